@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// The data folder: "data" beside the program's folder, so a program at
+// PREFIX/bin/server reads PREFIX/data. Tests point it elsewhere with
+// SetDataDir; an empty text returns to the default.
+QString DataDir();
+void SetDataDir(const QString& path);
+
+// The folder that holds the program's folder (PREFIX above); the exchange
+// folders outtemp and intemp sit there.
+QString InstallDir();

@@ -1,0 +1,137 @@
+#include "encodings.h"
+#include "textfuncs.h"
+
+namespace RecordText {
+
+QString Join(const Items& items)
+{
+    QStringList parts;
+    parts.reserve(items.size());
+    for (const auto& item : items)
+        parts.append(item.first + NameSep + item.second);
+    return parts.join(ItemSep);
+}
+
+Items Parse(const QString& text)
+{
+    Items items;
+    for (const QString& part : SplitString(text, ItemSep)) {
+        const qsizetype at = part.indexOf(NameSep);
+        if (at < 0)
+            items.append({part, QString()});
+        else
+            items.append({part.left(at), part.mid(at + NameSep.size())});
+    }
+    return items;
+}
+
+QString Value(const Items& items, const QString& field, const QString& def)
+{
+    for (const auto& item : items)
+        if (item.first.compare(field, Qt::CaseInsensitive) == 0)
+            return item.second;
+    return def;
+}
+
+bool Has(const Items& items, const QString& field)
+{
+    for (const auto& item : items)
+        if (item.first.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace RecordText
+
+namespace DetailRowsText {
+
+QString Join(const QList<RecordText::Items>& rows)
+{
+    QStringList parts;
+    parts.reserve(rows.size());
+    for (const auto& row : rows)
+        parts.append(RecordText::Join(row));
+    return parts.join(RowSep);
+}
+
+QList<RecordText::Items> Parse(const QString& text)
+{
+    QList<RecordText::Items> rows;
+    for (const QString& part : SplitString(text, RowSep))
+        rows.append(RecordText::Parse(part));
+    return rows;
+}
+
+} // namespace DetailRowsText
+
+namespace PipeText {
+
+QString Safe(const QString& item)
+{
+    QString out = item;
+    out.replace(QLatin1Char('|'), QChar(0xFF5C));
+    return out;
+}
+
+QString Join(const QStringList& items)
+{
+    QStringList safe;
+    safe.reserve(items.size());
+    for (const QString& item : items)
+        safe.append(Safe(item));
+    return safe.join(QLatin1Char('|'));
+}
+
+QStringList Parse(const QString& text)
+{
+    return SplitString(text, QStringLiteral("|"));
+}
+
+QString At(const QStringList& items, int index)
+{
+    return index >= 0 && index < items.size() ? items.at(index) : QString();
+}
+
+} // namespace PipeText
+
+namespace ControlValueText {
+
+QString Join(const Items& items)
+{
+    QStringList parts;
+    parts.reserve(items.size());
+    for (const auto& item : items)
+        parts.append(item.first + QLatin1Char('=') + PipeText::Safe(item.second));
+    return parts.join(QLatin1Char('|'));
+}
+
+Items Parse(const QString& text)
+{
+    Items items;
+    for (const QString& part : SplitString(text, QStringLiteral("|"))) {
+        const qsizetype at = part.indexOf(QLatin1Char('='));
+        if (at < 0)
+            items.append({part, QString()});
+        else
+            items.append({part.left(at), part.mid(at + 1)});
+    }
+    return items;
+}
+
+QString Value(const Items& items, const QString& name, const QString& def)
+{
+    for (const auto& item : items)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
+            return item.second;
+    return def;
+}
+
+bool Has(const Items& items, const QString& name)
+{
+    for (const auto& item : items)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace ControlValueText

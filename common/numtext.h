@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// A number written into a text without a named format: the shortest text
+// that reads back to the same double, so 0.9 stays "0.9", 3 is "3" and
+// -0 is "0". Infinity and NaN never reach a record; they write "0".
+QString NumberText(double value);
+QString NumberText(long double value);
+
+// A text read as a number the way the old engine did: empty or blank is 0;
+// anything that is not a number sets *ok false (when given) and gives 0.
+double TextNumber(const QString& text, bool* ok = nullptr);
