@@ -1,0 +1,39 @@
+#include "methods.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace {
+QMutex g_lock;
+QHash<QString, MethodFn>& Table()
+{
+    static QHash<QString, MethodFn> table;
+    return table;
+}
+}
+
+void RegisterMethod(const QString& name, MethodFn fn)
+{
+    QMutexLocker hold(&g_lock);
+    Table().insert(name.toLower(), std::move(fn));
+}
+
+const MethodFn* FindMethod(const QString& name)
+{
+    QMutexLocker hold(&g_lock);
+    auto it = Table().constFind(name.toLower());
+    return it == Table().constEnd() ? nullptr : &it.value();
+}
+
+void RegisterAllMethods()
+{
+    static QMutex once;
+    static bool done = false;
+    QMutexLocker hold(&once);
+    if (done)
+        return;
+    RegisterSessionMethods();
+    RegisterWriterMethods();
+    RegisterPostingMethods();
+    done = true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+// What an automation method sees of the client session it runs in. One
+// Session belongs to one connection; its methods run one at a time on the
+// connection's own thread, on the session's own database connection.
+struct Session {
+    QSqlDatabase db;            // the active account set's business database
+    QString SessionUser;        // from setparam
+    QString SessionDate;        // business date "yyyy-MM-dd", from setparam
+    QString SessionDb;          // database name of the set this session opened
+    QString SessionSetName;     // name of that set
+    QString LastNewsId;
+    bool KeepAliveFlag = false;
+    QString ModuleSessionName;
+    QString PostingAction;
+};
+
+// A method gets its text arguments without the trailing returnstring and
+// answers the text of returnstring. A method that cannot go on throws
+// MethodError (or any std::exception): the call fails with its message and
+// the session goes on.
+using MethodFn = std::function<QString(Session&, const QStringList& args)>;
+
+class MethodError : public std::runtime_error {
+public:
+    explicit MethodError(const QString& message)
+        : std::runtime_error(message.toStdString()) { }
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// The method table. Every area registers its methods in its Register*
+// function; RegisterAllMethods calls them all once.
+void RegisterMethod(const QString& name, MethodFn fn);
+const MethodFn* FindMethod(const QString& name);
+void RegisterAllMethods();
+
+// One per area of the server; each lives with the methods it registers.
+void RegisterSessionMethods();  // session methods of the remote data module
+void RegisterWriterMethods();   // record writers and small services
+void RegisterPostingMethods();  // shcheck

@@ -1,0 +1,3 @@
+#include "methods.h"
+
+void RegisterWriterMethods() { }

@@ -1,0 +1,3 @@
+#include "../core/methods.h"
+
+void RegisterPostingMethods() { }
