@@ -1,0 +1,514 @@
+#include "Urecord.h"
+
+#include "schema.h"
+#include "sqltext.h"
+#include "textfuncs.h"
+
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+#include <cmath>
+
+namespace {
+
+const QString CounterKey = QStringLiteral("标识");
+const QString NumberKey = QStringLiteral("自动编号配置");
+
+ColumnKind KindOfDeclared(const QString& declared)
+{
+    // SQLite's own affinity rules, in their order.
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return ColumnKind::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return ColumnKind::Text;
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
+        return ColumnKind::Blob;
+    return ColumnKind::Float; // REAL, FLOAT, DOUBLE, NUMERIC
+}
+
+struct CachedColumns {
+    qint64 schemaVersion = -1;
+    QList<TableColumn> columns;
+};
+
+QMutex g_columnsLock;
+QHash<QString, CachedColumns> g_columns; // file + "\n" + lower table
+
+qint64 SchemaVersion(QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA schema_version"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// A counter's text as an integer; the call fails on anything else.
+qint64 CounterValue(const QVariant& value, const QString& what)
+{
+    bool ok = false;
+    const qint64 v = value.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        throw RecordError(QStringLiteral("计数器%1的值不是整数：%2").arg(what, value.toString()));
+    return v;
+}
+
+// id and f_value of the first systemset row (mkey, name), both without case.
+bool FindSetRow(QSqlDatabase& db, const QString& mkey, const QString& name, qint64* id, QVariant* value)
+{
+    QSqlQuery q = RunSql(db,
+                         QStringLiteral("select id, f_value from systemset where lower(mkey)=lower(?) and lower(name)=lower(?) "
+                                        "order by id limit 1"),
+                         { mkey, name });
+    if (!q.next())
+        return false;
+    *id = q.value(0).toLongLong();
+    *value = q.value(1);
+    return true;
+}
+
+void InsertSetRow(QSqlDatabase& db, qint64 id, const QString& mkey, const QString& name, const QString& value)
+{
+    RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"), { id, mkey, name, value });
+}
+
+void UpdateSetValue(QSqlDatabase& db, qint64 id, const QString& value)
+{
+    RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { value, id });
+}
+
+} // namespace
+
+QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw RecordError(q.lastError().text());
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw RecordError(q.lastError().text());
+    return q;
+}
+
+qint64 KeyValue(const QString& key)
+{
+    bool ok = false;
+    const qint64 v = key.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw RecordError(QStringLiteral("不是整数：%1").arg(key));
+    return v;
+}
+
+QList<TableColumn> TableColumns(QSqlDatabase& db, const QString& table)
+{
+    const QString cacheKey = db.databaseName() + QLatin1Char('\n') + table.toLower();
+    const qint64 version = SchemaVersion(db);
+    {
+        QMutexLocker hold(&g_columnsLock);
+        auto it = g_columns.constFind(cacheKey);
+        if (it != g_columns.constEnd() && it->schemaVersion == version)
+            return it->columns;
+    }
+    if (table.isEmpty())
+        throw RecordError(QStringLiteral("没有表名。"));
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA table_info(%1)").arg(SqlIdent(table)));
+    CachedColumns entry;
+    entry.schemaVersion = version;
+    while (q.next())
+        entry.columns.append({ q.value(1).toString(), KindOfDeclared(q.value(2).toString()) });
+    if (entry.columns.isEmpty())
+        throw RecordError(QStringLiteral("没有此表：%1").arg(table));
+    QMutexLocker hold(&g_columnsLock);
+    g_columns.insert(cacheKey, entry);
+    return entry.columns;
+}
+
+// ---------------------------------------------------------------------------
+
+RecordRow::RecordRow(QSqlDatabase& db, const QString& table)
+    : m_db(db), m_table(table), m_columns(TableColumns(db, table))
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (!m_index.contains(m_columns[i].name.toLower()))
+            m_index.insert(m_columns[i].name.toLower(), i);
+    m_values.resize(m_columns.size());
+    m_changed.fill(false, m_columns.size());
+}
+
+int RecordRow::IndexOf(const QString& name) const
+{
+    return m_index.value(name.toLower(), -1);
+}
+
+int RecordRow::Require(const QString& name) const
+{
+    const int i = IndexOf(name);
+    if (i < 0)
+        throw RecordError(QStringLiteral("表%1没有字段%2").arg(m_table, name));
+    return i;
+}
+
+ColumnKind RecordRow::Kind(const QString& name) const
+{
+    return m_columns[Require(name)].kind;
+}
+
+bool RecordRow::Load(qint64 id)
+{
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select * from %1 where id=?").arg(SqlIdent(m_table)), { id });
+    m_values.fill(QVariant());
+    m_changed.fill(false);
+    m_loaded = false;
+    if (!q.next())
+        return false;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        const int at = IndexOf(rec.fieldName(i));
+        if (at >= 0)
+            m_values[at] = q.value(i);
+    }
+    m_loaded = true;
+    m_loadedId = id;
+    return true;
+}
+
+void RecordRow::SetText(const QString& name, const QString& text)
+{
+    const int i = Require(name);
+    QVariant value;
+    switch (m_columns[i].kind) {
+    case ColumnKind::Integer: {
+        const QString t = text.trimmed();
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (ok) {
+            value = v;
+            break;
+        }
+        const double d = t.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15)
+            throw RecordError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, m_columns[i].name));
+        value = static_cast<qint64>(d);
+        break;
+    }
+    case ColumnKind::Float: {
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            throw RecordError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_columns[i].name));
+        value = d;
+        break;
+    }
+    case ColumnKind::Text:
+    case ColumnKind::Blob:
+        value = text;
+        break;
+    }
+    m_values[i] = value;
+    m_changed[i] = true;
+}
+
+void RecordRow::Set(const QString& name, const QVariant& value)
+{
+    const int i = Require(name);
+    m_values[i] = value;
+    m_changed[i] = true;
+}
+
+void RecordRow::SetIfColumn(const QString& name, const QVariant& value)
+{
+    if (HasColumn(name))
+        Set(name, value);
+}
+
+QVariant RecordRow::Value(const QString& name) const
+{
+    return m_values[Require(name)];
+}
+
+bool RecordRow::IsNull(const QString& name) const
+{
+    const QVariant& v = m_values[Require(name)];
+    return !v.isValid() || v.isNull();
+}
+
+QString RecordRow::Text(const QString& name) const
+{
+    const QVariant& v = m_values[Require(name)];
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+double RecordRow::Number(const QString& name) const
+{
+    const QVariant& v = m_values[Require(name)];
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok && !v.toString().trimmed().isEmpty())
+            throw RecordError(QStringLiteral("字段%1的值不是数值").arg(name));
+        return ok ? d : 0;
+    }
+    return v.toDouble();
+}
+
+qint64 RecordRow::Integer(const QString& name) const
+{
+    const QVariant& v = m_values[Require(name)];
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<qint64>(v.toDouble());
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return 0;
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok)
+            throw RecordError(QStringLiteral("字段%1的值不是整数").arg(name));
+        return n;
+    }
+    return v.toLongLong();
+}
+
+void RecordRow::Insert()
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QVariant& v = m_values[i];
+        if (!v.isValid() || v.isNull())
+            continue;
+        names.append(SqlIdent(m_columns[i].name));
+        marks.append(QStringLiteral("?"));
+        values.append(v);
+    }
+    if (names.isEmpty())
+        throw RecordError(QStringLiteral("空记录不能保存"));
+    RunSql(m_db,
+           QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+           values);
+    m_changed.fill(false);
+}
+
+void RecordRow::Update()
+{
+    if (!m_loaded)
+        throw RecordError(QStringLiteral("没有要修改的记录"));
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed[i])
+            continue;
+        sets.append(SqlIdent(m_columns[i].name) + QStringLiteral("=?"));
+        values.append(m_values[i]);
+    }
+    if (sets.isEmpty())
+        return;
+    values.append(m_loadedId);
+    RunSql(m_db, QStringLiteral("update %1 set %2 where id=?").arg(SqlIdent(m_table), sets.join(QLatin1Char(','))), values);
+    m_changed.fill(false);
+    if (HasColumn(QStringLiteral("id")) && !IsNull(QStringLiteral("id")))
+        m_loadedId = Integer(QStringLiteral("id"));
+}
+
+// ---------------------------------------------------------------------------
+
+CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld)
+{
+    CustomerItems kh;
+    for (const QString& item : SplitString(text, QStringLiteral("|^|"))) {
+        const QStringList pair = SplitString(item, QStringLiteral("=^="));
+        if (pair.size() != 2)
+            continue;
+        const QString& name = pair[0];
+        bool held = false;
+        for (const QString& w : withheld)
+            if (w.compare(name, Qt::CaseInsensitive) == 0)
+                held = true;
+        if (held)
+            continue;
+        if (row.HasColumn(name))
+            row.SetText(name, pair[1]);
+        if (name == QLatin1String("khnumber"))
+            kh.khnumber = pair[1];
+        else if (name == QLatin1String("khname"))
+            kh.khname = pair[1];
+    }
+    return kh;
+}
+
+void ZeroEmptyFloats(RecordRow& row)
+{
+    for (const TableColumn& c : row.Columns())
+        if (c.kind == ColumnKind::Float && row.IsNull(c.name))
+            row.Set(c.name, 0.0);
+}
+
+// ---------------------------------------------------------------------------
+
+qint64 NewSystemsetId(QSqlDatabase& db)
+{
+    qint64 id = 0;
+    QVariant value;
+    if (FindSetRow(db, CounterKey, QStringLiteral("systemset"), &id, &value)) {
+        const qint64 next = CounterValue(value, QStringLiteral("systemset")) + 1;
+        UpdateSetValue(db, id, QString::number(next));
+        return next;
+    }
+    InsertSetRow(db, 1, CounterKey, QStringLiteral("systemset"), QStringLiteral("2"));
+    return 2;
+}
+
+qint64 NextId(QSqlDatabase& db, const QString& table)
+{
+    qint64 id = 0;
+    QVariant value;
+    if (FindSetRow(db, CounterKey, table, &id, &value)) {
+        const qint64 next = CounterValue(value, table) + 1;
+        UpdateSetValue(db, id, QString::number(next));
+        return next;
+    }
+    const qint64 rowId = NewSystemsetId(db);
+    InsertSetRow(db, rowId, CounterKey, table, QStringLiteral("1"));
+    return 1;
+}
+
+qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows)
+{
+    const qint64 first = NextId(db, table);
+    if (rows > 1)
+        SetCounter(db, table, first + rows - 1);
+    return first;
+}
+
+void SetCounter(QSqlDatabase& db, const QString& table, qint64 value)
+{
+    qint64 id = 0;
+    QVariant old;
+    if (!FindSetRow(db, CounterKey, table, &id, &old))
+        throw RecordError(QStringLiteral("没有计数器：%1").arg(table));
+    UpdateSetValue(db, id, QString::number(value));
+}
+
+QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix)
+{
+    const QString counterName = kind + QStringLiteral("自动编号当前号码");
+    const QString prefixName = kind + QStringLiteral("自动编号前缀");
+    qint64 id = 0;
+    QVariant value;
+    qint64 number = 1;
+    if (FindSetRow(db, NumberKey, counterName, &id, &value)) {
+        number = CounterValue(value, counterName) + 1;
+        UpdateSetValue(db, id, QString::number(number));
+    } else {
+        InsertSetRow(db, NewSystemsetId(db), NumberKey, counterName, QStringLiteral("1"));
+    }
+    QString prefix;
+    if (FindSetRow(db, NumberKey, prefixName, &id, &value))
+        prefix = value.toString();
+    else if (createPrefix)
+        InsertSetRow(db, NewSystemsetId(db), NumberKey, prefixName, QString());
+    return prefix + QString::number(number).rightJustified(6, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+QMutex g_entryLock;
+QHash<QString, EntryTableNames> g_entryCache; // serverset path + "\n" + wname
+
+QString WritesetName(QSqlDatabase& db, const QString& wname, const QString& setname)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select etname from writeset where wname=? and setname=?"));
+    q.addBindValue(wname);
+    q.addBindValue(setname);
+    if (!q.exec())
+        throw RecordError(q.lastError().text());
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+} // namespace
+
+EntryTableNames EntryTables(const QString& wname)
+{
+    // The window definitions ship with the program and do not change while
+    // it runs, so each window is read once. The file is opened on the
+    // calling thread for the lookup only, one lookup at a time.
+    const QString path = ServerSetDbPath();
+    const QString cacheKey = path + QLatin1Char('\n') + wname;
+    QMutexLocker hold(&g_entryLock);
+    auto it = g_entryCache.constFind(cacheKey);
+    if (it != g_entryCache.constEnd())
+        return *it;
+    EntryTableNames names;
+    const QString connection = QStringLiteral("writeset-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QString error;
+        QSqlDatabase db = OpenDatabaseFile(path, connection, &error);
+        if (!db.isOpen()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+            throw RecordError(error.isEmpty() ? QStringLiteral("不能打开%1").arg(path) : error);
+        }
+        try {
+            names.main = WritesetName(db, wname, QStringLiteral("主表名"));
+            names.detail = WritesetName(db, wname, QStringLiteral("细表名"));
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!names.main.isEmpty())
+        g_entryCache.insert(cacheKey, names);
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+
+WriteTransaction::WriteTransaction(QSqlDatabase& db) : m_db(db)
+{
+    RunSql(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    m_open = true;
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (m_open)
+        Rollback();
+}
+
+void WriteTransaction::Commit()
+{
+    if (!m_open)
+        return;
+    try {
+        RunSql(m_db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    m_open = false;
+}
+
+void WriteTransaction::Rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
+}

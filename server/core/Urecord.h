@@ -1,0 +1,147 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+
+// The building blocks of the record writers: one record row of a business
+// table applied from its record text, the id counters and the automatic
+// numbers of systemset, and the target tables of an entry window. Nothing
+// here starts or ends a transaction except WriteTransaction; every failure is
+// a RecordError that the calling writer turns into its failure reply.
+
+class RecordError : public std::runtime_error {
+public:
+    explicit RecordError(const QString& message) : std::runtime_error(message.toStdString()) { }
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+enum class ColumnKind { Integer, Float, Text, Blob };
+
+struct TableColumn {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+};
+
+// The columns of a table in declared order, by their declared types. Kept per
+// database file and table and read again when the schema changes. Throws
+// when the table does not exist.
+QList<TableColumn> TableColumns(QSqlDatabase& db, const QString& table);
+
+// Runs a statement with bound values; throws RecordError with the database's
+// text when it fails.
+QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// The integer value of a key text; throws when it is not an integer.
+qint64 KeyValue(const QString& key);
+
+// One row of a table, appended or edited. Values are kept by column; an
+// update writes only the columns that changed.
+class RecordRow {
+public:
+    RecordRow(QSqlDatabase& db, const QString& table);
+
+    const QString& Table() const { return m_table; }
+    // Reads the row with that id; false when there is none.
+    bool Load(qint64 id);
+    bool IsLoaded() const { return m_loaded; }
+
+    bool HasColumn(const QString& name) const { return IndexOf(name) >= 0; }
+    ColumnKind Kind(const QString& name) const;
+    const QList<TableColumn>& Columns() const { return m_columns; }
+
+    // Stores a text through the column's conversion: text as it is, numbers
+    // from decimal text. Throws when the column cannot take it or is missing.
+    void SetText(const QString& name, const QString& text);
+    // Stores a value as it is; throws when the column is missing.
+    void Set(const QString& name, const QVariant& value);
+    // Same, but a missing column is passed over.
+    void SetIfColumn(const QString& name, const QVariant& value);
+
+    QVariant Value(const QString& name) const;       // throws when missing
+    bool IsNull(const QString& name) const;          // throws when missing
+    QString Text(const QString& name) const;         // NULL reads as ""
+    double Number(const QString& name) const;        // NULL reads as 0
+    qint64 Integer(const QString& name) const;       // NULL reads as 0
+
+    // INSERT of the values set (NULL columns are left to the schema).
+    void Insert();
+    // UPDATE of the changed columns of the loaded row (found by the id it
+    // was loaded with).
+    void Update();
+
+private:
+    int IndexOf(const QString& name) const;
+    int Require(const QString& name) const;
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QList<TableColumn> m_columns;
+    QHash<QString, int> m_index; // lower-case name -> position
+    QVector<QVariant> m_values;
+    QVector<bool> m_changed;
+    bool m_loaded = false;
+    qint64 m_loadedId = 0;
+};
+
+// The customer number and name typed on a document header; they are items of
+// the text, not columns.
+struct CustomerItems {
+    QString khnumber;
+    QString khname;
+};
+
+// Applies the items of a record text to a row in text order: items that are
+// not "name=^=value", withheld names (any case) and names that are no column
+// (any case) are passed over; a value the column cannot take throws.
+CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld = {});
+// Every floating-point column that is still NULL becomes 0.
+void ZeroEmptyFloats(RecordRow& row);
+
+// The next id of a table from its counter row ("标识", table), created when
+// missing. Runs inside the caller's transaction.
+qint64 NextId(QSqlDatabase& db, const QString& table);
+// The first id of a run of consecutive ids; the counter is left at the last
+// one. A run of no rows still uses up one id.
+qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows);
+// Sets the counter row of a table (which must exist) to a value.
+void SetCounter(QSqlDatabase& db, const QString& table, qint64 value);
+// An id for a new row of systemset itself, from the counter row "systemset".
+qint64 NewSystemsetId(QSqlDatabase& db);
+// The next visible number of a kind ("零售客户", "批发客户", "供货商", "商品",
+// "单据"): prefix + counter padded to six digits. With createPrefix a missing
+// prefix row is created empty.
+QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix);
+
+// The tables an entry window writes, from writeset in the server's
+// serverset.db (empty when the window has no such row).
+struct EntryTableNames {
+    QString main;
+    QString detail;
+};
+EntryTableNames EntryTables(const QString& wname);
+
+// A writing transaction of a session's database: BEGIN IMMEDIATE, so that two
+// sessions that take ids from the same counter wait for each other. Rolled
+// back when it goes out of scope uncommitted.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(QSqlDatabase& db);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void Commit();
+    void Rollback();
+    bool IsOpen() const { return m_open; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+// The n-th text argument of a method, empty when the client sent fewer.
+inline QString Arg(const QStringList& args, int n) { return n < args.size() ? args.at(n) : QString(); }
