@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the "主表名" / "细表名" rows of writeset: which business tables each
-entry kind writes. The same rows go to the client's local.db and to the
-server's serverset.db (the server finds an entry kind's tables through them),
-so both seed files are made from the one list below.
+entry kind writes, as data/seed/local/35-writeset-tables.tsv. The server's
+serverset.db takes the same rows from the local writeset files when it is
+made, so the client and the server always agree on an entry kind's tables.
 
 Run from the repository root:  python3 tools/gen_seed_writeset.py
 """
@@ -94,11 +94,10 @@ def main():
             HEADER]
     text += ["\t".join(str(v) for v in r) for r in rows()]
     body = "\n".join(text) + "\n"
-    for db in ("local", "serverset"):
-        d = os.path.join(root, "data", "seed", db)
-        os.makedirs(d, exist_ok=True)
-        with open(os.path.join(d, "35-writeset-tables.tsv"), "w", encoding="utf-8") as f:
-            f.write(body)
+    d = os.path.join(root, "data", "seed", "local")
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, "35-writeset-tables.tsv"), "w", encoding="utf-8") as f:
+        f.write(body)
     print(len(rows()), "rows", file=sys.stderr)
 
 
