@@ -1,0 +1,14 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QStringList>
+
+// Consistency of an account set with the client's metadata. Answers one
+// text per problem, none when all is well:
+// - every row of the local databaseset (and of the business one) names an
+//   existing column of an existing business table;
+// - every table named by a writeset "主表名"/"细表名" row exists in the
+//   business database (local, and serverset when given);
+// - every business table with an id column has its "标识" counter in
+//   systemset, holding a whole number not below the table's highest id.
+QStringList CheckSchemaAndSeeds(QSqlDatabase business, QSqlDatabase local,
+                                QSqlDatabase serverset = QSqlDatabase());
