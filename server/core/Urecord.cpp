@@ -339,10 +339,13 @@ CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QString
             continue;
         if (row.HasColumn(name))
             row.SetText(name, pair[1]);
-        if (name == QLatin1String("khnumber"))
+        if (name == QLatin1String("khnumber")) {
             kh.khnumber = pair[1];
-        else if (name == QLatin1String("khname"))
+            kh.hasKhnumber = true;
+        } else if (name == QLatin1String("khname")) {
             kh.khname = pair[1];
+            kh.hasKhname = true;
+        }
     }
     return kh;
 }

@@ -93,6 +93,8 @@ private:
 struct CustomerItems {
     QString khnumber;
     QString khname;
+    bool hasKhnumber = false;
+    bool hasKhname = false;
 };
 
 // Applies the items of a record text to a row in text order: items that are

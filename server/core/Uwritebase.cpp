@@ -1,0 +1,295 @@
+// writeBaseinfo: adds, modifies and deletes one base record of an entry kind
+// (customers, suppliers, goods, stores, subjects, cards, notes, messages and
+// every other record the client's record editor keeps).
+#include "Urecord.h"
+#include "Uwriters.h"
+#include "methods.h"
+#include "pinyin.h"
+#include "posting/rights.h"
+#include "serverstate.h"
+#include "sqltext.h"
+
+#include <QSet>
+#include <optional>
+
+namespace {
+
+const QString False = QStringLiteral("false");
+const QString RetailCustomer = QStringLiteral("零售客户录入");
+const QString StoreKind = QStringLiteral("分店仓库录入");
+const QString DeleteFailed = QStringLiteral("删除数据失败，请重新再试一次。");
+
+bool IsCustomerKind(const QString& w)
+{
+    return w == RetailCustomer || w == QLatin1String("批发客户录入") || w == QLatin1String("供货商录入");
+}
+
+bool IsStockGoodsKind(const QString& w)
+{
+    static const QSet<QString> kinds = {
+        QStringLiteral("商品录入"), QStringLiteral("镜片录入"), QStringLiteral("老花镜录入"),
+        QStringLiteral("镜架录入"), QStringLiteral("太阳镜录入"), QStringLiteral("设备录入"),
+        QStringLiteral("隐形眼镜录入"), QStringLiteral("其它商品录入"), QStringLiteral("护理产品录入"),
+    };
+    return kinds.contains(w);
+}
+
+bool IsSubjectKind(const QString& w)
+{
+    static const QSet<QString> kinds = {
+        QStringLiteral("科目录入"), QStringLiteral("银行帐户录入"), QStringLiteral("费用类型录入"),
+        QStringLiteral("其它收入录入"), QStringLiteral("固定资产录入"), QStringLiteral("待摊费用录入"),
+    };
+    return kinds.contains(w);
+}
+
+bool IsRunnerKind(const QString& w)
+{
+    return w == QLatin1String("客户备注录入") || w == QLatin1String("事务录入");
+}
+
+// The automatic numbering kind of an entry kind; empty when it has none.
+QString NumberKind(const QString& w)
+{
+    if (w == RetailCustomer)
+        return QStringLiteral("零售客户");
+    if (w == QLatin1String("批发客户录入"))
+        return QStringLiteral("批发客户");
+    if (w == QLatin1String("供货商录入"))
+        return QStringLiteral("供货商");
+    if (IsStockGoodsKind(w) || w == QLatin1String("服务项目录入"))
+        return QStringLiteral("商品");
+    return QString();
+}
+
+const QStringList& SystemSubjects()
+{
+    static const QStringList names = {
+        QStringLiteral("现金"), QStringLiteral("应收款"), QStringLiteral("借出商品"), QStringLiteral("应付款"),
+        QStringLiteral("借进商品"), QStringLiteral("库存商品"), QStringLiteral("销售收入"), QStringLiteral("商品报溢收入"),
+        QStringLiteral("商品获赠收入"), QStringLiteral("成本调价收入"), QStringLiteral("变价调拨差价"),
+        QStringLiteral("商品拆装/生产差价"), QStringLiteral("借转进货结算与成本差"), QStringLiteral("销售成本"),
+        QStringLiteral("商品报损"), QStringLiteral("商品赠出"), QStringLiteral("固定资产折旧"), QStringLiteral("进货打折收入"),
+        QStringLiteral("进货退货打折亏损"), QStringLiteral("进货退货差价"), QStringLiteral("销售打折亏损"),
+        QStringLiteral("销售退货打折收入"), QStringLiteral("期初资本"), QStringLiteral("利润"),
+    };
+    return names;
+}
+
+// Items a user without the rights on customer points may not change.
+QStringList WithheldByRights(Session& s, const QString& wname)
+{
+    QStringList held;
+    if (wname != RetailCustomer || s.SessionUser == QLatin1String("超级用户"))
+        return held;
+    if (!HasRight(s, QStringLiteral("会员级别修改权限")))
+        held << QStringLiteral("hyjb");
+    if (!HasRight(s, QStringLiteral("客户积分及消费金额修改权限")))
+        held << QStringLiteral("xfmoney") << QStringLiteral("jf") << QStringLiteral("gmcs");
+    return held;
+}
+
+void InsertStockRows(QSqlDatabase& db, const QList<QPair<qint64, qint64>>& storeGoods)
+{
+    qint64 id = NextIdRun(db, QStringLiteral("storegoods"), storeGoods.size());
+    for (const auto& [storeId, goodsId] : storeGoods) {
+        RunSql(db,
+               QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, kcnumber, qckcmoney, kcmoney, reallynumber, ifcheck) "
+                              "values (?, ?, ?, 0, 0, 0, 0, 0, ' ')"),
+               { id, storeId, goodsId });
+        ++id;
+    }
+}
+
+void ApplyBaseExtras(Session& s, const QString& wname, RecordRow& row)
+{
+    if (IsRunnerKind(wname))
+        row.Set(QStringLiteral("runner"), s.SessionUser);
+    if (IsCustomerKind(wname) && row.Text(QStringLiteral("spelling")).isEmpty())
+        row.Set(QStringLiteral("spelling"), PinyinInitials(row.Text(QStringLiteral("name"))));
+}
+
+QString AddRecord(Session& s, const QString& wname, const QString& data1, bool autoNumber)
+{
+    QSqlDatabase& db = s.db;
+    // A new store gets its stock rows in the same transaction, so a failure
+    // leaves neither the store nor rows of a store that does not exist.
+    WriteTransaction tx(db);
+    const QString table = EntryTables(wname).main;
+    RecordRow row(db, table);
+    const QString kind = NumberKind(wname);
+    QString number;
+    if (autoNumber && !kind.isEmpty())
+        number = AutoNumber(db, kind, false);
+    const qint64 id = NextId(db, table);
+    if (IsStockGoodsKind(wname)) {
+        QList<QPair<qint64, qint64>> rows;
+        QSqlQuery q = RunSql(db, QStringLiteral("select id from store order by id"));
+        while (q.next())
+            rows.append({ q.value(0).toLongLong(), id });
+        q.finish();
+        InsertStockRows(db, rows);
+    } else if (wname == StoreKind) {
+        QList<QPair<qint64, qint64>> rows;
+        QSqlQuery mq = RunSql(db, QStringLiteral("select max(id) as maxid from goods"));
+        const qint64 maxId = mq.next() ? mq.value(0).toLongLong() : 0;
+        mq.finish();
+        // Goods without a class are not services either: they get a row too.
+        for (qint64 lower = 0; lower < maxId; lower += 30000) {
+            QSqlQuery q = RunSql(db,
+                                 QStringLiteral("select id from goods where (class is null or class not like '/服务项目%') "
+                                                "and id>? and id<=? order by id"),
+                                 { lower, lower + 30000 });
+            while (q.next())
+                rows.append({ id, q.value(0).toLongLong() });
+        }
+        InsertStockRows(db, rows);
+    }
+    ApplyRecordText(row, data1, WithheldByRights(s, wname));
+    if (autoNumber)
+        row.SetIfColumn(QStringLiteral("number"), number);
+    row.Set(QStringLiteral("id"), id);
+    ZeroEmptyFloats(row);
+    ApplyBaseExtras(s, wname, row);
+    row.Insert();
+    tx.Commit();
+    if (wname == QLatin1String("消息录入"))
+        ServerState::SetNewsId(s.SessionSetName, QString::number(id));
+    return QString::number(id);
+}
+
+QString ModifyRecord(Session& s, const QString& wname, const QString& key, const QString& data1)
+{
+    QSqlDatabase& db = s.db;
+    WriteTransaction tx(db);
+    const QString table = EntryTables(wname).main;
+    RecordRow row(db, table);
+    const qint64 id = KeyValue(key);
+    if (!row.Load(id))
+        return False;
+    QStringList withheld = WithheldByRights(s, wname);
+    // Receivable and payable balances move only by posting and the opening
+    // entry; a record editor that shows a stale balance never writes it back.
+    if (table.compare(QLatin1String("customer"), Qt::CaseInsensitive) == 0)
+        withheld << QStringLiteral("ysmoney") << QStringLiteral("yfmoney");
+    ApplyRecordText(row, data1, withheld);
+    row.Set(QStringLiteral("id"), id);
+    if (wname == RetailCustomer)
+        RunSql(db, QStringLiteral("update customerbl set number=?, name=? where customerid=?"),
+               { row.Text(QStringLiteral("number")), row.Text(QStringLiteral("name")), id });
+    ApplyBaseExtras(s, wname, row);
+    row.Update();
+    tx.Commit();
+    return key;
+}
+
+// Sums of a grouped select, NULL or no row as 0.
+QList<double> Sums(QSqlDatabase& db, const QString& sql, qint64 key, int count)
+{
+    QList<double> sums(count, 0.0);
+    QSqlQuery q = RunSql(db, sql, { key });
+    if (q.next())
+        for (int i = 0; i < count; ++i)
+            sums[i] = q.value(i).toDouble();
+    return sums;
+}
+
+// The checks and clean-up of a delete; a refusal text, or empty to go on.
+QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& row, qint64 key)
+{
+    if (IsSubjectKind(wname)) {
+        if (SystemSubjects().contains(row.Text(QStringLiteral("name"))))
+            return QStringLiteral("此科目为系统科目不可以删除。");
+        if (row.Number(QStringLiteral("qcmoney")) != 0 || row.Number(QStringLiteral("ljmoney")) != 0)
+            return QStringLiteral("此科目的金额不为零，不允许删除。");
+    }
+    if (IsCustomerKind(wname)) {
+        const QList<double> bal = Sums(db, QStringLiteral("select ysmoney, yfmoney from customer where id=?"), key, 2);
+        if (bal[0] != 0 || bal[1] != 0)
+            return QStringLiteral("此往来客商的应收应付款不为零，不允许删除。");
+        const QList<double> loans = Sums(db,
+                                         QStringLiteral("select sum(jjnumber), sum(jcnumber) from goodsinout where customerid=? group by customerid"),
+                                         key, 2);
+        if (loans[0] != 0 || loans[1] != 0)
+            return QStringLiteral("此客商的借进借出商品数量不为零，不允许删除。");
+        for (const char* t : { "customerbl", "customergoods", "customerbz" })
+            RunSql(db, QStringLiteral("delete from %1 where customerid=?").arg(QLatin1String(t)), { key });
+    }
+    if (IsStockGoodsKind(wname)) {
+        const QList<double> stock = Sums(db,
+                                         QStringLiteral("select sum(kcnumber), sum(kcmoney) from storegoods where goodsid=? group by goodsid"),
+                                         key, 2);
+        if (stock[0] != 0 || stock[1] != 0)
+            return QStringLiteral("此商品的库存不为零，不允许删除。");
+        const QList<double> loans = Sums(db,
+                                         QStringLiteral("select sum(jjnumber), sum(jcnumber) from goodsinout where goodsid=? group by goodsid"),
+                                         key, 2);
+        if (loans[0] != 0 || loans[1] != 0)
+            return QStringLiteral("此商品借进借出数量不为零，不允许删除。");
+        for (const char* t : { "storegoods", "goodsinout", "customergoods" })
+            RunSql(db, QStringLiteral("delete from %1 where goodsid=?").arg(QLatin1String(t)), { key });
+    }
+    if (wname == StoreKind) {
+        const QList<double> stock = Sums(db,
+                                         QStringLiteral("select sum(kcnumber), sum(kcmoney) from storegoods where storeid=? group by storeid"),
+                                         key, 2);
+        if (stock[0] != 0 || stock[1] != 0)
+            return QStringLiteral("此分店仓库的库存不为零，不允许删除。");
+        RunSql(db, QStringLiteral("delete from storegoods where storeid=?"), { key });
+    }
+    if (wname == QLatin1String("储值卡录入") && row.Number(QStringLiteral("ljmoney")) != 0)
+        return QStringLiteral("此储值卡的余额不为零，不允许删除。");
+    return QString();
+}
+
+QString DeleteRecord(Session& s, const QString& wname, const QString& key)
+{
+    QSqlDatabase& db = s.db;
+    // Before the checks begin a failure is the call's own error.
+    qint64 id = 0;
+    QString table;
+    std::optional<RecordRow> row;
+    try {
+        table = EntryTables(wname).main;
+        id = KeyValue(key);
+        row.emplace(db, table);
+        if (!row->Load(id))
+            return QStringLiteral("此数据已被删除。");
+    } catch (const RecordError& e) {
+        throw MethodError(e.text());
+    }
+    try {
+        WriteTransaction tx(db);
+        if (!row->Load(id)) // read again inside the transaction
+            return QStringLiteral("此数据已被删除。");
+        const QString refusal = DeleteChecks(db, wname, *row, id);
+        if (!refusal.isEmpty())
+            return refusal;
+        RunSql(db, QStringLiteral("delete from %1 where id=?").arg(SqlIdent(table)), { id });
+        tx.Commit();
+        return QStringLiteral("true");
+    } catch (const std::exception&) {
+        return DeleteFailed;
+    }
+}
+
+} // namespace
+
+QString writeBaseinfo(Session& s, const QStringList& args)
+{
+    const QString wname = Arg(args, 0);
+    const QString dotype = Arg(args, 1);
+    const QString key = Arg(args, 2);
+    const bool autoNumber = Arg(args, 4) == QLatin1String("true");
+    if (dotype == QLatin1String("删除"))
+        return DeleteRecord(s, wname, key);
+    try {
+        if (dotype == QLatin1String("添加"))
+            return AddRecord(s, wname, Arg(args, 3), autoNumber);
+        if (dotype == QLatin1String("修改"))
+            return ModifyRecord(s, wname, key, Arg(args, 3));
+    } catch (const std::exception&) {
+        return False;
+    }
+    return QString();
+}

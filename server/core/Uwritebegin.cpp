@@ -1,0 +1,280 @@
+// writebegininfo: the opening balances. Every opening amount that belongs to
+// the books moves its subject at once, and "期初资本" is recomputed as the
+// opening assets minus the opening liabilities.
+#include "Urecord.h"
+#include "Uwriters.h"
+#include "methods.h"
+#include "textfuncs.h"
+
+#include <cmath>
+
+namespace {
+
+const QString False = QStringLiteral("false");
+const QString True = QStringLiteral("true");
+const QString BorrowedIn = QStringLiteral("期初借进商品录入");
+const QString LentOut = QStringLiteral("期初借出商品录入");
+
+// A pstring item as a number; anything else throws.
+double ItemNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw RecordError(QStringLiteral("“%1”不是有效的数值。").arg(text));
+    return v;
+}
+
+// Conversions outside the guarded steps end the call with their text.
+double ItemNumberOrFail(const QString& text)
+{
+    try {
+        return ItemNumber(text);
+    } catch (const RecordError& e) {
+        throw MethodError(e.text());
+    }
+}
+
+void AddToSubjectOpening(QSqlDatabase& db, const QString& name, double delta)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select id, qcmoney, ljmoney from subject where name=? order by id limit 1"), { name });
+    if (!q.next())
+        return;
+    const qint64 id = q.value(0).toLongLong();
+    const double qc = q.value(1).toDouble() + delta;
+    const double lj = q.value(2).toDouble() + delta;
+    q.finish();
+    RunSql(db, QStringLiteral("update subject set qcmoney=?, ljmoney=? where id=?"), { qc, lj, id });
+}
+
+long double SumOpening(QSqlDatabase& db, const QString& classPart)
+{
+    long double sum = 0;
+    QSqlQuery q = RunSql(db, QStringLiteral("select qcmoney from subject where class like ?"), { QLatin1Char('%') + classPart + QLatin1Char('%') });
+    while (q.next())
+        sum += static_cast<long double>(q.value(0).toDouble());
+    return sum;
+}
+
+void RecomputeOpeningCapital(QSqlDatabase& db)
+{
+    const long double assets = SumOpening(db, QStringLiteral("资产类"));
+    const long double liabilities = SumOpening(db, QStringLiteral("负债类"));
+    const double capital = static_cast<double>(assets - liabilities);
+    QSqlQuery q = RunSql(db, QStringLiteral("select id, qcmoney, ljmoney from subject where name=? order by id limit 1"), { QStringLiteral("期初资本") });
+    if (!q.next())
+        return;
+    const qint64 id = q.value(0).toLongLong();
+    const double lj = q.value(2).toDouble() - q.value(1).toDouble() + capital;
+    q.finish();
+    RunSql(db, QStringLiteral("update subject set qcmoney=?, ljmoney=? where id=?"), { capital, lj, id });
+}
+
+QString AddOpening(Session& s, const QString& wname, const QString& data1)
+{
+    QSqlDatabase& db = s.db;
+    WriteTransaction tx(db);
+    const QString table = EntryTables(wname).main;
+    RecordRow row(db, table);
+    const qint64 id = NextId(db, table);
+    ApplyRecordText(row, data1);
+    row.Set(QStringLiteral("id"), id);
+    if (wname == BorrowedIn) {
+        AddToSubjectOpening(db, QStringLiteral("借进商品"), row.Number(QStringLiteral("qcjjmoney")));
+        RecomputeOpeningCapital(db);
+    } else if (wname == LentOut) {
+        AddToSubjectOpening(db, QStringLiteral("借出商品"), row.Number(QStringLiteral("qcjcmoney")));
+        RecomputeOpeningCapital(db);
+    }
+    row.Insert();
+    tx.Commit();
+    return QString::number(id);
+}
+
+QString OpeningStock(Session& s, const QString& key, const QString& pstring)
+{
+    QSqlDatabase& db = s.db;
+    WriteTransaction tx(db);
+    RecordRow row(db, QStringLiteral("storegoods"));
+    if (row.Load(KeyValue(key))) {
+        const QStringList items = SplitString(pstring, QStringLiteral("|"));
+        if (items.size() != 3)
+            return False;
+        const double q = items[0].isEmpty() ? row.Number(QStringLiteral("qckcnumber")) : ItemNumber(items[0]);
+        const double v = ItemNumber(items[1]);
+        const double opening = items[2] == QLatin1String("false") ? q * v : v;
+        const double oldQ = row.Number(QStringLiteral("qckcnumber"));
+        const double oldV = row.Number(QStringLiteral("qckcmoney"));
+        row.Set(QStringLiteral("kcnumber"), row.Number(QStringLiteral("kcnumber")) - oldQ + q);
+        row.Set(QStringLiteral("kcmoney"), row.Number(QStringLiteral("kcmoney")) - oldV + opening);
+        row.Set(QStringLiteral("qckcmoney"), opening);
+        row.Set(QStringLiteral("qckcnumber"), q);
+        row.Update();
+        AddToSubjectOpening(db, QStringLiteral("库存商品"), opening - oldV);
+    }
+    RecomputeOpeningCapital(db);
+    tx.Commit();
+    return True;
+}
+
+// One side of a counterpart's opening balance in its own transaction.
+void OpeningBalanceSide(QSqlDatabase& db, qint64 id, const char* current, const char* opening, const QString& subject, double value)
+{
+    WriteTransaction tx(db);
+    RecordRow row(db, QStringLiteral("customer"));
+    if (!row.Load(id))
+        throw RecordError(QStringLiteral("没有此客商"));
+    const QString cur = QLatin1String(current);
+    const QString qc = QLatin1String(opening);
+    const double old = row.Number(qc);
+    row.Set(cur, row.Number(cur) - old + value);
+    row.Set(qc, value);
+    row.Update();
+    AddToSubjectOpening(db, subject, value - old);
+    RecomputeOpeningCapital(db);
+    tx.Commit();
+}
+
+QString OpeningReceivable(Session& s, const QString& key, const QString& pstring)
+{
+    QSqlDatabase& db = s.db;
+    const QStringList items = SplitString(pstring, QStringLiteral("|"));
+    if (items.size() != 2)
+        return False;
+    const double r = ItemNumberOrFail(items[0]);
+    const double p = ItemNumberOrFail(items[1]);
+    QString cls;
+    qint64 id = 0;
+    try {
+        id = KeyValue(key);
+        RecordRow row(db, QStringLiteral("customer"));
+        if (!row.Load(id))
+            return False;
+        cls = row.Text(QStringLiteral("class"));
+    } catch (const std::exception&) {
+        return False;
+    }
+    QString result;
+    try {
+        if (cls.contains(QStringLiteral("供货商"))) {
+            OpeningBalanceSide(db, id, "yfmoney", "qcyfmoney", QStringLiteral("应付款"), p - r);
+            result = True;
+        }
+        if (cls.contains(QStringLiteral("客户"))) {
+            OpeningBalanceSide(db, id, "ysmoney", "qcysmoney", QStringLiteral("应收款"), r - p);
+            result = True;
+        }
+    } catch (const std::exception&) {
+        return False;
+    }
+    return result;
+}
+
+QString OpeningSpending(Session& s, const QString& key, const QString& pstring)
+{
+    QSqlDatabase& db = s.db;
+    const QStringList items = SplitString(pstring, QStringLiteral("|"));
+    if (items.size() != 2)
+        return False;
+    const double spent = ItemNumberOrFail(items[0]);
+    const double points = ItemNumberOrFail(items[1]);
+    try {
+        WriteTransaction tx(db);
+        RecordRow row(db, QStringLiteral("customer"));
+        if (row.Load(KeyValue(key))) {
+            row.Set(QStringLiteral("xfmoney"), row.Number(QStringLiteral("xfmoney")) - row.Number(QStringLiteral("qcxfmoney")) + spent);
+            row.Set(QStringLiteral("qcxfmoney"), spent);
+            row.Set(QStringLiteral("jf"), row.Number(QStringLiteral("jf")) - row.Number(QStringLiteral("qcjf")) + points);
+            row.Set(QStringLiteral("qcjf"), points);
+            row.Update();
+        }
+        tx.Commit();
+    } catch (const std::exception&) {
+        return False;
+    }
+    return True;
+}
+
+QString OpeningSubject(Session& s, const QString& key, const QString& pstring)
+{
+    QSqlDatabase& db = s.db;
+    const double amount = ItemNumberOrFail(pstring);
+    try {
+        WriteTransaction tx(db);
+        RecordRow row(db, QStringLiteral("subject"));
+        if (row.Load(KeyValue(key))) {
+            row.Set(QStringLiteral("ljmoney"), row.Number(QStringLiteral("ljmoney")) - row.Number(QStringLiteral("qcmoney")) + amount);
+            row.Set(QStringLiteral("qcmoney"), amount);
+            row.Update();
+        }
+        RecomputeOpeningCapital(db);
+        tx.Commit();
+    } catch (const std::exception&) {
+        return False;
+    }
+    return True;
+}
+
+QString OpeningLoan(Session& s, const QString& wname, const QString& key, const QString& data1)
+{
+    QSqlDatabase& db = s.db;
+    const bool in = wname == BorrowedIn;
+    const QString money = in ? QStringLiteral("qcjjmoney") : QStringLiteral("qcjcmoney");
+    const QString quantity = in ? QStringLiteral("qcjjnumber") : QStringLiteral("qcjcnumber");
+    WriteTransaction tx(db);
+    const QString table = EntryTables(wname).main;
+    RecordRow row(db, table);
+    if (!row.Load(KeyValue(key)))
+        return False;
+    const double old = row.Number(money);
+    ApplyRecordText(row, data1);
+    if (!(row.Number(quantity) >= 0))
+        return in ? QStringLiteral("借进数量不能小于零。") : QStringLiteral("借出数量不能小于零。");
+    AddToSubjectOpening(db, in ? QStringLiteral("借进商品") : QStringLiteral("借出商品"), row.Number(money) - old);
+    RecomputeOpeningCapital(db);
+    row.Update();
+    tx.Commit();
+    return key;
+}
+
+} // namespace
+
+QString writebegininfo(Session& s, const QStringList& args)
+{
+    const QString wname = Arg(args, 0);
+    const QString dotype = Arg(args, 1);
+    const QString key = Arg(args, 2);
+    const QString data1 = Arg(args, 3);
+    const QString pstring = Arg(args, 4);
+    if (dotype == QLatin1String("添加")) {
+        try {
+            return AddOpening(s, wname, data1);
+        } catch (const std::exception&) {
+            return False;
+        }
+    }
+    if (dotype != QLatin1String("修改"))
+        return QString();
+    if (wname == QLatin1String("期初库存商品录入")) {
+        try {
+            return OpeningStock(s, key, pstring);
+        } catch (const std::exception&) {
+            return False;
+        }
+    }
+    if (wname == QLatin1String("期初应收应付款录入"))
+        return OpeningReceivable(s, key, pstring);
+    if (wname == QLatin1String("期初客户消费金额录入"))
+        return OpeningSpending(s, key, pstring);
+    if (wname == QLatin1String("现金银行期初录入") || wname == QLatin1String("固定资产期初录入")
+        || wname == QLatin1String("待摊费用期初录入"))
+        return OpeningSubject(s, key, pstring);
+    if (wname == BorrowedIn || wname == LentOut) {
+        try {
+            return OpeningLoan(s, wname, key, data1);
+        } catch (const std::exception&) {
+            return False;
+        }
+    }
+    return QString();
+}

@@ -1,0 +1,250 @@
+// writecheckinfo: stores a document (header and lines) as a draft, replaces a
+// draft, or deletes one; for retail sales and retail orders it keeps the
+// retail customer's record in step with the document header.
+#include "Urecord.h"
+#include "Uwriters.h"
+#include "methods.h"
+#include "pinyin.h"
+#include "sqltext.h"
+#include "textfuncs.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString Retail = QStringLiteral("零售单录入");
+const QString Wholesale = QStringLiteral("批发单录入");
+const QString RetailOrder = QStringLiteral("零售订单录入");
+const QString False = QStringLiteral("false");
+
+enum class Copy { Always, IfSet, No };
+
+struct CustomerCopy {
+    const char* header;
+    const char* customer;
+    Copy existingAdd;
+    Copy existingModify;
+    Copy created;
+};
+
+// Header column -> customer column, and when the value is copied for an
+// existing customer on add and on modify, and for a customer the save makes.
+const QList<CustomerCopy>& CopyTable()
+{
+    static const QList<CustomerCopy> table = [] {
+        QList<CustomerCopy> t;
+        auto same = [&t](const char* name, Copy a, Copy m, Copy c) { t.append({ name, name, a, m, c }); };
+        static QList<QByteArray> abc;
+        for (int n = 72; n <= 85; ++n)
+            abc.append("ABC" + QByteArray::number(n));
+        for (const QByteArray& name : abc)
+            same(name.constData(), Copy::Always, Copy::Always, Copy::IfSet);
+        for (const char* name : { "radd", "lpjgd", "rpjgd", "ztj", "yt" })
+            same(name, Copy::Always, Copy::Always, Copy::IfSet);
+        static QList<QByteArray> prism;
+        for (int n = 142; n <= 145; ++n)
+            prism.append("ABC" + QByteArray::number(n));
+        for (const QByteArray& name : prism)
+            same(name.constData(), Copy::Always, Copy::Always, Copy::IfSet);
+        t.append({ "khdh", "lxphone", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        t.append({ "khsj", "bp", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        t.append({ "khsr", "Birthday", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        same("nlsr", Copy::IfSet, Copy::IfSet, Copy::IfSet);
+        same("fcrq", Copy::Always, Copy::Always, Copy::IfSet);
+        same("bj", Copy::Always, Copy::No, Copy::No);
+        for (const char* name : { "zxyd", "jc", "cc" })
+            same(name, Copy::Always, Copy::Always, Copy::IfSet);
+        t.append({ "khxb", "sex", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        t.append({ "khdz", "txaddress", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        t.append({ "khlb", "class", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        same("hykh", Copy::IfSet, Copy::IfSet, Copy::IfSet);
+        t.append({ "khnl", "nl", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        for (const char* name : { "lxj", "rxj", "jytj" })
+            same(name, Copy::Always, Copy::Always, Copy::IfSet);
+        t.append({ "khzy", "Business", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        t.append({ "khldyy", "Whycome", Copy::IfSet, Copy::IfSet, Copy::IfSet });
+        return t;
+    }();
+    return table;
+}
+
+enum class CopyMode { ExistingAdd, ExistingModify, Created };
+
+void CopyHeaderColumns(const RecordRow& header, RecordRow& customer, CopyMode mode)
+{
+    for (const CustomerCopy& c : CopyTable()) {
+        const Copy how = mode == CopyMode::ExistingAdd ? c.existingAdd
+                       : mode == CopyMode::ExistingModify ? c.existingModify
+                                                          : c.created;
+        if (how == Copy::No)
+            continue;
+        const QString from = QLatin1String(c.header);
+        const QString to = QLatin1String(c.customer);
+        const QVariant value = header.Value(from); // a missing header column fails the save
+        if (how == Copy::IfSet && header.Text(from).isEmpty())
+            continue;
+        customer.Set(to, value);
+    }
+}
+
+void FillSpelling(RecordRow& customer)
+{
+    if (customer.Text(QStringLiteral("spelling")).isEmpty())
+        customer.Set(QStringLiteral("spelling"), PinyinInitials(customer.Text(QStringLiteral("name"))));
+}
+
+// The retail customer of a retail sale or order: an existing one takes the
+// header's customer data, a new name makes a new customer.
+void CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& kh, bool adding, bool khAutoNumber)
+{
+    const qint64 customerId = header.Integer(QStringLiteral("customerid"));
+    if (customerId > 0) {
+        RecordRow customer(db, QStringLiteral("customer"));
+        if (!customer.Load(customerId))
+            return; // a customer deleted meanwhile: the document is saved as it is
+        // The number and name follow the document only when it carries them,
+        // so a header without these items never blanks the customer.
+        if (kh.hasKhnumber)
+            customer.Set(QStringLiteral("number"), kh.khnumber);
+        if (kh.hasKhname) {
+            customer.Set(QStringLiteral("name"), kh.khname);
+            customer.Set(QStringLiteral("spelling"), PinyinInitials(kh.khname));
+        }
+        CopyHeaderColumns(header, customer, adding ? CopyMode::ExistingAdd : CopyMode::ExistingModify);
+        FillSpelling(customer);
+        ZeroEmptyFloats(customer);
+        customer.Update();
+    }
+    if (customerId <= 0 && !kh.khname.isEmpty()) {
+        const bool autoNumber = khAutoNumber || kh.khnumber.isEmpty();
+        QString number;
+        if (autoNumber)
+            number = AutoNumber(db, QStringLiteral("零售客户"), true);
+        const qint64 id = NextId(db, QStringLiteral("customer"));
+        RecordRow customer(db, QStringLiteral("customer"));
+        customer.Set(QStringLiteral("id"), id);
+        customer.Set(QStringLiteral("number"), autoNumber ? number : kh.khnumber);
+        customer.Set(QStringLiteral("name"), kh.khname);
+        customer.Set(QStringLiteral("spelling"), PinyinInitials(kh.khname));
+        customer.Set(QStringLiteral("class"), QStringLiteral("/零售客户"));
+        customer.Set(QStringLiteral("iffc"), QStringLiteral("是"));
+        customer.Set(QStringLiteral("ifhf"), QStringLiteral("是"));
+        CopyHeaderColumns(header, customer, CopyMode::Created);
+        FillSpelling(customer);
+        ZeroEmptyFloats(customer);
+        customer.Insert();
+        header.Set(QStringLiteral("customerid"), id);
+    }
+}
+
+void StampSaveTime(RecordRow& header)
+{
+    header.SetIfColumn(QStringLiteral("ldsj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+}
+
+// Lines of data2 with consecutive ids from the detail table's counter.
+void WriteLines(QSqlDatabase& db, const QString& detailTable, const QString& data2, qint64 headerId)
+{
+    const QStringList rows = SplitString(data2, QStringLiteral("&^&"));
+    const qint64 first = NextIdRun(db, detailTable, rows.size());
+    qint64 lineId = first;
+    for (const QString& text : rows) {
+        RecordRow line(db, detailTable);
+        ApplyRecordText(line, text);
+        line.Set(QStringLiteral("id"), lineId);
+        line.Set(QStringLiteral("checkid"), headerId);
+        line.Insert();
+        ++lineId;
+    }
+}
+
+QString AddDocument(Session& s, const QString& wname, const QString& data1, const QString& data2, bool autoNumber, bool khAutoNumber)
+{
+    QSqlDatabase& db = s.db;
+    WriteTransaction tx(db);
+    const EntryTableNames tables = EntryTables(wname);
+    RecordRow header(db, tables.main);
+    { RecordRow probe(db, tables.detail); } // the detail table must exist before anything is numbered
+    QString number;
+    if (autoNumber)
+        number = AutoNumber(db, QStringLiteral("单据"), true);
+    const qint64 id = NextId(db, tables.main);
+    const CustomerItems kh = ApplyRecordText(header, data1);
+    if (autoNumber)
+        header.Set(QStringLiteral("number"), number);
+    header.Set(QStringLiteral("id"), id);
+    if ((wname == Retail || wname == Wholesale) && header.Integer(QStringLiteral("subjectid")) == 0
+        && header.Number(QStringLiteral("sfmoney")) != 0) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select id from subject where name=? order by id limit 1"), { QStringLiteral("现金") });
+        if (q.next())
+            header.Set(QStringLiteral("subjectid"), q.value(0).toLongLong());
+    }
+    WriteLines(db, tables.detail, data2, id);
+    if (wname == Retail || wname == RetailOrder)
+        CopyCustomer(db, header, kh, true, khAutoNumber);
+    StampSaveTime(header);
+    header.Insert();
+    tx.Commit();
+    return QString::number(id);
+}
+
+QString ModifyDocument(Session& s, const QString& wname, const QString& key, const QString& data1, const QString& data2, bool khAutoNumber)
+{
+    QSqlDatabase& db = s.db;
+    WriteTransaction tx(db);
+    const EntryTableNames tables = EntryTables(wname);
+    RecordRow header(db, tables.main);
+    const qint64 id = KeyValue(key);
+    if (!header.Load(id) || header.Text(QStringLiteral("ifcheck")) == QLatin1String("true"))
+        return False;
+    RunSql(db, QStringLiteral("delete from %1 where checkid=?").arg(SqlIdent(tables.detail)), { id });
+    QStringList withheld;
+    if (wname == Retail || wname == Wholesale)
+        withheld << QStringLiteral("skje");
+    const CustomerItems kh = ApplyRecordText(header, data1, withheld);
+    header.Set(QStringLiteral("id"), id);
+    WriteLines(db, tables.detail, data2, id);
+    if (wname == Retail || wname == RetailOrder)
+        CopyCustomer(db, header, kh, false, khAutoNumber);
+    StampSaveTime(header);
+    header.Update();
+    tx.Commit();
+    return key;
+}
+
+QString DeleteDocument(Session& s, const QString& key)
+{
+    QSqlDatabase& db = s.db;
+    WriteTransaction tx(db);
+    const qint64 id = KeyValue(key);
+    RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
+    RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
+    QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });
+    if (left.next())
+        return False; // audited (or not a draft): the rollback brings its lines back
+    left.finish();
+    tx.Commit();
+    return QStringLiteral("true");
+}
+
+} // namespace
+
+QString writecheckinfo(Session& s, const QStringList& args)
+{
+    const QString wname = Arg(args, 0);
+    const QString dotype = Arg(args, 1);
+    const QString key = Arg(args, 2);
+    const bool autoNumber = Arg(args, 5) == QLatin1String("true");
+    const bool khAutoNumber = Arg(args, 6) == QLatin1String("true");
+    try {
+        if (dotype == QLatin1String("添加"))
+            return AddDocument(s, wname, Arg(args, 3), Arg(args, 4), autoNumber, khAutoNumber);
+        if (dotype == QLatin1String("修改"))
+            return ModifyDocument(s, wname, key, Arg(args, 3), Arg(args, 4), khAutoNumber);
+        if (dotype == QLatin1String("删除"))
+            return DeleteDocument(s, key);
+    } catch (const std::exception&) {
+        return False;
+    }
+    return QString();
+}

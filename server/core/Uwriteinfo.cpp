@@ -1,0 +1,224 @@
+// Small services of a client session: the SMS log and single configuration
+// rows (writeinfo), stored-value card movements (cardinout), clock-in by card
+// (zyqd), copying a month's pay (copygz) and clearing floating-point residues
+// (errorcl).
+#include "Urecord.h"
+#include "Uwriters.h"
+#include "encodings.h"
+#include "methods.h"
+#include "sqltext.h"
+#include "textfuncs.h"
+
+#include <QSqlRecord>
+#include <QTime>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString False = QStringLiteral("false");
+const QString True = QStringLiteral("true");
+
+QStringList Pipe(const QString& text)
+{
+    return SplitString(text, QStringLiteral("|"));
+}
+
+QString LogSms(Session& s, const QString& data1)
+{
+    const QStringList items = Pipe(data1);
+    try {
+        WriteTransaction tx(s.db);
+        const qint64 id = NextId(s.db, QStringLiteral("noteinout"));
+        RecordRow row(s.db, QStringLiteral("noteinout"));
+        row.Set(QStringLiteral("id"), id);
+        const bool dated = items.size() == 5;
+        row.Set(QStringLiteral("rq"), dated ? items[3] : s.SessionDate);
+        row.Set(QStringLiteral("sj"), dated ? items[4] : QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        row.Set(QStringLiteral("sjnumber"), PipeText::At(items, 0));
+        row.Set(QStringLiteral("way"), PipeText::At(items, 1));
+        row.Set(QStringLiteral("content"), PipeText::At(items, 2));
+        row.Set(QStringLiteral("runner"), s.SessionUser);
+        if (items.size() == 4 && !items[3].isEmpty())
+            row.Set(QStringLiteral("customerid"), KeyValue(items[3]));
+        row.Insert();
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return False;
+    }
+}
+
+QString SaveSetting(Session& s, const QString& data1)
+{
+    const QStringList items = Pipe(data1);
+    const QString mkey = PipeText::At(items, 0);
+    const QString name = PipeText::At(items, 1);
+    // The value is everything after the name, so a "|" inside a setting's
+    // text (an SMS text, say) is kept instead of cutting the text short.
+    const QString value = items.size() > 2 ? items.mid(2).join(QLatin1Char('|')) : QString();
+    try {
+        WriteTransaction tx(s.db);
+        QSqlQuery q = RunSql(s.db,
+                             QStringLiteral("select id from systemset where lower(mkey)=lower(?) and lower(name)=lower(?) order by id limit 1"),
+                             { mkey, name });
+        if (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            q.finish();
+            RunSql(s.db, QStringLiteral("update systemset set f_value=? where id=?"), { value, id });
+        } else {
+            q.finish();
+            const qint64 id = NewSystemsetId(s.db);
+            RunSql(s.db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"), { id, mkey, name, value });
+        }
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return False;
+    }
+}
+
+} // namespace
+
+QString writeinfo(Session& s, const QStringList& args)
+{
+    const QString wname = Arg(args, 0);
+    if (wname == QLatin1String("短信收发记录录入"))
+        return LogSms(s, Arg(args, 2));
+    if (wname == QLatin1String("系统配置信息录入"))
+        return SaveSetting(s, Arg(args, 2));
+    return True;
+}
+
+QString cardinout(Session& s, const QStringList& args)
+{
+    const QStringList items = Pipe(Arg(args, 0));
+    const QString op = PipeText::At(items, 0);
+    const bool topUp = op == QLatin1String("充值");
+    if (!topUp && op != QLatin1String("消费"))
+        return QString();
+    try {
+        WriteTransaction tx(s.db);
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select id, ljmoney from card where number=? order by id limit 1"), { PipeText::At(items, 1) });
+        if (!q.next())
+            return QStringLiteral("此储值卡不存在，请先在储值卡信息里添加此卡的信息。");
+        const qint64 cardId = q.value(0).toLongLong();
+        const double balance = q.value(1).toDouble();
+        q.finish();
+        bool ok = false;
+        const double amount = PipeText::At(items, 2).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(amount))
+            throw RecordError(QStringLiteral("金额不是数值"));
+        // A charge may take the balance below zero.
+        RunSql(s.db, QStringLiteral("update card set ljmoney=? where id=?"), { topUp ? balance + amount : balance - amount, cardId });
+        const qint64 id = NextId(s.db, QStringLiteral("cardinout"));
+        RecordRow row(s.db, QStringLiteral("cardinout"));
+        row.Set(QStringLiteral("id"), id);
+        row.Set(QStringLiteral("cardid"), cardId);
+        row.Set(QStringLiteral("rq"), s.SessionDate);
+        row.Set(QStringLiteral("runner"), s.SessionUser);
+        row.Set(topUp ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney"), amount);
+        row.Set(QStringLiteral("description"), PipeText::At(items, 3));
+        row.Insert();
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return topUp ? QStringLiteral("储值卡充值失败。") : QStringLiteral("储值卡消费失败。");
+    }
+}
+
+QString zyqd(Session& s, const QStringList& args)
+{
+    const QStringList items = Pipe(Arg(args, 0));
+    const QString date = PipeText::At(items, 0);
+    const QString time = PipeText::At(items, 1);
+    const QString card = PipeText::At(items, 2);
+    const QString shift = PipeText::At(items, 3);
+    // The look-ups run in the same transaction as the write, so one card
+    // swiped twice at once clocks in once.
+    std::optional<WriteTransaction> tx;
+    qint64 employeeId = 0;
+    QString name;
+    try {
+        tx.emplace(s.db);
+        QSqlQuery e = RunSql(s.db, QStringLiteral("select id, name from employee where qdkh=? order by id limit 1"), { card });
+        if (!e.next())
+            return QStringLiteral("签到卡号不正确，请重新输入。");
+        employeeId = e.value(0).toLongLong();
+        name = e.value(1).toString();
+        e.finish();
+        QSqlQuery t = RunSql(s.db, QStringLiteral("select id from timebook where rq=? and employeeid=? and bsmc=?"), { date, employeeId, shift });
+        if (t.next())
+            return name + shift + QStringLiteral("已刷卡。");
+    } catch (const RecordError& err) {
+        throw MethodError(err.text());
+    }
+    try {
+        const qint64 id = NextId(s.db, QStringLiteral("timebook"));
+        RunSql(s.db, QStringLiteral("insert into timebook (id, rq, employeeid, qdtime, bsmc) values (?, ?, ?, ?, ?)"),
+               { id, date, employeeId, time, shift });
+        tx->Commit();
+    } catch (const std::exception&) {
+        return False;
+    }
+    return name + shift + QStringLiteral("【") + date + QLatin1Char(' ') + time + QStringLiteral("】");
+}
+
+QString copygz(Session& s, const QStringList& args)
+{
+    const QStringList items = Pipe(Arg(args, 0));
+    const QString fromYear = PipeText::At(items, 0);
+    const QString fromMonth = PipeText::At(items, 1);
+    const QString toYear = PipeText::At(items, 2);
+    const QString toMonth = PipeText::At(items, 3);
+    // Copying a month onto itself would delete the rows it copies.
+    if (fromYear == toYear && fromMonth == toMonth)
+        return False;
+    try {
+        WriteTransaction tx(s.db);
+        QList<QSqlRecord> rows;
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select * from pay where nf=? and yf=? order by id"), { fromYear, fromMonth });
+        while (q.next())
+            rows.append(q.record());
+        q.finish();
+        if (rows.isEmpty()) {
+            tx.Commit();
+            return True;
+        }
+        qint64 id = NextId(s.db, QStringLiteral("pay"));
+        RunSql(s.db, QStringLiteral("delete from pay where nf=? and yf=?"), { toYear, toMonth });
+        for (const QSqlRecord& rec : rows) {
+            RecordRow row(s.db, QStringLiteral("pay"));
+            for (int i = 0; i < rec.count(); ++i)
+                row.SetIfColumn(rec.fieldName(i), rec.value(i));
+            row.Set(QStringLiteral("id"), id);
+            row.Set(QStringLiteral("nf"), toYear);
+            row.Set(QStringLiteral("yf"), toMonth);
+            row.Insert();
+            ++id;
+        }
+        SetCounter(s.db, QStringLiteral("pay"), id - 1);
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return False;
+    }
+}
+
+QString errorcl(Session& s, const QStringList&)
+{
+    try {
+        for (const char* t : { "customer", "detailcheck", "maincheck", "storegoods", "subchange" }) {
+            const QString table = QLatin1String(t);
+            for (const TableColumn& c : TableColumns(s.db, table)) {
+                if (c.kind != ColumnKind::Float)
+                    continue;
+                const QString col = SqlIdent(c.name.toLower());
+                RunSql(s.db, QStringLiteral("update %1 set %2=0 where %2>-0.00001 and %2<0.00001 and %2<>0").arg(table, col));
+            }
+        }
+        return True;
+    } catch (const std::exception&) {
+        return False;
+    }
+}

@@ -1,0 +1,157 @@
+// Users and their rights: writeuserinfo adds and deletes users, userright
+// writes a user's grants, copyqx copies one user's scopes and grants to
+// another.
+#include "Urecord.h"
+#include "Uwriters.h"
+#include "encodings.h"
+#include "methods.h"
+#include "textfuncs.h"
+
+namespace {
+
+const QString False = QStringLiteral("false");
+const QString True = QStringLiteral("true");
+const QString Failed = QStringLiteral("操作失败。");
+
+// The id of a user by name; 0 when there is none.
+qint64 UserId(QSqlDatabase& db, const QString& name)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select id from userinfo where name=? order by id limit 1"), { name });
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QString AddUser(Session& s, const QString& pstring)
+{
+    const QStringList items = SplitString(pstring, QStringLiteral("|"));
+    const QString number = PipeText::At(items, 0);
+    const QString name = PipeText::At(items, 1);
+    try {
+        // The name check runs inside the transaction, so two clients adding
+        // the same name at once cannot both succeed.
+        WriteTransaction tx(s.db);
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select id from userinfo where name=?"), { name });
+        if (q.next())
+            return QStringLiteral("此用户已经存在。");
+        q.finish();
+        const qint64 id = NextId(s.db, QStringLiteral("userinfo"));
+        RunSql(s.db, QStringLiteral("insert into userinfo (id, number, name) values (?, ?, ?)"), { id, number, name });
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return Failed;
+    }
+}
+
+QString DeleteUser(Session& s, const QString& pstring)
+{
+    try {
+        WriteTransaction tx(s.db);
+        const qint64 id = KeyValue(pstring);
+        RunSql(s.db, QStringLiteral("delete from userright where userid=?"), { id });
+        RunSql(s.db, QStringLiteral("delete from userinfo where id=?"), { id });
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return Failed;
+    }
+}
+
+} // namespace
+
+QString writeuserinfo(Session& s, const QStringList& args)
+{
+    const QString dotype = Arg(args, 0);
+    if (dotype == QLatin1String("添加"))
+        return AddUser(s, Arg(args, 1));
+    if (dotype == QLatin1String("删除"))
+        return DeleteUser(s, Arg(args, 1));
+    return QString();
+}
+
+QString userright(Session& s, const QStringList& args)
+{
+    QSqlDatabase& db = s.db;
+    qint64 userId = 0;
+    try {
+        userId = KeyValue(Arg(args, 0));
+    } catch (const RecordError& e) {
+        throw MethodError(e.text());
+    }
+    const ControlValueText::Items items = ControlValueText::Parse(Arg(args, 1));
+    const QString discountParam = Arg(args, 2);
+    const QString roundingParam = Arg(args, 3);
+    try {
+        WriteTransaction tx(db);
+        for (const auto& [name, value] : items) {
+            QSqlQuery r = RunSql(db, QStringLiteral("select id from rightinfo where lower(name)=lower(?) order by id limit 1"), { name });
+            if (!r.next())
+                continue;
+            const qint64 rightId = r.value(0).toLongLong();
+            r.finish();
+            QSqlQuery g = RunSql(db, QStringLiteral("select id from userright where userid=? and rightid=? order by id limit 1"), { userId, rightId });
+            const bool has = g.next();
+            const qint64 grantId = has ? g.value(0).toLongLong() : 0;
+            g.finish();
+            if (value == QLatin1String("false")) {
+                if (has)
+                    RunSql(db, QStringLiteral("update userright set ifhave='false' where id=?"), { grantId });
+                continue;
+            }
+            if (value != QLatin1String("true"))
+                continue;
+            qint64 id = grantId;
+            if (has) {
+                RunSql(db, QStringLiteral("update userright set ifhave='true' where id=?"), { id });
+            } else {
+                id = NextId(db, QStringLiteral("userright"));
+                RunSql(db, QStringLiteral("insert into userright (id, userid, rightid, ifhave) values (?, ?, ?, 'true')"), { id, userId, rightId });
+            }
+            if (name == QLatin1String("销售打折权限"))
+                RunSql(db, QStringLiteral("update userright set f_param=? where id=?"), { discountParam, id });
+            else if (name == QLatin1String("收款去零头权限"))
+                RunSql(db, QStringLiteral("update userright set f_param=? where id=?"), { roundingParam, id });
+        }
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return False;
+    }
+}
+
+QString copyqx(Session& s, const QStringList& args)
+{
+    QSqlDatabase& db = s.db;
+    try {
+        // One transaction for the scopes and every grant: the destination
+        // ends with all of the source's grants or keeps its own.
+        WriteTransaction tx(db);
+        const qint64 source = UserId(db, Arg(args, 0));
+        const qint64 dest = UserId(db, Arg(args, 1));
+        if (source == 0 || dest == 0)
+            return True;
+        if (source == dest)
+            return False; // copying a user onto itself would delete what it copies
+        RecordRow from(db, QStringLiteral("userinfo"));
+        RecordRow to(db, QStringLiteral("userinfo"));
+        from.Load(source);
+        to.Load(dest);
+        for (const char* c : { "store", "sell", "customer", "subject" })
+            to.Set(QLatin1String(c), from.Value(QLatin1String(c)));
+        to.Update();
+        QList<QVariantList> grants;
+        QSqlQuery q = RunSql(db, QStringLiteral("select rightid, ifhave, f_param from userright where userid=? order by id"), { source });
+        while (q.next())
+            grants.append({ q.value(0), q.value(1), q.value(2) });
+        q.finish();
+        RunSql(db, QStringLiteral("delete from userright where userid=?"), { dest });
+        for (const QVariantList& g : grants) {
+            const qint64 id = NextId(db, QStringLiteral("userright"));
+            RunSql(db, QStringLiteral("insert into userright (id, userid, rightid, ifhave, f_param) values (?, ?, ?, ?, ?)"),
+                   { id, dest, g[0], g[1], g[2] });
+        }
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return False;
+    }
+}

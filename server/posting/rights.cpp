@@ -1,0 +1,57 @@
+#include "rights.h"
+
+#include "core/methods.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString SuperUser = QStringLiteral("超级用户");
+
+// ifhave and f_param of the user's grant row of the right; false when none.
+bool GrantRow(Session& session, const QString& rightName, QString* ifhave, QString* param)
+{
+    QSqlQuery q(session.db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "select userright.ifhave, userright.f_param from rightinfo, userright, userinfo "
+        "where userright.userid=userinfo.id and userright.rightid=rightinfo.id "
+        "and userinfo.name=? and rightinfo.name=? order by userright.id limit 1"));
+    q.addBindValue(session.SessionUser);
+    q.addBindValue(rightName);
+    if (!q.exec())
+        throw MethodError(q.lastError().text());
+    if (!q.next())
+        return false;
+    *ifhave = q.value(0).toString();
+    *param = q.value(1).toString();
+    return true;
+}
+
+} // namespace
+
+bool HasRight(Session& session, const QString& rightName)
+{
+    if (session.SessionUser == SuperUser)
+        return true;
+    QString ifhave, param;
+    if (!GrantRow(session, rightName, &ifhave, &param))
+        return false;
+    return ifhave == QLatin1String("true");
+}
+
+bool HasRightParam(Session& session, const QString& rightName, QString& param)
+{
+    if (session.SessionUser == SuperUser) {
+        param = QStringLiteral("0");
+        return true;
+    }
+    QString ifhave;
+    param.clear();
+    if (!GrantRow(session, rightName, &ifhave, &param)) {
+        param.clear();
+        return false;
+    }
+    return ifhave == QLatin1String("true");
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+struct Session;
+
+// Rights of the session's user. The super user "超级用户" holds every right
+// without rows in userright; any other user holds a right when its grant row
+// says ifhave "true".
+bool HasRight(Session& session, const QString& rightName);
+// Same, and the grant's parameter (for example the lowest discount rate of
+// "销售打折权限"): "0" for the super user, "" when there is no grant row,
+// otherwise the row's f_param whether or not the right is held.
+bool HasRightParam(Session& session, const QString& rightName, QString& param);
