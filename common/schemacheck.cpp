@@ -7,10 +7,12 @@
 
 namespace {
 
-// Lower-case table name -> lower-case column names.
-QHash<QString, QSet<QString>> TablesOf(QSqlDatabase& db)
+// Lower-case table name -> lower-case column name -> declared type.
+using Tables = QHash<QString, QHash<QString, QString>>;
+
+Tables TablesOf(QSqlDatabase& db)
 {
-    QHash<QString, QSet<QString>> tables;
+    Tables tables;
     QSqlQuery q(db);
     q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
     QStringList names;
@@ -19,9 +21,9 @@ QHash<QString, QSet<QString>> TablesOf(QSqlDatabase& db)
     for (const QString& table : names) {
         QSqlQuery cols(db);
         cols.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-        QSet<QString>& set = tables[table.toLower()];
+        QHash<QString, QString>& columns = tables[table.toLower()];
         while (cols.next())
-            set.insert(cols.value(1).toString().toLower());
+            columns.insert(cols.value(1).toString().toLower(), cols.value(2).toString().toUpper());
     }
     return tables;
 }
@@ -34,25 +36,70 @@ bool HasTable(QSqlDatabase& db, const QString& table)
     return q.exec() && q.next();
 }
 
-void CheckCatalogue(QSqlDatabase& db, const QString& where, const QHash<QString, QSet<QString>>& business,
+// The declared type that a catalogue field type stands for.
+QString DeclaredTypeOf(const QString& ftype)
+{
+    if (ftype == QStringLiteral("整型") || ftype == QStringLiteral("自动加一型"))
+        return QStringLiteral("INTEGER");
+    if (ftype == QStringLiteral("实型"))
+        return QStringLiteral("REAL");
+    if (ftype == QStringLiteral("字符型") || ftype == QStringLiteral("逻辑型"))
+        return QStringLiteral("TEXT");
+    return QString();
+}
+
+// Tables the catalogue leaves out: the client keeps a systemset of its own
+// in local.db, and databaseset is the catalogue itself.
+bool OutsideCatalogue(const QString& table)
+{
+    return table == QLatin1String("systemset") || table == QLatin1String("databaseset");
+}
+
+void CheckCatalogue(QSqlDatabase& db, const QString& where, const Tables& business, bool complete,
                     QStringList& problems)
 {
     if (!db.isOpen() || !HasTable(db, QStringLiteral("databaseset")))
         return;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT etname, efname FROM databaseset ORDER BY rowid"));
+    q.exec(QStringLiteral("SELECT etname, efname, ftype FROM databaseset ORDER BY rowid"));
+    QSet<QString> listed;
     while (q.next()) {
         const QString table = q.value(0).toString().trimmed();
         const QString column = q.value(1).toString().trimmed();
+        const QString ftype = q.value(2).toString().trimmed();
         const auto it = business.constFind(table.toLower());
-        if (it == business.constEnd())
+        if (it == business.constEnd()) {
             problems << QStringLiteral("%1 databaseset: table \"%2\" does not exist").arg(where, table);
-        else if (!it->contains(column.toLower()))
+            continue;
+        }
+        const auto col = it->constFind(column.toLower());
+        if (col == it->constEnd()) {
             problems << QStringLiteral("%1 databaseset: table \"%2\" has no column \"%3\"").arg(where, table, column);
+            continue;
+        }
+        if (!listed.contains(table.toLower() + QLatin1Char('.') + column.toLower()))
+            listed.insert(table.toLower() + QLatin1Char('.') + column.toLower());
+        else
+            problems << QStringLiteral("%1 databaseset: \"%2.%3\" listed twice").arg(where, table, column);
+        const QString declared = DeclaredTypeOf(ftype);
+        if (declared.isEmpty())
+            problems << QStringLiteral("%1 databaseset: \"%2.%3\" has the unknown type \"%4\"").arg(where, table, column, ftype);
+        else if (!col->startsWith(declared))
+            problems << QStringLiteral("%1 databaseset: \"%2.%3\" is %4 but declared %5")
+                            .arg(where, table, column, ftype, *col);
+    }
+    if (!complete)
+        return;
+    for (auto t = business.constBegin(); t != business.constEnd(); ++t) {
+        if (OutsideCatalogue(t.key()))
+            continue;
+        for (auto c = t->constBegin(); c != t->constEnd(); ++c)
+            if (!listed.contains(t.key() + QLatin1Char('.') + c.key()))
+                problems << QStringLiteral("%1 databaseset: column \"%2.%3\" is not listed").arg(where, t.key(), c.key());
     }
 }
 
-void CheckEntryTables(QSqlDatabase& db, const QString& where, const QHash<QString, QSet<QString>>& business,
+void CheckEntryTables(QSqlDatabase& db, const QString& where, const Tables& business,
                       QStringList& problems)
 {
     if (!db.isOpen() || !HasTable(db, QStringLiteral("writeset")))
@@ -67,7 +114,7 @@ void CheckEntryTables(QSqlDatabase& db, const QString& where, const QHash<QStrin
     }
 }
 
-void CheckCounters(QSqlDatabase& db, const QHash<QString, QSet<QString>>& business, QStringList& problems)
+void CheckCounters(QSqlDatabase& db, const Tables& business, QStringList& problems)
 {
     if (!business.contains(QStringLiteral("systemset"))) {
         problems << QStringLiteral("business: table \"systemset\" does not exist");
@@ -112,8 +159,8 @@ QStringList CheckSchemaAndSeeds(QSqlDatabase business, QSqlDatabase local, QSqlD
     if (!business.isOpen())
         return {QStringLiteral("business database is not open")};
     const auto tables = TablesOf(business);
-    CheckCatalogue(local, QStringLiteral("local"), tables, problems);
-    CheckCatalogue(business, QStringLiteral("business"), tables, problems);
+    CheckCatalogue(local, QStringLiteral("local"), tables, true, problems);
+    CheckCatalogue(business, QStringLiteral("business"), tables, false, problems);
     CheckEntryTables(local, QStringLiteral("local"), tables, problems);
     CheckEntryTables(serverset, QStringLiteral("serverset"), tables, problems);
     CheckCounters(business, tables, problems);

@@ -95,15 +95,19 @@ TEST_F(SchemaTest, CheckReportsBrokenCountersAndCatalogue)
     QSqlQuery q(business);
     ASSERT_TRUE(q.exec(QStringLiteral("insert into goods (id, name) values (7, 'x')")));
     ASSERT_TRUE(q.exec(QStringLiteral("delete from systemset where mkey='标识' and name='store'")));
+    ASSERT_TRUE(q.exec(QStringLiteral("alter table goods add column abc900 TEXT")));
     QSqlQuery l(local);
     ASSERT_TRUE(l.exec(QStringLiteral("insert into databaseset (etname, efname) values ('goods', 'nosuchcolumn')")));
     ASSERT_TRUE(l.exec(QStringLiteral("insert into writeset (wname, setname, etname) values ('x录入', '主表名', 'nosuchtable')")));
+    ASSERT_TRUE(l.exec(QStringLiteral("update databaseset set ftype='字符型' where etname='goods' and efname='lsprice'")));
 
     const QString all = CheckSchemaAndSeeds(business, local).join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QStringLiteral("counter \"goods\" is 0 but the highest id is 7"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("\"store\" has no"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("nosuchcolumn"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("nosuchtable"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\"goods.abc900\" is not listed"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\"goods.lsprice\" is 字符型 but declared REAL"))) << all.toStdString();
 }
 
 TEST_F(SchemaTest, SystemSubjectsSitUnderTheirRoots)
