@@ -592,6 +592,8 @@ CREATE INDEX subchange_check_subject ON subchange (checkid, subjectid);
 CREATE INDEX subchange_subjectid ON subchange (subjectid);
 CREATE INDEX submonth_month_subject ON submonth (monthid, subjectid);
 CREATE INDEX employee_number ON employee (number);
+-- At most one open month, also when two first audits race.
+CREATE UNIQUE INDEX monthtable_one_open ON monthtable (yf) WHERE yf = '本月';
 CREATE INDEX employee_qdkh ON employee (qdkh);
 CREATE INDEX timebook_rq_employee ON timebook (rq, employeeid);
 CREATE INDEX userinfo_name ON userinfo (name);

@@ -164,7 +164,7 @@ TEST_F(SchemaTest, AccountSetRunsInWalWithFullSync)
     EXPECT_EQ(One(business, QStringLiteral("pragma busy_timeout")).toInt(), 10000);
 }
 
-TEST_F(SchemaTest, AmountsNeverStayNull)
+TEST_F(SchemaTest, AmountsNeverStayNullAndOneMonthIsOpen)
 {
     QSqlDatabase business = NewAccountSet(QStringLiteral("amounts"));
     QSqlQuery q(business);
@@ -174,6 +174,11 @@ TEST_F(SchemaTest, AmountsNeverStayNull)
     // A price never given stays empty, so the price picker can leave it out.
     ASSERT_TRUE(q.exec(QStringLiteral("insert into goods (id, name) values (1, 'g')")));
     EXPECT_TRUE(One(business, QStringLiteral("select price3 from goods")).isNull());
+    // Never two open months.
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2012-08-01')")));
+    EXPECT_FALSE(q.exec(QStringLiteral("insert into monthtable (id, yf, qsdate) values (2, '本月', '2012-08-01')")));
+    EXPECT_TRUE(q.exec(QStringLiteral("update monthtable set yf='2012-08' where id=1")));
+    EXPECT_TRUE(q.exec(QStringLiteral("insert into monthtable (id, yf, qsdate) values (2, '本月', '2012-09-01')")));
 }
 
 struct BadSeed {
