@@ -1,5 +1,8 @@
 #pragma once
+#include <QByteArray>
+#include <QCborArray>
 #include <QCborMap>
+#include <QCborValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +37,43 @@ struct ApplyRow {
     QVariant key;
     QList<QPair<QString, QVariant>> values;
 };
+
+// Both ends of the link frame and code their messages here.
+//
+// Requests (key "op"):
+//   call:  method (text), args (array of texts)
+//   open:  provider (1-6), sql
+//   exec:  provider, sql
+//   apply: provider, table, key (column), rows (see ApplyRowsToCbor)
+// Replies: ok (bool); on failure error (text); on success result (call),
+// columns and rows (open) or affected (exec, apply).
+
+constexpr qsizetype kMaxFrameBytes = 256 * 1024 * 1024;
+
+// The frame of one message: 4-byte big-endian length, then the CBOR map.
+QByteArray EncodeFrame(const QCborMap& message);
+
+enum class FrameState { Incomplete, Complete, Invalid };
+// Takes the first whole frame off the front of buffer. Invalid: a length
+// beyond kMaxFrameBytes or a body that is not a CBOR map; the link is then
+// beyond repair.
+FrameState TakeFrame(QByteArray& buffer, QCborMap* message);
+
+QString ColumnTypeName(ColumnType type); // "integer", "float", "text", "blob"
+ColumnType ColumnTypeFromName(const QString& name);
+
+// Values: NULL (invalid QVariant) <-> CBOR null, qint64, double, text, bytes.
+QCborValue ValueToCbor(const QVariant& value);
+QVariant ValueFromCbor(const QCborValue& value);
+
+QCborArray ColumnsToCbor(const QList<Column>& columns);
+QList<Column> ColumnsFromCbor(const QCborArray& array);
+
+QCborArray ApplyRowsToCbor(const QList<ApplyRow>& rows);
+// False with *error set when an item is not a row of apply.
+bool ApplyRowsFromCbor(const QCborArray& array, QList<ApplyRow>* rows, QString* error);
+
+QCborMap ErrorReply(const QString& message);
 
 } // namespace Wire
 
@@ -76,7 +116,10 @@ public:
     qint64 apply(int provider, const QString& table, const QString& keyColumn, const QList<Wire::ApplyRow>& rows);
 
 private:
+    // Sends one request and waits, without an event loop, for its reply;
+    // a reply with ok false throws ServerError, a broken link LinkError.
     QCborMap roundTrip(const QCborMap& request);
+    [[noreturn]] void linkLost(const QString& what);
     QTcpSocket* m_socket = nullptr;
-    int m_timeoutMs = 0; // 0: wait as long as the server works
+    QByteArray m_buffer; // bytes read past the last whole reply
 };

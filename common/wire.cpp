@@ -1,0 +1,326 @@
+#include "wire.h"
+
+#include <QCborStreamReader>
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace Wire {
+
+int RowSet::indexOf(const QString& name) const
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QByteArray EncodeFrame(const QCborMap& message)
+{
+    const QByteArray body = message.toCborValue().toCbor();
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(body.size()), frame.data());
+    frame.append(body);
+    return frame;
+}
+
+FrameState TakeFrame(QByteArray& buffer, QCborMap* message)
+{
+    if (buffer.size() < 4)
+        return FrameState::Incomplete;
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (qsizetype(length) > kMaxFrameBytes)
+        return FrameState::Invalid;
+    if (buffer.size() < 4 + qsizetype(length))
+        return FrameState::Incomplete;
+    QCborParserError parseError;
+    const QCborValue value = QCborValue::fromCbor(QByteArray::fromRawData(buffer.constData() + 4, qsizetype(length)), &parseError);
+    buffer.remove(0, 4 + qsizetype(length));
+    if (parseError.error != QCborError::NoError || !value.isMap())
+        return FrameState::Invalid;
+    *message = value.toMap();
+    return FrameState::Complete;
+}
+
+QString ColumnTypeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Integer: return QStringLiteral("integer");
+    case ColumnType::Float: return QStringLiteral("float");
+    case ColumnType::Blob: return QStringLiteral("blob");
+    case ColumnType::Text: break;
+    }
+    return QStringLiteral("text");
+}
+
+ColumnType ColumnTypeFromName(const QString& name)
+{
+    if (name == QLatin1String("integer"))
+        return ColumnType::Integer;
+    if (name == QLatin1String("float"))
+        return ColumnType::Float;
+    if (name == QLatin1String("blob"))
+        return ColumnType::Blob;
+    return ColumnType::Text;
+}
+
+QCborValue ValueToCbor(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QCborValue(QCborValue::Null);
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+        return QCborValue(value.toLongLong());
+    case QMetaType::Bool:
+        return QCborValue(qint64(value.toBool() ? 1 : 0));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QCborValue(value.toDouble());
+    case QMetaType::QByteArray:
+        return QCborValue(value.toByteArray());
+    default:
+        return QCborValue(value.toString());
+    }
+}
+
+QVariant ValueFromCbor(const QCborValue& value)
+{
+    switch (value.type()) {
+    case QCborValue::Integer: return QVariant(qlonglong(value.toInteger()));
+    case QCborValue::Double: return QVariant(value.toDouble());
+    case QCborValue::String: return QVariant(value.toString());
+    case QCborValue::ByteArray: return QVariant(value.toByteArray());
+    case QCborValue::False: return QVariant(qlonglong(0));
+    case QCborValue::True: return QVariant(qlonglong(1));
+    default: return QVariant();
+    }
+}
+
+QCborArray ColumnsToCbor(const QList<Column>& columns)
+{
+    QCborArray array;
+    for (const Column& c : columns) {
+        QCborMap m;
+        m.insert(QStringLiteral("name"), c.name);
+        m.insert(QStringLiteral("type"), ColumnTypeName(c.type));
+        array.append(m);
+    }
+    return array;
+}
+
+QList<Column> ColumnsFromCbor(const QCborArray& array)
+{
+    QList<Column> columns;
+    columns.reserve(array.size());
+    for (const QCborValue& v : array) {
+        const QCborMap m = v.toMap();
+        columns.append(Column { m.value(QStringLiteral("name")).toString(),
+                                ColumnTypeFromName(m.value(QStringLiteral("type")).toString()) });
+    }
+    return columns;
+}
+
+namespace {
+
+QString KindName(ApplyRow::Kind kind)
+{
+    switch (kind) {
+    case ApplyRow::Insert: return QStringLiteral("insert");
+    case ApplyRow::Delete: return QStringLiteral("delete");
+    case ApplyRow::Update: break;
+    }
+    return QStringLiteral("update");
+}
+
+} // namespace
+
+QCborArray ApplyRowsToCbor(const QList<ApplyRow>& rows)
+{
+    QCborArray array;
+    for (const ApplyRow& r : rows) {
+        QCborMap m;
+        m.insert(QStringLiteral("kind"), KindName(r.kind));
+        m.insert(QStringLiteral("key"), ValueToCbor(r.key));
+        QCborArray values;
+        for (const auto& [name, value] : r.values)
+            values.append(QCborArray { name, ValueToCbor(value) });
+        m.insert(QStringLiteral("values"), values);
+        array.append(m);
+    }
+    return array;
+}
+
+bool ApplyRowsFromCbor(const QCborArray& array, QList<ApplyRow>* rows, QString* error)
+{
+    rows->clear();
+    for (const QCborValue& v : array) {
+        if (!v.isMap()) {
+            *error = QStringLiteral("保存的行格式不对");
+            return false;
+        }
+        const QCborMap m = v.toMap();
+        ApplyRow r;
+        const QString kind = m.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("insert"))
+            r.kind = ApplyRow::Insert;
+        else if (kind == QLatin1String("update"))
+            r.kind = ApplyRow::Update;
+        else if (kind == QLatin1String("delete"))
+            r.kind = ApplyRow::Delete;
+        else {
+            *error = QStringLiteral("保存的行种类不对：%1").arg(kind);
+            return false;
+        }
+        r.key = ValueFromCbor(m.value(QStringLiteral("key")));
+        for (const QCborValue& pair : m.value(QStringLiteral("values")).toArray()) {
+            const QCborArray p = pair.toArray();
+            if (p.size() != 2 || !p.at(0).isString()) {
+                *error = QStringLiteral("保存的行格式不对");
+                return false;
+            }
+            r.values.append({ p.at(0).toString(), ValueFromCbor(p.at(1)) });
+        }
+        rows->append(r);
+    }
+    return true;
+}
+
+QCborMap ErrorReply(const QString& message)
+{
+    QCborMap m;
+    m.insert(QStringLiteral("ok"), false);
+    m.insert(QStringLiteral("error"), message);
+    return m;
+}
+
+} // namespace Wire
+
+// ---------------------------------------------------------------------------
+
+WireClient::WireClient() = default;
+
+WireClient::~WireClient() { close(); }
+
+bool WireClient::connectTo(const QString& host, quint16 port, int timeoutMs, QString* error)
+{
+    close();
+    m_socket = new QTcpSocket;
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    m_socket->connectToHost(host, port);
+    if (!m_socket->waitForConnected(timeoutMs)) {
+        if (error)
+            *error = m_socket->errorString();
+        close();
+        return false;
+    }
+    return true;
+}
+
+void WireClient::close()
+{
+    if (!m_socket)
+        return;
+    m_socket->abort();
+    delete m_socket;
+    m_socket = nullptr;
+    m_buffer.clear();
+}
+
+bool WireClient::isConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void WireClient::linkLost(const QString& what)
+{
+    QString message = QStringLiteral("与应用服务器的连接已断开");
+    if (!what.isEmpty())
+        message += QStringLiteral("：") + what;
+    close();
+    throw LinkError(message);
+}
+
+QCborMap WireClient::roundTrip(const QCborMap& request)
+{
+    if (!isConnected())
+        linkLost(QString());
+    const QByteArray frame = Wire::EncodeFrame(request);
+    if (m_socket->write(frame) != frame.size())
+        linkLost(m_socket->errorString());
+    while (m_socket->bytesToWrite() > 0) {
+        if (!m_socket->waitForBytesWritten(-1))
+            linkLost(m_socket->errorString());
+    }
+    QCborMap reply;
+    for (;;) {
+        const Wire::FrameState state = Wire::TakeFrame(m_buffer, &reply);
+        if (state == Wire::FrameState::Complete)
+            break;
+        if (state == Wire::FrameState::Invalid)
+            linkLost(QStringLiteral("应答格式不对"));
+        if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(-1))
+            linkLost(m_socket->errorString());
+        m_buffer.append(m_socket->readAll());
+    }
+    if (!reply.value(QStringLiteral("ok")).toBool())
+        throw ServerError(reply.value(QStringLiteral("error")).toString());
+    return reply;
+}
+
+QString WireClient::call(const QString& method, const QStringList& args)
+{
+    QCborMap request;
+    request.insert(QStringLiteral("op"), QStringLiteral("call"));
+    request.insert(QStringLiteral("method"), method);
+    request.insert(QStringLiteral("args"), QCborArray::fromStringList(args));
+    return roundTrip(request).value(QStringLiteral("result")).toString();
+}
+
+Wire::RowSet WireClient::open(int provider, const QString& sql)
+{
+    QCborMap request;
+    request.insert(QStringLiteral("op"), QStringLiteral("open"));
+    request.insert(QStringLiteral("provider"), provider);
+    request.insert(QStringLiteral("sql"), sql);
+    const QCborMap reply = roundTrip(request);
+    Wire::RowSet set;
+    set.columns = Wire::ColumnsFromCbor(reply.value(QStringLiteral("columns")).toArray());
+    const QCborArray rows = reply.value(QStringLiteral("rows")).toArray();
+    set.rows.reserve(rows.size());
+    for (const QCborValue& r : rows) {
+        const QCborArray cells = r.toArray();
+        QVariantList row;
+        row.reserve(cells.size());
+        for (const QCborValue& c : cells)
+            row.append(Wire::ValueFromCbor(c));
+        set.rows.append(row);
+    }
+    return set;
+}
+
+qint64 WireClient::exec(int provider, const QString& sql)
+{
+    QCborMap request;
+    request.insert(QStringLiteral("op"), QStringLiteral("exec"));
+    request.insert(QStringLiteral("provider"), provider);
+    request.insert(QStringLiteral("sql"), sql);
+    return roundTrip(request).value(QStringLiteral("affected")).toInteger();
+}
+
+qint64 WireClient::apply(int provider, const QString& table, const QString& keyColumn, const QList<Wire::ApplyRow>& rows)
+{
+    QCborMap request;
+    request.insert(QStringLiteral("op"), QStringLiteral("apply"));
+    request.insert(QStringLiteral("provider"), provider);
+    request.insert(QStringLiteral("table"), table);
+    request.insert(QStringLiteral("key"), keyColumn);
+    request.insert(QStringLiteral("rows"), Wire::ApplyRowsToCbor(rows));
+    return roundTrip(request).value(QStringLiteral("affected")).toInteger();
+}

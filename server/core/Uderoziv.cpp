@@ -1,0 +1,458 @@
+#include "Uderoziv.h"
+
+#include "schema.h"
+#include "serverstate.h"
+#include "sqltext.h"
+#include "vaviravo.h"
+#include "wire.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kIdleInterval = 3600000;
+constexpr int kIdleIntervalAfterFailedOpen = 300000;
+
+std::atomic<int> g_idleInterval { kIdleInterval };
+std::atomic<int> g_idleIntervalAfterFailure { kIdleIntervalAfterFailedOpen };
+QAtomicInt g_moduleSerial;
+
+thread_local Veruduzi* t_current = nullptr;
+
+constexpr int kProviderCount = 6;
+
+// Raised inside the request handlers; its text goes back as the error.
+struct RequestError {
+    QString text;
+};
+
+QCborMap OkReply()
+{
+    QCborMap m;
+    m.insert(QStringLiteral("ok"), true);
+    return m;
+}
+
+QString QueryError(const QSqlQuery& q)
+{
+    const QSqlError e = q.lastError();
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.text();
+    if (text.isEmpty())
+        text = QStringLiteral("数据库未打开");
+    return text;
+}
+
+// What a column of the result holds, learnt from its values when the
+// column is an expression rather than a table column with a declared type.
+struct ValueKinds {
+    bool integer = false, real = false, text = false, blob = false;
+    void see(const QVariant& v)
+    {
+        if (v.isNull())
+            return;
+        switch (v.metaType().id()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            integer = true;
+            break;
+        case QMetaType::Double:
+            real = true;
+            break;
+        case QMetaType::QByteArray:
+            blob = true;
+            break;
+        default:
+            text = true;
+        }
+    }
+    Wire::ColumnType type() const
+    {
+        if (text)
+            return Wire::ColumnType::Text;
+        if (blob)
+            return (integer || real) ? Wire::ColumnType::Text : Wire::ColumnType::Blob;
+        if (real)
+            return Wire::ColumnType::Float;
+        if (integer)
+            return Wire::ColumnType::Integer;
+        // Nothing but NULL (or no row at all): an aggregate over an empty
+        // or all-NULL set of amounts, which is what such columns hold here.
+        return Wire::ColumnType::Float;
+    }
+};
+
+Wire::ColumnType DeclaredType(const QSqlField& field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return Wire::ColumnType::Integer;
+    case QMetaType::Double:
+        return Wire::ColumnType::Float;
+    case QMetaType::QByteArray:
+        return Wire::ColumnType::Blob;
+    default:
+        return Wire::ColumnType::Text;
+    }
+}
+
+} // namespace
+
+Veruduzi::Veruduzi(qintptr socketDescriptor)
+    : m_descriptor(socketDescriptor)
+{
+    m_session.ModuleSessionName = QStringLiteral("Veruduzi_%1").arg(g_moduleSerial.fetchAndAddRelaxed(1) + 1);
+    m_session.LastNewsId = QStringLiteral("0");
+}
+
+Veruduzi::~Veruduzi()
+{
+    if (t_current == this)
+        t_current = nullptr;
+    if (m_socket)
+        m_socket->abort();
+    m_session.db.close();
+    m_session.db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_session.ModuleSessionName);
+}
+
+Veruduzi* Veruduzi::Current() { return t_current; }
+
+void Veruduzi::SetIdleIntervalForTests(int normalMs, int afterFailedOpenMs)
+{
+    g_idleInterval = normalMs > 0 ? normalMs : kIdleInterval;
+    g_idleIntervalAfterFailure = afterFailedOpenMs > 0 ? afterFailedOpenMs
+        : normalMs > 0                                 ? normalMs
+                                                       : kIdleIntervalAfterFailedOpen;
+}
+
+int Veruduzi::IdleInterval() { return g_idleInterval; }
+int Veruduzi::IdleIntervalAfterFailedOpen() { return g_idleIntervalAfterFailure; }
+
+void Veruduzi::start()
+{
+    t_current = this;
+    m_socket = new QTcpSocket(this);
+    if (!m_socket->setSocketDescriptor(m_descriptor)) {
+        release();
+        return;
+    }
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Veruduzi::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &Veruduzi::release);
+
+    m_session.KeepAliveFlag = true;
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &Veruduzi::onTimerTick);
+    m_timer->start(IdleInterval());
+
+    const QString db = ServerState::ActiveSetDb();
+    if (openSetDatabase(db)) {
+        m_session.SessionDb = db;
+        m_session.SessionSetName = ServerState::ActiveSetName();
+    } else {
+        // Not reported: the module lives on and its database work fails.
+        restartTimerAfterFailedOpen();
+    }
+    // Bytes that came with the connection before the socket was ours.
+    if (m_socket->bytesAvailable() > 0)
+        onReadyRead();
+}
+
+bool Veruduzi::openSetDatabase(const QString& db, QString* error)
+{
+    const QString name = m_session.ModuleSessionName;
+    m_session.db.close();
+    m_session.db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    QString why;
+    if (!IsSafeDbName(db))
+        why = QStringLiteral("帐套数据库名“%1”不合法").arg(db);
+    else
+        m_session.db = OpenDatabaseFile(BusinessDbPath(db), name, &why);
+    if (m_session.db.isOpen())
+        return true;
+    // Keep a closed connection under the module's name, so that queries on
+    // the session's database fail instead of reaching another connection.
+    m_session.db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    m_session.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    if (error)
+        *error = why;
+    return false;
+}
+
+void Veruduzi::closeDatabase()
+{
+    m_session.db.close();
+}
+
+void Veruduzi::restartTimerAfterFailedOpen()
+{
+    if (m_timer)
+        m_timer->start(IdleIntervalAfterFailedOpen());
+}
+
+void Veruduzi::onTimerTick()
+{
+    if (m_session.KeepAliveFlag) {
+        m_session.KeepAliveFlag = false;
+        return;
+    }
+    release();
+}
+
+void Veruduzi::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    if (m_timer)
+        m_timer->stop();
+    if (m_socket) {
+        disconnect(m_socket, nullptr, this, nullptr);
+        m_socket->abort();
+    }
+    m_session.db.close();
+    thread()->quit();
+}
+
+void Veruduzi::onReadyRead()
+{
+    if (m_released)
+        return;
+    m_buffer.append(m_socket->readAll());
+    for (;;) {
+        QCborMap request;
+        const Wire::FrameState state = Wire::TakeFrame(m_buffer, &request);
+        if (state == Wire::FrameState::Incomplete)
+            return;
+        if (state == Wire::FrameState::Invalid) {
+            release();
+            return;
+        }
+        const QCborMap reply = handle(request);
+        if (m_released)
+            return;
+        m_socket->write(Wire::EncodeFrame(reply));
+    }
+}
+
+QCborMap Veruduzi::handle(const QCborMap& request)
+{
+    const QString op = request.value(QStringLiteral("op")).toString();
+    try {
+        if (op == QLatin1String("call"))
+            return doCall(request);
+        if (op == QLatin1String("open"))
+            return doOpen(request);
+        if (op == QLatin1String("exec"))
+            return doExec(request);
+        if (op == QLatin1String("apply"))
+            return doApply(request);
+        return Wire::ErrorReply(QStringLiteral("未知的请求“%1”").arg(op));
+    } catch (const RequestError& e) {
+        return Wire::ErrorReply(e.text);
+    } catch (const MethodError& e) {
+        m_session.db.rollback();
+        return Wire::ErrorReply(e.text());
+    } catch (const std::exception& e) {
+        m_session.db.rollback();
+        return Wire::ErrorReply(QString::fromUtf8(e.what()));
+    } catch (...) {
+        m_session.db.rollback();
+        return Wire::ErrorReply(QStringLiteral("服务器方法出现未知错误"));
+    }
+}
+
+QCborMap Veruduzi::doCall(const QCborMap& request)
+{
+    const QString name = request.value(QStringLiteral("method")).toString();
+    QStringList args;
+    for (const QCborValue& v : request.value(QStringLiteral("args")).toArray()) {
+        if (!v.isString())
+            throw RequestError { QStringLiteral("方法 %1 的参数必须是文本").arg(name) };
+        args.append(v.toString());
+    }
+    const Vaviravo::MethodInfo* info = Vaviravo::Find(name);
+    if (!info)
+        throw RequestError { QStringLiteral("没有名为 %1 的方法").arg(name) };
+    if (args.size() != info->argCount())
+        throw RequestError { QStringLiteral("方法 %1 需要 %2 个参数，收到 %3 个")
+                                 .arg(info->name)
+                                 .arg(info->argCount())
+                                 .arg(args.size()) };
+    const MethodFn* fn = FindMethod(info->name);
+    if (!fn)
+        throw RequestError { QStringLiteral("方法 %1 尚未实现").arg(info->name) };
+    const QString result = (*fn)(m_session, args);
+    QCborMap reply = OkReply();
+    reply.insert(QStringLiteral("result"), info->hasResult() ? result : QString());
+    return reply;
+}
+
+void Veruduzi::checkProvider(const QCborMap& request) const
+{
+    const qint64 provider = request.value(QStringLiteral("provider")).toInteger(-1);
+    if (provider < 1 || provider > kProviderCount)
+        throw RequestError { QStringLiteral("没有数据提供者 %1").arg(provider) };
+}
+
+QCborMap Veruduzi::doOpen(const QCborMap& request)
+{
+    checkProvider(request);
+    const QString sql = request.value(QStringLiteral("sql")).toString();
+    QSqlQuery q(m_session.db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw RequestError { QueryError(q) };
+    if (!q.isSelect())
+        throw RequestError { QStringLiteral("该语句不返回数据") };
+
+    const QSqlRecord record = q.record();
+    const int count = record.count();
+    QList<ValueKinds> kinds(count);
+    QCborArray rows;
+    while (q.next()) {
+        QCborArray row;
+        for (int i = 0; i < count; ++i) {
+            const QVariant v = q.value(i);
+            kinds[i].see(v);
+            row.append(Wire::ValueToCbor(v));
+        }
+        rows.append(row);
+    }
+    if (q.lastError().isValid())
+        throw RequestError { QueryError(q) };
+
+    QList<Wire::Column> columns;
+    columns.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QSqlField field = record.field(i);
+        Wire::Column c;
+        c.name = field.name();
+        // A table column has the type its table declares; an expression
+        // (sum(), a computed value) the type of what it holds.
+        if (!field.tableName().isEmpty()) {
+            c.type = DeclaredType(field);
+            if (c.type == Wire::ColumnType::Integer && kinds[i].real)
+                c.type = Wire::ColumnType::Float;
+        } else {
+            c.type = kinds[i].type();
+        }
+        columns.append(c);
+    }
+    QCborMap reply = OkReply();
+    reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor(columns));
+    reply.insert(QStringLiteral("rows"), rows);
+    return reply;
+}
+
+QCborMap Veruduzi::doExec(const QCborMap& request)
+{
+    checkProvider(request);
+    QSqlQuery q(m_session.db);
+    if (!q.exec(request.value(QStringLiteral("sql")).toString()))
+        throw RequestError { QueryError(q) };
+    QCborMap reply = OkReply();
+    reply.insert(QStringLiteral("affected"), qint64(qMax(0, q.numRowsAffected())));
+    return reply;
+}
+
+QCborMap Veruduzi::doApply(const QCborMap& request)
+{
+    checkProvider(request);
+    const QString table = request.value(QStringLiteral("table")).toString();
+    const QString key = request.value(QStringLiteral("key")).toString();
+    if (table.isEmpty() || key.isEmpty())
+        throw RequestError { QStringLiteral("保存数据时缺少表名或关键字段") };
+    QList<Wire::ApplyRow> rows;
+    QString error;
+    if (!Wire::ApplyRowsFromCbor(request.value(QStringLiteral("rows")).toArray(), &rows, &error))
+        throw RequestError { error };
+
+    QSqlQuery q(m_session.db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw RequestError { QueryError(q) };
+    qint64 affected = 0;
+    try {
+        const QString tableIdent = SqlIdent(table);
+        const QString keyIdent = SqlIdent(key);
+        for (const Wire::ApplyRow& row : rows) {
+            QString sql;
+            QVariantList binds;
+            switch (row.kind) {
+            case Wire::ApplyRow::Insert: {
+                QStringList names, marks;
+                bool hasKey = false;
+                for (const auto& [name, value] : row.values) {
+                    names.append(SqlIdent(name));
+                    marks.append(QStringLiteral("?"));
+                    binds.append(value);
+                    hasKey = hasKey || name.compare(key, Qt::CaseInsensitive) == 0;
+                }
+                if (!hasKey && row.key.isValid()) {
+                    names.append(keyIdent);
+                    marks.append(QStringLiteral("?"));
+                    binds.append(row.key);
+                }
+                if (names.isEmpty())
+                    sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tableIdent);
+                else
+                    sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(tableIdent, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                break;
+            }
+            case Wire::ApplyRow::Update: {
+                if (row.values.isEmpty())
+                    continue;
+                QStringList sets;
+                for (const auto& [name, value] : row.values) {
+                    sets.append(SqlIdent(name) + QStringLiteral("=?"));
+                    binds.append(value);
+                }
+                binds.append(row.key);
+                sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(tableIdent, sets.join(QLatin1Char(',')), keyIdent);
+                break;
+            }
+            case Wire::ApplyRow::Delete:
+                binds.append(row.key);
+                sql = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(tableIdent, keyIdent);
+                break;
+            }
+            if (!q.prepare(sql))
+                throw RequestError { QueryError(q) };
+            for (qsizetype i = 0; i < binds.size(); ++i)
+                q.bindValue(int(i), binds.at(i));
+            if (!q.exec())
+                throw RequestError { QueryError(q) };
+            const int n = q.numRowsAffected();
+            // A row changed or deleted meanwhile by someone else is not
+            // silently skipped: the whole save fails.
+            if (row.kind != Wire::ApplyRow::Insert && n <= 0)
+                throw RequestError { QStringLiteral("记录未找到，或已被其他用户修改") };
+            affected += qMax(0, n);
+        }
+        if (!q.exec(QStringLiteral("COMMIT")))
+            throw RequestError { QueryError(q) };
+    } catch (...) {
+        q.finish();
+        QSqlQuery(m_session.db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    QCborMap reply = OkReply();
+    reply.insert(QStringLiteral("affected"), affected);
+    return reply;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// A real application server for tests: a temporary data folder holding the
+// template and the default account set "默认帐套" (database deroziv), the
+// process-wide state pointing at it, and a SocketServer listening on a free
+// port of 127.0.0.1. Clients connect over TCP as the real client does.
+#include "core/Uderoziv.h"
+#include "core/Userver.h"
+#include "datadir.h"
+#include "qtprint.h"
+#include "schema.h"
+#include "core/serverstate.h"
+#include "wire.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetDataDir(m_dir.path());
+        SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+        ServerState::Reset();
+        ASSERT_TRUE(QFile::copy(BuiltTemplate(), TemplatePath()));
+        QFile::setPermissions(TemplatePath(), QFile::ReadOwner | QFile::WriteOwner);
+        AddSet(QStringLiteral("默认帐套"), QStringLiteral("deroziv"));
+        ServerState::SetActiveSet(QStringLiteral("默认帐套"), QStringLiteral("deroziv"));
+        beforeStart();
+        QString error;
+        ASSERT_TRUE(m_server.start(0, &error, QHostAddress::LocalHost)) << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        m_server.stop();
+        Veruduzi::SetIdleIntervalForTests(0);
+        ServerState::Reset();
+        SetScriptDir(QString());
+        SetDataDir(QString());
+    }
+
+    // Runs before the server starts (idle intervals, extra sets).
+    virtual void beforeStart() { }
+
+    // A database copied from the template, and the set in AccountSetList.
+    static void MakeSetDb(const QString& db)
+    {
+        const QString path = BusinessDbPath(db);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(TemplatePath(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    static void AddSet(const QString& name, const QString& db, bool makeDb = true)
+    {
+        if (makeDb)
+            MakeSetDb(db);
+        ServerState::AddAccountSet(name, db);
+    }
+
+    std::unique_ptr<WireClient> Connect()
+    {
+        auto client = std::make_unique<WireClient>();
+        QString error;
+        EXPECT_TRUE(client->connectTo(QStringLiteral("127.0.0.1"), m_server.port(), 5000, &error)) << error.toStdString();
+        return client;
+    }
+
+    // Reads or changes a set's database beside the server, on a connection
+    // of the test's own.
+    static QVariant One(const QString& db, const QString& sql, const QVariantList& binds = {})
+    {
+        QVariant value;
+        Direct(db, [&](QSqlDatabase& d) {
+            QSqlQuery q(d);
+            q.prepare(sql);
+            for (const QVariant& b : binds)
+                q.addBindValue(b);
+            EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            if (q.next())
+                value = q.value(0);
+        });
+        return value;
+    }
+    static void Exec(const QString& db, const QString& sql, const QVariantList& binds = {}) { One(db, sql, binds); }
+
+    static void Direct(const QString& db, const std::function<void(QSqlDatabase&)>& work)
+    {
+        const QString name = QStringLiteral("test_direct");
+        {
+            QString error;
+            QSqlDatabase d = OpenDatabaseFile(BusinessDbPath(db), name, &error);
+            ASSERT_TRUE(d.isOpen()) << error.toStdString();
+            work(d);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // Waits (without an event loop; the server runs on its own threads)
+    // until pred holds or the time is up.
+    static bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!pred()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    SocketServer m_server;
+
+private:
+    // The template is built once per test program and copied into every
+    // test's data folder.
+    static QString BuiltTemplate()
+    {
+        static QTemporaryDir* dir = new QTemporaryDir;
+        static QString path;
+        if (path.isEmpty()) {
+            const QString file = dir->filePath(QStringLiteral("deroziv_backup.db"));
+            QString error;
+            if (MakeTemplate(file, &error))
+                path = file;
+            else
+                ADD_FAILURE() << "template: " << error.toStdString();
+        }
+        return path;
+    }
+};

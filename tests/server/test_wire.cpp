@@ -1,0 +1,280 @@
+// The link between client and server: provider queries, statements, saved
+// rows, calls by name, failures, the idle timeout and many clients at once.
+#include "serverfixture.h"
+
+#include "core/methods.h"
+#include "vaviravo.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using Wire::ColumnType;
+
+namespace {
+
+class WireTest : public ServerFixture {
+protected:
+    void beforeStart() override
+    {
+        Exec(QStringLiteral("deroziv"),
+             QStringLiteral("create table t_probe (id INTEGER PRIMARY KEY, name TEXT, amount REAL, note TEXT)"));
+        Exec(QStringLiteral("deroziv"),
+             QStringLiteral("insert into t_probe values (1, 'a', 1.5, NULL), (2, '', NULL, 'x'), (3, NULL, 0, '')"));
+    }
+};
+
+std::vector<ColumnType> Types(const Wire::RowSet& set)
+{
+    std::vector<ColumnType> types;
+    for (const Wire::Column& c : set.columns)
+        types.push_back(c.type);
+    return types;
+}
+
+QStringList Names(const Wire::RowSet& set)
+{
+    QStringList names;
+    for (const Wire::Column& c : set.columns)
+        names.append(c.name);
+    return names;
+}
+
+TEST_F(WireTest, ProviderQueryKeepsTypesDuplicateNamesAndNulls)
+{
+    auto client = Connect();
+    const Wire::RowSet set = client->open(1, QStringLiteral("select id, name, amount, note, name from t_probe order by id"));
+    EXPECT_EQ(Names(set), QStringList({ "id", "name", "amount", "note", "name" }));
+    EXPECT_EQ(Types(set), std::vector<ColumnType>({ ColumnType::Integer, ColumnType::Text, ColumnType::Float,
+                                                    ColumnType::Text, ColumnType::Text }));
+    ASSERT_EQ(set.rows.size(), 3);
+    EXPECT_EQ(set.rows[0][0], QVariant(qlonglong(1)));
+    EXPECT_EQ(set.rows[0][2], QVariant(1.5));
+    EXPECT_FALSE(set.rows[0][3].isValid()) << "NULL text";
+    EXPECT_EQ(set.rows[1][1], QVariant(QString())) << "empty text is not NULL";
+    EXPECT_TRUE(set.rows[1][1].isValid());
+    EXPECT_FALSE(set.rows[1][2].isValid()) << "NULL amount";
+    EXPECT_FALSE(set.rows[2][1].isValid());
+    EXPECT_EQ(set.rows[2][2], QVariant(0.0)) << "0 is not NULL";
+    EXPECT_EQ(set.rows[2][2].metaType().id(), QMetaType::Double);
+    EXPECT_EQ(set.rows[2][4], set.rows[2][1]);
+    EXPECT_EQ(set.indexOf(QStringLiteral("NAME")), 1);
+}
+
+TEST_F(WireTest, ExpressionColumnsTakeTheTypeOfWhatTheyHold)
+{
+    struct Case {
+        const char* sql;
+        ColumnType type;
+        QVariant first;
+    };
+    const Case cases[] = {
+        { "select sum(amount) from t_probe", ColumnType::Float, 1.5 },
+        { "select sum(amount) from t_probe where id > 100", ColumnType::Float, QVariant() },
+        { "select sum(amount) from t_probe where id = 2", ColumnType::Float, QVariant() },
+        { "select count(*) from t_probe where id > 100", ColumnType::Integer, qlonglong(0) },
+        { "select max(id) * 2 from t_probe", ColumnType::Integer, qlonglong(6) },
+        { "select amount + 1 from t_probe order by id desc", ColumnType::Float, 1.0 },
+        { "select name || '!' from t_probe order by id", ColumnType::Text, QStringLiteral("a!") },
+        { "select x'00ff'", ColumnType::Blob, QByteArray("\x00\xff", 2) },
+    };
+    auto client = Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Wire::RowSet set = client->open(2, QString::fromUtf8(c.sql));
+        ASSERT_EQ(set.columns.size(), 1);
+        EXPECT_EQ(set.columns[0].type, c.type);
+        ASSERT_FALSE(set.rows.isEmpty());
+        EXPECT_EQ(set.rows[0][0], c.first);
+        EXPECT_EQ(set.rows[0][0].isValid(), c.first.isValid());
+    }
+}
+
+TEST_F(WireTest, ExecReportsRowsAffectedAndTheChangeIsVisible)
+{
+    auto client = Connect();
+    EXPECT_EQ(client->exec(3, QStringLiteral("update t_probe set note = 'y' where id < 3")), 2);
+    EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from t_probe where note = 'y'")).toInt(), 2);
+    EXPECT_EQ(client->exec(3, QStringLiteral("delete from t_probe where id = 99")), 0);
+}
+
+TEST_F(WireTest, FailedStatementsAndBadRequestsLeaveTheSessionUsable)
+{
+    auto client = Connect();
+    const QString vaviravoNotBuilt = [] {
+        for (const Vaviravo::MethodInfo& m : Vaviravo::Methods())
+            if (!FindMethod(m.name))
+                return m.name;
+        return QString();
+    }();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QString expected; // part of the error text
+    };
+    const std::vector<Case> cases = {
+        { "unknown method", [&] { client->call(QStringLiteral("nosuchmethod")); }, QStringLiteral("nosuchmethod") },
+        { "too few arguments", [&] { client->call(QStringLiteral("setzt")); }, QStringLiteral("setzt") },
+        { "too many arguments", [&] { client->call(QStringLiteral("getzt"), { "x" }); }, QStringLiteral("getzt") },
+        { "exception inside a method", [&] { client->call(QStringLiteral("setparam"), { "no separator" }); },
+          QStringLiteral("列表索引越界") },
+        { "bad SQL", [&] { client->open(1, QStringLiteral("select x from nowhere")); }, QStringLiteral("nowhere") },
+        { "bad statement", [&] { client->exec(1, QStringLiteral("update nowhere set a = 1")); }, QStringLiteral("nowhere") },
+        { "provider 0", [&] { client->open(0, QStringLiteral("select 1")); }, QStringLiteral("0") },
+        { "provider 7", [&] { client->exec(7, QStringLiteral("select 1")); }, QStringLiteral("7") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const ServerError& e) {
+            EXPECT_TRUE(e.text().contains(c.expected)) << e.text().toStdString();
+        }
+        EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from t_probe")).rows.at(0).at(0).toInt(), 3);
+    }
+    if (!vaviravoNotBuilt.isEmpty()) {
+        const int args = int(Vaviravo::Find(vaviravoNotBuilt)->argCount());
+        try {
+            client->call(vaviravoNotBuilt, QStringList(args, QStringLiteral("x")));
+            ADD_FAILURE() << "a method that is not built answered";
+        } catch (const ServerError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("方法 %1 尚未实现").arg(vaviravoNotBuilt));
+        }
+    }
+    EXPECT_EQ(client->call(QStringLiteral("ISACTIVE")), QString()) << "names bind in any case";
+}
+
+TEST_F(WireTest, ApplySavesRowsWithBoundValuesAndFailsWhole)
+{
+    auto client = Connect();
+    using R = Wire::ApplyRow;
+    const QList<R> rows = {
+        { R::Insert, qlonglong(10), { { "name", QStringLiteral("O'Brien") }, { "amount", 2.25 }, { "note", QVariant() } } },
+        { R::Update, qlonglong(1), { { "note", QStringLiteral("\"quoted\"; drop table t_probe; --") } } },
+        { R::Delete, qlonglong(3), {} },
+    };
+    EXPECT_EQ(client->apply(1, QStringLiteral("t_probe"), QStringLiteral("id"), rows), 3);
+    const QString db = QStringLiteral("deroziv");
+    EXPECT_EQ(One(db, QStringLiteral("select name from t_probe where id = 10")).toString(), QStringLiteral("O'Brien"));
+    EXPECT_TRUE(One(db, QStringLiteral("select note from t_probe where id = 10")).isNull());
+    EXPECT_EQ(One(db, QStringLiteral("select note from t_probe where id = 1")).toString(),
+              QStringLiteral("\"quoted\"; drop table t_probe; --"));
+    EXPECT_EQ(One(db, QStringLiteral("select count(*) from t_probe where id = 3")).toInt(), 0);
+
+    // A row that is gone fails the whole save: the first change is undone.
+    const QList<R> stale = {
+        { R::Update, qlonglong(2), { { "note", QStringLiteral("changed") } } },
+        { R::Update, qlonglong(3), { { "note", QStringLiteral("gone") } } },
+    };
+    EXPECT_THROW(client->apply(1, QStringLiteral("t_probe"), QStringLiteral("id"), stale), ServerError);
+    EXPECT_EQ(One(db, QStringLiteral("select note from t_probe where id = 2")).toString(), QStringLiteral("x"));
+    EXPECT_EQ(client->exec(1, QStringLiteral("update t_probe set note = 'after' where id = 2")), 1)
+        << "no transaction left open";
+}
+
+TEST_F(WireTest, ClosedLinkFailsWithTheLinkError)
+{
+    auto client = Connect();
+    EXPECT_EQ(client->call(QStringLiteral("Isactive")), QString());
+    m_server.stop();
+    EXPECT_THROW(client->call(QStringLiteral("Isactive")), LinkError);
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_THROW(client->call(QStringLiteral("Isactive")), LinkError);
+}
+
+TEST_F(WireTest, PortInUseIsReported)
+{
+    SocketServer second;
+    QString error;
+    EXPECT_FALSE(second.start(m_server.port(), &error, QHostAddress::LocalHost));
+    EXPECT_TRUE(error.contains(QString::number(m_server.port()))) << error.toStdString();
+}
+
+class IdleTest : public ServerFixture {
+protected:
+    void beforeStart() override { Veruduzi::SetIdleIntervalForTests(150, 150); }
+};
+
+TEST_F(IdleTest, KeepAliveHoldsTheSessionAndSilenceEndsIt)
+{
+    auto client = Connect();
+    ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 1; }));
+    // Far more than two intervals, with Isactive in between.
+    for (int i = 0; i < 12; ++i) {
+        QThread::msleep(50);
+        ASSERT_NO_THROW(client->call(QStringLiteral("Isactive")));
+    }
+    EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from userinfo")).rows.size(), 1);
+    EXPECT_EQ(m_server.sessionCount(), 1);
+
+    // Other calls do not keep it: the session ends after one to two ticks.
+    QThread::msleep(80);
+    EXPECT_NO_THROW(client->call(QStringLiteral("getnowtime")));
+    EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 0; }, 2000));
+    EXPECT_THROW(client->call(QStringLiteral("Isactive")), LinkError);
+}
+
+class FailedOpenTest : public ServerFixture {
+protected:
+    void beforeStart() override
+    {
+        ServerState::SetActiveSet(QStringLiteral("无库帐套"), QStringLiteral("nodb"));
+        Veruduzi::SetIdleIntervalForTests(600000, 150);
+    }
+};
+
+TEST_F(FailedOpenTest, ModuleWithoutDatabaseLivesButEndsOnTheShortInterval)
+{
+    auto client = Connect();
+    EXPECT_THROW(client->open(1, QStringLiteral("select 1 from userinfo")), ServerError);
+    EXPECT_EQ(client->call(QStringLiteral("setparam"), { QStringLiteral("u|2012-08-28") }), QStringLiteral("|"));
+    EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("nodb")))) << "opening never creates a set";
+    EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 0; }, 3000));
+    EXPECT_THROW(client->call(QStringLiteral("Isactive")), LinkError);
+}
+
+TEST_F(WireTest, TwentyClientsAtOnceDoNotInterfere)
+{
+    ServerState::SetNewsId(QStringLiteral("默认帐套"), QStringLiteral("1000"));
+    Exec(QStringLiteral("deroziv"), QStringLiteral("create table t_load (client INTEGER, n INTEGER)"));
+    constexpr int kClients = 20;
+    constexpr int kRounds = 15;
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back([&, c] {
+            WireClient client;
+            if (!client.connectTo(QStringLiteral("127.0.0.1"), m_server.port())) {
+                ++failures;
+                return;
+            }
+            try {
+                const QString user = QStringLiteral("用户%1").arg(c);
+                if (client.call(QStringLiteral("setparam"), { user + QStringLiteral("|2012-08-28") })
+                    != QStringLiteral("deroziv|默认帐套"))
+                    ++failures;
+                for (int r = 0; r < kRounds; ++r) {
+                    client.call(QStringLiteral("updatenewsid"), { QString::number(c * 10 + r) });
+                    const QString news = client.call(QStringLiteral("ifgetnews"));
+                    EXPECT_EQ(news, QString::number(c * 10 + r)) << "client " << c;
+                    EXPECT_EQ(client.exec(1 + r % 6, QStringLiteral("insert into t_load values (%1, %2)").arg(c).arg(r)), 1);
+                    const Wire::RowSet set = client.open(1 + (r + c) % 6,
+                        QStringLiteral("select count(*), max(n) from t_load where client = %1").arg(c));
+                    EXPECT_EQ(set.rows.at(0).at(0).toInt(), r + 1) << "client " << c;
+                    EXPECT_EQ(set.rows.at(0).at(1).toInt(), r) << "client " << c;
+                    client.call(QStringLiteral("Isactive"));
+                }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "client " << c << ": " << e.what();
+                ++failures;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from t_load")).toInt(), kClients * kRounds);
+}
+
+} // namespace
