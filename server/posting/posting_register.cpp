@@ -1,3 +1,24 @@
 #include "../core/methods.h"
 
-void RegisterPostingMethods() { }
+#include "Uposting.h"
+#include "blocks.h"
+
+const QList<PostingBlock>& PostingChain()
+{
+    static const QList<PostingBlock> chain {
+        { { QStringLiteral("进货单") }, AuditAction, PurchaseAudit },
+        { { QStringLiteral("进货单") }, ReverseAction, PurchaseReversal },
+        { { QStringLiteral("进货退货单") }, AuditAction, PurchaseReturnAudit },
+        { { QStringLiteral("进货退货单") }, ReverseAction, PurchaseReturnReversal },
+        { { QStringLiteral("零售单"), QStringLiteral("批发单") }, AuditAction, SaleAudit },
+        { { QStringLiteral("零售单"), QStringLiteral("批发单") }, ReverseAction, SaleReversal },
+        { { QStringLiteral("销售退货单") }, AuditAction, SalesReturnAudit },
+        { { QStringLiteral("销售退货单") }, ReverseAction, SalesReturnReversal },
+    };
+    return chain;
+}
+
+void RegisterPostingMethods()
+{
+    RegisterMethod(QStringLiteral("shcheck"), shcheck);
+}

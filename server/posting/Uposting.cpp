@@ -1,0 +1,173 @@
+#include "Uposting.h"
+
+#include "primitives.h"
+
+#include <exception>
+
+namespace {
+
+const QString StageKey = QStringLiteral("期初建帐");
+const QString StageName = QStringLiteral("是否为期初建帐阶段");
+
+void AppendFirstMonth(PostingContext& ctx)
+{
+    const qint64 id = NextId(ctx.db, QStringLiteral("monthtable"));
+    PostingExec(ctx, QStringLiteral("insert into monthtable (id, yf, qsdate) values (?, '本月', ?)"), { id, ctx.curdate });
+}
+
+// The end step: the first posting confirmed in the opening stage ends the
+// stage and opens the first month at the session date. The stage row is
+// read inside the writing transaction, so of two clients that confirm at the
+// same moment only the first finds it on and opens a month.
+void EndOpeningStage(PostingContext& ctx)
+{
+    WriteTransaction tx(ctx.db);
+    const auto row = SettingRow(ctx, StageKey, StageName);
+    if (row && Txt(*row, QStringLiteral("f_value")) == QLatin1String("true")) {
+        try {
+            PostingExec(ctx, QStringLiteral("update systemset set f_value='false' where id=?"), { Int(*row, QStringLiteral("id")) });
+            AppendFirstMonth(ctx);
+            tx.Commit();
+        } catch (const std::exception&) {
+            tx.Rollback();
+        }
+        return;
+    }
+    if (row)
+        return; // the stage is over; the transaction rolls back empty
+    try {
+        const qint64 id = NewSystemsetId(ctx.db);
+        PostingExec(ctx, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?,?,?,'false')"),
+            { id, StageKey, StageName });
+        AppendFirstMonth(ctx);
+        tx.Commit();
+    } catch (const std::exception&) {
+        tx.Rollback();
+        ctx.reply = FailedReply;
+    }
+}
+
+bool InOpeningStage(PostingContext& ctx)
+{
+    const auto row = SettingRow(ctx, StageKey, StageName);
+    return !row || Txt(*row, QStringLiteral("f_value")) == QLatin1String("true");
+}
+
+// Steps of the frame before the chain. Answers false when the call ends here
+// with ctx.reply.
+bool CheckCall(PostingContext& ctx)
+{
+    if (InOpeningStage(ctx) && !ctx.Confirmed()) {
+        ctx.reply = QStringLiteral("本单据审核后，就意味着您已经进入了正轨，当前日期：【") + ctx.curdate
+            + QStringLiteral("】将作为开帐日期，以后单据的日期必须大于开帐日期，是否真的审核？");
+        return false;
+    }
+
+    const QString other = QStringLiteral("其它配置");
+    ctx.AllowNegativeStock = SettingOn(ctx, other, QStringLiteral("允许负库存"));
+    ctx.AllowNegativeCost = !SettingOn(ctx, other, QStringLiteral("不允许成本单价为负数"));
+
+    const bool found = LoadHeader(ctx);
+    const bool audited = found && Txt(ctx.header, QStringLiteral("ifcheck")) == QLatin1String("true");
+    if (!found || (audited && ctx.dotype == AuditAction)) {
+        ctx.reply = QStringLiteral("此单据已经审核，请审核别的单据。");
+        return false;
+    }
+    // A draft has moved nothing, so there is nothing to move back.
+    if (!audited && ctx.dotype == ReverseAction) {
+        ctx.reply = QStringLiteral("此单据尚未审核，不能反冲。");
+        return false;
+    }
+
+    if (ctx.dotype == AuditAction) {
+        const auto month = PostingRow(ctx, QStringLiteral("select qsdate from monthtable where yf='本月' order by id"));
+        if (month) {
+            const QString qsdate = Txt(*month, QStringLiteral("qsdate"));
+            if (Txt(ctx.header, QStringLiteral("rq")) < qsdate) {
+                ctx.reply = QStringLiteral("本单据的日期小于本月的起始日期，不能进行审核，请调整单据的日期后再审核。本月的起始日期是：")
+                    + qsdate;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void BeginBlock(PostingContext& ctx)
+{
+    ctx.tx = std::make_unique<WriteTransaction>(ctx.db);
+    // The header guard, met before anything moves: a document that another
+    // call audited (or reversed) since the frame looked at it fails here.
+    CheckHeaderGuard(ctx);
+}
+
+void CommitBlock(PostingContext& ctx, const QString& failureText)
+{
+    if (!ctx.tx)
+        return;
+    try {
+        ctx.tx->Commit();
+    } catch (const std::exception&) {
+        ctx.tx->Rollback();
+        ctx.reply = failureText;
+    }
+    ctx.tx.reset();
+}
+
+void RollbackBlock(PostingContext& ctx)
+{
+    if (ctx.tx)
+        ctx.tx->Rollback();
+    ctx.tx.reset();
+}
+
+QString PostDocument(Session& session, const QString& djtype, qint64 id, const QString& dotype,
+    const QString& pstring, const QString& username, const QString& curdate)
+{
+    PostingContext ctx(session, session.db);
+    ctx.djtype = djtype;
+    ctx.id = id;
+    ctx.dotype = dotype;
+    ctx.pstring = pstring;
+    ctx.username = username;
+    ctx.curdate = curdate;
+    session.PostingAction = dotype;
+
+    // Only audits and reversals exist; anything else posts nothing and says so.
+    if (dotype != AuditAction && dotype != ReverseAction)
+        return QStringLiteral("false");
+
+    try {
+        if (!CheckCall(ctx))
+            return ctx.reply;
+        for (const PostingBlock& block : PostingChain()) {
+            if (block.action != dotype || !block.types.contains(djtype))
+                continue;
+            block.run(ctx);
+            RollbackBlock(ctx); // a block that ended without its commit leaves nothing
+        }
+        EndOpeningStage(ctx);
+    } catch (const PostingRefusal& refusal) {
+        RollbackBlock(ctx);
+        return refusal.text();
+    } catch (const std::exception&) {
+        RollbackBlock(ctx);
+        return FailedReply;
+    }
+    return ctx.reply;
+}
+
+QString shcheck(Session& session, const QStringList& args)
+{
+    try {
+        bool ok = false;
+        const qint64 id = Arg(args, 1).trimmed().toLongLong(&ok);
+        if (!ok)
+            return FailedReply;
+        return PostDocument(session, Arg(args, 0), id, Arg(args, 2), Arg(args, 3), session.SessionUser, session.SessionDate);
+    } catch (...) {
+        return FailedReply;
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+#include "core/methods.h"
+#include "core/Urecord.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+// The posting engine: shcheck hands every call to PostDocument, which checks
+// the call and offers it to the chain of posting blocks. A block posts one
+// document type and one action in one transaction of its own; it either
+// commits or refuses with a text, and nothing of a refused block stays.
+
+inline const QString AuditAction = QStringLiteral("审核");
+inline const QString ReverseAction = QStringLiteral("反冲");
+inline const QString FailedReply = QStringLiteral("操作失败。");
+
+// Everything one posting call works with. The working state lives for one
+// call only; nothing of it survives the call.
+struct PostingContext {
+    PostingContext(Session& s, QSqlDatabase& database) : session(s), db(database) { }
+
+    Session& session;
+    QSqlDatabase& db;
+    QString djtype;
+    qint64 id = 0;
+    QString dotype;
+    QString pstring;
+    QString username;
+    QString curdate;
+
+    QString reply = QStringLiteral("true");
+    bool AllowNegativeStock = false;
+    bool AllowNegativeCost = true;
+
+    // The document's header as the block read it last.
+    QSqlRecord header;
+    // The block's transaction while it is open.
+    std::unique_ptr<WriteTransaction> tx;
+
+    bool Confirmed() const { return pstring == QLatin1String("yes"); }
+};
+
+// A block ends the call with a text: a refusal, a question or a problem list.
+// The frame rolls the open transaction back and answers the text.
+class PostingRefusal : public std::runtime_error {
+public:
+    explicit PostingRefusal(const QString& text) : std::runtime_error("posting refused"), m_text(text) { }
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// One posting block of the chain: the types it posts (one or more), its
+// action and its body. The body opens its transaction with BeginBlock and
+// ends it with CommitBlock.
+using PostingBlockFn = void (*)(PostingContext&);
+struct PostingBlock {
+    QStringList types;
+    QString action;
+    PostingBlockFn run = nullptr;
+};
+
+// The chain in its fixed order: the audit block of a type before its
+// reversal block.
+const QList<PostingBlock>& PostingChain();
+
+// The only implementation behind shcheck; answers the PostingReply.
+QString PostDocument(Session& session, const QString& djtype, qint64 id, const QString& dotype,
+    const QString& pstring, const QString& username, const QString& curdate);
+
+// shcheck(djtype, key, dotype, pstring): the key as decimal text.
+QString shcheck(Session& session, const QStringList& args);
+
+// Starts the block's transaction (BEGIN IMMEDIATE).
+void BeginBlock(PostingContext& ctx);
+// Commits the block's transaction. When the commit fails it is rolled back
+// and the reply becomes failureText; the call goes on to the end step.
+void CommitBlock(PostingContext& ctx, const QString& failureText);
+// Rolls back an open block transaction (nothing when none is open).
+void RollbackBlock(PostingContext& ctx);

@@ -1,0 +1,228 @@
+// Purchases bring goods in at their line values and owe the supplier the
+// unpaid part; purchase returns send goods back at moving average cost.
+
+#include "blocks.h"
+#include "primitives.h"
+
+namespace {
+
+const QString PurchaseOrderType = QStringLiteral("进货订单");
+const QString MissingCustomerText = QStringLiteral("此往来客商尚未录入，请先录入再审核。");
+
+struct HeaderMoney {
+    double cjmoney = 0;
+    double sfmoney = 0;
+    qint64 subjectid = 0;
+};
+
+HeaderMoney ReadMoney(const PostingContext& ctx)
+{
+    HeaderMoney m;
+    m.cjmoney = Num(ctx.header, QStringLiteral("cjmoney"));
+    m.sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
+    m.subjectid = Int(ctx.header, QStringLiteral("subjectid"));
+    return m;
+}
+
+void RequireHeader(PostingContext& ctx)
+{
+    if (!LoadHeader(ctx))
+        throw MethodError(QStringLiteral("document header is gone"));
+}
+
+qint64 PurchaseOrder(PostingContext& ctx)
+{
+    const QString ddbh = Txt(ctx.header, QStringLiteral("ddbh"));
+    return ddbh.isEmpty() ? 0 : FindOrder(ctx, { PurchaseOrderType }, ddbh);
+}
+
+} // namespace
+
+void PurchaseAudit(PostingContext& ctx)
+{
+    RequireHeader(ctx);
+    const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
+    if (store == 0)
+        throw PostingRefusal(QStringLiteral("请录入收货仓库。"));
+    if (Int(ctx.header, QStringLiteral("customerid")) == 0)
+        throw PostingRefusal(MissingCounterpartText);
+    const HeaderMoney m = ReadMoney(ctx);
+    const qint64 order = PurchaseOrder(ctx);
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(QStringLiteral("请录入进货的商品。"));
+    const bool manyLines = lines.size() > StockPreloadLimit;
+
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+        const double number = Num(line, QStringLiteral("number"));
+        const double je = Num(line, QStringLiteral("je"));
+        StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
+        RefuseNegativeCostBefore(ctx, row);
+        StockIn(ctx, row, number, je);
+        UpdateLine(ctx, Int(line, QStringLiteral("id")), { { QStringLiteral("rknumber"), number }, { QStringLiteral("rkmoney"), je } });
+        total += je;
+        UpdatePurchasePrices(ctx, goodsid, Num(line, QStringLiteral("price")), Num(line, QStringLiteral("lsj")));
+        AdvanceOrderLine(ctx, order, goodsid, number);
+    }
+
+    if (m.sfmoney != m.cjmoney) {
+        MoveCounterpartBalance(ctx, m.cjmoney - m.sfmoney, MissingCustomerText);
+        if (m.sfmoney < m.cjmoney)
+            PostSubjectByName(ctx, QStringLiteral("应付款"), JournalColumn::Increase, m.cjmoney - m.sfmoney);
+        else
+            PostSubjectByName(ctx, QStringLiteral("应付款"), JournalColumn::Decrease, m.sfmoney - m.cjmoney);
+    }
+    if (m.sfmoney > 0) {
+        if (m.subjectid == 0)
+            throw PostingRefusal(QStringLiteral("请录入付款帐户。"));
+        PostSubject(ctx, m.subjectid, JournalColumn::Decrease, m.sfmoney);
+    }
+    if (static_cast<long double>(m.cjmoney) != total)
+        PostSubjectByName(ctx, QStringLiteral("进货打折收入"), JournalColumn::Increase, static_cast<double>(total - m.cjmoney));
+    if (total != 0)
+        PostSubjectByName(ctx, QStringLiteral("库存商品"), JournalColumn::Increase, static_cast<double>(total));
+
+    MarkAudited(ctx, { { QStringLiteral("skje"), m.sfmoney } });
+    CommitBlock(ctx, QStringLiteral("单据审核失败。"));
+}
+
+void PurchaseReversal(PostingContext& ctx)
+{
+    RequireHeader(ctx);
+    CheckReversalMonth(ctx);
+    const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
+    const HeaderMoney m = ReadMoney(ctx);
+    const qint64 order = PurchaseOrder(ctx);
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const bool manyLines = lines.size() > StockPreloadLimit;
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+        const double number = Num(line, QStringLiteral("number"));
+        const double je = Num(line, QStringLiteral("je"));
+        StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
+        StockIn(ctx, row, -number, -je);
+        total += je;
+        AdvanceOrderLine(ctx, order, goodsid, -number);
+    }
+
+    if (m.sfmoney != m.cjmoney) {
+        const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
+        if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+            throw PostingRefusal(QStringLiteral("此往来客商尚未录入，请先在供货商信息里录入再审核。"));
+        ShiftCounterpartBalance(ctx, customerid, -(m.cjmoney - m.sfmoney));
+        MoveSubjectByName(ctx, QStringLiteral("应付款"), -(m.cjmoney - m.sfmoney));
+    }
+    if (m.sfmoney > 0)
+        MoveSubject(ctx, m.subjectid, m.sfmoney);
+    if (static_cast<long double>(m.cjmoney) != total)
+        MoveSubjectByName(ctx, QStringLiteral("进货打折收入"), -static_cast<double>(total - m.cjmoney));
+    if (total != 0)
+        MoveSubjectByName(ctx, QStringLiteral("库存商品"), -static_cast<double>(total));
+
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, QStringLiteral("进货单"));
+    CommitBlock(ctx, QStringLiteral("单据反冲失败。"));
+}
+
+void PurchaseReturnAudit(PostingContext& ctx)
+{
+    RequireHeader(ctx);
+    const qint64 store = Int(ctx.header, QStringLiteral("chstoreid"));
+    if (store == 0)
+        throw PostingRefusal(QStringLiteral("请录入发货仓库。"));
+    if (Int(ctx.header, QStringLiteral("customerid")) == 0)
+        throw PostingRefusal(MissingCounterpartText);
+    const HeaderMoney m = ReadMoney(ctx);
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(QStringLiteral("请录入退货的商品。"));
+    const bool manyLines = lines.size() > StockPreloadLimit;
+
+    long double total = 0, costTotal = 0, difference = 0;
+    for (const QSqlRecord& line : lines) {
+        const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+        const double number = Num(line, QStringLiteral("number"));
+        const double je = Num(line, QStringLiteral("je"));
+        StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
+        RefuseNegativeCostBefore(ctx, row);
+        const double cost = StockOut(ctx, row, -number);
+        UpdateLine(ctx, Int(line, QStringLiteral("id")), { { QStringLiteral("cknumber"), -number }, { QStringLiteral("ckmoney"), cost } });
+        difference += static_cast<long double>(-je) - cost;
+        costTotal += cost;
+        total += -je;
+    }
+
+    if (m.sfmoney != m.cjmoney) {
+        MoveCounterpartBalance(ctx, m.sfmoney - m.cjmoney, MissingCustomerText);
+        if (m.sfmoney < m.cjmoney)
+            PostSubjectByName(ctx, QStringLiteral("应付款"), JournalColumn::Decrease, m.cjmoney - m.sfmoney);
+        else
+            PostSubjectByName(ctx, QStringLiteral("应付款"), JournalColumn::Increase, m.sfmoney - m.cjmoney);
+    }
+    if (m.sfmoney > 0) {
+        if (m.subjectid == 0)
+            throw PostingRefusal(QStringLiteral("请录入收款帐户。"));
+        PostSubject(ctx, m.subjectid, JournalColumn::Increase, m.sfmoney);
+    }
+    if (static_cast<long double>(m.cjmoney) != total)
+        PostSubjectByName(ctx, QStringLiteral("进货退货打折亏损"), JournalColumn::Increase, static_cast<double>(total - m.cjmoney));
+    if (costTotal != 0)
+        PostSubjectByName(ctx, QStringLiteral("库存商品"), JournalColumn::Decrease, static_cast<double>(costTotal));
+    if (difference > 0)
+        PostSubjectByName(ctx, QStringLiteral("进货退货差价"), JournalColumn::Increase, static_cast<double>(difference));
+    else if (difference < 0)
+        PostSubjectByName(ctx, QStringLiteral("进货退货差价"), JournalColumn::Decrease, static_cast<double>(-difference));
+
+    MarkAudited(ctx);
+    CommitBlock(ctx, FailedReply);
+}
+
+void PurchaseReturnReversal(PostingContext& ctx)
+{
+    RequireHeader(ctx);
+    CheckReversalMonth(ctx);
+    const qint64 store = Int(ctx.header, QStringLiteral("chstoreid"));
+    const HeaderMoney m = ReadMoney(ctx);
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const bool manyLines = lines.size() > StockPreloadLimit;
+    long double total = 0, costTotal = 0;
+    for (const QSqlRecord& line : lines) {
+        StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), store, manyLines);
+        const double ckmoney = Num(line, QStringLiteral("ckmoney"));
+        StockIn(ctx, row, Num(line, QStringLiteral("cknumber")), ckmoney);
+        costTotal += ckmoney;
+        total += -Num(line, QStringLiteral("je"));
+    }
+
+    if (m.sfmoney != m.cjmoney) {
+        const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
+        if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+            throw PostingRefusal(MissingCustomerText);
+        ShiftCounterpartBalance(ctx, customerid, m.cjmoney - m.sfmoney);
+        MoveSubjectByName(ctx, QStringLiteral("应付款"), m.cjmoney - m.sfmoney);
+    }
+    if (m.sfmoney > 0)
+        MoveSubject(ctx, m.subjectid, -m.sfmoney);
+    if (static_cast<long double>(m.cjmoney) != total)
+        MoveSubjectByName(ctx, QStringLiteral("进货退货打折亏损"), -static_cast<double>(total - m.cjmoney));
+    if (costTotal != 0)
+        MoveSubjectByName(ctx, QStringLiteral("库存商品"), static_cast<double>(costTotal));
+    MoveSubjectByName(ctx, QStringLiteral("进货退货差价"), -static_cast<double>(total - costTotal));
+
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, QStringLiteral("进货退货单"));
+    CommitBlock(ctx, FailedReply);
+}

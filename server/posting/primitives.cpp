@@ -1,0 +1,519 @@
+#include "primitives.h"
+
+#include "numtext.h"
+#include "sqltext.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QSqlQuery RunPosting(PostingContext& ctx, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(ctx.db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw MethodError(q.lastError().text());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw MethodError(q.lastError().text());
+    return q;
+}
+
+QString SetList(const QList<QPair<QString, QVariant>>& fields, QVariantList* values)
+{
+    QStringList parts;
+    for (const auto& f : fields) {
+        parts << SqlIdent(f.first) + QStringLiteral("=?");
+        values->append(f.second);
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// ---- reading -------------------------------------------------------------------
+
+QList<QSqlRecord> PostingRows(PostingContext& ctx, const QString& sql, const QVariantList& values)
+{
+    QList<QSqlRecord> rows;
+    QSqlQuery q = RunPosting(ctx, sql, values);
+    while (q.next())
+        rows.append(q.record());
+    return rows;
+}
+
+std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = RunPosting(ctx, sql, values);
+    if (!q.next())
+        return std::nullopt;
+    QSqlRecord r = q.record();
+    q.finish();
+    return r;
+}
+
+void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& values)
+{
+    RunPosting(ctx, sql, values);
+}
+
+double Num(const QSqlRecord& r, const QString& name)
+{
+    const QVariant v = r.value(name);
+    if (v.isNull() || !v.isValid())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return TextNumber(v.toString());
+    return v.toDouble();
+}
+
+qint64 Int(const QSqlRecord& r, const QString& name)
+{
+    const QVariant v = r.value(name);
+    if (v.isNull() || !v.isValid())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().toLongLong();
+    return v.toLongLong();
+}
+
+QString Txt(const QSqlRecord& r, const QString& name)
+{
+    const QVariant v = r.value(name);
+    if (v.isNull() || !v.isValid())
+        return QString();
+    return v.toString();
+}
+
+std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name)
+{
+    return PostingRow(ctx, QStringLiteral("select * from systemset where mkey=? and name=? order by id"), { mkey, name });
+}
+
+bool SettingOn(PostingContext& ctx, const QString& mkey, const QString& name)
+{
+    const auto row = SettingRow(ctx, mkey, name);
+    return row && Txt(*row, QStringLiteral("f_value")) == QLatin1String("true");
+}
+
+// ---- header and lines ------------------------------------------------------------
+
+bool LoadHeader(PostingContext& ctx)
+{
+    const auto row = PostingRow(ctx, QStringLiteral("select * from maincheck where id=?"), { ctx.id });
+    if (!row)
+        return false;
+    ctx.header = *row;
+    return true;
+}
+
+QList<QSqlRecord> LoadLines(PostingContext& ctx)
+{
+    return PostingRows(ctx, QStringLiteral("select * from detailcheck where checkid=? order by id"), { ctx.id });
+}
+
+void UpdateLine(PostingContext& ctx, qint64 lineId, const QList<QPair<QString, QVariant>>& fields)
+{
+    QVariantList values;
+    const QString set = SetList(fields, &values);
+    values.append(lineId);
+    PostingExec(ctx, QStringLiteral("update detailcheck set ") + set + QStringLiteral(" where id=?"), values);
+}
+
+void CheckHeaderGuard(PostingContext& ctx)
+{
+    const auto stored = PostingRow(ctx, QStringLiteral("select ifcheck, ifrollback from maincheck where id=?"), { ctx.id });
+    if (!stored)
+        throw MethodError(QStringLiteral("document header is gone"));
+    if (ctx.dotype == AuditAction && Txt(*stored, QStringLiteral("ifcheck")) == QLatin1String("true"))
+        throw MethodError(QStringLiteral("document already audited"));
+    if (ctx.dotype == ReverseAction && Txt(*stored, QStringLiteral("ifrollback")) == QLatin1String("true"))
+        throw MethodError(QStringLiteral("document already reversed"));
+}
+
+void EditHeader(PostingContext& ctx, const QList<QPair<QString, QVariant>>& fields)
+{
+    CheckHeaderGuard(ctx);
+    QVariantList values;
+    const QString set = SetList(fields, &values);
+    values.append(ctx.id);
+    PostingExec(ctx, QStringLiteral("update maincheck set ") + set + QStringLiteral(" where id=?"), values);
+    for (const auto& f : fields)
+        if (ctx.header.contains(f.first))
+            ctx.header.setValue(f.first, f.second);
+}
+
+void CheckReversalMonth(PostingContext& ctx)
+{
+    const auto month = PostingRow(ctx, QStringLiteral("select qsdate from monthtable where yf='本月' order by id"));
+    if (month && Txt(ctx.header, QStringLiteral("rq")) < Txt(*month, QStringLiteral("qsdate")))
+        throw PostingRefusal(QStringLiteral("本单据的日期小于本月的起始日期，不能进行红字反冲。"));
+}
+
+QString GoodsName(PostingContext& ctx, qint64 goodsid)
+{
+    const auto row = PostingRow(ctx, QStringLiteral("select name from goods where id=?"), { goodsid });
+    return row ? Txt(*row, QStringLiteral("name")) : QString();
+}
+
+bool GoodsExists(PostingContext& ctx, qint64 goodsid)
+{
+    return PostingRow(ctx, QStringLiteral("select id from goods where id=?"), { goodsid }).has_value();
+}
+
+// ---- stock -----------------------------------------------------------------------
+
+std::optional<StockRow> LookupStockRow(PostingContext& ctx, qint64 goodsid, qint64 storeid, bool manyLines)
+{
+    const QList<QSqlRecord> rows = PostingRows(ctx,
+        QStringLiteral("select id, goodsid, storeid, kcnumber, kcmoney from storegoods "
+                       "where goodsid=? and storeid=? order by id"),
+        { goodsid, storeid });
+    // A document of many lines searches the store's stock for the goods and
+    // takes the first row; a short one takes the row only when it is alone.
+    if (rows.isEmpty() || (!manyLines && rows.size() != 1))
+        return std::nullopt;
+    const QSqlRecord& r = rows.first();
+    StockRow row;
+    row.id = Int(r, QStringLiteral("id"));
+    row.goodsid = goodsid;
+    row.storeid = storeid;
+    row.kcnumber = Num(r, QStringLiteral("kcnumber"));
+    row.kcmoney = Num(r, QStringLiteral("kcmoney"));
+    return row;
+}
+
+StockRow FindStockRow(PostingContext& ctx, qint64 goodsid, qint64 storeid, bool manyLines)
+{
+    const auto row = LookupStockRow(ctx, goodsid, storeid, manyLines);
+    if (!row)
+        throw PostingRefusal(MissingStockText);
+    return *row;
+}
+
+double UnitCost(PostingContext& ctx, const StockRow& row)
+{
+    if (row.kcnumber != 0)
+        return row.kcmoney / row.kcnumber;
+    const auto goods = PostingRow(ctx, QStringLiteral("select jhprice from goods where id=?"), { row.goodsid });
+    const double jhprice = goods ? Num(*goods, QStringLiteral("jhprice")) : 0;
+    return jhprice > 0 ? jhprice : 0;
+}
+
+bool NegativeCostBefore(PostingContext& ctx, const StockRow& row)
+{
+    return !ctx.AllowNegativeCost ? row.kcnumber * row.kcmoney < 0 : false;
+}
+
+StockProblem CheckAfterMove(PostingContext& ctx, const StockRow& row, bool fullForm)
+{
+    if (!ctx.AllowNegativeStock && (row.kcnumber < 0 || (fullForm && row.kcmoney < 0)))
+        return StockProblem::NegativeStock;
+    if (!ctx.AllowNegativeCost && row.kcnumber * row.kcmoney < 0)
+        return StockProblem::NegativeCost;
+    return StockProblem::None;
+}
+
+QString NegativeCostBeforeText(const QString& goodsName)
+{
+    return QStringLiteral("【") + goodsName
+        + QStringLiteral("】的成本单价为负数，请先用商品调价单调整此商品的成本单价后再进行此项操作。");
+}
+
+QString StockProblemText(StockProblem problem, const QString& goodsName)
+{
+    switch (problem) {
+    case StockProblem::NegativeStock:
+        return QStringLiteral("此操作后【") + goodsName + QStringLiteral("】将会出现负库存，请先审核别的单据。");
+    case StockProblem::NegativeCost:
+        return QStringLiteral("此操作后【") + goodsName
+            + QStringLiteral("】的成本单价将会变成负数，请先用商品调价单调整此商品的成本单价后再进行此项操作。");
+    case StockProblem::None:
+        break;
+    }
+    return QString();
+}
+
+void RefuseNegativeCostBefore(PostingContext& ctx, const StockRow& row)
+{
+    if (NegativeCostBefore(ctx, row))
+        throw PostingRefusal(NegativeCostBeforeText(GoodsName(ctx, row.goodsid)));
+}
+
+void SaveStockRow(PostingContext& ctx, const StockRow& row)
+{
+    PostingExec(ctx, QStringLiteral("update storegoods set kcnumber=?, kcmoney=? where id=?"),
+        { row.kcnumber, row.kcmoney, row.id });
+}
+
+void StockIn(PostingContext& ctx, StockRow& row, double quantity, double amount)
+{
+    StockRow moved = row;
+    moved.kcnumber = row.kcnumber + quantity;
+    moved.kcmoney = row.kcmoney + amount;
+    const StockProblem problem = CheckAfterMove(ctx, moved, true);
+    if (problem != StockProblem::None)
+        throw PostingRefusal(StockProblemText(problem, GoodsName(ctx, row.goodsid)));
+    SaveStockRow(ctx, moved);
+    row = moved;
+}
+
+double StockInAtCost(PostingContext& ctx, StockRow& row, double quantity)
+{
+    const double value = UnitCost(ctx, row) * quantity;
+    StockIn(ctx, row, quantity, value);
+    return value;
+}
+
+StockOutResult TryStockOut(PostingContext& ctx, StockRow& row, double quantity, std::optional<double> givenCost)
+{
+    StockOutResult result;
+    result.cost = givenCost ? *givenCost : UnitCost(ctx, row) * quantity;
+    StockRow moved = row;
+    moved.kcnumber = row.kcnumber - quantity;
+    moved.kcmoney = row.kcmoney - result.cost;
+    result.problem = CheckAfterMove(ctx, moved, false);
+    if (result.problem != StockProblem::None)
+        return result;
+    // An emptied row keeps no value: the rounding residue leaves with the goods.
+    if (moved.kcnumber == 0) {
+        result.cost += moved.kcmoney;
+        moved.kcmoney = 0;
+    }
+    SaveStockRow(ctx, moved);
+    row = moved;
+    return result;
+}
+
+double StockOut(PostingContext& ctx, StockRow& row, double quantity, std::optional<double> givenCost)
+{
+    const StockOutResult r = TryStockOut(ctx, row, quantity, givenCost);
+    if (r.problem != StockProblem::None)
+        throw PostingRefusal(StockProblemText(r.problem, GoodsName(ctx, row.goodsid)));
+    return r.cost;
+}
+
+// ---- prices, counterparts, orders ----------------------------------------------------
+
+void UpdatePurchasePrices(PostingContext& ctx, qint64 goodsid, double price, double lsj)
+{
+    PostingExec(ctx, QStringLiteral("update goods set jhprice=? where id=?"), { price, goodsid });
+    if (lsj > 0)
+        PostingExec(ctx, QStringLiteral("update goods set lsprice=? where id=?"), { lsj, goodsid });
+}
+
+CounterpartKind KindOfClass(const QString& classPath)
+{
+    if (classPath.startsWith(QStringLiteral("/供货商")))
+        return CounterpartKind::Supplier;
+    if (classPath.startsWith(QStringLiteral("/零售客户")) || classPath.startsWith(QStringLiteral("/批发客户")))
+        return CounterpartKind::Customer;
+    return CounterpartKind::Other;
+}
+
+namespace {
+
+// Moves a counterpart row's own balance; answers its kind.
+CounterpartKind ShiftBalance(PostingContext& ctx, qint64 customerid, double payableDelta)
+{
+    const auto row = PostingRow(ctx, QStringLiteral("select class, ysmoney, yfmoney from customer where id=?"), { customerid });
+    if (!row)
+        throw MethodError(QStringLiteral("counterpart row is gone"));
+    const CounterpartKind kind = KindOfClass(Txt(*row, QStringLiteral("class")));
+    if (kind == CounterpartKind::Supplier) {
+        const double yfmoney = Num(*row, QStringLiteral("yfmoney")) + payableDelta;
+        PostingExec(ctx, QStringLiteral("update customer set yfmoney=? where id=?"), { yfmoney, customerid });
+    } else if (kind == CounterpartKind::Customer) {
+        const double ysmoney = Num(*row, QStringLiteral("ysmoney")) - payableDelta;
+        PostingExec(ctx, QStringLiteral("update customer set ysmoney=? where id=?"), { ysmoney, customerid });
+    }
+    return kind;
+}
+
+} // namespace
+
+void MoveCounterpartRow(PostingContext& ctx, qint64 customerid, double payableDelta)
+{
+    const CounterpartKind kind = ShiftBalance(ctx, customerid, payableDelta);
+    if (kind == CounterpartKind::Supplier) {
+        if (payableDelta > 0)
+            EditHeader(ctx, { { QStringLiteral("increase"), payableDelta } });
+        else
+            EditHeader(ctx, { { QStringLiteral("decrease"), -payableDelta } });
+    } else if (kind == CounterpartKind::Customer) {
+        if (payableDelta < 0)
+            EditHeader(ctx, { { QStringLiteral("increase"), -payableDelta } });
+        else
+            EditHeader(ctx, { { QStringLiteral("decrease"), payableDelta } });
+    }
+}
+
+void MoveCounterpartBalance(PostingContext& ctx, double payableDelta, const QString& missingText)
+{
+    const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
+    if (customerid == 0)
+        throw PostingRefusal(MissingCounterpartText);
+    if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+        throw PostingRefusal(missingText);
+    MoveCounterpartRow(ctx, customerid, payableDelta);
+}
+
+void ShiftCounterpartBalance(PostingContext& ctx, qint64 customerid, double payableDelta)
+{
+    ShiftBalance(ctx, customerid, payableDelta);
+}
+
+qint64 FindOrder(PostingContext& ctx, const QStringList& orderTypes, const QString& number)
+{
+    QStringList marks;
+    QVariantList values;
+    for (const QString& t : orderTypes) {
+        marks << QStringLiteral("djtype=?");
+        values << t;
+    }
+    values << number;
+    const auto row = PostingRow(ctx,
+        QStringLiteral("select id from maincheck where (") + marks.join(QStringLiteral(" or "))
+            + QStringLiteral(") and number=? order by id"),
+        values);
+    return row ? Int(*row, QStringLiteral("id")) : 0;
+}
+
+void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, qint64 goodsid, double delta)
+{
+    if (orderId == 0)
+        return;
+    const auto line = PostingRow(ctx,
+        QStringLiteral("select id, sfnumberhj from detailcheck where checkid=? and goodsid=? order by id"),
+        { orderId, goodsid });
+    if (!line)
+        return;
+    const double done = Num(*line, QStringLiteral("sfnumberhj")) + delta;
+    PostingExec(ctx, QStringLiteral("update detailcheck set sfnumberhj=? where id=?"), { done, Int(*line, QStringLiteral("id")) });
+}
+
+// ---- subjects and the journal ----------------------------------------------------------
+
+qint64 SubjectByName(PostingContext& ctx, const QString& name)
+{
+    const auto row = PostingRow(ctx, QStringLiteral("select id from subject where name=? collate nocase order by id"), { name });
+    return row ? Int(*row, QStringLiteral("id")) : 0;
+}
+
+bool SubjectExists(PostingContext& ctx, qint64 subjectid)
+{
+    return PostingRow(ctx, QStringLiteral("select id from subject where id=?"), { subjectid }).has_value();
+}
+
+void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
+{
+    if (subjectid == 0 || !SubjectExists(ctx, subjectid))
+        throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
+    const double delta = column == JournalColumn::Increase ? amount : -amount;
+    PostingExec(ctx, QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? where id=?"),
+        { delta, delta, subjectid });
+    const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
+    const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
+    PostingExec(ctx,
+        QStringLiteral("insert into subchange (id, checkid, subjectid, ") + col + QStringLiteral(") values (?,?,?,?)"),
+        { id, ctx.id, subjectid, amount });
+}
+
+void PostSubjectByName(PostingContext& ctx, const QString& name, JournalColumn column, double amount)
+{
+    const qint64 id = SubjectByName(ctx, name);
+    if (id == 0)
+        throw MethodError(QStringLiteral("system subject missing: ") + name);
+    PostSubject(ctx, id, column, amount);
+}
+
+void MoveSubject(PostingContext& ctx, qint64 subjectid, double delta)
+{
+    if (subjectid == 0)
+        return;
+    PostingExec(ctx, QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? where id=?"),
+        { delta, delta, subjectid });
+}
+
+void MoveSubjectByName(PostingContext& ctx, const QString& name, double delta)
+{
+    MoveSubject(ctx, SubjectByName(ctx, name), delta);
+}
+
+// ---- completing the document ---------------------------------------------------------------
+
+void MarkAudited(PostingContext& ctx, const QList<QPair<QString, QVariant>>& extra)
+{
+    QList<QPair<QString, QVariant>> fields {
+        { QStringLiteral("runner"), ctx.username },
+        { QStringLiteral("ifcheck"), QStringLiteral("true") },
+    };
+    fields += extra;
+    EditHeader(ctx, fields);
+}
+
+void MarkReversed(PostingContext& ctx)
+{
+    EditHeader(ctx, {
+                        { QStringLiteral("runner"), ctx.username },
+                        { QStringLiteral("ifrollback"), QStringLiteral("true") },
+                    });
+}
+
+void DeleteJournal(PostingContext& ctx)
+{
+    PostingExec(ctx, QStringLiteral("delete from subchange where checkid=?"), { ctx.id });
+}
+
+namespace {
+
+// insert into T (cols) select <col or ?>... from T where id=?: a copy of one
+// row in column order with some columns replaced.
+void CopyRow(PostingContext& ctx, const QString& table, qint64 sourceId, const QList<QPair<QString, QVariant>>& replaced)
+{
+    const QList<TableColumn> columns = TableColumns(ctx.db, table);
+    QStringList names, exprs;
+    QVariantList values;
+    for (const TableColumn& c : columns) {
+        names << SqlIdent(c.name);
+        bool done = false;
+        for (const auto& r : replaced) {
+            if (r.first.compare(c.name, Qt::CaseInsensitive) == 0) {
+                exprs << QStringLiteral("?");
+                values << r.second;
+                done = true;
+                break;
+            }
+        }
+        if (!done)
+            exprs << SqlIdent(c.name);
+    }
+    values << sourceId;
+    PostingExec(ctx,
+        QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
+            + QStringLiteral(") select ") + exprs.join(QLatin1Char(',')) + QStringLiteral(" from ") + table
+            + QStringLiteral(" where id=?"),
+        values);
+}
+
+} // namespace
+
+void RedLetterCopy(PostingContext& ctx, const QString& typeName)
+{
+    const auto stored = PostingRow(ctx, QStringLiteral("select rq, djtype from maincheck where id=?"), { ctx.id });
+    if (!stored)
+        throw MethodError(QStringLiteral("document header is gone"));
+    const qint64 newId = NextId(ctx.db, QStringLiteral("maincheck"));
+    const QString description = QStringLiteral("红字反冲【") + Txt(*stored, QStringLiteral("rq")) + QStringLiteral("】的【")
+        + typeName + QStringLiteral("】");
+    CopyRow(ctx, QStringLiteral("maincheck"), ctx.id,
+        { { QStringLiteral("id"), newId }, { QStringLiteral("description"), description },
+            { QStringLiteral("djtype"), Txt(*stored, QStringLiteral("djtype")) } });
+    for (const QSqlRecord& line : LoadLines(ctx)) {
+        const qint64 lineId = NextId(ctx.db, QStringLiteral("detailcheck"));
+        CopyRow(ctx, QStringLiteral("detailcheck"), Int(line, QStringLiteral("id")),
+            { { QStringLiteral("id"), lineId }, { QStringLiteral("checkid"), newId } });
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+#include "Uposting.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The steps every posting block is built from. They run inside the block's
+// transaction on the session's database; none of them commits. A refusal
+// throws PostingRefusal (the frame rolls back and answers its text); any
+// database failure throws and becomes "操作失败。".
+
+// Above this many lines a document finds its stock rows the way a whole
+// store's stock is searched: the first row of the goods in the store. Up to
+// it a line's stock row counts as found only when it is the only one.
+constexpr int StockPreloadLimit = 37;
+
+inline const QString MissingStockText =
+    QStringLiteral("有些商品尚未在商品信息中录入，请先在商品信息里录入再审核。");
+inline const QString MissingCounterpartText = QStringLiteral("请录入往来客商。");
+
+// ---- reading ---------------------------------------------------------------
+
+// Rows of a statement with bound values, read out completely.
+QList<QSqlRecord> PostingRows(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
+// The first row, or none.
+std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
+// A statement that changes rows.
+void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
+
+// Field values of a record; NULL (or a missing column) reads as 0 or "".
+double Num(const QSqlRecord& r, const QString& name);
+qint64 Int(const QSqlRecord& r, const QString& name);
+QString Txt(const QSqlRecord& r, const QString& name);
+
+// A business setting row (mkey, name), the first when there are several.
+std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name);
+// True when the setting row exists with f_value "true".
+bool SettingOn(PostingContext& ctx, const QString& mkey, const QString& name);
+
+// ---- header and lines --------------------------------------------------------
+
+// Reads the document's header into ctx.header; false when it is gone.
+bool LoadHeader(PostingContext& ctx);
+// The document's lines in their stored order.
+QList<QSqlRecord> LoadLines(PostingContext& ctx);
+// Writes fields of one line.
+void UpdateLine(PostingContext& ctx, qint64 lineId, const QList<QPair<QString, QVariant>>& fields);
+// Fails the posting when the stored header is already audited (for an
+// audit) or already reversed (for a reversal).
+void CheckHeaderGuard(PostingContext& ctx);
+// Writes fields of the header. The stored row is read again first: an audit
+// of a header already audited, or a reversal of one already reversed, fails
+// the posting (another client got there first).
+void EditHeader(PostingContext& ctx, const QList<QPair<QString, QVariant>>& fields);
+
+// The reversal blocks' period check, before any transaction.
+void CheckReversalMonth(PostingContext& ctx);
+
+// The name of a goods item for messages ("" when it is gone).
+QString GoodsName(PostingContext& ctx, qint64 goodsid);
+bool GoodsExists(PostingContext& ctx, qint64 goodsid);
+
+// ---- stock -------------------------------------------------------------------
+
+struct StockRow {
+    qint64 id = 0;
+    qint64 goodsid = 0;
+    qint64 storeid = 0;
+    double kcnumber = 0;
+    double kcmoney = 0;
+};
+
+// The stock row of the goods in the store, read inside the transaction.
+// manyLines is true for documents above StockPreloadLimit lines.
+std::optional<StockRow> LookupStockRow(PostingContext& ctx, qint64 goodsid, qint64 storeid, bool manyLines);
+// The same, refusing the document when there is none.
+StockRow FindStockRow(PostingContext& ctx, qint64 goodsid, qint64 storeid, bool manyLines);
+
+// kcmoney / kcnumber; with no quantity the goods' jhprice when above 0, else 0.
+double UnitCost(PostingContext& ctx, const StockRow& row);
+
+enum class StockProblem { None, NegativeStock, NegativeCost };
+// Check before a move: the row's unit cost is negative (and that is not allowed).
+bool NegativeCostBefore(PostingContext& ctx, const StockRow& row);
+// Checks after a move on the row's new values: negative stock (quantity, and
+// in the full form also value), then negative unit cost.
+StockProblem CheckAfterMove(PostingContext& ctx, const StockRow& row, bool fullForm);
+// The texts of the stock checks (without a leading "|").
+QString NegativeCostBeforeText(const QString& goodsName);
+QString StockProblemText(StockProblem problem, const QString& goodsName);
+// Refuses when the unit cost is negative before a move.
+void RefuseNegativeCostBefore(PostingContext& ctx, const StockRow& row);
+
+// Writes the row's quantity and value.
+void SaveStockRow(PostingContext& ctx, const StockRow& row);
+// Receipt at a given value, full after-move checks (refusing).
+void StockIn(PostingContext& ctx, StockRow& row, double quantity, double amount);
+// Receipt at the current unit cost, taken before the move; answers the value.
+double StockInAtCost(PostingContext& ctx, StockRow& row, double quantity);
+
+struct StockOutResult {
+    StockProblem problem = StockProblem::None;
+    double cost = 0;
+};
+// Issue: cost at the unit cost unless given; quantity-only checks; when the
+// quantity reaches exactly 0 the remaining value leaves with it. The row is
+// written only when no check failed.
+StockOutResult TryStockOut(PostingContext& ctx, StockRow& row, double quantity, std::optional<double> givenCost = {});
+// The same, refusing on a failed check; answers the cost.
+double StockOut(PostingContext& ctx, StockRow& row, double quantity, std::optional<double> givenCost = {});
+
+// ---- prices, counterparts, orders -------------------------------------------
+
+void UpdatePurchasePrices(PostingContext& ctx, qint64 goodsid, double price, double lsj);
+
+enum class CounterpartKind { Supplier, Customer, Other };
+CounterpartKind KindOfClass(const QString& classPath);
+
+// Moves the balance of a counterpart row by payableDelta (> 0: the shop owes
+// it more or is owed less) and records the move in the header's increase or
+// decrease. The row must exist.
+void MoveCounterpartRow(PostingContext& ctx, qint64 customerid, double payableDelta);
+// The whole step: refuses a missing customerid ("请录入往来客商。") and a
+// missing row (missingText), then MoveCounterpartRow.
+void MoveCounterpartBalance(PostingContext& ctx, double payableDelta, const QString& missingText);
+// Reversal side: moves the row's balance only, the header keeps its values.
+void ShiftCounterpartBalance(PostingContext& ctx, qint64 customerid, double payableDelta);
+
+// The first order of the given kinds with that number; 0 when none.
+qint64 FindOrder(PostingContext& ctx, const QStringList& orderTypes, const QString& number);
+// The first line of the order with the goods gets sfnumberhj += delta.
+void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, qint64 goodsid, double delta);
+
+// ---- subjects and the journal -------------------------------------------------
+
+enum class JournalColumn { Increase, Decrease }; // zjmoney, jsmoney
+
+// The id of a system subject by name (case ignored); 0 when missing.
+qint64 SubjectByName(PostingContext& ctx, const QString& name);
+bool SubjectExists(PostingContext& ctx, qint64 subjectid);
+// Moves the subject (zjmoney: balance grows by amount, jsmoney: shrinks) and
+// appends its journal row. A subject that is not there refuses the posting
+// with "操作失败。": its movement must not land on another subject.
+void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
+void PostSubjectByName(PostingContext& ctx, const QString& name, JournalColumn column, double amount);
+// Reversal side: moves ljmoney and bymoney by delta, no journal row; a
+// subject that is not there is passed over.
+void MoveSubject(PostingContext& ctx, qint64 subjectid, double delta);
+void MoveSubjectByName(PostingContext& ctx, const QString& name, double delta);
+
+// ---- completing the document ---------------------------------------------------
+
+void MarkAudited(PostingContext& ctx, const QList<QPair<QString, QVariant>>& extra = {});
+void MarkReversed(PostingContext& ctx);
+void DeleteJournal(PostingContext& ctx);
+void RedLetterCopy(PostingContext& ctx, const QString& typeName);
