@@ -1,0 +1,156 @@
+#include "Uerror.h"
+
+#include "wire.h"
+
+#include <QMessageBox>
+#include <QMetaObject>
+#include <new>
+
+namespace {
+
+void ShowBox(const QString& text, const QString& caption)
+{
+    QMessageBox::information(QApplication::activeWindow(), caption, text);
+}
+
+MessagePresenter& Presenter()
+{
+    static MessagePresenter presenter = ShowBox;
+    return presenter;
+}
+
+void QueueQuit()
+{
+    // Queued, so it takes effect when the message loop runs, also when it
+    // has not started yet.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+ProgramEnder& Ender()
+{
+    static ProgramEnder ender = QueueQuit;
+    return ender;
+}
+
+bool g_ending = false;
+
+bool IsLockText(const QString& message)
+{
+    return message.contains(QLatin1String("database is locked")) || message.contains(QLatin1String("database table is locked"));
+}
+
+bool IsDamagedFileText(const QString& message)
+{
+    return message.contains(QLatin1String("malformed")) || message.contains(QLatin1String("file is not a database"));
+}
+
+ErrorAction Box(const QString& text, bool ends = false) { return ErrorAction { text, kInfoCaption, ends }; }
+
+} // namespace
+
+QList<ErrorAction> ErrorActions(std::exception_ptr error)
+{
+    QList<ErrorAction> actions;
+    QString message;
+    try {
+        if (error)
+            std::rethrow_exception(error);
+        return actions;
+    } catch (const LinkError&) {
+        actions.append(Box(kLinkLostText, true));
+        return actions;
+    } catch (const ConnectError& e) {
+        if (e.refused()) {
+            actions.append(Box(kNoServerText, true));
+            return actions;
+        }
+        message = e.text();
+    } catch (const ServerError& e) {
+        message = e.text();
+        if (IsLockText(message))
+            actions.append(Box(kRecordLockedText));
+    } catch (const LocalDbError& e) {
+        message = e.text();
+        if (IsLockText(message))
+            actions.append(Box(kRecordLockedText));
+        if (IsDamagedFileText(message))
+            actions.append(Box(kLocalTablesBrokenText));
+    } catch (const std::bad_alloc&) {
+        actions.append(Box(kProgramFaultText, true));
+        return actions;
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        actions.append(Box(kProgramFaultText, true));
+        return actions;
+    }
+    if (actions.isEmpty())
+        actions.append(Box(QStringLiteral("发生") + message + QStringLiteral("错误")));
+    return actions;
+}
+
+void HandleApplicationException(std::exception_ptr error)
+{
+    try {
+        bool end = false;
+        for (const ErrorAction& action : ErrorActions(error)) {
+            ShowMessage(action.text, action.caption);
+            end = end || action.endsProgram;
+        }
+        if (end)
+            EndProgram();
+    } catch (...) {
+        // The handler is the last stop: nothing may leave it.
+    }
+}
+
+bool Guarded(const std::function<void()>& fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        HandleApplicationException(std::current_exception());
+        return false;
+    }
+}
+
+MessagePresenter SetMessagePresenter(MessagePresenter presenter)
+{
+    MessagePresenter previous = Presenter();
+    Presenter() = presenter ? std::move(presenter) : MessagePresenter(ShowBox);
+    return previous;
+}
+
+void ShowMessage(const QString& text, const QString& caption)
+{
+    Presenter()(text, caption);
+}
+
+ProgramEnder SetProgramEnder(ProgramEnder ender)
+{
+    ProgramEnder previous = Ender();
+    Ender() = ender ? std::move(ender) : ProgramEnder(QueueQuit);
+    return previous;
+}
+
+void EndProgram()
+{
+    g_ending = true;
+    Ender()();
+}
+
+bool ProgramEnding() { return g_ending; }
+
+void ResetProgramEnding() { g_ending = false; }
+
+bool Papplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleApplicationException(std::current_exception());
+    }
+    return false;
+}

@@ -1,0 +1,115 @@
+#include "Umain.h"
+
+#include "Udata.h"
+#include "Udatapathset.h"
+#include "Uerror.h"
+#include "datadir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStatusBar>
+#include <QTimer>
+#include <stdexcept>
+
+TFmain* Fmain = nullptr;
+
+TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
+{
+    FirstActivation = true;
+    setWindowTitle(kMainCaption);
+    resize(1024, 700);
+    setCentralWidget(new QWidget(this));
+    RebuildStatusBar();
+}
+
+TFmain::~TFmain()
+{
+    if (Fmain == this)
+        Fmain = nullptr;
+}
+
+void TFmain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // After the window is on screen, so the address dialog opens over it.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
+}
+
+void TFmain::FormShow()
+{
+    DatabaseKind = QStringLiteral("interbase");
+
+    ServerAddress address; // the defaults
+
+    // The exchange folders beside the program folder.
+    const QString install = InstallDir();
+    for (const char* folder : { "outtemp", "intemp" }) {
+        if (!QDir(install).mkpath(QString::fromLatin1(folder)))
+            throw std::runtime_error(QStringLiteral("不能建立文件夹 %1").arg(QDir(install).filePath(QString::fromLatin1(folder))).toStdString());
+    }
+
+    // Without the data folder there is neither the local database nor an
+    // address step; the first local read reports it.
+    if (::data && QDir(DataDir()).exists()) {
+        QString error;
+        if (!::data->OpenLocalDatabases(&error))
+            throw LocalDbError(error);
+
+        address = ReadServerAddress();
+        TFdatapathset dialog(this);
+        dialog.ServerIp = address.ip;
+        dialog.ServerHost = address.host;
+        dialog.ConnectKind = address.kind;
+        dialog.exec();
+        if (!dialog.AddressAccepted) {
+            EndProgram();
+            return;
+        }
+        address.ip = dialog.ServerIp;
+        address.host = dialog.ServerHost;
+        address.kind = dialog.ConnectKind;
+        WriteServerAddress(address);
+        if (ProgramEnding()) // the link test failed
+            return;
+    }
+
+    WriteProgramFolder(QCoreApplication::applicationDirPath());
+    setWindowTitle(kMainCaption);
+
+    // LOGIN: the login (or the account-set choice first), the business
+    // date, setparam and the caption with the unit's name continue here.
+    RebuildStatusBar();
+}
+
+void TFmain::RebuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    for (QLabel* panel : m_statusPanels) {
+        bar->removeWidget(panel);
+        delete panel;
+    }
+    m_statusPanels.clear();
+    const QString texts[] = {
+        QStringLiteral("       当前日期：") + BusinessDate,
+        QStringLiteral("       操作员：") + OperatorName,
+        QStringLiteral("       当前帐套：") + AccountSetName,
+    };
+    for (const QString& text : texts) {
+        auto* panel = new QLabel(text, bar);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(panel, 1); // equal stretch: a third of the width each
+        m_statusPanels.append(panel);
+    }
+}
+
+QStringList TFmain::StatusTexts() const
+{
+    QStringList texts;
+    for (const QLabel* panel : m_statusPanels)
+        texts.append(panel->text());
+    return texts;
+}

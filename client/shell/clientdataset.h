@@ -1,0 +1,45 @@
+#pragma once
+#include "wire.h"
+
+#include <QString>
+#include <QVariant>
+
+// The rows of one provider query held on the client: set CommandText, Open,
+// read, Close. Errors travel as the link raises them (LinkError,
+// ServerError) to the error handler.
+class ClientDataSet {
+public:
+    ClientDataSet(WireClient* link, int provider) : m_link(link), m_provider(provider) { }
+
+    int Provider() const { return m_provider; }
+    QString CommandText;
+
+    // Runs CommandText (a select) through the provider and keeps its rows.
+    void Open();
+    void Open(const QString& sql)
+    {
+        CommandText = sql;
+        Open();
+    }
+    // Runs CommandText (an UPDATE, DELETE or INSERT); keeps no rows.
+    qint64 Execute();
+    void Close();
+    bool Active() const { return m_active; }
+
+    const Wire::RowSet& Rows() const { return m_rows; }
+    int RecordCount() const { return int(m_rows.rows.size()); }
+    bool IsEmpty() const { return m_rows.rows.isEmpty(); }
+    // The value of field in row (NULL as an invalid QVariant, also for a
+    // field or row that is not there).
+    QVariant Value(int row, const QString& field) const;
+    // The same as text; NULL reads as "".
+    QString Text(int row, const QString& field) const;
+    // The first row whose field equals value as text; -1 when none.
+    int Locate(const QString& field, const QString& value, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+
+private:
+    WireClient* m_link;
+    int m_provider;
+    Wire::RowSet m_rows;
+    bool m_active = false;
+};
