@@ -1,9 +1,134 @@
+// The application server: reads its settings and account sets, listens for
+// clients, and keeps its settings window behind a tray icon. Without a
+// display or a notification area it runs the same way with no window.
+#include "Umain.h"
+#include "datadir.h"
+#include "messagebox.h"
+#include "core/startup.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = { -1, -1 };
+
+void OnStopSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+bool g_withWindow = false;
+
+void Report(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+// The program's last word on an error nothing else handled: the window
+// shows "发生…错误"; the program goes on.
+class ServerApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            const QString text = QStringLiteral("发生") + QString::fromUtf8(e.what()) + QStringLiteral("错误");
+            if (g_withWindow && QThread::currentThread() == thread())
+                ShowMessage(nullptr, text, QStringLiteral("提示"));
+            else
+                Report(text);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ServerApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zeqa"));
     QApplication::setApplicationName(QStringLiteral("server"));
-    return 0;
+    QApplication::setApplicationDisplayName(kServerTitle);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // For scripts and tests: another data folder and another port than the
+    // local setting's.
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption dataOption(QStringLiteral("data-dir"), QStringLiteral("data folder"), QStringLiteral("path"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("port to listen on"), QStringLiteral("port"));
+    options.addOption(dataOption);
+    options.addOption(portOption);
+    options.process(app);
+    if (options.isSet(dataOption))
+        SetDataDir(options.value(dataOption));
+    const int portOverride = options.isSet(portOption) ? options.value(portOption).toInt() : 0;
+
+    // SIGTERM and SIGINT end the event loop, so everything closes in order.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+            QCoreApplication::quit();
+        });
+        struct sigaction sa = {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
+
+    g_withWindow = QGuiApplication::platformName() != QLatin1String("offscreen")
+        && QGuiApplication::platformName() != QLatin1String("minimal")
+        && QSystemTrayIcon::isSystemTrayAvailable();
+
+    ServerStartup startup;
+    // LISTENER: the client listener starts here on the port it is given.
+    const ServerStartup::ListenFn listen = [](quint16, QString*) { return true; };
+
+    const StartupReport report = startup.Run(listen, portOverride);
+    if (report.status == StartupReport::AlreadyRunning)
+        return 0;
+    if (report.status == StartupReport::Failed) {
+        Report(report.error);
+        if (g_withWindow)
+            ShowMessage(nullptr, report.error, QStringLiteral("提示"));
+        return 1;
+    }
+
+    std::unique_ptr<TFmain> window;
+    if (g_withWindow) {
+        window = std::make_unique<TFmain>(startup, report);
+        window->SendToTray();
+        if (!report.databaseReady)
+            QTimer::singleShot(0, window.get(), [w = window.get()] { ShowMessage(w, kInstallDatabaseFirst, QStringLiteral("确认")); });
+    } else if (!report.databaseReady) {
+        Report(kInstallDatabaseFirst);
+    }
+
+    const int code = app.exec();
+    window.reset();
+    return code;
 }

@@ -1,0 +1,131 @@
+#include "startup.h"
+
+#include "datadir.h"
+#include "schema.h"
+#include "serverstate.h"
+#include "sqltext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kTestConnection = QStringLiteral("truth_1");
+
+// Opens the active set's business database (never creating it) and reads
+// its newest message id. False when the database cannot be opened or read.
+bool ConnectionTest(const QString& db, QString* newsId)
+{
+    bool ok = false;
+    {
+        QSqlDatabase conn = OpenDatabaseFile(BusinessDbPath(db), kTestConnection);
+        if (conn.isOpen()) {
+            QSqlQuery q(conn);
+            q.prepare(QStringLiteral("select f_value from systemset where mkey = ? and name = ? limit 1"));
+            q.addBindValue(QStringLiteral("标识"));
+            q.addBindValue(QStringLiteral("news"));
+            if (q.exec()) {
+                *newsId = q.next() ? q.value(0).toString() : QStringLiteral("0");
+                ok = true;
+            }
+        }
+        conn.close();
+    }
+    QSqlDatabase::removeDatabase(kTestConnection);
+    return ok;
+}
+
+} // namespace
+
+QString DbServerPathFor(const QString& serverAddress)
+{
+    if (serverAddress == QLatin1String("127.0.0.1"))
+        return DataDir();
+    return QStringLiteral("\\\\") + serverAddress + QLatin1Char('\\') + DataDir();
+}
+
+QString GetLocalIP()
+{
+    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
+    for (const QHostAddress& a : info.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a.toString();
+    return QString();
+}
+
+QString ServerStartup::LockFilePath()
+{
+    return QDir(DataDir()).absoluteFilePath(QStringLiteral("server.lock"));
+}
+
+ServerStartup::ServerStartup() = default;
+
+ServerStartup::~ServerStartup()
+{
+    m_data.Close();
+    if (m_lock)
+        m_lock->unlock();
+}
+
+StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride)
+{
+    StartupReport report;
+
+    // One server per data folder; a second one leaves without touching
+    // anything. A lock whose process is gone is taken over.
+    QDir().mkpath(DataDir());
+    m_lock = std::make_unique<QLockFile>(LockFilePath());
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        report.status = m_lock->error() == QLockFile::LockFailedError ? StartupReport::AlreadyRunning
+                                                                       : StartupReport::Failed;
+        report.error = QStringLiteral("cannot lock %1").arg(LockFilePath());
+        m_lock.reset();
+        return report;
+    }
+
+    QString why;
+    if (!m_data.Open(&why) || !EnsureTemplate(&why)) {
+        report.error = why;
+        return report;
+    }
+    report.settings = m_data.ReadConnectionSettings();
+    ServerState::SetAdmin(QString(), QString());
+
+    AccountSets::Row active;
+    if (!AccountSets::EnsureActiveSet(m_data, &active, &why)) {
+        report.error = why;
+        return report;
+    }
+    // The default set is made from the template whenever its file is missing.
+    if (active.db == AccountSets::kDefaultDb && !QFile::exists(BusinessDbPath(active.db)))
+        AccountSets::CopyTemplate(active.db);
+    ServerState::SetActiveSet(active.name, active.db);
+    ServerState::SetDbServerPath(DbServerPathFor(report.settings.serverAddress));
+
+    QString newsId;
+    report.databaseReady = IsSafeDbName(active.db) && ConnectionTest(active.db, &newsId);
+    if (report.databaseReady) {
+        ServerState::SetNewsId(active.name, newsId);
+        ServerState::SetAdmin(report.settings.adminName, report.settings.adminPassword);
+    }
+
+    report.accountSets = AccountSets::Reload(m_data);
+    m_data.RefreshSafetyCopy();
+
+    const int port = portOverride > 0 ? portOverride : report.settings.port;
+    report.port = quint16(port);
+    why.clear();
+    if (listen && !listen(report.port, &why)) {
+        report.error = why.isEmpty() ? QStringLiteral("应用服务器无法在端口 %1 上监听。").arg(port) : why;
+        return report;
+    }
+    report.status = StartupReport::Started;
+    return report;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QDialog>
+#include <QStringList>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The server's small input dialog. In the mode "创建帐套" it asks for the
+// name of a new account set and its database name; Results holds the two
+// entries when the user confirmed, and stays empty otherwise.
+class TFdialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFdialog(QWidget* parent = nullptr);
+
+    QString DialogMode;
+    QStringList Results;
+
+    // For tests and openers that want to look at the run-time controls.
+    QLineEdit* edit1() const { return m_edit1; }
+    QLineEdit* edit2() const { return m_edit2; }
+
+public slots:
+    void OkClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildDialog();
+
+    bool m_built = false;
+    QGroupBox* m_group = nullptr;
+    QLineEdit* m_edit1 = nullptr;
+    QLineEdit* m_edit2 = nullptr;
+};

@@ -1,0 +1,67 @@
+#pragma once
+#include "core/startup.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSystemTrayIcon;
+class QTableWidget;
+
+// The server's settings window: the database connection settings, the
+// host's address and the account sets. It lives in the notification area:
+// minimizing hides it behind the tray icon, a double click on the icon
+// brings it back. Closing it or "退出系统" ends the program.
+class TFmain : public QMainWindow {
+    Q_OBJECT
+public:
+    TFmain(ServerStartup& startup, const StartupReport& report, QWidget* parent = nullptr);
+    ~TFmain() override;
+
+    // Hides the window behind the tray icon (the state after start).
+    void SendToTray();
+
+    // Refills StringGrid1 from the local table.
+    void RefreshGrid();
+
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QPushButton* SpeedButton3 = nullptr;
+    QPushButton* SpeedButton4 = nullptr;
+    QPushButton* SpeedButton5 = nullptr;
+    QAction* N150 = nullptr;
+    QAction* N151 = nullptr;
+    QAction* N2 = nullptr;
+
+public slots:
+    void SpeedButton1Click();   // 创建帐套
+    void SpeedButton3Click();   // 启用设置
+    void SpeedButton4Click();   // 删除帐套
+    void SpeedButton5Click();   // 启用帐套
+    void N151Click();           // 关于...
+    void N2Click();             // 退出系统
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FillGrid(const QList<AccountSets::Row>& rows);
+    // The set of the selected grid row; false when the row is empty.
+    bool SelectedSet(QString* name, QString* db, QString* param) const;
+    void ShowFromTray();
+
+    ServerStartup& m_startup;
+    QSystemTrayIcon* m_tray = nullptr;
+};
+
+// The caption of the window and the tooltip of its tray icon.
+inline const QString kServerTitle = QStringLiteral("Brivant眼镜行业版服务器");
+inline const QString kTrayTip = QStringLiteral("Brivant眼镜行业版服务器（双击打开）");

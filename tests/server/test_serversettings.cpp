@@ -1,0 +1,503 @@
+// The server's start-up, its local settings table and the account sets, on
+// a temporary data folder.
+#include "core/Udata.h"
+#include "core/accountsets.h"
+#include "core/serverstate.h"
+#include "core/startup.h"
+#include "datadir.h"
+#include "schema.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QSqlRecord>
+#include <memory>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kSetGroup = QStringLiteral("帐套设置");
+const QString kConnGroup = QStringLiteral("数据库连接设置");
+const QString kExists = QStringLiteral("已经存在相同的帐套。");
+const QString kCreateFailed = QStringLiteral("帐套创建失败，可能已存在相同名称的数据库，请换个数据库名称再试一次。");
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+class ServerSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetDataDir(m_dir.path());
+        SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+        ServerState::Reset();
+        ASSERT_TRUE(QFile::copy(BuiltTemplate(), TemplatePath()));
+        QFile::setPermissions(TemplatePath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void TearDown() override
+    {
+        ServerState::Reset();
+        SetScriptDir(QString());
+        SetDataDir(QString());
+    }
+
+    // A fresh serverset.db holding only the rows given (no seed rows).
+    static void EmptyLocalTable()
+    {
+        ASSERT_TRUE(EnsureServerSetDb());
+        LocalExec(QStringLiteral("delete from systemset"));
+    }
+
+    static QVariantList LocalRow(const QString& sql, const QVariantList& binds = {})
+    {
+        QVariantList row;
+        const QString name = QStringLiteral("test_local");
+        {
+            QString error;
+            QSqlDatabase d = OpenDatabaseFile(ServerSetDbPath(), name, &error);
+            EXPECT_TRUE(d.isOpen()) << S(error);
+            QSqlQuery q(d);
+            q.prepare(sql);
+            for (const QVariant& b : binds)
+                q.addBindValue(b);
+            EXPECT_TRUE(q.exec()) << S(sql) << ": " << S(q.lastError().text());
+            if (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    row.append(q.value(i));
+        }
+        QSqlDatabase::removeDatabase(name);
+        return row;
+    }
+    static void LocalExec(const QString& sql, const QVariantList& binds = {}) { LocalRow(sql, binds); }
+    static QString LocalOne(const QString& sql, const QVariantList& binds = {})
+    {
+        const QVariantList row = LocalRow(sql, binds);
+        return row.isEmpty() ? QStringLiteral("<none>") : row.first().toString();
+    }
+
+    // Starts up with a listener that only records the port.
+    StartupReport Start(ServerStartup& startup, int portOverride = 0)
+    {
+        m_listened = 0;
+        return startup.Run([this](quint16 port, QString*) { m_listened = port; return true; }, portOverride);
+    }
+
+    QTemporaryDir m_dir;
+    int m_listened = 0;
+
+private:
+    static QString BuiltTemplate()
+    {
+        static QTemporaryDir* dir = new QTemporaryDir;
+        static QString path;
+        if (path.isEmpty()) {
+            const QString file = dir->filePath(QStringLiteral("deroziv_backup.db"));
+            QString error;
+            if (MakeTemplate(file, &error))
+                path = file;
+            else
+                ADD_FAILURE() << "template: " << S(error);
+        }
+        return path;
+    }
+};
+
+// --- start-up ---------------------------------------------------------
+
+TEST_F(ServerSettingsTest, FirstStartMakesDefaultSetAndPublishesState)
+{
+    EmptyLocalTable();
+    ServerStartup startup;
+    const StartupReport r = Start(startup);
+    ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+
+    // Defaults of the connection settings, the default port.
+    EXPECT_EQ(r.settings.serverAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(r.settings.adminName, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(r.settings.adminPassword, QStringLiteral("ruvavudiv"));
+    EXPECT_EQ(m_listened, 211);
+
+    EXPECT_TRUE(QFile::exists(BusinessDbPath(QStringLiteral("deroziv"))));
+    EXPECT_EQ(LocalOne(QStringLiteral("select f_value || '|' || f_param from systemset where mkey = ? and name = ?"),
+                  { kSetGroup, QStringLiteral("默认帐套") }),
+        QStringLiteral("deroziv|√"));
+    EXPECT_TRUE(r.databaseReady);
+    EXPECT_EQ(ServerState::ActiveSetName(), QStringLiteral("默认帐套"));
+    EXPECT_EQ(ServerState::ActiveSetDb(), QStringLiteral("deroziv"));
+    EXPECT_EQ(ServerState::AccountSetList(), QStringList { QStringLiteral("默认帐套=deroziv") });
+    EXPECT_EQ(ServerState::DbServerPath(), DataDir());
+    EXPECT_EQ(ServerState::AdminName(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(ServerState::AdminPassword(), QStringLiteral("ruvavudiv"));
+    EXPECT_TRUE(ServerState::HasNewsItem(QStringLiteral("默认帐套")));
+    EXPECT_TRUE(QFile::exists(Tdata::SafetyCopyPath()));
+}
+
+TEST_F(ServerSettingsTest, StartKeepsExistingDefaultDatabase)
+{
+    EmptyLocalTable();
+    ASSERT_TRUE(QFile::copy(TemplatePath(), BusinessDbPath(QStringLiteral("deroziv"))));
+    QFile::setPermissions(BusinessDbPath(QStringLiteral("deroziv")), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase d = OpenDatabaseFile(BusinessDbPath(QStringLiteral("deroziv")), QStringLiteral("mark"));
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("update systemset set f_value = '41' where mkey = '标识' and name = 'news'")));
+        if (q.numRowsAffected() == 0) {
+            ASSERT_TRUE(q.exec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (99999, '标识', 'news', '41', '')")));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("mark"));
+
+    ServerStartup startup;
+    ASSERT_EQ(Start(startup).status, StartupReport::Started);
+    // The file was not replaced: its newest message id is the one set above.
+    EXPECT_EQ(ServerState::NewsId(QStringLiteral("默认帐套")), QStringLiteral("41"));
+}
+
+TEST_F(ServerSettingsTest, MissingNewsCounterGivesZero)
+{
+    {
+        ServerStartup first;
+        ASSERT_EQ(Start(first).status, StartupReport::Started);
+    }
+    {
+        QSqlDatabase d = OpenDatabaseFile(BusinessDbPath(QStringLiteral("deroziv")), QStringLiteral("mark"));
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("delete from systemset where mkey = '标识' and name = 'news'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("mark"));
+    ServerState::Reset();
+    ServerStartup again;
+    ASSERT_EQ(Start(again).status, StartupReport::Started);
+    EXPECT_EQ(ServerState::NewsIdList(), QStringList { QStringLiteral("默认帐套=0") });
+}
+
+TEST_F(ServerSettingsTest, SecondServerOnSameDataFolderIsRefusedSilently)
+{
+    ServerStartup first;
+    ASSERT_EQ(Start(first).status, StartupReport::Started);
+    const QDateTime copyTime = QFileInfo(Tdata::SafetyCopyPath()).lastModified();
+    const QByteArray local = [] { QFile f(ServerSetDbPath()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    {
+        ServerStartup second;
+        const StartupReport r = Start(second);
+        EXPECT_EQ(r.status, StartupReport::AlreadyRunning);
+        EXPECT_EQ(m_listened, 0);
+    }
+    // Nothing touched, and the first server still holds the folder.
+    EXPECT_EQ(QFileInfo(Tdata::SafetyCopyPath()).lastModified(), copyTime);
+    QFile f(ServerSetDbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), local);
+    EXPECT_TRUE(QFile::exists(ServerStartup::LockFilePath()));
+}
+
+TEST_F(ServerSettingsTest, FolderIsFreeAgainAfterServerEnds)
+{
+    {
+        ServerStartup first;
+        ASSERT_EQ(Start(first).status, StartupReport::Started);
+    }
+    ServerStartup again;
+    EXPECT_EQ(Start(again).status, StartupReport::Started);
+}
+
+TEST_F(ServerSettingsTest, ActiveSetWithoutDatabaseStillListsSets)
+{
+    EmptyLocalTable();
+    LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (1, ?, ?, ?, ?)"),
+        { kSetGroup, QStringLiteral("总店"), QStringLiteral("zongdian"), QStringLiteral("√") });
+    ServerStartup startup;
+    const StartupReport r = Start(startup);
+    ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+    EXPECT_FALSE(r.databaseReady);
+    EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("zongdian")))); // never created by opening
+    EXPECT_EQ(ServerState::AdminName(), QString());
+    EXPECT_EQ(ServerState::AdminPassword(), QString());
+    EXPECT_EQ(ServerState::ActiveSetName(), QStringLiteral("总店"));
+    EXPECT_EQ(ServerState::AccountSetList(), QStringList { QStringLiteral("总店=zongdian") });
+    EXPECT_FALSE(ServerState::HasNewsItem(QStringLiteral("总店")));
+}
+
+TEST_F(ServerSettingsTest, LostActiveMarkReusesDefaultRowInsteadOfAddingOne)
+{
+    EmptyLocalTable();
+    LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (1, ?, '默认帐套', 'deroziv', '')"), { kSetGroup });
+    ServerStartup startup;
+    ASSERT_EQ(Start(startup).status, StartupReport::Started);
+    EXPECT_EQ(LocalOne(QStringLiteral("select count(*) from systemset where mkey = ?"), { kSetGroup }), QStringLiteral("1"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select f_param from systemset where mkey = ?"), { kSetGroup }), QStringLiteral("√"));
+}
+
+TEST_F(ServerSettingsTest, PortComesFromLocalSettingUnlessOverridden)
+{
+    EmptyLocalTable();
+    LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (1, ?, '端口', '5211', '')"), { kConnGroup });
+    {
+        ServerStartup startup;
+        ASSERT_EQ(Start(startup).status, StartupReport::Started);
+        EXPECT_EQ(m_listened, 5211);
+    }
+    ServerStartup startup;
+    ASSERT_EQ(Start(startup, 6000).status, StartupReport::Started);
+    EXPECT_EQ(m_listened, 6000);
+}
+
+TEST_F(ServerSettingsTest, ListenFailureFailsStartWithListenerText)
+{
+    ServerStartup startup;
+    const StartupReport r = startup.Run([](quint16, QString* error) { *error = QStringLiteral("端口被占用"); return false; });
+    EXPECT_EQ(r.status, StartupReport::Failed);
+    EXPECT_EQ(r.error, QStringLiteral("端口被占用"));
+}
+
+TEST_F(ServerSettingsTest, DamagedLocalTableIsRestoredFromSafetyCopy)
+{
+    {
+        ServerStartup startup;
+        ASSERT_EQ(Start(startup).status, StartupReport::Started);
+        ASSERT_TRUE(startup.Data().SaveConnectionSettings(ConnectionSettings { QStringLiteral("10.0.0.5"), QStringLiteral("admin"), QStringLiteral("pw"), 211 }));
+        ASSERT_TRUE(startup.Data().RefreshSafetyCopy());
+    }
+    {
+        QFile f(ServerSetDbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    QFile::remove(ServerSetDbPath() + QStringLiteral("-wal"));
+    QFile::remove(ServerSetDbPath() + QStringLiteral("-shm"));
+
+    ServerStartup startup;
+    const StartupReport r = Start(startup);
+    ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+    EXPECT_EQ(r.settings.serverAddress, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(r.settings.adminName, QStringLiteral("admin"));
+    EXPECT_EQ(ServerState::DbServerPath(), QStringLiteral("\\\\10.0.0.5\\") + DataDir());
+}
+
+TEST(DbServerPathTest, LocalAddressIsDataDirOtherAddressesAreSharePaths)
+{
+    SetDataDir(QStringLiteral("/srv/pq/data"));
+    EXPECT_EQ(DbServerPathFor(QStringLiteral("127.0.0.1")), QStringLiteral("/srv/pq/data"));
+    EXPECT_EQ(DbServerPathFor(QStringLiteral("192.168.1.9")), QStringLiteral("\\\\192.168.1.9\\/srv/pq/data"));
+    SetDataDir(QString());
+}
+
+// --- connection settings ------------------------------------------------
+
+TEST_F(ServerSettingsTest, SavedSettingsReadBack)
+{
+    ServerStartup startup;
+    ASSERT_EQ(Start(startup).status, StartupReport::Started);
+    const ConnectionSettings saved { QStringLiteral("192.168.0.7"), QStringLiteral("boss"), QStringLiteral("it's secret"), 211 };
+    ASSERT_TRUE(startup.Data().SaveConnectionSettings(saved));
+    const ConnectionSettings read = startup.Data().ReadConnectionSettings();
+    EXPECT_EQ(read.serverAddress, saved.serverAddress);
+    EXPECT_EQ(read.adminName, saved.adminName);
+    EXPECT_EQ(read.adminPassword, saved.adminPassword);
+    // Rows are replaced, not added.
+    EXPECT_EQ(LocalOne(QStringLiteral("select count(*) from systemset where mkey = ?"), { kConnGroup }),
+        QStringLiteral("4")); // the three settings and the port
+}
+
+TEST_F(ServerSettingsTest, SaveAppendsMissingRowsWithConsecutiveCounterIds)
+{
+    EmptyLocalTable();
+    LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (1, '标识', 'systemset', '7', '')"));
+    Tdata data;
+    ASSERT_TRUE(data.Open());
+    ASSERT_TRUE(data.SaveConnectionSettings(ConnectionSettings { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), 211 }));
+    EXPECT_EQ(LocalOne(QStringLiteral("select group_concat(id || '=' || name || '=' || f_value, ';') from (select * from systemset where mkey = ? order by id)"), { kConnGroup }),
+        QStringLiteral("8=数据库服务器的IP地址=a;9=系统管理员名称=b;10=系统管理员密码=c"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select f_value from systemset where mkey = '标识' and name = 'systemset'")), QStringLiteral("10"));
+}
+
+TEST_F(ServerSettingsTest, MissingCounterRowGivesIdsAboveTheHighest)
+{
+    EmptyLocalTable();
+    LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (40, ?, '系统管理员名称', 'x', '')"), { kConnGroup });
+    Tdata data;
+    ASSERT_TRUE(data.Open());
+    ASSERT_TRUE(data.SaveConnectionSettings(ConnectionSettings { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), 211 }));
+    EXPECT_EQ(LocalOne(QStringLiteral("select count(distinct id) from systemset")), QStringLiteral("4"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select id from systemset where name = '系统管理员名称'")), QStringLiteral("40"));
+    EXPECT_GT(LocalOne(QStringLiteral("select min(id) from systemset where name <> '系统管理员名称'")).toInt(), 40);
+}
+
+// --- account sets -------------------------------------------------------
+
+class AccountSetTest : public ServerSettingsTest {
+protected:
+    void SetUp() override
+    {
+        ServerSettingsTest::SetUp();
+        Restart();
+    }
+    void TearDown() override
+    {
+        m_startup.reset();
+        ServerSettingsTest::TearDown();
+    }
+    // Ends the running server and starts a new one on the same folder.
+    void Restart()
+    {
+        m_startup.reset();
+        ServerState::Reset();
+        m_startup = std::make_unique<ServerStartup>();
+        const StartupReport r = Start(*m_startup);
+        ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+    }
+    Tdata& Data() { return m_startup->Data(); }
+    std::unique_ptr<ServerStartup> m_startup;
+};
+
+TEST_F(AccountSetTest, CreateRegistersInactiveSetWithTemplateCopy)
+{
+    const AccountSets::Outcome o = AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian"));
+    EXPECT_TRUE(o.done);
+    EXPECT_TRUE(o.message.isEmpty());
+    EXPECT_TRUE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+    EXPECT_EQ(LocalOne(QStringLiteral("select f_value || '|' || f_param from systemset where mkey = ? and name = ?"), { kSetGroup, QStringLiteral("分店") }),
+        QStringLiteral("fendian|"));
+    EXPECT_EQ(ServerState::AccountSetList(), (QStringList { QStringLiteral("默认帐套=deroziv"), QStringLiteral("分店=fendian") }));
+    EXPECT_EQ(ServerState::AccountSetDb(QStringLiteral("分店")), QStringLiteral("fendian"));
+
+    const QList<AccountSets::Row> rows = AccountSets::Load(Data());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_FALSE(rows.at(1).active());
+}
+
+TEST_F(AccountSetTest, CreateRefusals)
+{
+    // An unregistered file that is in the way.
+    QFile stray(BusinessDbPath(QStringLiteral("stray")));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("keep me");
+    stray.close();
+
+    struct Case {
+        const char* name;
+        const char* db;
+        QString message;
+    };
+    const Case cases[] = {
+        { "", "abc", QStringLiteral("请输入帐套名称。") },
+        { "新帐套", "", QStringLiteral("请输入数据库名称。") },
+        { "默认帐套", "other", kExists },      // registered name
+        { "另一个", "deroziv", kExists },      // registered database under another name
+        { "坏名字", "a-b", kCreateFailed },
+        { "坏名字", "../escape", kCreateFailed },
+        { "坏名字", "中文", kCreateFailed },
+        { "坏名字", "a b", kCreateFailed },
+        { "占用", "stray", kCreateFailed },    // file exists but is not registered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.db);
+        const AccountSets::Outcome o = AccountSets::Create(Data(), QString::fromUtf8(c.name), QString::fromUtf8(c.db));
+        EXPECT_FALSE(o.done);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_EQ(o.caption, QStringLiteral("提示"));
+    }
+    EXPECT_EQ(LocalOne(QStringLiteral("select count(*) from systemset where mkey = ?"), { kSetGroup }), QStringLiteral("1"));
+    EXPECT_EQ(ServerState::AccountSetList().size(), 1);
+    ASSERT_TRUE(stray.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stray.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(QDir(DataDir()).absoluteFilePath(QStringLiteral("../escape.db"))));
+}
+
+TEST_F(AccountSetTest, NamesWithQuotesAreStoredAsTyped)
+{
+    const AccountSets::Outcome o = AccountSets::Create(Data(), QStringLiteral("O'Brien's shop"), QStringLiteral("obrien"));
+    ASSERT_TRUE(o.done) << S(o.message);
+    EXPECT_EQ(ServerState::AccountSetDb(QStringLiteral("O'Brien's shop")), QStringLiteral("obrien"));
+    // And the same name is refused the second time.
+    EXPECT_EQ(AccountSets::Create(Data(), QStringLiteral("O'Brien's shop"), QStringLiteral("obrien2")).message, kExists);
+}
+
+TEST_F(AccountSetTest, ActivateMovesTheMarkAndEndsTheProgram)
+{
+    ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+
+    // The active set: nothing happens.
+    const AccountSets::Outcome same = AccountSets::Activate(Data(), QStringLiteral("默认帐套"));
+    EXPECT_FALSE(same.done);
+    EXPECT_TRUE(same.message.isEmpty());
+    EXPECT_FALSE(same.quit);
+
+    const AccountSets::Outcome o = AccountSets::Activate(Data(), QStringLiteral("分店"));
+    EXPECT_TRUE(o.done);
+    EXPECT_TRUE(o.quit);
+    EXPECT_EQ(o.message, QStringLiteral("当前选中的帐套已被启用，系统将自动关闭，请重新运行系统即可。"));
+    EXPECT_EQ(o.caption, QStringLiteral("确认"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select group_concat(name, ',') from systemset where mkey = ? and f_param = '√'"), { kSetGroup }),
+        QStringLiteral("分店"));
+
+    // An unknown name leaves the mark where it is.
+    EXPECT_FALSE(AccountSets::Activate(Data(), QStringLiteral("没有这个")).done);
+    EXPECT_EQ(LocalOne(QStringLiteral("select group_concat(name, ',') from systemset where mkey = ? and f_param = '√'"), { kSetGroup }),
+        QStringLiteral("分店"));
+}
+
+TEST_F(AccountSetTest, NextStartUsesActivatedSet)
+{
+    ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+    ASSERT_TRUE(AccountSets::Activate(Data(), QStringLiteral("分店")).quit);
+    Restart();
+    EXPECT_EQ(ServerState::ActiveSetName(), QStringLiteral("分店"));
+    EXPECT_EQ(ServerState::ActiveSetDb(), QStringLiteral("fendian"));
+}
+
+TEST_F(AccountSetTest, DeleteRemovesInactiveSetAndRefusesActiveOne)
+{
+    ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+
+    const AccountSets::Outcome refused = AccountSets::Delete(Data(), QStringLiteral("默认帐套"));
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.message, QStringLiteral("当前启用的帐套不能被删除。"));
+    EXPECT_EQ(refused.caption, QStringLiteral("确认"));
+    EXPECT_TRUE(QFile::exists(BusinessDbPath(QStringLiteral("deroziv"))));
+
+    const AccountSets::Outcome o = AccountSets::Delete(Data(), QStringLiteral("分店"));
+    EXPECT_TRUE(o.done);
+    EXPECT_TRUE(o.message.isEmpty());
+    EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+    EXPECT_EQ(LocalOne(QStringLiteral("select count(*) from systemset where mkey = ? and name = ?"), { kSetGroup, QStringLiteral("分店") }),
+        QStringLiteral("0"));
+    EXPECT_EQ(ServerState::AccountSetList(), QStringList { QStringLiteral("默认帐套=deroziv") });
+
+    // The name and the database name are free again.
+    EXPECT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+}
+
+TEST_F(AccountSetTest, DeleteNeverRemovesFilesOutsideTheDataFolder)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim.db"));
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    const QString relative = QDir(DataDir()).relativeFilePath(outside.filePath(QStringLiteral("victim")));
+    LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (500, ?, '旧帐套', ?, '')"), { kSetGroup, relative });
+    AccountSets::Reload(Data());
+
+    EXPECT_TRUE(AccountSets::Delete(Data(), QStringLiteral("旧帐套")).done);
+    EXPECT_TRUE(QFile::exists(victim));
+    EXPECT_EQ(ServerState::AccountSetList(), QStringList { QStringLiteral("默认帐套=deroziv") });
+}
+
+TEST(DialogEntriesTest, EmptyEntriesAreAskedFor)
+{
+    EXPECT_EQ(AccountSets::CheckDialogEntries(QString(), QStringLiteral("x")), QStringLiteral("请输入帐套名称。"));
+    EXPECT_EQ(AccountSets::CheckDialogEntries(QStringLiteral("x"), QString()), QStringLiteral("请输入数据库名称。"));
+    EXPECT_EQ(AccountSets::CheckDialogEntries(QString(), QString()), QStringLiteral("请输入帐套名称。"));
+    EXPECT_TRUE(AccountSets::CheckDialogEntries(QStringLiteral("x"), QStringLiteral("y")).isEmpty());
+}
+
+} // namespace
