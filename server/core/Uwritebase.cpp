@@ -21,7 +21,7 @@ const QString DeleteFailed = QStringLiteral("删除数据失败，请重新再�
 
 bool IsCustomerKind(const QString& w)
 {
-    return w == RetailCustomer || w == QLatin1String("批发客户录入") || w == QLatin1String("供货商录入");
+    return w == RetailCustomer || w == QStringLiteral("批发客户录入") || w == QStringLiteral("供货商录入");
 }
 
 bool IsStockGoodsKind(const QString& w)
@@ -45,7 +45,7 @@ bool IsSubjectKind(const QString& w)
 
 bool IsRunnerKind(const QString& w)
 {
-    return w == QLatin1String("客户备注录入") || w == QLatin1String("事务录入");
+    return w == QStringLiteral("客户备注录入") || w == QStringLiteral("事务录入");
 }
 
 // The automatic numbering kind of an entry kind; empty when it has none.
@@ -53,11 +53,11 @@ QString NumberKind(const QString& w)
 {
     if (w == RetailCustomer)
         return QStringLiteral("零售客户");
-    if (w == QLatin1String("批发客户录入"))
+    if (w == QStringLiteral("批发客户录入"))
         return QStringLiteral("批发客户");
-    if (w == QLatin1String("供货商录入"))
+    if (w == QStringLiteral("供货商录入"))
         return QStringLiteral("供货商");
-    if (IsStockGoodsKind(w) || w == QLatin1String("服务项目录入"))
+    if (IsStockGoodsKind(w) || w == QStringLiteral("服务项目录入"))
         return QStringLiteral("商品");
     return QString();
 }
@@ -80,7 +80,7 @@ const QStringList& SystemSubjects()
 QStringList WithheldByRights(Session& s, const QString& wname)
 {
     QStringList held;
-    if (wname != RetailCustomer || s.SessionUser == QLatin1String("超级用户"))
+    if (wname != RetailCustomer || s.SessionUser == QStringLiteral("超级用户"))
         return held;
     if (!HasRight(s, QStringLiteral("会员级别修改权限")))
         held << QStringLiteral("hyjb");
@@ -153,7 +153,7 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
     ApplyBaseExtras(s, wname, row);
     row.Insert();
     tx.Commit();
-    if (wname == QLatin1String("消息录入"))
+    if (wname == QStringLiteral("消息录入"))
         ServerState::SetNewsId(s.SessionSetName, QString::number(id));
     return QString::number(id);
 }
@@ -237,7 +237,7 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
             return QStringLiteral("此分店仓库的库存不为零，不允许删除。");
         RunSql(db, QStringLiteral("delete from storegoods where storeid=?"), { key });
     }
-    if (wname == QLatin1String("储值卡录入") && row.Number(QStringLiteral("ljmoney")) != 0)
+    if (wname == QStringLiteral("储值卡录入") && row.Number(QStringLiteral("ljmoney")) != 0)
         return QStringLiteral("此储值卡的余额不为零，不允许删除。");
     return QString();
 }
@@ -281,12 +281,12 @@ QString writeBaseinfo(Session& s, const QStringList& args)
     const QString dotype = Arg(args, 1);
     const QString key = Arg(args, 2);
     const bool autoNumber = Arg(args, 4) == QLatin1String("true");
-    if (dotype == QLatin1String("删除"))
+    if (dotype == QStringLiteral("删除"))
         return DeleteRecord(s, wname, key);
     try {
-        if (dotype == QLatin1String("添加"))
+        if (dotype == QStringLiteral("添加"))
             return AddRecord(s, wname, Arg(args, 3), autoNumber);
-        if (dotype == QLatin1String("修改"))
+        if (dotype == QStringLiteral("修改"))
             return ModifyRecord(s, wname, key, Arg(args, 3));
     } catch (const std::exception&) {
         return False;

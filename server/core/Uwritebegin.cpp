@@ -246,28 +246,28 @@ QString writebegininfo(Session& s, const QStringList& args)
     const QString key = Arg(args, 2);
     const QString data1 = Arg(args, 3);
     const QString pstring = Arg(args, 4);
-    if (dotype == QLatin1String("添加")) {
+    if (dotype == QStringLiteral("添加")) {
         try {
             return AddOpening(s, wname, data1);
         } catch (const std::exception&) {
             return False;
         }
     }
-    if (dotype != QLatin1String("修改"))
+    if (dotype != QStringLiteral("修改"))
         return QString();
-    if (wname == QLatin1String("期初库存商品录入")) {
+    if (wname == QStringLiteral("期初库存商品录入")) {
         try {
             return OpeningStock(s, key, pstring);
         } catch (const std::exception&) {
             return False;
         }
     }
-    if (wname == QLatin1String("期初应收应付款录入"))
+    if (wname == QStringLiteral("期初应收应付款录入"))
         return OpeningReceivable(s, key, pstring);
-    if (wname == QLatin1String("期初客户消费金额录入"))
+    if (wname == QStringLiteral("期初客户消费金额录入"))
         return OpeningSpending(s, key, pstring);
-    if (wname == QLatin1String("现金银行期初录入") || wname == QLatin1String("固定资产期初录入")
-        || wname == QLatin1String("待摊费用期初录入"))
+    if (wname == QStringLiteral("现金银行期初录入") || wname == QStringLiteral("固定资产期初录入")
+        || wname == QStringLiteral("待摊费用期初录入"))
         return OpeningSubject(s, key, pstring);
     if (wname == BorrowedIn || wname == LentOut) {
         try {

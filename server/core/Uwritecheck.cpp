@@ -237,11 +237,11 @@ QString writecheckinfo(Session& s, const QStringList& args)
     const bool autoNumber = Arg(args, 5) == QLatin1String("true");
     const bool khAutoNumber = Arg(args, 6) == QLatin1String("true");
     try {
-        if (dotype == QLatin1String("添加"))
+        if (dotype == QStringLiteral("添加"))
             return AddDocument(s, wname, Arg(args, 3), Arg(args, 4), autoNumber, khAutoNumber);
-        if (dotype == QLatin1String("修改"))
+        if (dotype == QStringLiteral("修改"))
             return ModifyDocument(s, wname, key, Arg(args, 3), Arg(args, 4), khAutoNumber);
-        if (dotype == QLatin1String("删除"))
+        if (dotype == QStringLiteral("删除"))
             return DeleteDocument(s, key);
     } catch (const std::exception&) {
         return False;

@@ -83,9 +83,9 @@ QString SaveSetting(Session& s, const QString& data1)
 QString writeinfo(Session& s, const QStringList& args)
 {
     const QString wname = Arg(args, 0);
-    if (wname == QLatin1String("短信收发记录录入"))
+    if (wname == QStringLiteral("短信收发记录录入"))
         return LogSms(s, Arg(args, 2));
-    if (wname == QLatin1String("系统配置信息录入"))
+    if (wname == QStringLiteral("系统配置信息录入"))
         return SaveSetting(s, Arg(args, 2));
     return True;
 }
@@ -94,8 +94,8 @@ QString cardinout(Session& s, const QStringList& args)
 {
     const QStringList items = Pipe(Arg(args, 0));
     const QString op = PipeText::At(items, 0);
-    const bool topUp = op == QLatin1String("充值");
-    if (!topUp && op != QLatin1String("消费"))
+    const bool topUp = op == QStringLiteral("充值");
+    if (!topUp && op != QStringLiteral("消费"))
         return QString();
     try {
         WriteTransaction tx(s.db);

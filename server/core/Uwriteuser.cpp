@@ -61,9 +61,9 @@ QString DeleteUser(Session& s, const QString& pstring)
 QString writeuserinfo(Session& s, const QStringList& args)
 {
     const QString dotype = Arg(args, 0);
-    if (dotype == QLatin1String("添加"))
+    if (dotype == QStringLiteral("添加"))
         return AddUser(s, Arg(args, 1));
-    if (dotype == QLatin1String("删除"))
+    if (dotype == QStringLiteral("删除"))
         return DeleteUser(s, Arg(args, 1));
     return QString();
 }
@@ -106,9 +106,9 @@ QString userright(Session& s, const QStringList& args)
                 id = NextId(db, QStringLiteral("userright"));
                 RunSql(db, QStringLiteral("insert into userright (id, userid, rightid, ifhave) values (?, ?, ?, 'true')"), { id, userId, rightId });
             }
-            if (name == QLatin1String("销售打折权限"))
+            if (name == QStringLiteral("销售打折权限"))
                 RunSql(db, QStringLiteral("update userright set f_param=? where id=?"), { discountParam, id });
-            else if (name == QLatin1String("收款去零头权限"))
+            else if (name == QStringLiteral("收款去零头权限"))
                 RunSql(db, QStringLiteral("update userright set f_param=? where id=?"), { roundingParam, id });
         }
         tx.Commit();

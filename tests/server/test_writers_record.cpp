@@ -1,0 +1,226 @@
+// Record text application, id counters, automatic numbers and the tables of
+// an entry window.
+#include "writerfixture.h"
+
+#include <QSet>
+#include <QThread>
+#include <QUuid>
+
+namespace {
+
+class RecordTextTest : public WriterFixture { };
+
+struct ApplyCase {
+    const char* text;
+    bool fails;
+    const char* number; // expected goods.number, nullptr: still NULL
+    const char* name;
+};
+
+TEST_F(RecordTextTest, AppliesItemsByColumnTypeInTextOrder)
+{
+    const ApplyCase cases[] = {
+        { "number=^=A1|^|name=^=Lens|^|foo=^=x", false, "A1", "Lens" },
+        { "number=^=A1|^|name=^=Lens|^|foo=^=x|^|name=^=Other", false, "A1", "Other" },
+        { "NAME=^=Up|^|Number=^=B2", false, "B2", "Up" },
+        { "name=^=", false, nullptr, "" },
+        { "a=^=b=^=c|^|abc|^||^|name=^=N", false, nullptr, "N" },
+        { "", false, nullptr, nullptr },
+        { "name=^=N|^|jhprice=^=", true, nullptr, nullptr },
+        { "name=^=N|^|jhprice=^=abc", true, nullptr, nullptr },
+        { "name=^=N|^|xzcs=^=1.5", true, nullptr, nullptr },
+        { "name=^=N|^|jhprice=^=12.5|^|xzcs=^=3", false, nullptr, "N" },
+    };
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordRow row(m_session.db, QStringLiteral("goods"));
+        bool failed = false;
+        try {
+            ApplyRecordText(row, QString::fromUtf8(c.text));
+        } catch (const RecordError&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, c.fails);
+        if (c.fails)
+            continue;
+        EXPECT_EQ(row.IsNull("number"), c.number == nullptr);
+        if (c.number) {
+            EXPECT_EQ(row.Text("number"), QString::fromUtf8(c.number));
+        }
+        EXPECT_EQ(row.IsNull("name"), c.name == nullptr);
+        if (c.name) {
+            EXPECT_EQ(row.Text("name"), QString::fromUtf8(c.name));
+        }
+    }
+    RecordRow row(m_session.db, QStringLiteral("goods"));
+    ApplyRecordText(row, QStringLiteral("jhprice=^=12.5|^|xzcs=^=3"));
+    EXPECT_EQ(row.Value("jhprice").typeId(), QMetaType::Double);
+    EXPECT_EQ(row.Number("jhprice"), 12.5);
+    EXPECT_EQ(row.Value("xzcs").toLongLong(), 3);
+}
+
+TEST_F(RecordTextTest, WithholdsNamesAndReadsTheCustomerItemsExactly)
+{
+    RecordRow row(m_session.db, QStringLiteral("customer"));
+    const CustomerItems kh = ApplyRecordText(
+        row, QStringLiteral("khnumber=^=K1|^|khname=^=张三|^|KHNAME=^=别名|^|JF=^=50|^|name=^=李四|^|xfmoney=^=9"), { QStringLiteral("jf") });
+    EXPECT_TRUE(kh.hasKhnumber);
+    EXPECT_TRUE(kh.hasKhname);
+    EXPECT_EQ(kh.khnumber, QStringLiteral("K1"));
+    EXPECT_EQ(kh.khname, QStringLiteral("张三"));
+    EXPECT_TRUE(row.IsNull("jf")) << "withheld without regard to case";
+    EXPECT_EQ(row.Number("xfmoney"), 9);
+    EXPECT_EQ(row.Text("name"), QStringLiteral("李四"));
+    const CustomerItems none = ApplyRecordText(row, QStringLiteral("name=^=x"));
+    EXPECT_FALSE(none.hasKhname);
+    EXPECT_FALSE(none.hasKhnumber);
+}
+
+TEST_F(RecordTextTest, ZeroEmptyFloatsTouchesOnlyEmptyFloatColumns)
+{
+    RecordRow row(m_session.db, QStringLiteral("goods"));
+    ApplyRecordText(row, QStringLiteral("lsprice=^=7"));
+    ZeroEmptyFloats(row);
+    EXPECT_EQ(row.Value("jhprice").toDouble(), 0.0);
+    EXPECT_FALSE(row.IsNull("jhprice"));
+    EXPECT_EQ(row.Number("lsprice"), 7);
+    EXPECT_TRUE(row.IsNull("name"));
+    EXPECT_TRUE(row.IsNull("xzcs"));
+}
+
+TEST_F(RecordTextTest, NextIdFromCounterRows)
+{
+    WriteTransaction tx(m_session.db);
+    // A counter row present.
+    PutCounter(QStringLiteral("goods"), 41);
+    EXPECT_EQ(NextId(m_session.db, QStringLiteral("goods")), 42);
+    EXPECT_EQ(Counter(QStringLiteral("goods")), QStringLiteral("42"));
+    // Found whatever the case of its name.
+    Exec(QStringLiteral("update systemset set name='Customer' where mkey='标识' and name='customer'"));
+    PutCounter(QStringLiteral("Customer"), 7);
+    EXPECT_EQ(NextId(m_session.db, QStringLiteral("customer")), 8);
+    // No counter row for the table: its row takes an id from "systemset".
+    Exec(QStringLiteral("delete from systemset where mkey='标识' and name='goods'"));
+    Exec(QStringLiteral("delete from systemset where id=18"));
+    PutCounter(QStringLiteral("systemset"), 17);
+    EXPECT_EQ(NextId(m_session.db, QStringLiteral("goods")), 1);
+    EXPECT_EQ(Counter(QStringLiteral("systemset")), QStringLiteral("18"));
+    EXPECT_EQ(Text(QStringLiteral("select f_value from systemset where id=18 and mkey='标识' and name='goods'")), QStringLiteral("1"));
+    // A counter that is not an integer fails.
+    PutCounter(QStringLiteral("store"), 0);
+    Exec(QStringLiteral("update systemset set f_value='x1' where mkey='标识' and name='store'"));
+    EXPECT_THROW(NextId(m_session.db, QStringLiteral("store")), RecordError);
+}
+
+TEST_F(RecordTextTest, NextIdInAnEmptySystemsetCreatesBothCounterRows)
+{
+    Exec(QStringLiteral("delete from systemset"));
+    WriteTransaction tx(m_session.db);
+    EXPECT_EQ(NextId(m_session.db, QStringLiteral("goods")), 1);
+    EXPECT_EQ(Dump(QStringLiteral("systemset")), QStringLiteral("1|标识|systemset|2|<null>\n2|标识|goods|1|<null>"));
+}
+
+TEST_F(RecordTextTest, RunsAndRollback)
+{
+    PutCounter(QStringLiteral("detailcheck"), 100);
+    {
+        WriteTransaction tx(m_session.db);
+        EXPECT_EQ(NextIdRun(m_session.db, QStringLiteral("detailcheck"), 3), 101);
+        EXPECT_EQ(Counter(QStringLiteral("detailcheck")), QStringLiteral("103"));
+        EXPECT_EQ(NextIdRun(m_session.db, QStringLiteral("detailcheck"), 0), 104) << "an empty run uses up one id";
+        EXPECT_EQ(Counter(QStringLiteral("detailcheck")), QStringLiteral("104"));
+        // Not committed: the ids come back.
+    }
+    EXPECT_EQ(Counter(QStringLiteral("detailcheck")), QStringLiteral("100"));
+}
+
+struct NumberCase {
+    const char* prefix;  // nullptr: no prefix row
+    qint64 counter;      // -1: no counter row
+    bool createPrefix;
+    const char* number;
+};
+
+TEST_F(RecordTextTest, AutoNumberPadsToSixDigits)
+{
+    const NumberCase cases[] = {
+        { "SP", 9, false, "SP000010" },
+        { "DJ", 9, true, "DJ000010" },
+        { "LS", 26, false, "LS000027" },
+        { "", 999999, false, "1000000" },
+        { "", 1234566, false, "1234567" },
+        { nullptr, -1, false, "000001" },
+        { nullptr, -1, true, "000001" },
+    };
+    const QString key = QStringLiteral("自动编号配置");
+    const QString counterName = QStringLiteral("商品自动编号当前号码");
+    const QString prefixName = QStringLiteral("商品自动编号前缀");
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.number);
+        Exec(QStringLiteral("delete from systemset where mkey=? and name in (?, ?)"), { key, counterName, prefixName });
+        if (c.prefix)
+            PutSetValue(key, prefixName, QString::fromUtf8(c.prefix));
+        if (c.counter >= 0)
+            PutSetValue(key, counterName, QString::number(c.counter));
+        WriteTransaction tx(m_session.db);
+        EXPECT_EQ(AutoNumber(m_session.db, QStringLiteral("商品"), c.createPrefix), QString::fromUtf8(c.number));
+        EXPECT_EQ(SetValue(key, counterName), QString::number(c.counter < 0 ? 1 : c.counter + 1));
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from systemset where mkey=? and name=?"), { key, prefixName }),
+                  (c.prefix || c.createPrefix) ? 1 : 0);
+        tx.Commit();
+    }
+}
+
+TEST_F(RecordTextTest, EntryTablesFromWriteset)
+{
+    const EntryTableNames sale = EntryTables(QStringLiteral("零售单录入"));
+    EXPECT_EQ(sale.main, QStringLiteral("maincheck"));
+    EXPECT_EQ(sale.detail, QStringLiteral("detailcheck"));
+    EXPECT_EQ(EntryTables(QStringLiteral("镜片录入")).main, QStringLiteral("goods"));
+    EXPECT_EQ(EntryTables(QStringLiteral("镜片录入")).detail, QString());
+    EXPECT_EQ(EntryTables(QStringLiteral("没有此窗口录入")).main, QString());
+    EXPECT_EQ(EntryTables(QStringLiteral("x' or '1'='1")).main, QString());
+}
+
+// Two sessions (two connections on two threads) saving documents at once
+// never get the same id or number.
+TEST_F(RecordTextTest, TwoSessionsSavingAtOnceGetDistinctIdsAndNumbers)
+{
+    constexpr int kSaves = 25;
+    QStringList answers[2];
+    QThread* threads[2];
+    const QString line = QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=2|^|je=^=2");
+    for (int t = 0; t < 2; ++t) {
+        threads[t] = QThread::create([this, t, &answers, line] {
+            const QString connection = QStringLiteral("writer_thread_%1").arg(t);
+            {
+                Session s;
+                s.db = Open(connection);
+                s.SessionUser = QStringLiteral("超级用户");
+                for (int i = 0; i < kSaves; ++i)
+                    answers[t] << writecheckinfo(s, { QStringLiteral("进货单录入"), QStringLiteral("添加"), QString(),
+                                                      QStringLiteral("djtype=^=进货单|^|ifcheck=^=false"),
+                                                      line + QStringLiteral("&^&") + line, QStringLiteral("true"), QStringLiteral("false") });
+                s.db.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+        });
+        threads[t]->start();
+    }
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    QSet<QString> ids;
+    for (const QStringList& list : answers)
+        for (const QString& a : list) {
+            EXPECT_NE(a, QStringLiteral("false"));
+            ids.insert(a);
+        }
+    EXPECT_EQ(ids.size(), 2 * kSaves);
+    EXPECT_EQ(Count(QStringLiteral("select count(distinct number) from maincheck")), 2 * kSaves);
+    EXPECT_EQ(Count(QStringLiteral("select count(distinct id) from detailcheck")), 4 * kSaves);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from detailcheck")), 4 * kSaves);
+}
+
+} // namespace
