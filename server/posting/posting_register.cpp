@@ -15,7 +15,9 @@ const QList<PostingBlock>& PostingChain()
         { { QStringLiteral("销售退货单") }, AuditAction, SalesReturnAudit },
         { { QStringLiteral("销售退货单") }, ReverseAction, SalesReturnReversal },
     };
-    return chain;
+    // The families of the other documents, each kept beside its blocks.
+    static const QList<PostingBlock> all = chain + StockMoveBlocks() + FinanceBlocks() + LoanBlocks();
+    return all;
 }
 
 void RegisterPostingMethods()
