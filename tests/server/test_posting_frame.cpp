@@ -100,7 +100,7 @@ TEST_F(OpeningStage, TwoSessionsConfirmingAtOnceOpenOneMonth)
                     Session s;
                     s.db = Open(name);
                     s.SessionUser = QStringLiteral("超级用户");
-                    s.SessionDate = QStringLiteral("2024-03-0%1").arg(i + 1);
+                    s.SessionDate = QStringLiteral("2024-03-01");
                     ready.release();
                     go.acquire();
                     replies[i] = PostDocument(s, QStringLiteral("进货单"), docs[i], AuditAction, QStringLiteral("yes"),
