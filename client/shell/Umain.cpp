@@ -44,11 +44,12 @@ void TFmain::FormShow()
 
     ServerAddress address; // the defaults
 
-    // The exchange folders beside the program folder.
-    const QString install = InstallDir();
-    for (const char* folder : { "outtemp", "intemp" }) {
-        if (!QDir(install).mkpath(QString::fromLatin1(folder)))
-            throw std::runtime_error(QStringLiteral("不能建立文件夹 %1").arg(QDir(install).filePath(QString::fromLatin1(folder))).toStdString());
+    // The exchange folders beside the data folder (both beside the
+    // program folder in an installation).
+    const QDir install(QDir(DataDir()).absoluteFilePath(QStringLiteral("..")));
+    for (const QString& folder : { QStringLiteral("outtemp"), QStringLiteral("intemp") }) {
+        if (!install.mkpath(folder))
+            throw std::runtime_error(QStringLiteral("不能建立文件夹%1").arg(QDir::cleanPath(install.absoluteFilePath(folder))).toStdString());
     }
 
     // Without the data folder there is neither the local database nor an

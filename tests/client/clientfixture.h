@@ -1,0 +1,253 @@
+#pragma once
+// What the client's start-up tests share: a temporary data folder and
+// settings folder for the client, the boxes the error handler and the
+// windows show (collected instead of shown), the end of the program
+// (recorded instead of done), a real application server in a process of its
+// own, and a scripted stand-in server for replies a real one never gives.
+#include "datadir.h"
+#include "schema.h"
+#include "shell/Udata.h"
+#include "shell/Uerror.h"
+#include "wire.h"
+
+#include <gtest/gtest.h>
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QMutex>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+struct Shown {
+    QString text;
+    QString caption;
+    bool operator==(const Shown&) const = default;
+};
+inline void PrintTo(const Shown& s, std::ostream* os) { *os << '{' << s.text.toStdString() << ", " << s.caption.toStdString() << '}'; }
+
+// Boxes and the end of the program, captured for one test.
+class Captured {
+public:
+    Captured()
+    {
+        m_presenter = SetMessagePresenter([this](const QString& text, const QString& caption) { shown.append({ text, caption }); });
+        m_ender = SetProgramEnder([this] { ++ends; });
+        ResetProgramEnding();
+    }
+    ~Captured()
+    {
+        SetMessagePresenter(m_presenter);
+        SetProgramEnder(m_ender);
+        ResetProgramEnding();
+    }
+    QList<Shown> shown;
+    int ends = 0;
+
+private:
+    MessagePresenter m_presenter;
+    ProgramEnder m_ender;
+};
+
+inline quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The server program (bin/server beside the tests) on a free port with a
+// data folder of its own, made from the shipped scripts at its start.
+class ServerProcess {
+public:
+    ~ServerProcess() { Stop(); }
+
+    bool Start(QString* error)
+    {
+        const QString program = QStringLiteral(PQ_BINARY_DIR "/bin/server");
+        if (!QFile::exists(program)) {
+            *error = program + QStringLiteral(" is not built");
+            return false;
+        }
+        m_data = m_dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(m_data);
+        for (const char* folder : { "schema", "seed" })
+            QFile::link(QStringLiteral(PQ_SOURCE_DIR "/data/") + QLatin1String(folder), m_data + QLatin1Char('/') + QLatin1String(folder));
+        port = FreePort();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(program, { QStringLiteral("--data-dir"), m_data, QStringLiteral("--port"), QString::number(port) });
+        if (!m_process.waitForStarted(10000)) {
+            *error = m_process.errorString();
+            return false;
+        }
+        // Ready when it accepts a connection and answers a call.
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            if (m_process.state() != QProcess::Running) {
+                *error = QStringLiteral("server ended: ") + QString::fromUtf8(m_process.readAll());
+                return false;
+            }
+            WireClient probe;
+            if (probe.connectTo(QStringLiteral("127.0.0.1"), port, 1000)) {
+                try {
+                    probe.call(QStringLiteral("Isactive"));
+                    return true;
+                } catch (const std::exception&) {
+                }
+            }
+            QThread::msleep(50);
+        }
+        *error = QStringLiteral("server did not answer: ") + QString::fromUtf8(m_process.readAll());
+        return false;
+    }
+
+    void Stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString BusinessDb() const { return m_data + QStringLiteral("/deroziv.db"); }
+
+    quint16 port = 0;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_data;
+    QProcess m_process;
+};
+
+// A stand-in server on its own thread: accepts one client at a time and
+// answers each request with reply(request). Requests are recorded.
+class ScriptedServer {
+public:
+    using Reply = std::function<QCborMap(const QCborMap& request)>;
+
+    explicit ScriptedServer(Reply reply) : m_reply(std::move(reply))
+    {
+        port = FreePort();
+        std::atomic<bool> ready { false };
+        m_thread = std::thread([this, &ready] { Run(ready); });
+        while (!ready)
+            QThread::msleep(1);
+    }
+    ~ScriptedServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    QList<QCborMap> Requests() const
+    {
+        QMutexLocker hold(&m_lock);
+        return m_requests;
+    }
+
+    static QCborMap Ok()
+    {
+        QCborMap m;
+        m.insert(QStringLiteral("ok"), true);
+        return m;
+    }
+    static QCborMap Rows()
+    {
+        QCborMap m = Ok();
+        m.insert(QStringLiteral("columns"), QCborArray());
+        m.insert(QStringLiteral("rows"), QCborArray());
+        return m;
+    }
+
+    quint16 port = 0;
+
+private:
+    void Run(std::atomic<bool>& ready)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, port);
+        ready = true;
+        while (!m_stop) {
+            if (!server.waitForNewConnection(20))
+                continue;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            QByteArray buffer;
+            while (!m_stop && socket->state() == QAbstractSocket::ConnectedState) {
+                if (!socket->waitForReadyRead(20))
+                    continue;
+                buffer.append(socket->readAll());
+                QCborMap request;
+                while (Wire::TakeFrame(buffer, &request) == Wire::FrameState::Complete) {
+                    {
+                        QMutexLocker hold(&m_lock);
+                        m_requests.append(request);
+                    }
+                    socket->write(Wire::EncodeFrame(m_reply(request)));
+                    socket->waitForBytesWritten(1000);
+                }
+            }
+        }
+    }
+
+    Reply m_reply;
+    std::thread m_thread;
+    std::atomic<bool> m_stop { false };
+    mutable QMutex m_lock;
+    QList<QCborMap> m_requests;
+};
+
+// The client's side: its own data folder (local.db made from the shipped
+// scripts), its own settings folder, a data module, and the boxes captured.
+class ClientFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_dataPath = m_dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(m_dataPath);
+        SetDataDir(m_dataPath);
+        SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+        m_captured = std::make_unique<Captured>();
+        m_module = std::make_unique<Tdata>();
+        data = m_module.get();
+        QString error;
+        ASSERT_TRUE(m_module->OpenLocalDatabases(&error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        m_module.reset();
+        data = nullptr;
+        m_captured.reset();
+        SetScriptDir(QString());
+        SetDataDir(QString());
+    }
+
+    QString Setting(const QString& key) const
+    {
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zeqa")).value(key).toString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_dataPath;
+    std::unique_ptr<Captured> m_captured;
+    std::unique_ptr<Tdata> m_module;
+};

@@ -1,0 +1,250 @@
+// The client's link to a real server: connecting, the link test, the
+// keep-alive, a server that goes away, the SMS schedule and its runs.
+#include "clientfixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+class Connection : public ClientFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new ServerProcess;
+        QString error;
+        if (!s_server->Start(&error))
+            s_error = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
+    }
+
+    void Connect()
+    {
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
+    }
+    // Changes a business setting through the provider, as the
+    // configuration window does.
+    void SetBusiness(const QString& group, const QString& name, const QString& value)
+    {
+        m_module->ClientDataSet2.CommandText = QStringLiteral("update systemset set f_value='%1' where mkey='%2' and name='%3'").arg(value, group, name);
+        ASSERT_EQ(m_module->ClientDataSet2.Execute(), 1) << name.toStdString();
+    }
+
+    static void Spin(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    static ServerProcess* s_server;
+    static QString s_error;
+};
+ServerProcess* Connection::s_server = nullptr;
+QString Connection::s_error;
+
+TEST_F(Connection, ConnectingRunsTheLinkTestAndStartsTheKeepAlive)
+{
+    Connect();
+    EXPECT_TRUE(m_captured->shown.isEmpty());
+    EXPECT_FALSE(ProgramEnding());
+    EXPECT_TRUE(m_module->Timer1.isActive());
+    EXPECT_EQ(m_module->Timer1.interval(), 120000);
+    // The shipped settings schedule nothing.
+    EXPECT_FALSE(m_module->Timer2.isActive());
+    EXPECT_FALSE(m_module->Timer3.isActive());
+    EXPECT_EQ(m_module->BirthdaySendTime, QString());
+
+    // The keep-alive is a method the server knows; ticks leave the link up.
+    EXPECT_EQ(m_module->Call(QStringLiteral("Isactive")), QString());
+    m_module->Timer1.setInterval(20);
+    Spin(150);
+    EXPECT_TRUE(m_module->SocketConnection1.isConnected());
+    EXPECT_TRUE(m_captured->shown.isEmpty());
+    m_module->ClientDataSet3.Open(QStringLiteral("select count(*) as n from systemset where mkey='短信管理'"));
+    EXPECT_EQ(m_module->ClientDataSet3.Value(0, QStringLiteral("n")).toInt(), 4);
+}
+
+TEST_F(Connection, AWrongAddressIsAConnectErrorAndAConnectionMadeLater)
+{
+    const quint16 closed = FreePort();
+    try {
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), closed);
+        FAIL() << "connected to a closed port";
+    } catch (const ConnectError& e) {
+        EXPECT_TRUE(e.refused()) << e.text().toStdString();
+    }
+    EXPECT_FALSE(m_module->SocketConnection1.isConnected());
+    EXPECT_FALSE(m_module->Timer1.isActive());
+    Connect();
+    EXPECT_TRUE(m_module->Timer1.isActive());
+}
+
+TEST_F(Connection, TheScheduleIsLoadedFromTheBusinessSettings)
+{
+    Connect();
+    const QString group = QStringLiteral("短信配置");
+    SetBusiness(group, QStringLiteral("客户生日是否定时自动发送"), QStringLiteral("true"));
+    SetBusiness(group, QStringLiteral("客户生日定时发送内容"), QStringLiteral("<xm>，生日快乐"));
+    SetBusiness(group, QStringLiteral("客户回访是否定时自动发送"), QStringLiteral("true"));
+    SetBusiness(group, QStringLiteral("客户回访间隔天数2"), QStringLiteral("7"));
+    SetBusiness(group, QStringLiteral("是否自动接收短信"), QStringLiteral("true"));
+
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port); // a reconnection reloads it
+    EXPECT_EQ(m_module->BirthdaySendTime, QStringLiteral("10:00:00"));
+    EXPECT_EQ(m_module->BirthdayText, QStringLiteral("<xm>，生日快乐"));
+    EXPECT_EQ(m_module->ReviewSendTime, QString()); // review is off
+    EXPECT_EQ(m_module->AffairSendTime, QString());
+    EXPECT_EQ(m_module->CallbackSendTime, QStringLiteral("11:00:00"));
+    EXPECT_EQ(m_module->CallbackDays2, QStringLiteral("7"));
+    EXPECT_EQ(m_module->CallbackText1, QString());
+    EXPECT_TRUE(m_module->Timer2.isActive());
+    EXPECT_EQ(m_module->Timer2.interval(), 1000);
+    EXPECT_EQ(m_module->ReceiveMinutes, 5);
+    EXPECT_TRUE(m_module->Timer3.isActive());
+    EXPECT_EQ(m_module->Timer3.interval(), 300000);
+
+    // An interval of no minutes would fire without pause: receive stays off.
+    Tdata other;
+    data = &other;
+    SetBusiness(group, QStringLiteral("自动接收短信的时间间隔"), QStringLiteral("0"));
+    other.ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+    EXPECT_EQ(other.ReceiveMinutes, 0);
+    EXPECT_FALSE(other.Timer3.isActive());
+    data = m_module.get();
+
+    for (const char* name : { "客户生日是否定时自动发送", "客户回访是否定时自动发送", "是否自动接收短信" })
+        SetBusiness(group, QString::fromUtf8(name), QStringLiteral("false"));
+    SetBusiness(group, QStringLiteral("客户生日定时发送内容"), QString());
+    SetBusiness(group, QStringLiteral("客户回访间隔天数2"), QString());
+    SetBusiness(group, QStringLiteral("自动接收短信的时间间隔"), QStringLiteral("5"));
+}
+
+TEST_F(Connection, ScheduledRunsWaitWhileBusyAndRunOnceWithAnAccount)
+{
+    Connect();
+    QList<SmsRun> runs;
+    m_module->SendScheduledSms = [&runs](SmsRun run, const SmsAccount& account) {
+        EXPECT_EQ(account.orgId, QStringLiteral("30270"));
+        runs.append(run);
+    };
+    m_module->BirthdaySendTime = QStringLiteral("08:00:00");
+    m_module->BirthdayText = QStringLiteral("生日快乐");
+    m_module->AffairSendTime = QStringLiteral("08:00:00");
+    m_module->ReviewSendTime = QStringLiteral("09:00:00");
+
+    // No account: a due run clears its flag and sends nothing.
+    m_module->Timer2Tick(QStringLiteral("08:00:00"));
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_EQ(m_module->SmsBusy, QStringLiteral("false"));
+
+    SetBusiness(QStringLiteral("短信管理"), QStringLiteral("用户名"), QStringLiteral("shop"));
+    SetBusiness(QStringLiteral("短信管理"), QStringLiteral("密码"), QStringLiteral("secret"));
+
+    // Busy with a receive: the time is remembered, nothing runs.
+    m_module->SmsBusy = QStringLiteral("true");
+    m_module->Timer2Tick(QStringLiteral("08:00:00"));
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_EQ(m_module->BirthdayPending, QStringLiteral("true"));
+    EXPECT_EQ(m_module->AffairPending, QStringLiteral("true"));
+    EXPECT_EQ(m_module->ReviewPending, QString());
+
+    // The first idle second serves both, once, in their order.
+    m_module->SmsBusy = QStringLiteral("false");
+    m_module->Timer2Tick(QStringLiteral("08:00:03"));
+    EXPECT_EQ(runs, (QList<SmsRun> { SmsRun::Birthday, SmsRun::Affair }));
+    EXPECT_EQ(m_module->BirthdayPending, QStringLiteral("false"));
+    EXPECT_EQ(m_module->SmsBusy, QStringLiteral("false"));
+    m_module->Timer2Tick(QStringLiteral("08:00:04"));
+    EXPECT_EQ(runs.size(), 2);
+
+    // Review without a text sends nothing.
+    m_module->Timer2Tick(QStringLiteral("09:00:00"));
+    EXPECT_EQ(runs.size(), 2);
+
+    // A receive while idle takes its turn; while busy it skips.
+    int receives = 0;
+    m_module->ReceiveSmsAutomatically = [&receives, this](const SmsAccount& account) {
+        EXPECT_EQ(m_module->SmsBusy, QStringLiteral("true"));
+        EXPECT_EQ(account.user, QStringLiteral("shop"));
+        ++receives;
+    };
+    m_module->Timer3Timer();
+    EXPECT_EQ(receives, 1);
+    EXPECT_EQ(m_module->SmsBusy, QStringLiteral("false"));
+    m_module->SmsBusy = QStringLiteral("true");
+    m_module->Timer3Timer();
+    EXPECT_EQ(receives, 1);
+
+    SetBusiness(QStringLiteral("短信管理"), QStringLiteral("用户名"), QString());
+    SetBusiness(QStringLiteral("短信管理"), QStringLiteral("密码"), QString());
+}
+
+TEST_F(Connection, AServerStoppedUnderTheClientGivesTheLinkLostText)
+{
+    ServerProcess own;
+    QString error;
+    ASSERT_TRUE(own.Start(&error)) << error.toStdString();
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), own.port);
+    own.Stop();
+
+    m_module->Timer1Timer(); // the keep-alive says nothing
+    EXPECT_TRUE(m_captured->shown.isEmpty());
+
+    Guarded([this] { m_module->ClientDataSet1.Open(QStringLiteral("select * from systemset where id=0")); });
+    ASSERT_EQ(m_captured->shown.size(), 1);
+    EXPECT_EQ(m_captured->shown.at(0), (Shown { QStringLiteral("服务器已关闭或已经和服务器断开，请重新连接。"), QStringLiteral("提示") }));
+    EXPECT_EQ(m_captured->ends, 1);
+}
+
+// ---- replies a real server does not give
+
+TEST_F(ClientFixture, AFailedLinkTestEndsTheProgram)
+{
+    ScriptedServer server([](const QCborMap& request) {
+        if (request.value(QStringLiteral("op")).toString() == QLatin1String("open"))
+            return Wire::ErrorReply(QStringLiteral("no such table: systemset"));
+        return ScriptedServer::Ok();
+    });
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), server.port);
+    ASSERT_EQ(m_captured->shown.size(), 1);
+    EXPECT_EQ(m_captured->shown.at(0), (Shown { QStringLiteral("系统出错，将自动关闭，请重新进入系统。"), QStringLiteral("确认") }));
+    EXPECT_EQ(m_captured->ends, 1);
+    EXPECT_TRUE(ProgramEnding());
+    // Only the link test ran: the schedule was not read.
+    EXPECT_EQ(server.Requests().size(), 1);
+}
+
+TEST_F(ClientFixture, TheKeepAliveTimerCallsIsactive)
+{
+    ScriptedServer server([](const QCborMap& request) {
+        return request.value(QStringLiteral("op")).toString() == QLatin1String("open") ? ScriptedServer::Rows() : ScriptedServer::Ok();
+    });
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), server.port);
+    m_module->Timer1.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    auto isactive = [&server] {
+        int n = 0;
+        for (const QCborMap& r : server.Requests())
+            n += r.value(QStringLiteral("method")).toString() == QLatin1String("Isactive");
+        return n;
+    };
+    while (isactive() < 2 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GE(isactive(), 2);
+    EXPECT_TRUE(m_captured->shown.isEmpty());
+}
+
+} // namespace
