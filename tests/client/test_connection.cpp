@@ -1,6 +1,7 @@
 // The client's link to a real server: connecting, the link test, the
 // keep-alive, a server that goes away, the SMS schedule and its runs.
 #include "clientfixture.h"
+#include "shell/Umain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -245,6 +246,49 @@ TEST_F(ClientFixture, TheKeepAliveTimerCallsIsactive)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GE(isactive(), 2);
     EXPECT_TRUE(m_captured->shown.isEmpty());
+}
+
+TEST_F(ClientFixture, TheNewsPollOpensTheNewestMessageForTheOperator)
+{
+    QString newsReply = QStringLiteral("5");
+    ScriptedServer server([&newsReply](const QCborMap& request) {
+        QCborMap reply = ScriptedServer::Ok();
+        if (request.value(QStringLiteral("op")).toString() == QLatin1String("open")) {
+            reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor({ Wire::Column { QStringLiteral("id"), Wire::ColumnType::Integer } }));
+            reply.insert(QStringLiteral("rows"), QCborArray { QCborArray { 9 }, QCborArray { 12 } });
+        } else if (request.value(QStringLiteral("method")).toString() == QLatin1String("ifgetnews")) {
+            reply.insert(QStringLiteral("result"), newsReply);
+        }
+        return reply;
+    });
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), server.port);
+    TFmain main;
+    Fmain = &main;
+    main.OperatorName = QStringLiteral("O'Neil");
+    QList<qint64> shown;
+    m_module->ShowNews = [&shown](qint64 id) { shown.append(id); };
+    auto requestsNow = [&server] { return server.Requests().size(); };
+
+    main.NewsRight = QStringLiteral("false");
+    qsizetype before = requestsNow();
+    m_module->Timer4Timer();
+    EXPECT_EQ(requestsNow(), before); // no right, no question
+    EXPECT_TRUE(shown.isEmpty());
+
+    main.NewsRight = QStringLiteral("true");
+    m_module->Timer4Timer();
+    EXPECT_EQ(shown, (QList<qint64> { 9 }));
+    EXPECT_TRUE(m_module->Timer4.isActive());
+    const QString sql = server.Requests().last().value(QStringLiteral("sql")).toString();
+    EXPECT_EQ(sql, QStringLiteral("select id from news where id>5 and fsr<>'O''Neil' and (jsr like '%O''Neil%' or jsr='')"));
+
+    newsReply = QStringLiteral("false");
+    before = requestsNow();
+    m_module->Timer4Timer();
+    EXPECT_EQ(requestsNow(), before + 1); // only the question
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(m_module->Timer4.isActive());
+    Fmain = nullptr;
 }
 
 } // namespace
