@@ -1,0 +1,77 @@
+// The record writers through a real server: calls over TCP on the client's
+// own session, and two clients saving at once.
+#include "serverfixture.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kDb = QStringLiteral("deroziv");
+
+class WritersOverWireTest : public ServerFixture {
+protected:
+    void beforeStart() override
+    {
+        QString error;
+        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
+    }
+    std::unique_ptr<WireClient> LoggedIn(const QString& user)
+    {
+        auto c = Connect();
+        c->call(QStringLiteral("setparam"), { user + QStringLiteral("|2024-03-01") });
+        return c;
+    }
+};
+
+TEST_F(WritersOverWireTest, RetailSaleAndCardOverTheWire)
+{
+    auto client = LoggedIn(QStringLiteral("超级用户"));
+    const QString id = client->call(QStringLiteral("writecheckinfo"),
+                                    { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(),
+                                      QStringLiteral("customerid=^=0|^|khname=^=张三|^|ifcheck=^=false|^|sfmoney=^=100|^|subjectid=^=0"),
+                                      QStringLiteral("goodsid=^=1|^|number=^=1|^|je=^=100"), QStringLiteral("true"), QStringLiteral("true") });
+    ASSERT_NE(id, QStringLiteral("false"));
+    EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from detailcheck where checkid=?"), { id }).toLongLong(), 1);
+    EXPECT_EQ(One(kDb, QStringLiteral("select c.name from maincheck m join customer c on c.id=m.customerid where m.id=?"), { id }).toString(),
+              QStringLiteral("张三"));
+    EXPECT_EQ(One(kDb, QStringLiteral("select s.name from maincheck m join subject s on s.id=m.subjectid where m.id=?"), { id }).toString(),
+              QStringLiteral("现金"));
+    EXPECT_EQ(client->call(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("删除"), id, QString(), QString(),
+                                                               QStringLiteral("false"), QStringLiteral("false") }),
+              QStringLiteral("true"));
+
+    Exec(kDb, QStringLiteral("insert into card (id, number, ljmoney) values (990001, 'K1', 10)"));
+    EXPECT_EQ(client->call(QStringLiteral("cardinout"), { QStringLiteral("消费|K1|25|") }), QStringLiteral("true"));
+    EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=990001")).toDouble(), -15);
+    EXPECT_EQ(client->call(QStringLiteral("copyqx"), { QStringLiteral("超级用户"), QStringLiteral("超级用户") }), QStringLiteral("false"));
+}
+
+TEST_F(WritersOverWireTest, TwoClientsSavingAtOnceGetDistinctIds)
+{
+    constexpr int kSaves = 15;
+    QStringList answers[2];
+    QThread* threads[2];
+    for (int t = 0; t < 2; ++t) {
+        threads[t] = QThread::create([this, t, &answers] {
+            auto client = LoggedIn(QStringLiteral("超级用户"));
+            for (int i = 0; i < kSaves; ++i)
+                answers[t] << client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("批发客户录入"), QStringLiteral("添加"), QString(),
+                                                                           QStringLiteral("name=^=客户%1-%2").arg(t).arg(i), QStringLiteral("true") });
+        });
+        threads[t]->start();
+    }
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    QSet<QString> ids;
+    for (const QStringList& list : answers)
+        for (const QString& a : list) {
+            EXPECT_NE(a, QStringLiteral("false"));
+            ids.insert(a);
+        }
+    EXPECT_EQ(ids.size(), 2 * kSaves);
+    EXPECT_EQ(One(kDb, QStringLiteral("select count(distinct number) from customer")).toLongLong(), 2 * kSaves);
+}
+
+} // namespace
