@@ -1,7 +1,18 @@
 #include "blocks.h"
+#include "finance_blocks.h"
 
 // The posting blocks of expenses, income, funds, receipts, payments, assets, adjustments and vouchers.
 QList<PostingBlock> FinanceBlocks()
 {
-    return {};
+    auto one = [](const char* type) { return QStringList { QString::fromUtf8(type) }; };
+    return {
+        { one("现金费用单"), AuditAction, CashExpenseAudit },
+        { one("现金费用单"), ReverseAction, CashExpenseReversal },
+        { one("一般费用单"), AuditAction, GeneralExpenseAudit },
+        { one("一般费用单"), ReverseAction, GeneralExpenseReversal },
+        { one("其它收入单"), AuditAction, OtherIncomeAudit },
+        { one("其它收入单"), ReverseAction, OtherIncomeReversal },
+        { one("提现/存现/转帐单"), AuditAction, FundTransferAudit },
+        { one("提现/存现/转帐单"), ReverseAction, FundTransferReversal },
+    };
 }

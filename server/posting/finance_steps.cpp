@@ -1,0 +1,78 @@
+#include "finance_steps.h"
+
+#include "../core/Urecord.h"
+
+void RequireFinanceHeader(PostingContext& ctx)
+{
+    if (!LoadHeader(ctx))
+        throw MethodError(QStringLiteral("document header is gone"));
+}
+
+long double LinesTotal(const QList<QSqlRecord>& lines)
+{
+    long double total = 0;
+    for (const QSqlRecord& line : lines)
+        total += Num(line, QStringLiteral("je"));
+    return total;
+}
+
+void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
+{
+    const double delta = column == JournalColumn::Increase ? amount : -amount;
+    MoveSubject(ctx, subjectid, delta);
+    const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
+    const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
+    PostingExec(ctx,
+        QStringLiteral("insert into subchange (id, checkid, subjectid, ") + col + QStringLiteral(") values (?,?,?,?)"),
+        { id, ctx.id, subjectid, amount });
+}
+
+void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
+{
+    if (subjectid != 0 && SubjectExists(ctx, subjectid))
+        PostSubject(ctx, subjectid, column, amount);
+}
+
+void PostSystemSubjectIfThere(PostingContext& ctx, const QString& name, JournalColumn column, double amount)
+{
+    PostSubjectIfThere(ctx, SubjectByName(ctx, name), column, amount);
+}
+
+void RequireCounterpart(PostingContext& ctx, const QString& missingText)
+{
+    if (Int(ctx.header, QStringLiteral("customerid")) == 0)
+        throw PostingRefusal(MissingCounterpartText);
+    RequireCounterpartRow(ctx, missingText);
+}
+
+void RequireCounterpartRow(PostingContext& ctx, const QString& missingText)
+{
+    const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
+    if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+        throw PostingRefusal(missingText);
+}
+
+CounterpartKind ShiftHeaderCounterpart(PostingContext& ctx, double payableDelta, double spending)
+{
+    const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
+    const auto row = PostingRow(ctx, QStringLiteral("select class from customer where id=?"), { customerid });
+    if (!row)
+        throw MethodError(QStringLiteral("counterpart row is gone"));
+    const CounterpartKind kind = KindOfClass(Txt(*row, QStringLiteral("class")));
+    if (kind == CounterpartKind::Supplier)
+        PostingExec(ctx, QStringLiteral("update customer set yfmoney=yfmoney+? where id=?"), { payableDelta, customerid });
+    else if (kind == CounterpartKind::Customer)
+        PostingExec(ctx, QStringLiteral("update customer set ysmoney=ysmoney-?, xfmoney=xfmoney+? where id=?"),
+            { payableDelta, spending, customerid });
+    return kind;
+}
+
+void MoveHeaderCounterpart(PostingContext& ctx, int sign, double amount, double spending)
+{
+    const CounterpartKind kind = ShiftHeaderCounterpart(ctx, sign * amount, spending);
+    // A supplier's payable moves with the sign, a customer's receivable against it.
+    if (kind == CounterpartKind::Supplier)
+        EditHeader(ctx, { { sign > 0 ? QStringLiteral("increase") : QStringLiteral("decrease"), amount } });
+    else if (kind == CounterpartKind::Customer)
+        EditHeader(ctx, { { sign > 0 ? QStringLiteral("decrease") : QStringLiteral("increase"), amount } });
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Steps shared by the money documents: expenses, income, fund transfers,
+// receipts and payments, fixed assets, deferred expenses, adjustments and
+// vouchers. They move account subjects and counterpart balances only, never
+// stock, and run inside the block's transaction like the other primitives.
+#include "primitives.h"
+
+#include <QList>
+#include <QSqlRecord>
+
+inline const QString CounterpartMissingText = QStringLiteral("此往来客商尚未录入，请先录入再审核。");
+inline const QString CounterpartUnitMissingText = QStringLiteral("此往来单位尚未录入，请先录入再审核。");
+inline const QString PayingAccountText = QStringLiteral("请录入付款帐户。");
+inline const QString ReceivingAccountText = QStringLiteral("请录入收款帐户。");
+
+// The header read afresh; a header that vanished fails the posting.
+void RequireFinanceHeader(PostingContext& ctx);
+
+// The lines' total: je summed in line order.
+long double LinesTotal(const QList<QSqlRecord>& lines);
+
+// A document line's own subject: it moves when it exists, and its journal
+// row is written with the line's subjectid either way (the row never names
+// another subject).
+void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
+// A subject named by id: moves with its journal row when it exists; a
+// subject that is not there moves nothing and gets no row.
+void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
+// The same for a system subject found by name.
+void PostSystemSubjectIfThere(PostingContext& ctx, const QString& name, JournalColumn column, double amount);
+
+// Refuses a header without counterpart ("请录入往来客商。") and one whose
+// counterpart row is gone (missingText).
+void RequireCounterpart(PostingContext& ctx, const QString& missingText);
+// Refuses when the header's counterpart row is gone (a customerid of 0 too).
+void RequireCounterpartRow(PostingContext& ctx, const QString& missingText);
+
+// Moves the header counterpart's balance by sign × amount as payable (a
+// supplier's yfmoney grows, a customer's ysmoney falls by it) and a
+// customer's xfmoney by spending. Answers the counterpart's kind; a row of
+// another class keeps its balances.
+CounterpartKind ShiftHeaderCounterpart(PostingContext& ctx, double payableDelta, double spending = 0);
+// Audit side: the shift above for payableDelta = sign × amount, and the
+// header records amount (with its own sign) in increase or decrease as the
+// counterpart's own balance rose or fell.
+void MoveHeaderCounterpart(PostingContext& ctx, int sign, double amount, double spending = 0);
