@@ -36,9 +36,6 @@ protected:
             Exec(QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
             Insert(QStringLiteral("monthtable"), { { "yf", QStringLiteral("本月") }, { "qsdate", QStringLiteral("2024-01-01") } });
         }
-        // A purchase return books its gain over cost on this subject; the
-        // books balance only with it on the income side.
-        Exec(QStringLiteral("update subject set class='/收入成果类' where name='进货退货差价'"));
         m_cash = Value(QStringLiteral("select id from subject where name='现金'")).toLongLong();
     }
 
