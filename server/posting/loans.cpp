@@ -1,0 +1,58 @@
+#include "loans.h"
+
+#include "primitives.h"
+
+void RequireLoanHeader(PostingContext& ctx)
+{
+    if (!LoadHeader(ctx))
+        throw MethodError(QStringLiteral("document header is gone"));
+}
+
+std::optional<LoanRow> FindLoanRow(PostingContext& ctx, qint64 customerid, qint64 goodsid)
+{
+    const auto r = PostingRow(ctx,
+        QStringLiteral("select id, jcnumber, jcmoney, jjnumber, jjmoney from goodsinout "
+                       "where customerid=? and goodsid=? order by id"),
+        { customerid, goodsid });
+    if (!r)
+        return std::nullopt;
+    LoanRow row;
+    row.id = Int(*r, QStringLiteral("id"));
+    row.jcnumber = Num(*r, QStringLiteral("jcnumber"));
+    row.jcmoney = Num(*r, QStringLiteral("jcmoney"));
+    row.jjnumber = Num(*r, QStringLiteral("jjnumber"));
+    row.jjmoney = Num(*r, QStringLiteral("jjmoney"));
+    return row;
+}
+
+void SaveLoanRow(PostingContext& ctx, const LoanRow& row)
+{
+    PostingExec(ctx, QStringLiteral("update goodsinout set jcnumber=?, jcmoney=?, jjnumber=?, jjmoney=? where id=?"),
+        { row.jcnumber, row.jcmoney, row.jjnumber, row.jjmoney, row.id });
+}
+
+LoanRow AddLoanRow(PostingContext& ctx, qint64 customerid, qint64 goodsid, const LoanRow& balances)
+{
+    LoanRow row = balances;
+    row.id = NextId(ctx.db, QStringLiteral("goodsinout"));
+    // Every balance gets a number, the side this document does not touch a 0.
+    PostingExec(ctx,
+        QStringLiteral("insert into goodsinout (id, customerid, goodsid, jcnumber, jcmoney, jjnumber, jjmoney, "
+                       "qcjcnumber, qcjcmoney, qcjjnumber, qcjjmoney) values (?,?,?,?,?,?,?,0,0,0,0)"),
+        { row.id, customerid, goodsid, row.jcnumber, row.jcmoney, row.jjnumber, row.jjmoney });
+    return row;
+}
+
+QString LoanShortReply(PostingContext& ctx, qint64 customerid, qint64 goodsid, const QString& tail)
+{
+    const auto customer = PostingRow(ctx, QStringLiteral("select name from customer where id=?"), { customerid });
+    const QString customerName = customer ? Txt(*customer, QStringLiteral("name")) : QString();
+    const QChar cr(13);
+    return QStringLiteral("往来客商：【") + customerName + QStringLiteral("】。") + cr + QStringLiteral("商品全名：【")
+        + GoodsName(ctx, goodsid) + QStringLiteral("】。") + cr + tail;
+}
+
+bool CounterpartExists(PostingContext& ctx, qint64 customerid)
+{
+    return PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }).has_value();
+}

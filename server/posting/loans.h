@@ -1,0 +1,42 @@
+#pragma once
+#include "Uposting.h"
+
+#include <optional>
+
+// Loans of goods: one goodsinout row per counterpart and goods item, holding
+// what was lent out to it (jcnumber, jcmoney) and what was borrowed in from
+// it (jjnumber, jjmoney). The lending and borrowing blocks read and write a
+// line's row inside their transaction, so two lines of one goods item see
+// each other's moves.
+
+struct LoanRow {
+    qint64 id = 0;
+    double jcnumber = 0;
+    double jcmoney = 0;
+    double jjnumber = 0;
+    double jjmoney = 0;
+};
+
+// The header's document, or the posting fails.
+void RequireLoanHeader(PostingContext& ctx);
+
+// The loan row of the counterpart and goods item (the first by id).
+std::optional<LoanRow> FindLoanRow(PostingContext& ctx, qint64 customerid, qint64 goodsid);
+// Writes the row's four balances.
+void SaveLoanRow(PostingContext& ctx, const LoanRow& row);
+// A new row with its id from the counter; the side not given stays at 0.
+LoanRow AddLoanRow(PostingContext& ctx, qint64 customerid, qint64 goodsid, const LoanRow& balances);
+
+// The refusal when a line asks for more than the counterpart's loan row holds:
+// the counterpart's and the goods' names on lines of their own, then tail.
+QString LoanShortReply(PostingContext& ctx, qint64 customerid, qint64 goodsid, const QString& tail);
+
+// True when the row cannot give up this quantity: there is no row, nothing
+// is on it, or less than asked.
+inline bool LoanTooShort(const std::optional<LoanRow>& row, double onLoan, double number)
+{
+    return !row || onLoan == 0 || onLoan < number;
+}
+
+// The counterpart row exists.
+bool CounterpartExists(PostingContext& ctx, qint64 customerid);

@@ -1,0 +1,303 @@
+// Lending of goods: goods leave a store on loan to a counterpart at moving
+// average cost, come back at the counterpart's average lent cost, or are sold
+// to it out of the loan. The cost of goods out on loan is held in "借出商品".
+
+#include "blocks.h"
+#include "loans.h"
+#include "loanblocks.h"
+#include "primitives.h"
+
+namespace {
+
+const QString LentSubject = QStringLiteral("借出商品");
+const QString StockSubject = QStringLiteral("库存商品");
+const QString MissingCustomerText = QStringLiteral("此往来客商尚未录入，请先录入再审核。");
+
+qint64 HeaderId(const PostingContext& ctx, const char* column)
+{
+    return Int(ctx.header, QString::fromLatin1(column));
+}
+
+} // namespace
+
+void LendOutAudit(PostingContext& ctx)
+{
+    RequireLoanHeader(ctx);
+    const qint64 store = HeaderId(ctx, "chstoreid");
+    if (store == 0)
+        throw PostingRefusal(QStringLiteral("请录入发货仓库。"));
+    const qint64 customer = HeaderId(ctx, "customerid");
+    if (customer == 0)
+        throw PostingRefusal(MissingCounterpartText);
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(QStringLiteral("请录入借出的商品。"));
+    const bool manyLines = lines.size() > StockPreloadLimit;
+
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+        const double number = Num(line, QStringLiteral("number"));
+        StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
+        RefuseNegativeCostBefore(ctx, row);
+        const double cost = StockOut(ctx, row, number);
+        UpdateLine(ctx, Int(line, QStringLiteral("id")),
+            { { QStringLiteral("cknumber"), number }, { QStringLiteral("ckmoney"), cost },
+                { QStringLiteral("zjnumber"), number }, { QStringLiteral("zjmoney"), cost } });
+        total += cost;
+
+        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
+            loan->jcnumber += number;
+            loan->jcmoney += cost;
+            SaveLoanRow(ctx, *loan);
+        } else {
+            LoanRow lent;
+            lent.jcnumber = number;
+            lent.jcmoney = cost;
+            AddLoanRow(ctx, customer, goodsid, lent);
+        }
+    }
+
+    if (total != 0) {
+        PostSubjectByName(ctx, LentSubject, JournalColumn::Increase, static_cast<double>(total));
+        PostSubjectByName(ctx, StockSubject, JournalColumn::Decrease, static_cast<double>(total));
+    }
+    MarkAudited(ctx);
+    CommitBlock(ctx, FailedReply);
+}
+
+void LendOutReversal(PostingContext& ctx)
+{
+    RequireLoanHeader(ctx);
+    CheckReversalMonth(ctx);
+    const qint64 store = HeaderId(ctx, "chstoreid");
+    const qint64 customer = HeaderId(ctx, "customerid");
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const bool manyLines = lines.size() > StockPreloadLimit;
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+        const double cknumber = Num(line, QStringLiteral("cknumber"));
+        const double ckmoney = Num(line, QStringLiteral("ckmoney"));
+        StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
+        StockIn(ctx, row, cknumber, ckmoney);
+        total += ckmoney;
+        // The goods are back in the store even when the loan row is gone.
+        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
+            loan->jcnumber -= cknumber;
+            loan->jcmoney -= ckmoney;
+            SaveLoanRow(ctx, *loan);
+        }
+    }
+
+    if (total != 0) {
+        MoveSubjectByName(ctx, LentSubject, -static_cast<double>(total));
+        MoveSubjectByName(ctx, StockSubject, static_cast<double>(total));
+    }
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, QStringLiteral("借出单"));
+    CommitBlock(ctx, FailedReply);
+}
+
+void LendReturnAudit(PostingContext& ctx)
+{
+    RequireLoanHeader(ctx);
+    const qint64 store = HeaderId(ctx, "jhstoreid");
+    if (store == 0)
+        throw PostingRefusal(QStringLiteral("请录入收货仓库。"));
+    const qint64 customer = HeaderId(ctx, "customerid");
+    if (customer == 0)
+        throw PostingRefusal(MissingCounterpartText);
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(QStringLiteral("请录入借出还回的商品。"));
+    const bool manyLines = lines.size() > StockPreloadLimit;
+
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+        const double number = Num(line, QStringLiteral("number"));
+        StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
+        RefuseNegativeCostBefore(ctx, row);
+        auto loan = FindLoanRow(ctx, customer, goodsid);
+        if (LoanTooShort(loan, loan ? loan->jcnumber : 0, number))
+            throw PostingRefusal(LoanShortReply(ctx, customer, goodsid, QStringLiteral("还回数量大于借出数量。")));
+
+        // Returned goods come back at what they cost when lent, and a return
+        // is never refused for the stock it leaves behind.
+        const double unit = loan->jcmoney / loan->jcnumber;
+        const double amount = number * unit;
+        row.kcnumber += number;
+        row.kcmoney += amount;
+        SaveStockRow(ctx, row);
+        UpdateLine(ctx, Int(line, QStringLiteral("id")),
+            { { QStringLiteral("rknumber"), number }, { QStringLiteral("rkmoney"), amount },
+                { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), amount } });
+        total += amount;
+        loan->jcnumber -= number;
+        loan->jcmoney -= amount;
+        SaveLoanRow(ctx, *loan);
+    }
+
+    if (total != 0) {
+        PostSubjectByName(ctx, LentSubject, JournalColumn::Decrease, static_cast<double>(total));
+        PostSubjectByName(ctx, StockSubject, JournalColumn::Increase, static_cast<double>(total));
+    }
+    MarkAudited(ctx);
+    CommitBlock(ctx, FailedReply);
+}
+
+void LendReturnReversal(PostingContext& ctx)
+{
+    RequireLoanHeader(ctx);
+    CheckReversalMonth(ctx);
+    const qint64 store = HeaderId(ctx, "jhstoreid");
+    const qint64 customer = HeaderId(ctx, "customerid");
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const bool manyLines = lines.size() > StockPreloadLimit;
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+        const double rknumber = Num(line, QStringLiteral("rknumber"));
+        StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
+        // The returned goods leave again at their recorded value, also when
+        // the loan row is gone: the audit's journal goes, so its stock and
+        // subject moves must go too.
+        const double cost = StockOut(ctx, row, rknumber, Num(line, QStringLiteral("rkmoney")));
+        total += cost;
+        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
+            loan->jcnumber += rknumber;
+            loan->jcmoney += cost;
+            SaveLoanRow(ctx, *loan);
+        }
+    }
+
+    if (total != 0) {
+        MoveSubjectByName(ctx, LentSubject, static_cast<double>(total));
+        MoveSubjectByName(ctx, StockSubject, -static_cast<double>(total));
+    }
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, QStringLiteral("借出还回单"));
+    CommitBlock(ctx, FailedReply);
+}
+
+void LendToSaleAudit(PostingContext& ctx)
+{
+    RequireLoanHeader(ctx);
+    const qint64 customer = HeaderId(ctx, "customerid");
+    if (customer == 0)
+        throw PostingRefusal(MissingCounterpartText);
+    const double cjmoney = Num(ctx.header, QStringLiteral("cjmoney"));
+    const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
+    const qint64 account = HeaderId(ctx, "subjectid");
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(QStringLiteral("请录入借转销售的商品。"));
+
+    long double costTotal = 0, salesTotal = 0;
+    for (const QSqlRecord& line : lines) {
+        const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+        const double number = Num(line, QStringLiteral("number"));
+        const double je = Num(line, QStringLiteral("je"));
+        auto loan = FindLoanRow(ctx, customer, goodsid);
+        if (LoanTooShort(loan, loan ? loan->jcnumber : 0, number))
+            throw PostingRefusal(LoanShortReply(ctx, customer, goodsid, QStringLiteral("结算数量大于借出数量。")));
+
+        double cost = number * (loan->jcmoney / loan->jcnumber);
+        loan->jcmoney -= cost;
+        loan->jcnumber -= number;
+        // The last unit settled takes what is left of the lent value.
+        if (loan->jcnumber == 0) {
+            cost += loan->jcmoney;
+            loan->jcmoney = 0;
+        }
+        SaveLoanRow(ctx, *loan);
+        UpdateLine(ctx, Int(line, QStringLiteral("id")),
+            { { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), cost }, { QStringLiteral("ml"), je - cost } });
+        costTotal += cost;
+        salesTotal += je;
+    }
+
+    if (sfmoney != cjmoney) {
+        MoveCounterpartBalance(ctx, sfmoney - cjmoney, MissingCustomerText);
+        PostSubjectByName(ctx, QStringLiteral("应收款"), JournalColumn::Increase, cjmoney - sfmoney);
+    }
+    if (sfmoney != 0) {
+        if (account == 0)
+            throw PostingRefusal(QStringLiteral("请录入收款帐户。"));
+        PostSubject(ctx, account, JournalColumn::Increase, sfmoney);
+    }
+    if (salesTotal != static_cast<long double>(cjmoney))
+        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, static_cast<double>(salesTotal - cjmoney));
+    if (costTotal != 0)
+        PostSubjectByName(ctx, LentSubject, JournalColumn::Decrease, static_cast<double>(costTotal));
+    if (salesTotal != 0)
+        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, static_cast<double>(salesTotal));
+    // The cost leaves "借出商品" and lands in the cost of sales even when the
+    // goods were sold for nothing, so the books stay balanced.
+    if (salesTotal != 0 || costTotal != 0)
+        PostSubjectByName(ctx, QStringLiteral("销售成本"), JournalColumn::Increase, static_cast<double>(costTotal));
+
+    MarkAudited(ctx, { { QStringLiteral("skje"), sfmoney } });
+    CommitBlock(ctx, FailedReply);
+}
+
+void LendToSaleReversal(PostingContext& ctx)
+{
+    RequireLoanHeader(ctx);
+    CheckReversalMonth(ctx);
+    const qint64 customer = HeaderId(ctx, "customerid");
+    const double cjmoney = Num(ctx.header, QStringLiteral("cjmoney"));
+    const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
+    const qint64 account = HeaderId(ctx, "subjectid");
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    long double costTotal = 0, salesTotal = 0;
+    for (const QSqlRecord& line : lines) {
+        const double jsmoney = Num(line, QStringLiteral("jsmoney"));
+        if (auto loan = FindLoanRow(ctx, customer, Int(line, QStringLiteral("goodsid")))) {
+            loan->jcnumber += Num(line, QStringLiteral("jsnumber"));
+            loan->jcmoney += jsmoney;
+            SaveLoanRow(ctx, *loan);
+        }
+        // The audit took this cost out of "借出商品" whatever became of the
+        // loan row since; it goes back in full.
+        costTotal += jsmoney;
+        salesTotal += Num(line, QStringLiteral("je"));
+    }
+
+    if (sfmoney != cjmoney) {
+        if (!CounterpartExists(ctx, customer))
+            throw PostingRefusal(MissingCustomerText);
+        ShiftCounterpartBalance(ctx, customer, cjmoney - sfmoney);
+        MoveSubjectByName(ctx, QStringLiteral("应收款"), -(cjmoney - sfmoney));
+    }
+    if (sfmoney != 0)
+        MoveSubject(ctx, account, -sfmoney);
+    if (salesTotal != static_cast<long double>(cjmoney))
+        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -static_cast<double>(salesTotal - cjmoney));
+    if (costTotal != 0)
+        MoveSubjectByName(ctx, LentSubject, static_cast<double>(costTotal));
+    if (salesTotal != 0)
+        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -static_cast<double>(salesTotal));
+    if (salesTotal != 0 || costTotal != 0)
+        MoveSubjectByName(ctx, QStringLiteral("销售成本"), -static_cast<double>(costTotal));
+
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, QStringLiteral("借转销售单"));
+    CommitBlock(ctx, FailedReply);
+}
