@@ -1,7 +1,14 @@
 #include "blocks.h"
+#include "stockmove.h"
 
 // The posting blocks of transfers, losses, gifts, overflows, cost adjustment, inspection and dismantling.
 QList<PostingBlock> StockMoveBlocks()
 {
-    return {};
+    const auto one = [](const char16_t* type) { return QStringList { QString::fromUtf16(type) }; };
+    return {
+        { one(u"同价调拨单"), AuditAction, SamePriceTransferAudit },
+        { one(u"同价调拨单"), ReverseAction, SamePriceTransferReversal },
+        { one(u"变价调拨单"), AuditAction, PriceChangeTransferAudit },
+        { one(u"变价调拨单"), ReverseAction, PriceChangeTransferReversal },
+    };
 }

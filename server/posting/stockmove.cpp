@@ -1,0 +1,84 @@
+#include "stockmove.h"
+
+#include "core/Urecord.h"
+#include "sqltext.h"
+
+void LoadMovedDocHeader(PostingContext& ctx)
+{
+    if (!LoadHeader(ctx))
+        throw MethodError(QStringLiteral("document header is gone"));
+}
+
+double ValueAtCost(PostingContext& ctx, const StockRow& row, double number)
+{
+    if (row.kcnumber != 0)
+        return number * row.kcmoney / row.kcnumber;
+    const auto goods = PostingRow(ctx, QStringLiteral("select jhprice from goods where id=?"), { row.goodsid });
+    const double jhprice = goods ? Num(*goods, QStringLiteral("jhprice")) : 0;
+    return jhprice > 0 ? number * jhprice : 0;
+}
+
+void MoveStockUnchecked(PostingContext& ctx, StockRow& row, double quantity, double amount)
+{
+    row.kcnumber += quantity;
+    row.kcmoney += amount;
+    SaveStockRow(ctx, row);
+}
+
+double TakeBackStock(PostingContext& ctx, StockRow& row, double quantity, double amount, bool fullForm)
+{
+    StockRow moved = row;
+    moved.kcnumber = row.kcnumber - quantity;
+    moved.kcmoney = row.kcmoney - amount;
+    const StockProblem problem = CheckAfterMove(ctx, moved, fullForm);
+    if (problem != StockProblem::None)
+        throw PostingRefusal(StockProblemText(problem, GoodsName(ctx, row.goodsid)));
+    double taken = amount;
+    if (moved.kcnumber == 0) {
+        taken += moved.kcmoney;
+        moved.kcmoney = 0;
+    }
+    SaveStockRow(ctx, moved);
+    row = moved;
+    return taken;
+}
+
+void PostSubjectPairBySign(PostingContext& ctx, const QString& first, const QString& second, long double amount)
+{
+    if (amount == 0)
+        return;
+    const JournalColumn column = amount > 0 ? JournalColumn::Increase : JournalColumn::Decrease;
+    const double value = static_cast<double>(amount > 0 ? amount : -amount);
+    PostSubjectByName(ctx, first, column, value);
+    PostSubjectByName(ctx, second, column, value);
+}
+
+void RedLetterHeaderCopy(PostingContext& ctx, const QString& typeName)
+{
+    const auto stored = PostingRow(ctx, QStringLiteral("select rq, djtype from maincheck where id=?"), { ctx.id });
+    if (!stored)
+        throw MethodError(QStringLiteral("document header is gone"));
+    const qint64 newId = NextId(ctx.db, QStringLiteral("maincheck"));
+    const QString description = QStringLiteral("红字反冲【") + Txt(*stored, QStringLiteral("rq")) + QStringLiteral("】的【")
+        + typeName + QStringLiteral("】");
+    QStringList names, exprs;
+    QVariantList values;
+    for (const TableColumn& c : TableColumns(ctx.db, QStringLiteral("maincheck"))) {
+        names << SqlIdent(c.name);
+        const QString lower = c.name.toLower();
+        if (lower == QLatin1String("id")) {
+            exprs << QStringLiteral("?");
+            values << newId;
+        } else if (lower == QLatin1String("description")) {
+            exprs << QStringLiteral("?");
+            values << description;
+        } else {
+            exprs << SqlIdent(c.name);
+        }
+    }
+    values << ctx.id;
+    PostingExec(ctx,
+        QStringLiteral("insert into maincheck (") + names.join(QLatin1Char(',')) + QStringLiteral(") select ")
+            + exprs.join(QLatin1Char(',')) + QStringLiteral(" from maincheck where id=?"),
+        values);
+}
