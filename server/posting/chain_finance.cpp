@@ -14,5 +14,9 @@ QList<PostingBlock> FinanceBlocks()
         { one("其它收入单"), ReverseAction, OtherIncomeReversal },
         { one("提现/存现/转帐单"), AuditAction, FundTransferAudit },
         { one("提现/存现/转帐单"), ReverseAction, FundTransferReversal },
+        { one("收款单"), AuditAction, ReceiptAudit },
+        { one("收款单"), ReverseAction, ReceiptReversal },
+        { one("付款单"), AuditAction, PaymentAudit },
+        { one("付款单"), ReverseAction, PaymentReversal },
     };
 }

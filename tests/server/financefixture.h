@@ -93,18 +93,30 @@ protected:
         qint64 counterpart { 0 };     // whose balances to look at
         QString balances {};           // after the audit, "ysmoney/yfmoney/xfmoney"
         QString incdec = QStringLiteral("0/0");
+        qint64 settled { 0 };       // a document whose skje the case moves
+        double skje { 0 };          // its skje after the audit
     };
+
+    // Snapshot, and the settled amounts of the documents of other types.
+    QStringList Books(const QString& type)
+    {
+        QStringList out = Snapshot();
+        QSqlQuery q = Run(QStringLiteral("select id, skje from maincheck where djtype<>? order by id"), { type });
+        while (q.next())
+            out << QStringLiteral("skje|%1|%2").arg(q.value(0).toString(), q.value(1).toString());
+        return out;
+    }
 
     // Audits the case; on success checks it, reverses it and checks that
     // everything is back and that a second reversal fails. Answers the id.
     qint64 RunCase(const Case& c)
     {
         SCOPED_TRACE(c.what.toStdString());
-        const QStringList before = Snapshot();
+        const QStringList before = Books(c.type);
         const qint64 doc = AddDoc(c.type, c.header, c.lines);
         EXPECT_EQ(Post(c.type, doc), c.reply);
         if (c.reply != QStringLiteral("true")) {
-            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(Books(c.type), before);
             EXPECT_EQ(Field("maincheck", doc, "ifcheck").toString(), QStringLiteral("false"));
             EXPECT_EQ(IncDec(doc), QStringLiteral("0/0"));
             return doc;
@@ -115,10 +127,13 @@ protected:
             EXPECT_EQ(Balances(c.counterpart), c.balances);
         }
         EXPECT_EQ(IncDec(doc), c.incdec);
+        if (c.settled) {
+            EXPECT_EQ(Field("maincheck", c.settled, "skje").toDouble(), c.skje);
+        }
         ExpectJournalMatchesSubjects();
 
         EXPECT_EQ(Post(c.type, doc, ReverseAction), QStringLiteral("true"));
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Books(c.type), before);
         EXPECT_TRUE(RawJournal(doc).isEmpty());
         EXPECT_EQ(Field("maincheck", doc, "ifrollback").toString(), QStringLiteral("true"));
         // The header keeps what the audit wrote; the red-letter copy carries it.
@@ -131,7 +146,7 @@ protected:
         ExpectJournalMatchesSubjects();
 
         EXPECT_EQ(Post(c.type, doc, ReverseAction), FailedReply);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Books(c.type), before);
         return doc;
     }
 

@@ -1,0 +1,86 @@
+// Receipts and payments: the lines' accounts take the money in or pay it out,
+// the counterpart's balance and the receivable or payable subject settle it,
+// and the document it settles records the amount in skje.
+
+#include "finance_blocks.h"
+#include "finance_steps.h"
+
+namespace {
+
+// The two documents are one design turned round: direction +1 is a receipt,
+// −1 a payment.
+struct Settlement {
+    QString type;
+    int direction;
+    QString systemSubject;
+    QString emptyText;
+    QString reversalMissingText;
+};
+
+const Settlement Receipt { QStringLiteral("收款单"), +1, QStringLiteral("应收款"), ReceivingAccountText, CounterpartUnitMissingText };
+const Settlement Payment { QStringLiteral("付款单"), -1, QStringLiteral("应付款"), PayingAccountText, CounterpartMissingText };
+
+// The settled document's skje moves by delta; a document that is gone is passed over.
+void MoveSettled(PostingContext& ctx, double delta)
+{
+    const qint64 ysdjid = Int(ctx.header, QStringLiteral("ysdjid"));
+    if (ysdjid != 0)
+        PostingExec(ctx, QStringLiteral("update maincheck set skje=skje+? where id=?"), { delta, ysdjid });
+}
+
+void SettlementAudit(PostingContext& ctx, const Settlement& s)
+{
+    RequireFinanceHeader(ctx);
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(s.emptyText);
+    const JournalColumn lineColumn = s.direction > 0 ? JournalColumn::Increase : JournalColumn::Decrease;
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const double je = Num(line, QStringLiteral("je"));
+        PostLineSubject(ctx, Int(line, QStringLiteral("subjectid")), lineColumn, je);
+        total += je;
+    }
+    const double amount = static_cast<double>(total);
+    if (total > 0) {
+        RequireCounterpart(ctx, CounterpartMissingText);
+        // A customer's payments count as its spending.
+        MoveHeaderCounterpart(ctx, s.direction, amount, s.direction * amount);
+        PostSystemSubjectIfThere(ctx, s.systemSubject, JournalColumn::Decrease, amount);
+    }
+    MarkAudited(ctx, { { QStringLiteral("sfmoney"), amount } });
+    MoveSettled(ctx, amount);
+    CommitBlock(ctx, FailedReply);
+}
+
+void SettlementReversal(PostingContext& ctx, const Settlement& s)
+{
+    RequireFinanceHeader(ctx);
+    CheckReversalMonth(ctx);
+    BeginBlock(ctx);
+    long double total = 0;
+    for (const QSqlRecord& line : LoadLines(ctx)) {
+        const double je = Num(line, QStringLiteral("je"));
+        MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), -s.direction * je);
+        total += je;
+    }
+    const double amount = static_cast<double>(total);
+    if (total > 0) {
+        RequireCounterpartRow(ctx, s.reversalMissingText);
+        ShiftHeaderCounterpart(ctx, -s.direction * amount, -s.direction * amount);
+        MoveSubjectByName(ctx, s.systemSubject, amount);
+    }
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    MoveSettled(ctx, -amount);
+    RedLetterCopy(ctx, s.type);
+    CommitBlock(ctx, FailedReply);
+}
+
+} // namespace
+
+void ReceiptAudit(PostingContext& ctx) { SettlementAudit(ctx, Receipt); }
+void ReceiptReversal(PostingContext& ctx) { SettlementReversal(ctx, Receipt); }
+void PaymentAudit(PostingContext& ctx) { SettlementAudit(ctx, Payment); }
+void PaymentReversal(PostingContext& ctx) { SettlementReversal(ctx, Payment); }
