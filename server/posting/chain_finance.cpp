@@ -18,5 +18,9 @@ QList<PostingBlock> FinanceBlocks()
         { one("收款单"), ReverseAction, ReceiptReversal },
         { one("付款单"), AuditAction, PaymentAudit },
         { one("付款单"), ReverseAction, PaymentReversal },
+        { one("固定资产购置单"), AuditAction, AssetPurchaseAudit },
+        { one("固定资产购置单"), ReverseAction, AssetPurchaseReversal },
+        { one("固定资产变卖单"), AuditAction, AssetSaleAudit },
+        { one("固定资产变卖单"), ReverseAction, AssetSaleReversal },
     };
 }

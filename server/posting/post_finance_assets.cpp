@@ -1,0 +1,90 @@
+// Fixed-asset purchases and sales: the lines' asset subjects move, the header's
+// account pays or receives what is settled now, and the counterpart owes or
+// is owed the rest through the payable or receivable subject.
+
+#include "finance_blocks.h"
+#include "finance_steps.h"
+
+namespace {
+
+// Direction +1 is a purchase, −1 a sale.
+struct AssetDeal {
+    QString type;
+    int direction;
+    QString systemSubject;
+    QString accountText;
+};
+
+const AssetDeal Purchase { QStringLiteral("固定资产购置单"), +1, QStringLiteral("应付款"), PayingAccountText };
+const AssetDeal Sale { QStringLiteral("固定资产变卖单"), -1, QStringLiteral("应收款"), ReceivingAccountText };
+
+JournalColumn Along(int direction) { return direction > 0 ? JournalColumn::Increase : JournalColumn::Decrease; }
+JournalColumn Against(int direction) { return direction > 0 ? JournalColumn::Decrease : JournalColumn::Increase; }
+
+void AssetAudit(PostingContext& ctx, const AssetDeal& d)
+{
+    RequireFinanceHeader(ctx);
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(QStringLiteral("请录入固定资产项目。"));
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const double je = Num(line, QStringLiteral("je"));
+        PostLineSubject(ctx, Int(line, QStringLiteral("subjectid")), Along(d.direction), je);
+        total += je;
+    }
+    const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
+    if (total != static_cast<long double>(sfmoney)) {
+        const double remainder = static_cast<double>(total - sfmoney);
+        RequireCounterpart(ctx, CounterpartMissingText);
+        MoveHeaderCounterpart(ctx, d.direction, remainder);
+        // Payable (or receivable) grows by the remainder; its journal row
+        // carries the amount positive, in the column of its sign.
+        if (total > static_cast<long double>(sfmoney))
+            PostSystemSubjectIfThere(ctx, d.systemSubject, JournalColumn::Increase, remainder);
+        else
+            PostSystemSubjectIfThere(ctx, d.systemSubject, JournalColumn::Decrease, static_cast<double>(sfmoney - total));
+    }
+    if (sfmoney > 0) {
+        const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
+        if (account == 0)
+            throw PostingRefusal(d.accountText);
+        PostSubjectIfThere(ctx, account, Against(d.direction), sfmoney);
+    }
+    MarkAudited(ctx);
+    CommitBlock(ctx, FailedReply);
+}
+
+void AssetReversal(PostingContext& ctx, const AssetDeal& d)
+{
+    RequireFinanceHeader(ctx);
+    CheckReversalMonth(ctx);
+    BeginBlock(ctx);
+    long double total = 0;
+    for (const QSqlRecord& line : LoadLines(ctx)) {
+        const double je = Num(line, QStringLiteral("je"));
+        MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), -d.direction * je);
+        total += je;
+    }
+    const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
+    if (total != static_cast<long double>(sfmoney)) {
+        const double remainder = static_cast<double>(total - sfmoney);
+        RequireCounterpartRow(ctx, CounterpartMissingText);
+        ShiftHeaderCounterpart(ctx, -d.direction * remainder);
+        MoveSubjectByName(ctx, d.systemSubject, -remainder);
+    }
+    if (sfmoney > 0)
+        MoveSubject(ctx, Int(ctx.header, QStringLiteral("subjectid")), d.direction * sfmoney);
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, d.type);
+    CommitBlock(ctx, FailedReply);
+}
+
+} // namespace
+
+void AssetPurchaseAudit(PostingContext& ctx) { AssetAudit(ctx, Purchase); }
+void AssetPurchaseReversal(PostingContext& ctx) { AssetReversal(ctx, Purchase); }
+void AssetSaleAudit(PostingContext& ctx) { AssetAudit(ctx, Sale); }
+void AssetSaleReversal(PostingContext& ctx) { AssetReversal(ctx, Sale); }
