@@ -10,5 +10,13 @@ QList<PostingBlock> StockMoveBlocks()
         { one(u"同价调拨单"), ReverseAction, SamePriceTransferReversal },
         { one(u"变价调拨单"), AuditAction, PriceChangeTransferAudit },
         { one(u"变价调拨单"), ReverseAction, PriceChangeTransferReversal },
+        { one(u"报损单"), AuditAction, StockLossAudit },
+        { one(u"报损单"), ReverseAction, StockLossReversal },
+        { one(u"赠送单"), AuditAction, GiftAudit },
+        { one(u"赠送单"), ReverseAction, GiftReversal },
+        { one(u"获赠单"), AuditAction, ReceivedGiftAudit },
+        { one(u"获赠单"), ReverseAction, ReceivedGiftReversal },
+        { one(u"报溢单"), AuditAction, OverflowAudit },
+        { one(u"报溢单"), ReverseAction, OverflowReversal },
     };
 }
