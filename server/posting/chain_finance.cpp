@@ -22,5 +22,7 @@ QList<PostingBlock> FinanceBlocks()
         { one("固定资产购置单"), ReverseAction, AssetPurchaseReversal },
         { one("固定资产变卖单"), AuditAction, AssetSaleAudit },
         { one("固定资产变卖单"), ReverseAction, AssetSaleReversal },
+        { DepreciationTypes(), AuditAction, CounterSubjectAudit },
+        { DepreciationTypes(), ReverseAction, CounterSubjectReversal },
     };
 }

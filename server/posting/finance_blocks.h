@@ -23,10 +23,12 @@ void AssetSaleReversal(PostingContext& ctx);
 
 // Depreciation, deferred expenses, receivable, payable and fund adjustments
 // and carry-overs to the opening capital: lines move their own subjects and
-// the total moves one counter subject. Matched on the document type.
+// the total moves one counter subject. One pair of blocks serves every type
+// below; the document type picks the variant.
 void CounterSubjectAudit(PostingContext& ctx);
 void CounterSubjectReversal(PostingContext& ctx);
-QStringList CounterSubjectTypes();
+QStringList DepreciationTypes(); // depreciation and deferred expenses
+QStringList AdjustmentTypes();   // receivable, payable and fund adjustments, carry-overs
 
 void VoucherAudit(PostingContext& ctx);
 void VoucherReversal(PostingContext& ctx);

@@ -1,0 +1,137 @@
+// Documents whose lines move their own subjects while the lines' total moves
+// one counter subject: depreciation, deferred expenses, receivable, payable
+// and fund adjustments, and carry-overs to the opening capital. The
+// receivable and payable adjustments also move the counterpart's balance.
+
+#include "finance_blocks.h"
+#include "finance_steps.h"
+
+namespace {
+
+// What follows the counter subject's move.
+enum class AfterCounter {
+    Nothing,
+    Counterpart, // the counterpart's balance follows (receivable and payable adjustments)
+    Account,     // the counter subject is the header's account, which must be named
+};
+
+struct Variant {
+    QString type;
+    int lineSign;        // +1: lines grow (zjmoney), −1: lines shrink (jsmoney)
+    QString counterName; // a system subject by name; empty: the header's subjectid
+    int counterSign;     // +1: the counter grows (zjmoney), −1: shrinks (jsmoney)
+    QString headerCheck; // refusal before the transaction when the header names no subject
+    QString emptyText;
+    AfterCounter after = AfterCounter::Nothing;
+    int payableSign = 0;  // counterpart step: payableDelta = payableSign × T
+    QString missingText {}; // counterpart row gone, or account not named
+};
+
+const QString NoAsset = QStringLiteral("请录入固定资产项目。");
+const QString NoExpense = QStringLiteral("请录入费用项目。");
+const QString NoDeferred = QStringLiteral("请录入待摊费用科目。");
+
+const QList<Variant>& Variants()
+{
+    static const QList<Variant> variants {
+        { QStringLiteral("固定资产折旧单"), -1, QStringLiteral("固定资产折旧"), +1, QString(), NoAsset },
+        { QStringLiteral("待摊费用发生单"), -1, QString(), +1, NoDeferred, PayingAccountText },
+        { QStringLiteral("待摊费用摊销单"), +1, QString(), -1, NoDeferred, NoExpense },
+    };
+    return variants;
+}
+
+const Variant& VariantOf(const PostingContext& ctx)
+{
+    for (const Variant& v : Variants())
+        if (v.type == ctx.djtype)
+            return v;
+    throw MethodError(QStringLiteral("no counter-subject posting for ") + ctx.djtype);
+}
+
+JournalColumn ColumnOf(int sign) { return sign > 0 ? JournalColumn::Increase : JournalColumn::Decrease; }
+
+qint64 CounterSubject(PostingContext& ctx, const Variant& v)
+{
+    return v.counterName.isEmpty() ? Int(ctx.header, QStringLiteral("subjectid")) : SubjectByName(ctx, v.counterName);
+}
+
+} // namespace
+
+QStringList DepreciationTypes()
+{
+    return { QStringLiteral("固定资产折旧单"), QStringLiteral("待摊费用发生单"), QStringLiteral("待摊费用摊销单") };
+}
+
+void CounterSubjectAudit(PostingContext& ctx)
+{
+    const Variant& v = VariantOf(ctx);
+    RequireFinanceHeader(ctx);
+    if (!v.headerCheck.isEmpty() && Int(ctx.header, QStringLiteral("subjectid")) == 0)
+        throw PostingRefusal(v.headerCheck);
+
+    BeginBlock(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(v.emptyText);
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const double je = Num(line, QStringLiteral("je"));
+        PostLineSubject(ctx, Int(line, QStringLiteral("subjectid")), ColumnOf(v.lineSign), je);
+        total += je;
+    }
+
+    // A total of 0 leaves the counter subject (and the counterpart) unasked.
+    if (total != 0) {
+        const double t = static_cast<double>(total);
+        switch (v.after) {
+        case AfterCounter::Nothing:
+            PostSubjectIfThere(ctx, CounterSubject(ctx, v), ColumnOf(v.counterSign), t);
+            break;
+        case AfterCounter::Account:
+            if (Int(ctx.header, QStringLiteral("subjectid")) == 0)
+                throw PostingRefusal(v.missingText);
+            PostSubjectIfThere(ctx, CounterSubject(ctx, v), ColumnOf(v.counterSign), t);
+            break;
+        case AfterCounter::Counterpart: {
+            // Without its receivable or payable subject the counterpart is not asked either.
+            const qint64 counter = CounterSubject(ctx, v);
+            if (counter == 0)
+                break;
+            PostSubject(ctx, counter, ColumnOf(v.counterSign), t);
+            RequireCounterpart(ctx, v.missingText);
+            MoveHeaderCounterpart(ctx, v.payableSign, t);
+            break;
+        }
+        }
+    }
+    MarkAudited(ctx);
+    CommitBlock(ctx, FailedReply);
+}
+
+void CounterSubjectReversal(PostingContext& ctx)
+{
+    const Variant& v = VariantOf(ctx);
+    RequireFinanceHeader(ctx);
+    CheckReversalMonth(ctx);
+    BeginBlock(ctx);
+    long double total = 0;
+    for (const QSqlRecord& line : LoadLines(ctx)) {
+        const double je = Num(line, QStringLiteral("je"));
+        MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), -v.lineSign * je);
+        total += je;
+    }
+    if (total != 0) {
+        const double t = static_cast<double>(total);
+        const qint64 counter = CounterSubject(ctx, v);
+        MoveSubject(ctx, counter, -v.counterSign * t);
+        if (v.after == AfterCounter::Counterpart && counter != 0) {
+            RequireCounterpartRow(ctx, v.missingText);
+            ShiftHeaderCounterpart(ctx, -v.payableSign * t);
+        }
+    }
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, v.type);
+    CommitBlock(ctx, FailedReply);
+}
