@@ -16,6 +16,10 @@ QList<PostingBlock> StockMoveBlocks()
         { one(u"赠送单"), ReverseAction, GiftReversal },
         { one(u"获赠单"), AuditAction, ReceivedGiftAudit },
         { one(u"获赠单"), ReverseAction, ReceivedGiftReversal },
+        { one(u"商品调价单"), AuditAction, CostAdjustmentAudit },
+        { one(u"商品调价单"), ReverseAction, CostAdjustmentReversal },
+        { one(u"加工检测单"), AuditAction, InspectionAudit },
+        { one(u"加工检测单"), ReverseAction, InspectionReversal },
         { one(u"报溢单"), AuditAction, OverflowAudit },
         { one(u"报溢单"), ReverseAction, OverflowReversal },
     };
