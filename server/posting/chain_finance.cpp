@@ -24,5 +24,7 @@ QList<PostingBlock> FinanceBlocks()
         { one("固定资产变卖单"), ReverseAction, AssetSaleReversal },
         { DepreciationTypes(), AuditAction, CounterSubjectAudit },
         { DepreciationTypes(), ReverseAction, CounterSubjectReversal },
+        { AdjustmentTypes(), AuditAction, CounterSubjectAudit },
+        { AdjustmentTypes(), ReverseAction, CounterSubjectReversal },
     };
 }

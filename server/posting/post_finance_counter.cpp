@@ -30,6 +30,13 @@ struct Variant {
 const QString NoAsset = QStringLiteral("请录入固定资产项目。");
 const QString NoExpense = QStringLiteral("请录入费用项目。");
 const QString NoDeferred = QStringLiteral("请录入待摊费用科目。");
+const QString NoIncome = QStringLiteral("请录入收入项目。");
+const QString Receivable = QStringLiteral("应收款");
+const QString Payable = QStringLiteral("应付款");
+const QString OpeningCapital = QStringLiteral("期初资本");
+const AfterCounter Party = AfterCounter::Counterpart;
+const AfterCounter Account = AfterCounter::Account;
+const AfterCounter Nothing = AfterCounter::Nothing;
 
 const QList<Variant>& Variants()
 {
@@ -37,6 +44,14 @@ const QList<Variant>& Variants()
         { QStringLiteral("固定资产折旧单"), -1, QStringLiteral("固定资产折旧"), +1, QString(), NoAsset },
         { QStringLiteral("待摊费用发生单"), -1, QString(), +1, NoDeferred, PayingAccountText },
         { QStringLiteral("待摊费用摊销单"), +1, QString(), -1, NoDeferred, NoExpense },
+        { QStringLiteral("应收款减少单"), +1, Receivable, -1, QString(), NoExpense, Party, +1, CounterpartUnitMissingText },
+        { QStringLiteral("应收款增加单"), +1, Receivable, +1, QString(), NoIncome, Party, -1, CounterpartUnitMissingText },
+        { QStringLiteral("应付款增加单"), +1, Payable, +1, QString(), NoExpense, Party, +1, CounterpartUnitMissingText },
+        { QStringLiteral("应付款减少单"), +1, Payable, -1, QString(), NoIncome, Party, -1, CounterpartMissingText },
+        { QStringLiteral("资金减少单"), +1, QString(), -1, QString(), NoExpense, Account, 0, PayingAccountText },
+        { QStringLiteral("资金增加单"), +1, QString(), +1, QString(), NoIncome, Account, 0, ReceivingAccountText },
+        { QStringLiteral("收入转期初单"), -1, OpeningCapital, +1, QString(), NoIncome, Nothing },
+        { QStringLiteral("费用转期初单"), -1, OpeningCapital, -1, QString(), NoExpense, Nothing },
     };
     return variants;
 }
@@ -61,6 +76,13 @@ qint64 CounterSubject(PostingContext& ctx, const Variant& v)
 QStringList DepreciationTypes()
 {
     return { QStringLiteral("固定资产折旧单"), QStringLiteral("待摊费用发生单"), QStringLiteral("待摊费用摊销单") };
+}
+
+QStringList AdjustmentTypes()
+{
+    return { QStringLiteral("应收款减少单"), QStringLiteral("应收款增加单"), QStringLiteral("应付款增加单"),
+        QStringLiteral("应付款减少单"), QStringLiteral("资金减少单"), QStringLiteral("资金增加单"),
+        QStringLiteral("收入转期初单"), QStringLiteral("费用转期初单") };
 }
 
 void CounterSubjectAudit(PostingContext& ctx)
