@@ -22,5 +22,7 @@ QList<PostingBlock> StockMoveBlocks()
         { one(u"加工检测单"), ReverseAction, InspectionReversal },
         { one(u"报溢单"), AuditAction, OverflowAudit },
         { one(u"报溢单"), ReverseAction, OverflowReversal },
+        { one(u"拆装/生产单"), AuditAction, DismantlingAudit },
+        { one(u"拆装/生产单"), ReverseAction, DismantlingReversal },
     };
 }
