@@ -26,5 +26,7 @@ QList<PostingBlock> FinanceBlocks()
         { DepreciationTypes(), ReverseAction, CounterSubjectReversal },
         { AdjustmentTypes(), AuditAction, CounterSubjectAudit },
         { AdjustmentTypes(), ReverseAction, CounterSubjectReversal },
+        { one("会计凭证"), AuditAction, VoucherAudit },
+        { one("会计凭证"), ReverseAction, VoucherReversal },
     };
 }

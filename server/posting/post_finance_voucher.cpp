@@ -1,0 +1,62 @@
+// Accounting vouchers: each line debits and credits its subject, which moves
+// by the difference on the side of its nature.
+
+#include "finance_blocks.h"
+#include "finance_steps.h"
+
+namespace {
+
+// The amount by which a line raises its subject's balance; none when the
+// subject is gone. Asset and expense subjects grow with debits, every other
+// subject with credits. The nature is read from the class as it is now.
+std::optional<double> LineAmount(PostingContext& ctx, const QSqlRecord& line)
+{
+    const auto subject = PostingRow(ctx, QStringLiteral("select class from subject where id=?"), { Int(line, QStringLiteral("subjectid")) });
+    if (!subject)
+        return std::nullopt;
+    const QString cls = Txt(*subject, QStringLiteral("class"));
+    const double debit = Num(line, QStringLiteral("debit"));
+    const double lender = Num(line, QStringLiteral("lender"));
+    const bool debitNature = cls.contains(QStringLiteral("资产类")) || cls.contains(QStringLiteral("费用成本类"));
+    return debitNature ? debit - lender : lender - debit;
+}
+
+} // namespace
+
+void VoucherAudit(PostingContext& ctx)
+{
+    RequireFinanceHeader(ctx);
+    BeginBlock(ctx);
+    for (const QSqlRecord& line : LoadLines(ctx)) {
+        // A line whose subject is gone has no nature, so no amount: it moves
+        // nothing and gets no journal row.
+        const auto amount = LineAmount(ctx, line);
+        if (!amount)
+            continue;
+        const qint64 subject = Int(line, QStringLiteral("subjectid"));
+        if (*amount > 0)
+            PostSubject(ctx, subject, JournalColumn::Increase, *amount);
+        else
+            PostSubject(ctx, subject, JournalColumn::Decrease, 0.0 - *amount); // a line that cancels out writes 0, not -0
+    }
+    MarkAudited(ctx);
+    CommitBlock(ctx, FailedReply);
+}
+
+void VoucherReversal(PostingContext& ctx)
+{
+    RequireFinanceHeader(ctx);
+    const auto month = PostingRow(ctx, QStringLiteral("select qsdate from monthtable where yf='本月' order by id"));
+    if (month && Txt(ctx.header, QStringLiteral("rq")) < Txt(*month, QStringLiteral("qsdate")))
+        throw PostingRefusal(QStringLiteral("本会计凭证的日期小于本月的起始日期，不能进行红字反冲。"));
+    BeginBlock(ctx);
+    for (const QSqlRecord& line : LoadLines(ctx)) {
+        const auto amount = LineAmount(ctx, line);
+        if (amount)
+            MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), -*amount);
+    }
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, QStringLiteral("会计凭证"));
+    CommitBlock(ctx, FailedReply);
+}

@@ -1,0 +1,51 @@
+// Accounting vouchers: debits and credits by the nature of each subject.
+#include "financefixture.h"
+
+namespace {
+
+const QString Voucher = QStringLiteral("会计凭证");
+
+class VoucherPosting : public FinanceFixture {
+protected:
+    Fields V(const QString& subject, double debit, double lender)
+    {
+        return { { "subjectid", S(subject) }, { "debit", debit }, { "lender", lender } };
+    }
+};
+
+} // namespace
+
+TEST_F(VoucherPosting, LinesMoveTheirSubjectsByNature)
+{
+    AddSubject(QStringLiteral("门店装修"), QStringLiteral("/长期/资产类明细"));
+    const QList<Case> cases {
+        { "debit on an asset", Voucher, {}, { V("银行存款", 500, 0) }, "true", { "银行存款 500 -" } },
+        { "credit on an asset", Voucher, {}, { V("银行存款", 0, 500) }, "true", { "银行存款 - 500" } },
+        { "credit on income", Voucher, {}, { V("利息收入", 0, 300) }, "true", { "利息收入 300 -" } },
+        { "debit on a liability", Voucher, {}, { V("短期借款", 300, 0) }, "true", { "短期借款 - 300" } },
+        { "debit on an expense", Voucher, {}, { V("房租", 50, 0) }, "true", { "房租 50 -" } },
+        { "credit on the opening capital", Voucher, {}, { V("期初资本", 0, 40) }, "true", { "期初资本 40 -" } },
+        { "asset class named below another root", Voucher, {}, { V("门店装修", 10, 0) }, "true", { "门店装修 10 -" } },
+        { "debit 200 and credit 50 on an asset", Voucher, {}, { V("银行存款", 200, 50) }, "true", { "银行存款 150 -" } },
+        { "a line that cancels out", Voucher, {}, { V("银行存款", 70, 70) }, "true", { "银行存款 - 0" } },
+        { "debits and credits need not balance", Voucher, {}, { V("银行存款", 100, 0), V("利息收入", 0, 90) }, "true",
+            { "银行存款 100 -", "利息收入 90 -" } },
+        { "a voucher without lines", Voucher, {}, {}, "true", {} },
+        { "a line on a subject that is gone", Voucher, {}, { { { "subjectid", 9999 }, { "debit", 30 } }, V("现金", 0, 30) }, "true",
+            { "现金 - 30" } },
+    };
+    for (const Case& c : cases)
+        RunCase(c);
+    EXPECT_EQ(Ljmoney(QStringLiteral("银行存款")), 0);
+}
+
+TEST_F(VoucherPosting, ReversalBeforeTheOpenMonthHasItsOwnText)
+{
+    const qint64 doc = AddDoc(Voucher, { { "rq", QStringLiteral("2024-01-05") } }, { V("银行存款", 200, 50) });
+    ASSERT_EQ(Post(Voucher, doc), QStringLiteral("true"));
+    Exec(QStringLiteral("update monthtable set qsdate='2024-02-01'"));
+    const QStringList audited = Books(Voucher);
+    EXPECT_EQ(Post(Voucher, doc, ReverseAction), QStringLiteral("本会计凭证的日期小于本月的起始日期，不能进行红字反冲。"));
+    EXPECT_EQ(Books(Voucher), audited);
+    EXPECT_EQ(Ljmoney(QStringLiteral("银行存款")), 150);
+}
