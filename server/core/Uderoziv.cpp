@@ -308,6 +308,8 @@ void Veruduzi::checkProvider(const QCborMap& request) const
     const qint64 provider = request.value(QStringLiteral("provider")).toInteger(-1);
     if (provider < 1 || provider > kProviderCount)
         throw RequestError { QStringLiteral("没有数据提供者 %1").arg(provider) };
+    if (!m_session.db.isOpen())
+        throw RequestError { QStringLiteral("帐套数据库没有打开") };
 }
 
 QCborMap Veruduzi::doOpen(const QCborMap& request)

@@ -5,6 +5,8 @@
 #include "core/methods.h"
 #include "vaviravo.h"
 
+#include <QTcpSocket>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -181,6 +183,20 @@ TEST_F(WireTest, ClosedLinkFailsWithTheLinkError)
     EXPECT_THROW(client->call(QStringLiteral("Isactive")), LinkError);
     EXPECT_FALSE(client->isConnected());
     EXPECT_THROW(client->call(QStringLiteral("Isactive")), LinkError);
+}
+
+TEST_F(WireTest, MalformedFrameEndsOnlyItsOwnLink)
+{
+    auto other = Connect();
+    QTcpSocket raw;
+    raw.connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 2; }));
+    raw.write(QByteArray("\x00\x00\x00\x03" "abc", 7)); // not a CBOR map
+    raw.waitForBytesWritten(5000);
+    EXPECT_TRUE(raw.waitForDisconnected(5000) || raw.state() == QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 1; }));
+    EXPECT_EQ(other->call(QStringLiteral("getzt")), QStringLiteral("默认帐套"));
 }
 
 TEST_F(WireTest, PortInUseIsReported)
