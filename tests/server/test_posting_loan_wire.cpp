@@ -1,0 +1,144 @@
+// Lending and borrowing through a real server: documents saved with
+// writecheckinfo and posted with shcheck over the wire, then reversed.
+#include "serverfixture.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QString Db = QStringLiteral("deroziv");
+
+class LoansOverWire : public ServerFixture {
+protected:
+    // A store holding 10 units of one goods item worth 30, a retail customer
+    // and a supplier; the opening stage is over, the month open since January.
+    void beforeStart() override
+    {
+        QString error;
+        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
+        Exec(Db, QStringLiteral("insert into store (id, name) values (1, '门店')"));
+        Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '镜架A', '/镜架', 4)"));
+        Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 30)"));
+        Exec(Db, QStringLiteral("insert into customer (id, name, class) values (1, '客户甲', '/零售客户'), (2, '供货商乙', '/供货商')"));
+        Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('store','goods','storegoods')"));
+        Exec(Db, QStringLiteral("update systemset set f_value='2' where mkey='标识' and name='customer'"));
+        Exec(Db, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
+        Exec(Db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"));
+        Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name='monthtable'"));
+    }
+
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        m_client = Connect();
+        ASSERT_EQ(m_client->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
+    }
+
+    // Saves a document the way its entry window does; answers its id.
+    QString Save(const QString& type, const QString& header, double number, double je = 0)
+    {
+        const QString head = QStringLiteral("djtype=^=") + type + QStringLiteral("|^|rq=^=2024-03-01|^|ifcheck=^=false|^|ifrollback=^=false|^|")
+            + header;
+        const QString line = QStringLiteral("goodsid=^=1|^|number=^=%1|^|je=^=%2").arg(number).arg(je);
+        const QString id = m_client->call(QStringLiteral("writecheckinfo"),
+            { type + QStringLiteral("录入"), QStringLiteral("添加"), QString(), head, line, QStringLiteral("false"), QStringLiteral("false") });
+        EXPECT_GT(id.toLongLong(), 0) << id.toStdString();
+        return id;
+    }
+    QString Post(const QString& type, const QString& id, const QString& action = QStringLiteral("审核"))
+    {
+        return m_client->call(QStringLiteral("shcheck"), { type, id, action, QString() });
+    }
+
+    static QString Row(const QString& sql)
+    {
+        QString text;
+        Direct(Db, [&](QSqlDatabase& d) {
+            QSqlQuery q(d);
+            EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+            QStringList rows;
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << QString::number(q.value(i).toDouble(), 'g', 12);
+                rows << cells.join('/');
+            }
+            text = rows.join(' ');
+        });
+        return text;
+    }
+    static QString Stock() { return Row(QStringLiteral("select kcnumber, kcmoney from storegoods where id=1")); }
+    static QString Loan(int customer)
+    {
+        return Row(QStringLiteral("select jcnumber, jcmoney, jjnumber, jjmoney from goodsinout where goodsid=1 and customerid=%1").arg(customer));
+    }
+    // Every subject's balance and the journal's size: all back at 0 after
+    // the reversals.
+    static QString Books()
+    {
+        return Row(QStringLiteral("select sum(abs(ljmoney)) + sum(abs(bymoney)), (select count(*) from subchange) from subject"));
+    }
+
+    std::unique_ptr<WireClient> m_client;
+};
+
+} // namespace
+
+TEST_F(LoansOverWire, LendingAuditsAndReversals)
+{
+    const QString lent = Save(QStringLiteral("借出单"), QStringLiteral("chstoreid=^=1|^|customerid=^=1"), 4);
+    ASSERT_EQ(Post(QStringLiteral("借出单"), lent), QStringLiteral("true"));
+    EXPECT_EQ(Stock(), QStringLiteral("6/18"));
+    EXPECT_EQ(Loan(1), QStringLiteral("4/12/0/0"));
+
+    const QString back = Save(QStringLiteral("借出还回单"), QStringLiteral("jhstoreid=^=1|^|customerid=^=1"), 1);
+    ASSERT_EQ(Post(QStringLiteral("借出还回单"), back), QStringLiteral("true"));
+    const QString sold = Save(QStringLiteral("借转销售单"), QStringLiteral("customerid=^=1|^|cjmoney=^=20|^|sfmoney=^=0"), 2, 20);
+    ASSERT_EQ(Post(QStringLiteral("借转销售单"), sold), QStringLiteral("true"));
+    EXPECT_EQ(Stock(), QStringLiteral("7/21"));
+    EXPECT_EQ(Loan(1), QStringLiteral("1/3/0/0"));
+    EXPECT_EQ(Row(QStringLiteral("select ysmoney from customer where id=1")), QStringLiteral("20"));
+
+    // The refusal keeps its line breaks across the wire.
+    const QString tooMany = Save(QStringLiteral("借出还回单"), QStringLiteral("jhstoreid=^=1|^|customerid=^=1"), 3);
+    EXPECT_EQ(Post(QStringLiteral("借出还回单"), tooMany),
+        QStringLiteral("往来客商：【客户甲】。\r商品全名：【镜架A】。\r还回数量大于借出数量。"));
+
+    for (const auto& [type, id] : { QPair<QString, QString>(QStringLiteral("借转销售单"), sold),
+             { QStringLiteral("借出还回单"), back }, { QStringLiteral("借出单"), lent } })
+        ASSERT_EQ(Post(type, id, QStringLiteral("反冲")), QStringLiteral("true")) << type.toStdString();
+    EXPECT_EQ(Stock(), QStringLiteral("10/30"));
+    EXPECT_EQ(Loan(1), QStringLiteral("0/0/0/0"));
+    EXPECT_EQ(Row(QStringLiteral("select ysmoney from customer where id=1")), QStringLiteral("0"));
+    EXPECT_EQ(Books(), QStringLiteral("0/0"));
+    EXPECT_EQ(Post(QStringLiteral("借出单"), lent, QStringLiteral("反冲")), QStringLiteral("操作失败。"));
+}
+
+TEST_F(LoansOverWire, BorrowingAuditsAndReversals)
+{
+    const QString in = Save(QStringLiteral("借进单"), QStringLiteral("jhstoreid=^=1|^|customerid=^=2"), 5);
+    ASSERT_EQ(Post(QStringLiteral("借进单"), in), QStringLiteral("true"));
+    EXPECT_EQ(Stock(), QStringLiteral("15/45"));
+    EXPECT_EQ(Loan(2), QStringLiteral("0/0/5/15"));
+
+    const QString out = Save(QStringLiteral("借进还出单"), QStringLiteral("chstoreid=^=1|^|customerid=^=2"), 2);
+    ASSERT_EQ(Post(QStringLiteral("借进还出单"), out), QStringLiteral("true"));
+    EXPECT_EQ(Stock(), QStringLiteral("13/39"));
+    const QString bought = Save(QStringLiteral("借进转进货单"), QStringLiteral("customerid=^=2|^|cjmoney=^=10|^|sfmoney=^=0"), 3, 10);
+    ASSERT_EQ(Post(QStringLiteral("借进转进货单"), bought), QStringLiteral("true"));
+    EXPECT_EQ(Loan(2), QStringLiteral("0/0/0/0"));
+    EXPECT_EQ(Row(QStringLiteral("select yfmoney from customer where id=2")), QStringLiteral("10"));
+    // Borrowed cost 9 against a purchase of 10.
+    EXPECT_EQ(Row(QStringLiteral("select ljmoney from subject where name='借转进货结算与成本差'")), QStringLiteral("-1"));
+
+    for (const auto& [type, id] : { QPair<QString, QString>(QStringLiteral("借进转进货单"), bought),
+             { QStringLiteral("借进还出单"), out }, { QStringLiteral("借进单"), in } })
+        ASSERT_EQ(Post(type, id, QStringLiteral("反冲")), QStringLiteral("true")) << type.toStdString();
+    EXPECT_EQ(Stock(), QStringLiteral("10/30"));
+    EXPECT_EQ(Loan(2), QStringLiteral("0/0/0/0"));
+    EXPECT_EQ(Row(QStringLiteral("select yfmoney from customer where id=2")), QStringLiteral("0"));
+    EXPECT_EQ(Row(QStringLiteral("select count(*) from maincheck where description='红字反冲【2024-03-01】的【借转进货单】' "
+                                 "and djtype='借进转进货单'")),
+        QStringLiteral("1"));
+    EXPECT_EQ(Books(), QStringLiteral("0/0"));
+}
