@@ -38,8 +38,9 @@ public:
     void restartTimerAfterFailedOpen();
 
     // Idle timer intervals: 3,600,000 ms, and 300,000 ms after a failed
-    // database open. Tests shorten them; 0 returns to these values. Modules
-    // made afterwards use the new values.
+    // database open. Tests shorten them (afterFailedOpenMs 0: the same as
+    // normalMs); SetIdleIntervalForTests(0) returns to the real values.
+    // Timers started afterwards use the new values.
     static void SetIdleIntervalForTests(int normalMs, int afterFailedOpenMs = 0);
     static int IdleInterval();
     static int IdleIntervalAfterFailedOpen();
