@@ -40,7 +40,7 @@ TEST_F(BorrowingPosting, AuditAndReversalOfEachKind)
         double kc, kcmoney;
         QVariant jhprice;
         std::optional<QPair<double, double>> borrowed; // opening loan from the supplier
-        double number, je, cj, sf;
+        double number, je, cj, sf; // unpaid documents carry no account
         QString stock, loan, line, lineColumns;
         QStringList journal;
         double payable; // change of the supplier's yfmoney
@@ -71,7 +71,7 @@ TEST_F(BorrowingPosting, AuditAndReversalOfEachKind)
         m_stock[goods] = AddStock(m_store, goods, c.kc, c.kcmoney);
         if (c.borrowed)
             OpeningLoan(m_supplier, goods, 0, 0, c.borrowed->first, c.borrowed->second);
-        const qint64 doc = Doc(c.type, goods, { c.number }, { { "cjmoney", c.cj }, { "sfmoney", c.sf } }, c.je);
+        const qint64 doc = Doc(c.type, goods, { c.number }, { { "cjmoney", c.cj }, { "sfmoney", c.sf }, { "subjectid", c.sf != 0 ? m_cash : 0 } }, c.je);
         const QStringList before = LoanSnapshot();
         const double yf = Field("customer", m_supplier, "yfmoney").toDouble();
 

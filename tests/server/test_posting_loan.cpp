@@ -40,7 +40,7 @@ TEST_F(LendingPosting, AuditAndReversalOfEachKind)
         QString type;
         double kc, kcmoney;           // the stock row before
         std::optional<QPair<double, double>> lent; // opening loan of the customer
-        double number, je, cj, sf;
+        double number, je, cj, sf; // unpaid documents carry no account
         bool supplier;
         QString stock, loan, line, lineColumns;
         QStringList journal;
@@ -73,7 +73,7 @@ TEST_F(LendingPosting, AuditAndReversalOfEachKind)
         if (c.lent)
             OpeningLoan(counterpart, goods, c.lent->first, c.lent->second);
         const qint64 doc = Doc(c.type, goods, { c.number },
-            { { "customerid", counterpart }, { "cjmoney", c.cj }, { "sfmoney", c.sf } }, c.je);
+            { { "customerid", counterpart }, { "cjmoney", c.cj }, { "sfmoney", c.sf }, { "subjectid", c.sf != 0 ? m_cash : 0 } }, c.je);
         const QStringList before = LoanSnapshot();
         const double ys = Field("customer", counterpart, c.supplier ? "yfmoney" : "ysmoney").toDouble();
 
