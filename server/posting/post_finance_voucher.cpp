@@ -50,11 +50,15 @@ void VoucherReversal(PostingContext& ctx)
     if (month && Txt(ctx.header, QStringLiteral("rq")) < Txt(*month, QStringLiteral("qsdate")))
         throw PostingRefusal(QStringLiteral("本会计凭证的日期小于本月的起始日期，不能进行红字反冲。"));
     BeginBlock(ctx);
-    for (const QSqlRecord& line : LoadLines(ctx)) {
-        const auto amount = LineAmount(ctx, line);
-        if (amount)
-            MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), -*amount);
-    }
+    // Each subject moves back by what the audit booked on it, as its journal
+    // rows of this voucher record it. Reading the nature again would move a
+    // subject that changed class since the audit the wrong way.
+    const QList<QSqlRecord> booked = PostingRows(ctx,
+        QStringLiteral("select subjectid, coalesce(sum(zjmoney),0) - coalesce(sum(jsmoney),0) as moved "
+                       "from subchange where checkid=? group by subjectid order by min(id)"),
+        { ctx.id });
+    for (const QSqlRecord& row : booked)
+        MoveSubject(ctx, Int(row, QStringLiteral("subjectid")), -Num(row, QStringLiteral("moved")));
     DeleteJournal(ctx);
     MarkReversed(ctx);
     RedLetterCopy(ctx, QStringLiteral("会计凭证"));

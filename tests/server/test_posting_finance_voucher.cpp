@@ -49,3 +49,16 @@ TEST_F(VoucherPosting, ReversalBeforeTheOpenMonthHasItsOwnText)
     EXPECT_EQ(Books(Voucher), audited);
     EXPECT_EQ(Ljmoney(QStringLiteral("银行存款")), 150);
 }
+
+TEST_F(VoucherPosting, ReversalTakesBackWhatTheAuditBookedAfterAClassChange)
+{
+    const qint64 doc = AddDoc(Voucher, {}, { V("利息收入", 0, 300), V("银行存款", 300, 0) });
+    ASSERT_EQ(Post(Voucher, doc), QStringLiteral("true"));
+    EXPECT_EQ(Ljmoney(QStringLiteral("利息收入")), 300);
+    // The income subject is moved under the assets after the audit.
+    Exec(QStringLiteral("update subject set class='/资产类/其它' where name='利息收入'"));
+    ASSERT_EQ(Post(Voucher, doc, ReverseAction), QStringLiteral("true"));
+    EXPECT_EQ(Ljmoney(QStringLiteral("利息收入")), 0);
+    EXPECT_EQ(Ljmoney(QStringLiteral("银行存款")), 0);
+    ExpectJournalMatchesSubjects();
+}
