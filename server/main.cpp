@@ -2,12 +2,15 @@
 // clients, and keeps its settings window behind a tray icon. Without a
 // display or a notification area it runs the same way with no window.
 #include "Umain.h"
+#include "core/Userver.h"
 #include "datadir.h"
+#include "schema.h"
 #include "messagebox.h"
 #include "core/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
@@ -80,8 +83,14 @@ int main(int argc, char** argv)
     options.addOption(dataOption);
     options.addOption(portOption);
     options.process(app);
-    if (options.isSet(dataOption))
+    if (options.isSet(dataOption)) {
+        // The schema and seed scripts are those of the installation unless
+        // the other folder brings its own.
+        const QString shipped = DataDir();
         SetDataDir(options.value(dataOption));
+        if (!QDir(DataDir()).exists(QStringLiteral("schema")))
+            SetScriptDir(shipped);
+    }
     const int portOverride = options.isSet(portOption) ? options.value(portOption).toInt() : 0;
 
     // SIGTERM and SIGINT end the event loop, so everything closes in order.
@@ -105,8 +114,8 @@ int main(int argc, char** argv)
         && QSystemTrayIcon::isSystemTrayAvailable();
 
     ServerStartup startup;
-    // LISTENER: the client listener starts here on the port it is given.
-    const ServerStartup::ListenFn listen = [](quint16, QString*) { return true; };
+    SocketServer listener;
+    const ServerStartup::ListenFn listen = [&listener](quint16 port, QString* error) { return listener.start(port, error); };
 
     const StartupReport report = startup.Run(listen, portOverride);
     if (report.status == StartupReport::AlreadyRunning)
@@ -130,5 +139,6 @@ int main(int argc, char** argv)
 
     const int code = app.exec();
     window.reset();
+    listener.stop();
     return code;
 }

@@ -28,7 +28,7 @@ void TFdialog::showEvent(QShowEvent* event)
 void TFdialog::BuildDialog()
 {
     m_built = true;
-    if (DialogMode != QLatin1String("创建帐套"))
+    if (DialogMode != QStringLiteral("创建帐套"))
         return;
     setWindowTitle(QStringLiteral("创建帐套"));
 
@@ -81,7 +81,7 @@ void TFdialog::BuildDialog()
 
 void TFdialog::OkClick()
 {
-    if (DialogMode != QLatin1String("创建帐套") || !m_edit1)
+    if (DialogMode != QStringLiteral("创建帐套") || !m_edit1)
         return;
     const QString message = AccountSets::CheckDialogEntries(m_edit1->text(), m_edit2->text());
     if (!message.isEmpty()) {

@@ -60,6 +60,7 @@ TFmain::TFmain(ServerStartup& startup, const StartupReport& report, QWidget* par
     Edit2 = new QLineEdit(report.settings.adminName, connection);
     Edit3 = new QLineEdit(report.settings.adminPassword, connection);
     Edit3->setEchoMode(QLineEdit::Password);
+    Edit3->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     form->addWidget(new QLabel(QStringLiteral("数据库服务器的IP地址"), connection), 0, 0);
     form->addWidget(Edit1, 0, 1);
     form->addWidget(new QLabel(QStringLiteral("系统管理员名称"), connection), 1, 0);

@@ -1,0 +1,309 @@
+// The server's settings window on a temporary data folder: its texts, the
+// account-set buttons with their questions, and the create dialog.
+#include "Udialog.h"
+#include "Umain.h"
+#include "core/serverstate.h"
+#include "core/startup.h"
+#include "datadir.h"
+#include "schema.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Acts on the modal windows that come up, one step at a time: a step gets
+// the top modal window and answers true when it has dealt with it.
+class ModalScript {
+public:
+    using Step = std::function<bool(QWidget*)>;
+    explicit ModalScript(std::deque<Step> steps)
+        : m_steps(std::move(steps))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] {
+            if (m_pending || m_steps.empty() || !QApplication::activeModalWidget())
+                return;
+            // A timer does not fire again while its own slot runs, and a
+            // step may open a modal window of its own: steps run as posted
+            // calls instead, leaving the queue while they run.
+            m_pending = true;
+            QMetaObject::invokeMethod(&m_context, [this] {
+                m_pending = false;
+                QWidget* top = QApplication::activeModalWidget();
+                if (!top || m_steps.empty())
+                    return;
+                Step step = std::move(m_steps.front());
+                m_steps.pop_front();
+                if (!step(top))
+                    m_steps.push_front(std::move(step));
+            }, Qt::QueuedConnection);
+        });
+        m_timer.start();
+    }
+    bool done() const { return m_steps.empty(); }
+
+private:
+    std::deque<Step> m_steps;
+    bool m_pending = false;
+    QObject m_context;
+    QTimer m_timer;
+};
+
+// A step that expects a message box with this caption and text and presses
+// Yes (or the only button) or No; seen collects what was shown.
+ModalScript::Step Box(QStringList* seen, bool yes = true)
+{
+    return [seen, yes](QWidget* top) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (!box)
+            return false;
+        seen->append(box->windowTitle() + QLatin1Char('|') + box->text());
+        QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (!button)
+            button = box->button(QMessageBox::Ok);
+        button->click();
+        return true;
+    };
+}
+
+// Types text key by key, as a user would.
+void TypeText(QWidget* target, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+    }
+}
+
+class ServerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetDataDir(m_dir.path());
+        SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+        ServerState::Reset();
+        m_startup = std::make_unique<ServerStartup>();
+        m_report = m_startup->Run({});
+        ASSERT_EQ(m_report.status, StartupReport::Started) << m_report.error.toStdString();
+        m_window = std::make_unique<TFmain>(*m_startup, m_report);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_startup.reset();
+        ServerState::Reset();
+        SetScriptDir(QString());
+        SetDataDir(QString());
+    }
+
+    QString Cell(int row, int column) const
+    {
+        const QTableWidgetItem* item = m_window->StringGrid1->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    // Runs a button with the modal windows it opens answered by the script.
+    void Run(QPushButton* button, std::deque<ModalScript::Step> steps)
+    {
+        ModalScript script(std::move(steps));
+        button->click();
+        EXPECT_TRUE(script.done());
+    }
+
+    void CreateThroughDialog(const QString& name, const QString& db)
+    {
+        QStringList seen;
+        Run(m_window->SpeedButton1, { [&](QWidget* top) {
+            auto* dialog = qobject_cast<TFdialog*>(top);
+            if (!dialog)
+                return false;
+            dialog->edit1()->setText(name);
+            dialog->edit2()->setText(db);
+            dialog->OkClick();
+            return true;
+        } });
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ServerStartup> m_startup;
+    StartupReport m_report;
+    std::unique_ptr<TFmain> m_window;
+};
+
+TEST_F(ServerWindowTest, ShowsSettingsGroupsGridAndMenu)
+{
+    QStringList groups;
+    for (const QGroupBox* g : m_window->findChildren<QGroupBox*>())
+        groups << g->title();
+    EXPECT_EQ(groups, (QStringList { QStringLiteral("数据库连接设置"), QStringLiteral("本机的IP地址"), QStringLiteral("帐套设置") }));
+
+    EXPECT_EQ(m_window->Edit1->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(m_window->Edit2->text(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(m_window->Edit3->text(), QStringLiteral("ruvavudiv"));
+    EXPECT_EQ(m_window->Edit3->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(m_window->SpeedButton3->text(), QStringLiteral("启用设置(&B)"));
+    EXPECT_EQ(m_window->SpeedButton1->text(), QStringLiteral("创建帐套(&I)"));
+    EXPECT_EQ(m_window->SpeedButton4->text(), QStringLiteral("删除帐套(&D)"));
+    EXPECT_EQ(m_window->SpeedButton5->text(), QStringLiteral("启用帐套(&Q)"));
+
+    const QList<QAction*> menus = m_window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus.first()->text(), QStringLiteral("帮助(&H) "));
+    EXPECT_EQ(m_window->N150->text(), QStringLiteral("帮助..."));
+    EXPECT_EQ(m_window->N150->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(m_window->N151->text(), QStringLiteral("关于..."));
+    EXPECT_EQ(m_window->N151->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(m_window->N2->text(), QStringLiteral("退出系统"));
+
+    QTableWidget* grid = m_window->StringGrid1;
+    QStringList header;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        header << grid->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(header, (QStringList { QStringLiteral("行号"), QStringLiteral("帐套名称"), QStringLiteral("数据库名称"), QStringLiteral("是否启用") }));
+    EXPECT_EQ(grid->columnWidth(0), 37);
+    EXPECT_EQ(grid->columnWidth(1), 170);
+    EXPECT_EQ(grid->columnWidth(3), 57);
+    EXPECT_EQ(grid->rowCount(), 16);
+    EXPECT_EQ(Cell(0, 0) + Cell(0, 1) + Cell(0, 2) + Cell(0, 3), QStringLiteral("1默认帐套deroziv√"));
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Brivant眼镜行业版服务器"));
+
+    const QString grabDir = qEnvironmentVariable("PQ_GRAB_DIR");
+    if (!grabDir.isEmpty()) {
+        m_window->show();
+        QApplication::processEvents();
+        m_window->grab().save(QDir(grabDir).filePath(QStringLiteral("server_window.png")));
+    }
+}
+
+TEST_F(ServerWindowTest, CreateShowsNewInactiveSetAndRefusesDuplicates)
+{
+    CreateThroughDialog(QStringLiteral("分店"), QStringLiteral("fendian"));
+    EXPECT_EQ(Cell(1, 0) + Cell(1, 1) + Cell(1, 2), QStringLiteral("2分店fendian"));
+    EXPECT_EQ(Cell(1, 3), QString());
+    EXPECT_EQ(ServerState::AccountSetList().size(), 2);
+
+    QStringList seen;
+    Run(m_window->SpeedButton1, {
+        [&](QWidget* top) {
+            auto* dialog = qobject_cast<TFdialog*>(top);
+            if (!dialog)
+                return false;
+            dialog->edit1()->setText(QStringLiteral("另一个"));
+            dialog->edit2()->setText(QStringLiteral("fendian"));
+            dialog->OkClick();
+            return true;
+        },
+        Box(&seen),
+    });
+    EXPECT_EQ(seen, QStringList { QStringLiteral("提示|已经存在相同的帐套。") });
+    EXPECT_EQ(Cell(2, 0), QString());
+}
+
+TEST_F(ServerWindowTest, DialogAsksForEmptyEntriesAndStaysOpen)
+{
+    TFdialog dialog;
+    dialog.DialogMode = QStringLiteral("创建帐套");
+    QStringList seen;
+    ModalScript script({
+        Box(&seen),
+        [&](QWidget* top) {
+            if (top != &dialog)
+                return false;
+            dialog.edit1()->setText(QStringLiteral("甲"));
+            dialog.OkClick();
+            return true;
+        },
+        Box(&seen),
+        [&](QWidget* top) {
+            if (top != &dialog)
+                return false;
+            // Only letters, digits and "_" get into the database name.
+            TypeText(dialog.edit2(), QStringLiteral("中a-b_1"));
+            emit dialog.edit2()->returnPressed(); // Enter in the database name confirms
+            return true;
+        },
+    });
+    QTimer::singleShot(0, &dialog, &TFdialog::OkClick);
+    dialog.exec();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("提示|请输入帐套名称。"), QStringLiteral("提示|请输入数据库名称。") }));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("创建帐套"));
+    EXPECT_EQ(dialog.Results, (QStringList { QStringLiteral("甲"), QStringLiteral("ab_1") }));
+}
+
+TEST_F(ServerWindowTest, DeleteAsksTwiceAndRefusesActiveSet)
+{
+    CreateThroughDialog(QStringLiteral("分店"), QStringLiteral("fendian"));
+    QStringList seen;
+
+    m_window->StringGrid1->selectRow(0);
+    Run(m_window->SpeedButton4, { Box(&seen) });
+    EXPECT_EQ(seen, QStringList { QStringLiteral("确认|当前启用的帐套不能被删除。") });
+
+    seen.clear();
+    m_window->StringGrid1->selectRow(1);
+    Run(m_window->SpeedButton4, { Box(&seen, true), Box(&seen, false) });
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("确认|删除帐套后，帐套里的数据也将被删除，是否真的删除当前选中的帐套？"),
+                        QStringLiteral("确认|请再次确认，是否真的删除当前选中的帐套？") }));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("分店"));
+    EXPECT_TRUE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+
+    seen.clear();
+    m_window->StringGrid1->selectRow(1);
+    Run(m_window->SpeedButton4, { Box(&seen, true), Box(&seen, true) });
+    EXPECT_EQ(Cell(1, 0), QString());
+    EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+
+    // An empty row selects nothing: no question.
+    seen.clear();
+    m_window->StringGrid1->selectRow(5);
+    m_window->SpeedButton4->click();
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST_F(ServerWindowTest, ActivateAsksThenMovesTheMark)
+{
+    CreateThroughDialog(QStringLiteral("分店"), QStringLiteral("fendian"));
+    QStringList seen;
+    m_window->StringGrid1->selectRow(1);
+    Run(m_window->SpeedButton5, { Box(&seen, true), Box(&seen) });
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("确认|是否真的启用当前选中的帐套？。"),
+                        QStringLiteral("确认|当前选中的帐套已被启用，系统将自动关闭，请重新运行系统即可。") }));
+    EXPECT_EQ(Cell(0, 3), QString());
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("√"));
+}
+
+TEST_F(ServerWindowTest, SaveSettingsAsksAndSavesOnYesOnly)
+{
+    m_window->Edit1->setText(QStringLiteral("10.1.1.1"));
+    QStringList seen;
+    Run(m_window->SpeedButton3, { Box(&seen, false) });
+    EXPECT_EQ(m_startup->Data().ReadConnectionSettings().serverAddress, QStringLiteral("127.0.0.1"));
+
+    Run(m_window->SpeedButton3, { Box(&seen, true), Box(&seen) });
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("确认|是否真的启用当前的数据库连接设置？。"),
+                        QStringLiteral("确认|是否真的启用当前的数据库连接设置？。"),
+                        QStringLiteral("确认|数据库连接设置已启用，系统将自动关闭，请重新运行系统即可。") }));
+    EXPECT_EQ(m_startup->Data().ReadConnectionSettings().serverAddress, QStringLiteral("10.1.1.1"));
+}
+
+} // namespace
