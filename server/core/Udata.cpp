@@ -115,6 +115,10 @@ bool Tdata::RestoreSafetyCopy(QString* error)
 
 bool Tdata::Open(QString* error)
 {
+    // A lost table comes back from its safety copy rather than as a new
+    // one, which would forget the registered account sets.
+    if (!QFile::exists(ServerSetDbPath()) && QFile::exists(SafetyCopyPath()))
+        RestoreSafetyCopy(nullptr);
     QString first;
     if (OpenOnce(&first))
         return true;

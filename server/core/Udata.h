@@ -24,9 +24,9 @@ public:
     Tdata(const Tdata&) = delete;
     Tdata& operator=(const Tdata&) = delete;
 
-    // Opens serverset.db (made from its scripts when missing). When the
-    // file cannot be opened or read, the safety copy is copied back over it
-    // and it is opened once more.
+    // Opens serverset.db. When the file is missing or cannot be opened or
+    // read, the safety copy is copied back over it (a missing file without
+    // a safety copy is made from its scripts).
     bool Open(QString* error = nullptr);
     void Close();
     bool IsOpen() const;

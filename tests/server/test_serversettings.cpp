@@ -281,6 +281,22 @@ TEST_F(ServerSettingsTest, DamagedLocalTableIsRestoredFromSafetyCopy)
     EXPECT_EQ(ServerState::DbServerPath(), QStringLiteral("\\\\10.0.0.5\\") + DataDir());
 }
 
+TEST_F(ServerSettingsTest, LostLocalTableComesBackFromSafetyCopy)
+{
+    {
+        ServerStartup startup;
+        ASSERT_EQ(Start(startup).status, StartupReport::Started);
+        ASSERT_TRUE(AccountSets::Create(startup.Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+        ASSERT_TRUE(startup.Data().RefreshSafetyCopy());
+    }
+    for (const char* suffix : { "", "-wal", "-shm" })
+        QFile::remove(ServerSetDbPath() + QLatin1String(suffix));
+
+    ServerStartup startup;
+    ASSERT_EQ(Start(startup).status, StartupReport::Started);
+    EXPECT_EQ(ServerState::AccountSetDb(QStringLiteral("分店")), QStringLiteral("fendian"));
+}
+
 TEST(DbServerPathTest, LocalAddressIsDataDirOtherAddressesAreSharePaths)
 {
     SetDataDir(QStringLiteral("/srv/pq/data"));
