@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -304,6 +309,64 @@ TEST_F(ServerWindowTest, SaveSettingsAsksAndSavesOnYesOnly)
                         QStringLiteral("确认|是否真的启用当前的数据库连接设置？。"),
                         QStringLiteral("确认|数据库连接设置已启用，系统将自动关闭，请重新运行系统即可。") }));
     EXPECT_EQ(m_startup->Data().ReadConnectionSettings().serverAddress, QStringLiteral("10.1.1.1"));
+}
+
+} // namespace
+
+// --- the program -----------------------------------------------------
+
+namespace {
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool Listening(quint16 port)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    return s.waitForConnected(200);
+}
+
+TEST(ServerProgramTest, SecondStartLeavesSilentlyAndTermEndsCleanly)
+{
+    const QString program = QStringLiteral(PQ_BINARY_DIR "/bin/server");
+    ASSERT_TRUE(QFile::exists(program));
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const quint16 port = FreePort();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    const QStringList args { QStringLiteral("--data-dir"), data, QStringLiteral("--port"), QString::number(port) };
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, args);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QDeadlineTimer deadline(60000);
+    while (!Listening(port) && !deadline.hasExpired() && first.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_TRUE(Listening(port)) << first.readAll().toStdString();
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/deroziv.db")));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, { QStringLiteral("--data-dir"), data, QStringLiteral("--port"), QString::number(FreePort()) });
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(Listening(port));
+
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/server.lock")));
+    EXPECT_FALSE(Listening(port));
 }
 
 } // namespace
