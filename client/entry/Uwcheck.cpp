@@ -1,0 +1,2396 @@
+#include "Uwcheck.h"
+
+#include "encodings.h"
+#include "numtext.h"
+#include "shell/Udata.h"
+#include "shell/Uerror.h"
+#include "shell/Umain.h"
+#include "sqltext.h"
+#include "textfuncs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+
+TFwcheck* Fwcheck = nullptr;
+
+using DocLines::NumText;
+using DocLines::ReadNumber;
+using DocLines::TwoDecimalText;
+
+namespace {
+
+const QString kAdd = QStringLiteral("添加");
+const QString kModify = QStringLiteral("修改");
+const QString kView = QStringLiteral("查看");
+const QString kTrue = QStringLiteral("true");
+const QString kFalse = QStringLiteral("false");
+const QString kChoice = QStringLiteral("选择");
+const QString kTyped = QStringLiteral("手填");
+const QString kSuper = QStringLiteral("超级用户");
+const QString kFailed = QStringLiteral("操作失败。");
+const char* const kTag = "tag";
+
+QString Op() { return Fmain ? Fmain->OperatorName : QString(); }
+
+QString BizDate()
+{
+    if (Fmain && !Fmain->BusinessDate.isEmpty())
+        return Fmain->BusinessDate;
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The operator's right; the super user holds all. A refusal shows its box
+// when message is set (never for the cost right).
+bool DocRight(ClientDataSet& ds, const QString& right, bool message)
+{
+    const QString op = Op();
+    if (op == kSuper)
+        return true;
+    ds.Close();
+    ds.Open(QStringLiteral("select * from rightinfo,userright,userinfo where userright.userid=userinfo.id and "
+                           "userright.rightid=rightinfo.id and userinfo.name=")
+        + SqlQuote(op) + QStringLiteral(" and rightinfo.name=") + SqlQuote(right));
+    const bool held = !ds.IsEmpty() && ds.Text(0, QStringLiteral("ifhave")) == kTrue;
+    ds.Close();
+    if (!held && message && right != QStringLiteral("查看成本及毛利权限"))
+        ShowMessage(QStringLiteral("对不起，您没有此项操作的权限。"));
+    return held;
+}
+
+// A server value as the record buffer holds it.
+QString ValueText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return NumText(v.toDouble());
+    return v.toString();
+}
+
+QHash<QString, QString> RowOf(const ClientDataSet& ds, int row)
+{
+    QHash<QString, QString> out;
+    const Wire::RowSet& rs = ds.Rows();
+    for (int c = 0; c < rs.columns.size(); ++c) {
+        const QString name = rs.columns.at(c).name.toLower();
+        if (!out.contains(name))
+            out.insert(name, ValueText(rs.rows.at(row).value(c)));
+    }
+    return out;
+}
+
+bool TypeIn(const QString& entry, std::initializer_list<const char16_t*> types)
+{
+    const QString type = DocLines::DocTypeOf(entry);
+    for (const char16_t* t : types)
+        if (type == QString::fromUtf16(t))
+            return true;
+    return false;
+}
+
+bool EntryIn(const QString& entry, std::initializer_list<const char16_t*> entries)
+{
+    for (const char16_t* e : entries)
+        if (entry == QString::fromUtf16(e))
+            return true;
+    return false;
+}
+
+QStringList Triple(const QString& efname)
+{
+    QStringList parts = efname.split(QLatin1Char(','));
+    for (QString& p : parts)
+        p = p.trimmed();
+    return parts;
+}
+
+bool IsTriple(const WritesetRow& r) { return r.wkind == kChoice && r.wobject == QStringLiteral("edit") && Triple(r.efname).size() >= 3; }
+
+// The goods kinds read goods for their lines; every other kind subjects.
+bool GoodsKind(const QString& entry)
+{
+    return EntryIn(entry,
+        { u"进货单录入", u"进货退货单录入", u"零售单录入", u"批发单录入", u"销售退货单录入", u"拆装/生产单录入", u"同价调拨单录入",
+            u"变价调拨单录入", u"报损单录入", u"报溢单录入", u"商品调价单录入", u"获赠单录入", u"赠送单录入", u"借出单录入",
+            u"借出还回单录入", u"借转销售单录入", u"借进单录入", u"借进还出单录入", u"借进转进货单录入", u"进货订单录入",
+            u"零售订单录入", u"销售订单录入" });
+}
+
+bool PurchaseKind(const QString& entry) { return EntryIn(entry, { u"进货单录入", u"进货退货单录入", u"借进转进货单录入", u"进货订单录入" }); }
+
+// The 73 powers of the prescription boxes: -0.00 down to -10.00, then
+// +0.25 up to +8.00.
+QStringList PowerList()
+{
+    QStringList out;
+    for (int q = 0; q <= 40; ++q)
+        out << QStringLiteral("-") + QString::number(q * 0.25, 'f', 2);
+    for (int q = 1; q <= 32; ++q)
+        out << QStringLiteral("+") + QString::number(q * 0.25, 'f', 2);
+    return out;
+}
+
+// The cells of a table widget as the line computation sees them: row 0 is
+// the header.
+class TableGrid : public DocLines::CellGrid {
+public:
+    explicit TableGrid(QTableWidget* t) : m_t(t) { }
+    int RowCount() const override { return m_t->rowCount() + 1; }
+    int ColCount() const override { return m_t->columnCount(); }
+    QString Cell(int col, int row) const override
+    {
+        if (row == 0) {
+            const QTableWidgetItem* h = m_t->horizontalHeaderItem(col);
+            return h ? h->text() : QString();
+        }
+        const QTableWidgetItem* it = m_t->item(row - 1, col);
+        return it ? it->text() : QString();
+    }
+    void SetCell(int col, int row, const QString& text) override
+    {
+        if (row <= 0 || row > m_t->rowCount() || col < 0 || col >= m_t->columnCount())
+            return;
+        QTableWidgetItem* it = m_t->item(row - 1, col);
+        if (!it) {
+            if (text.isEmpty())
+                return;
+            it = new QTableWidgetItem;
+            m_t->setItem(row - 1, col, it);
+        }
+        if (it->text() != text)
+            it->setText(text);
+    }
+
+private:
+    QTableWidget* m_t;
+};
+
+// Enter and the prescription keys inside a cell editor reach the window's
+// grid key handler after the editor has handed its text to the cell.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(TFwcheck* window, QTableWidget* grid) : QStyledItemDelegate(grid), m_window(window), m_grid(grid) { }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool ctrlOnly = (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+            const bool eye = ctrlOnly && (key->key() == Qt::Key_R || key->key() == Qt::Key_L);
+            if (enter || eye) {
+                auto* editor = qobject_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_window->DetailGridKeyDown(m_grid, key->key(), key->modifiers());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TFwcheck* m_window;
+    QTableWidget* m_grid;
+};
+
+TFwcheck::Questioner& QuestionerRef()
+{
+    static TFwcheck::Questioner q;
+    return q;
+}
+
+TFwcheck::RecordPicker& PickerRef()
+{
+    static TFwcheck::RecordPicker p;
+    return p;
+}
+
+const QAbstractItemView::EditTriggers kEditing =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+
+} // namespace
+
+// ---------------------------------------------------------------- window
+
+TFwcheck::Questioner TFwcheck::SetQuestioner(Questioner q)
+{
+    Questioner old = QuestionerRef();
+    QuestionerRef() = std::move(q);
+    return old;
+}
+
+int TFwcheck::Ask(const QString& text, bool three)
+{
+    if (QuestionerRef())
+        return QuestionerRef()(text, three);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), text,
+        three ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel : QMessageBox::Yes | QMessageBox::No,
+        QApplication::activeWindow());
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes)
+        return 1;
+    return answer == QMessageBox::No ? 0 : -1;
+}
+
+TFwcheck::RecordPicker TFwcheck::SetRecordPicker(RecordPicker picker)
+{
+    RecordPicker old = PickerRef();
+    PickerRef() = std::move(picker);
+    return old;
+}
+
+TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("单据录入"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont f(QStringLiteral("SimSun"));
+    f.setPixelSize(12);
+    setFont(f);
+    resize(733, 416);
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Sunken);
+    Panel1->setFocusPolicy(Qt::StrongFocus); // taking the focus ends the grid's editing
+    ScrollBox1 = new QScrollArea(Panel1);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setGeometry(5, 5, 617, 372);
+    m_work = new QWidget;
+    m_work->setObjectName(QStringLiteral("work"));
+    ScrollBox1->setWidget(m_work);
+    ScrollBox1->setWidgetResizable(false);
+
+    Notebook1 = new QStackedWidget(Panel1);
+    Notebook1->setGeometry(2, 382, 727, 30);
+    auto* entryPage = new QWidget;
+    auto* viewPage = new QWidget;
+    Notebook1->addWidget(entryPage);
+    Notebook1->addWidget(viewPage);
+    auto button = [](QWidget* page, const QString& caption, int left, int width = 77) {
+        auto* b = new QPushButton(caption, page);
+        b->setGeometry(left, 4, width, 22);
+        b->setAutoDefault(false);
+        return b;
+    };
+    SpeedButton1 = button(entryPage, QStringLiteral("存入草稿(&S)"), 3);
+    SpeedButton2 = button(entryPage, QStringLiteral("存盘继续(&C)"), 80);
+    SpeedButton6 = button(entryPage, QStringLiteral("删除一行(&D)"), 157);
+    SpeedButton4 = button(entryPage, QStringLiteral("审核入帐(&A)"), 234);
+    BitBtn1 = button(entryPage, QStringLiteral("设置(&Z)"), 344);
+    SpeedButton3 = button(entryPage, QStringLiteral("打印(&L)"), 421);
+    SpeedButton5 = button(entryPage, QStringLiteral("放弃退出(&Q)"), 498);
+    SpeedButton12 = button(entryPage, QStringLiteral("打印标签(&X)"), 606);
+    SpeedButton13 = button(entryPage, QStringLiteral("录入收款单(&L)"), 606, 91);
+    SpeedButton13->setCheckable(true);
+    SpeedButton12->hide();
+    SpeedButton13->hide();
+    SpeedButton7 = button(viewPage, QStringLiteral("上一单据(&U)"), 3);
+    SpeedButton8 = button(viewPage, QStringLiteral("下一单据(&D)"), 80);
+    SpeedButton9 = button(viewPage, QStringLiteral("红字反冲(&F)"), 157);
+    SpeedButton10 = button(viewPage, QStringLiteral("打印(&P)"), 234);
+    SpeedButton11 = button(viewPage, QStringLiteral("退出(&Q)"), 311);
+    // Printing, line deletion, labels and derived documents come with
+    // their own windows; until then their buttons are not offered.
+    for (QPushButton* b : { SpeedButton3, SpeedButton6, SpeedButton10, SpeedButton12, SpeedButton13, BitBtn1 })
+        b->setEnabled(false);
+
+    auto guarded = [](auto fn) { return [fn] { Guarded(fn); }; };
+    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
+    connect(SpeedButton4, &QPushButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
+    connect(SpeedButton5, &QPushButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
+    connect(SpeedButton7, &QPushButton::clicked, this, guarded([this] { SpeedButton7Click(); }));
+    connect(SpeedButton8, &QPushButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
+    connect(SpeedButton9, &QPushButton::clicked, this, guarded([this] { SpeedButton9Click(); }));
+    connect(SpeedButton11, &QPushButton::clicked, this, guarded([this] { SpeedButton11Click(); }));
+
+    WireClient* link = ::data ? &::data->SocketConnection1 : nullptr;
+    ClientDataSet1 = std::make_unique<ClientDataSet>(link, 1);
+    ClientDataSet2 = std::make_unique<ClientDataSet>(link, 2);
+    ClientDataSet3 = std::make_unique<ClientDataSet>(link, 3);
+    ClientDataSet4 = std::make_unique<ClientDataSet>(link, 3);
+    ClientDataSet5 = std::make_unique<ClientDataSet>(link, 5);
+    ClientDataSet6 = std::make_unique<ClientDataSet>(link, 3);
+}
+
+TFwcheck::~TFwcheck()
+{
+    if (Fwcheck == this)
+        Fwcheck = nullptr;
+}
+
+QTableWidget* TFwcheck::Grid(bool second) const
+{
+    return m_work->findChild<QTableWidget*>(second ? QStringLiteral("mystringgrid1") : QStringLiteral("mystringgrid"));
+}
+
+QLabel* TFwcheck::TotalLabel(const QString& name) const { return m_work->findChild<QLabel*>(name); }
+
+QLineEdit* TFwcheck::NamedEdit(const QString& name) const { return m_work->findChild<QLineEdit*>(name); }
+
+QWidget* TFwcheck::ControlOfOrd(int ord) const
+{
+    for (QWidget* w : m_runtime)
+        if (w && w->property(kTag).isValid() && w->property(kTag).toInt() == ord)
+            return w;
+    return nullptr;
+}
+
+void TFwcheck::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        Guarded([this] { FormShow(); });
+    }
+}
+
+void TFwcheck::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (event->key() == Qt::Key_End && SupermarketMode) {
+        if (QLineEdit* cj = NamedEdit(QStringLiteral("cjmoney")))
+            cj->setFocus();
+        if (QLineEdit* sk = NamedEdit(QStringLiteral("skmoney"))) {
+            sk->selectAll();
+            sk->setFocus();
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFwcheck::closeEvent(QCloseEvent* event)
+{
+    // Changed column widths go back into the layout rows.
+    const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
+    QTableWidget* grid = Grid(dismantle);
+    if (grid && ::data) {
+        int sum = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            sum += grid->columnWidth(c);
+        if (sum != GridWidthTotal) {
+            QSqlQuery q(::data->Dbsetdata);
+            for (QTableWidget* g : dismantle ? QList<QTableWidget*> { Grid(false), Grid(true) } : QList<QTableWidget*> { grid }) {
+                if (!g)
+                    continue;
+                for (int c = 2; c < g->columnCount(); ++c) {
+                    const QTableWidgetItem* h = g->horizontalHeaderItem(c);
+                    if (!h || h->text().isEmpty())
+                        continue;
+                    q.prepare(QStringLiteral("update writeset set width=? where wname=? and setname='细表字段' and lower(cfname)=lower(?)"));
+                    q.addBindValue(g->columnWidth(c));
+                    q.addBindValue(DocEntryName);
+                    q.addBindValue(h->text());
+                    q.exec();
+                }
+            }
+            GridWidthTotal = sum;
+        }
+    }
+    QDialog::closeEvent(event);
+}
+
+bool TFwcheck::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* grid = qobject_cast<QTableWidget*>(watched);
+    if (grid && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool ctrlOnly = (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+        if (enter || (ctrlOnly && (key->key() == Qt::Key_R || key->key() == Qt::Key_L))) {
+            Guarded([&] { DetailGridKeyDown(grid, key->key(), key->modifiers()); });
+            return true;
+        }
+    }
+    if (grid && event->type() == QEvent::FocusOut) {
+        // Leaving the grid (not for its own cell editor) recomputes the line.
+        QWidget* next = QApplication::focusWidget();
+        if (!next || (next != grid && !grid->isAncestorOf(next)))
+            Guarded([&] { DetailGridExit(grid); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- options
+
+QList<QPair<QString, QString>> TFwcheck::ReadGroup(const QString& mkey)
+{
+    ClientDataSet2->Close();
+    ClientDataSet2->Open(QStringLiteral("select * from systemset where mkey=") + SqlQuote(mkey) + QStringLiteral(" order by id"));
+    QList<QPair<QString, QString>> out;
+    for (int r = 0; r < ClientDataSet2->RecordCount(); ++r)
+        out.append({ ClientDataSet2->Text(r, QStringLiteral("name")), ClientDataSet2->Text(r, QStringLiteral("f_value")) });
+    return out;
+}
+
+namespace {
+
+bool Find(const QList<QPair<QString, QString>>& rows, const QString& name, QString* value)
+{
+    for (const auto& r : rows)
+        if (r.first == name) {
+            *value = r.second;
+            return true;
+        }
+    return false;
+}
+
+bool On(const QList<QPair<QString, QString>>& rows, const QString& name)
+{
+    QString v;
+    return Find(rows, name, &v) && v == kTrue;
+}
+
+} // namespace
+
+void TFwcheck::ReadOptions()
+{
+    const QString entry = DocEntryName;
+    const auto other = ReadGroup(QStringLiteral("其它配置"));
+    LargeFont = On(other, QStringLiteral("操作界面使用大字体")) ? kTrue : QString();
+    NoPointsWithoutCard = On(other, QStringLiteral("没有会员卡不积分")) ? kTrue : QString();
+    PriceTracking = On(other, QStringLiteral("启用客户价格跟踪")) ? kTrue : kFalse;
+    AutoLastPurchasePrice = On(other, QStringLiteral("录入进货单时不自动弹出商品的最近进价")) ? kFalse : kTrue;
+    TwoDecimals = On(other, QStringLiteral("单据中的数值保留小数后两位")) ? kTrue : kFalse;
+    RetailAgentRequired = On(other, QStringLiteral("录入零售单时必须录入经手人")) ? kTrue : kFalse;
+    TransferPartiesRequired = On(other, QStringLiteral("录入调拨单时必须录入发货人和收货人")) ? kTrue : kFalse;
+    PurchaseGridHeight = 0;
+    QString height;
+    if (Find(other, QStringLiteral("进货单细表的高度"), &height)) {
+        bool ok = false;
+        PurchaseGridHeight = height.toInt(&ok);
+        if (!ok)
+            throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(height).toStdString());
+    }
+    if (LargeFont == kTrue) {
+        QFont f = m_work->font();
+        f.setPointSize(12);
+        m_work->setFont(f);
+    }
+    const auto print = ReadGroup(QStringLiteral("单据打印配置"));
+    SaveBeforePrint = On(print, QStringLiteral("打印单据时先保存单据"));
+    PrintGroupByNamePrice = false;
+    const struct {
+        const char16_t* option;
+        std::initializer_list<const char16_t*> kinds;
+    } grouping[] = {
+        { u"批发单打印时将商品按品名和价格进行统计", { u"批发单录入" } },
+        { u"进货退货单打印时将商品按品名和价格进行统计", { u"进货退货单录入" } },
+        { u"销售退货单打印时将商品按品名和价格进行统计", { u"销售退货单录入" } },
+        { u"调拨单打印时将商品按品名和价格进行统计", { u"同价调拨单录入", u"变价调拨单录入" } },
+        { u"进货单打印时将商品按品名和价格进行统计", { u"进货单录入", u"变价调拨单录入" } },
+    };
+    for (const auto& g : grouping)
+        if (EntryIn(entry, g.kinds) && On(print, QString::fromUtf16(g.option)))
+            PrintGroupByNamePrice = true;
+    PrintPowerRange = EntryIn(entry, { u"批发单录入", u"进货单录入" }) && On(print, QStringLiteral("商品统计打印时同时打印光度的范围")) ? kTrue : QString();
+    PrintSortByFullName = entry == QStringLiteral("批发单录入") && On(print, QStringLiteral("批发单打印时按商品全名进行排序"));
+
+    MemberDiscount = 0;
+    GridRow = 1;
+    GridCol = 1;
+    Roles = DocLines::ColumnRoles();
+    ChoosePrintType = false;
+    const bool viewing = DocAction == kView;
+    if (entry == QStringLiteral("零售单录入")) {
+        AuditAfterPrint = AuditAfterPrint || On(print, QStringLiteral("零售单打印后审核入帐"));
+        DirectPrint = DirectPrint || On(print, QStringLiteral("零售单打印时直接打印"));
+        ChoosePrintType = On(print, QStringLiteral("零售单打印时可选择打印类型"));
+        SmsAfterAudit = false;
+        const auto sms = ReadGroup(QStringLiteral("短信配置"));
+        SmsAfterAudit = !viewing && On(sms, QStringLiteral("零售单审核后是否自动发送"));
+        if (SmsAfterAudit)
+            Find(sms, QStringLiteral("零售单审核后的发送内容"), &SmsAfterAuditText);
+        SupermarketMode = SupermarketMode || (!viewing && On(other, QStringLiteral("模仿超市收银")));
+        RetailReadonlyRewrite();
+    }
+    if (entry == QStringLiteral("批发单录入")) {
+        AuditAfterPrint = AuditAfterPrint || On(print, QStringLiteral("批发单打印后审核入帐"));
+        DirectPrint = DirectPrint || On(print, QStringLiteral("批发单打印时直接打印"));
+        ChoosePrintType = On(print, QStringLiteral("零售单打印时可选择打印类型"));
+        SalesSupermarketMode = SalesSupermarketMode || (!viewing && On(other, QStringLiteral("模仿超市收银")));
+    }
+    if (EntryIn(entry, { u"同价调拨单录入", u"变价调拨单录入" })) {
+        AuditAfterPrint = AuditAfterPrint || On(print, QStringLiteral("调拨单打印后审核入帐"));
+        DirectPrint = DirectPrint || On(print, QStringLiteral("调拨单打印时直接打印"));
+    }
+    if (entry == QStringLiteral("销售退货单录入"))
+        SalesSupermarketMode = SalesSupermarketMode || (!viewing && On(other, QStringLiteral("模仿超市收银")));
+    SpeedButton6->setText(EntryIn(entry,
+                              { u"进货单录入", u"进货订单录入", u"销售订单录入", u"零售订单录入", u"进货退货单录入", u"零售单录入",
+                                  u"批发单录入", u"同价调拨单录入", u"变价调拨单录入", u"销售退货单录入" })
+            ? QStringLiteral("批量选择(&B)")
+            : QStringLiteral("删除一行(&D)"));
+    if (EntryIn(entry, { u"进货订单录入", u"销售订单录入", u"零售订单录入" }))
+        OrderReadonlyRewrite();
+    ZeroPointsBelowDiscount = 0;
+    const auto discount = ReadGroup(QStringLiteral("打折配置"));
+    QString limit;
+    if (Find(discount, QStringLiteral("积分变为零的条件：折扣小于"), &limit) && !limit.isEmpty()) {
+        double v = 0;
+        ZeroPointsBelowDiscount = ReadNumber(limit, &v) ? v : 0;
+    }
+}
+
+void TFwcheck::RetailReadonlyRewrite()
+{
+    const auto other = ReadGroup(QStringLiteral("其它配置"));
+    const struct {
+        const char* field;
+        const char16_t* option;
+    } pairs[] = { { "price", u"零售单中的价格不可以修改" }, { "jf", u"零售单中的积分不可以修改" }, { "zk", u"零售单中的折扣不可以修改" },
+        { "je", u"零售单中的折扣不可以修改" } };
+    for (const auto& p : pairs) {
+        QString value;
+        const bool on = Find(other, QString::fromUtf16(p.option), &value) && value == kTrue;
+        QSqlQuery q(::data->Dbsetdata);
+        q.prepare(QStringLiteral("select rowid, readonly from writeset where wname=? and setname='细表字段' and efname=? order by ord limit 1"));
+        q.addBindValue(DocEntryName);
+        q.addBindValue(QLatin1String(p.field));
+        if (!q.exec() || !q.next())
+            continue;
+        const QString ro = q.value(1).toString();
+        QString next = ro;
+        if (on && ro == kFalse)
+            next = kTrue;
+        else if (!on && ro == kTrue)
+            next = kFalse;
+        if (next != ro) {
+            QSqlQuery u(::data->Dbsetdata);
+            u.prepare(QStringLiteral("update writeset set readonly=? where rowid=?"));
+            u.addBindValue(next);
+            u.addBindValue(q.value(0));
+            u.exec();
+        }
+    }
+}
+
+void TFwcheck::OrderReadonlyRewrite()
+{
+    QSqlQuery q(::data->Dbsetdata);
+    if (DocAction == kAdd || DocAction == kView) {
+        q.prepare(QStringLiteral("update writeset set readonly=? where wname=? and setname='细表字段' and efname='sfnumber'"));
+        q.addBindValue(DocAction == kModify ? kFalse : kTrue);
+    } else {
+        q.prepare(QStringLiteral("update writeset set readonly='false' where wname=? and setname='细表字段' and efname='sfnumber'"));
+    }
+    q.addBindValue(DocEntryName);
+    q.exec();
+    if (DocAction != kView) {
+        q.prepare(QStringLiteral("update writeset set readonly='true' where wname=? and setname='细表字段' and efname='sfnumberhj'"));
+        q.addBindValue(DocEntryName);
+        q.exec();
+    }
+}
+
+// ---------------------------------------------------------------- show
+
+void TFwcheck::FormShow()
+{
+    Fwcheck = this;
+    const QString entry = DocEntryName;
+    CanSeeCost = false;
+    if (EntryIn(entry, { u"进货单录入", u"进货退货单录入" }))
+        CanSeeCost = DocRight(*ClientDataSet4, QStringLiteral("查看成本及毛利权限"), false);
+    RowPointRates.clear();
+    RowDiscountFlags.clear();
+    SpeedButton12->hide();
+    SpeedButton13->hide();
+    if (EntryIn(entry, { u"加工检测单录入" }))
+        SpeedButton6->setEnabled(false);
+    ReadOptions();
+
+    // Width: the screen less 10, at most 780.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int width = screen.width() >= 800 ? 780 : screen.width() - 10;
+    resize(width, height());
+    Panel1->setGeometry(0, 0, width, height());
+    Notebook1->setGeometry(2, Notebook1->y(), width - 10, 30);
+    ScrollBox1->setGeometry(5, 5, width - 20, ScrollBox1->height());
+
+    BuildDocumentForm();
+
+    move(x(), (screen.height() - height()) / 2);
+    FinishCaption();
+    QPalette pal = m_work->palette();
+    pal.setColor(QPalette::WindowText, Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? Qt::red : Qt::black);
+    pal.setColor(QPalette::Text, Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? Qt::red : Qt::black);
+    m_work->setPalette(pal);
+    if (DocAction == kView)
+        MakeReadOnly();
+    Notebook1->setCurrentIndex(DocAction == kView ? 1 : 0);
+    SpeedButton4->setEnabled(!entry.contains(QStringLiteral("订单")));
+    if (Qmcheck.Text(QStringLiteral("djtype")).contains(QStringLiteral("模板"))) {
+        SpeedButton4->setEnabled(false);
+        SpeedButton2->setEnabled(false);
+    }
+    GridWidthTotal = 0;
+    if (QTableWidget* g = Grid(entry == QStringLiteral("拆装/生产单录入")))
+        for (int c = 0; c < g->columnCount(); ++c)
+            GridWidthTotal += g->columnWidth(c);
+}
+
+void TFwcheck::FinishCaption()
+{
+    const QString runner = Qmcheck.Text(QStringLiteral("runner"));
+    QString caption = windowTitle() + QStringLiteral(" 【操作员：") + (runner.isEmpty() ? Op() : runner) + QStringLiteral("   ")
+        + Qmcheck.Text(QStringLiteral("ldsj")) + QStringLiteral("】");
+    m_baseCaption = caption;
+    const QString entry = DocEntryName;
+    if (DocAction != kView) {
+        if (EntryIn(entry, { u"进货单录入", u"进货订单录入", u"销售订单录入", u"进货退货单录入", u"批发单录入" }))
+            caption += QStringLiteral("       【提示：可点击“批量选择”按纽对镜片/隐形眼镜进行批量选择。】");
+        if (EntryIn(entry, { u"零售订单录入", u"零售单录入" }))
+            caption += QStringLiteral(" 【提示：按Ctrl+回车键可以弹出与验光资料相对应的镜片。】");
+        if (!EntryIn(entry,
+                { u"进货单录入", u"进货订单录入", u"销售订单录入", u"零售订单录入", u"进货退货单录入", u"零售单录入", u"批发单录入",
+                    u"加工检测单录入" }))
+            caption += QStringLiteral("       【提示：在细表中的某一行上点击鼠标右键可进行删除一行的操作。】");
+        if (SupermarketMode)
+            caption = m_baseCaption + QStringLiteral("       【提示：您可以用扫描枪扫描出商品，然后按回车键输入收款金额。】");
+    } else if (EntryIn(entry, { u"零售单录入", u"批发单录入", u"进货单录入" })
+        && Qmcheck.Number(QStringLiteral("skje")) == Qmcheck.Number(QStringLiteral("cjmoney"))) {
+        caption += QStringLiteral("       【款已结清】");
+    }
+    setWindowTitle(caption);
+}
+
+void TFwcheck::MakeReadOnly()
+{
+    for (QWidget* w : m_runtime) {
+        if (!w)
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setReadOnly(true);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setEnabled(false);
+        else if (auto* t = qobject_cast<QTableWidget*>(w))
+            t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        else if (auto* d = qobject_cast<QDateEdit*>(w))
+            d->setEnabled(false);
+    }
+}
+
+void TFwcheck::ClearWorkArea()
+{
+    for (QWidget* w : m_runtime)
+        if (w) {
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
+    m_runtime.clear();
+    m_bound.clear();
+}
+
+void TFwcheck::RebuildLayout()
+{
+    ClearWorkArea();
+    setWindowTitle(QStringLiteral("单据录入"));
+    FormShow();
+}
+
+// ---------------------------------------------------------------- build
+
+void TFwcheck::BuildDocumentForm()
+{
+    QSqlDatabase meta = ::data->Dbsetdata;
+    // 1. Options, tables, the stored document of a view, the caption.
+    const auto other = ReadGroup(QStringLiteral("其它配置"));
+    DocNumberLocked = On(other, QStringLiteral("单据编号不可以修改")) ? kTrue : kFalse;
+    StoreLocked = On(other, QStringLiteral("单据中的分店仓库不可以修改")) ? kTrue : kFalse;
+    RetailDateLocked = On(other, QStringLiteral("当前日期及零售单的日期不可以修改")) ? kTrue : kFalse;
+    MainTable = FormMetadata::WritesetTable(meta, DocEntryName, QStringLiteral("主表名"));
+    DetailTable = FormMetadata::WritesetTable(meta, DocEntryName, QStringLiteral("细表名"));
+    HeaderEditing = false;
+    if (DocAction == kView) {
+        LoadStoredHeader();
+        MainTable = FormMetadata::WritesetTable(meta, DocEntryName, QStringLiteral("主表名"));
+        DetailTable = FormMetadata::WritesetTable(meta, DocEntryName, QStringLiteral("细表名"));
+    }
+    const QString kind = DocEntryName.endsWith(QStringLiteral("录入")) ? DocEntryName.left(DocEntryName.size() - 2) : DocEntryName;
+    setWindowTitle(DocEntryName == QStringLiteral("销售订单录入") ? QStringLiteral("批发订单") : kind);
+
+    // 2. The visible rows of the kind.
+    auto visible = [&](const QString& set) {
+        QList<WritesetRow> rows;
+        for (const WritesetRow& r : FormMetadata::Writeset(meta, DocEntryName, set))
+            if (r.ifw == kTrue)
+                rows.append(r);
+        return rows;
+    };
+    Qgetset = visible(QStringLiteral("主表字段"));
+    Qgetset1 = visible(QStringLiteral("细表字段"));
+
+    // 3. Counters, defaults of a new document, presets, the stored document.
+    const auto numbering = ReadGroup(QStringLiteral("自动编号配置"));
+    auto counter = [&](const QString& name) -> qint64 {
+        QString v;
+        if (!Find(numbering, name, &v))
+            return 0;
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (!ok)
+            throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(v).toStdString());
+        return n;
+    };
+    DocNumberCounter = counter(QStringLiteral("单据自动编号当前号码"));
+    CustomerNumberCounter = counter(QStringLiteral("零售客户自动编号当前号码"));
+    AutoDocNumber = false;
+    AutoCustomerNumber = false;
+    if (DocAction == kAdd)
+        ApplyDefaults();
+    ApplyDocParams();
+    if (DocAction == kModify)
+        LoadStoredHeader();
+    if (!Qmcheck.Active() && !MainTable.isEmpty()) {
+        Qmcheck.Reset(FormMetadata::Catalogue(meta, MainTable));
+        HeaderEditing = true;
+    }
+
+    // 4. The discount rows.
+    DiscountRows = ReadGroup(QStringLiteral("打折配置"));
+
+    // 5.-8. Upper pass, grids, lower pass.
+    m_work->resize(ScrollBox1->width() - 20, 100);
+    int top = 12;
+    LayoutHeaderPass(true, top);
+    top += 25;
+    const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
+    if (dismantle) {
+        auto* l = new QLabel(QStringLiteral("原材料："), m_work);
+        l->move(30, top - 3);
+        l->show();
+        m_runtime << l;
+        top = l->y() + l->sizeHint().height() + 3;
+    }
+    MakeGrid(top, false);
+    if (dismantle) {
+        auto* l = new QLabel(QStringLiteral("成品："), m_work);
+        l->move(30, top - 3);
+        l->show();
+        m_runtime << l;
+        top = l->y() + l->sizeHint().height() + 3;
+        MakeGrid(top, true);
+    }
+    bool anyLower = false;
+    for (const WritesetRow& r : Qgetset)
+        anyLower = anyLower || r.site == QStringLiteral("下");
+    if (anyLower)
+        top += 20;
+    if (DocEntryName == QStringLiteral("加工检测单录入")) {
+        if (QTableWidget* g = Grid())
+            g->hide();
+        top -= 170;
+    }
+    LayoutHeaderPass(false, top);
+
+    // 9. Sizing and focus.
+    m_work->resize(m_work->width(), top + 25);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    int boxHeight = top + 25;
+    int windowHeight = 5 + boxHeight + 2 + 30 + 27;
+    if (windowHeight > screen.height() - 30) {
+        windowHeight = screen.height() - 30;
+        boxHeight = windowHeight - 27 - 30 - 2 - 5;
+    }
+    ScrollBox1->setGeometry(5, 5, ScrollBox1->width(), boxHeight);
+    Notebook1->move(2, ScrollBox1->y() + boxHeight + 2);
+    resize(width(), windowHeight);
+    Panel1->setGeometry(0, 0, width(), windowHeight);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+
+    int focusOrd = 1;
+    for (const WritesetRow& r : Qgetset)
+        if (r.beg == kTrue) {
+            focusOrd = r.ord;
+            break;
+        }
+    if (QWidget* w = ControlOfOrd(focusOrd))
+        w->setFocus();
+    for (const WritesetRow& r : Qgetset1)
+        if (r.beg == kTrue)
+            if (QTableWidget* g = Grid())
+                g->setFocus();
+    RefreshBound();
+}
+
+void TFwcheck::LoadStoredHeader()
+{
+    ClientDataSet1->Close();
+    ClientDataSet1->Open(QStringLiteral("select * from maincheck where id=") + QString::number(DocId));
+    if (DocAction == kView)
+        DocEntryName = (ClientDataSet1->IsEmpty() ? QString() : ClientDataSet1->Text(0, QStringLiteral("djtype"))) + QStringLiteral("录入");
+    const QString table = MainTable.isEmpty() ? FormMetadata::WritesetTable(::data->Dbsetdata, DocEntryName, QStringLiteral("主表名")) : MainTable;
+    Qmcheck.Reset(FormMetadata::Catalogue(::data->Dbsetdata, table.isEmpty() ? QStringLiteral("maincheck") : table));
+    HeaderEditing = true;
+    if (!ClientDataSet1->IsEmpty()) {
+        const QHash<QString, QString> row = RowOf(*ClientDataSet1, 0);
+        for (const QString& name : Qmcheck.Names())
+            if (row.contains(name.toLower()))
+                Qmcheck.SetText(name, row.value(name.toLower()));
+    }
+    ClientDataSet5->Close();
+    ClientDataSet5->Open(QStringLiteral("select * from detailcheck where checkid=") + QString::number(DocId));
+    ClientDataSet3->Close();
+    if (GoodsKind(DocEntryName))
+        ClientDataSet3->Open(QStringLiteral("select * from goods where id in (select goodsid from detailcheck where checkid=") + QString::number(DocId)
+            + QStringLiteral(")"));
+    else
+        ClientDataSet3->Open(QStringLiteral("select * from subject where id in (select subjectid from detailcheck where checkid=")
+            + QString::number(DocId) + QStringLiteral(")"));
+    ClientDataSet6->Close();
+    if (DocAction == kModify) {
+        bool stock = false;
+        for (const WritesetRow& r : FormMetadata::Writeset(::data->Dbsetdata, DocEntryName, QStringLiteral("细表字段")))
+            stock = stock || (r.ifw == kTrue && r.efname.compare(QStringLiteral("kcsl"), Qt::CaseInsensitive) == 0);
+        QString store;
+        if (stock && EntryIn(DocEntryName, { u"进货订单录入", u"进货单录入" }))
+            store = QStringLiteral("jhstoreid");
+        if (stock && EntryIn(DocEntryName, { u"销售订单录入", u"批发单录入" }))
+            store = QStringLiteral("chstoreid");
+        if (!store.isEmpty())
+            ClientDataSet6->Open(QStringLiteral("select * from storegoods where storeid=(select ") + store + QStringLiteral(" from maincheck where id=")
+                + QString::number(DocId) + QStringLiteral(") and goodsid in (select goodsid from detailcheck where checkid=")
+                + QString::number(DocId) + QStringLiteral(")"));
+    }
+}
+
+void TFwcheck::ApplyDefaults()
+{
+    QSqlDatabase meta = ::data->Dbsetdata;
+    ClientDataSet4->Close();
+    ClientDataSet4->Open(QStringLiteral("select f_value from systemset where mkey='标识' and name='maincheck'"));
+    const QString lastId = ClientDataSet4->IsEmpty() ? QStringLiteral("0") : ClientDataSet4->Text(0, QStringLiteral("f_value"));
+    ClientDataSet1->Close();
+    ClientDataSet1->Open(QStringLiteral("select * from ") + MainTable + QStringLiteral(" where id=") + SqlQuote(lastId));
+    const QHash<QString, QString> last = ClientDataSet1->IsEmpty() ? QHash<QString, QString>() : RowOf(*ClientDataSet1, 0);
+    Qmcheck.Reset(FormMetadata::Catalogue(meta, MainTable));
+    HeaderEditing = true;
+    ClientDataSet5->Close();
+    const auto numbering = ReadGroup(QStringLiteral("自动编号配置"));
+    for (const WritesetRow& r : Qgetset) {
+        const QString def = r.def;
+        if (def.isEmpty())
+            continue;
+        const bool triple = IsTriple(r);
+        const QStringList parts = Triple(r.efname);
+        const QString stored = triple ? parts.at(1) : r.efname;
+        const QString f = r.efname.toLower();
+        if (def == QStringLiteral("上一次的值")) {
+            Qmcheck.SetText(stored, last.value(stored.toLower()));
+        } else if (def == QStringLiteral("当前日期") && (f == QStringLiteral("rq") || f == QStringLiteral("qjrq"))) {
+            Qmcheck.SetText(r.efname, BizDate());
+        } else if (def == QStringLiteral("自动编号") && f == QStringLiteral("number")) {
+            QString prefix;
+            Find(numbering, QStringLiteral("单据自动编号前缀"), &prefix);
+            NumberPrefix = prefix;
+            NewDocNumber = DocLines::AutoNumberText(prefix, DocNumberCounter);
+            Qmcheck.SetText(QStringLiteral("number"), NewDocNumber);
+            AutoDocNumber = true;
+        } else if (def == QStringLiteral("自动编号") && f == QStringLiteral("number,customerid,id")
+            && EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" })) {
+            QString prefix;
+            Find(numbering, QStringLiteral("零售客户自动编号前缀"), &prefix);
+            NumberPrefix = prefix;
+            NewCustomerNumber = DocLines::AutoNumberText(prefix, CustomerNumberCounter);
+            AutoCustomerNumber = true;
+        } else if (def == QStringLiteral("操作员")) {
+            if (triple) {
+                ClientDataSet4->Close();
+                ClientDataSet4->Open(QStringLiteral("select * from employee where name=") + SqlQuote(Op()));
+                if (!ClientDataSet4->IsEmpty())
+                    Qmcheck.SetText(stored, ClientDataSet4->Text(0, QStringLiteral("id")));
+            }
+        } else if (triple) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select * from ") + SqlIdent(r.etname) + QStringLiteral(" where ") + SqlIdent(parts.at(0))
+                + QStringLiteral("=") + SqlQuote(def));
+            if (!ClientDataSet4->IsEmpty())
+                Qmcheck.SetText(stored, ValueText(ClientDataSet4->Value(0, parts.at(2))));
+        } else {
+            Qmcheck.SetText(r.efname, def);
+        }
+    }
+}
+
+void TFwcheck::ApplyDocParams()
+{
+    if (!DocParamsGiven)
+        return;
+    auto param = [this](const QString& name) {
+        for (const QString& item : DocParams)
+            if (item.section(QLatin1Char('='), 0, 0) == name)
+                return item.section(QLatin1Char('='), 1);
+        return QString();
+    };
+    if (EntryIn(DocEntryName, { u"收款单录入", u"零售单录入" })) {
+        const QString customer = param(QStringLiteral("customerid"));
+        if (!customer.isEmpty()) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select * from customer where id=") + SqlQuote(customer));
+            if (!ClientDataSet4->IsEmpty()) {
+                const QHash<QString, QString> c = RowOf(*ClientDataSet4, 0);
+                Qmcheck.SetText(QStringLiteral("customerid"), customer);
+                QStringList same;
+                for (int n = 72; n <= 85; ++n)
+                    same << QStringLiteral("abc%1").arg(n);
+                for (int n = 142; n <= 145; ++n)
+                    same << QStringLiteral("abc%1").arg(n);
+                same << QStringLiteral("radd") << QStringLiteral("lpjgd") << QStringLiteral("rpjgd") << QStringLiteral("ztj") << QStringLiteral("yt")
+                     << QStringLiteral("fcrq") << QStringLiteral("bj") << QStringLiteral("zxyd") << QStringLiteral("jc") << QStringLiteral("cc")
+                     << QStringLiteral("hykh") << QStringLiteral("lxj") << QStringLiteral("rxj") << QStringLiteral("jytj") << QStringLiteral("nlsr");
+                for (const QString& f : same)
+                    if (c.contains(f))
+                        Qmcheck.SetText(f, c.value(f));
+                const QList<QPair<const char*, const char*>> renamed { { "lxphone", "khdh" }, { "bp", "khsj" }, { "birthday", "khsr" },
+                    { "sex", "khxb" }, { "txaddress", "khdz" }, { "class", "khlb" }, { "nl", "khnl" }, { "business", "khzy" },
+                    { "whycome", "khldyy" } };
+                for (const auto& p : renamed)
+                    Qmcheck.SetText(QLatin1String(p.second), c.value(QLatin1String(p.first)));
+            }
+        }
+        const QString agent = param(QStringLiteral("agentid"));
+        if (!agent.isEmpty())
+            Qmcheck.SetText(QStringLiteral("agentid"), agent);
+        const QString check = param(QStringLiteral("checkid"));
+        if (DocEntryName == QStringLiteral("收款单录入") && !check.isEmpty())
+            Qmcheck.SetText(QStringLiteral("ysdjid"), check);
+        DocParams.clear();
+        DocParamsGiven = false;
+        DocParamsApplied = QStringLiteral("ok");
+    } else if (DocEntryName == QStringLiteral("加工检测单录入") && !param(QStringLiteral("djid")).isEmpty()) {
+        const QString djid = param(QStringLiteral("djid"));
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select * from maincheck where id=") + SqlQuote(djid));
+        if (!ClientDataSet4->IsEmpty()) {
+            const QHash<QString, QString> s = RowOf(*ClientDataSet4, 0);
+            for (const char* f : { "chstoreid", "jgsid", "jyyid", "abc74", "abc75", "abc76", "abc77", "abc78", "abc79", "abc82", "abc83",
+                     "abc84", "abc85", "radd", "ztj", "abc142", "abc143", "abc144", "abc145", "jytj", "yt" })
+                Qmcheck.SetText(QLatin1String(f), s.value(QLatin1String(f)));
+            Qmcheck.SetText(QStringLiteral("pjdid"), s.value(QStringLiteral("id")));
+        }
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select goods.pm,goods.class from detailcheck,goods where detailcheck.goodsid=goods.id and detailcheck.checkid=")
+            + SqlQuote(djid));
+        for (int r = 0; r < ClientDataSet4->RecordCount(); ++r) {
+            const QString cls = ClientDataSet4->Text(r, QStringLiteral("class"));
+            if (cls.startsWith(QStringLiteral("/镜架")))
+                Qmcheck.SetText(QStringLiteral("jj"), ClientDataSet4->Text(r, QStringLiteral("pm")));
+            if (cls.startsWith(QStringLiteral("/镜片")))
+                Qmcheck.SetText(QStringLiteral("jp"), ClientDataSet4->Text(r, QStringLiteral("pm")));
+        }
+        DocParams.clear();
+        DocParamsGiven = false;
+    }
+}
+
+QString TFwcheck::LookupText(const WritesetRow& row)
+{
+    const QStringList parts = Triple(row.efname);
+    const qint64 key = Qmcheck.Int(parts.at(1));
+    if (key == 0)
+        return QString();
+    ClientDataSet4->Close();
+    ClientDataSet4->Open(QStringLiteral("select * from ") + SqlIdent(row.etname) + QStringLiteral(" where ") + SqlIdent(parts.at(2))
+        + QStringLiteral("=") + QString::number(key));
+    if (ClientDataSet4->IsEmpty())
+        return QString();
+    const QString text = ValueText(ClientDataSet4->Value(0, parts.at(0)));
+    if (row.efname == QStringLiteral("name,customerid,id") && EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" })) {
+        double points = 0;
+        ReadNumber(ClientDataSet4->Text(0, QStringLiteral("jf")), &points);
+        const QString level = ClientDataSet4->Text(0, QStringLiteral("hyjb"));
+        if (!DocLines::ComputeMemberDiscount(points, level, DiscountRows, &MemberDiscount, &MemberLevel))
+            throw std::runtime_error("not a valid floating point value");
+    }
+    return text;
+}
+
+void TFwcheck::RefreshBound()
+{
+    for (const Bound& b : m_bound) {
+        if (!b.widget)
+            continue;
+        const QString text = Qmcheck.Text(b.field);
+        if (auto* e = qobject_cast<QLineEdit*>(b.widget.data())) {
+            if (e->text() != text)
+                e->setText(text);
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
+            if (m->toPlainText() != text)
+                m->setPlainText(text);
+        } else if (auto* c = qobject_cast<QComboBox*>(b.widget.data())) {
+            if (c->currentText() != text)
+                c->setEditText(text);
+        }
+    }
+}
+
+void TFwcheck::SetHeaderText(const QString& field, const QString& text)
+{
+    Qmcheck.SetText(field, text);
+    RefreshBound();
+}
+
+void TFwcheck::LayoutHeaderPass(bool upper, int& top)
+{
+    int left = 7;
+    const QString entry = DocEntryName;
+    const bool retail = EntryIn(entry, { u"零售单录入", u"零售订单录入" });
+    const int rowHeight = LargeFont == kTrue ? 24 : 20;
+    for (const WritesetRow& r : Qgetset) {
+        const bool lowerRow = r.site == QStringLiteral("下");
+        if (upper ? lowerRow : r.site == QStringLiteral("上"))
+            continue;
+        const bool chosen = r.wkind == kChoice;
+        const int margin = upper ? (chosen ? 38 : 5) : (chosen ? 60 : 27);
+        auto* label = new QLabel(r.cfname, m_work);
+        label->adjustSize();
+        m_runtime << label;
+        const int labelWidth = label->fontMetrics().horizontalAdvance(r.cfname);
+        if (m_work->width() < r.width + left + labelWidth + margin) {
+            top += 30;
+            left = 7;
+        }
+        int labelLeft = left;
+        if (r.lft != 0) {
+            labelLeft = r.lft;
+            if (labelLeft < left - 35)
+                top += 30;
+        }
+        const int labelTop = r.tp != 0 ? r.tp : top;
+        top = labelTop;
+        label->move(labelLeft, labelTop);
+        label->show();
+        const int cx = labelLeft + labelWidth + 3;
+        const int cy = top - 4;
+        const QString field = r.efname;
+        QWidget* control = nullptr;
+        const bool ro = r.readonly == kTrue;
+        auto bindEdit = [&](QLineEdit* e) {
+            e->setText(Qmcheck.Text(field));
+            connect(e, &QLineEdit::textEdited, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
+            m_bound.append({ e, field });
+        };
+        if (r.wkind == kTyped && r.wobject == QStringLiteral("dbedit")) {
+            auto* e = new QLineEdit(m_work);
+            e->setGeometry(cx, cy, r.width, rowHeight);
+            bindEdit(e);
+            e->setReadOnly(ro || (upper && field.compare(QStringLiteral("number"), Qt::CaseInsensitive) == 0 && DocNumberLocked == kTrue));
+            if (retail && upper && field.compare(QStringLiteral("hykh"), Qt::CaseInsensitive) == 0) {
+                e->setObjectName(QStringLiteral("hykh"));
+            }
+            if (!upper) {
+                const QString f = field.toLower();
+                if (TwoDecimals == kTrue && (f == QStringLiteral("cjmoney") || f == QStringLiteral("skmoney") || f == QStringLiteral("sfmoney")
+                        || f == QStringLiteral("zbmoney")))
+                    e->setText(TwoDecimalText(e->text()));
+                if (SupermarketMode && (f == QStringLiteral("skmoney") || f == QStringLiteral("cjmoney") || f == QStringLiteral("zbmoney"))) {
+                    e->setObjectName(f);
+                    e->clear();
+                }
+            }
+            control = e;
+            left = e->x() + e->width() + 35;
+        } else if (r.wkind == kTyped && r.wobject == QStringLiteral("dbmemo")) {
+            auto* m = new QPlainTextEdit(m_work);
+            m->setGeometry(cx, cy, r.width, r.height);
+            m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            m->setPlainText(Qmcheck.Text(field));
+            m->setReadOnly(ro);
+            connect(m, &QPlainTextEdit::textChanged, this, [this, m, field] { Qmcheck.SetText(field, m->toPlainText()); });
+            m_bound.append({ m, field });
+            control = m;
+            top += r.height - 20;
+            left = m->x() + m->width() + 35;
+        } else if (r.wkind == kTyped && r.wobject == QStringLiteral("dbcombobox")) {
+            auto* c = new QComboBox(m_work);
+            c->setEditable(true);
+            c->setGeometry(cx, cy, r.width, rowHeight);
+            const bool power = upper && retail
+                && (r.cfname == QStringLiteral("球镜(左)") || r.cfname == QStringLiteral("球镜(右)") || r.cfname == QStringLiteral("柱镜(左)")
+                    || r.cfname == QStringLiteral("柱镜(右)"));
+            if (power)
+                c->addItems(PowerList());
+            else if (!r.slist.isEmpty())
+                c->addItems(r.slist.split(QStringLiteral("，")));
+            c->setEditText(Qmcheck.Text(field));
+            c->setEnabled(!ro);
+            connect(c, &QComboBox::editTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
+            m_bound.append({ c, field });
+            control = c;
+            left = c->x() + c->width() + 35;
+        } else if (chosen && r.wobject == QStringLiteral("dbedit")) {
+            auto* e = new QLineEdit(m_work);
+            e->setGeometry(cx, cy, r.width, rowHeight);
+            bindEdit(e);
+            e->setReadOnly(ro);
+            control = e;
+            left = e->x() + e->width();
+            m_runtime << e;
+            e->setProperty(kTag, r.ord);
+            e->show();
+            if (r.xzname == QStringLiteral("日期选择")) {
+                auto* picker = new QDateEdit(QDate::currentDate(), m_work);
+                picker->setCalendarPopup(true);
+                picker->setGeometry(left, top - 4, 22, rowHeight);
+                picker->setProperty(kTag, r.ord);
+                if (upper && entry == QStringLiteral("零售单录入") && field.compare(QStringLiteral("rq"), Qt::CaseInsensitive) == 0
+                    && RetailDateLocked == kTrue)
+                    picker->setEnabled(false);
+                connect(picker, &QDateEdit::dateChanged, this, [this, e, field](const QDate& d) {
+                    if (DocAction == kView)
+                        return;
+                    const QString t = d.toString(QStringLiteral("yyyy-MM-dd"));
+                    e->setText(t);
+                    Qmcheck.SetText(field, t);
+                });
+                picker->show();
+                m_runtime << picker;
+                left = picker->x() + picker->width();
+            } else if (upper || r.xzname.contains(QStringLiteral("类别"))) {
+                auto* b = new QToolButton(m_work);
+                b->setText(QStringLiteral("…"));
+                b->setGeometry(left + 1, top - 4, 30, rowHeight);
+                b->setProperty(kTag, r.ord);
+                b->setEnabled(false); // the header choosers come with their own window
+                b->show();
+                m_runtime << b;
+                left = b->x() + b->width();
+            }
+            left += 35;
+            continue;
+        } else if (chosen && r.wobject == QStringLiteral("edit")) {
+            auto* e = new QLineEdit(m_work);
+            e->setGeometry(cx, cy, r.width, rowHeight);
+            e->setProperty(kTag, r.ord);
+            e->setReadOnly(ro);
+            e->show();
+            m_runtime << e;
+            left = e->x() + e->width();
+            if (!upper || !ro) {
+                auto* b = new QToolButton(m_work);
+                b->setText(QStringLiteral("…"));
+                b->setGeometry(left + 1, top - 4, 30, rowHeight);
+                b->setProperty(kTag, r.ord);
+                b->setEnabled(false); // the header choosers come with their own window
+                b->show();
+                m_runtime << b;
+                left = b->x() + b->width();
+                if (upper && StoreLocked == kTrue && (r.efname == QStringLiteral("name,jhstoreid,id") || r.efname == QStringLiteral("name,chstoreid,id"))) {
+                    b->setEnabled(false);
+                    e->setEnabled(false);
+                }
+            }
+            if (upper && retail && r.efname == QStringLiteral("number,customerid,id")) {
+                e->setObjectName(QStringLiteral("khnumber"));
+                e->clear();
+                if (AutoCustomerNumber)
+                    e->setText(NewCustomerNumber);
+            }
+            if (upper && retail && r.efname == QStringLiteral("name,customerid,id")) {
+                e->setObjectName(QStringLiteral("khname"));
+                e->clear();
+            }
+            if (IsTriple(r) && Qmcheck.Int(Triple(r.efname).at(1)) != 0)
+                e->setText(LookupText(r));
+            left += 35;
+            continue;
+        } else {
+            continue;
+        }
+        control->setProperty(kTag, r.ord);
+        control->show();
+        m_runtime << control;
+    }
+    // The card number field starts empty in a retail window.
+    if (upper && retail)
+        if (QLineEdit* h = NamedEdit(QStringLiteral("hykh")))
+            h->clear();
+}
+
+void TFwcheck::MakeGrid(int& top, bool second)
+{
+    const QString entry = DocEntryName;
+    const bool dismantle = entry == QStringLiteral("拆装/生产单录入");
+    const bool large = LargeFont == kTrue;
+    if (entry != QStringLiteral("加工检测单录入")) {
+        int count = 7;
+        if (dismantle)
+            count = 4;
+        else if (EntryIn(entry, { u"零售单录入", u"零售订单录入" }))
+            count = 6;
+        if (large)
+            --count;
+        const int first = second ? 5 : 1;
+        for (int i = 0; i < count; ++i) {
+            auto* b = new QToolButton(m_work);
+            b->setObjectName(QStringLiteral("mySpeedButton%1").arg(first + i));
+            b->setText(QStringLiteral("▸"));
+            b->setGeometry(5, top + 20 + (large ? 5 : 0) + i * (large ? 23 : 18), 23, large ? 22 : 17);
+            b->setEnabled(false); // the row pickers come with the lens batch entry
+            b->show();
+            m_runtime << b;
+        }
+    }
+    auto* grid = new QTableWidget(36, 0, m_work);
+    grid->setObjectName(second ? QStringLiteral("mystringgrid1") : QStringLiteral("mystringgrid"));
+    int height = 166;
+    if (dismantle)
+        height = 112;
+    else if (EntryIn(entry, { u"零售单录入", u"零售订单录入" }))
+        height = 130;
+    else if (entry == QStringLiteral("进货单录入") && PurchaseGridHeight >= 166)
+        height = PurchaseGridHeight;
+    grid->setGeometry(second ? 28 : 29, top, m_work->width() - 29 - 25, height);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(large ? 22 : 17);
+    grid->horizontalHeader()->setFixedHeight(large ? 22 : 18);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setEditTriggers(kEditing);
+    grid->setItemDelegate(new GridDelegate(this, grid));
+    grid->installEventFilter(this);
+    grid->setContextMenuPolicy(Qt::NoContextMenu);
+
+    // Columns: key, line number, then the detail fields by ord.
+    QList<WritesetRow> cols;
+    for (const WritesetRow& r : Qgetset1)
+        if (second || !dismantle || (r.efname.compare(QStringLiteral("price"), Qt::CaseInsensitive) != 0 && r.efname.compare(QStringLiteral("je"), Qt::CaseInsensitive) != 0))
+            cols.append(r);
+    grid->setColumnCount(int(Qgetset1.size()) + 2);
+    // The dismantling grid without price and amount ends with empty columns.
+    QStringList headers { QString(), QString() };
+    for (const WritesetRow& r : cols)
+        headers << r.cfname;
+    while (headers.size() < int(Qgetset1.size()) + 2)
+        headers << QString();
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setColumnHidden(0, true);
+    grid->setColumnWidth(1, second ? 25 : 30);
+    int c = 2;
+    for (const WritesetRow& r : cols) {
+        grid->setColumnWidth(c, r.width > 0 ? r.width : 64);
+        DocLines::AssignRole(Roles, r.cfname, c, second);
+        ++c;
+    }
+    if (large) {
+        QFont f = grid->font();
+        f.setPointSize(12);
+        grid->setFont(f);
+    }
+    for (int row = 1; row <= grid->rowCount(); ++row) {
+        auto* it = new QTableWidgetItem(QString::number(row));
+        it->setFlags(Qt::ItemIsEnabled);
+        grid->setItem(row - 1, 1, it);
+    }
+    grid->show();
+    m_runtime << grid;
+    top = grid->y() + grid->height();
+
+    // Totals.
+    if (entry != QStringLiteral("加工检测单录入")) {
+        const bool voucher = entry.contains(QStringLiteral("会计凭证"));
+        const int right = grid->x() + grid->width();
+        auto* cap1 = new QLabel(voucher ? QStringLiteral("借方合计：") : QStringLiteral("合计数量："), m_work);
+        cap1->adjustSize();
+        cap1->move(right - 320, top + 6);
+        auto* val1 = new QLabel(m_work);
+        val1->setObjectName(second ? QStringLiteral("hjnumber1") : (voucher ? QStringLiteral("jfhj") : QStringLiteral("hjnumber")));
+        val1->setGeometry(cap1->x() + cap1->width() + 2, top + 6, 98, cap1->height());
+        auto* cap2 = new QLabel(voucher ? QStringLiteral("贷方合计：") : QStringLiteral("合计金额："), m_work);
+        cap2->adjustSize();
+        cap2->move(val1->x() + val1->width(), top + 6);
+        auto* val2 = new QLabel(m_work);
+        val2->setObjectName(second ? QStringLiteral("hjmoney1") : (voucher ? QStringLiteral("dfhj") : QStringLiteral("hjmoney")));
+        val2->setGeometry(cap2->x() + cap2->width() + 2, top + 6, 110, cap2->height());
+        for (QLabel* l : { cap1, val1, cap2, val2 }) {
+            l->show();
+            m_runtime << l;
+        }
+        top += cap1->height();
+    }
+
+    connect(grid, &QTableWidget::currentCellChanged, this, [this, grid](int row, int col, int, int) {
+        if (row >= 0 && col >= 0)
+            Guarded([&] { RecalcDetailRow(grid, col, row + 1); });
+    });
+    LoadStoredLinesAndTotals(grid, second);
+}
+
+void TFwcheck::LoadStoredLinesAndTotals(QTableWidget* grid, bool second)
+{
+    const QString entry = DocEntryName;
+    const bool dismantle = entry == QStringLiteral("拆装/生产单录入");
+    TableGrid cells(grid);
+    double qtyTotal = 0, amountTotal = 0, debitTotal = 0, creditTotal = 0;
+    int row = 0;
+    if (ClientDataSet5->Active() && DocAction != kAdd) {
+        const bool purchase = PurchaseKind(entry);
+        const bool points = EntryIn(entry, { u"零售单录入", u"批发单录入", u"零售订单录入" });
+        const bool stockKinds = EntryIn(entry, { u"进货订单录入", u"销售订单录入", u"批发单录入", u"进货单录入" });
+        for (int line = 0; line < ClientDataSet5->RecordCount(); ++line) {
+            const QHash<QString, QString> stored = RowOf(*ClientDataSet5, line);
+            const QString sptype = stored.value(QStringLiteral("sptype"));
+            if (dismantle && (second ? sptype == QStringLiteral("原材料") : sptype == QStringLiteral("成品")))
+                continue;
+            ++row;
+            while (grid->rowCount() < row)
+                AddGridRow(grid);
+            int c = 2;
+            for (const WritesetRow& r : Qgetset1) {
+                const QString f = r.efname.toLower();
+                if (!second && dismantle && (f == QStringLiteral("price") || f == QStringLiteral("je")))
+                    continue;
+                QString text;
+                if (!second && purchase && (f == QStringLiteral("price") || f == QStringLiteral("je"))) {
+                    if (CanSeeCost || AutoLastPurchasePrice == kTrue) {
+                        const QString value = stored.value(f);
+                        if (TextNumber(value) != 0 || DocAction == kView) {
+                            text = value;
+                        } else {
+                            const int g = ClientDataSet3->Locate(QStringLiteral("id"), stored.value(QStringLiteral("goodsid")));
+                            if (g >= 0) {
+                                const double jh = TextNumber(ValueText(ClientDataSet3->Value(g, QStringLiteral("jhprice"))));
+                                text = f == QStringLiteral("price") ? NumText(jh) : NumText(TextNumber(stored.value(QStringLiteral("number"))) * jh);
+                            }
+                        }
+                        if (entry == QStringLiteral("进货退货单录入") && f == QStringLiteral("je"))
+                            text = DocSave::ShownStoredValue(entry, f, text);
+                    }
+                    cells.SetCell(c, row, text);
+                    if (f == QStringLiteral("je") && !text.isEmpty())
+                        amountTotal += TextNumber(text);
+                    ++c;
+                    continue;
+                }
+                if (r.wkind == kChoice) {
+                    const QStringList parts = Triple(r.efname);
+                    const QString key = stored.value(parts.value(1).toLower());
+                    const int g = ClientDataSet3->Locate(QStringLiteral("id"), key);
+                    text = g >= 0 ? ValueText(ClientDataSet3->Value(g, parts.value(0))) : QString();
+                    cells.SetCell(0, row, key);
+                    if (!second && points && g >= 0) {
+                        RowPointRates.insert(QString::number(row), ValueText(ClientDataSet3->Value(g, QStringLiteral("jfl"))));
+                        RowDiscountFlags.insert(QString::number(row), ClientDataSet3->Text(g, QStringLiteral("ifdz")));
+                    }
+                } else if (r.wkind == kTyped) {
+                    text = DocSave::ShownStoredValue(entry, f, stored.value(f));
+                }
+                if (TwoDecimals == kTrue && (f == QStringLiteral("number") || f == QStringLiteral("price") || f == QStringLiteral("je")))
+                    text = TwoDecimalText(text);
+                cells.SetCell(c, row, text);
+                if (!text.isEmpty()) {
+                    if (c == Roles.QtyCol)
+                        qtyTotal += TextNumber(text);
+                    if (c == Roles.AmountCol)
+                        amountTotal += TextNumber(text);
+                    if (c == Roles.DebitCol)
+                        debitTotal += TextNumber(text);
+                    if (c == Roles.CreditCol)
+                        creditTotal += TextNumber(text);
+                }
+                if (!second && stockKinds && r.cfname == QStringLiteral("库存数量") && ClientDataSet6->RecordCount() > 0) {
+                    const int s = ClientDataSet6->Locate(QStringLiteral("goodsid"), stored.value(QStringLiteral("goodsid")));
+                    if (s >= 0) {
+                        const double k = TextNumber(ValueText(ClientDataSet6->Value(s, QStringLiteral("kcnumber"))));
+                        cells.SetCell(c, row, (k > -0.00001 && k < 0.00001) ? QStringLiteral("0") : NumText(k));
+                    }
+                }
+                ++c;
+            }
+            cells.SetCell(1, row, QString::number(row));
+            if (entry.contains(QStringLiteral("订单")))
+                OrderLineBalances.insert(stored.value(QStringLiteral("goodsid")), stored.value(QStringLiteral("sfnumberhj")));
+        }
+    }
+    auto shown = [this](double v) {
+        const QString t = NumText(v);
+        return TwoDecimals == kTrue ? TwoDecimalText(t) : t;
+    };
+    if (QLabel* l = TotalLabel(second ? QStringLiteral("hjnumber1") : QStringLiteral("hjnumber")))
+        l->setText(shown(qtyTotal));
+    if (QLabel* l = TotalLabel(second ? QStringLiteral("hjmoney1") : QStringLiteral("hjmoney")))
+        l->setText(shown(amountTotal));
+    if (!second) {
+        if (QLabel* l = TotalLabel(QStringLiteral("jfhj")))
+            l->setText(NumText(debitTotal));
+        if (QLabel* l = TotalLabel(QStringLiteral("dfhj")))
+            l->setText(NumText(creditTotal));
+    }
+}
+
+// ---------------------------------------------------------------- lines
+
+QString TFwcheck::CellText(QTableWidget* grid, int col, int row) const { return TableGrid(grid).Cell(col, row); }
+
+void TFwcheck::SetCellText(QTableWidget* grid, int col, int row, const QString& text) { TableGrid(grid).SetCell(col, row, text); }
+
+int TFwcheck::LastRow(QTableWidget* grid) const { return grid->rowCount(); }
+
+void TFwcheck::AddGridRow(QTableWidget* grid)
+{
+    const int row = grid->rowCount();
+    grid->setRowCount(row + 1);
+    auto* it = new QTableWidgetItem(QString::number(row + 1));
+    it->setFlags(Qt::ItemIsEnabled);
+    grid->setItem(row, 1, it);
+}
+
+DocLines::LineContext TFwcheck::LineContextOf(QTableWidget* grid) const
+{
+    DocLines::LineContext ctx;
+    ctx.entryName = DocEntryName;
+    ctx.action = DocAction;
+    ctx.roles = Roles;
+    ctx.detailRows = Qgetset1;
+    ctx.twoDecimals = TwoDecimals == kTrue;
+    ctx.noPointsWithoutCard = NoPointsWithoutCard == kTrue;
+    ctx.zeroPointsBelowDiscount = ZeroPointsBelowDiscount;
+    ctx.memberDiscount = MemberDiscount;
+    ctx.rowPointRates = RowPointRates;
+    ctx.rowDiscountFlags = RowDiscountFlags;
+    const QLineEdit* card = NamedEdit(QStringLiteral("hykh"));
+    ctx.headerHykh = card ? card->text() : Qmcheck.Text(QStringLiteral("hykh"));
+    ctx.headerJsrid = Qmcheck.Int(QStringLiteral("jsrid"));
+    ctx.secondGrid = grid->objectName() == QStringLiteral("mystringgrid1");
+    return ctx;
+}
+
+void TFwcheck::WriteTotals(QTableWidget* grid, const DocLines::LineOutcome& out)
+{
+    const bool second = grid->objectName() == QStringLiteral("mystringgrid1");
+    if (QLabel* l = TotalLabel(second ? QStringLiteral("hjmoney1") : QStringLiteral("hjmoney")))
+        l->setText(out.amountTotal);
+    if (out.sendDisplay) {
+        CustomerDisplay(QByteArray("\x1b\x73\x32", 3));
+        CustomerDisplay(QByteArray("\x1b\x51\x41", 3) + out.displayTotal.toLatin1() + QByteArray("\r"));
+    }
+    if (QLabel* l = TotalLabel(second ? QStringLiteral("hjnumber1") : QStringLiteral("hjnumber")))
+        l->setText(out.qtyTotal);
+    if (out.debitCreditShown) {
+        if (QLabel* l = TotalLabel(QStringLiteral("jfhj")))
+            l->setText(out.debitTotal);
+        if (QLabel* l = TotalLabel(QStringLiteral("dfhj")))
+            l->setText(out.creditTotal);
+    }
+}
+
+void TFwcheck::CustomerDisplay(const QByteArray& bytes)
+{
+    // The pole display on its serial port; a missing or failing port is
+    // passed over.
+    static QSerialPort* port = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const QString device = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zeqa"))
+                                   .value(QStringLiteral("顾客显示屏端口"), QStringLiteral("/dev/ttyS0"))
+                                   .toString();
+        port = new QSerialPort(device, QCoreApplication::instance());
+        port->setBaudRate(2400);
+        if (!port->open(QIODevice::WriteOnly)) {
+            delete port;
+            port = nullptr;
+        }
+    }
+    if (port)
+        port->write(bytes);
+}
+
+void TFwcheck::RecalcDetailRow(QTableWidget* grid, int aCol, int aRow)
+{
+    if (m_inRecalc)
+        return;
+    m_inRecalc = true;
+    TableGrid cells(grid);
+    const DocLines::LineOutcome out = DocLines::RecalcDetailRow(cells, LineContextOf(grid), GridRow, GridCol, aCol);
+    WriteTotals(grid, out);
+    grid->setEditTriggers(out.editable ? kEditing : QAbstractItemView::NoEditTriggers);
+    GridCol = aCol;
+    GridRow = aRow;
+    m_inRecalc = false;
+}
+
+void TFwcheck::DetailGridExit(QTableWidget* grid) { RecalcDetailRow(grid, GridCol, GridRow); }
+
+void TFwcheck::MoveGridCursor(QTableWidget* grid, int col, int row)
+{
+    while (grid->rowCount() < row)
+        AddGridRow(grid);
+    if (grid->currentRow() == row - 1 && grid->currentColumn() == col)
+        return;
+    grid->setCurrentCell(row - 1, col);
+}
+
+void TFwcheck::DetailGridKeyDown(QTableWidget* grid, int key, Qt::KeyboardModifiers modifiers)
+{
+    const int col = grid->currentColumn();
+    const int row = grid->currentRow() + 1;
+    if (col < 0 || row < 1)
+        return;
+    const bool ctrl = (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    if (ctrl && (key == Qt::Key_R || key == Qt::Key_L)) {
+        const bool right = key == Qt::Key_R;
+        QString sphere = Qmcheck.Text(right ? QStringLiteral("abc75") : QStringLiteral("abc74"));
+        QString cylinder = Qmcheck.Text(right ? QStringLiteral("abc77") : QStringLiteral("abc76"));
+        if (sphere.isEmpty() && cylinder.isEmpty())
+            return;
+        if (cylinder.isEmpty())
+            cylinder = sphere.contains(QLatin1Char('+')) ? QStringLiteral("+0.00") : (sphere.contains(QLatin1Char('-')) ? QStringLiteral("-0.00") : cylinder);
+        SetCellText(grid, col, row, CellText(grid, col, row) + QStringLiteral("：") + sphere + QStringLiteral("/") + cylinder);
+        return;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (DocAction == kView)
+        return;
+    const WritesetRow* r = DocLines::RowOfColumn(Qgetset1, col);
+    if (!r)
+        return;
+    const QString type = DocLines::DocTypeOf(DocEntryName);
+    if (r->efname.compare(QStringLiteral("price"), Qt::CaseInsensitive) == 0
+        && TypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单", u"销售订单", u"借转销售单", u"销售退货单" }) && !CellText(grid, 0, row).isEmpty()
+        && CellText(grid, col, row).isEmpty() && PickerRef()) {
+        PickRequest req;
+        req.mode = QStringLiteral("价格选择");
+        req.goodsId = CellText(grid, 0, row);
+        const PickResult res = PickerRef()(req);
+        if (res.picked)
+            SetCellText(grid, col, row, res.pickedPrice);
+    }
+    if (r->wkind == kTyped) {
+        WalkTypedCell(grid, col, row);
+    } else if (r->wkind == kChoice) {
+        LookupChoice(grid, *r, col, row, ctrl);
+    }
+}
+
+void TFwcheck::WalkTypedCell(QTableWidget* grid, int col, int row)
+{
+    int c = col, r = row;
+    const int last = grid->columnCount() - 1;
+    for (int guard = 0; guard < 1000; ++guard) {
+        if (c >= last) {
+            if (r >= grid->rowCount())
+                AddGridRow(grid);
+            ++r;
+            c = 2;
+            SetCellText(grid, 1, r, QString::number(r));
+        } else {
+            ++c;
+        }
+        const WritesetRow* next = DocLines::RowOfColumn(Qgetset1, c);
+        if (!next || next->readonly != kTrue)
+            break;
+    }
+    MoveGridCursor(grid, c, r);
+}
+
+void TFwcheck::FocusPayment()
+{
+    if (QLineEdit* cj = NamedEdit(QStringLiteral("cjmoney")))
+        cj->setFocus();
+    if (QLineEdit* sk = NamedEdit(QStringLiteral("skmoney"))) {
+        sk->selectAll();
+        sk->setFocus();
+    }
+}
+
+void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col, int lineRow, bool ctrl)
+{
+    const QStringList parts = Triple(row.efname);
+    const QString shown = parts.value(0);
+    const QString text = CellText(grid, col, lineRow);
+    if (!text.isEmpty() && !row.etname.isEmpty()) {
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select * from ") + SqlIdent(row.etname) + QStringLiteral(" where ") + SqlIdent(shown)
+            + QStringLiteral("=") + SqlQuote(text));
+        if (ClientDataSet4->RecordCount() == 1) {
+            const QHash<QString, QString> record = RowOf(*ClientDataSet4, 0);
+            FillGoodsLine(grid, record, lineRow, 0);
+            int firstTyped = 1;
+            for (int c = 1; c < grid->columnCount(); ++c) {
+                const WritesetRow* w = DocLines::RowOfColumn(Qgetset1, c);
+                if (w && w->wkind != kChoice) {
+                    firstTyped = c;
+                    break;
+                }
+            }
+            MoveGridCursor(grid, firstTyped, lineRow);
+            const bool merge = SupermarketMode || SalesSupermarketMode
+                || (DocEntryName == QStringLiteral("零售单录入") && row.efname == QStringLiteral("number,goodsid,id"));
+            if (merge)
+                ScanningMerge(grid, record.value(QStringLiteral("id")), lineRow);
+            return;
+        }
+    }
+    if (SupermarketMode && text.isEmpty() && CellText(grid, 0, lineRow).isEmpty() && !ctrl && lineRow != 1) {
+        FocusPayment();
+        return;
+    }
+    if (!PickerRef())
+        return; // the record picker comes with its own window
+    PickRequest req;
+    if (!row.xzparam.isEmpty())
+        req.extraCondition = row.xzparam;
+    if (!text.isEmpty()) {
+        if (row.efname == QStringLiteral("spelling,goodsid,id")) {
+            QString upper = text, lower = text;
+            for (QChar& ch : upper)
+                if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+                    ch = ch.toUpper();
+            for (QChar& ch : lower)
+                if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+                    ch = ch.toLower();
+            req.extraCondition = QStringLiteral("(spelling like ") + SqlQuote(QStringLiteral("%") + upper + QStringLiteral("%"))
+                + QStringLiteral(" or spelling like ") + SqlQuote(QStringLiteral("%") + lower + QStringLiteral("%")) + QStringLiteral(")");
+        } else {
+            req.extraCondition = SqlIdent(shown) + QStringLiteral(" like ") + SqlQuote(QStringLiteral("%") + text + QStringLiteral("%"));
+        }
+    }
+    req.mode = row.xzname;
+    if (!Qmcheck.Text(QStringLiteral("chstoreid")).isEmpty())
+        req.stockStoreId = Qmcheck.Text(QStringLiteral("chstoreid"));
+    if (TypeIn(DocEntryName, { u"进货单", u"进货订单" })) {
+        req.stockStoreId = Qmcheck.Text(QStringLiteral("jhstoreid"));
+        req.chooseParam = QStringLiteral("进货");
+    }
+    const PickResult res = PickerRef()(req);
+    if (!res.picked) {
+        if (ctrl)
+            SetCellText(grid, col, lineRow, QString());
+        return;
+    }
+    int r = lineRow;
+    for (const QHash<QString, QString>& record : res.rows) {
+        FillGoodsLine(grid, record, r, 1);
+        if (r >= grid->rowCount())
+            AddGridRow(grid);
+        MoveGridCursor(grid, grid->currentColumn(), r + 1);
+        ++r;
+    }
+    MoveGridCursor(grid, grid->currentColumn(), lineRow);
+    if (!res.extraCondition.isEmpty()) {
+        QSqlQuery q(::data->Dbsetdata);
+        q.prepare(QStringLiteral("update writeset set xzparam=? where wname=? and setname='细表字段' and ord=?"));
+        q.addBindValue(res.extraCondition);
+        q.addBindValue(DocEntryName);
+        q.addBindValue(row.ord);
+        q.exec();
+    }
+}
+
+void TFwcheck::FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& g, int row, int path)
+{
+    const QString type = DocLines::DocTypeOf(DocEntryName);
+    const QString goods = g.value(QStringLiteral("id"));
+    const QString lineNo = CellText(grid, 1, row).isEmpty() ? QString::number(row) : CellText(grid, 1, row);
+    const bool typed = path == 0;
+    auto stock = [this, &goods](const QString& storeField, QString* kcmoney = nullptr) -> QString {
+        ClientDataSet6->Close();
+        ClientDataSet6->Open(QStringLiteral("select * from storegoods where goodsid=") + SqlQuote(goods) + QStringLiteral(" and storeid=")
+            + QString::number(Qmcheck.Int(storeField)));
+        if (ClientDataSet6->IsEmpty())
+            return QString();
+        if (kcmoney)
+            *kcmoney = ValueText(ClientDataSet6->Value(0, QStringLiteral("kcmoney")));
+        return ValueText(ClientDataSet6->Value(0, QStringLiteral("kcnumber")));
+    };
+    auto unlessZero = [](const QString& v) { return v != QStringLiteral("0"); };
+    // F1
+    if (TypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单" })) {
+        RowPointRates.insert(lineNo, g.value(QStringLiteral("jfl")));
+        RowDiscountFlags.insert(lineNo, g.value(QStringLiteral("ifdz")));
+    }
+    // F2
+    if (type == QStringLiteral("商品调价单") && Roles.QtyCol > 0) {
+        const QString k = stock(QStringLiteral("jhstoreid"));
+        if (!ClientDataSet6->IsEmpty())
+            SetCellText(grid, Roles.QtyCol, row, k);
+    }
+    // F3
+    if (Roles.BatchCol > 0)
+        SetCellText(grid, Roles.BatchCol, row, g.value(QStringLiteral("spph")));
+    if (Roles.ExpiryCol > 0)
+        SetCellText(grid, Roles.ExpiryCol, row, g.value(QStringLiteral("spxq")));
+    // F4
+    if (Roles.StockCol > 0) {
+        if (TypeIn(DocEntryName, { u"进货单", u"进货订单" }))
+            SetCellText(grid, Roles.StockCol, row, stock(QStringLiteral("jhstoreid")));
+        else if (TypeIn(DocEntryName, { u"批发单", u"销售订单" }) || (type == QStringLiteral("进货退货单") && typed))
+            SetCellText(grid, Roles.StockCol, row, stock(QStringLiteral("chstoreid")));
+    }
+    // F5
+    if (Roles.RetailPriceCol > 0 && TypeIn(DocEntryName, { u"进货单", u"同价调拨单" }))
+        SetCellText(grid, Roles.RetailPriceCol, row, g.value(QStringLiteral("lsprice")));
+    // F6
+    if (Roles.DiscountCol > 0 && TypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单" })) {
+        if (TextNumber(g.value(QStringLiteral("lszk"))) > 0)
+            SetCellText(grid, Roles.DiscountCol, row, g.value(QStringLiteral("lszk")));
+        static const QStringList levels { QStringLiteral("一级会员"), QStringLiteral("二级会员"), QStringLiteral("三级会员"),
+            QStringLiteral("四级会员"), QStringLiteral("五级会员"), QStringLiteral("六级会员"), QStringLiteral("七级会员") };
+        const int level = int(levels.indexOf(MemberLevel));
+        if (level >= 0) {
+            const QString z = g.value(QStringLiteral("lszk%1").arg(level + 1));
+            if (TextNumber(z) > 0)
+                SetCellText(grid, Roles.DiscountCol, row, z);
+        }
+    }
+    // F7: price rules
+    if (Roles.PriceCol > 0) {
+        const int p = Roles.PriceCol;
+        const QString jh = g.value(QStringLiteral("jhprice"));
+        if (PurchaseKind(DocEntryName) && unlessZero(jh) && (AutoLastPurchasePrice == kTrue || CanSeeCost))
+            SetCellText(grid, p, row, jh);
+        if (type == QStringLiteral("商品调价单") && unlessZero(jh))
+            SetCellText(grid, p, row, jh);
+        if (TypeIn(DocEntryName, { u"零售单", u"零售订单" }) && unlessZero(g.value(QStringLiteral("lsprice"))))
+            SetCellText(grid, p, row, g.value(QStringLiteral("lsprice")));
+        if (type == QStringLiteral("报溢单") || type == QStringLiteral("报损单")) {
+            QString money;
+            const QString k = stock(type == QStringLiteral("报溢单") ? QStringLiteral("jhstoreid") : QStringLiteral("chstoreid"), &money);
+            const double kn = TextNumber(k);
+            SetCellText(grid, p, row, kn != 0 ? NumText(DocLines::CutTo(TextNumber(money) / kn, 2)) : jh);
+        }
+        const bool sales = TypeIn(DocEntryName, { u"批发单", u"销售退货单", u"借转销售单", u"销售订单" });
+        if (sales && unlessZero(g.value(QStringLiteral("price2"))))
+            SetCellText(grid, p, row, g.value(QStringLiteral("price2")));
+        if (type == QStringLiteral("变价调拨单") && unlessZero(g.value(QStringLiteral("dbprice"))))
+            SetCellText(grid, p, row, g.value(QStringLiteral("dbprice")));
+        if (sales && PriceTracking == kTrue && Qmcheck.Int(QStringLiteral("customerid")) != 0) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select * from customergoods where goodsid=") + SqlQuote(goods) + QStringLiteral(" and customerid=")
+                + QString::number(Qmcheck.Int(QStringLiteral("customerid"))));
+            if (!ClientDataSet4->IsEmpty()) {
+                SetCellText(grid, p, row, ValueText(ClientDataSet4->Value(0, QStringLiteral("price"))));
+                const QString zk = ValueText(ClientDataSet4->Value(0, QStringLiteral("zk")));
+                if (TextNumber(zk) != 0 && Roles.DiscountCol > 0)
+                    SetCellText(grid, Roles.DiscountCol, row, zk);
+            }
+        }
+        // P9: the price column's own default names the goods price it shows.
+        if (const WritesetRow* pr = DocLines::RowOfField(Qgetset1, QStringLiteral("price"))) {
+            static const QList<QPair<QString, QString>> names { { QStringLiteral("零售价"), QStringLiteral("lsprice") },
+                { QStringLiteral("批发价"), QStringLiteral("price2") }, { QStringLiteral("调拨价"), QStringLiteral("dbprice") },
+                { QStringLiteral("最近进价"), QStringLiteral("jhprice") }, { QStringLiteral("售价3"), QStringLiteral("price3") },
+                { QStringLiteral("售价4"), QStringLiteral("price4") } };
+            for (const auto& n : names) {
+                if (pr->def != n.first)
+                    continue;
+                const bool allowed = path != 2
+                    || ((n.second == QStringLiteral("price3") || n.second == QStringLiteral("price4")) && TypeIn(DocEntryName, { u"零售单", u"零售订单" }));
+                if (allowed)
+                    SetCellText(grid, p, row, g.value(n.second));
+            }
+        }
+    }
+    // F8: the chooser columns and the line's key.
+    for (int c = 1; c < grid->columnCount(); ++c) {
+        const WritesetRow* w = DocLines::RowOfColumn(Qgetset1, c);
+        if (!w || w->wkind != kChoice)
+            continue;
+        const QStringList parts = Triple(w->efname);
+        SetCellText(grid, c, row, g.value(parts.value(0).toLower()));
+        SetCellText(grid, 0, row, g.value(parts.value(2).toLower()));
+    }
+    if (!typed && grid->currentColumn() < grid->columnCount() - 1)
+        MoveGridCursor(grid, grid->currentColumn() + 1, grid->currentRow() + 1);
+}
+
+void TFwcheck::ScanningMerge(QTableWidget* grid, const QString& goodsId, int lineRow)
+{
+    for (int r = 1; r <= grid->rowCount() && !CellText(grid, 0, r).isEmpty(); ++r) {
+        if (r == lineRow || CellText(grid, 0, r) != goodsId)
+            continue;
+        if (Roles.QtyCol > 0) {
+            double q = 0;
+            const QString old = CellText(grid, Roles.QtyCol, r);
+            SetCellText(grid, Roles.QtyCol, r, ReadNumber(old, &q) ? NumText(q + 1) : QStringLiteral("1"));
+            MoveGridCursor(grid, Roles.QtyCol, r);
+        }
+        MoveGridCursor(grid, 2, lineRow);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (c != 1)
+                SetCellText(grid, c, lineRow, QString());
+        RecalcDetailRow(grid, 2, lineRow);
+        return;
+    }
+    if (lineRow >= grid->rowCount())
+        AddGridRow(grid);
+    MoveGridCursor(grid, 2, lineRow + 1);
+}
+
+// ---------------------------------------------------------------- save
+
+bool TFwcheck::RefuseAt(const QString& text, QWidget* focus)
+{
+    ShowMessage(text);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+bool TFwcheck::RollbackRefusal(const QString& text)
+{
+    ShowMessage(text);
+    return false;
+}
+
+bool TFwcheck::ScopeChecks(QStringList* scopedSubjects, bool* collectLines)
+{
+    *collectLines = false;
+    if (Op() == kSuper)
+        return true;
+    ClientDataSet4->Close();
+    ClientDataSet4->Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(Op()));
+    const QString stores = ClientDataSet4->IsEmpty() ? QString() : ClientDataSet4->Text(0, QStringLiteral("store"));
+    const QString subjects = ClientDataSet4->IsEmpty() ? QString() : ClientDataSet4->Text(0, QStringLiteral("subject"));
+    if (!stores.isEmpty()) {
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select * from store where") + DocSave::NameCondition(SplitString(stores, QStringLiteral("|"))));
+        auto scoped = [this](qint64 id) { return ClientDataSet4->Locate(QStringLiteral("id"), QString::number(id)) >= 0; };
+        const qint64 in = Qmcheck.Int(QStringLiteral("jhstoreid")), out = Qmcheck.Int(QStringLiteral("chstoreid"));
+        const bool transfer = EntryIn(DocEntryName, { u"同价调拨单录入", u"变价调拨单录入" });
+        bool ok = true;
+        if (!transfer) {
+            if (in != 0 && !scoped(in))
+                ok = false;
+            if (out != 0 && !scoped(out))
+                ok = false;
+        } else if ((in != 0 || out != 0) && !((in != 0 && scoped(in)) || (out != 0 && scoped(out)))) {
+            ok = false;
+        }
+        if (!ok)
+            return RefuseAt(QStringLiteral("对不起，您的分店权限范围不允许您保存此单据，请重新选择分店仓库。"));
+    }
+    if (!subjects.isEmpty() && !EntryIn(DocEntryName, { u"待摊费用发生单录入", u"待摊费用摊销单录入" })) {
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select * from subject where") + DocSave::NameCondition(SplitString(subjects, QStringLiteral("|"))));
+        for (int r = 0; r < ClientDataSet4->RecordCount(); ++r)
+            scopedSubjects->append(ClientDataSet4->Text(r, QStringLiteral("id")));
+        const qint64 s = Qmcheck.Int(QStringLiteral("subjectid"));
+        if (s != 0 && !scopedSubjects->contains(QString::number(s)))
+            return RefuseAt(QStringLiteral("对不起，您的帐户权限范围不允许您保存此单据，请重新选择收付款帐户。"));
+    }
+    if (!subjects.isEmpty() && EntryIn(DocEntryName, { u"收款单录入", u"付款单录入", u"提现/存现/转帐单录入", u"待摊费用发生单录入" })) {
+        if (scopedSubjects->isEmpty()) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select * from subject where") + DocSave::NameCondition(SplitString(subjects, QStringLiteral("|"))));
+            for (int r = 0; r < ClientDataSet4->RecordCount(); ++r)
+                scopedSubjects->append(ClientDataSet4->Text(r, QStringLiteral("id")));
+        }
+        *collectLines = true;
+    }
+    return true;
+}
+
+bool TFwcheck::SaveDocument()
+{
+    // 1. Own documents only.
+    if (DocAction == kModify && DocRight(*ClientDataSet4, QStringLiteral("只能修改和删除自己录入的单据"), false) && Op() != kSuper
+        && Qmcheck.Text(QStringLiteral("runner")) != Op())
+        return RefuseAt(QStringLiteral("对不起，您只能修改自己录入的单据。"));
+    // 2.-5.
+    CustomerDisplay(QByteArray("\x0c", 1));
+    if (!HeaderEditing || !Qmcheck.Active())
+        return false;
+    if (DocEntryName == QStringLiteral("加工检测单录入"))
+        LinkedDocPending = 0;
+    Panel1->setFocus();
+    // 6. The operator's scope.
+    QStringList scopedSubjects;
+    bool collectLines = false;
+    if (!ScopeChecks(&scopedSubjects, &collectLines))
+        return false;
+    // 7.-8.
+    if (DocEntryName == QStringLiteral("零售单录入") && RetailAgentRequired == kTrue && Qmcheck.Int(QStringLiteral("agentid")) == 0)
+        return RefuseAt(QStringLiteral("请录入本单的经手人。"));
+    if (EntryIn(DocEntryName, { u"同价调拨单录入", u"变价调拨单录入" }) && TransferPartiesRequired == kTrue) {
+        if (Qmcheck.Int(QStringLiteral("kgyid")) == 0)
+            return RefuseAt(QStringLiteral("请录入本单的发货人。"));
+        if (Qmcheck.Int(QStringLiteral("llyid")) == 0)
+            return RefuseAt(QStringLiteral("请录入本单的收货人。"));
+    }
+    // 9. Required fields and dates.
+    for (const WritesetRow& r : Qgetset) {
+        const QString stored = IsTriple(r) ? Triple(r.efname).at(1) : r.efname;
+        if (r.require == kTrue && Qmcheck.Text(stored).isEmpty())
+            return RefuseAt(QStringLiteral("请输入") + r.cfname, ControlOfOrd(r.ord));
+        if (r.xzname == QStringLiteral("日期选择")) {
+            const QString refusal = DocSave::DateFieldRefusal(r.efname, Qmcheck.Text(r.efname));
+            if (!refusal.isEmpty())
+                return RefuseAt(refusal, ControlOfOrd(r.ord));
+        }
+    }
+    // 10.-11.
+    const bool lowestDiscount = EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入", u"销售订单录入", u"批发单录入" });
+    if (DocAction != kAdd && DocAction != kModify)
+        return true;
+    // 12. The retail customer.
+    QLineEdit* khnumber = NamedEdit(QStringLiteral("khnumber"));
+    QLineEdit* khname = NamedEdit(QStringLiteral("khname"));
+    QLineEdit* card = NamedEdit(QStringLiteral("hykh"));
+    if (EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" })) {
+        const qint64 customer = Qmcheck.Int(QStringLiteral("customerid"));
+        if (customer == 0 && khname && !khname->text().isEmpty()) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select name from customer where name=") + SqlQuote(khname->text()));
+            if (!ClientDataSet4->IsEmpty()) {
+                const int answer = Ask(QStringLiteral("已存在名叫【") + khname->text() + QStringLiteral("】的客户。是否需要选择一个同名客户用于保存当前的客户资料？"), true);
+                if (answer < 0)
+                    return false;
+                if (answer == 1) {
+                    if (!PickerRef())
+                        return false;
+                    PickRequest req;
+                    req.mode = QStringLiteral("相同客户选择");
+                    req.pickStyle = QStringLiteral("查询选择");
+                    req.extraCondition = QStringLiteral("name=") + SqlQuote(khname->text()) + QStringLiteral(" and class like '/零售客户%'");
+                    TFwcheck* kept = Fwcheck;
+                    const PickResult res = PickerRef()(req);
+                    Fwcheck = kept;
+                    if (!res.picked || res.rows.isEmpty())
+                        return false;
+                    const QHash<QString, QString>& c = res.rows.first();
+                    Qmcheck.SetText(QStringLiteral("customerid"), c.value(QStringLiteral("id")));
+                    if (Qmcheck.Text(QStringLiteral("hykh")).isEmpty())
+                        SetHeaderText(QStringLiteral("hykh"), c.value(QStringLiteral("hykh")));
+                    if (khnumber)
+                        khnumber->setText(c.value(QStringLiteral("number")));
+                }
+            }
+        }
+        const qint64 id = Qmcheck.Int(QStringLiteral("customerid"));
+        if ((id > 0 || !AutoCustomerNumber) && khnumber) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select number from customer where number=") + SqlQuote(khnumber->text()) + QStringLiteral(" and id<>")
+                + QString::number(id));
+            if (!ClientDataSet4->IsEmpty()) {
+                ShowMessage(QStringLiteral("已存在编号为【") + khnumber->text() + QStringLiteral("】的客户，请重新输入客户编号。"), kConfirmCaption);
+                return false;
+            }
+        }
+        if (card && !card->text().isEmpty()) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select hykh from customer where hykh=") + SqlQuote(card->text()) + QStringLiteral(" and id<>")
+                + QString::number(id));
+            if (!ClientDataSet4->IsEmpty())
+                return RefuseAt(QStringLiteral("已存在会员卡号为【") + card->text() + QStringLiteral("】的客户。"), card);
+        }
+        const QString cls = Qmcheck.Text(QStringLiteral("khlb"));
+        if (!cls.isEmpty() && !cls.startsWith(QStringLiteral("/零售客户")))
+            return RefuseAt(QStringLiteral("类别必需包含[/零售客户]"));
+        const struct {
+            const char* given;
+            const char* needed;
+            const char16_t* text;
+        } eyes[] = { { "abc76", "abc78", u"请录入左眼的轴向。" }, { "abc77", "abc79", u"请录入右眼的轴向。" },
+            { "abc142", "abc144", u"请录入右眼的基底。" }, { "abc143", "abc145", u"请录入左眼的基底。" } };
+        for (const auto& e : eyes)
+            if (!Qmcheck.Text(QLatin1String(e.given)).isEmpty() && Qmcheck.Text(QLatin1String(e.needed)).isEmpty())
+                return RefuseAt(QString::fromUtf16(e.text));
+    }
+
+    // 13. Header preparation; from here a failure is the save's failure.
+    const DocSave::RecordBuffer kept = Qmcheck;
+    auto fail = [&](const QString& text) {
+        Qmcheck = kept;
+        ShowMessage(text);
+        return false;
+    };
+    try {
+        if (DocAction == kAdd) {
+            Qmcheck.SetText(QStringLiteral("id"), QString::number(DocId));
+            Qmcheck.SetText(QStringLiteral("djtype"), DocLines::DocTypeOf(DocEntryName));
+            Qmcheck.SetText(QStringLiteral("ifcheck"), kFalse);
+            Qmcheck.SetText(QStringLiteral("ifrollback"), kFalse);
+        }
+        const QLabel* hjmoney = TotalLabel(QStringLiteral("hjmoney"));
+        if (hjmoney) {
+            bool shown = false;
+            for (const WritesetRow& r : Qgetset)
+                shown = shown || r.efname.compare(QStringLiteral("cjmoney"), Qt::CaseInsensitive) == 0;
+            if (Qmcheck.Text(QStringLiteral("cjmoney")).isEmpty() || !shown)
+                Qmcheck.SetText(QStringLiteral("cjmoney"), hjmoney->text());
+        }
+        if (Qmcheck.Number(QStringLiteral("skmoney")) != 0)
+            Qmcheck.SetText(QStringLiteral("sfmoney"), NumText(Qmcheck.Number(QStringLiteral("skmoney")) - Qmcheck.Number(QStringLiteral("zbmoney"))));
+        // 14. Voucher balance.
+        if (DocEntryName.contains(QStringLiteral("会计凭证"))) {
+            const QLabel* d = TotalLabel(QStringLiteral("jfhj"));
+            const QLabel* c = TotalLabel(QStringLiteral("dfhj"));
+            if ((d ? d->text() : QString()) != (c ? c->text() : QString()))
+                return RefuseAt(QStringLiteral("借方合计与贷方合计不等，请检查。"));
+        }
+        // 15. Lines.
+        QTableWidget* grid = Grid();
+        QStringList rows;
+        QStringList lineSubjects;
+        const QList<DatabasesetRow> lineFields = FormMetadata::Catalogue(::data->Dbsetdata, DetailTable.isEmpty() ? QStringLiteral("detailcheck") : DetailTable);
+        const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
+        if (grid) {
+            DocSave::LinesInput in;
+            in.entryName = DocEntryName;
+            in.detailRows = Qgetset1;
+            in.roles = Roles;
+            in.lineFields = lineFields;
+            in.checkLowestDiscount = lowestDiscount;
+            in.orderLineBalances = OrderLineBalances;
+            in.sptype = dismantle ? QStringLiteral("原材料") : QString();
+            const DocSave::LinesResult lines = DocSave::ComposeLines(TableGrid(grid), in);
+            if (lines.conversionError)
+                return fail(kFailed);
+            if (!lines.ok) {
+                Qmcheck = kept;
+                if (lines.refusal.row > 0)
+                    grid->setCurrentCell(lines.refusal.row - 1, lines.refusal.col > 0 ? lines.refusal.col : std::max(grid->currentColumn(), 2));
+                grid->setFocus();
+                return RollbackRefusal(lines.refusal.text);
+            }
+            rows = lines.rows;
+            lineSubjects = lines.lineSubjects;
+        }
+        // 16. Accounts of the lines.
+        if (collectLines) {
+            for (const QString& s : lineSubjects)
+                if (TextNumber(s) != 0 && !scopedSubjects.contains(QString::number(qint64(TextNumber(s)))))
+                    return RefuseAt(QStringLiteral("对不起，您的帐户权限范围不允许您保存此单据，请重新选择收付款帐户。"));
+        }
+        // 17. Products of a dismantling document.
+        if (QTableWidget* products = dismantle ? Grid(true) : nullptr) {
+            DocSave::LinesInput in;
+            in.entryName = DocEntryName;
+            in.detailRows = Qgetset1;
+            in.roles = Roles;
+            in.lineFields = lineFields;
+            in.sptype = QStringLiteral("成品");
+            in.productGrid = true;
+            const DocSave::LinesResult lines = DocSave::ComposeLines(TableGrid(products), in);
+            if (lines.conversionError)
+                return fail(kFailed);
+            if (!lines.ok) {
+                Qmcheck = kept;
+                products->setCurrentCell(lines.refusal.row - 1, lines.refusal.col);
+                products->setFocus();
+                return RollbackRefusal(lines.refusal.text);
+            }
+            rows += lines.rows;
+        }
+        // 18. Header completion.
+        QString bad;
+        if (!DocSave::NormaliseNumbers(Qmcheck, false, &bad))
+            return fail(kFailed);
+        if (Qmcheck.Text(QStringLiteral("description")).isEmpty()) {
+            auto controlText = [this](const QString& efname) -> QString {
+                for (const WritesetRow& r : Qgetset)
+                    if (r.efname == efname)
+                        if (auto* e = qobject_cast<QLineEdit*>(ControlOfOrd(r.ord)))
+                            return e->text();
+                return QString();
+            };
+            DocSave::DescriptionParts p;
+            p.C = controlText(QStringLiteral("name,customerid,id"));
+            p.A = controlText(QStringLiteral("name,agentid,id"));
+            p.S1 = controlText(QStringLiteral("name,chstoreid,id"));
+            p.S2 = controlText(QStringLiteral("name,jhstoreid,id"));
+            p.K = controlText(QStringLiteral("name,subjectid,id"));
+            p.R = controlText(QStringLiteral("number,pjdid,id"));
+            if (grid) {
+                if (const WritesetRow* g = DocLines::RowOfField(Qgetset1, QStringLiteral("name,goodsid,id")))
+                    p.G = CellText(grid, g->ord + 1, 1);
+                if (const WritesetRow* s = DocLines::RowOfField(Qgetset1, QStringLiteral("name,subjectid,id")))
+                    p.G = CellText(grid, s->ord + 1, 1);
+            }
+            if (const QLabel* l = TotalLabel(QStringLiteral("hjnumber")))
+                p.N = l->text();
+            if (const QLabel* l = TotalLabel(QStringLiteral("hjmoney")))
+                p.M = l->text();
+            Qmcheck.SetText(QStringLiteral("description"), DocSave::BuildDocumentDescription(DocEntryName, p));
+        }
+        Qmcheck.SetText(QStringLiteral("runner"), Op());
+        // 19. The header text.
+        QString data1 = DocSave::RecordTextOf(Qmcheck);
+        if (khnumber)
+            data1 += RecordText::ItemSep + QStringLiteral("khnumber") + RecordText::NameSep + khnumber->text();
+        if (khname)
+            data1 += RecordText::ItemSep + QStringLiteral("khname") + RecordText::NameSep + khname->text();
+        // 20. The server stores it.
+        const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
+            { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep), BoolText(AutoDocNumber),
+                BoolText(AutoCustomerNumber) });
+        bool ok = false;
+        const qint64 id = reply.toLongLong(&ok);
+        if (reply == kFalse || !ok || id <= 0)
+            return fail(kFailed);
+        Qmcheck = kept;
+        if (Fwcheck)
+            Fwcheck->DocId = id;
+        else
+            DocId = id;
+        return true;
+    } catch (const LinkError&) {
+        Qmcheck = kept;
+        throw;
+    } catch (const std::exception&) {
+        return fail(kFailed);
+    }
+}
+
+void TFwcheck::SpeedButton1Click()
+{
+    if (SaveDocument()) {
+        DocSaved = true;
+        close();
+    }
+}
+
+void TFwcheck::SpeedButton2Click()
+{
+    if (SaveDocument()) {
+        ClientDataSet5->Close();
+        DocAction = kAdd;
+        DocSaved = true;
+        RebuildLayout();
+    }
+}
+
+void TFwcheck::SpeedButton5Click() { close(); }
+
+// ---------------------------------------------------------------- audit
+
+QString TFwcheck::DocRightName(const QString& type, const QString& suffix) const
+{
+    if (type == QStringLiteral("零售单") || type == QStringLiteral("批发单"))
+        return QStringLiteral("销售单") + suffix;
+    return type + suffix;
+}
+
+QString TFwcheck::RequestAudit(const QString& type, const QString& key, bool* messages, bool* refused)
+{
+    *messages = true;
+    *refused = false;
+    auto call = [&](const QString& answer) {
+        return ::data->Call(QStringLiteral("shcheck"), { type, key, QStringLiteral("审核"), answer });
+    };
+    QString reply = call(QString());
+    auto ask = [&]() {
+        if (Ask(reply) == 1)
+            reply = call(QStringLiteral("yes"));
+        else
+            *messages = false;
+    };
+    if (reply.contains(QStringLiteral("的应收款已经超过其应收上限，是否继续发货"))) {
+        if (!DocRight(*ClientDataSet4, QStringLiteral("允许审核有超额应收款的批发单"), false)) {
+            ShowMessage(QStringLiteral("对不起，您不能审核有超额应收款的批发单。"));
+            *refused = true;
+            return reply;
+        }
+        ask();
+    }
+    if (*messages && reply.contains(QStringLiteral("的销售价低于成本价，是否继续审核")))
+        ask();
+    if (*messages && reply.contains(QStringLiteral("本单据审核后，就意味着您已经进入了正轨")))
+        ask();
+    return reply;
+}
+
+void TFwcheck::SpeedButton4Click()
+{
+    const QString type = DocLines::DocTypeOf(DocEntryName);
+    if (!DocRight(*ClientDataSet4, DocRightName(type, QStringLiteral("审核权限")), true))
+        return;
+    if (!SaveDocument())
+        return;
+    if (EntryIn(DocEntryName, { u"同价调拨单录入", u"变价调拨单录入" }) && Op() != kSuper) {
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(Op()));
+        const QString stores = ClientDataSet4->IsEmpty() ? QString() : ClientDataSet4->Text(0, QStringLiteral("store"));
+        const qint64 in = Qmcheck.Int(QStringLiteral("jhstoreid"));
+        if (!stores.isEmpty() && in != 0) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select * from store where") + DocSave::NameCondition(SplitString(stores, QStringLiteral("|"))));
+            if (ClientDataSet4->Locate(QStringLiteral("id"), QString::number(in)) < 0) {
+                ShowMessage(QStringLiteral("对不起，您的分店权限范围不包含收货仓库，所以不允许审核此单据。"));
+                DocAction = kModify;
+                RebuildLayout();
+                return;
+            }
+        }
+    }
+    bool messages = true, refused = false;
+    const QString reply = RequestAudit(type, QString::number(DocId), &messages, &refused);
+    if (refused) {
+        DocAction = kModify;
+        RebuildLayout();
+        return;
+    }
+    if (reply == kTrue) {
+        AfterAudit();
+        return;
+    }
+    if (messages) {
+        if (EntryIn(DocEntryName, { u"零售单录入", u"批发单录入", u"同价调拨单录入", u"变价调拨单录入" })) {
+            for (const QString& piece : SplitString(reply, QStringLiteral("|")))
+                if (!piece.isEmpty())
+                    ShowMessage(piece);
+        } else {
+            ShowMessage(reply);
+        }
+    }
+    DocAction = kModify;
+    RebuildLayout();
+}
+
+void TFwcheck::AfterAudit()
+{
+    DocSaved = true;
+    if (SmsAfterAudit) {
+        SendAuditSms();
+        if (!isVisible())
+            return;
+    }
+    if (DocEntryName == QStringLiteral("加工检测单录入")) {
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select ifcheck from maincheck where id=") + QString::number(Qmcheck.Int(QStringLiteral("pjdid"))));
+        LinkedDocPending = 0;
+        if (!ClientDataSet4->IsEmpty() && ClientDataSet4->Text(0, QStringLiteral("ifcheck")) != kTrue)
+            LinkedDocPending = Qmcheck.Int(QStringLiteral("pjdid"));
+        close();
+        return;
+    }
+    if (SupermarketMode && DocAction == kAdd) {
+        DocId = 0;
+        RebuildLayout();
+        return;
+    }
+    close();
+}
+
+void TFwcheck::SendAuditSms()
+{
+    // The SMS gateway comes with its own issue; without an account nothing
+    // can be sent, and the window says so as the audit flow asks.
+    ClientDataSet4->Close();
+    ClientDataSet4->Open(QStringLiteral("select * from systemset where mkey='短信管理'"));
+    const int user = ClientDataSet4->Locate(QStringLiteral("name"), QStringLiteral("用户名"));
+    const int password = ClientDataSet4->Locate(QStringLiteral("name"), QStringLiteral("密码"));
+    if (user < 0 || password < 0 || ClientDataSet4->Text(user, QStringLiteral("f_value")).isEmpty()
+        || ClientDataSet4->Text(password, QStringLiteral("f_value")).isEmpty()) {
+        ShowMessage(QStringLiteral("请先注册短信用户。"));
+        close();
+        return;
+    }
+}
+
+bool TFwcheck::Navigate(bool forward)
+{
+    Panel1->setFocus();
+    if (m_runtime.isEmpty())
+        return false;
+    qint64 found = 0;
+    QString type, runner;
+    if (!forward) {
+        for (qint64 n = DocId - 1; n >= 1; --n) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select id,djtype,runner from maincheck where ifcheck='true' and id=") + QString::number(n));
+            if (!ClientDataSet4->IsEmpty()) {
+                found = n;
+                break;
+            }
+        }
+    } else {
+        for (qint64 n = DocId + 1; n > DocId; ++n) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select ifcheck,djtype,runner from maincheck where id=") + QString::number(n));
+            if (ClientDataSet4->IsEmpty())
+                break;
+            if (ClientDataSet4->Text(0, QStringLiteral("ifcheck")) == kTrue) {
+                found = n;
+                break;
+            }
+        }
+    }
+    if (found == 0)
+        return false;
+    type = ClientDataSet4->Text(0, QStringLiteral("djtype"));
+    runner = ClientDataSet4->Text(0, QStringLiteral("runner"));
+    if (!DocRight(*ClientDataSet4, DocRightName(type, QStringLiteral("录入权限")), true))
+        return false;
+    if (DocRight(*ClientDataSet4, QStringLiteral("只能查看自己录入的单据"), false) && Op() != kSuper && runner != Op()) {
+        ShowMessage(QStringLiteral("对不起，您只能查看自己录入的单据。"));
+        return false;
+    }
+    DocId = found;
+    DocAction = kView;
+    RebuildLayout();
+    return true;
+}
+
+void TFwcheck::SpeedButton7Click() { Navigate(false); }
+
+void TFwcheck::SpeedButton8Click() { Navigate(true); }
+
+void TFwcheck::SpeedButton9Click()
+{
+    if (DocEntryName.contains(QStringLiteral("订单")) || m_runtime.isEmpty())
+        return;
+    const QString type = DocLines::DocTypeOf(DocEntryName);
+    if (!DocRight(*ClientDataSet4, DocRightName(type, QStringLiteral("审核权限")), true))
+        return;
+    if (!DocRight(*ClientDataSet4, QStringLiteral("红字反冲权限"), true))
+        return;
+    if (Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue) {
+        ShowMessage(QStringLiteral("此单据已经被冲帐，不能再进行反冲。"));
+        return;
+    }
+    if (Qmcheck.Text(QStringLiteral("ifcheck")) == kFalse) {
+        ShowMessage(QStringLiteral("此单据还没有审核，不能再进行反冲。"));
+        return;
+    }
+    if (DocRight(*ClientDataSet4, QStringLiteral("只能修改和删除自己录入的单据"), false) && Op() != kSuper
+        && Qmcheck.Text(QStringLiteral("runner")) != Op()) {
+        ShowMessage(QStringLiteral("对不起，您只能反冲自己审核的单据。"));
+        return;
+    }
+    if (Ask(QStringLiteral("红字反冲将反算此张单据，是否真的反冲？")) != 1)
+        return;
+    if (Ask(QStringLiteral("请再次确认是否真的反冲？")) != 1)
+        return;
+    const QString reply = ::data->Call(QStringLiteral("shcheck"), { type, QString::number(DocId), QStringLiteral("反冲"), QString() });
+    if (reply == kTrue) {
+        DocSaved = true;
+        close();
+        return;
+    }
+    ShowMessage(reply);
+}
+
+void TFwcheck::SpeedButton11Click() { close(); }

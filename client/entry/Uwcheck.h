@@ -1,0 +1,206 @@
+#pragma once
+// The document window: one window for every document type, laid out from
+// the writeset rows of its entry kind, filled with a stored document or the
+// defaults of a new one, computed line by line, saved through the server's
+// document writer and posted through its audit.
+#include "docsave.h"
+#include "doclines.h"
+#include "shell/clientdataset.h"
+#include "shell/metadata.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+class QPushButton;
+
+class TFwcheck : public QDialog {
+public:
+    explicit TFwcheck(QWidget* parent = nullptr);
+    ~TFwcheck() override;
+
+    // ---- the opening contract
+    QString DocEntryName;          // a document type + "录入"
+    QString DocAction;             // "添加", "修改", "查看"
+    qint64 DocId = 0;              // maincheck.id; 0 for a new document
+    QStringList DocParams;         // name=value presets of a new document
+    bool DocParamsGiven = false;   // DocParams hold a list to apply
+    bool DocSaved = false;         // something was stored or posted
+    qint64 LinkedDocPending = 0;   // processing inspection: the sale to audit next
+
+    // ---- fixed components
+    QFrame* Panel1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QStackedWidget* Notebook1 = nullptr;
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
+                *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr,
+                *SpeedButton9 = nullptr, *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
+                *SpeedButton13 = nullptr, *BitBtn1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    std::unique_ptr<ClientDataSet> ClientDataSet1, ClientDataSet2, ClientDataSet3, ClientDataSet4, ClientDataSet5,
+        ClientDataSet6;
+
+    // ---- shared window state
+    QString MainTable, DetailTable;
+    bool CanSeeCost = false;
+    double MemberDiscount = 0;
+    QString MemberLevel;
+    int GridRow = 1, GridCol = 1, GridWidthTotal = 0;
+    DocLines::ColumnRoles Roles;
+    QMap<QString, QString> RowPointRates, RowDiscountFlags, OrderLineBalances;
+    bool AutoDocNumber = false, AutoCustomerNumber = false;
+    qint64 DocNumberCounter = 0, CustomerNumberCounter = 0;
+    QString NumberPrefix, NewDocNumber, NewCustomerNumber, DocParamsApplied;
+
+    // options (only "true" switches one on)
+    QString LargeFont, NoPointsWithoutCard, PriceTracking, AutoLastPurchasePrice, TwoDecimals, RetailAgentRequired,
+        TransferPartiesRequired;
+    int PurchaseGridHeight = 0;
+    bool SupermarketMode = false, SalesSupermarketMode = false;
+    QString DocNumberLocked, StoreLocked, RetailDateLocked;
+    bool SaveBeforePrint = false, PrintGroupByNamePrice = false, PrintSortByFullName = false, AuditAfterPrint = false,
+         DirectPrint = false, ChoosePrintType = false, SmsAfterAudit = false;
+    QString PrintPowerRange, SmsAfterAuditText;
+    double ZeroPointsBelowDiscount = 0;
+
+    // The header buffer (never posted; a save composes its text from it),
+    // and whether it is being edited.
+    DocSave::RecordBuffer Qmcheck;
+    bool HeaderEditing = false;
+    // The visible header and detail rows of the kind, by ord.
+    QList<WritesetRow> Qgetset, Qgetset1;
+    // The rows of 打折配置 (name, f_value) by id.
+    QList<QPair<QString, QString>> DiscountRows;
+
+    // Run-time controls found by name.
+    QTableWidget* Grid(bool second = false) const;
+    QLabel* TotalLabel(const QString& name) const;
+    QLineEdit* NamedEdit(const QString& name) const;
+    // The first control whose tag (the ord of its row) is ord.
+    QWidget* ControlOfOrd(int ord) const;
+
+    // ---- operations
+    void FormShow();
+    void RebuildLayout();
+    void BuildDocumentForm();
+    // A header field's text after a program change: the bound controls show it.
+    void SetHeaderText(const QString& field, const QString& text);
+
+    // Lines (the select-cell and exit handlers of both grids).
+    void RecalcDetailRow(QTableWidget* grid, int aCol, int aRow);
+    void DetailGridExit(QTableWidget* grid);
+    // Enter, Ctrl+R, Ctrl+L in a grid (row pickers call it with Enter).
+    void DetailGridKeyDown(QTableWidget* grid, int key, Qt::KeyboardModifiers modifiers);
+    // Moves the grid's cursor to (col, row): the line left is recomputed.
+    void MoveGridCursor(QTableWidget* grid, int col, int row);
+
+    bool SaveDocument();
+    void SpeedButton1Click(); // 存入草稿
+    void SpeedButton2Click(); // 存盘继续
+    void SpeedButton5Click(); // 放弃退出
+    void SpeedButton4Click(); // 审核入帐
+    // The audit call with its questions; *messages false when the user
+    // declined one; *refused when the over-limit right was missing.
+    QString RequestAudit(const QString& type, const QString& key, bool* messages, bool* refused);
+    void SpeedButton7Click(); // 上一单据
+    void SpeedButton8Click(); // 下一单据
+    void SpeedButton9Click(); // 红字反冲
+    void SpeedButton11Click(); // 退出
+
+    // A Yes/No question (caption "确认"); Yes/No/Cancel when three is true:
+    // 1 Yes, 0 No, -1 Cancel. Tests may replace it.
+    using Questioner = std::function<int(const QString& text, bool three)>;
+    static Questioner SetQuestioner(Questioner q);
+    static int Ask(const QString& text, bool three = false);
+
+    // A record picked for a header field or a line (the record picker):
+    // set by the pickers' area; when empty, a lookup that is not unique
+    // opens nothing.
+    struct PickRequest {
+        QString mode, extraCondition, chooseParam, goodsId, stockStoreId, pickStyle;
+    };
+    struct PickResult {
+        bool picked = false;
+        QList<QHash<QString, QString>> rows; // the picked records, all columns as text
+        QString extraCondition;
+        QString pickedPrice;
+    };
+    using RecordPicker = std::function<PickResult(const PickRequest&)>;
+    static RecordPicker SetRecordPicker(RecordPicker picker);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Bound {
+        QPointer<QWidget> widget;
+        QString field;
+    };
+
+    void ReadOptions();
+    void RetailReadonlyRewrite();
+    void OrderReadonlyRewrite();
+    QList<QPair<QString, QString>> ReadGroup(const QString& mkey);
+    void LoadStoredHeader();
+    void ApplyDefaults();
+    void ApplyDocParams();
+    void LoadStoredLinesAndTotals(QTableWidget* grid, bool second);
+    void LayoutHeaderPass(bool upper, int& top);
+    void MakeGrid(int& top, bool second);
+    QString LookupText(const WritesetRow& row);
+    void RefreshBound();
+    void WriteTotals(QTableWidget* grid, const DocLines::LineOutcome& out);
+    DocLines::LineContext LineContextOf(QTableWidget* grid) const;
+    void ClearWorkArea();
+    void FinishCaption();
+    void MakeReadOnly();
+
+    // grid entry
+    void WalkTypedCell(QTableWidget* grid, int col, int row);
+    void LookupChoice(QTableWidget* grid, const WritesetRow& row, int col, int lineRow, bool ctrl);
+    void FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& r, int lineRow, int path);
+    void ScanningMerge(QTableWidget* grid, const QString& goodsId, int lineRow);
+    void FocusPayment();
+    int LastRow(QTableWidget* grid) const;
+    void AddGridRow(QTableWidget* grid);
+    QString CellText(QTableWidget* grid, int col, int row) const;
+    void SetCellText(QTableWidget* grid, int col, int row, const QString& text);
+
+    // save and audit helpers
+    bool RefuseAt(const QString& text, QWidget* focus = nullptr);
+    bool RollbackRefusal(const QString& text);
+    bool ScopeChecks(QStringList* scopedSubjects, bool* collectLines);
+    void AfterAudit();
+    void SendAuditSms();
+    bool Navigate(bool forward);
+    QString DocRightName(const QString& type, const QString& suffix) const;
+    void CustomerDisplay(const QByteArray& bytes);
+
+    QWidget* m_work = nullptr;          // the content of ScrollBox1
+    QList<Bound> m_bound;
+    QList<QWidget*> m_runtime;          // controls made by the last build
+    bool m_shown = false;
+    bool m_inRecalc = false;
+    QString m_baseCaption;
+};
+
+// The innermost open document window.
+extern TFwcheck* Fwcheck;

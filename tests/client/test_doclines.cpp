@@ -1,0 +1,490 @@
+// The document lines without a window: recomputation of a line when the
+// cursor leaves it, totals, the texts a save sends, the member discount.
+#include "encodings.h"
+#include "entry/doclines.h"
+#include "entry/docsave.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace DocLines;
+
+namespace {
+
+WritesetRow Field(int ord, const char* caption, const char* efname, const char* kind = "手填", const char* def = "")
+{
+    WritesetRow r;
+    r.wname = QStringLiteral("零售单录入");
+    r.setname = QStringLiteral("细表字段");
+    r.ord = ord;
+    r.cfname = QString::fromUtf8(caption);
+    r.efname = QString::fromUtf8(efname);
+    r.wkind = QString::fromUtf8(kind);
+    r.def = QString::fromUtf8(def);
+    r.ifw = QStringLiteral("true");
+    r.readonly = QStringLiteral("false");
+    return r;
+}
+
+// A line grid of a sale: goods number, name, quantity, price, discount,
+// amount, points, tax rate, tax, untaxed price, untaxed amount.
+struct SaleLines {
+    explicit SaleLines(const char* entry = "零售单录入")
+    {
+        ctx.entryName = QString::fromUtf8(entry);
+        ctx.action = QStringLiteral("添加");
+        ctx.detailRows = { Field(1, "商品编号", "number,goodsid,id", "选择"), Field(2, "商品全名", "name,goodsid,id", "选择"),
+            Field(3, "数量", "number"), Field(4, "价格", "price"), Field(5, "折扣", "zk"), Field(6, "金额", "je"), Field(7, "积分", "jf"),
+            Field(8, "税率", "taxrate"), Field(9, "税额", "tax"), Field(10, "不含税单价", "untaxprice"), Field(11, "不含税金额", "untaxje") };
+        for (const WritesetRow& r : ctx.detailRows)
+            AssignRole(ctx.roles, r.cfname, r.ord + 1);
+        for (int row = 1; row < grid.RowCount(); ++row)
+            grid.SetCell(1, row, QString::number(row));
+    }
+    // Line 1 holds goods 7.
+    void Goods(int row = 1, const char* flag = "是", const char* rate = "")
+    {
+        grid.SetCell(0, row, QStringLiteral("7"));
+        ctx.rowDiscountFlags.insert(QString::number(row), QString::fromUtf8(flag));
+        if (*rate)
+            ctx.rowPointRates.insert(QString::number(row), QString::fromUtf8(rate));
+    }
+    void Set(int col, const QString& text, int row = 1) { grid.SetCell(col, row, text); }
+    QString At(int col, int row = 1) const { return grid.Cell(col, row); }
+    LineOutcome Leave(int col, int row = 1) { return RecalcDetailRow(grid, ctx, row, col, 2); }
+
+    PlainGrid grid { 13, 37 };
+    LineContext ctx;
+    const int qty = 4, price = 5, zk = 6, je = 7, jf = 8, rate = 9, tax = 10, uprice = 11, uje = 12;
+};
+
+} // namespace
+
+TEST(DocNumbers, TextsAndCuts)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } two[] = { { "3", "3.00" }, { "2.5", "2.50" }, { "1.238", "1.23" }, { "10.50", "10.50" }, { "", "" }, { "1.2.3", "1.2.3" } };
+    for (const auto& c : two)
+        EXPECT_EQ(TwoDecimalText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(NumText(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(NumText(250), QStringLiteral("250"));
+    EXPECT_EQ(CutTo(0.8129, 3), 0.812);
+    EXPECT_EQ(CutTo(-2.9, 0), -2);
+    EXPECT_EQ(CutTo(17.0 / 117.0 * 117.0, 4), 17);
+    double v = 0;
+    EXPECT_TRUE(ReadNumber(QStringLiteral("-1.5e2"), &v));
+    EXPECT_EQ(v, -150);
+    for (const char* bad : { "", "abc", "1,5", "inf", "1.5x" })
+        EXPECT_FALSE(ReadNumber(QString::fromUtf8(bad), &v)) << bad;
+    EXPECT_EQ(AutoNumberText(QStringLiteral("LS"), 41), QStringLiteral("LS000042"));
+    EXPECT_EQ(AutoNumberText(QStringLiteral("LS"), 999999), QStringLiteral("LS1000000"));
+}
+
+TEST(DocLineRecalc, TableOfCases)
+{
+    struct Case {
+        const char* name;
+        const char* flag;
+        const char* q;
+        const char* p;
+        const char* a;
+        bool leaveAmount;
+        const char* wantZk;
+        const char* wantJe;
+    };
+    const Case cases[] = {
+        { "price left: amount from quantity and price", "是", "2", "50", "", false, "1", "100" },
+        { "typed amount gives a cut discount", "是", "2", "50", "90", true, "0.9", "90" },
+        { "typed amount on a goods without discount", "否", "2", "50", "90", true, "1", "100" },
+        { "discount cut, not rounded", "是", "1", "100", "81.29", true, "0.812", "81.29" },
+        { "quantity in letters is cleared", "是", "abc", "50", "", false, "1", "" },
+        { "typed amount without price clears the discount", "是", "2", "", "90", true, "", "90" },
+    };
+    for (const Case& c : cases) {
+        SaleLines s;
+        s.Goods(1, c.flag);
+        s.Set(s.qty, QString::fromUtf8(c.q));
+        s.Set(s.price, QString::fromUtf8(c.p));
+        s.Set(s.je, QString::fromUtf8(c.a));
+        if (c.leaveAmount)
+            s.Leave(s.price); // the line was left once before the amount was typed
+        s.Set(s.je, QString::fromUtf8(c.a).isEmpty() ? s.At(s.je) : QString::fromUtf8(c.a));
+        s.Leave(c.leaveAmount ? s.je : s.price);
+        EXPECT_EQ(s.At(s.zk), QString::fromUtf8(c.wantZk)) << c.name;
+        EXPECT_EQ(s.At(s.je), QString::fromUtf8(c.wantJe)) << c.name;
+    }
+}
+
+TEST(DocLineRecalc, TypedAmountDoesNotSurviveTheNextRecalculation)
+{
+    SaleLines s;
+    s.Goods();
+    s.Set(s.qty, QStringLiteral("3"));
+    s.Set(s.price, QStringLiteral("31"));
+    s.Leave(s.price);
+    EXPECT_EQ(s.At(s.je), QStringLiteral("93"));
+    s.Set(s.je, QStringLiteral("90"));
+    LineOutcome out = s.Leave(s.je);
+    EXPECT_EQ(s.At(s.zk), QStringLiteral("0.967"));
+    EXPECT_EQ(s.At(s.je), QStringLiteral("90"));
+    EXPECT_EQ(out.amountTotal, QStringLiteral("90"));
+    out = s.Leave(s.qty);
+    EXPECT_EQ(s.At(s.je), QStringLiteral("89.931"));
+    EXPECT_EQ(out.amountTotal, QStringLiteral("89.931"));
+    EXPECT_EQ(out.qtyTotal, QStringLiteral("3"));
+    EXPECT_TRUE(out.sendDisplay);
+    EXPECT_EQ(out.displayTotal, QStringLiteral("89.931"));
+}
+
+TEST(DocLineRecalc, TaxIncludedAmounts)
+{
+    SaleLines s;
+    s.Goods();
+    s.Set(s.qty, QStringLiteral("1"));
+    s.Set(s.price, QStringLiteral("117"));
+    s.Set(s.rate, QStringLiteral("17"));
+    s.Leave(s.price);
+    EXPECT_EQ(s.At(s.je), QStringLiteral("117"));
+    EXPECT_EQ(s.At(s.tax), QStringLiteral("17"));
+    EXPECT_EQ(s.At(s.uje), QStringLiteral("100"));
+    EXPECT_EQ(s.At(s.uprice), QStringLiteral("100"));
+
+    // Three units: the untaxed price is the untaxed amount per unit, cut.
+    s.Set(s.qty, QStringLiteral("3"));
+    s.Set(s.price, QStringLiteral("10"));
+    s.Leave(s.qty);
+    EXPECT_EQ(s.At(s.tax), QStringLiteral("4.3589")); // 17/117*30 = 4.358974..., cut, not rounded
+    EXPECT_EQ(s.At(s.uje), QStringLiteral("25.641"));
+    EXPECT_EQ(s.At(s.uprice), QStringLiteral("8.547"));
+}
+
+TEST(DocLineRecalc, PointsDiscountDefaultsAndMemberDiscount)
+{
+    {
+        SaleLines s;
+        s.Goods(1, "是", "5"); // 5 points per 100
+        s.Set(s.qty, QStringLiteral("2"));
+        s.Set(s.price, QStringLiteral("50"));
+        s.Leave(s.price);
+        EXPECT_EQ(s.At(s.zk), QStringLiteral("1"));
+        EXPECT_EQ(s.At(s.jf), QStringLiteral("5"));
+        // Leaving the points cell keeps a typed value.
+        s.Set(s.jf, QStringLiteral("7"));
+        s.Leave(s.jf);
+        EXPECT_EQ(s.At(s.jf), QStringLiteral("7"));
+    }
+    {
+        SaleLines s;
+        s.ctx.memberDiscount = 0.85;
+        s.ctx.noPointsWithoutCard = true; // no card, no introducer: no points
+        s.Goods(1, "是", "5");
+        s.Set(s.qty, QStringLiteral("1"));
+        s.Set(s.price, QStringLiteral("100"));
+        s.Leave(s.price);
+        EXPECT_EQ(s.At(s.zk), QStringLiteral("0.85"));
+        EXPECT_EQ(s.At(s.je), QStringLiteral("85"));
+        EXPECT_EQ(s.At(s.jf), QStringLiteral("0"));
+        s.ctx.headerHykh = QStringLiteral("VIP1");
+        s.ctx.zeroPointsBelowDiscount = 0.9;
+        s.Leave(s.qty);
+        EXPECT_EQ(s.At(s.jf), QStringLiteral("0")); // discount below the points limit
+        s.ctx.zeroPointsBelowDiscount = 0;
+        s.Leave(s.qty);
+        EXPECT_EQ(s.At(s.jf), QStringLiteral("4.25"));
+    }
+    {
+        // A goods that takes no discount in a retail sale: "1" over a typed discount.
+        SaleLines s;
+        s.ctx.memberDiscount = 0.85;
+        s.Goods(1, "否");
+        s.Set(s.qty, QStringLiteral("1"));
+        s.Set(s.price, QStringLiteral("100"));
+        s.Set(s.zk, QStringLiteral("0.5"));
+        s.Leave(s.price);
+        EXPECT_EQ(s.At(s.zk), QStringLiteral("1"));
+        EXPECT_EQ(s.At(s.je), QStringLiteral("100"));
+    }
+}
+
+TEST(DocLineRecalc, EmptyLinesTwoDecimalsAndUnlinking)
+{
+    SaleLines s;
+    s.ctx.noPointsWithoutCard = true;
+    LineOutcome out = s.Leave(s.qty, 3);
+    EXPECT_EQ(s.At(s.je, 3), QString());
+    EXPECT_EQ(s.At(s.jf, 3), QStringLiteral("0"));
+    EXPECT_EQ(out.amountTotal, QString());
+    EXPECT_EQ(out.displayTotal, QStringLiteral("0"));
+
+    s.ctx.twoDecimals = true;
+    s.Goods();
+    s.Set(s.qty, QStringLiteral("3"));
+    s.Set(s.price, QStringLiteral("0.4126"));
+    out = s.Leave(s.price);
+    EXPECT_EQ(s.At(s.qty), QStringLiteral("3.00"));
+    EXPECT_EQ(s.At(s.price), QStringLiteral("0.41"));
+    EXPECT_EQ(s.At(s.je), QStringLiteral("1.23")); // 1.2378 cut
+    EXPECT_EQ(out.amountTotal, QStringLiteral("1.23"));
+    // The pole display gets the sum without the two-decimal rule.
+    s.Goods(2);
+    s.Set(s.qty, QStringLiteral("1"), 2);
+    s.Set(s.price, QStringLiteral("9.27"), 2);
+    out = s.Leave(s.price, 2);
+    EXPECT_EQ(out.amountTotal, QStringLiteral("10.50"));
+    EXPECT_EQ(out.displayTotal, QStringLiteral("10.5"));
+
+    // Emptying the goods name unlinks the line.
+    s.Set(3, QString());
+    s.Leave(3);
+    EXPECT_EQ(s.At(0), QString());
+
+    // Read-only columns and viewed documents are not edited.
+    s.ctx.detailRows[5].readonly = QStringLiteral("true"); // 金额
+    EXPECT_FALSE(RecalcDetailRow(s.grid, s.ctx, 1, s.qty, s.je).editable);
+    EXPECT_TRUE(RecalcDetailRow(s.grid, s.ctx, 1, s.qty, s.price).editable);
+    s.ctx.action = QStringLiteral("查看");
+    EXPECT_FALSE(RecalcDetailRow(s.grid, s.ctx, 1, s.qty, s.price).editable);
+}
+
+TEST(DocLineRecalc, VoucherDebitAndCreditTotals)
+{
+    LineContext ctx;
+    ctx.entryName = QStringLiteral("会计凭证录入");
+    ctx.detailRows = { Field(1, "科目全名", "name,subjectid,id", "选择"), Field(2, "借方", "debit"), Field(3, "贷方", "lender") };
+    for (const WritesetRow& r : ctx.detailRows)
+        AssignRole(ctx.roles, r.cfname, r.ord + 1);
+    PlainGrid grid(5, 5);
+    grid.SetCell(0, 1, QStringLiteral("3"));
+    grid.SetCell(3, 1, QStringLiteral("100.50"));
+    grid.SetCell(0, 2, QStringLiteral("4"));
+    grid.SetCell(4, 2, QStringLiteral("x"));
+    LineOutcome out = RecalcDetailRow(grid, ctx, 2, 4, 2);
+    EXPECT_EQ(grid.Cell(4, 2), QString());
+    EXPECT_TRUE(out.debitCreditShown);
+    EXPECT_EQ(out.debitTotal, QStringLiteral("100.5"));
+    EXPECT_EQ(out.creditTotal, QString());
+    EXPECT_FALSE(out.sendDisplay);
+}
+
+TEST(DocMemberDiscount, ByLevelAndByPoints)
+{
+    using Rows = QList<QPair<QString, QString>>;
+    const Rows byLevel { { QStringLiteral("自动打折"), QStringLiteral("true") }, { QStringLiteral("打折依据"), QStringLiteral("按会员级别打折") },
+        { QStringLiteral("100"), QStringLiteral("0.95") }, { QStringLiteral("500"), QStringLiteral("0.9") },
+        { QStringLiteral("1000"), QStringLiteral("0.85") } };
+    double d = 0;
+    QString level;
+    ASSERT_TRUE(ComputeMemberDiscount(0, QStringLiteral("三级会员"), byLevel, &d, &level));
+    EXPECT_EQ(d, 0.85);
+    EXPECT_EQ(level, QStringLiteral("三级会员"));
+    ASSERT_TRUE(ComputeMemberDiscount(0, QStringLiteral("五级会员"), byLevel, &d, &level));
+    EXPECT_EQ(d, 0.85);
+    ASSERT_TRUE(ComputeMemberDiscount(0, QStringLiteral("普通"), byLevel, &d, &level));
+    EXPECT_EQ(d, 1);
+
+    Rows byPoints = byLevel;
+    byPoints[1].second = QStringLiteral("按消费积分打折");
+    ASSERT_TRUE(ComputeMemberDiscount(499, QString(), byPoints, &d, &level));
+    EXPECT_EQ(d, 0.95);
+    ASSERT_TRUE(ComputeMemberDiscount(50, QString(), byPoints, &d, &level));
+    EXPECT_EQ(d, 1);
+
+    Rows off = byLevel;
+    off[0].second = QStringLiteral("false");
+    d = 0;
+    ASSERT_TRUE(ComputeMemberDiscount(0, QStringLiteral("三级会员"), off, &d, &level));
+    EXPECT_EQ(d, 0);
+    byPoints[3].second = QStringLiteral("九折");
+    EXPECT_FALSE(ComputeMemberDiscount(600, QString(), byPoints, &d, &level));
+}
+
+namespace {
+
+QList<DatabasesetRow> LineFields()
+{
+    QList<DatabasesetRow> f;
+    for (const char* spec : { "id:整型", "checkid:整型", "goodsid:整型", "number:实型", "price:实型", "zk:实型", "je:实型", "jf:实型", "sfnumber:实型",
+             "sfnumberhj:实型", "sptype:字符型", "tax:实型", "untaxje:实型", "untaxprice:实型", "taxrate:实型" }) {
+        const QStringList p = QString::fromUtf8(spec).split(QLatin1Char(':'));
+        DatabasesetRow r;
+        r.etname = QStringLiteral("detailcheck");
+        r.efname = p.at(0);
+        r.ftype = p.at(1);
+        f.append(r);
+    }
+    return f;
+}
+
+} // namespace
+
+TEST(DocSaveLines, ReturnLinesGoNegativeAndComeBackPositive)
+{
+    SaleLines s("销售退货单录入");
+    s.Goods();
+    s.Set(s.qty, QStringLiteral("2"));
+    s.Set(s.price, QStringLiteral("15"));
+    s.Leave(s.price);
+    DocSave::LinesInput in;
+    in.entryName = s.ctx.entryName;
+    in.detailRows = s.ctx.detailRows;
+    in.roles = s.ctx.roles;
+    in.lineFields = LineFields();
+    const DocSave::LinesResult out = DocSave::ComposeLines(s.grid, in);
+    ASSERT_TRUE(out.ok);
+    ASSERT_EQ(out.rows.size(), 1);
+    const RecordText::Items line = RecordText::Parse(out.rows.at(0));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("id")), QStringLiteral("1"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("checkid")), QStringLiteral("1"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("goodsid")), QStringLiteral("7"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("number")), QStringLiteral("-2"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("je")), QStringLiteral("-30"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("tax")), QStringLiteral("0"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("untaxje")), QStringLiteral("-30"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("untaxprice")), QStringLiteral("15"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("zk")), QStringLiteral("1"));
+    EXPECT_EQ(RecordText::Value(line, QStringLiteral("sfnumber")), QStringLiteral("0"));
+    // Every field of the line table, in the table's order.
+    QStringList names;
+    for (const auto& item : line)
+        names << item.first;
+    EXPECT_EQ(names.first(), QStringLiteral("id"));
+    EXPECT_EQ(names.size(), LineFields().size());
+
+    // Loaded again, the stored values show as typed.
+    for (const char* f : { "number", "je" })
+        EXPECT_EQ(DocSave::ShownStoredValue(in.entryName, QString::fromUtf8(f), RecordText::Value(line, QString::fromUtf8(f))),
+            QString::fromUtf8(f) == QStringLiteral("number") ? QStringLiteral("2") : QStringLiteral("30"));
+    EXPECT_EQ(DocSave::ShownStoredValue(QStringLiteral("零售单录入"), QStringLiteral("number"), QStringLiteral("-2")), QStringLiteral("-2"));
+}
+
+TEST(DocSaveLines, RefusalsAndEmptyRows)
+{
+    SaleLines s;
+    DocSave::LinesInput in;
+    in.entryName = s.ctx.entryName;
+    in.detailRows = s.ctx.detailRows;
+    in.roles = s.ctx.roles;
+    in.lineFields = LineFields();
+    in.checkLowestDiscount = true;
+    // No keyed rows: nothing is sent.
+    s.Set(s.qty, QStringLiteral("5"), 2);
+    EXPECT_TRUE(DocSave::ComposeLines(s.grid, in).rows.isEmpty());
+
+    s.Goods(2);
+    s.Set(s.zk, QStringLiteral("0.9"), 2);
+    EXPECT_TRUE(DocSave::ComposeLines(s.grid, in).ok);
+    s.Set(s.zk, QStringLiteral("-0.1"), 2);
+    DocSave::LinesResult out = DocSave::ComposeLines(s.grid, in);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.refusal.text, QStringLiteral("对不起，您所能打的最低折扣是：0。"));
+    EXPECT_EQ(out.refusal.row, 2);
+
+    // Orders: delivered plus this delivery above the ordered quantity.
+    s.Set(s.zk, QStringLiteral("1"), 2);
+    in.entryName = QStringLiteral("销售订单录入");
+    in.detailRows.append(Field(12, "发货数量", "sfnumber"));
+    s.Set(13, QStringLiteral("5"), 2);
+    s.Set(s.qty, QStringLiteral("10"), 2);
+    in.orderLineBalances.insert(QStringLiteral("7"), QStringLiteral("6"));
+    PlainGrid wide(14, 4);
+    for (int c = 0; c < 13; ++c)
+        wide.SetCell(c, 2, s.At(c, 2));
+    wide.SetCell(13, 2, QStringLiteral("5"));
+    out = DocSave::ComposeLines(wide, in);
+    EXPECT_EQ(out.refusal.text, QStringLiteral("合计发货数量不能大于订货数量。"));
+    wide.SetCell(13, 2, QStringLiteral("4"));
+    EXPECT_TRUE(DocSave::ComposeLines(wide, in).ok);
+
+    // A number field holding letters fails the save.
+    wide.SetCell(s.price, 2, QStringLiteral("abc"));
+    out = DocSave::ComposeLines(wide, in);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.conversionError);
+}
+
+TEST(DocSaveTexts, DescriptionAndDates)
+{
+    DocSave::DescriptionParts p;
+    p.C = QStringLiteral("张三");
+    p.G = QStringLiteral("镜架A");
+    p.A = QStringLiteral("李四");
+    p.N = QStringLiteral("2");
+    p.S1 = QStringLiteral("总店");
+    p.S2 = QStringLiteral("分店");
+    EXPECT_EQ(DocSave::BuildDocumentDescription(QStringLiteral("零售单录入"), p), QStringLiteral("销售【镜架A】等给【张三】：李四"));
+    EXPECT_EQ(DocSave::BuildDocumentDescription(QStringLiteral("批发单录入"), p), QStringLiteral("销售【镜架A】等给【张三】：合计数量：2：李四"));
+    EXPECT_EQ(DocSave::BuildDocumentDescription(QStringLiteral("同价调拨单录入"), p),
+        QStringLiteral("同价调拨【镜架A】等商品从【总店】到【分店】：李四"));
+    EXPECT_EQ(DocSave::BuildDocumentDescription(QStringLiteral("会计凭证录入"), p), QString());
+
+    for (const char* ok : { "01-01", "1980-05-17", "" })
+        EXPECT_EQ(DocSave::DateFieldRefusal(QStringLiteral("khsr"), QString::fromUtf8(ok)), QString()) << ok;
+    for (const char* bad : { "1-1-80", "01/01" })
+        EXPECT_FALSE(DocSave::DateFieldRefusal(QStringLiteral("khsr"), QString::fromUtf8(bad)).isEmpty()) << bad;
+    EXPECT_EQ(DocSave::DateFieldRefusal(QStringLiteral("rq"), QStringLiteral("2024-03-01")), QString());
+    EXPECT_EQ(DocSave::DateFieldRefusal(QStringLiteral("rq"), QStringLiteral("2024/03/01")),
+        QStringLiteral("日期的格式应为'xxxx-xx-xx',例如：'2000-01-01'。"));
+    EXPECT_EQ(DocSave::NameCondition({ QStringLiteral("总店"), QStringLiteral("O'Neil") }), QStringLiteral(" name='总店' or name='O''Neil'"));
+}
+
+// ---- the shipped layouts of the document kinds
+
+#include "clientfixture.h"
+
+namespace {
+
+class DocumentLayouts : public ClientFixture { };
+
+} // namespace
+
+TEST_F(DocumentLayouts, EveryKindHasItsFieldsNumberedAndInItsTables)
+{
+    QSqlDatabase db = m_module->Dbsetdata;
+    QSqlQuery kinds(db);
+    ASSERT_TRUE(kinds.exec(QStringLiteral("select wname, etname from writeset where setname='主表名' and etname='maincheck' order by wname")));
+    QStringList names;
+    while (kinds.next())
+        names << kinds.value(0).toString();
+    ASSERT_EQ(names.size(), 43);
+    QSet<QString> headerColumns, lineColumns;
+    for (const DatabasesetRow& r : FormMetadata::Catalogue(db, QStringLiteral("maincheck")))
+        headerColumns.insert(r.efname.toLower());
+    for (const DatabasesetRow& r : FormMetadata::Catalogue(db, QStringLiteral("detailcheck")))
+        lineColumns.insert(r.efname.toLower());
+    for (const QString& kind : names) {
+        for (const QString& set : { QStringLiteral("主表字段"), QStringLiteral("细表字段") }) {
+            const QList<WritesetRow> rows = FormMetadata::Writeset(db, kind, set);
+            if (set == QStringLiteral("主表字段")) {
+                EXPECT_FALSE(rows.isEmpty()) << kind.toStdString();
+            }
+            int expected = 1;
+            for (const WritesetRow& r : rows) {
+                if (r.ifw == QStringLiteral("true")) {
+                    EXPECT_EQ(r.ord, expected++) << kind.toStdString() << " " << r.cfname.toStdString();
+                }
+                const QStringList parts = r.efname.split(QLatin1Char(','));
+                const QString stored = parts.size() == 3 ? parts.at(1) : r.efname;
+                const QSet<QString>& columns = set == QStringLiteral("主表字段") ? headerColumns : lineColumns;
+                EXPECT_TRUE(columns.contains(stored.toLower())) << kind.toStdString() << " " << r.efname.toStdString();
+                if (parts.size() == 3) {
+                    EXPECT_FALSE(r.etname.isEmpty()) << kind.toStdString() << " " << r.efname.toStdString();
+                }
+            }
+        }
+    }
+    // The dismantling lines end with the cost price and amount.
+    const QList<WritesetRow> parts = FormMetadata::Writeset(db, QStringLiteral("拆装/生产单录入"), QStringLiteral("细表字段"));
+    ASSERT_GE(parts.size(), 2);
+    EXPECT_EQ(parts.at(parts.size() - 2).efname, QStringLiteral("price"));
+    EXPECT_EQ(parts.last().efname, QStringLiteral("je"));
+    // The retail window carries the customer and the prescription.
+    QStringList retail;
+    for (const WritesetRow& r : FormMetadata::Writeset(db, QStringLiteral("零售单录入"), QStringLiteral("主表字段")))
+        retail << r.efname.toLower();
+    for (const char* f : { "number,customerid,id", "name,customerid,id", "hykh", "khsj", "abc74", "abc75", "abc76", "abc77", "abc78", "abc79", "rpjgd", "lpjgd" })
+        EXPECT_TRUE(retail.contains(QString::fromUtf8(f))) << f;
+}

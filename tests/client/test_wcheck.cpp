@@ -1,0 +1,347 @@
+// The document window against a real server: a retail sale typed as at the
+// counter, saved, audited with the opening question answered, viewed and
+// reversed; pictures of the retail and purchase windows.
+#include "clientfixture.h"
+#include "entry/Uwcheck.h"
+#include "shell/Umain.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class DocumentWindow : public ClientFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new ServerProcess;
+        QString error;
+        if (!s_server->Start(&error))
+            s_error = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
+        QString error;
+        m_business = OpenDatabaseFile(s_server->BusinessDb(), QStringLiteral("wcheck-business"), &error);
+        ASSERT_TRUE(m_business.isOpen()) << error.toStdString();
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+        m_main = std::make_unique<TFmain>();
+        m_main->OperatorName = QStringLiteral("超级用户");
+        m_main->BusinessDate = QStringLiteral("2024-03-01");
+        Fmain = m_main.get();
+        ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
+    }
+    void TearDown() override
+    {
+        TFwcheck::SetQuestioner({});
+        m_main.reset();
+        m_business = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("wcheck-business"));
+        ClientFixture::TearDown();
+    }
+
+    void Exec(const QString& sql)
+    {
+        QSqlQuery q(m_business);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QVariant One(const QString& sql)
+    {
+        QSqlQuery q(m_business);
+        if (!q.exec(sql) || !q.next())
+            return QVariant();
+        return q.value(0);
+    }
+
+    // A shop: one store, two goods in stock, and an earlier draft sale whose
+    // store the next document takes over.
+    void Shop()
+    {
+        Exec(QStringLiteral("delete from store"));
+        Exec(QStringLiteral("delete from goods"));
+        Exec(QStringLiteral("delete from storegoods"));
+        Exec(QStringLiteral("delete from maincheck"));
+        Exec(QStringLiteral("delete from detailcheck"));
+        Exec(QStringLiteral("delete from customer"));
+        Exec(QStringLiteral("insert into store (id, number, name) values (1, '01', '总店')"));
+        Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, ifdz, jfl) "
+                            "values (1, 'G001', '镜架A', '副', '/镜架', 60, 150, '是', 0)"));
+        Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, ifdz, jfl) "
+                            "values (2, 'G002', '镜片B', '片', '/镜片', 30, 80, '是', 0)"));
+        Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 600)"));
+        Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (2, 1, 2, 20, 600)"));
+        Exec(QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, chstoreid) "
+                            "values (1, '000001', '零售单', '2024-03-01', 'false', 'false', 1)"));
+        Exec(QStringLiteral("update systemset set f_value='2' where mkey='标识' and name in ('store','goods','storegoods')"));
+        Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name='maincheck'"));
+        Exec(QStringLiteral("update systemset set f_value='0' where mkey='标识' and name='detailcheck'"));
+    }
+
+    // Answers every question box with Yes and records its text.
+    void AnswerYes()
+    {
+        auto* timer = new QTimer(m_main.get());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_questions << box->text();
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            }
+        });
+        timer->start();
+    }
+
+    // Types into the grid's cell as a user does: a click on it unless the
+    // cursor is there already, the first key starts the cell editor, the
+    // rest go to it, Enter settles the cell.
+    static void TypeCell(QTableWidget* grid, int row, int col, const QString& text)
+    {
+        if (grid->currentRow() != row - 1 || grid->currentColumn() != col) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, col));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QCoreApplication::processEvents();
+        }
+        if (!grid->hasFocus() && !grid->isAncestorOf(QApplication::focusWidget()))
+            grid->setFocus();
+        for (const QChar ch : text) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+            QTest::keyClicks(target, QString(ch));
+        }
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    static QWidget* FieldControl(TFwcheck& w, const QString& efname)
+    {
+        for (const WritesetRow& r : w.Qgetset)
+            if (r.efname.compare(efname, Qt::CaseInsensitive) == 0)
+                return w.ControlOfOrd(r.ord);
+        return nullptr;
+    }
+    static int Column(TFwcheck& w, const QString& caption)
+    {
+        QTableWidget* g = w.Grid();
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (g->horizontalHeaderItem(c) && g->horizontalHeaderItem(c)->text() == caption)
+                return c;
+        return -1;
+    }
+    static QString Cell(QTableWidget* g, int row, int col)
+    {
+        const QTableWidgetItem* it = g->item(row - 1, col);
+        return it ? it->text() : QString();
+    }
+
+    void Save(QWidget& widget, const QString& name)
+    {
+        const QImage image = widget.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(m_dir.filePath(name)));
+        const QString shots = qEnvironmentVariable("PQ_SHOTS");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            EXPECT_TRUE(image.save(QDir(shots).filePath(name)));
+        }
+    }
+
+    static ServerProcess* s_server;
+    static QString s_error;
+    QSqlDatabase m_business;
+    std::unique_ptr<TFmain> m_main;
+    QStringList m_questions;
+};
+ServerProcess* DocumentWindow::s_server = nullptr;
+QString DocumentWindow::s_error;
+
+} // namespace
+
+TEST_F(DocumentWindow, RetailSaleTypedSavedAuditedViewedAndReversed)
+{
+    Shop();
+    TFwcheck w;
+    w.DocEntryName = QStringLiteral("零售单录入");
+    w.DocAction = QStringLiteral("添加");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("零售单 【操作员：超级用户")));
+    EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("rq")), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("chstoreid")), QStringLiteral("1")); // the last document's store
+    EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("number")), QStringLiteral("000001"));
+    auto* store = qobject_cast<QLineEdit*>(FieldControl(w, QStringLiteral("name,chstoreid,id")));
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->text(), QStringLiteral("总店"));
+    QLineEdit* khname = w.NamedEdit(QStringLiteral("khname"));
+    QLineEdit* khnumber = w.NamedEdit(QStringLiteral("khnumber"));
+    ASSERT_TRUE(khname && khnumber);
+    EXPECT_EQ(khnumber->text(), QStringLiteral("LS000001"));
+
+    // The customer.
+    QTest::mouseClick(khname, Qt::LeftButton);
+    // Chinese comes through the input method.
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("王五"));
+    QApplication::sendEvent(khname, &typed);
+    EXPECT_EQ(khname->text(), QStringLiteral("王五"));
+    auto* mobile = qobject_cast<QLineEdit*>(FieldControl(w, QStringLiteral("khsj")));
+    ASSERT_TRUE(mobile);
+    QTest::keyClicks(mobile, QStringLiteral("13800000000"));
+
+    // Two goods by their codes; the first taken twice.
+    QTableWidget* grid = w.Grid();
+    ASSERT_TRUE(grid);
+    const int code = Column(w, QStringLiteral("商品编号")), qty = Column(w, QStringLiteral("数量")), price = Column(w, QStringLiteral("价格")),
+              amount = Column(w, QStringLiteral("金额")), discount = Column(w, QStringLiteral("折扣"));
+    TypeCell(grid, 1, code, QStringLiteral("G001"));
+    EXPECT_EQ(Cell(grid, 1, code + 1), QStringLiteral("镜架A"));
+    EXPECT_EQ(Cell(grid, 1, price), QStringLiteral("150"));
+    EXPECT_EQ(Cell(grid, 1, qty), QStringLiteral("1"));
+    EXPECT_EQ(Cell(grid, 1, discount), QStringLiteral("1"));
+    EXPECT_EQ(Cell(grid, 1, amount), QStringLiteral("150"));
+    EXPECT_EQ(grid->currentRow(), 1); // on to the next line
+    EXPECT_EQ(grid->currentColumn(), 2);
+    TypeCell(grid, 2, code, QStringLiteral("G002"));
+    EXPECT_EQ(Cell(grid, 2, amount), QStringLiteral("80"));
+    TypeCell(grid, 1, qty, QStringLiteral("2"));
+    EXPECT_EQ(grid->currentColumn(), price); // Enter walks on
+    EXPECT_EQ(Cell(grid, 1, amount), QStringLiteral("300"));
+    EXPECT_EQ(w.TotalLabel(QStringLiteral("hjmoney"))->text(), QStringLiteral("380"));
+    EXPECT_EQ(w.TotalLabel(QStringLiteral("hjnumber"))->text(), QStringLiteral("3"));
+
+    // Paid 300 of 380.
+    auto* paid = qobject_cast<QLineEdit*>(FieldControl(w, QStringLiteral("sfmoney")));
+    ASSERT_TRUE(paid);
+    paid->clear();
+    QTest::mouseClick(paid, Qt::LeftButton);
+    QTest::keyClicks(paid, QStringLiteral("300"));
+    Save(w, QStringLiteral("document-retail.png"));
+
+    AnswerYes();
+    QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_captured->shown.isEmpty()) << m_captured->shown.value(0).text.toStdString();
+    ASSERT_EQ(m_questions.size(), 1);
+    EXPECT_TRUE(m_questions.at(0).startsWith(QStringLiteral("本单据审核后，就意味着您已经进入了正轨")));
+    EXPECT_TRUE(w.DocSaved);
+    EXPECT_FALSE(w.isVisible());
+    const qint64 id = w.DocId;
+    ASSERT_GT(id, 1);
+
+    // On the server: audited, stock out, the new customer owes the rest.
+    const QString doc = QString::number(id);
+    EXPECT_EQ(One(QStringLiteral("select ifcheck from maincheck where id=") + doc).toString(), QStringLiteral("true"));
+    EXPECT_EQ(One(QStringLiteral("select djtype from maincheck where id=") + doc).toString(), QStringLiteral("零售单"));
+    EXPECT_EQ(One(QStringLiteral("select cjmoney from maincheck where id=") + doc).toDouble(), 380);
+    EXPECT_EQ(One(QStringLiteral("select description from maincheck where id=") + doc).toString(), QStringLiteral("销售【镜架A】等给【王五】："));
+    EXPECT_EQ(One(QStringLiteral("select count(*) from detailcheck where checkid=") + doc).toInt(), 2);
+    EXPECT_EQ(One(QStringLiteral("select kcnumber from storegoods where goodsid=1 and storeid=1")).toDouble(), 8);
+    EXPECT_EQ(One(QStringLiteral("select kcnumber from storegoods where goodsid=2 and storeid=1")).toDouble(), 19);
+    const QString customer = One(QStringLiteral("select customerid from maincheck where id=") + doc).toString();
+    EXPECT_EQ(One(QStringLiteral("select name from customer where id=") + customer).toString(), QStringLiteral("王五"));
+    EXPECT_EQ(One(QStringLiteral("select bp from customer where id=") + customer).toString(), QStringLiteral("13800000000"));
+    EXPECT_EQ(One(QStringLiteral("select ysmoney from customer where id=") + customer).toDouble(), 80);
+
+    // Viewed again: its own layout, its lines, read-only; then reversed.
+    m_questions.clear();
+    TFwcheck view;
+    view.DocEntryName = QStringLiteral("录入");
+    view.DocAction = QStringLiteral("查看");
+    view.DocId = id;
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.DocEntryName, QStringLiteral("零售单录入"));
+    QTableWidget* shown = view.Grid();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Cell(shown, 1, qty), QStringLiteral("2"));
+    EXPECT_EQ(Cell(shown, 2, code + 1), QStringLiteral("镜片B"));
+    EXPECT_EQ(view.TotalLabel(QStringLiteral("hjmoney"))->text(), QStringLiteral("380"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(FieldControl(view, QStringLiteral("name,customerid,id")))->text(), QStringLiteral("王五"));
+    EXPECT_EQ(shown->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // The earlier draft is not audited: there is no audited document before this one.
+    QTest::mouseClick(view.SpeedButton7, Qt::LeftButton);
+    EXPECT_EQ(view.DocId, id);
+    QTest::mouseClick(view.SpeedButton9, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_questions.size(), 2);
+    EXPECT_TRUE(view.DocSaved);
+    EXPECT_EQ(One(QStringLiteral("select ifrollback from maincheck where id=") + doc).toString(), QStringLiteral("true"));
+    EXPECT_EQ(One(QStringLiteral("select kcnumber from storegoods where goodsid=1 and storeid=1")).toDouble(), 10);
+    EXPECT_EQ(One(QStringLiteral("select ysmoney from customer where id=") + customer).toDouble(), 0);
+}
+
+TEST_F(DocumentWindow, SaveRefusesAMissingSupplierAndAReturnIsStoredNegative)
+{
+    Shop();
+    TFwcheck w;
+    w.DocEntryName = QStringLiteral("进货单录入");
+    w.DocAction = QStringLiteral("添加");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.Grid()->height(), 166);
+    QTableWidget* grid = w.Grid();
+    TypeCell(grid, 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G002"));
+    EXPECT_EQ(Cell(grid, 1, Column(w, QStringLiteral("价格"))), QStringLiteral("30")); // the last purchase price
+    EXPECT_EQ(Cell(grid, 1, Column(w, QStringLiteral("库存数量"))), QString()); // no receiving store yet
+    Save(w, QStringLiteral("document-purchase.png"));
+    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+    ASSERT_FALSE(m_captured->shown.isEmpty());
+    EXPECT_EQ(m_captured->shown.last().text, QStringLiteral("请输入供货商"));
+    EXPECT_TRUE(w.isVisible());
+    w.close();
+
+    // A sales return by a known customer: typed positive, stored negative,
+    // shown positive again when opened for a change.
+    Exec(QStringLiteral("insert into customer (id, number, name, class) values (5, 'PF000001', '明光眼镜', '/批发客户')"));
+    TFwcheck r;
+    r.DocEntryName = QStringLiteral("销售退货单录入");
+    r.DocAction = QStringLiteral("添加");
+    r.show();
+    r.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+    r.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("5"));
+    r.Qmcheck.SetText(QStringLiteral("jhstoreid"), QStringLiteral("1"));
+    QTableWidget* rg = r.Grid();
+    const int qty = Column(r, QStringLiteral("数量")), price = Column(r, QStringLiteral("价格")), amount = Column(r, QStringLiteral("金额"));
+    TypeCell(rg, 1, Column(r, QStringLiteral("商品编号")), QStringLiteral("G001"));
+    TypeCell(rg, 1, qty, QStringLiteral("2"));
+    TypeCell(rg, 1, price, QStringLiteral("15"));
+    EXPECT_EQ(Cell(rg, 1, amount), QStringLiteral("30"));
+    m_captured->shown.clear();
+    QTest::mouseClick(r.SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(m_captured->shown.isEmpty()) << m_captured->shown.value(0).text.toStdString();
+    EXPECT_TRUE(r.DocSaved);
+    const QString doc = QString::number(r.DocId);
+    EXPECT_EQ(One(QStringLiteral("select number from detailcheck where checkid=") + doc).toDouble(), -2);
+    EXPECT_EQ(One(QStringLiteral("select je from detailcheck where checkid=") + doc).toDouble(), -30);
+    EXPECT_EQ(One(QStringLiteral("select untaxprice from detailcheck where checkid=") + doc).toDouble(), 15);
+    EXPECT_EQ(One(QStringLiteral("select cjmoney from maincheck where id=") + doc).toDouble(), 30);
+
+    TFwcheck again;
+    again.DocEntryName = QStringLiteral("销售退货单录入");
+    again.DocAction = QStringLiteral("修改");
+    again.DocId = r.DocId;
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(again.Grid(), 1, qty), QStringLiteral("2"));
+    EXPECT_EQ(Cell(again.Grid(), 1, amount), QStringLiteral("30"));
+    EXPECT_EQ(again.TotalLabel(QStringLiteral("hjmoney"))->text(), QStringLiteral("30"));
+}
