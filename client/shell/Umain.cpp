@@ -4,6 +4,7 @@
 #include "Udatapathset.h"
 #include "Uerror.h"
 #include "datadir.h"
+#include "openers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,8 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     FirstActivation = true;
     setWindowTitle(kMainCaption);
     resize(1024, 700);
-    setCentralWidget(new QWidget(this));
+    RegisterAllWindowOpeners();
+    BuildNavigation();
     RebuildStatusBar();
 }
 
@@ -80,9 +82,13 @@ void TFmain::FormShow()
     WriteProgramFolder(QCoreApplication::applicationDirPath());
     setWindowTitle(kMainCaption);
 
-    // LOGIN: the login (or the account-set choice first), the business
-    // date, setparam and the caption with the unit's name continue here.
-    RebuildStatusBar();
+    RefreshNavigation();
+    if (!::data || !::data->SocketConnection1.isConnected())
+        return; // nobody to log in with; the first activation ends the program
+    Login();
+    if (ProgramEnding())
+        return;
+    FormActivate();
 }
 
 void TFmain::RebuildStatusBar()

@@ -1,9 +1,18 @@
 #pragma once
+#include "navigation.h"
+
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+class QAbstractButton;
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QWidget;
 
 // The program's title and the main window's caption.
 inline const QString kProgramTitle = QStringLiteral("Brivant眼镜行业版");
@@ -32,16 +41,80 @@ public:
     // the error handler.
     void FormShow();
 
+    // The first activation after the login: the data-file check, the
+    // options, the operator's news right and the news poll.
+    void FormActivate();
+
     // Three panels of a third each: business date, operator, account set.
     void RebuildStatusBar();
     QStringList StatusTexts() const;
 
+    // ---- login (the start-up and the system menu)
+    // The login at start-up: the account set first when the local login
+    // setting asks for it, else user and date; then setparam.
+    void Login();
+    void N153Click(); // 重新登录
+    void N212Click(); // 更换帐套
+    void N216Click(); // 修改密码
+
+    // ---- rights
+    // Whether the operator holds the right; message: show the refusal.
+    bool CheckRight(const QString& right, bool message);
+    // The operator's sales scope lets a retail or wholesale window open;
+    // a refusal shows its box.
+    bool SalesScopeAllows(NavScope scope);
+
+    // ---- navigation
+    // Runs a control as a click does: its right checks, first steps and
+    // window (or the menu item it forwards to).
+    void RunEntry(const NavEntry& entry);
+    void RunControl(const QString& control);
+    // The key handler: Esc closes, Alt+letter runs its control. True when
+    // the key was acted on.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Highlights the group panel of the page and shows the page.
+    void SwitchPage(const QString& page);
+    QString CurrentPage() const;
+    QString HighlightedGroup() const;
+    // Enables every control whose window can be opened now.
+    void RefreshNavigation();
+
+    QAction* MenuItem(const QString& control) const;
+    QAction* MenuItemByCaption(const QString& caption) const;
+    QAbstractButton* Button(const QString& control) const;
+    QMenu* PopupMenu1 = nullptr;
+    QStackedWidget* Notebook1 = nullptr;
+    QWidget* Panel1 = nullptr; // first button bar
+    QWidget* Panel2 = nullptr; // second button bar
+    QWidget* Panel3 = nullptr; // group bar
+    QWidget* Panel4 = nullptr; // content panel
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildNavigation();
+    void BuildMenus();
+    QWidget* BuildButtonBar(NavPlace place, int height);
+    QWidget* BuildGroupBar();
+    QWidget* BuildContent();
+    QWidget* BuildPage(const QString& page);
+    QAbstractButton* MakeButton(const NavEntry& entry, QWidget* parent);
+    void ShowPopupAt(QAbstractButton* button);
+    void StartHelp();
+    void Connect(QAction* action, const QString& control);
+    void Connect(QAbstractButton* button, const QString& control);
+    // setparam with the operator and date; answers the reply's items.
+    QStringList SetParam();
+
     bool m_shown = false;
     QList<QLabel*> m_statusPanels;
+    QHash<QString, QAction*> m_items;
+    QHash<QString, QAbstractButton*> m_buttons;
+    QHash<QString, QWidget*> m_groupPanels; // by page
+    QHash<QString, int> m_pages;
+    QString m_highlighted;
 };
 
 // The main window of the running client.

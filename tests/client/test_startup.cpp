@@ -1,6 +1,7 @@
 // The start-up: the server address dialog, what it keeps, and the main
 // window's first show, against a real server.
 #include "clientfixture.h"
+#include "dialogscript.h"
 #include "shell/Udatapathset.h"
 #include "shell/Umain.h"
 #include "shell/metadata.h"
@@ -125,7 +126,10 @@ TEST_F(Startup, TheFirstShowConnectsAndKeepsTheAddressThatConnected)
         dialog->Edit1->setText(Address());
         dialog->BitBtn1->click();
     });
+    DialogScript script;
+    script.Then(DialogScript::Login(QStringLiteral("超级用户"), QString())).Then(DialogScript::Ok());
     main.FormShow();
+    EXPECT_EQ(script.modes, (QStringList { QStringLiteral("用户登录"), QStringLiteral("当前日期") }));
 
     EXPECT_TRUE(m_captured->shown.isEmpty());
     EXPECT_EQ(m_captured->ends, 0);
@@ -139,8 +143,11 @@ TEST_F(Startup, TheFirstShowConnectsAndKeepsTheAddressThatConnected)
     EXPECT_TRUE(QDir(m_dataPath + QStringLiteral("/../outtemp")).exists());
     EXPECT_TRUE(QDir(m_dataPath + QStringLiteral("/../intemp")).exists());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("《Brivant》眼镜行业V6.2-20120828"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(main.StatusTexts(),
-              (QStringList { QStringLiteral("       当前日期："), QStringLiteral("       操作员："), QStringLiteral("       当前帐套：") }));
+              (QStringList { QStringLiteral("       当前日期：") + today, QStringLiteral("       操作员：超级用户"),
+                             QStringLiteral("       当前帐套：默认帐套") }));
+    EXPECT_EQ(main.AccountSetDb, QStringLiteral("deroziv"));
 }
 
 TEST_F(Startup, CancellingTheAddressDialogEndsTheProgram)

@@ -1,0 +1,307 @@
+// The modes of the input dialog for the login and the working dates and
+// account set: 用户登录, 修改密码, 用户密码, 日期录入, 当前日期, 选择帐套.
+#include "Udialog.h"
+
+#include "shell/Udata.h"
+#include "shell/Uerror.h"
+#include "shell/Umain.h"
+#include "sqltext.h"
+#include "textfuncs.h"
+#include "wire.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kTrue = QStringLiteral("true");
+
+QString BusinessDate() { return Fmain ? Fmain->BusinessDate : QString(); }
+
+QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// ---- 用户登录
+
+void BuildLogin(TFdialog& d)
+{
+    d.setWindowTitle(QStringLiteral("用户登录"));
+    d.SetPrompt(QStringLiteral("请输入用户名和密码"));
+    d.ClientDataSet1.Open(QStringLiteral("select * from userinfo order by number,id"));
+    QStringList names;
+    for (int row = 0; row < d.ClientDataSet1.RecordCount(); ++row)
+        names.append(d.ClientDataSet1.Text(row, QStringLiteral("name")));
+    d.ClientDataSet1.Close();
+
+    QComboBox* box = d.Row(QStringLiteral("用户全名"), d.AddCombo(QStringLiteral("combobox1"), 0, 0, 150));
+    box->setEditable(names.size() > 22); // a pure list for a few users
+    box->setMaxVisibleItems(22);
+    box->addItems(names);
+    box->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    d.ComboEnterSearch(box);
+
+    QLineEdit* password = d.Row(QStringLiteral("用户密码"), d.AddMaskEdit(QStringLiteral("MaskEdit1"), 0, 0, 150));
+    d.EnterAccepts(password);
+    d.FinishLayout();
+}
+
+void AcceptLogin(TFdialog& d)
+{
+    auto* box = d.Find<QComboBox>(QStringLiteral("combobox1"));
+    auto* password = d.Find<QLineEdit>(QStringLiteral("MaskEdit1"));
+    const QString name = box->currentText();
+    d.ClientDataSet1.Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(name));
+    if (d.ClientDataSet1.IsEmpty()) {
+        d.ClientDataSet1.Close();
+        d.Message(QStringLiteral("此用户不存在，请重新输入用户名。"));
+        box->setFocus();
+        return;
+    }
+    const QString stored = d.ClientDataSet1.Text(0, QStringLiteral("f_password"));
+    d.ClientDataSet1.Close();
+    if (password->text() == stored) {
+        d.Results = QStringList { name };
+        d.CloseWithResults();
+        return;
+    }
+    ++d.FailedLogins;
+    if (d.FailedLogins < 3) {
+        d.Message(QStringLiteral("密码不正确，请重新输入。"));
+        password->setFocus();
+        return;
+    }
+    // The third wrong password ends the program, without a word.
+    EndProgram();
+    d.reject();
+}
+
+// ---- 修改密码
+
+void BuildOwnPassword(TFdialog& d)
+{
+    d.setWindowTitle(QStringLiteral("修改密码"));
+    d.SetPrompt(QStringLiteral("请输入旧密码和新密码"));
+    d.EnterNext(d.Row(QStringLiteral("旧密码"), d.AddEdit(QStringLiteral("edit1"), 0, 0)));
+    d.EnterAccepts(d.Row(QStringLiteral("新密码"), d.AddEdit(QStringLiteral("edit2"), 0, 0)));
+    d.FinishLayout();
+}
+
+void AcceptOwnPassword(TFdialog& d)
+{
+    d.Results = QStringList { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")) };
+    d.Accepted = true;
+    d.CloseWithResults();
+}
+
+// ---- 用户密码
+
+void BuildUserPassword(TFdialog& d)
+{
+    d.setWindowTitle(QStringLiteral("用户密码"));
+    d.SetPrompt(QStringLiteral("请输入用户密码"));
+    QLineEdit* name = d.Row(QStringLiteral("用户全名"), d.AddEdit(QStringLiteral("edit1"), 0, 0), 15);
+    name->setText(d.Input(0));
+    name->setEnabled(name->text() != QStringLiteral("超级用户")); // the super user keeps its name
+    d.EnterNext(name);
+    QLineEdit* password = d.Row(QStringLiteral("用户密码(不能使用中文)"), d.AddMaskEdit(QStringLiteral("edit2"), 0, 0));
+    password->setText(d.Input(1));
+    d.EnterAccepts(password);
+    d.FinishLayout();
+}
+
+void AcceptUserPassword(TFdialog& d)
+{
+    auto* name = d.Find<QLineEdit>(QStringLiteral("edit1"));
+    if (name->text().isEmpty()) {
+        d.Message(QStringLiteral("请输入用户名称。"));
+        name->setFocus();
+        return;
+    }
+    d.Results = QStringList { name->text(), d.Text(QStringLiteral("edit2")) };
+    d.CloseWithResults();
+}
+
+// ---- 日期录入
+
+const QString kDateGroup = QStringLiteral("日期录入");
+const QString kAutoSave = QStringLiteral("是否自动保存");
+const QString kStartDate = QStringLiteral("起始日期");
+const QString kEndDate = QStringLiteral("终止日期");
+
+void BuildDateRange(TFdialog& d)
+{
+    d.setWindowTitle(kDialogCaption); // this mode sets no caption
+    d.SetPrompt(QStringLiteral("请输入日期"));
+    QLineEdit* from = d.AddEdit(QStringLiteral("edit1"), 10, 30, 73);
+    d.EnterAccepts(from);
+    TDropDate* fromPicker = d.AddDatePicker(QStringLiteral("DateTimePicker2"), from);
+    QLabel* to = d.AddLabel(QStringLiteral("至"), fromPicker->x() + fromPicker->width() + 10, 34);
+    QLineEdit* until = d.AddEdit(QStringLiteral("edit2"), to->x() + to->width() + 10, 30, 73);
+    d.EnterAccepts(until);
+    TDropDate* untilPicker = d.AddDatePicker(QStringLiteral("DateTimePicker3"), until);
+    const int rowRight = untilPicker->x() + untilPicker->width();
+    const int bevelTop = qMax(untilPicker->y() + untilPicker->height(), until->y() + until->height()) + 7;
+    d.AddBevel(10, bevelTop, rowRight - 10);
+    QCheckBox* save = d.AddCheckBox(QStringLiteral("checkbox1"), QStringLiteral("保存本次输入的日期"), 10, bevelTop + 7 + 7, 137);
+
+    // Start values: the remembered start date, else the business date.
+    d.ClientDataSet1.Open(QStringLiteral("select * from systemset where mkey='日期录入'"));
+    const int startRow = d.ClientDataSet1.Locate(QStringLiteral("name"), kStartDate);
+    const QString remembered = startRow >= 0 ? d.ClientDataSet1.Text(startRow, QStringLiteral("f_value")) : QString();
+    from->setText(remembered.isEmpty() ? BusinessDate() : remembered);
+    until->setText(BusinessDate());
+    const int autoRow = d.ClientDataSet1.Locate(QStringLiteral("name"), kAutoSave);
+    save->setChecked(autoRow >= 0 && d.ClientDataSet1.Text(autoRow, QStringLiteral("f_value")) == kTrue);
+    d.ClientDataSet1.Close();
+    if (d.Inputs.size() == 2) {
+        if (!d.Inputs[0].isEmpty())
+            from->setText(d.Inputs[0]);
+        if (!d.Inputs[1].isEmpty())
+            until->setText(d.Inputs[1]);
+    }
+    d.FinishLayout(rowRight + 10, save->y() + save->height() + 5, 25);
+}
+
+void AcceptDateRange(TFdialog& d)
+{
+    d.Results = QStringList { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")) };
+    d.CloseWithResults();
+}
+
+// At every closing: remember the dates, or stop remembering them. All
+// changes reach the server in one apply, so a refused row changes nothing.
+void CloseDateRange(TFdialog& d)
+{
+    if (!::data)
+        return;
+    ClientDataSet& ds = d.ClientDataSet1;
+    ds.Open(QStringLiteral("select * from systemset where mkey='日期录入'"));
+    auto rowId = [&ds](int row) { return ds.Value(row, QStringLiteral("id")); };
+    auto update = [](const QVariant& id, const QString& value) {
+        Wire::ApplyRow row;
+        row.kind = Wire::ApplyRow::Update;
+        row.key = id;
+        row.values = { { QStringLiteral("f_value"), value } };
+        return row;
+    };
+    auto insert = [](qint64 id, const QString& mkey, const QString& name, const QString& value) {
+        Wire::ApplyRow row;
+        row.kind = Wire::ApplyRow::Insert;
+        row.key = id;
+        row.values = { { QStringLiteral("id"), id }, { QStringLiteral("mkey"), mkey }, { QStringLiteral("name"), name },
+                       { QStringLiteral("f_value"), value } };
+        return row;
+    };
+
+    QList<Wire::ApplyRow> changes;
+    const int autoRow = ds.Locate(QStringLiteral("name"), kAutoSave);
+    auto* save = d.Find<QCheckBox>(QStringLiteral("checkbox1"));
+    if (save && save->isChecked()) {
+        const QString from = d.Text(QStringLiteral("edit1"));
+        const QString until = d.Text(QStringLiteral("edit2"));
+        if (autoRow >= 0) {
+            changes.append(update(rowId(autoRow), kTrue));
+            if (const int r = ds.Locate(QStringLiteral("name"), kStartDate); r >= 0)
+                changes.append(update(rowId(r), from));
+            if (const int r = ds.Locate(QStringLiteral("name"), kEndDate); r >= 0)
+                changes.append(update(rowId(r), until));
+        } else {
+            // First save: three rows with ids from the systemset counter.
+            ds.Close();
+            ds.Open(QStringLiteral("select * from systemset where mkey='标识'"));
+            const int counter = ds.Locate(QStringLiteral("name"), QStringLiteral("systemset"));
+            qint64 n = 2;
+            QVariant counterId = 1;
+            if (counter >= 0) {
+                n = ds.Text(counter, QStringLiteral("f_value")).toLongLong() + 1;
+                counterId = rowId(counter);
+            } else {
+                changes.append(insert(1, QStringLiteral("标识"), QStringLiteral("systemset"), QStringLiteral("2")));
+            }
+            changes.append(insert(n, kDateGroup, kAutoSave, kTrue));
+            changes.append(insert(n + 1, kDateGroup, kStartDate, from));
+            changes.append(insert(n + 2, kDateGroup, kEndDate, until));
+            changes.append(update(counterId, QString::number(n + 2)));
+        }
+    } else if (autoRow >= 0) {
+        changes.append(update(rowId(autoRow), QStringLiteral("false")));
+    }
+    ds.Close();
+    if (!changes.isEmpty())
+        ::data->SocketConnection1.apply(ds.Provider(), QStringLiteral("systemset"), QStringLiteral("id"), changes);
+}
+
+// ---- 当前日期
+
+void BuildCurrentDate(TFdialog& d)
+{
+    d.setWindowTitle(QStringLiteral("当前日期"));
+    d.SetPrompt(QStringLiteral("请输入当前日期"));
+    QLabel* label = d.AddLabel(QStringLiteral("当前日期"), 10, 27);
+    QLineEdit* date = d.AddEdit(QStringLiteral("edit1"), label->x() + label->width() + 3, 23, 90);
+    date->setReadOnly(true);
+    date->setText(Today());
+    d.EnterAccepts(date);
+    TDropDate* picker = d.AddDatePicker(QStringLiteral("DateTimePicker2"), date);
+    d.ClientDataSet1.Open(
+        QStringLiteral("select * from systemset where mkey='其它配置' and name='当前日期及零售单的日期不可以修改'"));
+    const bool fixed = !d.ClientDataSet1.IsEmpty() && d.ClientDataSet1.Text(0, QStringLiteral("f_value")) == kTrue;
+    d.ClientDataSet1.Close();
+    picker->setEnabled(!fixed);
+    d.FinishLayout(picker->x() + picker->width() + 10, picker->y() + picker->height() + 10, 25, true);
+}
+
+void AcceptCurrentDate(TFdialog& d)
+{
+    d.Results = QStringList { d.Text(QStringLiteral("edit1")) };
+    d.CloseWithResults();
+}
+
+// ---- 选择帐套
+
+void BuildAccountSet(TFdialog& d)
+{
+    d.setWindowTitle(QStringLiteral("选择帐套"));
+    d.SetPrompt(QStringLiteral("请选择需要进入的帐套"));
+    const QString preselect = d.Input(0);
+    const bool firstNextTime = d.Input(1) == kTrue;
+    QComboBox* box = d.Row(QStringLiteral("帐套名称"), d.AddCombo(QStringLiteral("combobox1"), 0, 0, 270), 15);
+    d.EnterAccepts(box);
+    d.qjm.Open(QStringLiteral("select * from systemset where mkey='其它配置' and name='更换帐套时需手动输入帐套名称'"));
+    const bool typed = !d.qjm.IsEmpty() && d.qjm.Text(0, QStringLiteral("f_value")) == kTrue;
+    d.qjm.Close();
+    if (typed) {
+        box->setEditable(true);
+        box->setEditText(QString());
+    } else {
+        const QStringList sets = SplitString(::data->Call(QStringLiteral("getzt")), QStringLiteral("|"));
+        box->addItems(sets);
+        const int index = sets.indexOf(preselect);
+        box->setCurrentIndex(sets.isEmpty() ? -1 : qMax(0, index));
+    }
+    d.AddBevel(10, d.RowTop, box->x() + box->width() - 10);
+    QCheckBox* next = d.AddCheckBox(QStringLiteral("checkbox1"), QStringLiteral("下次登录时先选择帐套"), 10, d.RowTop + 7 + 7, 137);
+    next->setChecked(firstNextTime);
+    d.FinishLayout();
+}
+
+void AcceptAccountSet(TFdialog& d)
+{
+    auto* next = d.Find<QCheckBox>(QStringLiteral("checkbox1"));
+    d.Results = QStringList { d.Text(QStringLiteral("combobox1")), next->isChecked() ? kTrue : QStringLiteral("false") };
+    d.CloseWithResults();
+}
+
+} // namespace
+
+void RegisterLoginDialogModes()
+{
+    RegisterDialogModeBlock({ { QStringLiteral("修改密码") }, BuildOwnPassword, AcceptOwnPassword, {} });
+    RegisterDialogModeBlock({ { QStringLiteral("用户登录") }, BuildLogin, AcceptLogin, {} });
+    RegisterDialogModeBlock({ { QStringLiteral("选择帐套") }, BuildAccountSet, AcceptAccountSet, {} });
+    RegisterDialogModeBlock({ { QStringLiteral("用户密码") }, BuildUserPassword, AcceptUserPassword, {} });
+    RegisterDialogModeBlock({ { QStringLiteral("日期录入") }, BuildDateRange, AcceptDateRange, CloseDateRange });
+    RegisterDialogModeBlock({ { QStringLiteral("当前日期") }, BuildCurrentDate, AcceptCurrentDate, {} });
+}

@@ -1,0 +1,280 @@
+// The login, date and account-set modes of the input dialog and the main
+// window's login commands, against a real server.
+#include "loginfixture.h"
+#include "shell/metadata.h"
+#include "shell/Udatapathset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+class Login : public LoginFixture { };
+
+// A shown dialog of a mode, built and not modal.
+std::unique_ptr<TFdialog> Open(const QString& mode, const QStringList& inputs = {})
+{
+    auto d = std::make_unique<TFdialog>();
+    d->DialogMode = mode;
+    d->Inputs = inputs;
+    d->show();
+    QCoreApplication::processEvents();
+    return d;
+}
+
+TEST_F(Login, PasswordsAcceptedRefusedAndTheThirdWrongOneEndsTheProgram)
+{
+    const QString wrong = QStringLiteral("密码不正确，请重新输入。");
+    struct Case {
+        const char* user;
+        QStringList passwords; // typed one after the other
+        bool accepted;
+        int boxes;
+        int ends;
+    } cases[] = {
+        { "张三", { "abc" }, true, 0, 0 },
+        { "张三", { "ABC", "abc " , "abc" }, true, 2, 0 }, // case and blanks count
+        { "李四", { "pw", "pw " }, true, 1, 0 },           // a stored trailing blank is needed
+        { "超级用户", { "" }, true, 0, 0 },
+        { "张三", { "x", "y", "z" }, false, 2, 1 },        // the third ends it, without a box
+    };
+    for (const Case& c : cases) {
+        m_captured->shown.clear();
+        m_captured->ends = 0;
+        ResetProgramEnding();
+        auto d = Open(QStringLiteral("用户登录"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("用户登录"));
+        auto* box = d->Find<QComboBox>(QStringLiteral("ComboBox1"));
+        ASSERT_TRUE(box);
+        EXPECT_FALSE(box->isEditable()); // few users: a pure list
+        EXPECT_EQ(box->itemText(0), QStringLiteral("超级用户"));
+        box->setCurrentIndex(box->findText(QString::fromUtf8(c.user)));
+        for (const QString& password : c.passwords) {
+            d->Find<QLineEdit>(QStringLiteral("maskedit1"))->setText(password);
+            d->AcceptDialog();
+        }
+        const std::string what = (QString::fromUtf8(c.user) + c.passwords.join(QLatin1Char(','))).toStdString();
+        EXPECT_EQ(d->Results, c.accepted ? QStringList { QString::fromUtf8(c.user) } : QStringList {}) << what;
+        EXPECT_EQ(m_captured->shown.size(), c.boxes) << what;
+        for (const Shown& s : m_captured->shown)
+            EXPECT_EQ(s, (Shown { wrong, QStringLiteral("提示") }));
+        EXPECT_EQ(m_captured->ends, c.ends) << what;
+        EXPECT_FALSE(d->isVisible()) << what;
+    }
+}
+
+TEST_F(Login, AnUnknownUserStaysOpenAndAQuoteInTheNameBreaksNothing)
+{
+    auto d = Open(QStringLiteral("用户登录"));
+    auto* box = d->Find<QComboBox>(QStringLiteral("combobox1"));
+    box->setEditable(true);
+    box->setEditText(QStringLiteral("O'Neil' or '1'='1"));
+    d->AcceptDialog();
+    EXPECT_TRUE(d->Results.isEmpty());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("此用户不存在，请重新输入用户名。"), QStringLiteral("提示") } }));
+}
+
+TEST_F(Login, EnterInTheUserBoxSelectsTheFirstNameContainingTheText)
+{
+    auto d = Open(QStringLiteral("用户登录"));
+    auto* box = d->Find<QComboBox>(QStringLiteral("combobox1"));
+    box->setEditable(true);
+    box->setEditText(QStringLiteral("四"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enter);
+    EXPECT_EQ(box->currentText(), QStringLiteral("李四"));
+    EXPECT_TRUE(d->Results.isEmpty()); // only the password's Enter accepts
+}
+
+TEST_F(Login, EscClosesWithoutResults)
+{
+    auto d = Open(QStringLiteral("修改密码"));
+    d->Find<QLineEdit>(QStringLiteral("edit1"))->setText(QStringLiteral("a"));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(d->Find<QLineEdit>(QStringLiteral("edit1")), &esc);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d->Results.isEmpty());
+    EXPECT_FALSE(d->Accepted);
+}
+
+TEST_F(Login, UserPasswordModeKeepsTheSuperUsersNameAndNeedsAName)
+{
+    auto d = Open(QStringLiteral("用户密码"), { QStringLiteral("超级用户"), QStringLiteral("x") });
+    EXPECT_FALSE(d->Find<QLineEdit>(QStringLiteral("edit1"))->isEnabled());
+    EXPECT_EQ(d->Find<QLineEdit>(QStringLiteral("edit2"))->echoMode(), QLineEdit::Password);
+    d->AcceptDialog();
+    EXPECT_EQ(d->Results, (QStringList { QStringLiteral("超级用户"), QStringLiteral("x") }));
+
+    auto e = Open(QStringLiteral("用户密码"), { QStringLiteral("张三"), QString() });
+    EXPECT_TRUE(e->Find<QLineEdit>(QStringLiteral("edit1"))->isEnabled());
+    e->Find<QLineEdit>(QStringLiteral("edit1"))->clear();
+    e->AcceptDialog();
+    EXPECT_TRUE(e->Results.isEmpty());
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("请输入用户名称。"), QStringLiteral("提示") } }));
+}
+
+TEST_F(Login, AnUnknownModeBuildsNothing)
+{
+    auto d = Open(QStringLiteral("没有这种模式"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("对话框"));
+    EXPECT_TRUE(d->Created().isEmpty());
+    d->AcceptDialog();
+    EXPECT_TRUE(d->Results.isEmpty());
+    EXPECT_FALSE(d->Accepted);
+}
+
+TEST_F(Login, DateRangeRemembersItsDatesOnRequest)
+{
+    m_main->BusinessDate = QStringLiteral("2012-08-28");
+    // The template holds the rows unticked; without them the first save makes them.
+    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+    const QString counterBefore = One(QStringLiteral("select f_value from systemset where mkey='标识' and name='systemset'"));
+    ASSERT_FALSE(counterBefore.isEmpty());
+    {
+        auto d = Open(QStringLiteral("日期录入"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("对话框"));
+        EXPECT_EQ(d->Text(QStringLiteral("edit1")), QStringLiteral("2012-08-28")); // nothing remembered yet
+        EXPECT_EQ(d->Text(QStringLiteral("edit2")), QStringLiteral("2012-08-28"));
+        // Each picker writes its own field.
+        d->Find<TDropDate>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2012, 8, 1));
+        EXPECT_EQ(d->Text(QStringLiteral("edit1")), QStringLiteral("2012-08-01"));
+        EXPECT_EQ(d->Text(QStringLiteral("edit2")), QStringLiteral("2012-08-28"));
+        d->Find<QCheckBox>(QStringLiteral("checkbox1"))->setChecked(true);
+        d->AcceptDialog();
+        EXPECT_EQ(d->Results, (QStringList { QStringLiteral("2012-08-01"), QStringLiteral("2012-08-28") }));
+    }
+    const qint64 n = counterBefore.toLongLong() + 1;
+    EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='标识' and name='systemset'")), QString::number(n + 2));
+    EXPECT_EQ(One(QStringLiteral("select id from systemset where mkey='日期录入' and name='是否自动保存'")), QString::number(n));
+    EXPECT_EQ(One(QStringLiteral("select f_value from systemset where id=%1").arg(n + 1)), QStringLiteral("2012-08-01"));
+    EXPECT_EQ(One(QStringLiteral("select name from systemset where id=%1").arg(n + 2)), QStringLiteral("终止日期"));
+    {
+        // Remembered now; two inputs of which the first is empty.
+        auto d = Open(QStringLiteral("日期录入"), { QString(), QStringLiteral("2012-09-30") });
+        EXPECT_EQ(d->Text(QStringLiteral("edit1")), QStringLiteral("2012-08-01"));
+        EXPECT_EQ(d->Text(QStringLiteral("edit2")), QStringLiteral("2012-09-30"));
+        EXPECT_TRUE(d->Find<QCheckBox>(QStringLiteral("checkbox1"))->isChecked());
+        d->Find<QCheckBox>(QStringLiteral("checkbox1"))->setChecked(false);
+        d->CancelDialog(); // a cancel saves as well
+        EXPECT_TRUE(d->Results.isEmpty());
+    }
+    EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='日期录入' and name='是否自动保存'")), QStringLiteral("false"));
+    EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='日期录入' and name='起始日期'")), QStringLiteral("2012-08-01"));
+    // Clean up for the other tests of the suite.
+    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+}
+
+TEST_F(Login, AccountSetListPreselectsOrTakesTheFirst)
+{
+    auto d = Open(QStringLiteral("选择帐套"), { QStringLiteral("别的帐套"), QStringLiteral("true") });
+    auto* box = d->Find<QComboBox>(QStringLiteral("combobox1"));
+    EXPECT_FALSE(box->isEditable());
+    EXPECT_EQ(box->currentText(), QStringLiteral("默认帐套"));
+    EXPECT_TRUE(d->Find<QCheckBox>(QStringLiteral("checkbox1"))->isChecked());
+    d->AcceptDialog();
+    EXPECT_EQ(d->Results, (QStringList { QStringLiteral("默认帐套"), QStringLiteral("true") }));
+}
+
+TEST_F(Login, StartUpWithTheSetFirstAsksSetThenUserThenDate)
+{
+    LocalSettings::Set(m_module->Dbsetdata, kLoginSettingsGroup, QStringLiteral("登录时先选择帐套"), QStringLiteral("true"));
+    DialogScript script;
+    script.Then(DialogScript::Ok()).Then(DialogScript::Login(QStringLiteral("张三"), QStringLiteral("abc"))).Then(DialogScript::Ok());
+    m_main->Login();
+    EXPECT_EQ(script.modes, (QStringList { QStringLiteral("选择帐套"), QStringLiteral("用户登录"), QStringLiteral("当前日期") }));
+    EXPECT_EQ(m_main->AccountSetName, QStringLiteral("默认帐套"));
+    EXPECT_EQ(m_main->AccountSetDb, QStringLiteral("deroziv"));
+    EXPECT_EQ(m_main->StatusTexts().value(1), QStringLiteral("       操作员：张三"));
+    EXPECT_EQ(LocalSettings::Value(m_module->Dbsetdata, kLoginSettingsGroup, QStringLiteral("上次登录时所选帐套")), QStringLiteral("默认帐套"));
+    EXPECT_EQ(m_captured->ends, 0);
+}
+
+TEST_F(Login, ReLoginChangesTheStatusBarAndTheServersUser)
+{
+    As(QStringLiteral("超级用户"));
+    m_main->AccountSetName = QStringLiteral("默认帐套");
+    DialogScript script;
+    script.Then(DialogScript::Login(QStringLiteral("张三"), QStringLiteral("abc")));
+    m_main->N153Click();
+    EXPECT_EQ(m_main->OperatorName, QStringLiteral("张三"));
+    EXPECT_EQ(m_main->StatusTexts(),
+              (QStringList { QStringLiteral("       当前日期：2012-08-28"), QStringLiteral("       操作员：张三"),
+                             QStringLiteral("       当前帐套：默认帐套") }));
+    EXPECT_EQ(m_main->NewsRight, QStringLiteral("false"));
+    // The server writes the session's user into what it records.
+    EXPECT_EQ(m_module->Call(QStringLiteral("writeinfo"), { QStringLiteral("短信收发记录录入"), QString(), QStringLiteral("139|发送|测试") }),
+              QStringLiteral("true"));
+    EXPECT_EQ(One(QStringLiteral("select runner from noteinout where content='测试'")), QStringLiteral("张三"));
+    EXPECT_EQ(m_captured->ends, 0);
+
+    DialogScript cancel; // no step: the login is cancelled
+    m_main->N153Click();
+    EXPECT_EQ(m_captured->ends, 1);
+}
+
+TEST_F(Login, AnAccountSetTheServerDoesNotKnowEndsTheProgram)
+{
+    As(QStringLiteral("超级用户"));
+    DialogScript script;
+    script.Then([](TFdialog& d) {
+        auto* box = d.Find<QComboBox>(QStringLiteral("combobox1"));
+        box->setEditable(true);
+        box->setEditText(QStringLiteral("没有的帐套"));
+        d.AcceptDialog();
+    });
+    m_main->N212Click();
+    EXPECT_EQ(m_captured->shown,
+              (QList<Shown> { { QStringLiteral("帐套名称输入不正确，系统将自动关闭，请重新进入系统。"), QStringLiteral("确认") } }));
+    EXPECT_EQ(m_captured->ends, 1);
+    EXPECT_EQ(script.modes, (QStringList { QStringLiteral("选择帐套") }));
+}
+
+TEST_F(Login, ChangingSetFromTheMenuAsksSetAndUserOnly)
+{
+    As(QStringLiteral("超级用户"));
+    DialogScript script;
+    script.Then(DialogScript::Ok()).Then(DialogScript::Login(QStringLiteral("李四"), QStringLiteral("pw ")));
+    m_main->N212Click();
+    EXPECT_EQ(script.modes, (QStringList { QStringLiteral("选择帐套"), QStringLiteral("用户登录") }));
+    EXPECT_EQ(m_main->OperatorName, QStringLiteral("李四"));
+    EXPECT_EQ(m_main->BusinessDate, QStringLiteral("2012-08-28"));
+    EXPECT_EQ(LocalSettings::Value(m_module->Dbsetdata, kLoginSettingsGroup, QStringLiteral("登录时先选择帐套")), QStringLiteral("false"));
+
+    DialogScript cancelled; // cancelling the set changes nothing
+    m_main->N212Click();
+    EXPECT_EQ(m_main->OperatorName, QStringLiteral("李四"));
+    EXPECT_EQ(m_captured->ends, 0);
+}
+
+TEST_F(Login, OwnPasswordNeedsTheOldOneAndStoresTheNewOneAsTyped)
+{
+    As(QStringLiteral("张三"));
+    auto change = [](const QString& oldPassword, const QString& newPassword) {
+        return [=](TFdialog& d) {
+            d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(oldPassword);
+            d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(newPassword);
+            d.AcceptDialog();
+        };
+    };
+    {
+        DialogScript script;
+        script.Then(change(QStringLiteral("ABC"), QStringLiteral("new")));
+        m_main->N216Click();
+    }
+    EXPECT_EQ(m_captured->shown.value(0).text, QStringLiteral("对不起，您的旧密码输入不正确。"));
+    EXPECT_EQ(One(QStringLiteral("select f_password from userinfo where id=2")), QStringLiteral("abc"));
+    {
+        DialogScript script;
+        script.Then(change(QStringLiteral("abc"), QStringLiteral("it's ' ok")));
+        m_main->N216Click();
+    }
+    EXPECT_EQ(m_captured->shown.value(1).text, QStringLiteral("密码修改成功。"));
+    EXPECT_EQ(One(QStringLiteral("select f_password from userinfo where id=2")), QStringLiteral("it's ' ok"));
+    EXPECT_EQ(One(QStringLiteral("select count(*) from userinfo where f_password='it''s '' ok'")), QStringLiteral("1")); // one row only
+    m_module->SocketConnection1.exec(1, QStringLiteral("update userinfo set f_password='abc' where id=2"));
+}
+
+} // namespace
