@@ -345,3 +345,79 @@ TEST_F(DocumentWindow, SaveRefusesAMissingSupplierAndAReturnIsStoredNegative)
     EXPECT_EQ(Cell(again.Grid(), 1, amount), QStringLiteral("30"));
     EXPECT_EQ(again.TotalLabel(QStringLiteral("hjmoney"))->text(), QStringLiteral("30"));
 }
+
+namespace {
+
+// The audit's conversation with the server, scripted: each shcheck call
+// takes the next reply; the questions are answered from a list.
+class AuditConversation : public ClientFixture { };
+
+} // namespace
+
+TEST_F(AuditConversation, QuestionsAreAskedOnceEachInTheirOrder)
+{
+    const QString overLimit = QStringLiteral("张三的应收款已经超过其应收上限，是否继续发货？");
+    const QString belowCost = QStringLiteral("【镜架A】的销售价低于成本价，是否继续审核？");
+    const QString opening = QStringLiteral("本单据审核后，就意味着您已经进入了正轨，当前日期：【2024-03-01】将作为开帐日期，以后单据的日期必须大于开帐日期，是否真的审核？");
+    const QString problems = QStringLiteral("|【镜架A】库存不足。|【镜片B】库存不足。");
+    struct Case {
+        const char* name;
+        QStringList replies; // of the server, in call order
+        QList<int> answers;  // 1 Yes, 0 No
+        QString wantReply;
+        bool wantMessages;
+        int wantCalls;
+    };
+    const Case cases[] = {
+        { "over the limit, Yes", { overLimit, QStringLiteral("true") }, { 1 }, QStringLiteral("true"), true, 2 },
+        { "over the limit, No", { overLimit }, { 0 }, overLimit, false, 1 },
+        { "below cost then opening, both Yes", { belowCost, opening, QStringLiteral("true") }, { 1, 1 }, QStringLiteral("true"), true, 3 },
+        { "opening answered, below cost comes too late", { opening, belowCost }, { 1 }, belowCost, true, 2 },
+        { "problem list", { problems }, {}, problems, true, 1 },
+    };
+    for (const Case& c : cases) {
+        QMutex lock;
+        QStringList replies = c.replies;
+        QList<QStringList> calls;
+        ScriptedServer server([&](const QCborMap& request) {
+            QCborMap reply = ScriptedServer::Ok();
+            if (request.value(QStringLiteral("op")).toString() == QLatin1String("open"))
+                return ScriptedServer::Rows();
+            if (request.value(QStringLiteral("method")).toString() == QLatin1String("shcheck")) {
+                QMutexLocker hold(&lock);
+                const QCborArray args = request.value(QStringLiteral("args")).toArray();
+                calls.append(args.size() == 4 ? QStringList { args.at(3).toString() } : QStringList());
+                reply.insert(QStringLiteral("result"), replies.isEmpty() ? QStringLiteral("true") : replies.takeFirst());
+            } else {
+                reply.insert(QStringLiteral("result"), QStringLiteral("true"));
+            }
+            return reply;
+        });
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), server.port);
+        TFmain main;
+        main.OperatorName = QStringLiteral("超级用户");
+        Fmain = &main;
+        QList<int> answers = c.answers;
+        QStringList asked;
+        TFwcheck::SetQuestioner([&](const QString& text, bool) {
+            asked << text;
+            return answers.isEmpty() ? 0 : answers.takeFirst();
+        });
+        TFwcheck w;
+        w.DocEntryName = QStringLiteral("批发单录入");
+        bool messages = false, refused = true;
+        const QString reply = w.RequestAudit(QStringLiteral("批发单"), QStringLiteral("7"), &messages, &refused);
+        TFwcheck::SetQuestioner({});
+        Fmain = nullptr;
+        EXPECT_EQ(reply, c.wantReply) << c.name;
+        EXPECT_EQ(messages, c.wantMessages) << c.name;
+        EXPECT_FALSE(refused) << c.name;
+        EXPECT_EQ(asked.size(), c.answers.size()) << c.name;
+        QMutexLocker hold(&lock);
+        ASSERT_EQ(calls.size(), c.wantCalls) << c.name;
+        EXPECT_EQ(calls.first(), QStringList { QString() }) << c.name;
+        for (int i = 1; i < calls.size(); ++i)
+            EXPECT_EQ(calls.at(i), QStringList { QStringLiteral("yes") }) << c.name;
+        m_module->SocketConnection1.close();
+    }
+}
