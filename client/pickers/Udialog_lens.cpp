@@ -1,0 +1,290 @@
+// The lens and range modes of the input dialog: 型号颜色范围录入 (a range of
+// frame models and colours of the data dictionary), 度数范围录入 (a range of
+// sphere and cylinder powers with their intervals) and 镜片数量价格录入 (one
+// quantity and one price for the range entry of the lens matrix).
+#include "Udialog.h"
+#include "Ujpchoose.h"
+#include "jpmatrix.h"
+#include "sqltext.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+int Right(const QWidget* w)
+{
+    return w->x() + w->width();
+}
+
+int Bottom(const QWidget* w)
+{
+    return w->y() + w->height();
+}
+
+// A field right of its label, four higher than the label's top.
+QLineEdit* EditBeside(TFdialog& d, const QLabel* label, int gap, const QString& name, int width)
+{
+    return d.AddEdit(name, Right(label) + gap, label->y() - 4, width);
+}
+
+// ---------------------------------------------------------------- 型号颜色范围录入
+
+void BuildModelColourRange(TFdialog& d)
+{
+    d.setWindowTitle(kDialogCaption);
+    d.SetPrompt(S("请输入型号颜色的范围"));
+    QWidget* lastButton = nullptr;
+    int top = 30;
+    const struct {
+        const char* label;
+        const char* start;
+        const char* end;
+        int startTag;
+        int input;
+    } rows[] = { { "型号范围：", "edit1", "edit2", 10, 0 }, { "颜色范围：", "edit3", "edit4", 12, 1 } };
+    for (const auto& row : rows) {
+        QLabel* label = d.AddLabel(S(row.label), 10, top);
+        QLineEdit* start = EditBeside(d, label, 3, QString::fromLatin1(row.start), 120);
+        start->setReadOnly(true);
+        start->setText(d.Input(row.input));
+        start->setProperty("Tag", row.startTag);
+        d.EnterNext(start);
+        QWidget* button = d.AddPickerButton(start, row.startTag);
+        QLabel* to = d.AddLabel(S("至"), Right(button) + 15, top);
+        QLineEdit* end = EditBeside(d, to, 22, QString::fromLatin1(row.end), 120);
+        end->setReadOnly(true);
+        end->setProperty("Tag", row.startTag + 1);
+        if (row.startTag == 10)
+            d.EnterNext(end);
+        else
+            d.EnterAccepts(end);
+        lastButton = d.AddPickerButton(end, row.startTag + 1);
+        top += 30;
+    }
+    const int groupWidth = Right(lastButton) + 15;
+    d.FinishLayout(groupWidth, top, 25);
+}
+
+qint64 DictionaryId(TFdialog& d, const QString& pname, const QString& text)
+{
+    d.ClientDataSet1.Open(S("select * from systemparam where mkey='数据字典' and pname=") + SqlQuote(pname)
+                          + QStringLiteral(" and pvalue=") + SqlQuote(text));
+    if (d.ClientDataSet1.IsEmpty())
+        return 0;
+    return d.ClientDataSet1.Value(0, QStringLiteral("id")).toLongLong();
+}
+
+void AcceptModelColourRange(TFdialog& d)
+{
+    auto* edit1 = d.Find<QLineEdit>(QStringLiteral("edit1"));
+    auto* edit3 = d.Find<QLineEdit>(QStringLiteral("edit3"));
+    if (edit1->text().isEmpty()) {
+        d.Message(S("请输入起始型号。"));
+        edit1->setFocus();
+        return;
+    }
+    if (edit3->text().isEmpty()) {
+        d.Message(S("请输入起始颜色。"));
+        edit3->setFocus();
+        return;
+    }
+    const QString model = S("型号");
+    const QString colour = S("颜色");
+    const qint64 startModel = DictionaryId(d, model, edit1->text());
+    const qint64 endModel = DictionaryId(d, model, d.Text(QStringLiteral("edit2")));
+    const qint64 startColour = DictionaryId(d, colour, edit3->text());
+    const qint64 endColour = DictionaryId(d, colour, d.Text(QStringLiteral("edit4")));
+    if (endModel != 0 && endModel < startModel) {
+        d.Message(S("型号范围不正确，请重新选择。"));
+        return;
+    }
+    if (endColour != 0 && endColour < startColour) {
+        d.Message(S("颜色范围不正确，请重新选择。"));
+        return;
+    }
+    d.Results = { QString::number(startModel), QString::number(endModel), QString::number(startColour),
+                  QString::number(endColour) };
+    d.Accepted = true;
+    d.CloseWithResults();
+}
+
+// ---------------------------------------------------------------- 度数范围录入
+
+const QStringList& Intervals()
+{
+    static const QStringList items { "0.25", "0.50", "0.75", "1.00", "1.25", "1.50",
+                                     "1.75", "2.00", "2.25", "2.50", "2.75", "3.00" };
+    return items;
+}
+
+void BuildPowerRange(TFdialog& d)
+{
+    d.setWindowTitle(kDialogCaption);
+    d.SetPrompt(S("请输入度数范围"));
+    const struct {
+        const char* label;
+        const char* start;
+        const char* end;
+        int input;
+        const char* endText;
+    } rows[] = { { "球镜度范围：", "edit1", "edit2", 0, "6.00" }, { "柱镜度范围：", "edit3", "edit4", 1, "0.00" } };
+    int top = 30;
+    for (const auto& row : rows) {
+        QLabel* label = d.AddLabel(S(row.label), 10, top);
+        QLineEdit* start = EditBeside(d, label, 3, QString::fromLatin1(row.start), 50);
+        start->setText(d.Input(row.input));
+        d.EnterNext(start);
+        QLabel* to = d.AddLabel(S("至"), Right(start) + 15, top);
+        QLineEdit* end = EditBeside(d, to, 12, QString::fromLatin1(row.end), 50);
+        end->setText(QString::fromLatin1(row.endText));
+        d.EnterNext(end);
+        top += 30;
+    }
+    QLabel* sphereLabel = d.AddLabel(S("球镜度间隔："), 10, top);
+    QComboBox* box1 = d.AddCombo(QStringLiteral("combobox1"), Right(sphereLabel) + 3, top - 4, 50);
+    box1->addItems(Intervals());
+    box1->setCurrentIndex(0);
+    d.EnterNext(box1);
+    QLabel* cylinderLabel = d.AddLabel(S("柱镜度间隔："), Right(box1) + 15, top);
+    QComboBox* box2 = d.AddCombo(QStringLiteral("combobox2"), Right(cylinderLabel) + 3, top - 4, 50);
+    box2->addItems(Intervals());
+    box2->setCurrentIndex(0);
+    d.EnterAccepts(box2);
+    d.FinishLayout(Right(box2) + 15, box2->y() + 25, 25);
+}
+
+// The whole number of 0.25 steps in a power without its sign; false when
+// the text is not a number.
+bool StepIndex(const QString& text, double* magnitude, long long* index)
+{
+    if (!Jp::IsNumber(text))
+        return false;
+    *magnitude = std::fabs(Jp::Number(text));
+    const double steps = std::floor(*magnitude / Jp::kStep + 1e-9);
+    if (steps > 1e9)
+        return false;
+    *index = static_cast<long long>(steps);
+    return true;
+}
+
+void AcceptPowerRange(TFdialog& d)
+{
+    const struct {
+        const char* field;
+        const char* message;
+    } required[] = { { "edit1", "请输入起始球镜度。" }, { "edit2", "请输入终止球镜度。" },
+                     { "edit3", "请输入起始柱镜度。" }, { "edit4", "请输入终止柱镜度。" } };
+    for (const auto& r : required) {
+        auto* field = d.Find<QLineEdit>(QString::fromLatin1(r.field));
+        if (field->text().isEmpty()) {
+            d.Message(S(r.message));
+            field->setFocus();
+            return;
+        }
+    }
+    struct Range {
+        long long start = 0;
+        double end = 0;
+    };
+    // Starts and ends are unsigned magnitudes, as qgd and sgd store them: a
+    // typed sign is dropped from both ends alike.
+    auto range = [&d](const char* startName, const char* endName, const char* wrong, Range* out) {
+        double startValue = 0, endValue = 0;
+        long long endIndex = 0;
+        auto* start = d.Find<QLineEdit>(QString::fromLatin1(startName));
+        auto* end = d.Find<QLineEdit>(QString::fromLatin1(endName));
+        if (!StepIndex(start->text(), &startValue, &out->start)) {
+            d.Message(S(wrong));
+            start->setFocus();
+            return false;
+        }
+        if (!StepIndex(end->text(), &endValue, &endIndex)) {
+            d.Message(S(wrong));
+            end->setFocus();
+            return false;
+        }
+        if (out->start > endIndex) {
+            d.Message(S("起始度数不能大于终止度数。"));
+            start->setFocus();
+            return false;
+        }
+        out->end = endValue;
+        return true;
+    };
+    Range sphere, cylinder;
+    if (!range("edit1", "edit2", "球镜度输入不正确。", &sphere) || !range("edit3", "edit4", "柱镜度输入不正确。", &cylinder))
+        return;
+    const QString sphereInterval = d.Text(QStringLiteral("combobox1"));
+    const QString cylinderInterval = d.Text(QStringLiteral("combobox2"));
+    auto steps = [](const Range& r, const QString& interval, long long* out) {
+        const double step = Jp::Number(interval);
+        if (!Jp::IsNumber(interval) || step <= 0)
+            return false;
+        const double n = std::floor(std::fabs((r.end - r.start * Jp::kStep) / step) + 1e-9);
+        if (!std::isfinite(n) || n > 1e9)
+            return false;
+        *out = static_cast<long long>(n);
+        return true;
+    };
+    long long sphereSteps = 0, cylinderSteps = 0;
+    if (!steps(sphere, sphereInterval, &sphereSteps) || !steps(cylinder, cylinderInterval, &cylinderSteps)) {
+        d.Message(S("球镜度或柱镜度输入不正确。"));
+        return;
+    }
+    d.Results = { QString::number(sphere.start), QString::number(sphereSteps), QString::number(cylinder.start),
+                  QString::number(cylinderSteps), sphereInterval, cylinderInterval };
+    d.Accepted = true;
+    d.CloseWithResults();
+}
+
+// ---------------------------------------------------------------- 镜片数量价格录入
+
+void BuildQuantityPrice(TFdialog& d)
+{
+    d.setWindowTitle(S("镜片数量价格"));
+    d.SetPrompt(S("请输入数量和价格"));
+    QLabel* quantityLabel = d.AddLabel(S("镜片数量"), 10, 30);
+    QLineEdit* edit1 = EditBeside(d, quantityLabel, 3, QStringLiteral("edit1"), 120);
+    d.EnterNext(edit1);
+    QLabel* priceLabel = d.AddLabel(S("镜片价格"), 10, Bottom(edit1) + 15);
+    QLineEdit* edit2 = EditBeside(d, priceLabel, 3, QStringLiteral("edit2"), 120);
+    d.EnterAccepts(edit2);
+    d.FinishLayout(Right(edit2) + 10, Bottom(edit2) + 10, 27);
+}
+
+void AcceptQuantityPrice(TFdialog& d)
+{
+    const QString quantity = d.Text(QStringLiteral("edit1"));
+    const QString price = d.Text(QStringLiteral("edit2"));
+    for (const QString& text : { quantity, price })
+        if (!text.isEmpty() && !Jp::IsNumber(text)) {
+            d.Message(Jp::kNotNumberText);
+            return;
+        }
+    d.Results = { quantity, price };
+    d.CloseWithResults();
+}
+
+} // namespace
+
+void RegisterLensDialogModes()
+{
+    RegisterDialogModeBlock({ { S("型号颜色范围录入") }, BuildModelColourRange, AcceptModelColourRange, {} });
+    RegisterDialogModeBlock({ { S("度数范围录入") }, BuildPowerRange, AcceptPowerRange, {} });
+    RegisterDialogModeBlock({ { S("镜片数量价格录入") }, BuildQuantityPrice, AcceptQuantityPrice, {} });
+}
+
+bool EnsureLensDialogModes()
+{
+    if (!DialogModeAvailable(S("镜片数量价格录入")))
+        RegisterLensDialogModes();
+    return DialogModeAvailable(S("镜片数量价格录入"));
+}
