@@ -5,6 +5,8 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
+#include "shell/openers.h"
+#include "shell/rights.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -60,23 +62,8 @@ QString BizDate()
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The operator's right; the super user holds all. A refusal shows its box
-// when message is set (never for the cost right).
-bool DocRight(ClientDataSet& ds, const QString& right, bool message)
-{
-    const QString op = Op();
-    if (op == kSuper)
-        return true;
-    ds.Close();
-    ds.Open(QStringLiteral("select * from rightinfo,userright,userinfo where userright.userid=userinfo.id and "
-                           "userright.rightid=rightinfo.id and userinfo.name=")
-        + SqlQuote(op) + QStringLiteral(" and rightinfo.name=") + SqlQuote(right));
-    const bool held = !ds.IsEmpty() && ds.Text(0, QStringLiteral("ifhave")) == kTrue;
-    ds.Close();
-    if (!held && message && right != QStringLiteral("查看成本及毛利权限"))
-        ShowMessage(QStringLiteral("对不起，您没有此项操作的权限。"));
-    return held;
-}
+// The operator's right, read through the window's own data set.
+bool DocRight(ClientDataSet& ds, const QString& right, bool message) { return CheckRightOn(ds, Op(), right, message); }
 
 // A server value as the record buffer holds it.
 QString ValueText(const QVariant& v)
@@ -2394,3 +2381,27 @@ void TFwcheck::SpeedButton9Click()
 }
 
 void TFwcheck::SpeedButton11Click() { close(); }
+
+void RegisterEntryOpeners()
+{
+    // Fields in: DocEntryName, DocAction, DocId, DocParams (name=value
+    // lines). Out: DocSaved, DocId, LinkedDocPending.
+    RegisterWindowOpener(QStringLiteral("TFwcheck"), [](WindowFields& fields) {
+        TFwcheck* kept = Fwcheck;
+        auto* window = new TFwcheck(Fmain);
+        Fwcheck = window;
+        window->DocEntryName = fields.value(QStringLiteral("DocEntryName"));
+        window->DocAction = fields.contains(QStringLiteral("DocAction")) ? fields.value(QStringLiteral("DocAction")) : kAdd;
+        window->DocId = fields.value(QStringLiteral("DocId")).toLongLong();
+        if (fields.contains(QStringLiteral("DocParams"))) {
+            window->DocParams = fields.value(QStringLiteral("DocParams")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            window->DocParamsGiven = true;
+        }
+        window->exec();
+        fields.set(QStringLiteral("DocSaved"), BoolText(window->DocSaved));
+        fields.set(QStringLiteral("DocId"), QString::number(window->DocId));
+        fields.set(QStringLiteral("LinkedDocPending"), QString::number(window->LinkedDocPending));
+        delete window;
+        Fwcheck = kept;
+    });
+}

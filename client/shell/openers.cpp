@@ -68,5 +68,6 @@ void RegisterAllWindowOpeners()
         return;
     done = true;
     RegisterShellOpeners();
+    RegisterEntryOpeners();
     // Each area that brings its windows adds one line here.
 }

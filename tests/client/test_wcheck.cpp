@@ -4,6 +4,8 @@
 #include "clientfixture.h"
 #include "entry/Uwcheck.h"
 #include "shell/Umain.h"
+#include "shell/navigation.h"
+#include "shell/openers.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -420,4 +422,26 @@ TEST_F(AuditConversation, QuestionsAreAskedOnceEachInTheirOrder)
             EXPECT_EQ(calls.at(i), QStringList { QStringLiteral("yes") }) << c.name;
         m_module->SocketConnection1.close();
     }
+}
+
+TEST_F(DocumentWindow, TheMainWindowsEntryOpensTheWindowModally)
+{
+    Shop();
+    RegisterAllWindowOpeners();
+    const NavEntry* retail = FindNavEntry(QStringLiteral("OutlookBtn14"));
+    ASSERT_TRUE(retail);
+    EXPECT_TRUE(NavEntryAvailable(*retail));
+    QString caption;
+    QTimer::singleShot(200, [&] {
+        if (auto* w = dynamic_cast<TFwcheck*>(QApplication::activeModalWidget())) {
+            caption = w->windowTitle();
+            EXPECT_EQ(Fwcheck, w);
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+    });
+    WindowFields fields = retail->fields;
+    ASSERT_TRUE(OpenWindow(QStringLiteral("TFwcheck"), fields));
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("零售单 【操作员：超级用户"))) << caption.toStdString();
+    EXPECT_EQ(fields.value(QStringLiteral("DocSaved")), QStringLiteral("false"));
+    EXPECT_EQ(Fwcheck, nullptr);
 }
