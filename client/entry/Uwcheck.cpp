@@ -1678,7 +1678,7 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
     }
     int r = lineRow;
     for (const QHash<QString, QString>& record : res.rows) {
-        FillGoodsLine(grid, record, r, 1);
+        FillGoodsLine(grid, record, r, res.wholeSet ? 2 : 1);
         if (r >= grid->rowCount())
             AddGridRow(grid);
         MoveGridCursor(grid, grid->currentColumn(), r + 1);
@@ -2143,10 +2143,9 @@ bool TFwcheck::SaveDocument()
         else
             DocId = id;
         return true;
-    } catch (const LinkError&) {
-        Qmcheck = kept;
-        throw;
     } catch (const std::exception&) {
+        // The link, a reply that is not a number, a failed read: the save
+        // failed.
         return fail(kFailed);
     }
 }

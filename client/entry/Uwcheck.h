@@ -137,6 +137,7 @@ public:
     struct PickResult {
         bool picked = false;
         QList<QHash<QString, QString>> rows; // the picked records, all columns as text
+        bool wholeSet = false;               // rows are the whole list, not ticked ids
         QString extraCondition;
         QString pickedPrice;
     };
