@@ -2,12 +2,6 @@
 
 #include "../core/Urecord.h"
 
-void RequireFinanceHeader(PostingContext& ctx)
-{
-    if (!LoadHeader(ctx))
-        throw MethodError(QStringLiteral("document header is gone"));
-}
-
 long double LinesTotal(const QList<QSqlRecord>& lines)
 {
     long double total = 0;
@@ -48,7 +42,7 @@ void RequireCounterpart(PostingContext& ctx, const QString& missingText)
 void RequireCounterpartRow(PostingContext& ctx, const QString& missingText)
 {
     const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
-    if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+    if (!CounterpartExists(ctx, customerid))
         throw PostingRefusal(missingText);
 }
 

@@ -13,9 +13,6 @@ inline const QString CounterpartUnitMissingText = QStringLiteral("此往来单�
 inline const QString PayingAccountText = QStringLiteral("请录入付款帐户。");
 inline const QString ReceivingAccountText = QStringLiteral("请录入收款帐户。");
 
-// The header read afresh; a header that vanished fails the posting.
-void RequireFinanceHeader(PostingContext& ctx);
-
 // The lines' total: je summed in line order.
 long double LinesTotal(const QList<QSqlRecord>& lines);
 

@@ -2,12 +2,6 @@
 
 #include "primitives.h"
 
-void RequireLoanHeader(PostingContext& ctx)
-{
-    if (!LoadHeader(ctx))
-        throw MethodError(QStringLiteral("document header is gone"));
-}
-
 std::optional<LoanRow> FindLoanRow(PostingContext& ctx, qint64 customerid, qint64 goodsid)
 {
     const auto r = PostingRow(ctx,
@@ -52,7 +46,50 @@ QString LoanShortReply(PostingContext& ctx, qint64 customerid, qint64 goodsid, c
         + GoodsName(ctx, goodsid) + QStringLiteral("】。") + cr + tail;
 }
 
-bool CounterpartExists(PostingContext& ctx, qint64 customerid)
+void MoveLoan(PostingContext& ctx, LoanRow& row, LoanSide side, double number, double money)
 {
-    return PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }).has_value();
+    row.*side.number += number;
+    row.*side.money += money;
+    SaveLoanRow(ctx, row);
+}
+
+void AddToLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, double money)
+{
+    if (auto loan = FindLoanRow(ctx, customerid, goodsid)) {
+        MoveLoan(ctx, *loan, side, number, money);
+    } else {
+        LoanRow balances;
+        balances.*side.number = number;
+        balances.*side.money = money;
+        AddLoanRow(ctx, customerid, goodsid, balances);
+    }
+}
+
+void MoveLoanIfThere(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, double money)
+{
+    if (auto loan = FindLoanRow(ctx, customerid, goodsid))
+        MoveLoan(ctx, *loan, side, number, money);
+}
+
+LoanRow RequireLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, const QString& tail)
+{
+    const auto loan = FindLoanRow(ctx, customerid, goodsid);
+    if (LoanTooShort(loan, loan ? (*loan).*side.number : 0, number))
+        throw PostingRefusal(LoanShortReply(ctx, customerid, goodsid, tail));
+    return *loan;
+}
+
+double SettleFromLoan(PostingContext& ctx, LoanRow& row, LoanSide side, double number)
+{
+    double& onLoan = row.*side.number;
+    double& value = row.*side.money;
+    double cost = number * (value / onLoan);
+    onLoan -= number;
+    value -= cost;
+    if (onLoan == 0) {
+        cost += value;
+        value = 0;
+    }
+    SaveLoanRow(ctx, row);
+    return cost;
 }

@@ -17,8 +17,13 @@ struct LoanRow {
     double jjmoney = 0;
 };
 
-// The header's document, or the posting fails.
-void RequireLoanHeader(PostingContext& ctx);
+// One side of a loan row: what was lent out or what was borrowed in.
+struct LoanSide {
+    double LoanRow::*number;
+    double LoanRow::*money;
+};
+inline constexpr LoanSide LentSide { &LoanRow::jcnumber, &LoanRow::jcmoney };
+inline constexpr LoanSide BorrowedSide { &LoanRow::jjnumber, &LoanRow::jjmoney };
 
 // The loan row of the counterpart and goods item (the first by id).
 std::optional<LoanRow> FindLoanRow(PostingContext& ctx, qint64 customerid, qint64 goodsid);
@@ -26,6 +31,21 @@ std::optional<LoanRow> FindLoanRow(PostingContext& ctx, qint64 customerid, qint6
 void SaveLoanRow(PostingContext& ctx, const LoanRow& row);
 // A new row with its id from the counter; the side not given stays at 0.
 LoanRow AddLoanRow(PostingContext& ctx, qint64 customerid, qint64 goodsid, const LoanRow& balances);
+
+// Moves the side of the row by a quantity and a value and writes it.
+void MoveLoan(PostingContext& ctx, LoanRow& row, LoanSide side, double number, double money);
+// Adds to the side of the counterpart's row for the goods; a new row when
+// there is none.
+void AddToLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, double money);
+// A reversal's move of the side: a row that is gone is passed over.
+void MoveLoanIfThere(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, double money);
+// The row that is to give up number from its side; refuses with
+// LoanShortReply(tail) when the row cannot.
+LoanRow RequireLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, const QString& tail);
+// Settles number out of the side at the side's average value and writes the
+// row; the last unit settled takes what is left of the value. Answers the
+// value settled.
+double SettleFromLoan(PostingContext& ctx, LoanRow& row, LoanSide side, double number);
 
 // The refusal when a line asks for more than the counterpart's loan row holds:
 // the counterpart's and the goods' names on lines of their own, then tail.
@@ -37,6 +57,3 @@ inline bool LoanTooShort(const std::optional<LoanRow>& row, double onLoan, doubl
 {
     return !row || onLoan == 0 || onLoan < number;
 }
-
-// The counterpart row exists.
-bool CounterpartExists(PostingContext& ctx, qint64 customerid);

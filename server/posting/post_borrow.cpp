@@ -15,27 +15,16 @@ const QString BorrowedSubject = QStringLiteral("借进商品");
 const QString StockSubject = QStringLiteral("库存商品");
 const QString DifferenceSubject = QStringLiteral("借转进货结算与成本差");
 
-qint64 HeaderId(const PostingContext& ctx, const char* column)
-{
-    return Int(ctx.header, QString::fromLatin1(column));
-}
-
 } // namespace
 
 void BorrowInAudit(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
-    const qint64 store = HeaderId(ctx, "jhstoreid");
-    if (store == 0)
-        throw PostingRefusal(QStringLiteral("请录入收货仓库。"));
-    const qint64 customer = HeaderId(ctx, "customerid");
-    if (customer == 0)
-        throw PostingRefusal(MissingCounterpartText);
+    RequireHeader(ctx);
+    const qint64 store = RequireHeaderId(ctx, QStringLiteral("jhstoreid"), QStringLiteral("请录入收货仓库。"));
+    const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入借进商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借进商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
@@ -51,16 +40,7 @@ void BorrowInAudit(PostingContext& ctx)
                 { QStringLiteral("zjnumber"), number }, { QStringLiteral("zjmoney"), value } });
         total += value;
 
-        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
-            loan->jjnumber += number;
-            loan->jjmoney += value;
-            SaveLoanRow(ctx, *loan);
-        } else {
-            LoanRow borrowed;
-            borrowed.jjnumber = number;
-            borrowed.jjmoney = value;
-            AddLoanRow(ctx, customer, goodsid, borrowed);
-        }
+        AddToLoan(ctx, customer, goodsid, BorrowedSide, number, value);
     }
 
     if (total != 0) {
@@ -73,10 +53,10 @@ void BorrowInAudit(PostingContext& ctx)
 
 void BorrowInReversal(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
-    const qint64 store = HeaderId(ctx, "jhstoreid");
-    const qint64 customer = HeaderId(ctx, "customerid");
+    const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
+    const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
@@ -88,11 +68,7 @@ void BorrowInReversal(PostingContext& ctx)
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
         const double cost = StockOut(ctx, row, rknumber, Num(line, QStringLiteral("rkmoney")));
         total += cost;
-        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
-            loan->jjnumber -= rknumber;
-            loan->jjmoney -= cost;
-            SaveLoanRow(ctx, *loan);
-        }
+        MoveLoanIfThere(ctx, customer, goodsid, BorrowedSide, -rknumber, -cost);
     }
 
     if (total != 0) {
@@ -107,18 +83,12 @@ void BorrowInReversal(PostingContext& ctx)
 
 void BorrowGiveBackAudit(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
-    const qint64 store = HeaderId(ctx, "chstoreid");
-    if (store == 0)
-        throw PostingRefusal(QStringLiteral("请录入发货仓库。"));
-    const qint64 customer = HeaderId(ctx, "customerid");
-    if (customer == 0)
-        throw PostingRefusal(MissingCounterpartText);
+    RequireHeader(ctx);
+    const qint64 store = RequireHeaderId(ctx, QStringLiteral("chstoreid"), QStringLiteral("请录入发货仓库。"));
+    const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入借进还出的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借进还出的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
@@ -126,13 +96,11 @@ void BorrowGiveBackAudit(PostingContext& ctx)
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
-        auto loan = FindLoanRow(ctx, customer, goodsid);
-        if (LoanTooShort(loan, loan ? loan->jjnumber : 0, number))
-            throw PostingRefusal(LoanShortReply(ctx, customer, goodsid, QStringLiteral("还出数量大于借进数量。")));
+        LoanRow loan = RequireLoan(ctx, customer, goodsid, BorrowedSide, number, QStringLiteral("还出数量大于借进数量。"));
 
         // Goods go back at what they were borrowed for. Giving back what is
         // owed is never refused for the stock it leaves behind.
-        double cost = number * (loan->jjmoney / loan->jjnumber);
+        double cost = number * (loan.jjmoney / loan.jjnumber);
         row.kcnumber -= number;
         row.kcmoney -= cost;
         if (row.kcnumber == 0) {
@@ -144,9 +112,7 @@ void BorrowGiveBackAudit(PostingContext& ctx)
             { { QStringLiteral("cknumber"), number }, { QStringLiteral("ckmoney"), cost },
                 { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), cost } });
         total += cost;
-        loan->jjnumber -= number;
-        loan->jjmoney -= cost;
-        SaveLoanRow(ctx, *loan);
+        MoveLoan(ctx, loan, BorrowedSide, -number, -cost);
     }
 
     if (total != 0) {
@@ -159,10 +125,10 @@ void BorrowGiveBackAudit(PostingContext& ctx)
 
 void BorrowGiveBackReversal(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
-    const qint64 store = HeaderId(ctx, "chstoreid");
-    const qint64 customer = HeaderId(ctx, "customerid");
+    const qint64 store = Int(ctx.header, QStringLiteral("chstoreid"));
+    const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
@@ -179,11 +145,7 @@ void BorrowGiveBackReversal(PostingContext& ctx)
         row.kcmoney += ckmoney;
         SaveStockRow(ctx, row);
         total += ckmoney;
-        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
-            loan->jjnumber += cknumber;
-            loan->jjmoney += ckmoney;
-            SaveLoanRow(ctx, *loan);
-        }
+        MoveLoanIfThere(ctx, customer, goodsid, BorrowedSide, cknumber, ckmoney);
     }
 
     if (total != 0) {
@@ -198,37 +160,22 @@ void BorrowGiveBackReversal(PostingContext& ctx)
 
 void BorrowToPurchaseAudit(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
-    const qint64 customer = HeaderId(ctx, "customerid");
-    if (customer == 0)
-        throw PostingRefusal(MissingCounterpartText);
+    RequireHeader(ctx);
+    const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
     const double cjmoney = Num(ctx.header, QStringLiteral("cjmoney"));
     const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
-    const qint64 account = HeaderId(ctx, "subjectid");
+    const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入借进转进货的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借进转进货的商品。"));
 
     long double costTotal = 0, purchaseTotal = 0, difference = 0;
     for (const QSqlRecord& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
-        auto loan = FindLoanRow(ctx, customer, goodsid);
-        if (LoanTooShort(loan, loan ? loan->jjnumber : 0, number))
-            throw PostingRefusal(LoanShortReply(ctx, customer, goodsid, QStringLiteral("结算数量大于借进数量。")));
-
-        double cost = number * (loan->jjmoney / loan->jjnumber);
-        loan->jjnumber -= number;
-        loan->jjmoney -= cost;
-        // The last unit settled takes what is left of the borrowed value.
-        if (loan->jjnumber == 0) {
-            cost += loan->jjmoney;
-            loan->jjmoney = 0;
-        }
-        SaveLoanRow(ctx, *loan);
+        LoanRow loan = RequireLoan(ctx, customer, goodsid, BorrowedSide, number, QStringLiteral("结算数量大于借进数量。"));
+        const double cost = SettleFromLoan(ctx, loan, BorrowedSide, number);
         UpdateLine(ctx, Int(line, QStringLiteral("id")), { { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), cost } });
         costTotal += cost;
         difference += static_cast<long double>(cost) - je;
@@ -261,12 +208,12 @@ void BorrowToPurchaseAudit(PostingContext& ctx)
 
 void BorrowToPurchaseReversal(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
-    const qint64 customer = HeaderId(ctx, "customerid");
+    const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
     const double cjmoney = Num(ctx.header, QStringLiteral("cjmoney"));
     const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
-    const qint64 account = HeaderId(ctx, "subjectid");
+    const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
@@ -274,11 +221,7 @@ void BorrowToPurchaseReversal(PostingContext& ctx)
     for (const QSqlRecord& line : lines) {
         const double jsmoney = Num(line, QStringLiteral("jsmoney"));
         const double je = Num(line, QStringLiteral("je"));
-        if (auto loan = FindLoanRow(ctx, customer, Int(line, QStringLiteral("goodsid")))) {
-            loan->jjnumber += Num(line, QStringLiteral("number"));
-            loan->jjmoney += jsmoney;
-            SaveLoanRow(ctx, *loan);
-        }
+        MoveLoanIfThere(ctx, customer, Int(line, QStringLiteral("goodsid")), BorrowedSide, Num(line, QStringLiteral("number")), jsmoney);
         // The audit took this cost out of "借进商品" whatever became of the
         // loan row since; it goes back in full.
         costTotal += jsmoney;

@@ -25,15 +25,13 @@ void RefuseAfterRevaluation(PostingContext& ctx, const StockRow& row)
 
 void CostAdjustmentAudit(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
     if (store == 0)
         throw PostingRefusal(QStringLiteral("请录入分店仓库。"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入调价的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入调价的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
@@ -71,7 +69,7 @@ void CostAdjustmentAudit(PostingContext& ctx)
 
 void CostAdjustmentReversal(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
 
@@ -98,7 +96,7 @@ void CostAdjustmentReversal(PostingContext& ctx)
 
 void InspectionAudit(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     // No order named (empty, or the id 0 that no header has).
     const qint64 order = Int(ctx.header, QStringLiteral("pjdid"));
     if (order == 0)
@@ -117,7 +115,7 @@ void InspectionAudit(PostingContext& ctx)
 
 void InspectionReversal(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     BeginBlock(ctx);
     MarkReversed(ctx);
     RedLetterHeaderCopy(ctx, QStringLiteral("加工检测单"));

@@ -19,7 +19,7 @@ bool IsProduced(const QSqlRecord& line) { return Txt(line, QStringLiteral("sptyp
 
 void DismantlingAudit(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
     if (from == 0)
@@ -28,9 +28,7 @@ void DismantlingAudit(PostingContext& ctx)
         throw PostingRefusal(QStringLiteral("请录入收货仓库。"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入拆装/生产的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入拆装/生产的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double consumed = 0, produced = 0;
@@ -63,7 +61,7 @@ void DismantlingAudit(PostingContext& ctx)
 
 void DismantlingReversal(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));

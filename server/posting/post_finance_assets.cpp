@@ -23,11 +23,9 @@ JournalColumn Against(int direction) { return direction > 0 ? JournalColumn::Dec
 
 void AssetAudit(PostingContext& ctx, const AssetDeal& d)
 {
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入固定资产项目。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入固定资产项目。"));
     long double total = 0;
     for (const QSqlRecord& line : lines) {
         const double je = Num(line, QStringLiteral("je"));
@@ -58,7 +56,7 @@ void AssetAudit(PostingContext& ctx, const AssetDeal& d)
 
 void AssetReversal(PostingContext& ctx, const AssetDeal& d)
 {
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     BeginBlock(ctx);
     long double total = 0;

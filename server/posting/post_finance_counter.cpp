@@ -88,14 +88,12 @@ QStringList AdjustmentTypes()
 void CounterSubjectAudit(PostingContext& ctx)
 {
     const Variant& v = VariantOf(ctx);
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     if (!v.headerCheck.isEmpty() && Int(ctx.header, QStringLiteral("subjectid")) == 0)
         throw PostingRefusal(v.headerCheck);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(v.emptyText);
+    const QList<QSqlRecord> lines = RequireLines(ctx, v.emptyText);
     long double total = 0;
     for (const QSqlRecord& line : lines) {
         const double je = Num(line, QStringLiteral("je"));
@@ -134,7 +132,7 @@ void CounterSubjectAudit(PostingContext& ctx)
 void CounterSubjectReversal(PostingContext& ctx)
 {
     const Variant& v = VariantOf(ctx);
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     BeginBlock(ctx);
     long double total = 0;

@@ -29,7 +29,7 @@ struct MoneyDoc {
 // emptyText when given), each line's subject moved by lineSign × je.
 MoneyDoc OpenMoneyDoc(PostingContext& ctx, bool reversal, const QString& emptyText)
 {
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     if (reversal)
         CheckReversalMonth(ctx);
     BeginBlock(ctx);

@@ -30,11 +30,9 @@ void MoveSettled(PostingContext& ctx, double delta)
 
 void SettlementAudit(PostingContext& ctx, const Settlement& s)
 {
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(s.emptyText);
+    const QList<QSqlRecord> lines = RequireLines(ctx, s.emptyText);
     const JournalColumn lineColumn = s.direction > 0 ? JournalColumn::Increase : JournalColumn::Decrease;
     long double total = 0;
     for (const QSqlRecord& line : lines) {
@@ -56,7 +54,7 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
 
 void SettlementReversal(PostingContext& ctx, const Settlement& s)
 {
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     BeginBlock(ctx);
     long double total = 0;

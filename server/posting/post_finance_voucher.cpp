@@ -25,7 +25,7 @@ std::optional<double> LineAmount(PostingContext& ctx, const QSqlRecord& line)
 
 void VoucherAudit(PostingContext& ctx)
 {
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     BeginBlock(ctx);
     for (const QSqlRecord& line : LoadLines(ctx)) {
         // A line whose subject is gone has no nature, so no amount: it moves
@@ -45,7 +45,7 @@ void VoucherAudit(PostingContext& ctx)
 
 void VoucherReversal(PostingContext& ctx)
 {
-    RequireFinanceHeader(ctx);
+    RequireHeader(ctx);
     const auto month = PostingRow(ctx, QStringLiteral("select qsdate from monthtable where yf='本月' order by id"));
     if (month && Txt(ctx.header, QStringLiteral("rq")) < Txt(*month, QStringLiteral("qsdate")))
         throw PostingRefusal(QStringLiteral("本会计凭证的日期小于本月的起始日期，不能进行红字反冲。"));

@@ -13,27 +13,16 @@ const QString LentSubject = QStringLiteral("借出商品");
 const QString StockSubject = QStringLiteral("库存商品");
 const QString MissingCustomerText = QStringLiteral("此往来客商尚未录入，请先录入再审核。");
 
-qint64 HeaderId(const PostingContext& ctx, const char* column)
-{
-    return Int(ctx.header, QString::fromLatin1(column));
-}
-
 } // namespace
 
 void LendOutAudit(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
-    const qint64 store = HeaderId(ctx, "chstoreid");
-    if (store == 0)
-        throw PostingRefusal(QStringLiteral("请录入发货仓库。"));
-    const qint64 customer = HeaderId(ctx, "customerid");
-    if (customer == 0)
-        throw PostingRefusal(MissingCounterpartText);
+    RequireHeader(ctx);
+    const qint64 store = RequireHeaderId(ctx, QStringLiteral("chstoreid"), QStringLiteral("请录入发货仓库。"));
+    const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入借出的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借出的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
@@ -48,16 +37,7 @@ void LendOutAudit(PostingContext& ctx)
                 { QStringLiteral("zjnumber"), number }, { QStringLiteral("zjmoney"), cost } });
         total += cost;
 
-        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
-            loan->jcnumber += number;
-            loan->jcmoney += cost;
-            SaveLoanRow(ctx, *loan);
-        } else {
-            LoanRow lent;
-            lent.jcnumber = number;
-            lent.jcmoney = cost;
-            AddLoanRow(ctx, customer, goodsid, lent);
-        }
+        AddToLoan(ctx, customer, goodsid, LentSide, number, cost);
     }
 
     if (total != 0) {
@@ -70,10 +50,10 @@ void LendOutAudit(PostingContext& ctx)
 
 void LendOutReversal(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
-    const qint64 store = HeaderId(ctx, "chstoreid");
-    const qint64 customer = HeaderId(ctx, "customerid");
+    const qint64 store = Int(ctx.header, QStringLiteral("chstoreid"));
+    const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
@@ -87,11 +67,7 @@ void LendOutReversal(PostingContext& ctx)
         StockIn(ctx, row, cknumber, ckmoney);
         total += ckmoney;
         // The goods are back in the store even when the loan row is gone.
-        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
-            loan->jcnumber -= cknumber;
-            loan->jcmoney -= ckmoney;
-            SaveLoanRow(ctx, *loan);
-        }
+        MoveLoanIfThere(ctx, customer, goodsid, LentSide, -cknumber, -ckmoney);
     }
 
     if (total != 0) {
@@ -106,18 +82,12 @@ void LendOutReversal(PostingContext& ctx)
 
 void LendReturnAudit(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
-    const qint64 store = HeaderId(ctx, "jhstoreid");
-    if (store == 0)
-        throw PostingRefusal(QStringLiteral("请录入收货仓库。"));
-    const qint64 customer = HeaderId(ctx, "customerid");
-    if (customer == 0)
-        throw PostingRefusal(MissingCounterpartText);
+    RequireHeader(ctx);
+    const qint64 store = RequireHeaderId(ctx, QStringLiteral("jhstoreid"), QStringLiteral("请录入收货仓库。"));
+    const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入借出还回的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借出还回的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
@@ -126,13 +96,11 @@ void LendReturnAudit(PostingContext& ctx)
         const double number = Num(line, QStringLiteral("number"));
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
         RefuseNegativeCostBefore(ctx, row);
-        auto loan = FindLoanRow(ctx, customer, goodsid);
-        if (LoanTooShort(loan, loan ? loan->jcnumber : 0, number))
-            throw PostingRefusal(LoanShortReply(ctx, customer, goodsid, QStringLiteral("还回数量大于借出数量。")));
+        LoanRow loan = RequireLoan(ctx, customer, goodsid, LentSide, number, QStringLiteral("还回数量大于借出数量。"));
 
         // Returned goods come back at what they cost when lent, and a return
         // is never refused for the stock it leaves behind.
-        const double unit = loan->jcmoney / loan->jcnumber;
+        const double unit = loan.jcmoney / loan.jcnumber;
         const double amount = number * unit;
         row.kcnumber += number;
         row.kcmoney += amount;
@@ -141,9 +109,7 @@ void LendReturnAudit(PostingContext& ctx)
             { { QStringLiteral("rknumber"), number }, { QStringLiteral("rkmoney"), amount },
                 { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), amount } });
         total += amount;
-        loan->jcnumber -= number;
-        loan->jcmoney -= amount;
-        SaveLoanRow(ctx, *loan);
+        MoveLoan(ctx, loan, LentSide, -number, -amount);
     }
 
     if (total != 0) {
@@ -156,10 +122,10 @@ void LendReturnAudit(PostingContext& ctx)
 
 void LendReturnReversal(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
-    const qint64 store = HeaderId(ctx, "jhstoreid");
-    const qint64 customer = HeaderId(ctx, "customerid");
+    const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
+    const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
@@ -174,11 +140,7 @@ void LendReturnReversal(PostingContext& ctx)
         // subject moves must go too.
         const double cost = StockOut(ctx, row, rknumber, Num(line, QStringLiteral("rkmoney")));
         total += cost;
-        if (auto loan = FindLoanRow(ctx, customer, goodsid)) {
-            loan->jcnumber += rknumber;
-            loan->jcmoney += cost;
-            SaveLoanRow(ctx, *loan);
-        }
+        MoveLoanIfThere(ctx, customer, goodsid, LentSide, rknumber, cost);
     }
 
     if (total != 0) {
@@ -193,37 +155,22 @@ void LendReturnReversal(PostingContext& ctx)
 
 void LendToSaleAudit(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
-    const qint64 customer = HeaderId(ctx, "customerid");
-    if (customer == 0)
-        throw PostingRefusal(MissingCounterpartText);
+    RequireHeader(ctx);
+    const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
     const double cjmoney = Num(ctx.header, QStringLiteral("cjmoney"));
     const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
-    const qint64 account = HeaderId(ctx, "subjectid");
+    const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入借转销售的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借转销售的商品。"));
 
     long double costTotal = 0, salesTotal = 0;
     for (const QSqlRecord& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
-        auto loan = FindLoanRow(ctx, customer, goodsid);
-        if (LoanTooShort(loan, loan ? loan->jcnumber : 0, number))
-            throw PostingRefusal(LoanShortReply(ctx, customer, goodsid, QStringLiteral("结算数量大于借出数量。")));
-
-        double cost = number * (loan->jcmoney / loan->jcnumber);
-        loan->jcmoney -= cost;
-        loan->jcnumber -= number;
-        // The last unit settled takes what is left of the lent value.
-        if (loan->jcnumber == 0) {
-            cost += loan->jcmoney;
-            loan->jcmoney = 0;
-        }
-        SaveLoanRow(ctx, *loan);
+        LoanRow loan = RequireLoan(ctx, customer, goodsid, LentSide, number, QStringLiteral("结算数量大于借出数量。"));
+        const double cost = SettleFromLoan(ctx, loan, LentSide, number);
         UpdateLine(ctx, Int(line, QStringLiteral("id")),
             { { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), cost }, { QStringLiteral("ml"), je - cost } });
         costTotal += cost;
@@ -256,23 +203,19 @@ void LendToSaleAudit(PostingContext& ctx)
 
 void LendToSaleReversal(PostingContext& ctx)
 {
-    RequireLoanHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
-    const qint64 customer = HeaderId(ctx, "customerid");
+    const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
     const double cjmoney = Num(ctx.header, QStringLiteral("cjmoney"));
     const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
-    const qint64 account = HeaderId(ctx, "subjectid");
+    const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
     long double costTotal = 0, salesTotal = 0;
     for (const QSqlRecord& line : lines) {
         const double jsmoney = Num(line, QStringLiteral("jsmoney"));
-        if (auto loan = FindLoanRow(ctx, customer, Int(line, QStringLiteral("goodsid")))) {
-            loan->jcnumber += Num(line, QStringLiteral("jsnumber"));
-            loan->jcmoney += jsmoney;
-            SaveLoanRow(ctx, *loan);
-        }
+        MoveLoanIfThere(ctx, customer, Int(line, QStringLiteral("goodsid")), LentSide, Num(line, QStringLiteral("jsnumber")), jsmoney);
         // The audit took this cost out of "借出商品" whatever became of the
         // loan row since; it goes back in full.
         costTotal += jsmoney;

@@ -24,12 +24,6 @@ HeaderMoney ReadMoney(const PostingContext& ctx)
     return m;
 }
 
-void RequireHeader(PostingContext& ctx)
-{
-    if (!LoadHeader(ctx))
-        throw MethodError(QStringLiteral("document header is gone"));
-}
-
 qint64 PurchaseOrder(PostingContext& ctx)
 {
     const QString ddbh = Txt(ctx.header, QStringLiteral("ddbh"));
@@ -50,9 +44,7 @@ void PurchaseAudit(PostingContext& ctx)
     const qint64 order = PurchaseOrder(ctx);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入进货的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入进货的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
@@ -114,7 +106,7 @@ void PurchaseReversal(PostingContext& ctx)
 
     if (m.sfmoney != m.cjmoney) {
         const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
-        if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+        if (!CounterpartExists(ctx, customerid))
             throw PostingRefusal(QStringLiteral("此往来客商尚未录入，请先在供货商信息里录入再审核。"));
         ShiftCounterpartBalance(ctx, customerid, -(m.cjmoney - m.sfmoney));
         MoveSubjectByName(ctx, QStringLiteral("应付款"), -(m.cjmoney - m.sfmoney));
@@ -143,9 +135,7 @@ void PurchaseReturnAudit(PostingContext& ctx)
     const HeaderMoney m = ReadMoney(ctx);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入退货的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入退货的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0, costTotal = 0, difference = 0;
@@ -208,7 +198,7 @@ void PurchaseReturnReversal(PostingContext& ctx)
 
     if (m.sfmoney != m.cjmoney) {
         const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
-        if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+        if (!CounterpartExists(ctx, customerid))
             throw PostingRefusal(MissingCustomerText);
         ShiftCounterpartBalance(ctx, customerid, m.cjmoney - m.sfmoney);
         MoveSubjectByName(ctx, QStringLiteral("应付款"), m.cjmoney - m.sfmoney);

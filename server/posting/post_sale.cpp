@@ -83,12 +83,6 @@ void TrackPrice(PostingContext& ctx, qint64 customerid, qint64 goodsid, double p
         { id, customerid, goodsid, price, zk });
 }
 
-void RequireHeader(PostingContext& ctx)
-{
-    if (!LoadHeader(ctx))
-        throw MethodError(QStringLiteral("document header is gone"));
-}
-
 } // namespace
 
 qint64 LineStore(PostingContext& ctx, qint64 goodsid)
@@ -154,9 +148,7 @@ void SaleAudit(PostingContext& ctx)
     const qint64 order = SaleOrder(ctx);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入销售的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入销售的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double A = 0, C = 0, P = 0;

@@ -8,12 +8,6 @@ namespace {
 
 const QString MissingCustomerText = QStringLiteral("此往来客商尚未录入，请先录入再审核。");
 
-void RequireHeader(PostingContext& ctx)
-{
-    if (!LoadHeader(ctx))
-        throw MethodError(QStringLiteral("document header is gone"));
-}
-
 // The customer's net quantity of the goods over audited, not reversed sales,
 // lend-to-sale documents and returns.
 double NetQuantitySold(PostingContext& ctx, qint64 customerid, qint64 goodsid)
@@ -64,9 +58,7 @@ void SalesReturnAudit(PostingContext& ctx)
     const double jfchange = Num(ctx.header, QStringLiteral("jfchange"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入销售退货的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入销售退货的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double A = 0, C = 0;
@@ -87,7 +79,7 @@ void SalesReturnAudit(PostingContext& ctx)
     }
 
     if (!(sfmoney == 0 && cjmoney == 0)) {
-        if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+        if (!CounterpartExists(ctx, customerid))
             throw PostingRefusal(MissingCustomerText);
         if (sfmoney != 0)
             MoveSpent(ctx, customerid, -sfmoney);
@@ -140,7 +132,7 @@ void SalesReturnReversal(PostingContext& ctx)
     }
 
     if (!(sfmoney == 0 && cjmoney == 0)) {
-        if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+        if (!CounterpartExists(ctx, customerid))
             throw PostingRefusal(MissingCustomerText);
         if (sfmoney != 0)
             MoveSpent(ctx, customerid, sfmoney);

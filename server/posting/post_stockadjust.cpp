@@ -48,7 +48,7 @@ void MoveGiftPoints(PostingContext& ctx, double sign)
 
 void OutgoingAudit(PostingContext& ctx, const OutgoingKind& kind)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
     if (from == 0)
         throw PostingRefusal(QStringLiteral("请录入发货仓库。"));
@@ -96,7 +96,7 @@ void OutgoingAudit(PostingContext& ctx, const OutgoingKind& kind)
 
 void OutgoingReversal(PostingContext& ctx, const OutgoingKind& kind)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
 
@@ -129,15 +129,13 @@ void OutgoingReversal(PostingContext& ctx, const OutgoingKind& kind)
 
 void IncomingAudit(PostingContext& ctx, const IncomingKind& kind)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
     if (into == 0)
         throw PostingRefusal(kind.noStoreText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(kind.noLinesText);
+    const QList<QSqlRecord> lines = RequireLines(ctx, kind.noLinesText);
     if (kind.gift && Int(ctx.header, QStringLiteral("customerid")) == 0)
         throw PostingRefusal(MissingCounterpartText);
     const bool manyLines = lines.size() > StockPreloadLimit;
@@ -163,7 +161,7 @@ void IncomingAudit(PostingContext& ctx, const IncomingKind& kind)
 
 void IncomingReversal(PostingContext& ctx, const IncomingKind& kind)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
 

@@ -61,7 +61,7 @@ bool SendLine(PostingContext& ctx, StockRow& row, const TransferLine& line, std:
 
 void SamePriceTransferAudit(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
     if (into == 0)
@@ -70,9 +70,7 @@ void SamePriceTransferAudit(PostingContext& ctx)
         throw PostingRefusal(SendingStoreText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入同价调拨的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入同价调拨的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     QString problems;
@@ -96,7 +94,7 @@ void SamePriceTransferAudit(PostingContext& ctx)
 
 void SamePriceTransferReversal(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
@@ -120,7 +118,7 @@ void SamePriceTransferReversal(PostingContext& ctx)
 
 void PriceChangeTransferAudit(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
     if (from == 0)
@@ -129,9 +127,7 @@ void PriceChangeTransferAudit(PostingContext& ctx)
         throw PostingRefusal(ReceivingStoreText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
-    if (lines.isEmpty())
-        throw PostingRefusal(QStringLiteral("请录入变价调拨的商品。"));
+    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入变价调拨的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     QString problems;
@@ -161,7 +157,7 @@ void PriceChangeTransferAudit(PostingContext& ctx)
 
 void PriceChangeTransferReversal(PostingContext& ctx)
 {
-    LoadMovedDocHeader(ctx);
+    RequireHeader(ctx);
     CheckReversalMonth(ctx);
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));

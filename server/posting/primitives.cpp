@@ -100,6 +100,14 @@ bool SettingOn(PostingContext& ctx, const QString& mkey, const QString& name)
 
 // ---- header and lines ------------------------------------------------------------
 
+qint64 RequireHeaderId(const PostingContext& ctx, const QString& column, const QString& missingText)
+{
+    const qint64 id = Int(ctx.header, column);
+    if (id == 0)
+        throw PostingRefusal(missingText);
+    return id;
+}
+
 bool LoadHeader(PostingContext& ctx)
 {
     const auto row = PostingRow(ctx, QStringLiteral("select * from maincheck where id=?"), { ctx.id });
@@ -109,9 +117,23 @@ bool LoadHeader(PostingContext& ctx)
     return true;
 }
 
+void RequireHeader(PostingContext& ctx)
+{
+    if (!LoadHeader(ctx))
+        throw MethodError(QStringLiteral("document header is gone"));
+}
+
 QList<QSqlRecord> LoadLines(PostingContext& ctx)
 {
     return PostingRows(ctx, QStringLiteral("select * from detailcheck where checkid=? order by id"), { ctx.id });
+}
+
+QList<QSqlRecord> RequireLines(PostingContext& ctx, const QString& emptyText)
+{
+    QList<QSqlRecord> lines = LoadLines(ctx);
+    if (lines.isEmpty())
+        throw PostingRefusal(emptyText);
+    return lines;
 }
 
 void UpdateLine(PostingContext& ctx, qint64 lineId, const QList<QPair<QString, QVariant>>& fields)
@@ -350,12 +372,17 @@ void MoveCounterpartRow(PostingContext& ctx, qint64 customerid, double payableDe
     }
 }
 
+bool CounterpartExists(PostingContext& ctx, qint64 customerid)
+{
+    return PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }).has_value();
+}
+
 void MoveCounterpartBalance(PostingContext& ctx, double payableDelta, const QString& missingText)
 {
     const qint64 customerid = Int(ctx.header, QStringLiteral("customerid"));
     if (customerid == 0)
         throw PostingRefusal(MissingCounterpartText);
-    if (!PostingRow(ctx, QStringLiteral("select id from customer where id=?"), { customerid }))
+    if (!CounterpartExists(ctx, customerid))
         throw PostingRefusal(missingText);
     MoveCounterpartRow(ctx, customerid, payableDelta);
 }
@@ -498,9 +525,9 @@ void CopyRow(PostingContext& ctx, const QString& table, qint64 sourceId, const Q
         values);
 }
 
-} // namespace
 
-void RedLetterCopy(PostingContext& ctx, const QString& typeName)
+// The red-letter copy of the header under a new id; answers that id.
+qint64 CopyHeaderRedLetter(PostingContext& ctx, const QString& typeName)
 {
     const auto stored = PostingRow(ctx, QStringLiteral("select rq, djtype from maincheck where id=?"), { ctx.id });
     if (!stored)
@@ -511,9 +538,22 @@ void RedLetterCopy(PostingContext& ctx, const QString& typeName)
     CopyRow(ctx, QStringLiteral("maincheck"), ctx.id,
         { { QStringLiteral("id"), newId }, { QStringLiteral("description"), description },
             { QStringLiteral("djtype"), Txt(*stored, QStringLiteral("djtype")) } });
+    return newId;
+}
+
+} // namespace
+
+void RedLetterCopy(PostingContext& ctx, const QString& typeName)
+{
+    const qint64 newId = CopyHeaderRedLetter(ctx, typeName);
     for (const QSqlRecord& line : LoadLines(ctx)) {
         const qint64 lineId = NextId(ctx.db, QStringLiteral("detailcheck"));
         CopyRow(ctx, QStringLiteral("detailcheck"), Int(line, QStringLiteral("id")),
             { { QStringLiteral("id"), lineId }, { QStringLiteral("checkid"), newId } });
     }
+}
+
+void RedLetterHeaderCopy(PostingContext& ctx, const QString& typeName)
+{
+    CopyHeaderRedLetter(ctx, typeName);
 }

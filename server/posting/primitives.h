@@ -43,10 +43,17 @@ bool SettingOn(PostingContext& ctx, const QString& mkey, const QString& name);
 
 // ---- header and lines --------------------------------------------------------
 
+// An id in the header, refusing the document with missingText when it is 0.
+qint64 RequireHeaderId(const PostingContext& ctx, const QString& column, const QString& missingText);
+
 // Reads the document's header into ctx.header; false when it is gone.
 bool LoadHeader(PostingContext& ctx);
+// The same for the blocks: a header that vanished fails the posting.
+void RequireHeader(PostingContext& ctx);
 // The document's lines in their stored order.
 QList<QSqlRecord> LoadLines(PostingContext& ctx);
+// The same, refusing a document without lines with emptyText.
+QList<QSqlRecord> RequireLines(PostingContext& ctx, const QString& emptyText);
 // Writes fields of one line.
 void UpdateLine(PostingContext& ctx, qint64 lineId, const QList<QPair<QString, QVariant>>& fields);
 // Fails the posting when the stored header is already audited (for an
@@ -118,6 +125,9 @@ double StockOut(PostingContext& ctx, StockRow& row, double quantity, std::option
 void UpdatePurchasePrices(PostingContext& ctx, qint64 goodsid, double price, double lsj);
 
 enum class CounterpartKind { Supplier, Customer, Other };
+
+// The counterpart row exists.
+bool CounterpartExists(PostingContext& ctx, qint64 customerid);
 CounterpartKind KindOfClass(const QString& classPath);
 
 // Moves the balance of a counterpart row by payableDelta (> 0: the shop owes
@@ -158,3 +168,5 @@ void MarkAudited(PostingContext& ctx, const QList<QPair<QString, QVariant>>& ext
 void MarkReversed(PostingContext& ctx);
 void DeleteJournal(PostingContext& ctx);
 void RedLetterCopy(PostingContext& ctx, const QString& typeName);
+// The red-letter copy of the header alone, for documents without lines.
+void RedLetterHeaderCopy(PostingContext& ctx, const QString& typeName);

@@ -1,14 +1,5 @@
 #include "stockmove.h"
 
-#include "core/Urecord.h"
-#include "sqltext.h"
-
-void LoadMovedDocHeader(PostingContext& ctx)
-{
-    if (!LoadHeader(ctx))
-        throw MethodError(QStringLiteral("document header is gone"));
-}
-
 double ValueAtCost(PostingContext& ctx, const StockRow& row, double number)
 {
     if (row.kcnumber != 0)
@@ -51,34 +42,4 @@ void PostSubjectPairBySign(PostingContext& ctx, const QString& first, const QStr
     const double value = static_cast<double>(amount > 0 ? amount : -amount);
     PostSubjectByName(ctx, first, column, value);
     PostSubjectByName(ctx, second, column, value);
-}
-
-void RedLetterHeaderCopy(PostingContext& ctx, const QString& typeName)
-{
-    const auto stored = PostingRow(ctx, QStringLiteral("select rq, djtype from maincheck where id=?"), { ctx.id });
-    if (!stored)
-        throw MethodError(QStringLiteral("document header is gone"));
-    const qint64 newId = NextId(ctx.db, QStringLiteral("maincheck"));
-    const QString description = QStringLiteral("红字反冲【") + Txt(*stored, QStringLiteral("rq")) + QStringLiteral("】的【")
-        + typeName + QStringLiteral("】");
-    QStringList names, exprs;
-    QVariantList values;
-    for (const TableColumn& c : TableColumns(ctx.db, QStringLiteral("maincheck"))) {
-        names << SqlIdent(c.name);
-        const QString lower = c.name.toLower();
-        if (lower == QLatin1String("id")) {
-            exprs << QStringLiteral("?");
-            values << newId;
-        } else if (lower == QLatin1String("description")) {
-            exprs << QStringLiteral("?");
-            values << description;
-        } else {
-            exprs << SqlIdent(c.name);
-        }
-    }
-    values << ctx.id;
-    PostingExec(ctx,
-        QStringLiteral("insert into maincheck (") + names.join(QLatin1Char(',')) + QStringLiteral(") select ")
-            + exprs.join(QLatin1Char(',')) + QStringLiteral(" from maincheck where id=?"),
-        values);
 }

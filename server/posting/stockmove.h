@@ -5,9 +5,6 @@
 // of one store without a purchase or a sale: transfers, losses, gifts,
 // overflows, cost adjustment and dismantling.
 
-// Reads the document's header into ctx.header (the block's own read).
-void LoadMovedDocHeader(PostingContext& ctx);
-
 // The value of a quantity at the row's cost: number × kcmoney / kcnumber,
 // multiplied first; with no quantity in the row number × the goods'
 // jhprice, or 0 when jhprice is not above 0.
@@ -25,9 +22,6 @@ double TakeBackStock(PostingContext& ctx, StockRow& row, double quantity, double
 // Both subjects move by amount, in the column its sign chooses (zjmoney for
 // a rise, jsmoney with the positive amount for a fall); nothing when 0.
 void PostSubjectPairBySign(PostingContext& ctx, const QString& first, const QString& second, long double amount);
-
-// The red-letter copy of the header alone, for documents without lines.
-void RedLetterHeaderCopy(PostingContext& ctx, const QString& typeName);
 
 // The blocks of this family.
 void SamePriceTransferAudit(PostingContext& ctx);
