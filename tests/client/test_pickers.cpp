@@ -1,0 +1,602 @@
+// The record picker and the category tree window against a real server:
+// the goods multi-pick with its pick counter and stock column, the customer
+// scope of a restricted operator through the list, a node and a query, the
+// preselected node, the data-dictionary actions, the prices, the column
+// widths, and the trees loaded, edited and saved in t_blob.
+#include "clientfixture.h"
+#include "pickers/Ucchoose.h"
+#include "pickers/Uchoose.h"
+#include "pickers/pickerlinks.h"
+#include "pickers/queryconditions.h"
+#include "pickers/treetext.h"
+#include "shell/Umain.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class Pickers : public ClientFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new ServerProcess;
+        QString error;
+        if (!s_server->Start(&error))
+            s_error = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
+        m_main = std::make_unique<TFmain>();
+        Fmain = m_main.get();
+        Fmain->OperatorName = S("超级用户");
+        m_questions = SetQuestionPresenter([this](const QString& text, const QString&) {
+            asked.append(text);
+            return answer;
+        });
+        m_runner = SetQueryDialogRunner({});
+    }
+    void TearDown() override
+    {
+        SetQuestionPresenter(m_questions);
+        SetQueryDialogRunner(m_runner);
+        Fmain = nullptr;
+        m_main.reset();
+        ClientFixture::TearDown();
+    }
+
+    void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
+    Wire::RowSet Open(const QString& sql) { return m_module->SocketConnection1.open(1, sql); }
+    QString One(const QString& sql)
+    {
+        const Wire::RowSet rows = Open(sql);
+        return rows.rows.isEmpty() ? QString() : rows.rows.first().value(0).toString();
+    }
+    void SetOption(const QString& name, const QString& value)
+    {
+        Exec(S("update systemset set f_value='%1' where mkey='其它配置' and name='%2'").arg(value, name));
+    }
+    // Shows the window and lets it build itself.
+    static void Show(QDialog& window)
+    {
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    // The cells of one column over the shown rows.
+    static QStringList Column(const TFchoose& w, int column)
+    {
+        QStringList cells;
+        for (int r = 1; r <= w.RowCount(); ++r)
+            cells.append(w.Cell(r, column));
+        return cells;
+    }
+    // Types text into the open in-place editor of the tree and presses Enter.
+    static void Type(TFcchoose& w, const QString& text)
+    {
+        QCoreApplication::processEvents();
+        auto* editor = w.TreeView1->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &enter);
+        QCoreApplication::processEvents();
+    }
+    static int ColumnOf(const TFchoose& w, const QString& header)
+    {
+        for (int c = 0; c < w.ColumnCount(); ++c)
+            if (w.Header(c) == header)
+                return c;
+        return -1;
+    }
+
+    // Four goods (ids 101 to 104) and two stores (ids 51, 52) with stock.
+    void AddGoods()
+    {
+        Exec(S("delete from goods where id>100"));
+        Exec(S("delete from storegoods where id>1000"));
+        Exec(S("delete from store where id>50"));
+        Exec(S("insert into goods (id, number, name, class, ifc, xzcs, lsprice, price2, price3, price4) values "
+               "(101, 'G1', 'C镜片', '/镜片', '', 0, 100, 90, NULL, 70),"
+               "(102, 'G2', 'D镜片', '/镜片', '', 0, 10, NULL, NULL, NULL),"
+               "(103, 'G3', 'A镜架', '/镜架', '', 0, 10, NULL, NULL, NULL),"
+               "(104, 'G4', 'B镜架', '/镜架', '', 0, 10, NULL, NULL, NULL)"));
+        Exec(S("insert into store (id, number, name) values (51, 'S1', '总店'), (52, 'S2', '分店')"));
+        Exec(S("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values "
+               "(1001, 51, 101, 3, 20), (1002, 51, 102, 0, 0), (1003, 52, 101, 1, 5)"));
+    }
+
+    static ServerProcess* s_server;
+    static QString s_error;
+    std::unique_ptr<TFmain> m_main;
+    QStringList asked;
+    bool answer = true;
+
+private:
+    QuestionPresenter m_questions;
+    QueryDialogRunner m_runner;
+};
+ServerProcess* Pickers::s_server = nullptr;
+QString Pickers::s_error;
+
+TEST_F(Pickers, GoodsMultiPickCountsPicksOnceAndReturnsTheTickedGoods)
+{
+    AddGoods();
+    SetOption(S("录单选商品时将商品按被选次数排序"), S("false"));
+    TFchoose w;
+    w.ChooseMode = S("商品选择");
+    w.ExtraCondition = S("goods.id>100");
+    Show(w);
+    ASSERT_EQ(w.HiddenCount(), 1);
+    EXPECT_EQ(w.Header(2), S("选否"));
+    EXPECT_EQ(Column(w, 0), (QStringList { "103", "104", "101", "102" })); // by name
+    EXPECT_TRUE(w.SpeedButton9->isVisible());
+    EXPECT_EQ(w.SpeedButton1->text(), S("选(&X)"));
+
+    w.SetCurrentRow(3); // 101
+    w.SpeedButton1Click();
+    w.SpeedButton1Click();
+    w.SetCurrentRow(1); // 103
+    w.SpeedButton1Click();
+    w.SetCurrentRow(4); // 102, never ticked
+    w.SpeedButton5Click();
+    EXPECT_EQ(w.PickedIds, (QStringList { "101", "103" }));
+    EXPECT_EQ(Column(w, 2), (QStringList { "  √", "", "  √", "" }));
+    EXPECT_EQ(One(S("select group_concat(xzcs) from (select xzcs from goods where id>100 order by id)")), S("-1,0,-1,0"));
+
+    // Ticks come from PickedIds: a tree node refills the grid with them.
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(0)); // 镜架
+    EXPECT_EQ(Column(w, 0), (QStringList { "103", "104" }));
+    EXPECT_EQ(Column(w, 2), (QStringList { "  √", "" }));
+
+    w.SpeedButton4Click();
+    ASSERT_TRUE(w.Picked);
+    ASSERT_TRUE(w.ResultSet);
+    ASSERT_EQ(w.ResultSet->RecordCount(), 2);
+    EXPECT_EQ(w.ResultSet->Text(0, S("name")), S("A镜架")); // by name
+    EXPECT_EQ(w.ResultSet->Text(1, S("name")), S("C镜片"));
+    EXPECT_EQ(w.ExtraCondition, S("itemindex=0"));
+}
+
+TEST_F(Pickers, GoodsWithoutTicksOrCurrentRowPickNothing)
+{
+    AddGoods();
+    TFchoose w;
+    w.ChooseMode = S("商品选择");
+    Show(w);
+    EXPECT_EQ(w.RowCount(), 1); // waits for a node or a condition
+    EXPECT_TRUE(w.Cell(1, 0).isEmpty());
+    w.SpeedButton4Click();
+    w.SpeedButton1Click();
+    EXPECT_FALSE(w.Picked);
+    EXPECT_TRUE(w.PickedIds.isEmpty());
+
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(1)); // 镜片
+    EXPECT_EQ(Column(w, 0), (QStringList { "101", "102" }));
+    w.SpeedButton4Click(); // no tick yet
+    EXPECT_FALSE(w.Picked);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(Pickers, PickCountOrderAndStockColumn)
+{
+    AddGoods();
+    SetOption(S("录单选商品时将商品按被选次数排序"), S("true"));
+    Exec(S("update goods set xzcs=-5 where id=103"));
+    {
+        TFchoose w;
+        w.ChooseMode = S("商品选择");
+        w.ExtraCondition = S("goods.id>100");
+        w.StockStoreId = S("51");
+        Show(w);
+        EXPECT_EQ(Column(w, 0), (QStringList { "103", "104", "101", "102" }));
+        const int stock = ColumnOf(w, S("库存余量"));
+        ASSERT_EQ(stock, 5);
+        EXPECT_EQ(Column(w, stock), (QStringList { "", "", "3", "0" }));
+    }
+    SetOption(S("选择商品时不显示库存数量为零的商品"), S("true"));
+    for (const char* param : { "", "进货" }) {
+        TFchoose w;
+        w.ChooseMode = S("商品选择");
+        w.ChooseParam = S(param);
+        w.ExtraCondition = S("goods.id>100");
+        w.StockStoreId = S("51");
+        Show(w);
+        EXPECT_EQ(Column(w, 0).size(), *param ? 4 : 1) << param;
+    }
+    SetOption(S("选择商品时不显示库存数量为零的商品"), S("false"));
+    SetOption(S("录单选商品时将商品按被选次数排序"), S("false"));
+}
+
+TEST_F(Pickers, RestrictedOperatorSeesOnlyCustomersInScope)
+{
+    Exec(S("delete from customer where id>200"));
+    Exec(S("insert into customer (id, number, name, class) values (201, 'K1', '张三', '/零售客户/A'), "
+           "(202, 'K2', '李四', '/零售客户/B'), (203, 'K3', '王五', '/批发客户'), (204, 'K4', '赵六', '/供货商'), "
+           "(205, 'K5', '钱七', '/零售客户')"));
+    Exec(S("delete from userinfo where id=91"));
+    Exec(S("insert into userinfo (id, number, name, customer) values (91, '91', '店员甲', '/零售客户/A|/批发客户')"));
+    Fmain->OperatorName = S("店员甲");
+
+    TFchoose w;
+    w.ChooseMode = S("零售客户选择");
+    w.ExtraCondition = S("1=1 or 1=1");
+    Show(w);
+    EXPECT_EQ(w.windowTitle().left(6), S("往来客商选择"));
+    EXPECT_EQ(w.SpeedButton1->text(), S("修改(&E)"));
+    EXPECT_EQ(w.SpeedButton5->text(), S("删除(&D)"));
+    EXPECT_EQ(Column(w, 0), (QStringList { "201", "203" }));
+
+    // A node filters exactly, inside the scope.
+    QTreeWidgetItem* retail = w.TreeView1->topLevelItem(0);
+    ASSERT_EQ(retail->text(0), S("零售客户"));
+    w.TreeView1->setCurrentItem(retail);
+    EXPECT_EQ(Column(w, 0), (QStringList { "" })); // 205 is outside the scope
+
+    // A typed query cannot widen it.
+    SetQueryDialogRunner([](const QString& mode, QStringList* results) {
+        EXPECT_EQ(mode, S("客商查询"));
+        *results = QueryConditions(mode, { { S("edit2"), S("x' or customer.class like '%") }, { S("edit1"), S("' or 1=1 --") } });
+        return true;
+    });
+    w.SpeedButton8Click();
+    EXPECT_EQ(Column(w, 0), (QStringList { "" }));
+    SetQueryDialogRunner([](const QString& mode, QStringList* results) {
+        *results = QueryConditions(mode, { { S("edit2"), S("五") } });
+        return true;
+    });
+    w.SpeedButton8Click();
+    EXPECT_EQ(Column(w, 0), (QStringList { "203" }));
+
+    // Adding without a node says which node to choose; a deletion needs
+    // the rights of the customer's kind.
+    answer = true;
+    w.TreeView1->clearSelection();
+    m_captured->shown.clear();
+    w.SpeedButton2Click();
+    if (RecordEditorAvailable()) {
+        EXPECT_EQ(m_captured->shown.value(0).text, S("请先选中'零售客户','批发客户','供货商'中的一种,再进行添加。"));
+    } else {
+        EXPECT_FALSE(w.SpeedButton2->isEnabled()); // no record editor in this client yet
+        EXPECT_TRUE(m_captured->shown.isEmpty());
+    }
+    w.SetCurrentRow(1);
+    w.SpeedButton5Click();
+    EXPECT_EQ(m_captured->shown.last().text, S("对不起，您没有此项操作的权限。"));
+    EXPECT_EQ(One(S("select count(*) from customer where id=203")), S("1"));
+}
+
+TEST_F(Pickers, SuperUserDeletesOnlyCustomersWithoutBalances)
+{
+    Exec(S("delete from customer where id>200"));
+    Exec(S("insert into customer (id, number, name, class, ysmoney) values (211, 'K1', '甲', '/批发客户', 0), "
+           "(212, 'K2', '乙', '/批发客户', 5)"));
+    TFchoose w;
+    w.ChooseMode = S("批发客户选择");
+    w.ExtraCondition = S("id>210");
+    Show(w);
+    ASSERT_EQ(Column(w, 0), (QStringList { "211", "212" }));
+    w.SetCurrentRow(2);
+    w.SpeedButton5Click();
+    EXPECT_EQ(m_captured->shown.last().text, S("此往来客商的应收应付款不为零，不允许删除。"));
+    w.SetCurrentRow(1);
+    answer = false;
+    w.SpeedButton5Click();
+    EXPECT_EQ(Column(w, 0), (QStringList { "211", "212" }));
+    answer = true;
+    w.SpeedButton5Click();
+    EXPECT_EQ(asked.last(), S("数据删除后，将不可恢复，是否真的删除？"));
+    EXPECT_EQ(Column(w, 0), (QStringList { "212" }));
+    EXPECT_EQ(w.CurrentRow(), 1);
+}
+
+TEST_F(Pickers, ItemIndexPreselectsANodeExceptInGoods)
+{
+    Exec(S("update t_blob set f_value='店长\r\n店员\r\n\t甲组\r\n' where f_name='职员类别'"));
+    Exec(S("delete from employee where id>300"));
+    Exec(S("insert into employee (id, number, name, class) values (301, 'E1', '张', '/店员/甲组'), (302, 'E2', '王', '/店长'), "
+           "(303, 'E3', '李', '/店员')"));
+    {
+        TFchoose w;
+        w.ChooseMode = S("员工选择");
+        w.ExtraCondition = S("itemindex=2");
+        Show(w);
+        ASSERT_NE(w.SelectedNode(), nullptr);
+        EXPECT_EQ(ClassPath(w.SelectedNode()), S("/店员/甲组"));
+        EXPECT_EQ(Column(w, 0), (QStringList { "301" }));
+        w.SpeedButton4Click();
+        EXPECT_TRUE(w.Picked);
+        EXPECT_EQ(w.ResultSet->Text(0, S("name")), S("张"));
+        EXPECT_EQ(w.ExtraCondition, S("itemindex=2"));
+    }
+    {
+        TFchoose w;
+        w.ChooseMode = S("员工选择");
+        w.ExtraCondition = S("itemindex=9"); // out of range: ignored, list not filled
+        Show(w);
+        EXPECT_EQ(w.SelectedNode(), nullptr);
+        EXPECT_EQ(Column(w, 0), (QStringList { "" }));
+    }
+    AddGoods();
+    TFchoose goods;
+    goods.ChooseMode = S("商品选择");
+    goods.ExtraCondition = S("itemindex=1");
+    Show(goods);
+    EXPECT_EQ(goods.SelectedNode(), nullptr);
+    EXPECT_EQ(Column(goods, 0), (QStringList { "" }));
+    Exec(S("update t_blob set f_value='' where f_name='职员类别'"));
+}
+
+TEST_F(Pickers, DictionaryValuesMoveAndDelete)
+{
+    Exec(S("delete from systemparam where pname='测试'"));
+    Exec(S("insert into systemparam (id, mkey, pname, pvalue) values (901, '数据字典', '测试', '一'), (902, '数据字典', '测试', '二'), "
+           "(903, '数据字典', '测试', '三'), (904, '数据字典', '测试', '四')"));
+    const QString values = S("select group_concat(id || pvalue) from (select id, pvalue from systemparam where pname='测试' order by id)");
+    TFchoose w;
+    w.ChooseMode = S("颜色选择");
+    w.ExtraCondition = S("mkey='数据字典' and pname='测试'");
+    Show(w);
+    EXPECT_EQ(w.SpeedButton8->text(), S("上移(&U)"));
+    EXPECT_EQ(w.SpeedButton6->text(), S("下移(&N)"));
+    ASSERT_EQ(Column(w, 0), (QStringList { "901", "902", "903", "904" }));
+
+    w.SetCurrentRow(1);
+    w.SpeedButton8Click(); // the first value stays
+    w.SetCurrentRow(4);
+    w.SpeedButton6Click(); // the last value stays
+    EXPECT_EQ(One(values), S("901一,902二,903三,904四"));
+
+    w.SetCurrentRow(2);
+    w.SpeedButton6Click();
+    EXPECT_EQ(One(values), S("901一,902三,903二,904四"));
+    EXPECT_EQ(w.CurrentRow(), 3);
+    EXPECT_EQ(Column(w, 2), (QStringList { S("一"), S("三"), S("二"), S("四") }));
+    EXPECT_EQ(Column(w, 0), (QStringList { "901", "902", "903", "904" }));
+    EXPECT_EQ(Column(w, 1), (QStringList { "1", "2", "3", "4" }));
+    w.SpeedButton6Click();
+    w.SpeedButton8Click();
+    w.SpeedButton8Click();
+    EXPECT_EQ(One(values), S("901一,902二,903三,904四"));
+    EXPECT_EQ(w.CurrentRow(), 2);
+
+    // Three selected rows go in one statement; the current row stays.
+    w.StringGrid1->clearSelection();
+    w.StringGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, w.ColumnCount() - 1), true);
+    w.SpeedButton5Click();
+    EXPECT_EQ(One(values), S("904四"));
+    EXPECT_EQ(Column(w, 0), (QStringList { "904" }));
+    EXPECT_EQ(w.CurrentRow(), 1);
+}
+
+TEST_F(Pickers, PricesOfOneGoodsItem)
+{
+    AddGoods();
+    TFchoose w;
+    w.ChooseMode = S("价格选择");
+    w.GoodsId = S("101");
+    Show(w);
+    EXPECT_FALSE(w.TreeView1->isVisible());
+    EXPECT_EQ(Column(w, 1), (QStringList { "100", "90", "70" }));
+    w.SetCurrentRow(3);
+    w.SpeedButton4Click();
+    EXPECT_TRUE(w.Picked);
+    EXPECT_EQ(w.PickedPrice, S("70"));
+}
+
+TEST_F(Pickers, ResizedColumnWidthGoesBackToTheMetadata)
+{
+    auto width = [this] {
+        QSqlQuery q(m_module->Dbsetdata);
+        q.exec(S("select width from readset where rname='分店仓库选择' and setname='查询结果' and cfname='分店仓库名称'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int before = width();
+    {
+        TFchoose w;
+        w.ChooseMode = S("分店仓库选择");
+        Show(w);
+        w.close();
+    }
+    EXPECT_EQ(width(), before);
+    {
+        TFchoose w;
+        w.ChooseMode = S("分店仓库选择");
+        Show(w);
+        w.StringGrid1->setColumnWidth(ColumnOf(w, S("分店仓库名称")), before + 40);
+        w.SpeedButton3Click();
+    }
+    EXPECT_EQ(width(), before + 40);
+}
+
+// ---- the category tree window
+
+TEST_F(Pickers, TreeEditedMovedAndSavedInTheBlob)
+{
+    const QString stored = S("select f_value from t_blob where f_name='商品类别'");
+    const QString original = One(stored);
+    TFcchoose w;
+    w.TreeKind = S("商品类别");
+    Show(w);
+    EXPECT_TRUE(w.windowTitle().startsWith(S("商品类别选择       【提示:")));
+    ASSERT_GT(w.TreeView1->topLevelItemCount(), 2);
+    EXPECT_EQ(TreeTextOf(w.TreeView1), original);
+
+    QTreeWidgetItem* second = w.TreeView1->topLevelItem(1);
+    w.TreeView1->setCurrentItem(second);
+    w.SpeedButton10Click();
+    EXPECT_TRUE(w.TreeMoved);
+    w.SpeedButton1Click(); // a child of the moved node, named at once
+    QTreeWidgetItem* added = w.TreeView1->currentItem();
+    ASSERT_EQ(added->parent(), second);
+    Type(w, S("树脂片"));
+    EXPECT_EQ(added->text(0), S("树脂片"));
+    EXPECT_EQ(w.AddedNames, QStringList { S("树脂片") });
+    w.SpeedButton4Click();
+    EXPECT_EQ(w.Edit1->text(), S("/") + second->text(0) + S("/树脂片"));
+
+    answer = true;
+    w.SpeedButton8Click();
+    EXPECT_EQ(asked.last(), S("类别树保存后，将覆盖以前的类别树，是否真的保存？"));
+    EXPECT_FALSE(w.TreeChanged());
+    const QString saved = One(stored);
+    EXPECT_EQ(saved, TreeTextOf(w.TreeView1));
+    EXPECT_TRUE(saved.startsWith(second->text(0) + S("\r\n\t树脂片\r\n")));
+
+    asked.clear();
+    w.SpeedButton5Click(); // OK: nothing left to save, no question
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(w.Picked);
+    EXPECT_EQ(w.ChosenPath, S("/") + second->text(0) + S("/树脂片"));
+
+    Exec(S("update t_blob set f_value='%1' where f_name='商品类别'").arg(original));
+}
+
+TEST_F(Pickers, CustomerTreeKeepsItsThreeRootsAndRefusesAnUnrightfulSave)
+{
+    const QString stored = S("select f_value from t_blob where f_name='客商类别'");
+    const QString original = One(stored);
+    Exec(S("delete from userinfo where id=92"));
+    Exec(S("insert into userinfo (id, number, name) values (92, '92', '店员乙')"));
+    Fmain->OperatorName = S("店员乙");
+
+    TFcchoose w;
+    w.TreeKind = S("批发客户类别");
+    Show(w);
+    EXPECT_TRUE(w.windowTitle().startsWith(S("往来客商类别选择")));
+    QTreeWidgetItem* root = w.TreeView1->topLevelItem(0);
+    ASSERT_EQ(root->text(0), S("零售客户"));
+    w.TreeView1->setCurrentItem(root);
+    m_captured->shown.clear();
+    w.SpeedButton19Click();
+    w.SpeedButton3Click();
+    w.SpeedButton2Click();
+    ASSERT_EQ(m_captured->shown.size(), 3);
+    EXPECT_EQ(m_captured->shown[0].text, S("往来客商共分三大类，不能再添加新的类别。"));
+    EXPECT_EQ(m_captured->shown[1].text, S("此节点不能删除。"));
+    EXPECT_EQ(m_captured->shown[2].text, S("此节点不能修改。"));
+    EXPECT_EQ(w.TreeView1->topLevelItemCount(), 3);
+
+    // A child can be added and deleted; closing asks to save, and the save
+    // without the right keeps the stored tree.
+    w.SpeedButton1Click();
+    QTreeWidgetItem* child = w.TreeView1->currentItem();
+    Type(w, S("2012-08"));
+    w.TreeView1->setCurrentItem(child);
+    answer = true;
+    w.SpeedButton3Click();
+    EXPECT_EQ(w.DeletedPaths, QStringList { S("/零售客户/2012-08") });
+    asked.clear();
+    m_captured->shown.clear();
+    w.SpeedButton6Click();
+    EXPECT_EQ(asked.value(0), S("您修改了类别树，但没有保存，现在是否保存?"));
+    EXPECT_EQ(m_captured->shown.value(0).text, S("对不起，您没有此项操作的权限。"));
+    EXPECT_FALSE(w.Picked);
+    EXPECT_EQ(One(stored), original);
+}
+
+TEST_F(Pickers, SiblingNamesStayUniqueAndRenamesAreRecorded)
+{
+    TFcchoose w;
+    w.TreeKind = S("商品类别");
+    Show(w);
+    QTreeWidgetItem* first = w.TreeView1->topLevelItem(0);
+    QTreeWidgetItem* second = w.TreeView1->topLevelItem(1);
+    const QString firstText = first->text(0);
+    ASSERT_TRUE(w.TreeView1Editing(first));
+    EXPECT_EQ(w.EditOldPath, S("/") + firstText);
+    w.TreeView1Edited(first, second->text(0));
+    EXPECT_EQ(m_captured->shown.last().text, S("同一层的节点名称不能相同。"));
+    EXPECT_EQ(first->text(0), firstText);
+    EXPECT_TRUE(w.RenamedPaths.isEmpty());
+    w.TreeView1Edited(first, S("光学镜架"));
+    EXPECT_EQ(w.RenamedPaths, QStringList { S("/") + firstText + S("=/光学镜架") });
+    answer = false; // closing without saving
+    w.SpeedButton6Click();
+}
+
+TEST_F(Pickers, SmsTreeRowIsMadeAtItsFirstSave)
+{
+    Exec(S("delete from t_blob where f_name='短信类别'"));
+    TFcchoose w;
+    w.TreeKind = S("短信类别");
+    Show(w);
+    EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
+    w.SpeedButton19Click(); // the first root of an empty tree
+    QTreeWidgetItem* root = w.TreeView1->currentItem();
+    ASSERT_NE(root, nullptr);
+    Type(w, S("节日祝福"));
+    answer = true;
+    w.SpeedButton8Click();
+    EXPECT_EQ(One(S("select f_value from t_blob where f_name='短信类别'")), S("节日祝福\r\n"));
+}
+
+} // namespace
+
+// ---- pictures, written to the test's folder and, when PQ_SHOTS names a
+// folder, there too for a look by eye
+
+void SaveShot(QWidget& widget, const QString& name)
+{
+    const QImage image = widget.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const QRgb first = image.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < image.height() && !varied; y += 3)
+        for (int x = 0; x < image.width() && !varied; x += 3)
+            varied = image.pixel(x, y) != first;
+    EXPECT_TRUE(varied) << name.toStdString();
+    const QString shots = qEnvironmentVariable("PQ_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(image.save(QDir(shots).filePath(name)));
+    }
+}
+
+TEST_F(Pickers, ShotsOfTheGoodsPickerAndTheCategoryTree)
+{
+    AddGoods();
+    TFchoose w;
+    w.setWindowTitle(S("商品选择"));
+    w.ChooseMode = S("商品选择");
+    w.StockStoreId = S("51");
+    Show(w);
+    w.TreeView1->expandAll();
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(1)); // 镜片
+    w.SetCurrentRow(1);
+    w.SpeedButton1Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Cell(1, 2), S("  √"));
+    SaveShot(w, S("goods-picker.png"));
+
+    TFcchoose tree;
+    tree.TreeKind = S("科目类别");
+    Show(tree);
+    tree.TreeView1->expandAll();
+    tree.TreeView1->setCurrentItem(tree.TreeView1->topLevelItem(0)->child(0));
+    tree.SpeedButton4Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.Edit1->text(), S("/资产类/银行存款合计"));
+    SaveShot(tree, S("category-tree.png"));
+}
