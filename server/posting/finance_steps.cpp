@@ -21,6 +21,28 @@ void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column
         { id, ctx.id, subjectid, amount });
 }
 
+long double PostLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, JournalColumn column)
+{
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const double je = Num(line, QStringLiteral("je"));
+        PostLineSubject(ctx, Int(line, QStringLiteral("subjectid")), column, je);
+        total += je;
+    }
+    return total;
+}
+
+long double MoveLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, int sign)
+{
+    long double total = 0;
+    for (const QSqlRecord& line : lines) {
+        const double je = Num(line, QStringLiteral("je"));
+        MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), sign * je);
+        total += je;
+    }
+    return total;
+}
+
 void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
 {
     if (subjectid != 0 && SubjectExists(ctx, subjectid))

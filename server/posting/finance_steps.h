@@ -20,6 +20,13 @@ long double LinesTotal(const QList<QSqlRecord>& lines);
 // row is written with the line's subjectid either way (the row never names
 // another subject).
 void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
+// Posts every line's own subject (PostLineSubject) by its je in column;
+// answers the lines' total.
+long double PostLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, JournalColumn column);
+// Reversal side: every line's own subject moves by sign × je, with no
+// journal row; answers the lines' total.
+long double MoveLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, int sign);
+
 // A subject named by id: moves with its journal row when it exists; a
 // subject that is not there moves nothing and gets no row.
 void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);

@@ -26,9 +26,7 @@ void RefuseAfterRevaluation(PostingContext& ctx, const StockRow& row)
 void CostAdjustmentAudit(PostingContext& ctx)
 {
     RequireHeader(ctx);
-    const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
-    if (store == 0)
-        throw PostingRefusal(QStringLiteral("请录入分店仓库。"));
+    const qint64 store = RequireHeaderId(ctx, QStringLiteral("jhstoreid"), QStringLiteral("请录入分店仓库。"));
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入调价的商品。"));
@@ -98,9 +96,7 @@ void InspectionAudit(PostingContext& ctx)
 {
     RequireHeader(ctx);
     // No order named (empty, or the id 0 that no header has).
-    const qint64 order = Int(ctx.header, QStringLiteral("pjdid"));
-    if (order == 0)
-        throw PostingRefusal(QStringLiteral("请录入配镜单号。"));
+    const qint64 order = RequireHeaderId(ctx, QStringLiteral("pjdid"), QStringLiteral("请录入配镜单号。"));
     const qint64 jgsid = Int(ctx.header, QStringLiteral("jgsid"));
     const qint64 jyyid = Int(ctx.header, QStringLiteral("jyyid"));
 

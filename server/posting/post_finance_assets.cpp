@@ -26,12 +26,7 @@ void AssetAudit(PostingContext& ctx, const AssetDeal& d)
     RequireHeader(ctx);
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入固定资产项目。"));
-    long double total = 0;
-    for (const QSqlRecord& line : lines) {
-        const double je = Num(line, QStringLiteral("je"));
-        PostLineSubject(ctx, Int(line, QStringLiteral("subjectid")), Along(d.direction), je);
-        total += je;
-    }
+    const long double total = PostLineSubjects(ctx, lines, Along(d.direction));
     const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
     if (total != static_cast<long double>(sfmoney)) {
         const double remainder = static_cast<double>(total - sfmoney);
@@ -45,9 +40,7 @@ void AssetAudit(PostingContext& ctx, const AssetDeal& d)
             PostSystemSubjectIfThere(ctx, d.systemSubject, JournalColumn::Decrease, static_cast<double>(sfmoney - total));
     }
     if (sfmoney > 0) {
-        const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
-        if (account == 0)
-            throw PostingRefusal(d.accountText);
+        const qint64 account = RequireHeaderId(ctx, QStringLiteral("subjectid"), d.accountText);
         PostSubjectIfThere(ctx, account, Against(d.direction), sfmoney);
     }
     MarkAudited(ctx);
@@ -59,12 +52,7 @@ void AssetReversal(PostingContext& ctx, const AssetDeal& d)
     RequireHeader(ctx);
     CheckReversalMonth(ctx);
     BeginBlock(ctx);
-    long double total = 0;
-    for (const QSqlRecord& line : LoadLines(ctx)) {
-        const double je = Num(line, QStringLiteral("je"));
-        MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), -d.direction * je);
-        total += je;
-    }
+    const long double total = MoveLineSubjects(ctx, LoadLines(ctx), -d.direction);
     const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
     if (total != static_cast<long double>(sfmoney)) {
         const double remainder = static_cast<double>(total - sfmoney);

@@ -94,12 +94,7 @@ void CounterSubjectAudit(PostingContext& ctx)
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, v.emptyText);
-    long double total = 0;
-    for (const QSqlRecord& line : lines) {
-        const double je = Num(line, QStringLiteral("je"));
-        PostLineSubject(ctx, Int(line, QStringLiteral("subjectid")), ColumnOf(v.lineSign), je);
-        total += je;
-    }
+    const long double total = PostLineSubjects(ctx, lines, ColumnOf(v.lineSign));
 
     // A total of 0 leaves the counter subject (and the counterpart) unasked.
     if (total != 0) {
@@ -135,12 +130,7 @@ void CounterSubjectReversal(PostingContext& ctx)
     RequireHeader(ctx);
     CheckReversalMonth(ctx);
     BeginBlock(ctx);
-    long double total = 0;
-    for (const QSqlRecord& line : LoadLines(ctx)) {
-        const double je = Num(line, QStringLiteral("je"));
-        MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), -v.lineSign * je);
-        total += je;
-    }
+    const long double total = MoveLineSubjects(ctx, LoadLines(ctx), -v.lineSign);
     if (total != 0) {
         const double t = static_cast<double>(total);
         const qint64 counter = CounterSubject(ctx, v);

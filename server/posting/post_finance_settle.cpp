@@ -34,12 +34,7 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, s.emptyText);
     const JournalColumn lineColumn = s.direction > 0 ? JournalColumn::Increase : JournalColumn::Decrease;
-    long double total = 0;
-    for (const QSqlRecord& line : lines) {
-        const double je = Num(line, QStringLiteral("je"));
-        PostLineSubject(ctx, Int(line, QStringLiteral("subjectid")), lineColumn, je);
-        total += je;
-    }
+    const long double total = PostLineSubjects(ctx, lines, lineColumn);
     const double amount = static_cast<double>(total);
     if (total > 0) {
         RequireCounterpart(ctx, CounterpartMissingText);
@@ -57,12 +52,7 @@ void SettlementReversal(PostingContext& ctx, const Settlement& s)
     RequireHeader(ctx);
     CheckReversalMonth(ctx);
     BeginBlock(ctx);
-    long double total = 0;
-    for (const QSqlRecord& line : LoadLines(ctx)) {
-        const double je = Num(line, QStringLiteral("je"));
-        MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), -s.direction * je);
-        total += je;
-    }
+    const long double total = MoveLineSubjects(ctx, LoadLines(ctx), -s.direction);
     const double amount = static_cast<double>(total);
     if (total > 0) {
         RequireCounterpartRow(ctx, s.reversalMissingText);

@@ -35,9 +35,7 @@ qint64 PurchaseOrder(PostingContext& ctx)
 void PurchaseAudit(PostingContext& ctx)
 {
     RequireHeader(ctx);
-    const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
-    if (store == 0)
-        throw PostingRefusal(QStringLiteral("请录入收货仓库。"));
+    const qint64 store = RequireHeaderId(ctx, QStringLiteral("jhstoreid"), QStringLiteral("请录入收货仓库。"));
     if (Int(ctx.header, QStringLiteral("customerid")) == 0)
         throw PostingRefusal(MissingCounterpartText);
     const HeaderMoney m = ReadMoney(ctx);
@@ -127,9 +125,7 @@ void PurchaseReversal(PostingContext& ctx)
 void PurchaseReturnAudit(PostingContext& ctx)
 {
     RequireHeader(ctx);
-    const qint64 store = Int(ctx.header, QStringLiteral("chstoreid"));
-    if (store == 0)
-        throw PostingRefusal(QStringLiteral("请录入发货仓库。"));
+    const qint64 store = RequireHeaderId(ctx, QStringLiteral("chstoreid"), QStringLiteral("请录入发货仓库。"));
     if (Int(ctx.header, QStringLiteral("customerid")) == 0)
         throw PostingRefusal(MissingCounterpartText);
     const HeaderMoney m = ReadMoney(ctx);

@@ -260,9 +260,7 @@ void SaleAudit(PostingContext& ctx)
     if (sfmoney != cjmoney)
         PostSubjectByName(ctx, QStringLiteral("应收款"), JournalColumn::Increase, cjmoney - sfmoney);
     if (sfmoney > 0) {
-        const qint64 cash = Int(ctx.header, QStringLiteral("subjectid"));
-        if (cash == 0)
-            throw PostingRefusal(QStringLiteral("请录入收款帐户。"));
+        const qint64 cash = RequireHeaderId(ctx, QStringLiteral("subjectid"), QStringLiteral("请录入收款帐户。"));
         PostSubject(ctx, cash, JournalColumn::Increase, sfmoney);
     }
     if (static_cast<long double>(cjmoney) != A)

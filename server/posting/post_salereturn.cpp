@@ -90,9 +90,7 @@ void SalesReturnAudit(PostingContext& ctx)
     }
 
     if (sfmoney > 0) {
-        const qint64 cash = Int(ctx.header, QStringLiteral("subjectid"));
-        if (cash == 0)
-            throw PostingRefusal(QStringLiteral("请录入付款帐户。"));
+        const qint64 cash = RequireHeaderId(ctx, QStringLiteral("subjectid"), QStringLiteral("请录入付款帐户。"));
         PostSubject(ctx, cash, JournalColumn::Decrease, sfmoney);
     }
     if (static_cast<long double>(cjmoney) != A)

@@ -49,9 +49,7 @@ void MoveGiftPoints(PostingContext& ctx, double sign)
 void OutgoingAudit(PostingContext& ctx, const OutgoingKind& kind)
 {
     RequireHeader(ctx);
-    const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
-    if (from == 0)
-        throw PostingRefusal(QStringLiteral("请录入发货仓库。"));
+    const qint64 from = RequireHeaderId(ctx, QStringLiteral("chstoreid"), QStringLiteral("请录入发货仓库。"));
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
@@ -130,9 +128,7 @@ void OutgoingReversal(PostingContext& ctx, const OutgoingKind& kind)
 void IncomingAudit(PostingContext& ctx, const IncomingKind& kind)
 {
     RequireHeader(ctx);
-    const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
-    if (into == 0)
-        throw PostingRefusal(kind.noStoreText);
+    const qint64 into = RequireHeaderId(ctx, QStringLiteral("jhstoreid"), kind.noStoreText);
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, kind.noLinesText);
