@@ -75,9 +75,7 @@ void BorrowInReversal(PostingContext& ctx)
         MoveSubjectByName(ctx, BorrowedSubject, -static_cast<double>(total));
         MoveSubjectByName(ctx, StockSubject, -static_cast<double>(total));
     }
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("借进单"));
+    CompleteReversal(ctx, QStringLiteral("借进单"));
     CommitBlock(ctx, FailedReply);
 }
 
@@ -152,9 +150,7 @@ void BorrowGiveBackReversal(PostingContext& ctx)
         MoveSubjectByName(ctx, BorrowedSubject, static_cast<double>(total));
         MoveSubjectByName(ctx, StockSubject, static_cast<double>(total));
     }
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("借进还出单"));
+    CompleteReversal(ctx, QStringLiteral("借进还出单"));
     CommitBlock(ctx, FailedReply);
 }
 
@@ -244,10 +240,8 @@ void BorrowToPurchaseReversal(PostingContext& ctx)
     if (difference != 0)
         MoveSubjectByName(ctx, DifferenceSubject, -static_cast<double>(difference));
 
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
     // The red-letter copy keeps the document's type but names it by its
     // short name.
-    RedLetterCopy(ctx, QStringLiteral("借转进货单"));
+    CompleteReversal(ctx, QStringLiteral("借转进货单"));
     CommitBlock(ctx, FailedReply);
 }

@@ -86,9 +86,7 @@ void CostAdjustmentReversal(PostingContext& ctx)
     MoveSubjectByName(ctx, StockSubject, -static_cast<double>(total));
     MoveSubjectByName(ctx, AdjustmentSubject, -static_cast<double>(total));
 
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("商品调价单"));
+    CompleteReversal(ctx, QStringLiteral("商品调价单"));
     CommitBlock(ctx, FailedReply);
 }
 

@@ -90,8 +90,6 @@ void DismantlingReversal(PostingContext& ctx)
         MoveSubjectByName(ctx, StockSubject, -static_cast<double>(difference));
         MoveSubjectByName(ctx, DifferenceSubject, -static_cast<double>(difference));
     }
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("拆装/生产单"));
+    CompleteReversal(ctx, QStringLiteral("拆装/生产单"));
     CommitBlock(ctx, FailedReply);
 }

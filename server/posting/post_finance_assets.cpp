@@ -62,9 +62,7 @@ void AssetReversal(PostingContext& ctx, const AssetDeal& d)
     }
     if (sfmoney > 0)
         MoveSubject(ctx, Int(ctx.header, QStringLiteral("subjectid")), d.direction * sfmoney);
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, d.type);
+    CompleteReversal(ctx, d.type);
     CommitBlock(ctx, FailedReply);
 }
 

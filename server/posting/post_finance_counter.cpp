@@ -140,8 +140,6 @@ void CounterSubjectReversal(PostingContext& ctx)
             ShiftHeaderCounterpart(ctx, -v.payableSign * t);
         }
     }
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, v.type);
+    CompleteReversal(ctx, v.type);
     CommitBlock(ctx, FailedReply);
 }

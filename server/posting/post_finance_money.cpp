@@ -60,9 +60,7 @@ void FinishAudit(PostingContext& ctx)
 
 void FinishReversal(PostingContext& ctx, const QString& typeName)
 {
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, typeName);
+    CompleteReversal(ctx, typeName);
     CommitBlock(ctx, FailedReply);
 }
 

@@ -59,8 +59,6 @@ void VoucherReversal(PostingContext& ctx)
         { ctx.id });
     for (const QSqlRecord& row : booked)
         MoveSubject(ctx, Int(row, QStringLiteral("subjectid")), -Num(row, QStringLiteral("moved")));
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("会计凭证"));
+    CompleteReversal(ctx, QStringLiteral("会计凭证"));
     CommitBlock(ctx, FailedReply);
 }

@@ -74,9 +74,7 @@ void LendOutReversal(PostingContext& ctx)
         MoveSubjectByName(ctx, LentSubject, -static_cast<double>(total));
         MoveSubjectByName(ctx, StockSubject, static_cast<double>(total));
     }
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("借出单"));
+    CompleteReversal(ctx, QStringLiteral("借出单"));
     CommitBlock(ctx, FailedReply);
 }
 
@@ -147,9 +145,7 @@ void LendReturnReversal(PostingContext& ctx)
         MoveSubjectByName(ctx, LentSubject, static_cast<double>(total));
         MoveSubjectByName(ctx, StockSubject, -static_cast<double>(total));
     }
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("借出还回单"));
+    CompleteReversal(ctx, QStringLiteral("借出还回单"));
     CommitBlock(ctx, FailedReply);
 }
 
@@ -239,8 +235,6 @@ void LendToSaleReversal(PostingContext& ctx)
     if (salesTotal != 0 || costTotal != 0)
         MoveSubjectByName(ctx, QStringLiteral("销售成本"), -static_cast<double>(costTotal));
 
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("借转销售单"));
+    CompleteReversal(ctx, QStringLiteral("借转销售单"));
     CommitBlock(ctx, FailedReply);
 }

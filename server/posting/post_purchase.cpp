@@ -116,9 +116,7 @@ void PurchaseReversal(PostingContext& ctx)
     if (total != 0)
         MoveSubjectByName(ctx, QStringLiteral("库存商品"), -static_cast<double>(total));
 
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("进货单"));
+    CompleteReversal(ctx, QStringLiteral("进货单"));
     CommitBlock(ctx, QStringLiteral("单据反冲失败。"));
 }
 
@@ -207,8 +205,6 @@ void PurchaseReturnReversal(PostingContext& ctx)
         MoveSubjectByName(ctx, QStringLiteral("库存商品"), static_cast<double>(costTotal));
     MoveSubjectByName(ctx, QStringLiteral("进货退货差价"), -static_cast<double>(total - costTotal));
 
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("进货退货单"));
+    CompleteReversal(ctx, QStringLiteral("进货退货单"));
     CommitBlock(ctx, FailedReply);
 }

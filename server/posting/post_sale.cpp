@@ -348,8 +348,6 @@ void SaleReversal(PostingContext& ctx)
     if (C != 0)
         MoveSubjectByName(ctx, QStringLiteral("销售成本"), -static_cast<double>(C));
 
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("销售单"));
+    CompleteReversal(ctx, QStringLiteral("销售单"));
     CommitBlock(ctx, FailedReply);
 }

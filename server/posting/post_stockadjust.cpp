@@ -119,9 +119,7 @@ void OutgoingReversal(PostingContext& ctx, const OutgoingKind& kind)
         MoveSubjectByName(ctx, StockSubject, static_cast<double>(total));
         MoveSubjectByName(ctx, kind.expenseSubject, -static_cast<double>(total));
     }
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, kind.typeName);
+    CompleteReversal(ctx, kind.typeName);
     CommitBlock(ctx, FailedReply);
 }
 
@@ -174,9 +172,7 @@ void IncomingReversal(PostingContext& ctx, const IncomingKind& kind)
         MoveSubjectByName(ctx, StockSubject, -static_cast<double>(total));
         MoveSubjectByName(ctx, kind.incomeSubject, -static_cast<double>(total));
     }
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, kind.typeName);
+    CompleteReversal(ctx, kind.typeName);
     CommitBlock(ctx, FailedReply);
 }
 

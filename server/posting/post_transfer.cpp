@@ -110,9 +110,7 @@ void SamePriceTransferReversal(PostingContext& ctx)
         MoveStockUnchecked(ctx, sending, line.cknumber, back);
     }
 
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("同价调拨单"));
+    CompleteReversal(ctx, QStringLiteral("同价调拨单"));
     CommitBlock(ctx, FailedReply);
 }
 
@@ -177,8 +175,6 @@ void PriceChangeTransferReversal(PostingContext& ctx)
     MoveSubjectByName(ctx, QStringLiteral("库存商品"), -static_cast<double>(difference));
     MoveSubjectByName(ctx, QStringLiteral("变价调拨差价"), -static_cast<double>(difference));
 
-    DeleteJournal(ctx);
-    MarkReversed(ctx);
-    RedLetterCopy(ctx, QStringLiteral("变价调拨单"));
+    CompleteReversal(ctx, QStringLiteral("变价调拨单"));
     CommitBlock(ctx, FailedReply);
 }

@@ -557,3 +557,10 @@ void RedLetterHeaderCopy(PostingContext& ctx, const QString& typeName)
 {
     CopyHeaderRedLetter(ctx, typeName);
 }
+
+void CompleteReversal(PostingContext& ctx, const QString& typeName)
+{
+    DeleteJournal(ctx);
+    MarkReversed(ctx);
+    RedLetterCopy(ctx, typeName);
+}

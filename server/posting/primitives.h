@@ -168,5 +168,8 @@ void MarkAudited(PostingContext& ctx, const QList<QPair<QString, QVariant>>& ext
 void MarkReversed(PostingContext& ctx);
 void DeleteJournal(PostingContext& ctx);
 void RedLetterCopy(PostingContext& ctx, const QString& typeName);
+// A reversal's closing steps: the journal rows go, the header is marked
+// reversed and gets its red-letter copy named typeName.
+void CompleteReversal(PostingContext& ctx, const QString& typeName);
 // The red-letter copy of the header alone, for documents without lines.
 void RedLetterHeaderCopy(PostingContext& ctx, const QString& typeName);
