@@ -68,21 +68,6 @@ protected:
         return rows;
     }
 
-    // Every subject holds its opening plus its journal, and its month's
-    // movement is its journal.
-    void ExpectJournalMatchesSubjects()
-    {
-        QSqlQuery subjects = Run(QStringLiteral("select id, name, qcmoney, ljmoney, bymoney from subject"));
-        while (subjects.next()) {
-            const double journal = Number(
-                QStringLiteral("select coalesce(sum(zjmoney),0) - coalesce(sum(jsmoney),0) from subchange where subjectid=?"),
-                { subjects.value(0) });
-            EXPECT_NEAR(subjects.value(2).toDouble() + journal, subjects.value(3).toDouble(), 1e-9)
-                << subjects.value(1).toString().toStdString();
-            EXPECT_NEAR(journal, subjects.value(4).toDouble(), 1e-9) << subjects.value(1).toString().toStdString();
-        }
-    }
-
     struct Case {
         QString what {};
         QString type {};

@@ -127,21 +127,8 @@ protected:
             EXPECT_NEAR(Ljmoney(QStringLiteral("借进商品")), Number(QStringLiteral("select coalesce(sum(jjmoney - qcjjmoney),0) from goodsinout")), 1e-9);
         }
 
-        long double debit = 0, credit = 0;
-        QSqlQuery subjects = Run(QStringLiteral("select id, name, class, qcmoney, ljmoney, bymoney from subject"));
-        while (subjects.next()) {
-            const double journal = Number(
-                QStringLiteral("select coalesce(sum(zjmoney),0) - coalesce(sum(jsmoney),0) from subchange where subjectid=?"), { subjects.value(0) });
-            EXPECT_NEAR(subjects.value(3).toDouble() + journal, subjects.value(4).toDouble(), 1e-9) << subjects.value(1).toString().toStdString();
-            EXPECT_NEAR(journal, subjects.value(5).toDouble(), 1e-9) << subjects.value(1).toString().toStdString();
-            const QString cls = subjects.value(2).toString();
-            if (cls.contains(QStringLiteral("资产类")) || cls.contains(QStringLiteral("费用成本类")))
-                debit += subjects.value(4).toDouble();
-            else
-                credit += subjects.value(4).toDouble();
-        }
-        EXPECT_NEAR(static_cast<double>(debit), static_cast<double>(credit), 1e-9) << "debits and credits";
-        EXPECT_NEAR(Ljmoney(QStringLiteral("库存商品")), Number(QStringLiteral("select coalesce(sum(kcmoney - qckcmoney),0) from storegoods")), 1e-9);
+        ExpectJournalMatchesSubjects();
+        ExpectDebitsEqualCredits();
         // Lending to a supplier books a receivable against its payable, and
         // borrowing from a customer the other way round: the net agrees.
         EXPECT_NEAR(Ljmoney(QStringLiteral("应收款")) - Ljmoney(QStringLiteral("应付款")),

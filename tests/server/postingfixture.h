@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <cmath>
+#include <string>
 
 using Fields = QVariantMap;
 
@@ -236,26 +237,48 @@ protected:
             EXPECT_NEAR(static_cast<double>(money), stock.value(6).toDouble(), 1e-9) << "stock row " << stock.value(0).toLongLong();
         }
 
-        long double debit = 0, credit = 0;
-        QSqlQuery subjects = Run(QStringLiteral("select id, name, class, qcmoney, ljmoney, bymoney from subject"));
-        while (subjects.next()) {
-            const double journal = Number(QStringLiteral("select coalesce(sum(zjmoney),0) - coalesce(sum(jsmoney),0) from subchange where subjectid=?"),
-                { subjects.value(0) });
-            EXPECT_NEAR(subjects.value(3).toDouble() + journal, subjects.value(4).toDouble(), 1e-9) << subjects.value(1).toString().toStdString();
-            EXPECT_NEAR(journal, subjects.value(5).toDouble(), 1e-9) << subjects.value(1).toString().toStdString();
-            const QString cls = subjects.value(2).toString();
-            if (cls.contains(QStringLiteral("资产类")) || cls.contains(QStringLiteral("费用成本类")))
-                debit += subjects.value(4).toDouble();
-            else
-                credit += subjects.value(4).toDouble();
-        }
-        EXPECT_NEAR(static_cast<double>(debit), static_cast<double>(credit), 1e-9) << "debits and credits";
-        EXPECT_NEAR(Ljmoney(QStringLiteral("库存商品")),
-            Number(QStringLiteral("select coalesce(sum(kcmoney - qckcmoney),0) from storegoods")), 1e-9);
+        ExpectJournalMatchesSubjects();
+        ExpectDebitsEqualCredits();
         EXPECT_NEAR(Ljmoney(QStringLiteral("应收款")),
             Number(QStringLiteral("select coalesce(sum(ysmoney - qcysmoney),0) from customer where class not like '/供货商%'")), 1e-9);
         EXPECT_NEAR(Ljmoney(QStringLiteral("应付款")),
             Number(QStringLiteral("select coalesce(sum(yfmoney - qcyfmoney),0) from customer where class like '/供货商%'")), 1e-9);
+    }
+
+    // Every subject holds its opening plus its journal, and its month's
+    // movement is its journal. when prefixes the failure messages.
+    void ExpectJournalMatchesSubjects(const std::string& when = {})
+    {
+        const std::string at = when.empty() ? when : when + ": ";
+        QSqlQuery subjects = Run(QStringLiteral("select id, name, qcmoney, ljmoney, bymoney from subject"));
+        while (subjects.next()) {
+            const double journal = Number(
+                QStringLiteral("select coalesce(sum(zjmoney),0) - coalesce(sum(jsmoney),0) from subchange where subjectid=?"),
+                { subjects.value(0) });
+            const std::string name = subjects.value(1).toString().toStdString();
+            EXPECT_NEAR(subjects.value(2).toDouble() + journal, subjects.value(3).toDouble(), 1e-9) << at << name;
+            EXPECT_NEAR(journal, subjects.value(4).toDouble(), 1e-9) << at << name;
+        }
+    }
+
+    // Debits equal credits (asset and expense subjects against the rest), and
+    // the stock subject follows the stock value.
+    void ExpectDebitsEqualCredits(const std::string& when = {})
+    {
+        const std::string at = when.empty() ? when : when + ": ";
+        long double debit = 0, credit = 0;
+        QSqlQuery subjects = Run(QStringLiteral("select class, ljmoney from subject"));
+        while (subjects.next()) {
+            const QString cls = subjects.value(0).toString();
+            if (cls.contains(QStringLiteral("资产类")) || cls.contains(QStringLiteral("费用成本类")))
+                debit += subjects.value(1).toDouble();
+            else
+                credit += subjects.value(1).toDouble();
+        }
+        EXPECT_NEAR(static_cast<double>(debit), static_cast<double>(credit), 1e-9) << at << "debits and credits";
+        EXPECT_NEAR(Ljmoney(QStringLiteral("库存商品")),
+            Number(QStringLiteral("select coalesce(sum(kcmoney - qckcmoney),0) from storegoods")), 1e-9)
+            << at << "stock subject";
     }
 
     QTemporaryDir m_dir;

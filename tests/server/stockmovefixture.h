@@ -93,24 +93,8 @@ protected:
             EXPECT_NEAR(static_cast<double>(money), stock.value(6).toDouble(), 1e-9) << when << ": stock row " << stock.value(0).toLongLong();
         }
 
-        long double debit = 0, credit = 0;
-        QSqlQuery subjects = Run(QStringLiteral("select id, name, class, qcmoney, ljmoney, bymoney from subject"));
-        while (subjects.next()) {
-            const double journal = Number(
-                QStringLiteral("select coalesce(sum(zjmoney),0) - coalesce(sum(jsmoney),0) from subchange where subjectid=?"), { subjects.value(0) });
-            const std::string name = subjects.value(1).toString().toStdString();
-            EXPECT_NEAR(subjects.value(3).toDouble() + journal, subjects.value(4).toDouble(), 1e-9) << when << ": " << name;
-            EXPECT_NEAR(journal, subjects.value(5).toDouble(), 1e-9) << when << ": " << name;
-            const QString cls = subjects.value(2).toString();
-            if (cls.contains(QStringLiteral("资产类")) || cls.contains(QStringLiteral("费用成本类")))
-                debit += subjects.value(4).toDouble();
-            else
-                credit += subjects.value(4).toDouble();
-        }
-        EXPECT_NEAR(static_cast<double>(debit), static_cast<double>(credit), 1e-9) << when << ": debits and credits";
-        EXPECT_NEAR(Ljmoney(QStringLiteral("库存商品")),
-            Number(QStringLiteral("select coalesce(sum(kcmoney - qckcmoney),0) from storegoods")), 1e-9)
-            << when << ": stock subject";
+        ExpectJournalMatchesSubjects(when);
+        ExpectDebitsEqualCredits(when);
     }
 
     // Audits, checks the books, reverses, checks the books and that the
