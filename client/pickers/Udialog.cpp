@@ -1,4 +1,5 @@
 #include "Udialog.h"
+#include "queryconditions.h"
 
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -510,6 +511,7 @@ void RegisterDialogFamilies()
         return;
     done = true;
     RegisterLoginDialogModes();
+    RegisterQueryDialogModes();
     // Each further family of modes adds one line here.
 }
 

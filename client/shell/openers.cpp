@@ -1,5 +1,7 @@
 #include "openers.h"
 
+#include "pickers/pickerlinks.h"
+
 #include <QHash>
 
 QString WindowFields::value(const QString& name) const
@@ -69,5 +71,6 @@ void RegisterAllWindowOpeners()
     done = true;
     RegisterShellOpeners();
     RegisterEntryOpeners();
+    RegisterPickerOpeners();
     // Each area that brings its windows adds one line here.
 }
