@@ -2,6 +2,7 @@
 
 #include "encodings.h"
 #include "numtext.h"
+#include "pickers/Uchoose.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
@@ -213,6 +214,48 @@ TFwcheck::RecordPicker& PickerRef()
 {
     static TFwcheck::RecordPicker p;
     return p;
+}
+
+// The record picker shown for a request: the records picked, all columns
+// as text; the ticked goods in ticking order, else the whole result.
+TFwcheck::PickResult PickWithChooser(const TFwcheck::PickRequest& req)
+{
+    TFchoose chooser(Fwcheck);
+    chooser.ChooseMode = req.mode;
+    chooser.setWindowTitle(req.mode);
+    chooser.ExtraCondition = req.extraCondition;
+    chooser.ChooseParam = req.chooseParam;
+    chooser.PickStyle = req.pickStyle;
+    chooser.GoodsId = req.goodsId;
+    chooser.StockStoreId = req.stockStoreId;
+    chooser.exec();
+    TFwcheck::PickResult out;
+    out.picked = chooser.Picked;
+    out.extraCondition = chooser.ExtraCondition;
+    out.pickedPrice = chooser.PickedPrice;
+    if (!out.picked || !chooser.ResultSet)
+        return out;
+    const ClientDataSet& rs = *chooser.ResultSet;
+    if (!chooser.PickedIds.isEmpty()) {
+        for (const QString& id : chooser.PickedIds) {
+            const int row = rs.Locate(QStringLiteral("id"), id);
+            if (row >= 0)
+                out.rows.append(RowOf(rs, row));
+        }
+    } else {
+        out.wholeSet = true;
+        for (int row = 0; row < rs.RecordCount(); ++row)
+            out.rows.append(RowOf(rs, row));
+    }
+    return out;
+}
+
+TFwcheck::PickResult Pick(const TFwcheck::PickRequest& req)
+{
+    TFwcheck* kept = Fwcheck;
+    TFwcheck::PickResult out = PickerRef() ? PickerRef()(req) : PickWithChooser(req);
+    Fwcheck = kept;
+    return out;
 }
 
 const QAbstractItemView::EditTriggers kEditing =
@@ -1565,11 +1608,11 @@ void TFwcheck::DetailGridKeyDown(QTableWidget* grid, int key, Qt::KeyboardModifi
     const QString type = DocLines::DocTypeOf(DocEntryName);
     if (r->efname.compare(QStringLiteral("price"), Qt::CaseInsensitive) == 0
         && TypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单", u"销售订单", u"借转销售单", u"销售退货单" }) && !CellText(grid, 0, row).isEmpty()
-        && CellText(grid, col, row).isEmpty() && PickerRef()) {
+        && CellText(grid, col, row).isEmpty()) {
         PickRequest req;
         req.mode = QStringLiteral("价格选择");
         req.goodsId = CellText(grid, 0, row);
-        const PickResult res = PickerRef()(req);
+        const PickResult res = Pick(req);
         if (res.picked)
             SetCellText(grid, col, row, res.pickedPrice);
     }
@@ -1643,8 +1686,6 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
         FocusPayment();
         return;
     }
-    if (!PickerRef())
-        return; // the record picker comes with its own window
     PickRequest req;
     if (!row.xzparam.isEmpty())
         req.extraCondition = row.xzparam;
@@ -1670,7 +1711,7 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
         req.stockStoreId = Qmcheck.Text(QStringLiteral("jhstoreid"));
         req.chooseParam = QStringLiteral("进货");
     }
-    const PickResult res = PickerRef()(req);
+    const PickResult res = Pick(req);
     if (!res.picked) {
         if (ctrl)
             SetCellText(grid, col, lineRow, QString());
@@ -1955,15 +1996,11 @@ bool TFwcheck::SaveDocument()
                 if (answer < 0)
                     return false;
                 if (answer == 1) {
-                    if (!PickerRef())
-                        return false;
                     PickRequest req;
                     req.mode = QStringLiteral("相同客户选择");
                     req.pickStyle = QStringLiteral("查询选择");
                     req.extraCondition = QStringLiteral("name=") + SqlQuote(khname->text()) + QStringLiteral(" and class like '/零售客户%'");
-                    TFwcheck* kept = Fwcheck;
-                    const PickResult res = PickerRef()(req);
-                    Fwcheck = kept;
+                    const PickResult res = Pick(req);
                     if (!res.picked || res.rows.isEmpty())
                         return false;
                     const QHash<QString, QString>& c = res.rows.first();

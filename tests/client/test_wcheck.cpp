@@ -4,6 +4,7 @@
 #include "clientfixture.h"
 #include "entry/Uwcheck.h"
 #include "shell/Umain.h"
+#include "pickers/Uchoose.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
 
@@ -444,4 +445,45 @@ TEST_F(DocumentWindow, TheMainWindowsEntryOpensTheWindowModally)
     EXPECT_TRUE(caption.startsWith(QStringLiteral("零售单 【操作员：超级用户"))) << caption.toStdString();
     EXPECT_EQ(fields.value(QStringLiteral("DocSaved")), QStringLiteral("false"));
     EXPECT_EQ(Fwcheck, nullptr);
+}
+
+TEST_F(DocumentWindow, AGoodsNameThatIsNotUniqueOpensThePickerAndFillsTheTickedLines)
+{
+    Shop();
+    TFwcheck w;
+    w.DocEntryName = QStringLiteral("零售单录入");
+    w.DocAction = QStringLiteral("添加");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTableWidget* grid = w.Grid();
+    const int name = Column(w, QStringLiteral("商品全名")), price = Column(w, QStringLiteral("价格"));
+    QString mode, condition;
+    QTimer::singleShot(300, [&] {
+        auto* chooser = dynamic_cast<TFchoose*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        mode = chooser->ChooseMode;
+        condition = chooser->ExtraCondition;
+        // Tick the second goods listed, then the first; pick.
+        for (int row : { 2, 1 }) {
+            chooser->SetCurrentRow(row);
+            chooser->SpeedButton1Click();
+        }
+        chooser->SpeedButton4Click();
+    });
+    // "镜" names no goods exactly: the list opens filtered by it.
+    grid->setCurrentCell(0, name);
+    grid->item(0, name) ? grid->item(0, name)->setText(QStringLiteral("镜")) : grid->setItem(0, name, new QTableWidgetItem(QStringLiteral("镜")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(mode, QStringLiteral("商品选择"));
+    EXPECT_EQ(condition, QStringLiteral("\"name\" like '%镜%'"));
+    QStringList names { Cell(grid, 1, name), Cell(grid, 2, name) };
+    names.sort();
+    EXPECT_EQ(names, (QStringList { QStringLiteral("镜架A"), QStringLiteral("镜片B") }));
+    EXPECT_FALSE(Cell(grid, 1, 0).isEmpty());
+    EXPECT_FALSE(Cell(grid, 2, 0).isEmpty());
+    EXPECT_FALSE(Cell(grid, 1, price).isEmpty());
+    EXPECT_EQ(grid->currentRow(), 0); // back on the first filled line
+    w.close();
 }
