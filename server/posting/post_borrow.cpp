@@ -191,10 +191,7 @@ void BorrowToPurchaseAudit(PostingContext& ctx)
         PostSubjectByName(ctx, QStringLiteral("进货打折收入"), JournalColumn::Increase, static_cast<double>(purchaseTotal - cjmoney));
     if (costTotal != 0)
         PostSubjectByName(ctx, BorrowedSubject, JournalColumn::Decrease, static_cast<double>(costTotal));
-    if (difference > 0)
-        PostSubjectByName(ctx, DifferenceSubject, JournalColumn::Increase, static_cast<double>(difference));
-    else if (difference < 0)
-        PostSubjectByName(ctx, DifferenceSubject, JournalColumn::Decrease, static_cast<double>(-difference));
+    PostSubjectBySign(ctx, DifferenceSubject, difference);
 
     // What was paid now is settled against the document, as for a purchase,
     // so the payment lists do not offer it again.

@@ -61,10 +61,7 @@ void PurchaseAudit(PostingContext& ctx)
 
     if (m.sfmoney != m.cjmoney) {
         MoveCounterpartBalance(ctx, m.cjmoney - m.sfmoney, MissingCustomerText);
-        if (m.sfmoney < m.cjmoney)
-            PostSubjectByName(ctx, QStringLiteral("应付款"), JournalColumn::Increase, m.cjmoney - m.sfmoney);
-        else
-            PostSubjectByName(ctx, QStringLiteral("应付款"), JournalColumn::Decrease, m.sfmoney - m.cjmoney);
+        PostSubjectBySign(ctx, QStringLiteral("应付款"), m.cjmoney - m.sfmoney);
     }
     if (m.sfmoney > 0) {
         if (m.subjectid == 0)
@@ -148,10 +145,7 @@ void PurchaseReturnAudit(PostingContext& ctx)
 
     if (m.sfmoney != m.cjmoney) {
         MoveCounterpartBalance(ctx, m.sfmoney - m.cjmoney, MissingCustomerText);
-        if (m.sfmoney < m.cjmoney)
-            PostSubjectByName(ctx, QStringLiteral("应付款"), JournalColumn::Decrease, m.cjmoney - m.sfmoney);
-        else
-            PostSubjectByName(ctx, QStringLiteral("应付款"), JournalColumn::Increase, m.sfmoney - m.cjmoney);
+        PostSubjectBySign(ctx, QStringLiteral("应付款"), m.sfmoney - m.cjmoney);
     }
     if (m.sfmoney > 0) {
         if (m.subjectid == 0)
@@ -162,10 +156,7 @@ void PurchaseReturnAudit(PostingContext& ctx)
         PostSubjectByName(ctx, QStringLiteral("进货退货打折亏损"), JournalColumn::Increase, static_cast<double>(total - m.cjmoney));
     if (costTotal != 0)
         PostSubjectByName(ctx, QStringLiteral("库存商品"), JournalColumn::Decrease, static_cast<double>(costTotal));
-    if (difference > 0)
-        PostSubjectByName(ctx, QStringLiteral("进货退货差价"), JournalColumn::Increase, static_cast<double>(difference));
-    else if (difference < 0)
-        PostSubjectByName(ctx, QStringLiteral("进货退货差价"), JournalColumn::Decrease, static_cast<double>(-difference));
+    PostSubjectBySign(ctx, QStringLiteral("进货退货差价"), difference);
 
     MarkAudited(ctx);
     CommitBlock(ctx, FailedReply);

@@ -456,6 +456,14 @@ void PostSubjectByName(PostingContext& ctx, const QString& name, JournalColumn c
     PostSubject(ctx, id, column, amount);
 }
 
+void PostSubjectBySign(PostingContext& ctx, const QString& name, long double amount)
+{
+    if (amount > 0)
+        PostSubjectByName(ctx, name, JournalColumn::Increase, static_cast<double>(amount));
+    else if (amount < 0)
+        PostSubjectByName(ctx, name, JournalColumn::Decrease, static_cast<double>(-amount));
+}
+
 void MoveSubject(PostingContext& ctx, qint64 subjectid, double delta)
 {
     if (subjectid == 0)

@@ -157,6 +157,9 @@ bool SubjectExists(PostingContext& ctx, qint64 subjectid);
 // with "操作失败。": its movement must not land on another subject.
 void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
 void PostSubjectByName(PostingContext& ctx, const QString& name, JournalColumn column, double amount);
+// Posts the system subject by the size of amount: in zjmoney when it is above
+// 0, in jsmoney when below; nothing when 0.
+void PostSubjectBySign(PostingContext& ctx, const QString& name, long double amount);
 // Reversal side: moves ljmoney and bymoney by delta, no journal row; a
 // subject that is not there is passed over.
 void MoveSubject(PostingContext& ctx, qint64 subjectid, double delta);

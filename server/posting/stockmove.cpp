@@ -36,10 +36,6 @@ double TakeBackStock(PostingContext& ctx, StockRow& row, double quantity, double
 
 void PostSubjectPairBySign(PostingContext& ctx, const QString& first, const QString& second, long double amount)
 {
-    if (amount == 0)
-        return;
-    const JournalColumn column = amount > 0 ? JournalColumn::Increase : JournalColumn::Decrease;
-    const double value = static_cast<double>(amount > 0 ? amount : -amount);
-    PostSubjectByName(ctx, first, column, value);
-    PostSubjectByName(ctx, second, column, value);
+    PostSubjectBySign(ctx, first, amount);
+    PostSubjectBySign(ctx, second, amount);
 }
