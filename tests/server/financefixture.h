@@ -33,6 +33,12 @@ protected:
         EXPECT_TRUE(id.isValid()) << name.toStdString();
         return id.toLongLong();
     }
+    // A header paying or receiving sf through the account subject, with its
+    // counterpart.
+    Fields Paid(double sf, qint64 subject, qint64 customer)
+    {
+        return { { "sfmoney", sf }, { "subjectid", subject }, { "customerid", customer } };
+    }
     Fields L(const QString& subject, double je) { return { { "subjectid", S(subject) }, { "je", je } }; }
     Fields L(qint64 subjectid, double je) { return { { "subjectid", subjectid }, { "je", je } }; }
 
@@ -133,6 +139,19 @@ protected:
         EXPECT_EQ(Post(c.type, doc, ReverseAction), FailedReply);
         EXPECT_EQ(Books(c.type), before);
         return doc;
+    }
+
+    // Audits the document, deletes its counterpart and expects the reversal
+    // refused with reply, the books as the audit left them.
+    void ExpectReversalRefusedWithoutCounterpart(const QString& type, qint64 doc, qint64 counterpart, const QString& reply)
+    {
+        ASSERT_EQ(Post(type, doc), QStringLiteral("true"));
+        Exec(QStringLiteral("delete from customer where id=?"), { counterpart });
+        const QStringList audited = Books(type);
+        EXPECT_EQ(Post(type, doc, ReverseAction), reply);
+        EXPECT_EQ(Books(type), audited);
+        EXPECT_EQ(Field("maincheck", doc, "ifrollback").toString(), QStringLiteral("false"));
+        ExpectJournalMatchesSubjects();
     }
 
     qint64 m_supplier = 0, m_retail = 0, m_wholesale = 0, m_other = 0;

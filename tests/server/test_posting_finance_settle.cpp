@@ -66,11 +66,7 @@ TEST_F(SettlePosting, ReversalWithoutCounterpartNamesItByType)
         SCOPED_TRACE(c.type.toStdString());
         const qint64 gone = AddCustomer(QStringLiteral("临时客户"), QStringLiteral("/零售客户"));
         const qint64 doc = AddDoc(c.type, H(gone, m_sale), { L("现金", 20) });
-        ASSERT_EQ(Post(c.type, doc), QStringLiteral("true"));
-        Exec(QStringLiteral("delete from customer where id=?"), { gone });
-        const QStringList audited = Books(c.type);
-        EXPECT_EQ(Post(c.type, doc, ReverseAction), c.reply);
-        EXPECT_EQ(Books(c.type), audited);
+        ExpectReversalRefusedWithoutCounterpart(c.type, doc, gone, c.reply);
         EXPECT_EQ(Field("maincheck", m_sale, "skje").toDouble(), 45);
         Exec(QStringLiteral("update maincheck set skje=25 where id=?"), { m_sale });
     }
