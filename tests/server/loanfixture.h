@@ -34,6 +34,44 @@ protected:
                 { "qcjjnumber", jj }, { "qcjjmoney", jjm } });
     }
 
+    // A document for the counterpart on one goods item, one line per number
+    // (each with je), the store sending the goods when fromStore, else
+    // receiving them; header adds fields or replaces these.
+    qint64 LoanDoc(const QString& type, qint64 counterpart, bool fromStore, qint64 goods, const QList<double>& numbers,
+        const Fields& header, double je)
+    {
+        Fields h { { "customerid", counterpart }, { "subjectid", m_cash } };
+        h.insert(fromStore ? "chstoreid" : "jhstoreid", m_store);
+        for (auto it = header.begin(); it != header.end(); ++it)
+            h.insert(it.key(), it.value());
+        QList<Fields> lines;
+        for (double n : numbers)
+            lines << Fields { { "goodsid", goods }, { "number", n }, { "je", je } };
+        return AddDoc(type, h, lines);
+    }
+    // The refusal of a line asking for more than the loan row holds.
+    static QString ShortReply(const QString& customer, const QString& goodsName, const QString& tail)
+    {
+        const QChar cr(13);
+        return QStringLiteral("往来客商：【") + customer + QStringLiteral("】。") + cr + QStringLiteral("商品全名：【") + goodsName
+            + QStringLiteral("】。") + cr + tail;
+    }
+
+    // Deletes the goods' loan rows (the opening-balance window can delete
+    // one outright), then reverses the documents in the order given: each
+    // reversal still puts back its stock and subject moves, so the books are
+    // at start again.
+    void ExpectReversedWithoutLoanRows(qint64 counterpart, qint64 goods, const QList<QPair<QString, qint64>>& docs,
+        const QStringList& start)
+    {
+        Exec(QStringLiteral("delete from goodsinout where goodsid=?"), { goods });
+        for (const auto& [type, doc] : docs)
+            ASSERT_EQ(Post(type, doc, ReverseAction), QStringLiteral("true")) << type.toStdString();
+        EXPECT_EQ(Loan(counterpart, goods), QStringLiteral("none"));
+        EXPECT_EQ(Snapshot(), start);
+        ExpectLoanBooksAgree(false);
+    }
+
     // "jcnumber/jcmoney jjnumber/jjmoney" of the loan row, "none" without one,
     // "NULL" for an empty column.
     QString Loan(qint64 customer, qint64 goods)

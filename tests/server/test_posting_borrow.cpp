@@ -7,25 +7,14 @@ namespace {
 const QString BorrowIn = QStringLiteral("借进单");
 const QString GiveBack = QStringLiteral("借进还出单");
 const QString BorrowToPurchase = QStringLiteral("借进转进货单");
-const QChar CR(13);
 
 class BorrowingPosting : public LoanFixture {
 protected:
-    qint64 Doc(const QString& type, qint64 goods, const QList<double>& numbers, Fields header = {}, double je = 0)
+    qint64 Doc(const QString& type, qint64 goods, const QList<double>& numbers, const Fields& header = {}, double je = 0)
     {
-        Fields h { { "customerid", m_supplier }, { "subjectid", m_cash } };
-        h.insert(type == GiveBack ? "chstoreid" : "jhstoreid", m_store);
-        for (auto it = header.begin(); it != header.end(); ++it)
-            h.insert(it.key(), it.value());
-        QList<Fields> lines;
-        for (double n : numbers)
-            lines << Fields { { "goodsid", goods }, { "number", n }, { "je", je } };
-        return AddDoc(type, h, lines);
+        return LoanDoc(type, m_supplier, type == GiveBack, goods, numbers, header, je);
     }
-    QString Short(const QString& goodsName, const QString& tail)
-    {
-        return QStringLiteral("往来客商：【供货商乙】。") + CR + QStringLiteral("商品全名：【") + goodsName + QStringLiteral("】。") + CR + tail;
-    }
+    static QString Short(const QString& goodsName, const QString& tail) { return ShortReply(QStringLiteral("供货商乙"), goodsName, tail); }
 };
 
 } // namespace
@@ -211,12 +200,7 @@ TEST_F(BorrowingPosting, ReversalsWhoseLoanRowIsGoneStillRestoreStockAndSubjects
     ASSERT_EQ(Post(BorrowToPurchase, bought), QStringLiteral("true"));
     EXPECT_EQ(Ljmoney(QStringLiteral("借进商品")), 6);
 
-    Exec(QStringLiteral("delete from goodsinout where goodsid=?"), { goods });
-    for (const auto& [type, doc] : { QPair<QString, qint64>(BorrowToPurchase, bought), { GiveBack, out }, { BorrowIn, in } })
-        ASSERT_EQ(Post(type, doc, ReverseAction), QStringLiteral("true")) << type.toStdString();
-    EXPECT_EQ(Loan(m_supplier, goods), QStringLiteral("none"));
-    EXPECT_EQ(Snapshot(), start);
-    ExpectLoanBooksAgree(false);
+    ExpectReversedWithoutLoanRows(m_supplier, goods, { { BorrowToPurchase, bought }, { GiveBack, out }, { BorrowIn, in } }, start);
 }
 
 TEST_F(BorrowingPosting, BorrowInReversalRefusedWhenTheGoodsAreGone)

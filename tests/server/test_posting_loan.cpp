@@ -7,25 +7,16 @@ namespace {
 const QString LendOut = QStringLiteral("借出单");
 const QString LendReturn = QStringLiteral("借出还回单");
 const QString LendToSale = QStringLiteral("借转销售单");
-const QChar CR(13);
 
 class LendingPosting : public LoanFixture {
 protected:
-    qint64 Doc(const QString& type, qint64 goods, const QList<double>& numbers, Fields header = {}, double je = 0)
+    qint64 Doc(const QString& type, qint64 goods, const QList<double>& numbers, const Fields& header = {}, double je = 0)
     {
-        Fields h { { "customerid", m_customer }, { "subjectid", m_cash } };
-        h.insert(type == LendOut ? "chstoreid" : "jhstoreid", m_store);
-        for (auto it = header.begin(); it != header.end(); ++it)
-            h.insert(it.key(), it.value());
-        QList<Fields> lines;
-        for (double n : numbers)
-            lines << Fields { { "goodsid", goods }, { "number", n }, { "je", je } };
-        return AddDoc(type, h, lines);
+        return LoanDoc(type, m_customer, type == LendOut, goods, numbers, header, je);
     }
-    QString Short(const QString& goodsName, const QString& tail, const QString& customer = QStringLiteral("客户甲"))
+    static QString Short(const QString& goodsName, const QString& tail, const QString& customer = QStringLiteral("客户甲"))
     {
-        return QStringLiteral("往来客商：【") + customer + QStringLiteral("】。") + CR + QStringLiteral("商品全名：【") + goodsName
-            + QStringLiteral("】。") + CR + tail;
+        return ShortReply(customer, goodsName, tail);
     }
 };
 
@@ -210,13 +201,7 @@ TEST_F(LendingPosting, ReversalsWhoseLoanRowIsGoneStillRestoreStockAndSubjects)
     ASSERT_EQ(Post(LendToSale, sold), QStringLiteral("true"));
     EXPECT_EQ(Ljmoney(QStringLiteral("借出商品")), 6);
 
-    // The opening-balance window can delete a loan row outright.
-    Exec(QStringLiteral("delete from goodsinout where goodsid=?"), { goods });
-    for (const auto& [type, doc] : { QPair<QString, qint64>(LendToSale, sold), { LendReturn, back }, { LendOut, lent } })
-        ASSERT_EQ(Post(type, doc, ReverseAction), QStringLiteral("true")) << type.toStdString();
-    EXPECT_EQ(Loan(m_customer, goods), QStringLiteral("none"));
-    EXPECT_EQ(Snapshot(), start);
-    ExpectLoanBooksAgree(false);
+    ExpectReversedWithoutLoanRows(m_customer, goods, { { LendToSale, sold }, { LendReturn, back }, { LendOut, lent } }, start);
 }
 
 TEST_F(LendingPosting, ReversalCopyAndWhatItLeaves)
