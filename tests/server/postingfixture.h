@@ -2,6 +2,7 @@
 // In-process posting against a fresh account set: the template copied into a
 // temporary folder, a session filled by hand, documents inserted directly.
 #include "posting/Uposting.h"
+#include "builtdb.h"
 #include "core/Urecord.h"
 #include "qtprint.h"
 #include "schema.h"
@@ -27,7 +28,10 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("set.db"));
-        ASSERT_TRUE(QFile::copy(BuiltTemplate(), m_path));
+        SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+        const QString built = BuiltDatabase(QStringLiteral("business"));
+        SetScriptDir(QString());
+        ASSERT_TRUE(QFile::copy(built, m_path));
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         m_session.db = Open(m_connection);
         ASSERT_TRUE(m_session.db.isOpen());
@@ -291,23 +295,5 @@ protected:
     {
         static std::atomic<int> n { 0 };
         return ++n;
-    }
-
-private:
-    static QString BuiltTemplate()
-    {
-        static QTemporaryDir* dir = new QTemporaryDir;
-        static QString path;
-        if (path.isEmpty()) {
-            SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
-            const QString file = dir->filePath(QStringLiteral("template.db"));
-            QString error;
-            if (MakeTemplate(file, &error))
-                path = file;
-            else
-                ADD_FAILURE() << "template: " << error.toStdString();
-            SetScriptDir(QString());
-        }
-        return path;
     }
 };

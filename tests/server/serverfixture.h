@@ -3,6 +3,7 @@
 // template and the default account set "默认帐套" (database deroziv), the
 // process-wide state pointing at it, and a SocketServer listening on a free
 // port of 127.0.0.1. Clients connect over TCP as the real client does.
+#include "builtdb.h"
 #include "core/Uderoziv.h"
 #include "core/Userver.h"
 #include "datadir.h"
@@ -30,7 +31,7 @@ protected:
         SetDataDir(m_dir.path());
         SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
         ServerState::Reset();
-        ASSERT_TRUE(QFile::copy(BuiltTemplate(), TemplatePath()));
+        ASSERT_TRUE(QFile::copy(BuiltDatabase(QStringLiteral("business")), TemplatePath()));
         QFile::setPermissions(TemplatePath(), QFile::ReadOwner | QFile::WriteOwner);
         AddSet(QStringLiteral("默认帐套"), QStringLiteral("deroziv"));
         ServerState::SetActiveSet(QStringLiteral("默认帐套"), QStringLiteral("deroziv"));
@@ -119,22 +120,4 @@ protected:
 
     QTemporaryDir m_dir;
     SocketServer m_server;
-
-private:
-    // The template is built once per test program and copied into every
-    // test's data folder.
-    static QString BuiltTemplate()
-    {
-        static QTemporaryDir* dir = new QTemporaryDir;
-        static QString path;
-        if (path.isEmpty()) {
-            const QString file = dir->filePath(QStringLiteral("deroziv_backup.db"));
-            QString error;
-            if (MakeTemplate(file, &error))
-                path = file;
-            else
-                ADD_FAILURE() << "template: " << error.toStdString();
-        }
-        return path;
-    }
 };

@@ -1,5 +1,6 @@
 // The server's start-up, its local settings table and the account sets, on
 // a temporary data folder.
+#include "builtdb.h"
 #include "core/Udata.h"
 #include "core/accountsets.h"
 #include "core/serverstate.h"
@@ -36,7 +37,7 @@ protected:
         SetDataDir(m_dir.path());
         SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
         ServerState::Reset();
-        ASSERT_TRUE(QFile::copy(BuiltTemplate(), TemplatePath()));
+        ASSERT_TRUE(QFile::copy(BuiltDatabase(QStringLiteral("business")), TemplatePath()));
         QFile::setPermissions(TemplatePath(), QFile::ReadOwner | QFile::WriteOwner);
     }
 
@@ -90,22 +91,6 @@ protected:
 
     QTemporaryDir m_dir;
     int m_listened = 0;
-
-private:
-    static QString BuiltTemplate()
-    {
-        static QTemporaryDir* dir = new QTemporaryDir;
-        static QString path;
-        if (path.isEmpty()) {
-            const QString file = dir->filePath(QStringLiteral("deroziv_backup.db"));
-            QString error;
-            if (MakeTemplate(file, &error))
-                path = file;
-            else
-                ADD_FAILURE() << "template: " << S(error);
-        }
-        return path;
-    }
 };
 
 // --- start-up ---------------------------------------------------------

@@ -2,6 +2,7 @@
 // The record writers in-process against a fresh account set: the template
 // copied into a temporary data folder (which also holds serverset.db for the
 // entry-window tables) and a session filled by hand.
+#include "builtdb.h"
 #include "core/Urecord.h"
 #include "core/Uwriters.h"
 #include "core/methods.h"
@@ -28,8 +29,8 @@ protected:
         SetDataDir(m_dir.path());
         SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
         QString error;
-        ASSERT_TRUE(QFile::copy(BuiltFile(QStringLiteral("business")), m_dir.filePath(QStringLiteral("set.db"))));
-        ASSERT_TRUE(QFile::copy(BuiltFile(QStringLiteral("serverset")), ServerSetDbPath()));
+        ASSERT_TRUE(QFile::copy(BuiltDatabase(QStringLiteral("business")), m_dir.filePath(QStringLiteral("set.db"))));
+        ASSERT_TRUE(QFile::copy(BuiltDatabase(QStringLiteral("serverset")), ServerSetDbPath()));
         for (const QString& f : { m_dir.filePath(QStringLiteral("set.db")), ServerSetDbPath() })
             QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
         m_session.db = Open(m_connection);
@@ -136,18 +137,4 @@ protected:
     QTemporaryDir m_dir;
     QString m_connection = QStringLiteral("writer_test");
     qint64 m_directId = 900000;
-
-private:
-    // The template and serverset.db are built once per test program.
-    static QString BuiltFile(const QString& kind)
-    {
-        static QTemporaryDir* dir = new QTemporaryDir;
-        const QString file = dir->filePath(kind + QStringLiteral(".db"));
-        if (!QFile::exists(file)) {
-            QString error;
-            if (!BuildDatabaseFile(kind, file, &error))
-                ADD_FAILURE() << kind.toStdString() << ": " << error.toStdString();
-        }
-        return file;
-    }
 };
