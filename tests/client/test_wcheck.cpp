@@ -459,10 +459,18 @@ TEST_F(DocumentWindow, AGoodsNameThatIsNotUniqueOpensThePickerAndFillsTheTickedL
     QTableWidget* grid = w.Grid();
     const int name = Column(w, QStringLiteral("商品全名")), price = Column(w, QStringLiteral("价格"));
     QString mode, condition;
-    QTimer::singleShot(300, [&] {
+    // Wait for the picker to come up (it lists its goods from the server first).
+    QTimer poll;
+    int waited = 0;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* chooser = dynamic_cast<TFchoose*>(QApplication::activeModalWidget());
-        if (!chooser)
+        if (!chooser) {
+            if ((waited += 50) > 10000)
+                poll.stop();
             return;
+        }
+        poll.stop();
         mode = chooser->ChooseMode;
         condition = chooser->ExtraCondition;
         // Tick the second goods listed, then the first; pick.
@@ -472,6 +480,7 @@ TEST_F(DocumentWindow, AGoodsNameThatIsNotUniqueOpensThePickerAndFillsTheTickedL
         }
         chooser->SpeedButton4Click();
     });
+    poll.start();
     // "镜" names no goods exactly: the list opens filtered by it.
     grid->setCurrentCell(0, name);
     grid->item(0, name) ? grid->item(0, name)->setText(QStringLiteral("镜")) : grid->setItem(0, name, new QTableWidgetItem(QStringLiteral("镜")));
