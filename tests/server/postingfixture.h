@@ -3,6 +3,7 @@
 // temporary folder, a session filled by hand, documents inserted directly.
 #include "posting/Uposting.h"
 #include "builtdb.h"
+#include "testsql.h"
 #include "core/Urecord.h"
 #include "qtprint.h"
 #include "schema.h"
@@ -64,15 +65,7 @@ protected:
 
     // ---- rows ---------------------------------------------------------------
 
-    QSqlQuery Run(const QString& sql, const QVariantList& binds = {})
-    {
-        QSqlQuery q(m_session.db);
-        EXPECT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        for (const QVariant& b : binds)
-            q.addBindValue(b);
-        EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return q;
-    }
+    QSqlQuery Run(const QString& sql, const QVariantList& binds = {}) { return RunTestSql(m_session.db, sql, binds); }
     void Exec(const QString& sql, const QVariantList& binds = {}) { Run(sql, binds); }
     QVariant Value(const QString& sql, const QVariantList& binds = {})
     {

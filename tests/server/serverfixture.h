@@ -4,6 +4,7 @@
 // process-wide state pointing at it, and a SocketServer listening on a free
 // port of 127.0.0.1. Clients connect over TCP as the real client does.
 #include "builtdb.h"
+#include "testsql.h"
 #include "core/Uderoziv.h"
 #include "core/Userver.h"
 #include "datadir.h"
@@ -81,11 +82,7 @@ protected:
     {
         QVariant value;
         Direct(db, [&](QSqlDatabase& d) {
-            QSqlQuery q(d);
-            q.prepare(sql);
-            for (const QVariant& b : binds)
-                q.addBindValue(b);
-            EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            QSqlQuery q = RunTestSql(d, sql, binds);
             if (q.next())
                 value = q.value(0);
         });

@@ -1,6 +1,7 @@
 // The server's start-up, its local settings table and the account sets, on
 // a temporary data folder.
 #include "builtdb.h"
+#include "testsql.h"
 #include "core/Udata.h"
 #include "core/accountsets.h"
 #include "core/serverstate.h"
@@ -63,11 +64,7 @@ protected:
             QString error;
             QSqlDatabase d = OpenDatabaseFile(ServerSetDbPath(), name, &error);
             EXPECT_TRUE(d.isOpen()) << S(error);
-            QSqlQuery q(d);
-            q.prepare(sql);
-            for (const QVariant& b : binds)
-                q.addBindValue(b);
-            EXPECT_TRUE(q.exec()) << S(sql) << ": " << S(q.lastError().text());
+            QSqlQuery q = RunTestSql(d, sql, binds);
             if (q.next())
                 for (int i = 0; i < q.record().count(); ++i)
                     row.append(q.value(i));

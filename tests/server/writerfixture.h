@@ -3,6 +3,7 @@
 // copied into a temporary data folder (which also holds serverset.db for the
 // entry-window tables) and a session filled by hand.
 #include "builtdb.h"
+#include "testsql.h"
 #include "core/Urecord.h"
 #include "core/Uwriters.h"
 #include "core/methods.h"
@@ -58,15 +59,7 @@ protected:
         return db;
     }
 
-    QSqlQuery Run(const QString& sql, const QVariantList& binds = {})
-    {
-        QSqlQuery q(m_session.db);
-        EXPECT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        for (const QVariant& b : binds)
-            q.addBindValue(b);
-        EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return q;
-    }
+    QSqlQuery Run(const QString& sql, const QVariantList& binds = {}) { return RunTestSql(m_session.db, sql, binds); }
     void Exec(const QString& sql, const QVariantList& binds = {}) { Run(sql, binds); }
     QVariant Value(const QString& sql, const QVariantList& binds = {})
     {
