@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -251,3 +253,26 @@ protected:
     std::unique_ptr<Captured> m_captured;
     std::unique_ptr<Tdata> m_module;
 };
+
+// Runs work on the modal window of type W once it is up (windows load from
+// the server before they show, so no fixed delay is safe on a slow machine).
+// Fails the test when none comes within timeoutMs.
+template <class W>
+void WhenModal(std::function<void(W*)> work, int timeoutMs = 10000)
+{
+    auto* poll = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, work, timeoutMs] {
+        W* window = dynamic_cast<W*>(QApplication::activeModalWidget());
+        if (!window && (*waited += 20) < timeoutMs)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!window) {
+            ADD_FAILURE() << "the expected window did not open";
+            return;
+        }
+        work(window);
+    });
+    poll->start(20);
+}

@@ -433,12 +433,10 @@ TEST_F(DocumentWindow, TheMainWindowsEntryOpensTheWindowModally)
     ASSERT_TRUE(retail);
     EXPECT_TRUE(NavEntryAvailable(*retail));
     QString caption;
-    QTimer::singleShot(200, [&] {
-        if (auto* w = dynamic_cast<TFwcheck*>(QApplication::activeModalWidget())) {
-            caption = w->windowTitle();
-            EXPECT_EQ(Fwcheck, w);
-            QTest::keyClick(w, Qt::Key_Escape);
-        }
+    WhenModal<TFwcheck>([&](TFwcheck* w) {
+        caption = w->windowTitle();
+        EXPECT_EQ(Fwcheck, w);
+        QTest::keyClick(w, Qt::Key_Escape);
     });
     WindowFields fields = retail->fields;
     ASSERT_TRUE(OpenWindow(QStringLiteral("TFwcheck"), fields));
@@ -459,18 +457,7 @@ TEST_F(DocumentWindow, AGoodsNameThatIsNotUniqueOpensThePickerAndFillsTheTickedL
     QTableWidget* grid = w.Grid();
     const int name = Column(w, QStringLiteral("商品全名")), price = Column(w, QStringLiteral("价格"));
     QString mode, condition;
-    // Wait for the picker to come up (it lists its goods from the server first).
-    QTimer poll;
-    int waited = 0;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* chooser = dynamic_cast<TFchoose*>(QApplication::activeModalWidget());
-        if (!chooser) {
-            if ((waited += 50) > 10000)
-                poll.stop();
-            return;
-        }
-        poll.stop();
+    WhenModal<TFchoose>([&](TFchoose* chooser) {
         mode = chooser->ChooseMode;
         condition = chooser->ExtraCondition;
         // Tick the second goods listed, then the first; pick.
@@ -480,7 +467,6 @@ TEST_F(DocumentWindow, AGoodsNameThatIsNotUniqueOpensThePickerAndFillsTheTickedL
         }
         chooser->SpeedButton4Click();
     });
-    poll.start();
     // "镜" names no goods exactly: the list opens filtered by it.
     grid->setCurrentCell(0, name);
     grid->item(0, name) ? grid->item(0, name)->setText(QStringLiteral("镜")) : grid->setItem(0, name, new QTableWidgetItem(QStringLiteral("镜")));
