@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
 
 using Fields = QVariantMap;
@@ -165,6 +166,26 @@ protected:
         return rows;
     }
     static QString Num(const QVariant& v) { return v.isNull() ? QStringLiteral("-") : QString::number(v.toDouble(), 'g', 12); }
+
+    // A document whose audit must be refused with reply.
+    struct RefusedCase {
+        const char* what;
+        QString type;
+        qint64 doc;
+        QString reply;
+    };
+    // Audits each case and expects its reply, nothing moved (snapshot, by
+    // default Snapshot, taken once before) and the document still a draft.
+    void ExpectAuditsRefused(const QList<RefusedCase>& cases, const std::function<QStringList()>& snapshot = {})
+    {
+        const auto now = [&] { return snapshot ? snapshot() : Snapshot(); };
+        const QStringList before = now();
+        for (const RefusedCase& c : cases) {
+            EXPECT_EQ(Post(c.type, c.doc), c.reply) << c.what;
+            EXPECT_EQ(now(), before) << c.what;
+            EXPECT_EQ(Field("maincheck", c.doc, "ifcheck").toString(), QStringLiteral("false")) << c.what;
+        }
+    }
 
     // Everything posting moves, for comparing before and after.
     QStringList Snapshot()

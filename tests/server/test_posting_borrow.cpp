@@ -121,12 +121,7 @@ TEST_F(BorrowingPosting, Refusals)
     OpeningLoan(m_supplier, empty, 0, 0, 0, 0.5);
     OpeningLoan(999, goods, 0, 0, 2, 6);
     SetSetting(QStringLiteral("其它配置"), QStringLiteral("不允许成本单价为负数"), QStringLiteral("true"));
-    struct Case {
-        const char* what;
-        QString type;
-        qint64 doc;
-        QString reply;
-    } cases[] = {
+    const QList<RefusedCase> cases {
         { "borrow-in without a store", BorrowIn, Doc(BorrowIn, goods, { 1 }, { { "jhstoreid", 0 } }), QStringLiteral("请录入收货仓库。") },
         { "borrow-in without a counterpart", BorrowIn, Doc(BorrowIn, goods, { 1 }, { { "customerid", 0 } }), QStringLiteral("请录入往来客商。") },
         { "borrow-in without lines", BorrowIn, Doc(BorrowIn, goods, {}), QStringLiteral("请录入借进商品。") },
@@ -153,12 +148,7 @@ TEST_F(BorrowingPosting, Refusals)
         { "purchase on credit from a counterpart that is gone", BorrowToPurchase,
             Doc(BorrowToPurchase, goods, { 1 }, { { "customerid", 999 }, { "cjmoney", 3 } }, 3), QStringLiteral("此往来客商尚未录入，请先录入再审核。") },
     };
-    const QStringList before = LoanSnapshot();
-    for (const Case& c : cases) {
-        EXPECT_EQ(Post(c.type, c.doc), c.reply) << c.what;
-        EXPECT_EQ(LoanSnapshot(), before) << c.what;
-        EXPECT_EQ(Field("maincheck", c.doc, "ifcheck").toString(), QStringLiteral("false")) << c.what;
-    }
+    ExpectAuditsRefused(cases, [this] { return LoanSnapshot(); });
     EXPECT_EQ(Value(QStringLiteral("select count(*) from goodsinout where goodsid in (?, ?)"), { never, noStock }).toLongLong(), 0);
 }
 

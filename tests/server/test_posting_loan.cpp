@@ -147,12 +147,7 @@ TEST_F(LendingPosting, Refusals)
     OpeningLoan(m_customer, empty, 0, 0.5);
     OpeningLoan(999, goods, 2, 6);
     SetSetting(QStringLiteral("其它配置"), QStringLiteral("不允许成本单价为负数"), QStringLiteral("true"));
-    struct Case {
-        const char* what;
-        QString type;
-        qint64 doc;
-        QString reply;
-    } cases[] = {
+    const QList<RefusedCase> cases {
         { "lend-out without a store", LendOut, Doc(LendOut, goods, { 1 }, { { "chstoreid", 0 } }), QStringLiteral("请录入发货仓库。") },
         { "lend-out without a counterpart", LendOut, Doc(LendOut, goods, { 1 }, { { "customerid", 0 } }), QStringLiteral("请录入往来客商。") },
         { "lend-out without lines", LendOut, Doc(LendOut, goods, {}), QStringLiteral("请录入借出的商品。") },
@@ -179,12 +174,7 @@ TEST_F(LendingPosting, Refusals)
         { "sale on credit to a counterpart that is gone", LendToSale, Doc(LendToSale, goods, { 1 }, { { "customerid", 999 }, { "cjmoney", 10 } }, 10),
             QStringLiteral("此往来客商尚未录入，请先录入再审核。") },
     };
-    const QStringList before = LoanSnapshot();
-    for (const Case& c : cases) {
-        EXPECT_EQ(Post(c.type, c.doc), c.reply) << c.what;
-        EXPECT_EQ(LoanSnapshot(), before) << c.what;
-        EXPECT_EQ(Field("maincheck", c.doc, "ifcheck").toString(), QStringLiteral("false")) << c.what;
-    }
+    ExpectAuditsRefused(cases, [this] { return LoanSnapshot(); });
     EXPECT_EQ(Value(QStringLiteral("select count(*) from storegoods where goodsid=?"), { noStock }).toLongLong(), 0);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from goodsinout where goodsid=?"), { never }).toLongLong(), 0);
 }

@@ -129,12 +129,7 @@ TEST_F(PurchasePosting, Refusals)
 {
     AddStock(m_store, m_goods);
     const qint64 noStockGoods = AddGoods(QStringLiteral("新品"));
-    struct Case {
-        const char* what;
-        QString type;
-        qint64 doc;
-        QString reply;
-    } cases[] = {
+    const QList<RefusedCase> cases {
         { "no receiving store", Purchase, Buy(10, 10, { Line(1, 10) }, { { "jhstoreid", 0 } }), QStringLiteral("请录入收货仓库。") },
         { "no supplier", Purchase, Buy(10, 10, { Line(1, 10) }, { { "customerid", 0 } }), QStringLiteral("请录入往来客商。") },
         { "no lines", Purchase, Buy(10, 10, {}), QStringLiteral("请录入进货的商品。") },
@@ -149,12 +144,7 @@ TEST_F(PurchasePosting, Refusals)
         { "return of more than in stock", PurchaseReturn, GiveBack(10, 10, { Line(-1, -10) }),
             QStringLiteral("此操作后【镜架A】将会出现负库存，请先审核别的单据。") },
     };
-    const QStringList before = Snapshot();
-    for (const Case& c : cases) {
-        EXPECT_EQ(Post(c.type, c.doc), c.reply) << c.what;
-        EXPECT_EQ(Snapshot(), before) << c.what;
-        EXPECT_EQ(Field("maincheck", c.doc, "ifcheck").toString(), QStringLiteral("false")) << c.what;
-    }
+    ExpectAuditsRefused(cases);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from storegoods where goodsid=?"), { noStockGoods }).toLongLong(), 0);
 
     // Paid in full, the supplier row is never opened.
