@@ -1,8 +1,8 @@
 // The posting frame: the checks before any block, the opening stage and its
 // end, the chain's dispatch and the header guard.
 #include "postingfixture.h"
+#include "threadrun.h"
 
-#include <QThread>
 #include <QSemaphore>
 
 namespace {
@@ -92,9 +92,9 @@ TEST_F(OpeningStage, TwoSessionsConfirmingAtOnceOpenOneMonth)
         const qint64 docs[2] = { SmallPurchase(), SmallPurchase() };
         QString replies[2];
         QSemaphore ready, go;
-        QList<QThread*> threads;
-        for (int i = 0; i < 2; ++i) {
-            threads << QThread::create([&, i] {
+        RunOnThreads(
+            2,
+            [&](int i) {
                 const QString name = QStringLiteral("posting-race-%1").arg(Serial());
                 {
                     Session s;
@@ -108,15 +108,11 @@ TEST_F(OpeningStage, TwoSessionsConfirmingAtOnceOpenOneMonth)
                     s.db.close();
                 }
                 QSqlDatabase::removeDatabase(name);
+            },
+            [&] {
+                ready.acquire(2);
+                go.release(2);
             });
-            threads.last()->start();
-        }
-        ready.acquire(2);
-        go.release(2);
-        for (QThread* t : threads) {
-            t->wait();
-            delete t;
-        }
         EXPECT_EQ(replies[0], QStringLiteral("true"));
         EXPECT_EQ(replies[1], QStringLiteral("true"));
         EXPECT_EQ(Months(), 1) << "round " << round;

@@ -1,6 +1,7 @@
 // Posting through a real server: shcheck over the wire, questions answered by
 // repeating the call with "yes".
 #include "serverfixture.h"
+#include "threadrun.h"
 
 #include <QSemaphore>
 
@@ -72,23 +73,19 @@ TEST_F(PostingOverWire, TwoClientsAuditingOneDocumentPostItOnce)
     const QStringList call { QStringLiteral("零售单"), QString::number(sale), QStringLiteral("审核"), QString() };
     QString replies[2];
     QSemaphore ready, go;
-    QList<QThread*> threads;
-    for (int i = 0; i < 2; ++i) {
-        threads << QThread::create([&, i] {
+    RunOnThreads(
+        2,
+        [&](int i) {
             auto client = Connect();
             client->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
             ready.release();
             go.acquire();
             replies[i] = client->call(QStringLiteral("shcheck"), call);
+        },
+        [&] {
+            ready.acquire(2);
+            go.release(2);
         });
-        threads.last()->start();
-    }
-    ready.acquire(2);
-    go.release(2);
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
     QStringList sorted { replies[0], replies[1] };
     sorted.sort();
     // One posts; the other finds it audited (before or inside its transaction).

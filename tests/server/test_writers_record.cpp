@@ -1,9 +1,8 @@
 // Record text application, id counters, automatic numbers and the tables of
 // an entry window.
+#include "threadrun.h"
 #include "writerfixture.h"
 
-#include <QSet>
-#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -188,36 +187,22 @@ TEST_F(RecordTextTest, TwoSessionsSavingAtOnceGetDistinctIdsAndNumbers)
 {
     constexpr int kSaves = 25;
     QStringList answers[2];
-    QThread* threads[2];
     const QString line = QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=2|^|je=^=2");
-    for (int t = 0; t < 2; ++t) {
-        threads[t] = QThread::create([this, t, &answers, line] {
-            const QString connection = QStringLiteral("writer_thread_%1").arg(t);
-            {
-                Session s;
-                s.db = Open(connection);
-                s.SessionUser = QStringLiteral("超级用户");
-                for (int i = 0; i < kSaves; ++i)
-                    answers[t] << writecheckinfo(s, { QStringLiteral("进货单录入"), QStringLiteral("添加"), QString(),
-                                                      QStringLiteral("djtype=^=进货单|^|ifcheck=^=false"),
-                                                      line + QStringLiteral("&^&") + line, QStringLiteral("true"), QStringLiteral("false") });
-                s.db.close();
-            }
-            QSqlDatabase::removeDatabase(connection);
-        });
-        threads[t]->start();
-    }
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
-    QSet<QString> ids;
-    for (const QStringList& list : answers)
-        for (const QString& a : list) {
-            EXPECT_NE(a, QStringLiteral("false"));
-            ids.insert(a);
+    RunOnThreads(2, [this, &answers, line](int t) {
+        const QString connection = QStringLiteral("writer_thread_%1").arg(t);
+        {
+            Session s;
+            s.db = Open(connection);
+            s.SessionUser = QStringLiteral("超级用户");
+            for (int i = 0; i < kSaves; ++i)
+                answers[t] << writecheckinfo(s, { QStringLiteral("进货单录入"), QStringLiteral("添加"), QString(),
+                                                  QStringLiteral("djtype=^=进货单|^|ifcheck=^=false"),
+                                                  line + QStringLiteral("&^&") + line, QStringLiteral("true"), QStringLiteral("false") });
+            s.db.close();
         }
-    EXPECT_EQ(ids.size(), 2 * kSaves);
+        QSqlDatabase::removeDatabase(connection);
+    });
+    ExpectDistinctIds({ answers[0], answers[1] }, 2 * kSaves);
     EXPECT_EQ(Count(QStringLiteral("select count(distinct number) from maincheck")), 2 * kSaves);
     EXPECT_EQ(Count(QStringLiteral("select count(distinct id) from detailcheck")), 4 * kSaves);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from detailcheck")), 4 * kSaves);

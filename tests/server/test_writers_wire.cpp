@@ -1,8 +1,7 @@
 // The record writers through a real server: calls over TCP on the client's
 // own session, and two clients saving at once.
 #include "serverfixture.h"
-
-#include <QSet>
+#include "threadrun.h"
 
 namespace {
 
@@ -50,27 +49,13 @@ TEST_F(WritersOverWireTest, TwoClientsSavingAtOnceGetDistinctIds)
 {
     constexpr int kSaves = 15;
     QStringList answers[2];
-    QThread* threads[2];
-    for (int t = 0; t < 2; ++t) {
-        threads[t] = QThread::create([this, t, &answers] {
-            auto client = LoggedIn(QStringLiteral("超级用户"));
-            for (int i = 0; i < kSaves; ++i)
-                answers[t] << client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("批发客户录入"), QStringLiteral("添加"), QString(),
-                                                                           QStringLiteral("name=^=客户%1-%2").arg(t).arg(i), QStringLiteral("true") });
-        });
-        threads[t]->start();
-    }
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
-    QSet<QString> ids;
-    for (const QStringList& list : answers)
-        for (const QString& a : list) {
-            EXPECT_NE(a, QStringLiteral("false"));
-            ids.insert(a);
-        }
-    EXPECT_EQ(ids.size(), 2 * kSaves);
+    RunOnThreads(2, [this, &answers](int t) {
+        auto client = LoggedIn(QStringLiteral("超级用户"));
+        for (int i = 0; i < kSaves; ++i)
+            answers[t] << client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("批发客户录入"), QStringLiteral("添加"), QString(),
+                                                                       QStringLiteral("name=^=客户%1-%2").arg(t).arg(i), QStringLiteral("true") });
+    });
+    ExpectDistinctIds({ answers[0], answers[1] }, 2 * kSaves);
     EXPECT_EQ(One(kDb, QStringLiteral("select count(distinct number) from customer")).toLongLong(), 2 * kSaves);
 }
 
