@@ -3,7 +3,7 @@
 // template and the default account set "默认帐套" (database deroziv), the
 // process-wide state pointing at it, and a SocketServer listening on a free
 // port of 127.0.0.1. Clients connect over TCP as the real client does.
-#include "builtdb.h"
+#include "datafolderfixture.h"
 #include "testsql.h"
 #include "core/Uderoziv.h"
 #include "core/Userver.h"
@@ -24,16 +24,13 @@
 #include <functional>
 #include <memory>
 
-class ServerFixture : public ::testing::Test {
+class ServerFixture : public DataFolderFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        SetDataDir(m_dir.path());
-        SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
-        ServerState::Reset();
-        ASSERT_TRUE(QFile::copy(BuiltDatabase(QStringLiteral("business")), TemplatePath()));
-        QFile::setPermissions(TemplatePath(), QFile::ReadOwner | QFile::WriteOwner);
+        DataFolderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         AddSet(QStringLiteral("默认帐套"), QStringLiteral("deroziv"));
         ServerState::SetActiveSet(QStringLiteral("默认帐套"), QStringLiteral("deroziv"));
         beforeStart();
@@ -45,9 +42,7 @@ protected:
     {
         m_server.stop();
         Veruduzi::SetIdleIntervalForTests(0);
-        ServerState::Reset();
-        SetScriptDir(QString());
-        SetDataDir(QString());
+        DataFolderFixture::TearDown();
     }
 
     // Runs before the server starts (idle intervals, extra sets).
@@ -115,6 +110,5 @@ protected:
         return true;
     }
 
-    QTemporaryDir m_dir;
     SocketServer m_server;
 };

@@ -1,6 +1,6 @@
 // The server's start-up, its local settings table and the account sets, on
 // a temporary data folder.
-#include "builtdb.h"
+#include "datafolderfixture.h"
 #include "testsql.h"
 #include "core/Udata.h"
 #include "core/accountsets.h"
@@ -30,25 +30,8 @@ const QString kCreateFailed = QStringLiteral("帐套创建失败，可能已存�
 
 std::string S(const QString& s) { return s.toStdString(); }
 
-class ServerSettingsTest : public ::testing::Test {
+class ServerSettingsTest : public DataFolderFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        SetDataDir(m_dir.path());
-        SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
-        ServerState::Reset();
-        ASSERT_TRUE(QFile::copy(BuiltDatabase(QStringLiteral("business")), TemplatePath()));
-        QFile::setPermissions(TemplatePath(), QFile::ReadOwner | QFile::WriteOwner);
-    }
-
-    void TearDown() override
-    {
-        ServerState::Reset();
-        SetScriptDir(QString());
-        SetDataDir(QString());
-    }
-
     // A fresh serverset.db holding only the rows given (no seed rows).
     static void EmptyLocalTable()
     {
@@ -86,7 +69,6 @@ protected:
         return startup.Run([this](quint16 port, QString*) { m_listened = port; return true; }, portOverride);
     }
 
-    QTemporaryDir m_dir;
     int m_listened = 0;
 };
 
