@@ -2,7 +2,10 @@
 
 #include "encodings.h"
 #include "numtext.h"
+#include "lensbatch.h"
 #include "pickers/Uchoose.h"
+#include "pickers/Ujpchoose.h"
+#include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
@@ -343,10 +346,15 @@ TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
     SpeedButton9 = button(viewPage, QStringLiteral("红字反冲(&F)"), 157);
     SpeedButton10 = button(viewPage, QStringLiteral("打印(&P)"), 234);
     SpeedButton11 = button(viewPage, QStringLiteral("退出(&Q)"), 311);
-    // Printing, line deletion, labels and derived documents come with
-    // their own windows; until then their buttons are not offered.
-    for (QPushButton* b : { SpeedButton3, SpeedButton6, SpeedButton10, SpeedButton12, SpeedButton13, BitBtn1 })
+    // Printing, labels and derived documents come with their own windows;
+    // until then their buttons are not offered.
+    for (QPushButton* b : { SpeedButton3, SpeedButton10, SpeedButton12, SpeedButton13, BitBtn1 })
         b->setEnabled(false);
+    // The line button works on the grid's current line: it leaves the focus
+    // where it is.
+    SpeedButton6->setFocusPolicy(Qt::NoFocus);
+    PopupMenu2 = new QMenu(this);
+    N3 = PopupMenu2->addAction(QStringLiteral("删除一行"));
 
     auto guarded = [](auto fn) { return [fn] { Guarded(fn); }; };
     connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
@@ -357,6 +365,8 @@ TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
     connect(SpeedButton8, &QPushButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
     connect(SpeedButton9, &QPushButton::clicked, this, guarded([this] { SpeedButton9Click(); }));
     connect(SpeedButton11, &QPushButton::clicked, this, guarded([this] { SpeedButton11Click(); }));
+    connect(SpeedButton6, &QPushButton::clicked, this, guarded([this] { SpeedButton6Click(); }));
+    connect(N3, &QAction::triggered, this, guarded([this] { N3Click(); }));
 
     WireClient* link = ::data ? &::data->SocketConnection1 : nullptr;
     ClientDataSet1 = std::make_unique<ClientDataSet>(link, 1);
@@ -653,8 +663,7 @@ void TFwcheck::FormShow()
     RowDiscountFlags.clear();
     SpeedButton12->hide();
     SpeedButton13->hide();
-    if (EntryIn(entry, { u"加工检测单录入" }))
-        SpeedButton6->setEnabled(false);
+    SpeedButton6->setEnabled(!EntryIn(entry, { u"加工检测单录入" }));
     ReadOptions();
 
     // Width: the screen less 10, at most 780.
@@ -1285,7 +1294,9 @@ void TFwcheck::MakeGrid(int& top, bool second)
             b->setObjectName(QStringLiteral("mySpeedButton%1").arg(first + i));
             b->setText(QStringLiteral("▸"));
             b->setGeometry(5, top + 20 + (large ? 5 : 0) + i * (large ? 23 : 18), 23, large ? 22 : 17);
-            b->setEnabled(false); // the row pickers come with the lens batch entry
+            b->setFocusPolicy(Qt::NoFocus);
+            const int number = first + i;
+            connect(b, &QToolButton::clicked, this, [this, number] { Guarded([&] { RowPickerClick(number); }); });
             b->show();
             m_runtime << b;
         }
@@ -1308,7 +1319,13 @@ void TFwcheck::MakeGrid(int& top, bool second)
     grid->setEditTriggers(kEditing);
     grid->setItemDelegate(new GridDelegate(this, grid));
     grid->installEventFilter(this);
-    grid->setContextMenuPolicy(Qt::NoContextMenu);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
+        if (DocAction == kView)
+            return;
+        grid->setFocus();
+        PopupMenu2->popup(grid->viewport()->mapToGlobal(pos));
+    });
 
     // Columns: key, line number, then the detail fields by ord.
     QList<WritesetRow> cols;
@@ -2417,6 +2434,152 @@ void TFwcheck::SpeedButton9Click()
 }
 
 void TFwcheck::SpeedButton11Click() { close(); }
+
+// ---------------------------------------------------------------- whole lines
+
+void TFwcheck::N3Click()
+{
+    if (m_runtime.isEmpty())
+        return;
+    // The grid that has the focus (its cell editor included) when asked.
+    QTableWidget* target = nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    for (bool second : { false, true }) {
+        QTableWidget* grid = Grid(second);
+        if (grid && focus && (focus == grid || grid->isAncestorOf(focus)))
+            target = grid;
+    }
+    if (Ask(QStringLiteral("当前行被删除后将不可恢复，是否真的删除？")) != 1)
+        return;
+    if (!target || target->currentRow() < 0)
+        return;
+    TableGrid cells(target);
+    LensBatch::ClearLine(cells, target->currentRow() + 1);
+}
+
+QStringList TFwcheck::LensHeaderValues() const
+{
+    auto textOf = [](const QWidget* w) -> QString {
+        if (auto* e = qobject_cast<const QLineEdit*>(w))
+            return e->text();
+        if (auto* c = qobject_cast<const QComboBox*>(w))
+            return c->currentText();
+        if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
+            return m->toPlainText();
+        if (auto* d = qobject_cast<const QDateEdit*>(w))
+            return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+        return QString();
+    };
+    QStringList out;
+    for (int i = 0; i + 1 < m_runtime.size(); ++i) {
+        const auto* label = qobject_cast<const QLabel*>(m_runtime.at(i));
+        if (!label)
+            continue;
+        const QString name = LensBatch::HeaderNameOf(label->text());
+        if (!name.isEmpty())
+            out << name + QLatin1Char('=') + textOf(m_runtime.at(i + 1));
+    }
+    return out;
+}
+
+void TFwcheck::SpeedButton6Click()
+{
+    if (!LensBatch::IsBatchKind(DocEntryName)) {
+        N3Click();
+        return;
+    }
+    QTableWidget* grid = Grid(false);
+    if (!grid)
+        return;
+    // The cursor as the window moves it: each move recomputes the line left.
+    class WindowCursor : public LensBatch::Cursor {
+    public:
+        WindowCursor(TFwcheck* w, QTableWidget* g) : m_w(w), m_g(g) { }
+        int Col() const override { return m_g->currentColumn(); }
+        int Row() const override { return m_g->currentRow() + 1; }
+        void MoveTo(int col, int row) override { m_w->MoveGridCursor(m_g, col, row); }
+        void AddRow() override { m_w->AddGridRow(m_g); }
+
+    private:
+        TFwcheck* m_w;
+        QTableWidget* m_g;
+    };
+    TableGrid cells(grid);
+    int start = LensBatch::StartLine(cells);
+    if (start == 0) {
+        AddGridRow(grid);
+        start = grid->rowCount();
+    }
+    MoveGridCursor(grid, grid->currentColumn() >= 2 ? grid->currentColumn() : 2, start);
+
+    JpRequest request;
+    request.mode = LensBatch::JpModeOf(DocEntryName);
+    if (LensBatch::SendsHeader(DocEntryName))
+        request.headerValues = LensHeaderValues();
+    const JpOutcome outcome = AskLensMatrix(request, this);
+    if (!outcome.accepted)
+        return;
+    WindowCursor cursor(this, grid);
+    if (LensBatch::IsOrderChange(DocEntryName, DocAction)) {
+        LensBatch::EnterOrderQuantities(cells, cursor, Roles, outcome.picks);
+        grid->setFocus();
+        return;
+    }
+    LensBatch::LineRules rules;
+    rules.entryName = DocEntryName;
+    rules.roles = Roles;
+    rules.detailRows = Qgetset1;
+    rules.autoLastPurchasePrice = AutoLastPurchasePrice == kTrue;
+    rules.canSeeCost = CanSeeCost;
+    rules.memberLevel = MemberLevel;
+    const qint64 customer = Qmcheck.Int(QStringLiteral("customerid"));
+    if (LensBatch::UsesCustomerPrices(DocEntryName, PriceTracking == kTrue, customer)) {
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select * from customergoods where customerid=") + QString::number(customer));
+        rules.customerPricesRead = true;
+        for (int row = 0; row < ClientDataSet4->RecordCount(); ++row) {
+            const QString goods = ValueText(ClientDataSet4->Value(row, QStringLiteral("goodsid")));
+            if (!rules.customerPrices.contains(goods))
+                rules.customerPrices.insert(goods, { ValueText(ClientDataSet4->Value(row, QStringLiteral("price"))),
+                                                       ValueText(ClientDataSet4->Value(row, QStringLiteral("zk"))) });
+        }
+    }
+    LensBatch::EnterNewLines(cells, cursor, rules, outcome.picks, &RowPointRates, &RowDiscountFlags);
+    grid->setFocus();
+}
+
+void TFwcheck::RowPickerClick(int number)
+{
+    const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
+    const bool second = dismantle && number > 4;
+    QTableWidget* grid = Grid(second);
+    if (!grid)
+        return;
+    const int top = grid->rowAt(0) >= 0 ? grid->rowAt(0) + 1 : 1;
+    const int line = top + (second ? number - 4 : number) - 1;
+    if (line < 1 || line > grid->rowCount())
+        return;
+    if (DocAction == kView) {
+        MoveGridCursor(grid, grid->currentColumn() >= 0 ? grid->currentColumn() : 2, line);
+        const QString key = CellText(grid, 0, line);
+        if (key.isEmpty())
+            return;
+        QTableWidget* first = Grid(false);
+        bool goods = false;
+        for (int c = 0; first && c < first->columnCount(); ++c)
+            if (const QTableWidgetItem* h = first->horizontalHeaderItem(c); h && h->text().contains(QStringLiteral("商品")))
+                goods = true;
+        if (goods)
+            OpenRecordEditor(QStringLiteral("商品录入"), kView, QString::number(key.toLongLong()), QString());
+        return;
+    }
+    if (DocAction != kAdd && DocAction != kModify)
+        return;
+    const int col = !dismantle && DocEntryName.contains(QStringLiteral("会计凭证")) ? 3 : 2;
+    MoveGridCursor(grid, col, line);
+    DetailGridKeyDown(grid, Qt::Key_Return, !dismantle && SupermarketMode ? Qt::ControlModifier : Qt::NoModifier);
+    grid->setFocus();
+}
 
 void RegisterEntryOpeners()
 {

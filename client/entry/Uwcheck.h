@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -51,6 +52,8 @@ public:
                 *SpeedButton9 = nullptr, *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
                 *SpeedButton13 = nullptr, *BitBtn1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr; // the detail grids' menu
+    QAction* N3 = nullptr;       // 删除一行
 
     std::unique_ptr<ClientDataSet> ClientDataSet1, ClientDataSet2, ClientDataSet3, ClientDataSet4, ClientDataSet5,
         ClientDataSet6;
@@ -121,6 +124,15 @@ public:
     void SpeedButton8Click(); // 下一单据
     void SpeedButton9Click(); // 红字反冲
     void SpeedButton11Click(); // 退出
+
+    // Whole lines: the lens batch entry (批量选择) or, for the other kinds,
+    // the deletion of the current line (删除一行); the row picker with the
+    // number n (from 1) beside the grids.
+    void SpeedButton6Click();
+    void N3Click();
+    void RowPickerClick(int number);
+    // The header labels' name=value lines handed to the lens matrix picker.
+    QStringList LensHeaderValues() const;
 
     // A Yes/No question (caption "确认"); Yes/No/Cancel when three is true:
     // 1 Yes, 0 No, -1 Cancel. Tests may replace it.
