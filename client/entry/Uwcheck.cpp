@@ -367,6 +367,12 @@ TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
     connect(SpeedButton11, &QPushButton::clicked, this, guarded([this] { SpeedButton11Click(); }));
     connect(SpeedButton6, &QPushButton::clicked, this, guarded([this] { SpeedButton6Click(); }));
     connect(N3, &QAction::triggered, this, guarded([this] { N3Click(); }));
+    // A click on the button bar gives the focus to the frame; the control
+    // the user works in stays the one before.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != Panel1 && isAncestorOf(now))
+            m_activeControl = now;
+    });
 
     WireClient* link = ::data ? &::data->SocketConnection1 : nullptr;
     ClientDataSet1 = std::make_unique<ClientDataSet>(link, 1);
@@ -2444,6 +2450,8 @@ void TFwcheck::N3Click()
     // The grid that has the focus (its cell editor included) when asked.
     QTableWidget* target = nullptr;
     QWidget* focus = QApplication::focusWidget();
+    if (focus == Panel1)
+        focus = m_activeControl;
     for (bool second : { false, true }) {
         QTableWidget* grid = Grid(second);
         if (grid && focus && (focus == grid || grid->isAncestorOf(focus)))

@@ -208,6 +208,7 @@ private:
     void CustomerDisplay(const QByteArray& bytes);
 
     QWidget* m_work = nullptr;          // the content of ScrollBox1
+    QPointer<QWidget> m_activeControl;  // the last control focused but the frame
     QList<Bound> m_bound;
     QList<QWidget*> m_runtime;          // controls made by the last build
     bool m_shown = false;
