@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QSqlRecord>
 #include <QUrl>
 #include <QVariant>
@@ -405,8 +407,21 @@ QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName
             why = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()
-                || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            // The first switch of a fresh copy to WAL needs the file to itself;
+            // when another session opens it at the same moment the switch is
+            // refused as busy at once (the busy timeout does not cover it), so
+            // it is tried again for as long as that timeout.
+            bool wal = false;
+            QDeadlineTimer deadline(10000);
+            for (;;) {
+                wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
+                    && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+                q.finish();
+                if (wal || deadline.hasExpired())
+                    break;
+                QThread::msleep(20);
+            }
+            if (!wal)
                 why = QStringLiteral("cannot switch %1 to WAL: %2").arg(path, q.lastError().text());
             else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")) || !q.exec(QStringLiteral("PRAGMA busy_timeout=10000")))
                 why = q.lastError().text();
