@@ -1,6 +1,19 @@
 #include "encodings.h"
 #include "textfuncs.h"
 
+namespace {
+
+// The first item of a name, compared without regard to case; null when none.
+const QPair<QString, QString>* FindItem(const QList<QPair<QString, QString>>& items, const QString& name)
+{
+    for (const auto& item : items)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
 namespace RecordText {
 
 QString Join(const Items& items)
@@ -27,18 +40,13 @@ Items Parse(const QString& text)
 
 QString Value(const Items& items, const QString& field, const QString& def)
 {
-    for (const auto& item : items)
-        if (item.first.compare(field, Qt::CaseInsensitive) == 0)
-            return item.second;
-    return def;
+    const auto* item = FindItem(items, field);
+    return item ? item->second : def;
 }
 
 bool Has(const Items& items, const QString& field)
 {
-    for (const auto& item : items)
-        if (item.first.compare(field, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return FindItem(items, field) != nullptr;
 }
 
 } // namespace RecordText
@@ -120,18 +128,13 @@ Items Parse(const QString& text)
 
 QString Value(const Items& items, const QString& name, const QString& def)
 {
-    for (const auto& item : items)
-        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
-            return item.second;
-    return def;
+    const auto* item = FindItem(items, name);
+    return item ? item->second : def;
 }
 
 bool Has(const Items& items, const QString& name)
 {
-    for (const auto& item : items)
-        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return FindItem(items, name) != nullptr;
 }
 
 } // namespace ControlValueText
