@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QMutex>
 #include <QProcess>
 #include <QSettings>
@@ -252,6 +253,65 @@ protected:
     QString m_dataPath;
     std::unique_ptr<Captured> m_captured;
     std::unique_ptr<Tdata> m_module;
+};
+
+// Something was drawn: not a single flat colour.
+inline bool Drawn(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+// A picture a test took, written to folder when one is given and, when
+// PQ_SHOTS names a folder, there too for a look by eye.
+inline void SaveShot(const QImage& image, const QString& name, const QString& folder = QString())
+{
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(folder).filePath(name)));
+    }
+    const QString shots = qEnvironmentVariable("PQ_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(image.save(QDir(shots).filePath(name)));
+    }
+}
+
+// A real server (ServerProcess) started once for the tests of a suite, and
+// the client's side of each test.
+class ServerFixture : public ClientFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_error.clear();
+        s_server = new ServerProcess;
+        QString error;
+        if (!s_server->Start(&error))
+            s_error = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        ClientFixture::SetUp();
+        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
+    }
+
+    // The data module connected to the suite's server.
+    void Connect()
+    {
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
+    }
+
+    static inline ServerProcess* s_server = nullptr;
+    static inline QString s_error;
 };
 
 // Runs work on the modal window of type W once it is up (windows load from

@@ -27,16 +27,13 @@ private:
     WindowOpener m_previous;
 };
 
-class LoginFixture : public ClientFixture {
+class LoginFixture : public ServerFixture {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new ServerProcess;
-        QString error;
-        if (!s_server->Start(&error)) {
-            s_error = error;
+        ServerFixture::SetUpTestSuite();
+        if (!s_error.isEmpty())
             return;
-        }
         WireClient link;
         if (!link.connectTo(QStringLiteral("127.0.0.1"), s_server->port)) {
             s_error = QStringLiteral("no link");
@@ -66,17 +63,10 @@ protected:
                          .arg(user)
                          .arg(have, right));
     }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
-        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Connect());
         m_main = std::make_unique<TFmain>();
         Fmain = m_main.get();
     }
@@ -84,7 +74,7 @@ protected:
     {
         m_main.reset();
         Fmain = nullptr;
-        ClientFixture::TearDown();
+        ServerFixture::TearDown();
     }
 
     // Logs the main window in as user without dialogs.
@@ -101,6 +91,4 @@ protected:
     }
 
     std::unique_ptr<TFmain> m_main;
-    static inline ServerProcess* s_server = nullptr;
-    static inline QString s_error;
 };

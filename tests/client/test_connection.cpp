@@ -8,31 +8,8 @@
 
 namespace {
 
-class Connection : public ClientFixture {
+class Connection : public ServerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess;
-        QString error;
-        if (!s_server->Start(&error))
-            s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-    }
-
-    void Connect()
-    {
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
-        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
-    }
     // Changes a business setting through the provider, as the
     // configuration window does.
     void SetBusiness(const QString& group, const QString& name, const QString& value)
@@ -48,12 +25,7 @@ protected:
         while (clock.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-
-    static ServerProcess* s_server;
-    static QString s_error;
 };
-ServerProcess* Connection::s_server = nullptr;
-QString Connection::s_error;
 
 TEST_F(Connection, ConnectingRunsTheLinkTestAndStartsTheKeepAlive)
 {

@@ -15,35 +15,17 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-class LensDialogModes : public ClientFixture {
+class LensDialogModes : public ServerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess;
-        QString error;
-        if (!s_server->Start(&error))
-            s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
-        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Connect());
         ASSERT_TRUE(EnsureLensDialogModes());
     }
     void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
 
-    static ServerProcess* s_server;
-    static QString s_error;
 };
-ServerProcess* LensDialogModes::s_server = nullptr;
-QString LensDialogModes::s_error;
 
 TEST_F(LensDialogModes, PowerRangeDialog)
 {

@@ -111,11 +111,7 @@ TEST_F(DialogQuery, GoodsQueryPicture)
     Run(S("商品查询"), { { S("edit4"), S("树脂") }, { S("edit16"), S("1.00") }, { S("edit17"), S("2.00") } }, true, [](TFdialog& d) {
         EXPECT_EQ(d.GroupBox1->width(), 630);
         const QImage image = d.grab().toImage();
-        const QString shots = qEnvironmentVariable("PQ_SHOTS");
-        if (!shots.isEmpty()) {
-            QDir().mkpath(shots);
-            EXPECT_TRUE(image.save(QDir(shots).filePath(S("goods-query-dialog.png"))));
-        }
+        SaveShot(image, S("goods-query-dialog.png"));
     });
 }
 

@@ -25,26 +25,12 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-class LensMatrix : public ClientFixture {
+class LensMatrix : public ServerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess;
-        QString error;
-        if (!s_server->Start(&error))
-            s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
-        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Connect());
         AddLenses();
     }
 
@@ -121,11 +107,7 @@ protected:
         w.SetCellText(c.row, c.col, text);
     }
 
-    static ServerProcess* s_server;
-    static QString s_error;
 };
-ServerProcess* LensMatrix::s_server = nullptr;
-QString LensMatrix::s_error;
 
 TEST_F(LensMatrix, StockShownPerCellOfTheStoreAndNeverOverAnEntry)
 {
@@ -441,12 +423,7 @@ TEST_F(LensMatrix, PictureOfTheMatrixWithStock)
     QCoreApplication::processEvents();
     const QImage image = w.grab().toImage();
     ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(m_dir.filePath(QStringLiteral("lens-matrix.png"))));
-    const QString shots = qEnvironmentVariable("PQ_SHOTS");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        EXPECT_TRUE(image.save(QDir(shots).filePath(QStringLiteral("lens-matrix.png"))));
-    }
+    SaveShot(image, QStringLiteral("lens-matrix.png"), m_dir.path());
     EXPECT_EQ(w.QuantityTotal->text(), QStringLiteral("7"));
     EXPECT_EQ(w.AmountTotal->text(), QStringLiteral("290"));
 }

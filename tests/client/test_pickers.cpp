@@ -29,26 +29,12 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-class Pickers : public ClientFixture {
+class Pickers : public ServerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess;
-        QString error;
-        if (!s_server->Start(&error))
-            s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
-        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Connect());
         m_main = std::make_unique<TFmain>();
         Fmain = m_main.get();
         Fmain->OperatorName = S("超级用户");
@@ -64,7 +50,7 @@ protected:
         SetQueryDialogRunner(m_runner);
         Fmain = nullptr;
         m_main.reset();
-        ClientFixture::TearDown();
+        ServerFixture::TearDown();
     }
 
     void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
@@ -127,8 +113,6 @@ protected:
                "(1001, 51, 101, 3, 20), (1002, 51, 102, 0, 0), (1003, 52, 101, 1, 5)"));
     }
 
-    static ServerProcess* s_server;
-    static QString s_error;
     std::unique_ptr<TFmain> m_main;
     QStringList asked;
     bool answer = true;
@@ -137,8 +121,6 @@ private:
     QuestionPresenter m_questions;
     QueryDialogRunner m_runner;
 };
-ServerProcess* Pickers::s_server = nullptr;
-QString Pickers::s_error;
 
 TEST_F(Pickers, GoodsMultiPickCountsPicksOnceAndReturnsTheTickedGoods)
 {
@@ -561,17 +543,8 @@ void SaveShot(QWidget& widget, const QString& name)
 {
     const QImage image = widget.grab().toImage();
     ASSERT_FALSE(image.isNull());
-    const QRgb first = image.pixel(0, 0);
-    bool varied = false;
-    for (int y = 0; y < image.height() && !varied; y += 3)
-        for (int x = 0; x < image.width() && !varied; x += 3)
-            varied = image.pixel(x, y) != first;
-    EXPECT_TRUE(varied) << name.toStdString();
-    const QString shots = qEnvironmentVariable("PQ_SHOTS");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        EXPECT_TRUE(image.save(QDir(shots).filePath(name)));
-    }
+    EXPECT_TRUE(Drawn(image)) << name.toStdString();
+    SaveShot(image, name);
 }
 
 TEST_F(Pickers, ShotsOfTheGoodsPickerAndTheCategoryTree)

@@ -18,19 +18,8 @@ protected:
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull());
         EXPECT_GT(image.width(), 100);
-        // Something was drawn: not a single flat colour.
-        const QRgb first = image.pixel(0, 0);
-        bool varied = false;
-        for (int y = 0; y < image.height() && !varied; y += 3)
-            for (int x = 0; x < image.width() && !varied; x += 3)
-                varied = image.pixel(x, y) != first;
-        EXPECT_TRUE(varied) << name.toStdString();
-        EXPECT_TRUE(image.save(m_dir.filePath(name)));
-        const QString shots = qEnvironmentVariable("PQ_SHOTS");
-        if (!shots.isEmpty()) {
-            QDir().mkpath(shots);
-            EXPECT_TRUE(image.save(QDir(shots).filePath(name)));
-        }
+        EXPECT_TRUE(Drawn(image)) << name.toStdString();
+        SaveShot(image, name, m_dir.path());
     }
 };
 

@@ -16,30 +16,13 @@
 
 namespace {
 
-class Startup : public ClientFixture {
+class Startup : public ServerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess;
-        QString error;
-        if (!s_server->Start(&error))
-            s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-    }
     void TearDown() override
     {
         m_main.reset();
         Fmain = nullptr;
-        ClientFixture::TearDown();
+        ServerFixture::TearDown();
     }
 
     static QString Address() { return QStringLiteral("127.0.0.1:%1").arg(s_server->port); }
@@ -72,11 +55,7 @@ protected:
     }
 
     std::unique_ptr<TFmain> m_main;
-    static ServerProcess* s_server;
-    static QString s_error;
 };
-ServerProcess* Startup::s_server = nullptr;
-QString Startup::s_error;
 
 TEST_F(Startup, AnEmptySettingsFileGetsTheDefaultAddress)
 {

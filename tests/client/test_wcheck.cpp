@@ -1,9 +1,7 @@
 // The document window against a real server: a retail sale typed as at the
 // counter, saved, audited with the opening question answered, viewed and
 // reversed; pictures of the retail and purchase windows.
-#include "clientfixture.h"
-#include "entry/Uwcheck.h"
-#include "shell/Umain.h"
+#include "documentfixture.h"
 #include "pickers/Uchoose.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
@@ -24,56 +22,8 @@
 
 namespace {
 
-class DocumentWindow : public ClientFixture {
+class DocumentWindow : public DocumentFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess;
-        QString error;
-        if (!s_server->Start(&error))
-            s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-        QString error;
-        m_business = OpenDatabaseFile(s_server->BusinessDb(), QStringLiteral("wcheck-business"), &error);
-        ASSERT_TRUE(m_business.isOpen()) << error.toStdString();
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
-        m_main = std::make_unique<TFmain>();
-        m_main->OperatorName = QStringLiteral("超级用户");
-        m_main->BusinessDate = QStringLiteral("2024-03-01");
-        Fmain = m_main.get();
-        ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
-    }
-    void TearDown() override
-    {
-        TFwcheck::SetQuestioner({});
-        m_main.reset();
-        m_business = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("wcheck-business"));
-        ClientFixture::TearDown();
-    }
-
-    void Exec(const QString& sql)
-    {
-        QSqlQuery q(m_business);
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-    }
-    QVariant One(const QString& sql)
-    {
-        QSqlQuery q(m_business);
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
-
     // A shop: one store, two goods in stock, and an earlier draft sale whose
     // store the next document takes over.
     void Shop()
@@ -139,40 +89,14 @@ protected:
                 return w.ControlOfOrd(r.ord);
         return nullptr;
     }
-    static int Column(TFwcheck& w, const QString& caption)
-    {
-        QTableWidget* g = w.Grid();
-        for (int c = 0; c < g->columnCount(); ++c)
-            if (g->horizontalHeaderItem(c) && g->horizontalHeaderItem(c)->text() == caption)
-                return c;
-        return -1;
-    }
-    static QString Cell(QTableWidget* g, int row, int col)
-    {
-        const QTableWidgetItem* it = g->item(row - 1, col);
-        return it ? it->text() : QString();
-    }
 
     void Save(QWidget& widget, const QString& name)
     {
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(m_dir.filePath(name)));
-        const QString shots = qEnvironmentVariable("PQ_SHOTS");
-        if (!shots.isEmpty()) {
-            QDir().mkpath(shots);
-            EXPECT_TRUE(image.save(QDir(shots).filePath(name)));
-        }
+        SaveShot(image, name, m_dir.path());
     }
-
-    static ServerProcess* s_server;
-    static QString s_error;
-    QSqlDatabase m_business;
-    std::unique_ptr<TFmain> m_main;
-    QStringList m_questions;
 };
-ServerProcess* DocumentWindow::s_server = nullptr;
-QString DocumentWindow::s_error;
 
 } // namespace
 
@@ -180,11 +104,7 @@ TEST_F(DocumentWindow, RetailSaleTypedSavedAuditedViewedAndReversed)
 {
     Shop();
     TFwcheck w;
-    w.DocEntryName = QStringLiteral("零售单录入");
-    w.DocAction = QStringLiteral("添加");
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(ShowNew(w, QStringLiteral("零售单录入")));
     EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("零售单 【操作员：超级用户")));
     EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("rq")), QStringLiteral("2024-03-01"));
     EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("chstoreid")), QStringLiteral("1")); // the last document's store
@@ -294,11 +214,7 @@ TEST_F(DocumentWindow, SaveRefusesAMissingSupplierAndAReturnIsStoredNegative)
 {
     Shop();
     TFwcheck w;
-    w.DocEntryName = QStringLiteral("进货单录入");
-    w.DocAction = QStringLiteral("添加");
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(ShowNew(w, QStringLiteral("进货单录入")));
     EXPECT_EQ(w.Grid()->height(), 166);
     QTableWidget* grid = w.Grid();
     TypeCell(grid, 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G002"));
@@ -315,11 +231,7 @@ TEST_F(DocumentWindow, SaveRefusesAMissingSupplierAndAReturnIsStoredNegative)
     // shown positive again when opened for a change.
     Exec(QStringLiteral("insert into customer (id, number, name, class) values (5, 'PF000001', '明光眼镜', '/批发客户')"));
     TFwcheck r;
-    r.DocEntryName = QStringLiteral("销售退货单录入");
-    r.DocAction = QStringLiteral("添加");
-    r.show();
-    r.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+    ASSERT_TRUE(ShowNew(r, QStringLiteral("销售退货单录入")));
     r.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("5"));
     r.Qmcheck.SetText(QStringLiteral("jhstoreid"), QStringLiteral("1"));
     QTableWidget* rg = r.Grid();
@@ -449,11 +361,7 @@ TEST_F(DocumentWindow, AGoodsNameThatIsNotUniqueOpensThePickerAndFillsTheTickedL
 {
     Shop();
     TFwcheck w;
-    w.DocEntryName = QStringLiteral("零售单录入");
-    w.DocAction = QStringLiteral("添加");
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(ShowNew(w, QStringLiteral("零售单录入")));
     QTableWidget* grid = w.Grid();
     const int name = Column(w, QStringLiteral("商品全名")), price = Column(w, QStringLiteral("价格"));
     QString mode, condition;

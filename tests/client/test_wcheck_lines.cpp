@@ -1,8 +1,7 @@
 // The document window's whole-line actions against a real server: lenses
 // entered in a batch through the lens matrix, saved, audited and found in
 // stock; a line deleted in place; the row pickers beside the grids.
-#include "clientfixture.h"
-#include "entry/Uwcheck.h"
+#include "documentfixture.h"
 #include "pickers/Ujpchoose.h"
 #include "shell/Umain.h"
 #include "shell/openers.h"
@@ -19,33 +18,11 @@
 
 namespace {
 
-class DocumentLines : public ClientFixture {
+class DocumentLines : public DocumentFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServerProcess;
-        QString error;
-        if (!s_server->Start(&error))
-            s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        ClientFixture::SetUp();
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-        QString error;
-        m_business = OpenDatabaseFile(s_server->BusinessDb(), QStringLiteral("lines-business"), &error);
-        ASSERT_TRUE(m_business.isOpen()) << error.toStdString();
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
-        m_main = std::make_unique<TFmain>();
-        m_main->OperatorName = QStringLiteral("超级用户");
-        m_main->BusinessDate = QStringLiteral("2024-03-01");
-        Fmain = m_main.get();
-        ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
+        ASSERT_NO_FATAL_FAILURE(DocumentFixture::SetUp());
         TFwcheck::SetQuestioner([this](const QString& text, bool) {
             m_questions << text;
             return m_answer;
@@ -54,28 +31,12 @@ protected:
     }
     void TearDown() override
     {
-        TFwcheck::SetQuestioner({});
         TFwcheck::SetRecordPicker({});
         SetLensMatrixRunner({});
         RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), {});
-        m_main.reset();
-        m_business = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("lines-business"));
-        ClientFixture::TearDown();
+        DocumentFixture::TearDown();
     }
 
-    void Exec(const QString& sql)
-    {
-        QSqlQuery q(m_business);
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-    }
-    QVariant One(const QString& sql)
-    {
-        QSqlQuery q(m_business);
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
     // The goods records as the lens matrix hands them back: every column as text.
     QList<QHash<QString, QString>> GoodsRows(const QString& where)
     {
@@ -116,26 +77,8 @@ protected:
     std::unique_ptr<TFwcheck> Open(const QString& entry, bool supermarket = false)
     {
         auto w = std::make_unique<TFwcheck>();
-        w->DocEntryName = entry;
-        w->DocAction = QStringLiteral("添加");
-        w->SupermarketMode = supermarket;
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(ShowNew(*w, entry, supermarket));
         return w;
-    }
-    static int Column(TFwcheck& w, const QString& caption, bool second = false)
-    {
-        QTableWidget* g = w.Grid(second);
-        for (int c = 0; c < g->columnCount(); ++c)
-            if (g->horizontalHeaderItem(c) && g->horizontalHeaderItem(c)->text() == caption)
-                return c;
-        return -1;
-    }
-    static QString Cell(QTableWidget* g, int row, int col)
-    {
-        const QTableWidgetItem* it = g->item(row - 1, col);
-        return it ? it->text() : QString();
     }
     static void Put(QTableWidget* g, int row, int col, const QString& text)
     {
@@ -146,15 +89,8 @@ protected:
     }
     static QToolButton* RowPicker(TFwcheck& w, int n) { return w.findChild<QToolButton*>(QStringLiteral("mySpeedButton%1").arg(n)); }
 
-    static ServerProcess* s_server;
-    static QString s_error;
-    QSqlDatabase m_business;
-    std::unique_ptr<TFmain> m_main;
-    QStringList m_questions;
     int m_answer = 1;
 };
-ServerProcess* DocumentLines::s_server = nullptr;
-QString DocumentLines::s_error;
 
 } // namespace
 

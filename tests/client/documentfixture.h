@@ -1,0 +1,79 @@
+#pragma once
+// The document window against a real server: the server's business database
+// opened beside it to set up and check what a test does, the client
+// connected and logged in as 超级用户 on 2024-03-01, and the grid read by
+// its captions.
+#include "clientfixture.h"
+#include "entry/Uwcheck.h"
+#include "shell/Umain.h"
+
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+
+class DocumentFixture : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
+        QString error;
+        m_business = OpenDatabaseFile(s_server->BusinessDb(), QStringLiteral("document-business"), &error);
+        ASSERT_TRUE(m_business.isOpen()) << error.toStdString();
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+        m_main = std::make_unique<TFmain>();
+        m_main->OperatorName = QStringLiteral("超级用户");
+        m_main->BusinessDate = QStringLiteral("2024-03-01");
+        Fmain = m_main.get();
+        ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
+    }
+    void TearDown() override
+    {
+        TFwcheck::SetQuestioner({});
+        m_main.reset();
+        m_business = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("document-business"));
+        ServerFixture::TearDown();
+    }
+
+    void Exec(const QString& sql)
+    {
+        QSqlQuery q(m_business);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QVariant One(const QString& sql)
+    {
+        QSqlQuery q(m_business);
+        if (!q.exec(sql) || !q.next())
+            return QVariant();
+        return q.value(0);
+    }
+
+    // Opens w for a new document of the kind and shows it; true once it is
+    // the active window.
+    static bool ShowNew(TFwcheck& w, const QString& entry, bool supermarket = false)
+    {
+        w.DocEntryName = entry;
+        w.DocAction = QStringLiteral("添加");
+        w.SupermarketMode = supermarket;
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+    static int Column(TFwcheck& w, const QString& caption, bool second = false)
+    {
+        QTableWidget* g = w.Grid(second);
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (g->horizontalHeaderItem(c) && g->horizontalHeaderItem(c)->text() == caption)
+                return c;
+        return -1;
+    }
+    static QString Cell(QTableWidget* g, int row, int col)
+    {
+        const QTableWidgetItem* it = g->item(row - 1, col);
+        return it ? it->text() : QString();
+    }
+
+    QSqlDatabase m_business;
+    std::unique_ptr<TFmain> m_main;
+    QStringList m_questions;
+};
