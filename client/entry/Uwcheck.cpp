@@ -37,6 +37,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
+#include <utility>
 
 TFwcheck* Fwcheck = nullptr;
 
@@ -89,15 +90,6 @@ QHash<QString, QString> RowOf(const ClientDataSet& ds, int row)
             out.insert(name, ValueText(rs.rows.at(row).value(c)));
     }
     return out;
-}
-
-bool TypeIn(const QString& entry, std::initializer_list<const char16_t*> types)
-{
-    const QString type = DocLines::DocTypeOf(entry);
-    for (const char16_t* t : types)
-        if (type == QString::fromUtf16(t))
-            return true;
-    return false;
 }
 
 bool EntryIn(const QString& entry, std::initializer_list<const char16_t*> entries)
@@ -270,9 +262,7 @@ const QAbstractItemView::EditTriggers kEditing =
 
 TFwcheck::Questioner TFwcheck::SetQuestioner(Questioner q)
 {
-    Questioner old = QuestionerRef();
-    QuestionerRef() = std::move(q);
-    return old;
+    return std::exchange(QuestionerRef(), std::move(q));
 }
 
 int TFwcheck::Ask(const QString& text, bool three)
@@ -290,9 +280,7 @@ int TFwcheck::Ask(const QString& text, bool three)
 
 TFwcheck::RecordPicker TFwcheck::SetRecordPicker(RecordPicker picker)
 {
-    RecordPicker old = PickerRef();
-    PickerRef() = std::move(picker);
-    return old;
+    return std::exchange(PickerRef(), std::move(picker));
 }
 
 TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
@@ -829,20 +817,19 @@ void TFwcheck::BuildDocumentForm()
     LayoutHeaderPass(true, top);
     top += 25;
     const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
-    if (dismantle) {
-        auto* l = new QLabel(QStringLiteral("原材料："), m_work);
+    // A dismantling document names each of its two grids above it.
+    auto gridCaption = [this, &top](const QString& text) {
+        auto* l = new QLabel(text, m_work);
         l->move(30, top - 3);
         l->show();
         m_runtime << l;
         top = l->y() + l->sizeHint().height() + 3;
-    }
+    };
+    if (dismantle)
+        gridCaption(QStringLiteral("原材料："));
     MakeGrid(top, false);
     if (dismantle) {
-        auto* l = new QLabel(QStringLiteral("成品："), m_work);
-        l->move(30, top - 3);
-        l->show();
-        m_runtime << l;
-        top = l->y() + l->sizeHint().height() + 3;
+        gridCaption(QStringLiteral("成品："));
         MakeGrid(top, true);
     }
     bool anyLower = false;
@@ -1630,7 +1617,7 @@ void TFwcheck::DetailGridKeyDown(QTableWidget* grid, int key, Qt::KeyboardModifi
         return;
     const QString type = DocLines::DocTypeOf(DocEntryName);
     if (r->efname.compare(QStringLiteral("price"), Qt::CaseInsensitive) == 0
-        && TypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单", u"销售订单", u"借转销售单", u"销售退货单" }) && !CellText(grid, 0, row).isEmpty()
+        && DocLines::DocTypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单", u"销售订单", u"借转销售单", u"销售退货单" }) && !CellText(grid, 0, row).isEmpty()
         && CellText(grid, col, row).isEmpty()) {
         PickRequest req;
         req.mode = QStringLiteral("价格选择");
@@ -1730,7 +1717,7 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
     req.mode = row.xzname;
     if (!Qmcheck.Text(QStringLiteral("chstoreid")).isEmpty())
         req.stockStoreId = Qmcheck.Text(QStringLiteral("chstoreid"));
-    if (TypeIn(DocEntryName, { u"进货单", u"进货订单" })) {
+    if (DocLines::DocTypeIn(DocEntryName, { u"进货单", u"进货订单" })) {
         req.stockStoreId = Qmcheck.Text(QStringLiteral("jhstoreid"));
         req.chooseParam = QStringLiteral("进货");
     }
@@ -1777,7 +1764,7 @@ void TFwcheck::FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& 
     };
     auto unlessZero = [](const QString& v) { return v != QStringLiteral("0"); };
     // F1
-    if (TypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单" })) {
+    if (DocLines::DocTypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单" })) {
         RowPointRates.insert(lineNo, g.value(QStringLiteral("jfl")));
         RowDiscountFlags.insert(lineNo, g.value(QStringLiteral("ifdz")));
     }
@@ -1794,16 +1781,16 @@ void TFwcheck::FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& 
         SetCellText(grid, Roles.ExpiryCol, row, g.value(QStringLiteral("spxq")));
     // F4
     if (Roles.StockCol > 0) {
-        if (TypeIn(DocEntryName, { u"进货单", u"进货订单" }))
+        if (DocLines::DocTypeIn(DocEntryName, { u"进货单", u"进货订单" }))
             SetCellText(grid, Roles.StockCol, row, stock(QStringLiteral("jhstoreid")));
-        else if (TypeIn(DocEntryName, { u"批发单", u"销售订单" }) || (type == QStringLiteral("进货退货单") && typed))
+        else if (DocLines::DocTypeIn(DocEntryName, { u"批发单", u"销售订单" }) || (type == QStringLiteral("进货退货单") && typed))
             SetCellText(grid, Roles.StockCol, row, stock(QStringLiteral("chstoreid")));
     }
     // F5
-    if (Roles.RetailPriceCol > 0 && TypeIn(DocEntryName, { u"进货单", u"同价调拨单" }))
+    if (Roles.RetailPriceCol > 0 && DocLines::DocTypeIn(DocEntryName, { u"进货单", u"同价调拨单" }))
         SetCellText(grid, Roles.RetailPriceCol, row, g.value(QStringLiteral("lsprice")));
     // F6
-    if (Roles.DiscountCol > 0 && TypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单" })) {
+    if (Roles.DiscountCol > 0 && DocLines::DocTypeIn(DocEntryName, { u"零售单", u"批发单", u"零售订单" })) {
         if (TextNumber(g.value(QStringLiteral("lszk"))) > 0)
             SetCellText(grid, Roles.DiscountCol, row, g.value(QStringLiteral("lszk")));
         static const QStringList levels { QStringLiteral("一级会员"), QStringLiteral("二级会员"), QStringLiteral("三级会员"),
@@ -1823,7 +1810,7 @@ void TFwcheck::FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& 
             SetCellText(grid, p, row, jh);
         if (type == QStringLiteral("商品调价单") && unlessZero(jh))
             SetCellText(grid, p, row, jh);
-        if (TypeIn(DocEntryName, { u"零售单", u"零售订单" }) && unlessZero(g.value(QStringLiteral("lsprice"))))
+        if (DocLines::DocTypeIn(DocEntryName, { u"零售单", u"零售订单" }) && unlessZero(g.value(QStringLiteral("lsprice"))))
             SetCellText(grid, p, row, g.value(QStringLiteral("lsprice")));
         if (type == QStringLiteral("报溢单") || type == QStringLiteral("报损单")) {
             QString money;
@@ -1831,7 +1818,7 @@ void TFwcheck::FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& 
             const double kn = TextNumber(k);
             SetCellText(grid, p, row, kn != 0 ? NumText(DocLines::CutTo(TextNumber(money) / kn, 2)) : jh);
         }
-        const bool sales = TypeIn(DocEntryName, { u"批发单", u"销售退货单", u"借转销售单", u"销售订单" });
+        const bool sales = DocLines::DocTypeIn(DocEntryName, { u"批发单", u"销售退货单", u"借转销售单", u"销售订单" });
         if (sales && unlessZero(g.value(QStringLiteral("price2"))))
             SetCellText(grid, p, row, g.value(QStringLiteral("price2")));
         if (type == QStringLiteral("变价调拨单") && unlessZero(g.value(QStringLiteral("dbprice"))))
@@ -1857,7 +1844,7 @@ void TFwcheck::FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& 
                 if (pr->def != n.first)
                     continue;
                 const bool allowed = path != 2
-                    || ((n.second == QStringLiteral("price3") || n.second == QStringLiteral("price4")) && TypeIn(DocEntryName, { u"零售单", u"零售订单" }));
+                    || ((n.second == QStringLiteral("price3") || n.second == QStringLiteral("price4")) && DocLines::DocTypeIn(DocEntryName, { u"零售单", u"零售订单" }));
                 if (allowed)
                     SetCellText(grid, p, row, g.value(n.second));
             }

@@ -13,15 +13,6 @@ const QString kTrue = QStringLiteral("true");
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
 
-bool IsType(const QString& entry, std::initializer_list<const char16_t*> types)
-{
-    const QString type = DocTypeOf(entry);
-    for (const char16_t* t : types)
-        if (type == QString::fromUtf16(t))
-            return true;
-    return false;
-}
-
 // The value of a cell; empty counts as 0. A cell that does not convert is
 // cleared and counts as 0.
 double ReadOrClear(CellGrid& grid, int col, int row)
@@ -99,6 +90,15 @@ QString DocTypeOf(const QString& entryName)
 {
     static const QString suffix = QStringLiteral("录入");
     return entryName.endsWith(suffix) ? entryName.left(entryName.size() - suffix.size()) : entryName;
+}
+
+bool DocTypeIn(const QString& entryName, std::initializer_list<const char16_t*> types)
+{
+    const QString type = DocTypeOf(entryName);
+    for (const char16_t* t : types)
+        if (type == QString::fromUtf16(t))
+            return true;
+    return false;
 }
 
 void AssignRole(ColumnRoles& r, const QString& caption, int column, bool secondGrid)
@@ -222,9 +222,9 @@ LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int r, int c
     const QString lineNo = grid.Cell(1, r);
     const bool hasKey = !grid.Cell(0, r).isEmpty();
     const QString flag = ctx.rowDiscountFlags.value(lineNo);
-    const bool retailOrWholesale = IsType(ctx.entryName, { u"零售单", u"批发单" });
-    const bool flagDocs = IsType(ctx.entryName, { u"零售单", u"批发单", u"零售订单" });
-    const bool retailDocs = IsType(ctx.entryName, { u"零售单", u"零售订单" });
+    const bool retailOrWholesale = DocTypeIn(ctx.entryName, { u"零售单", u"批发单" });
+    const bool flagDocs = DocTypeIn(ctx.entryName, { u"零售单", u"批发单", u"零售订单" });
+    const bool retailDocs = DocTypeIn(ctx.entryName, { u"零售单", u"零售订单" });
 
     // 1. Defaults of a line that has goods.
     if (hasKey) {
@@ -377,7 +377,7 @@ LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int r, int c
     }
 
     // 14. Orders: the shipped quantity follows the ordered one.
-    if (c > 0 && c == R.QtyCol && R.ShipQtyCol > 0 && IsType(ctx.entryName, { u"零售订单", u"销售订单", u"进货订单" })) {
+    if (c > 0 && c == R.QtyCol && R.ShipQtyCol > 0 && DocTypeIn(ctx.entryName, { u"零售订单", u"销售订单", u"进货订单" })) {
         double x = 0;
         grid.SetCell(R.ShipQtyCol, r, ReadNumber(grid.Cell(R.QtyCol, r), &x) ? NumText(x) : QStringLiteral("0"));
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <initializer_list>
 
 namespace DocLines {
 
@@ -32,6 +33,8 @@ QString TwoDecimalText(const QString& text);
 
 // "零售单录入" -> "零售单".
 QString DocTypeOf(const QString& entryName);
+// Whether the entry's document type is one of types.
+bool DocTypeIn(const QString& entryName, std::initializer_list<const char16_t*> types);
 
 // ---- column roles of the detail grids (0 = the grid has no such column)
 

@@ -8,15 +8,6 @@ namespace {
 
 const QString kChoice = QStringLiteral("选择");
 
-bool TypeIn(const QString& entryName, std::initializer_list<const char16_t*> types)
-{
-    const QString type = DocLines::DocTypeOf(entryName);
-    for (const char16_t* t : types)
-        if (type == QString::fromUtf16(t))
-            return true;
-    return false;
-}
-
 // A goods column by name, whatever the case of the name.
 QString Field(const QHash<QString, QString>& goods, const QString& name)
 {
@@ -68,24 +59,24 @@ void FillLine(DocLines::CellGrid& grid, Cursor& cursor, const LineRules& rules, 
 
     // The goods' own price of the kind.
     const QString jh = Field(g, QStringLiteral("jhprice"));
-    if (TypeIn(entry, { u"进货单", u"进货退货单", u"进货订单" }) && unlessZero(jh) && (rules.autoLastPurchasePrice || rules.canSeeCost))
+    if (DocLines::DocTypeIn(entry, { u"进货单", u"进货退货单", u"进货订单" }) && unlessZero(jh) && (rules.autoLastPurchasePrice || rules.canSeeCost))
         setPrice(jh);
     const QString ls = Field(g, QStringLiteral("lsprice"));
-    if (TypeIn(entry, { u"零售单" }) || (TypeIn(entry, { u"零售订单" }) && unlessZero(ls)))
+    if (DocLines::DocTypeIn(entry, { u"零售单" }) || (DocLines::DocTypeIn(entry, { u"零售订单" }) && unlessZero(ls)))
         setPrice(ls);
     const QString p2 = Field(g, QStringLiteral("price2"));
-    if (TypeIn(entry, { u"批发单", u"销售订单" }) || (TypeIn(entry, { u"销售退货单" }) && unlessZero(p2)))
+    if (DocLines::DocTypeIn(entry, { u"批发单", u"销售订单" }) || (DocLines::DocTypeIn(entry, { u"销售退货单" }) && unlessZero(p2)))
         setPrice(p2);
 
     // Points rate and discount flag of the line.
-    if (TypeIn(entry, { u"零售单", u"批发单", u"零售订单" })) {
+    if (DocLines::DocTypeIn(entry, { u"零售单", u"批发单", u"零售订单" })) {
         const QString lineNo = LineNumberOf(grid, row);
         rowPointRates->insert(lineNo, Field(g, QStringLiteral("jfl")));
         rowDiscountFlags->insert(lineNo, Field(g, QStringLiteral("ifdz")));
     }
 
     // The customer's own price and discount.
-    if (R.PriceCol > 0 && TypeIn(entry, { u"批发单", u"销售退货单", u"销售订单" }) && rules.customerPricesRead
+    if (R.PriceCol > 0 && DocLines::DocTypeIn(entry, { u"批发单", u"销售退货单", u"销售订单" }) && rules.customerPricesRead
         && rules.customerPrices.contains(id)) {
         const QPair<QString, QString> own = rules.customerPrices.value(id);
         grid.SetCell(R.PriceCol, row, own.first);
@@ -101,7 +92,7 @@ void FillLine(DocLines::CellGrid& grid, Cursor& cursor, const LineRules& rules, 
         grid.SetCell(R.PriceCol, row, pieces.at(1));
 
     // Goods and member discounts.
-    if (R.DiscountCol > 0 && TypeIn(entry, { u"零售单", u"批发单", u"零售订单" })) {
+    if (R.DiscountCol > 0 && DocLines::DocTypeIn(entry, { u"零售单", u"批发单", u"零售订单" })) {
         const QString lszk = Field(g, QStringLiteral("lszk"));
         if (Number(lszk) > 0)
             grid.SetCell(R.DiscountCol, row, lszk);
@@ -140,9 +131,9 @@ bool IsBatchKind(const QString& entryName)
 
 QString JpModeOf(const QString& entryName)
 {
-    if (TypeIn(entryName, { u"进货单", u"进货订单", u"销售退货单" }))
+    if (DocLines::DocTypeIn(entryName, { u"进货单", u"进货订单", u"销售退货单" }))
         return QStringLiteral("进货");
-    if (TypeIn(entryName, { u"批发单", u"销售订单", u"进货退货单" }))
+    if (DocLines::DocTypeIn(entryName, { u"批发单", u"销售订单", u"进货退货单" }))
         return QStringLiteral("批发");
     return QString();
 }
@@ -177,12 +168,12 @@ QString HeaderNameOf(const QString& caption)
 
 bool IsOrderChange(const QString& entryName, const QString& action)
 {
-    return action == QStringLiteral("修改") && TypeIn(entryName, { u"进货订单", u"零售订单", u"销售订单" });
+    return action == QStringLiteral("修改") && DocLines::DocTypeIn(entryName, { u"进货订单", u"零售订单", u"销售订单" });
 }
 
 bool UsesCustomerPrices(const QString& entryName, bool priceTracking, qint64 customerId)
 {
-    return priceTracking && customerId != 0 && TypeIn(entryName, { u"批发单", u"销售退货单", u"销售订单" });
+    return priceTracking && customerId != 0 && DocLines::DocTypeIn(entryName, { u"批发单", u"销售退货单", u"销售订单" });
 }
 
 int StartLine(const DocLines::CellGrid& grid)

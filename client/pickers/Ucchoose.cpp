@@ -384,14 +384,21 @@ void TFcchoose::SpeedButton5Click()
 {
     Picked = true;
     ChosenPath = Edit1->text();
-    if (m_closing)
+    if (!BeginClose())
         return;
+    QDialog::accept();
+}
+
+bool TFcchoose::BeginClose()
+{
+    if (m_closing)
+        return false;
     m_closing = true;
     Guarded([this] {
         if (TreeChanged() && AskYesNo(QStringLiteral("您修改了类别树，但没有保存，现在是否保存?")))
             SpeedButton8Click();
     });
-    QDialog::accept();
+    return true;
 }
 
 void TFcchoose::SpeedButton6Click()
@@ -401,13 +408,8 @@ void TFcchoose::SpeedButton6Click()
 
 void TFcchoose::reject()
 {
-    if (m_closing)
+    if (!BeginClose())
         return;
-    m_closing = true;
-    Guarded([this] {
-        if (TreeChanged() && AskYesNo(QStringLiteral("您修改了类别树，但没有保存，现在是否保存?")))
-            SpeedButton8Click();
-    });
     QDialog::reject();
     m_closing = false;
 }

@@ -86,6 +86,9 @@ private:
     void AddNode(QTreeWidgetItem* parent, int index);
     void Move(bool (*move)(QTreeWidget*, QTreeWidgetItem*));
     void RefreshIcons();
+    // Offers to save a changed tree as the window closes; false when a
+    // close is under way already.
+    bool BeginClose();
     bool m_shown = false;
     bool m_closing = false;
 };

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QWidgetAction>
 #include <stdexcept>
+#include <utility>
 
 TFdialog* Fdialog = nullptr;
 
@@ -544,9 +545,7 @@ DialogRunner& Runner()
 
 DialogRunner SetDialogRunner(DialogRunner runner)
 {
-    DialogRunner previous = Runner();
-    Runner() = std::move(runner);
-    return previous;
+    return std::exchange(Runner(), std::move(runner));
 }
 
 void RunDialog(TFdialog& dialog)

@@ -29,6 +29,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 TFjpchoose* Fjpchoose = nullptr;
 
@@ -199,16 +200,12 @@ QString NumberOrEmpty(const QVariant& v)
 
 TFjpchoose::RecordPicker TFjpchoose::SetRecordPicker(RecordPicker picker)
 {
-    RecordPicker previous = RecordPickerHook();
-    RecordPickerHook() = std::move(picker);
-    return previous;
+    return std::exchange(RecordPickerHook(), std::move(picker));
 }
 
 TFjpchoose::TreePicker TFjpchoose::SetTreePicker(TreePicker picker)
 {
-    TreePicker previous = TreePickerHook();
-    TreePickerHook() = std::move(picker);
-    return previous;
+    return std::exchange(TreePickerHook(), std::move(picker));
 }
 
 // ---------------------------------------------------------------- building
@@ -956,9 +953,7 @@ void TFjpchoose::SpeedButton5Click()
 
 LensMatrixRunner SetLensMatrixRunner(LensMatrixRunner runner)
 {
-    LensMatrixRunner previous = RunnerHook();
-    RunnerHook() = std::move(runner);
-    return previous;
+    return std::exchange(RunnerHook(), std::move(runner));
 }
 
 JpOutcome AskLensMatrix(const JpRequest& request, QWidget* parent)

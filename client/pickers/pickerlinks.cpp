@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -30,9 +31,7 @@ const QString kDetailWindow = QStringLiteral("TFqdetail");
 
 QuestionPresenter SetQuestionPresenter(QuestionPresenter presenter)
 {
-    QuestionPresenter previous = Presenter();
-    Presenter() = std::move(presenter);
-    return previous;
+    return std::exchange(Presenter(), std::move(presenter));
 }
 
 bool AskYesNo(const QString& text, const QString& caption)
@@ -54,9 +53,7 @@ QueryDialogRunner& QueryRunner()
 
 QueryDialogRunner SetQueryDialogRunner(QueryDialogRunner runner)
 {
-    QueryDialogRunner previous = QueryRunner();
-    QueryRunner() = std::move(runner);
-    return previous;
+    return std::exchange(QueryRunner(), std::move(runner));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -118,9 +119,7 @@ bool Guarded(const std::function<void()>& fn)
 
 MessagePresenter SetMessagePresenter(MessagePresenter presenter)
 {
-    MessagePresenter previous = Presenter();
-    Presenter() = presenter ? std::move(presenter) : MessagePresenter(ShowBox);
-    return previous;
+    return std::exchange(Presenter(), presenter ? std::move(presenter) : MessagePresenter(ShowBox));
 }
 
 void ShowMessage(const QString& text, const QString& caption)
@@ -130,9 +129,7 @@ void ShowMessage(const QString& text, const QString& caption)
 
 ProgramEnder SetProgramEnder(ProgramEnder ender)
 {
-    ProgramEnder previous = Ender();
-    Ender() = ender ? std::move(ender) : ProgramEnder(QueueQuit);
-    return previous;
+    return std::exchange(Ender(), ender ? std::move(ender) : ProgramEnder(QueueQuit));
 }
 
 void EndProgram()
