@@ -1131,6 +1131,18 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
             connect(e, &QLineEdit::textEdited, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
             m_bound.append({ e, field });
         };
+        // The button beside a chosen field, after what stands at left.
+        auto chooserButton = [&] {
+            auto* b = new QToolButton(m_work);
+            b->setText(QStringLiteral("…"));
+            b->setGeometry(left + 1, top - 4, 30, rowHeight);
+            b->setProperty(kTag, r.ord);
+            b->setEnabled(false); // the header choosers come with their own window
+            b->show();
+            m_runtime << b;
+            left = b->x() + b->width();
+            return b;
+        };
         if (r.wkind == kTyped && r.wobject == QStringLiteral("dbedit")) {
             auto* e = new QLineEdit(m_work);
             e->setGeometry(cx, cy, r.width, rowHeight);
@@ -1208,14 +1220,7 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
                 m_runtime << picker;
                 left = picker->x() + picker->width();
             } else if (upper || r.xzname.contains(QStringLiteral("类别"))) {
-                auto* b = new QToolButton(m_work);
-                b->setText(QStringLiteral("…"));
-                b->setGeometry(left + 1, top - 4, 30, rowHeight);
-                b->setProperty(kTag, r.ord);
-                b->setEnabled(false); // the header choosers come with their own window
-                b->show();
-                m_runtime << b;
-                left = b->x() + b->width();
+                chooserButton();
             }
             left += 35;
             continue;
@@ -1228,14 +1233,7 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
             m_runtime << e;
             left = e->x() + e->width();
             if (!upper || !ro) {
-                auto* b = new QToolButton(m_work);
-                b->setText(QStringLiteral("…"));
-                b->setGeometry(left + 1, top - 4, 30, rowHeight);
-                b->setProperty(kTag, r.ord);
-                b->setEnabled(false); // the header choosers come with their own window
-                b->show();
-                m_runtime << b;
-                left = b->x() + b->width();
+                QToolButton* b = chooserButton();
                 if (upper && StoreLocked == kTrue && (r.efname == QStringLiteral("name,jhstoreid,id") || r.efname == QStringLiteral("name,chstoreid,id"))) {
                     b->setEnabled(false);
                     e->setEnabled(false);
