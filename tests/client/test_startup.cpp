@@ -28,24 +28,7 @@ protected:
     static QString Address() { return QStringLiteral("127.0.0.1:%1").arg(s_server->port); }
 
     // Runs work on the address dialog once it is open (modal, inside FormShow).
-    static void OnDialog(std::function<void(TFdatapathset*)> work)
-    {
-        auto* poll = new QTimer;
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, [poll, tries, work] {
-            auto* dialog = dynamic_cast<TFdatapathset*>(QApplication::activeModalWidget());
-            if (!dialog && ++*tries < 500)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            if (!dialog) {
-                ADD_FAILURE() << "no address dialog";
-                return;
-            }
-            work(dialog);
-        });
-        poll->start(10);
-    }
+    static void OnDialog(std::function<void(TFdatapathset*)> work) { WhenModal<TFdatapathset>(std::move(work), 5000); }
 
     TFmain& Main()
     {
