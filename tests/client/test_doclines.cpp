@@ -307,9 +307,9 @@ namespace {
 QList<DatabasesetRow> LineFields()
 {
     QList<DatabasesetRow> f;
-    for (const char* spec : { "id:整型", "checkid:整型", "goodsid:整型", "number:实型", "price:实型", "zk:实型", "je:实型", "jf:实型", "sfnumber:实型",
+    for (const char* field : { "id:整型", "checkid:整型", "goodsid:整型", "number:实型", "price:实型", "zk:实型", "je:实型", "jf:实型", "sfnumber:实型",
              "sfnumberhj:实型", "sptype:字符型", "tax:实型", "untaxje:实型", "untaxprice:实型", "taxrate:实型" }) {
-        const QStringList p = QString::fromUtf8(spec).split(QLatin1Char(':'));
+        const QStringList p = QString::fromUtf8(field).split(QLatin1Char(':'));
         DatabasesetRow r;
         r.etname = QStringLiteral("detailcheck");
         r.efname = p.at(0);
