@@ -190,3 +190,63 @@ TEST_F(PostingFrame, RefusalLeavesNoTransactionOpen)
     EXPECT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE"))) << q.lastError().text().toStdString();
     EXPECT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
 }
+
+// The reversal blocks of the purchase and sale families each name their own
+// red-letter copy, and each refuses with its own text when the counterpart of
+// an unpaid part has gone since the audit.
+TEST_F(PostingFrame, ReversalTextsOfEachFamily)
+{
+    const qint64 store = AddStore();
+    const qint64 goods = AddGoods(QStringLiteral("镜布"));
+    AddStock(store, goods, 10, 100);
+    const Fields line { { "goodsid", goods }, { "number", 1 }, { "je", 10 }, { "price", 10 }, { "zk", 1 } };
+    const Fields back { { "goodsid", goods }, { "number", -1 }, { "je", -10 }, { "price", 10 }, { "zk", 1 } };
+    struct Case {
+        const char* what;
+        QString type;
+        QString storeColumn;
+        QString counterpartClass;
+        Fields line;
+        QString missingCounterpart;
+        QString copyName;
+    } cases[] = {
+        { "purchase", QStringLiteral("进货单"), QStringLiteral("jhstoreid"), QStringLiteral("/供货商"), line,
+            QStringLiteral("此往来客商尚未录入，请先在供货商信息里录入再审核。"), QStringLiteral("进货单") },
+        { "purchase return", QStringLiteral("进货退货单"), QStringLiteral("chstoreid"), QStringLiteral("/供货商"), back,
+            QStringLiteral("此往来客商尚未录入，请先录入再审核。"), QStringLiteral("进货退货单") },
+        { "retail sale", QStringLiteral("零售单"), QStringLiteral("chstoreid"), QStringLiteral("/零售客户"), line,
+            QStringLiteral("此往来客商尚未录入，请先录入再反冲。"), QStringLiteral("销售单") },
+        { "wholesale sale", QStringLiteral("批发单"), QStringLiteral("chstoreid"), QStringLiteral("/批发客户"), line,
+            QStringLiteral("此往来客商尚未录入，请先录入再反冲。"), QStringLiteral("销售单") },
+        { "sales return", QStringLiteral("销售退货单"), QStringLiteral("jhstoreid"), QStringLiteral("/零售客户"), back,
+            QStringLiteral("此往来客商尚未录入，请先录入再审核。"), QStringLiteral("销售退货单") },
+    };
+    for (const Case& c : cases) {
+        // Two documents on credit with one counterpart each: the first is
+        // reversed normally, the second after its counterpart was deleted.
+        qint64 docs[2] = {};
+        qint64 counterparts[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            counterparts[i] = AddCustomer(QStringLiteral("往来%1").arg(i), c.counterpartClass);
+            docs[i] = AddDoc(c.type,
+                { { c.storeColumn, store }, { "customerid", counterparts[i] }, { "cjmoney", 10 }, { "sfmoney", 0 },
+                    { "rq", QStringLiteral("2024-02-05") } },
+                { c.line });
+            ASSERT_EQ(Post(c.type, docs[i]), QStringLiteral("true")) << c.what;
+        }
+
+        EXPECT_EQ(Post(c.type, docs[0], ReverseAction), QStringLiteral("true")) << c.what;
+        EXPECT_EQ(Value(QStringLiteral("select description from maincheck where djtype=? and id>? order by id desc"),
+                      { c.type, docs[1] })
+                      .toString(),
+            QStringLiteral("红字反冲【2024-02-05】的【") + c.copyName + QStringLiteral("】"))
+            << c.what;
+
+        Exec(QStringLiteral("delete from customer where id=?"), { counterparts[1] });
+        const QStringList before = Snapshot();
+        EXPECT_EQ(Post(c.type, docs[1], ReverseAction), c.missingCounterpart) << c.what;
+        EXPECT_EQ(Snapshot(), before) << c.what;
+        EXPECT_EQ(Field(QStringLiteral("maincheck"), docs[1], QStringLiteral("ifrollback")).toString(), QStringLiteral("false"))
+            << c.what;
+    }
+}
