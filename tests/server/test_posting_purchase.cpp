@@ -147,6 +147,15 @@ TEST_F(PurchasePosting, Refusals)
     ExpectAuditsRefused(cases);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from storegoods where goodsid=?"), { noStockGoods }).toLongLong(), 0);
 
+    // With goods to give back, the return meets its counterpart and account checks.
+    Exec(QStringLiteral("update storegoods set kcnumber=5, kcmoney=40 where goodsid=?"), { m_goods });
+    ExpectAuditsRefused({
+        { "return, supplier row gone", PurchaseReturn, GiveBack(10, 0, { Line(-1, -10) }, { { "customerid", 999 } }),
+            QStringLiteral("此往来客商尚未录入，请先录入再审核。") },
+        { "return refunded without an account", PurchaseReturn, GiveBack(10, 10, { Line(-1, -10) }, { { "subjectid", 0 } }),
+            QStringLiteral("请录入收款帐户。") },
+    });
+
     // Paid in full, the supplier row is never opened.
     EXPECT_EQ(Post(Purchase, Buy(10, 10, { Line(1, 10) }, { { "customerid", 999 } })), QStringLiteral("true"));
 }
