@@ -115,7 +115,7 @@ void CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& kh, 
         ZeroEmptyFloats(customer);
         customer.Update();
     }
-    if (customerId <= 0 && !kh.khname.isEmpty()) {
+    if (customerId == 0 && !kh.khname.isEmpty()) {
         const bool autoNumber = khAutoNumber || kh.khnumber.isEmpty();
         QString number;
         if (autoNumber)

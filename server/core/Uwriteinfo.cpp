@@ -27,6 +27,10 @@ QStringList Pipe(const QString& text)
 QString LogSms(Session& s, const QString& data1)
 {
     const QStringList items = Pipe(data1);
+    // Phone number, way and content are always there; a text without them
+    // is no message and is not logged.
+    if (items.size() < 3)
+        return False;
     try {
         WriteTransaction tx(s.db);
         const qint64 id = NextId(s.db, QStringLiteral("noteinout"));
@@ -52,11 +56,13 @@ QString LogSms(Session& s, const QString& data1)
 QString SaveSetting(Session& s, const QString& data1)
 {
     const QStringList items = Pipe(data1);
+    if (items.size() < 3)
+        return False; // no value: nothing is written
     const QString mkey = PipeText::At(items, 0);
     const QString name = PipeText::At(items, 1);
     // The value is everything after the name, so a "|" inside a setting's
     // text (an SMS text, say) is kept instead of cutting the text short.
-    const QString value = items.size() > 2 ? items.mid(2).join(QLatin1Char('|')) : QString();
+    const QString value = items.mid(2).join(QLatin1Char('|'));
     try {
         WriteTransaction tx(s.db);
         QSqlQuery q = RunSql(s.db,

@@ -176,6 +176,11 @@ TEST_F(DocumentWriterTest, RetailSaleWithANewNameCreatesTheCustomer)
     Save(kRetail, QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=0|^|khname=^=|^|ifcheck=^=false"));
     Save(QStringLiteral("批发单录入"), QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=0|^|khname=^=王五|^|ifcheck=^=false"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from customer")), customers);
+    // Only a header without a customer (0) makes one; any other id is left as it is.
+    const QString id3 = Save(kRetail, QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=-1|^|khname=^=钱七|^|ifcheck=^=false"));
+    ASSERT_NE(id3, QStringLiteral("false"));
+    EXPECT_EQ(Header(id3.toLongLong(), QStringLiteral("customerid")), QStringLiteral("-1"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from customer")), customers);
 }
 
 TEST_F(DocumentWriterTest, RetailSaleCopiesIntoAnExistingCustomer)

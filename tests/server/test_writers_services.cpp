@@ -123,6 +123,12 @@ TEST_F(ServiceTest, SmsLogRows)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(4).toLongLong(), 42);
     EXPECT_EQ(writeinfo(m_session, { QStringLiteral("别的录入"), QString(), QStringLiteral("x") }), QStringLiteral("true"));
+
+    // A text without phone number, way and content logs nothing.
+    const qint64 logged = Count(QStringLiteral("select count(*) from noteinout"));
+    for (const char* text : { "", "138", "138|手动发送" })
+        EXPECT_EQ(writeinfo(m_session, { QStringLiteral("短信收发记录录入"), QString(), QString::fromUtf8(text) }), QStringLiteral("false")) << text;
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from noteinout")), logged);
 }
 
 TEST_F(ServiceTest, SettingsRowsAreUpserted)
@@ -134,6 +140,14 @@ TEST_F(ServiceTest, SettingsRowsAreUpserted)
     EXPECT_EQ(Count(QStringLiteral("select count(*) from systemset")), rows);
     EXPECT_EQ(SetValue(QStringLiteral("短信管理"), QStringLiteral("签名")), QStringLiteral("a|b"));
     EXPECT_NE(Dump(QStringLiteral("systemset")), others);
+
+    // mkey and name without a value write nothing; an empty value is a value.
+    const QString settings = Dump(QStringLiteral("systemset"));
+    for (const char* text : { "", "短信管理", "短信管理|签名" })
+        EXPECT_EQ(writeinfo(m_session, { QStringLiteral("系统配置信息录入"), QString(), QString::fromUtf8(text) }), QStringLiteral("false")) << text;
+    EXPECT_EQ(Dump(QStringLiteral("systemset")), settings);
+    EXPECT_EQ(writeinfo(m_session, { QStringLiteral("系统配置信息录入"), QString(), QStringLiteral("短信管理|签名|") }), QStringLiteral("true"));
+    EXPECT_EQ(SetValue(QStringLiteral("短信管理"), QStringLiteral("签名")), QString());
 }
 
 TEST_F(ServiceTest, CardMovements)
