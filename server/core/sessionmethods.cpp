@@ -101,6 +101,10 @@ QString Isactive(Session& s, const QStringList&)
     return QString();
 }
 
+// Closes this session's database only. The settings window's connections
+// belong to the main thread and cannot be closed from a session's thread;
+// the record writers read the local settings through connections of their
+// own, so a client's call never takes them away from the other sessions.
 QString closedatabase(Session&, const QStringList&)
 {
     Module().closeDatabase();
