@@ -236,8 +236,10 @@ Outcome Delete(Tdata& data, const QString& name)
     return Shown(true, QString(), QString());
 }
 
-bool EnsureActiveSet(Tdata& data, Row* active, QString* error)
+bool EnsureActiveSet(Tdata& data, Row* active, QString* error, bool* madeDefault)
 {
+    if (madeDefault)
+        *madeDefault = false;
     const QList<Row> rows = Load(data, error);
     for (const Row& r : rows) {
         if (r.active()) {
@@ -275,6 +277,8 @@ bool EnsureActiveSet(Tdata& data, Row* active, QString* error)
     if (!ok)
         return false;
     *active = chosen;
+    if (madeDefault)
+        *madeDefault = true;
     return true;
 }
 

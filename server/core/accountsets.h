@@ -57,8 +57,9 @@ Outcome Delete(Tdata& data, const QString& name);
 
 // Registers the default set "默认帐套"/"deroziv" as active when no set is
 // active (an existing row of that name or database is marked instead of a
-// second one added). Answers the active row, or false on failure.
-bool EnsureActiveSet(Tdata& data, Row* active, QString* error = nullptr);
+// second one added); *madeDefault tells whether it had to. Answers the
+// active row, or false on failure.
+bool EnsureActiveSet(Tdata& data, Row* active, QString* error = nullptr, bool* madeDefault = nullptr);
 
 // Copies the template to DataDir()/<db>.db; never overwrites a file.
 bool CopyTemplate(const QString& db, QString* error = nullptr);

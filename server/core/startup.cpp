@@ -90,6 +90,8 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride)
         return report;
     }
 
+    // A table that has never had a good start has no safety copy yet.
+    const bool firstStart = !QFile::exists(Tdata::SafetyCopyPath());
     QString why;
     if (!m_data.Open(&why) || !EnsureTemplate(&why)) {
         report.error = why;
@@ -99,12 +101,17 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride)
     ServerState::SetAdmin(QString(), QString());
 
     AccountSets::Row active;
-    if (!AccountSets::EnsureActiveSet(m_data, &active, &why)) {
+    bool madeDefault = false;
+    if (!AccountSets::EnsureActiveSet(m_data, &active, &why, &madeDefault)) {
         report.error = why;
         return report;
     }
-    // The default set is made from the template whenever its file is missing.
-    if (active.db == AccountSets::kDefaultDb && !QFile::exists(BusinessDbPath(active.db)))
+    // The default set's database is made from the template when the default
+    // set had to be registered now, or on the installation's first start
+    // (the shipped table registers it). Later, a lost file is reported as
+    // one that cannot be opened instead of being replaced by an empty one.
+    if (active.db == AccountSets::kDefaultDb && (madeDefault || firstStart)
+        && !QFile::exists(BusinessDbPath(active.db)))
         AccountSets::CopyTemplate(active.db);
     ServerState::SetActiveSet(active.name, active.db);
     ServerState::SetDbServerPath(DbServerPathFor(report.settings.serverAddress));

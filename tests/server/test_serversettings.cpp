@@ -141,6 +141,36 @@ TEST_F(ServerSettingsTest, MissingNewsCounterGivesZero)
     EXPECT_EQ(ServerState::NewsIdList(), QStringList { QStringLiteral("默认帐套=0") });
 }
 
+TEST_F(ServerSettingsTest, LostDefaultDatabaseIsReportedNotReplacedByAnEmptyOne)
+{
+    {
+        ServerStartup first;
+        ASSERT_EQ(Start(first).status, StartupReport::Started);
+    }
+    const QString path = BusinessDbPath(QStringLiteral("deroziv"));
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        QFile::remove(path + suffix);
+    ServerState::Reset();
+
+    {
+        ServerStartup again;
+        const StartupReport r = Start(again);
+        ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+        EXPECT_FALSE(r.databaseReady);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(ServerState::AdminName(), QString());
+        EXPECT_EQ(ServerState::AccountSetList(), QStringList { QStringLiteral("默认帐套=deroziv") });
+    }
+
+    // Only when the default set has to be registered again is it made anew.
+    LocalExec(QStringLiteral("update systemset set f_param = '' where mkey = ?"), { kSetGroup });
+    ServerState::Reset();
+    ServerStartup third;
+    ASSERT_EQ(Start(third).status, StartupReport::Started);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(ServerState::ActiveSetDb(), QStringLiteral("deroziv"));
+}
+
 TEST_F(ServerSettingsTest, SecondServerOnSameDataFolderIsRefusedSilently)
 {
     ServerStartup first;
