@@ -59,9 +59,9 @@ def lower(cf, ef, width=80):
     return F(cf, ef, site="下", width=width)
 
 
-def account(cf):
+def account(cf, req=False):
     return F(cf, "name,subjectid,id", "选择", "edit", "subject", "科目选择", site="下", width=100, default="现金",
-             xzparam=FUNDS)
+             req=req, xzparam=FUNDS)
 
 
 DEAL = lower("成交金额", "cjmoney")
@@ -211,8 +211,10 @@ KINDS["待摊费用发生单"] = ([NUM, DATE, DEFERRED_HEADER, AGENT, DESC], sub
 KINDS["待摊费用摊销单"] = ([NUM, DATE, DEFERRED_HEADER, AGENT, DESC], subject_lines(EXPENSES))
 for kind, lines in (("应收款减少单", EXPENSES), ("应收款增加单", INCOMES), ("应付款增加单", EXPENSES), ("应付款减少单", INCOMES)):
     KINDS[kind] = ([NUM, DATE, PARTNER, AGENT, DESC], subject_lines(lines))
-KINDS["资金减少单"] = ([NUM, DATE, AGENT, DESC], subject_lines(FUNDS))
-KINDS["资金增加单"] = ([NUM, DATE, AGENT, DESC], subject_lines(FUNDS))
+# A fund adjustment books expense or income subjects against the one account
+# of its header.
+KINDS["资金减少单"] = ([NUM, DATE, AGENT, account("付款帐户", req=True), DESC], subject_lines(EXPENSES))
+KINDS["资金增加单"] = ([NUM, DATE, AGENT, account("收款帐户", req=True), DESC], subject_lines(INCOMES))
 KINDS["收入转期初单"] = ([NUM, DATE, AGENT, DESC], subject_lines(INCOMES))
 KINDS["费用转期初单"] = ([NUM, DATE, AGENT, DESC], subject_lines(EXPENSES))
 KINDS["借出单"] = ([NUM, DATE, PARTNER, STORE_OUT, AGENT, DESC], GOODS + [QTY])

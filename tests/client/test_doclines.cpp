@@ -160,6 +160,13 @@ TEST(DocLineRecalc, TaxIncludedAmounts)
     EXPECT_EQ(s.At(s.tax), QStringLiteral("4.3589")); // 17/117*30 = 4.358974..., cut, not rounded
     EXPECT_EQ(s.At(s.uje), QStringLiteral("25.641"));
     EXPECT_EQ(s.At(s.uprice), QStringLiteral("8.547"));
+
+    // A tax below the fourth decimal is cut to "0", not left empty.
+    s.Set(s.qty, QStringLiteral("1"));
+    s.Set(s.price, QStringLiteral("0.0005"));
+    s.Leave(s.qty);
+    EXPECT_EQ(s.At(s.tax), QStringLiteral("0"));
+    EXPECT_EQ(s.At(s.uje), QStringLiteral("0.0004"));
 }
 
 TEST(DocLineRecalc, PointsDiscountDefaultsAndMemberDiscount)
@@ -487,4 +494,83 @@ TEST_F(DocumentLayouts, EveryKindHasItsFieldsNumberedAndInItsTables)
         retail << r.efname.toLower();
     for (const char* f : { "number,customerid,id", "name,customerid,id", "hykh", "khsj", "abc74", "abc75", "abc76", "abc77", "abc78", "abc79", "rpjgd", "lpjgd" })
         EXPECT_TRUE(retail.contains(QString::fromUtf8(f))) << f;
+}
+
+// Every column the audit of a kind reads from what the user enters is a
+// visible field of the shipped layout: a kind without it can never be posted.
+TEST_F(DocumentLayouts, EveryKindShowsTheColumnsItsPostingReads)
+{
+    struct Needs {
+        const char* kind;
+        const char* header;
+        const char* lines;
+    };
+    const Needs table[] = {
+        { "进货单", "jhstoreid customerid cjmoney sfmoney subjectid ddbh", "goodsid number price je lsj" },
+        { "进货退货单", "chstoreid customerid cjmoney sfmoney subjectid", "goodsid number price je" },
+        { "零售单", "chstoreid customerid jsrid hykh cjmoney sfmoney subjectid", "goodsid number price zk je jf" },
+        { "批发单", "chstoreid customerid cjmoney sfmoney subjectid ddbh", "goodsid number price zk je" },
+        { "销售退货单", "jhstoreid customerid cjmoney sfmoney subjectid jfchange", "goodsid number je" },
+        { "同价调拨单", "chstoreid jhstoreid", "goodsid number" },
+        { "变价调拨单", "chstoreid jhstoreid", "goodsid number price je" },
+        { "报损单", "chstoreid", "goodsid number" },
+        { "赠送单", "chstoreid customerid jfchange", "goodsid number" },
+        { "获赠单", "jhstoreid customerid", "goodsid number" },
+        { "报溢单", "jhstoreid", "goodsid number" },
+        { "商品调价单", "jhstoreid", "goodsid number je" },
+        { "加工检测单", "pjdid jgsid jyyid", "" },
+        { "拆装/生产单", "chstoreid jhstoreid", "goodsid number" },
+        { "现金费用单", "", "subjectid je" },
+        { "一般费用单", "customerid subjectid sfmoney", "subjectid je" },
+        { "其它收入单", "customerid subjectid sfmoney", "subjectid je" },
+        { "提现/存现/转帐单", "subjectid", "subjectid je" },
+        { "收款单", "customerid ysdjid", "subjectid je" },
+        { "付款单", "customerid ysdjid", "subjectid je" },
+        { "固定资产购置单", "customerid subjectid sfmoney", "subjectid je" },
+        { "固定资产变卖单", "customerid subjectid sfmoney", "subjectid je" },
+        { "固定资产折旧单", "", "subjectid je" },
+        { "待摊费用发生单", "subjectid", "subjectid je" },
+        { "待摊费用摊销单", "subjectid", "subjectid je" },
+        { "应收款减少单", "customerid", "subjectid je" },
+        { "应收款增加单", "customerid", "subjectid je" },
+        { "应付款增加单", "customerid", "subjectid je" },
+        { "应付款减少单", "customerid", "subjectid je" },
+        { "资金减少单", "subjectid", "subjectid je" },
+        { "资金增加单", "subjectid", "subjectid je" },
+        { "收入转期初单", "", "subjectid je" },
+        { "费用转期初单", "", "subjectid je" },
+        { "会计凭证", "", "subjectid debit lender" },
+        { "借出单", "chstoreid customerid", "goodsid number" },
+        { "借出还回单", "jhstoreid customerid", "goodsid number" },
+        { "借转销售单", "customerid cjmoney sfmoney subjectid", "goodsid number je" },
+        { "借进单", "jhstoreid customerid", "goodsid number" },
+        { "借进还出单", "chstoreid customerid", "goodsid number" },
+        { "借进转进货单", "customerid cjmoney sfmoney subjectid", "goodsid number je" },
+    };
+    QSqlDatabase db = m_module->Dbsetdata;
+    auto shown = [&db](const QString& kind, const QString& set) {
+        QSet<QString> fields;
+        for (const WritesetRow& r : FormMetadata::Writeset(db, kind + QStringLiteral("录入"), set)) {
+            if (r.ifw != QStringLiteral("true"))
+                continue;
+            const QStringList parts = r.efname.split(QLatin1Char(','));
+            fields.insert((parts.size() == 3 ? parts.at(1) : r.efname).toLower());
+        }
+        return fields;
+    };
+    for (const Needs& n : table) {
+        const QString kind = QString::fromUtf8(n.kind);
+        const QSet<QString> header = shown(kind, QStringLiteral("主表字段"));
+        const QSet<QString> lines = shown(kind, QStringLiteral("细表字段"));
+        for (const QString& f : QString::fromUtf8(n.header).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(header.contains(f)) << n.kind << " header " << f.toStdString();
+        for (const QString& f : QString::fromUtf8(n.lines).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(lines.contains(f)) << n.kind << " lines " << f.toStdString();
+    }
+    // A fund adjustment books expense or income subjects, not accounts.
+    for (const auto& [kind, root] : { std::pair { "资金减少单", "/费用成本类" }, std::pair { "资金增加单", "/收入成果类" } }) {
+        const QList<WritesetRow> rows = FormMetadata::Writeset(db, QString::fromUtf8(kind) + QStringLiteral("录入"), QStringLiteral("细表字段"));
+        ASSERT_FALSE(rows.isEmpty()) << kind;
+        EXPECT_TRUE(rows.first().xzparam.contains(QString::fromUtf8(root))) << kind;
+    }
 }
