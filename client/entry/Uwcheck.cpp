@@ -2182,7 +2182,8 @@ bool TFwcheck::SaveDocument()
         const qint64 id = reply.toLongLong(&ok);
         if (reply == kFalse || !ok || id <= 0)
             return fail(kFailed);
-        Qmcheck = kept;
+        // The prepared header stays: printing and the derived documents read
+        // its runner, amounts and description after the save.
         if (Fwcheck)
             Fwcheck->DocId = id;
         else

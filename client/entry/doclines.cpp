@@ -331,19 +331,21 @@ LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int r, int c
             grid.SetCell(pc, r, QStringLiteral("0"));
     }
 
-    // 9. Tax and net price.
+    // 9. Tax and net price, cut to four decimals; a cell is empty only when
+    // its value is 0, so a value below the last decimal shows as "0".
+    auto cut4 = [](double x) { return x == 0 ? QString() : NumText(CutTo(x, 4)); };
     if (R.TaxCol > 0)
-        grid.SetCell(R.TaxCol, r, NumOrEmpty(CutTo(tax, 4)));
+        grid.SetCell(R.TaxCol, r, cut4(tax));
     if (R.NetPriceCol > 0)
-        grid.SetCell(R.NetPriceCol, r, NumOrEmpty(CutTo(p * z, 4)));
+        grid.SetCell(R.NetPriceCol, r, cut4(p * z));
 
     // 10. Untaxed values.
     const double u = a - tax;
     const double v = q != 0 ? u / q : 0;
     if (R.UntaxedPriceCol > 0)
-        grid.SetCell(R.UntaxedPriceCol, r, NumOrEmpty(CutTo(v, 4)));
+        grid.SetCell(R.UntaxedPriceCol, r, cut4(v));
     if (R.UntaxedAmountCol > 0)
-        grid.SetCell(R.UntaxedAmountCol, r, NumOrEmpty(CutTo(u, 4)));
+        grid.SetCell(R.UntaxedAmountCol, r, cut4(u));
 
     // 11. Totals; 12. the pole display of a retail or wholesale sale.
     double amountSum = 0, qtySum = 0;

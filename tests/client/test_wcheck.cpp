@@ -249,6 +249,10 @@ TEST_F(DocumentWindow, SaveRefusesAMissingSupplierAndAReturnIsStoredNegative)
     EXPECT_EQ(One(QStringLiteral("select je from detailcheck where checkid=") + doc).toDouble(), -30);
     EXPECT_EQ(One(QStringLiteral("select untaxprice from detailcheck where checkid=") + doc).toDouble(), 15);
     EXPECT_EQ(One(QStringLiteral("select cjmoney from maincheck where id=") + doc).toDouble(), 30);
+    // The header as it was sent stays in the buffer after a successful save.
+    EXPECT_EQ(r.Qmcheck.Text(QStringLiteral("djtype")), QStringLiteral("销售退货单"));
+    EXPECT_EQ(r.Qmcheck.Text(QStringLiteral("runner")), QStringLiteral("超级用户"));
+    EXPECT_EQ(r.Qmcheck.Text(QStringLiteral("cjmoney")), QStringLiteral("30"));
 
     TFwcheck again;
     again.DocEntryName = QStringLiteral("销售退货单录入");
