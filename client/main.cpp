@@ -9,7 +9,8 @@ int main(int argc, char** argv)
     Papplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zeqa"));
     QApplication::setApplicationName(QStringLiteral("Pqorvu"));
-    QApplication::setApplicationDisplayName(kProgramTitle);
+    // kProgramTitle is not made the display name: the platform would append
+    // it to every window caption ("提示 — …"), and captions stand as they are.
     QSettings::setDefaultFormat(QSettings::IniFormat);
 
     // The main window first, then the data module, as the windows expect.

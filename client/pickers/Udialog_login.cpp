@@ -37,6 +37,12 @@ void BuildLogin(TFdialog& d)
 
     QComboBox* box = d.Row(QStringLiteral("用户全名"), d.AddCombo(QStringLiteral("combobox1"), 0, 0, 150));
     box->setEditable(names.size() > 22); // a pure list for a few users
+    if (box->isEditable()) {
+        // What is typed stays as typed until Enter searches: no completion
+        // to a name that merely begins with it, no typed text added to the list.
+        box->setCompleter(nullptr);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
     box->setMaxVisibleItems(22);
     box->addItems(names);
     box->setCurrentIndex(names.isEmpty() ? -1 : 0);

@@ -2,6 +2,7 @@
 
 #include "Uerror.h"
 #include "Umain.h"
+#include "openers.h"
 #include "schema.h"
 #include "sqltext.h"
 
@@ -266,8 +267,15 @@ void Tdata::Timer4Timer()
                 const qint64 newsId = ClientDataSet4.Value(0, QStringLiteral("id")).toLongLong();
                 ClientDataSet4.Close();
                 QApplication::beep();
-                if (ShowNews)
+                if (ShowNews) {
                     ShowNews(newsId);
+                } else {
+                    // The message in the record window, to read.
+                    WindowFields fields { { QStringLiteral("EntryKind"), QStringLiteral("消息录入") },
+                                          { QStringLiteral("EntryAction"), QStringLiteral("查看") },
+                                          { QStringLiteral("RecordId"), QString::number(newsId) } };
+                    OpenWindow(QStringLiteral("TFwbaseinfo"), fields);
+                }
             }
         }
     }

@@ -95,7 +95,9 @@ public:
     std::function<void(SmsRun run, const SmsAccount& account)> SendScheduledSms;
     // An automatic receive with a usable account.
     std::function<void(const SmsAccount& account)> ReceiveSmsAutomatically;
-    // The news poll found the message newsId for the operator (after the beep).
+    // The news poll found the message newsId for the operator (after the
+    // beep). When not set, the record window "TFwbaseinfo" shows it
+    // ("消息录入", "查看").
     std::function<void(qint64 newsId)> ShowNews;
 
 private:

@@ -48,6 +48,28 @@ bool IsDamagedFileText(const QString& message)
 
 ErrorAction Box(const QString& text, bool ends = false) { return ErrorAction { text, kInfoCaption, ends }; }
 
+// The server's save found the row gone (deleted or changed meanwhile).
+bool IsRowGoneText(const QString& message) { return message.contains(QStringLiteral("记录未找到，或已被其他用户修改")); }
+
+// A compound select sorted by something it does not list.
+bool IsOrderByText(const QString& message)
+{
+    return message.contains(QLatin1String("ORDER BY term does not match any column in the result set"));
+}
+
+// The rows of a database error's text, in the order the boxes show.
+void AppendDatabaseRows(const QString& message, bool local, QList<ErrorAction>* actions)
+{
+    if (IsLockText(message))
+        actions->append(Box(kRecordLockedText));
+    if (IsRowGoneText(message))
+        actions->append(Box(kRowDeletedText));
+    if (local && IsDamagedFileText(message))
+        actions->append(Box(kLocalTablesBrokenText));
+    if (IsOrderByText(message))
+        actions->append(Box(kOrderByText));
+}
+
 } // namespace
 
 QList<ErrorAction> ErrorActions(std::exception_ptr error)
@@ -69,14 +91,10 @@ QList<ErrorAction> ErrorActions(std::exception_ptr error)
         message = e.text();
     } catch (const ServerError& e) {
         message = e.text();
-        if (IsLockText(message))
-            actions.append(Box(kRecordLockedText));
+        AppendDatabaseRows(message, false, &actions);
     } catch (const LocalDbError& e) {
         message = e.text();
-        if (IsLockText(message))
-            actions.append(Box(kRecordLockedText));
-        if (IsDamagedFileText(message))
-            actions.append(Box(kLocalTablesBrokenText));
+        AppendDatabaseRows(message, true, &actions);
     } catch (const std::bad_alloc&) {
         actions.append(Box(kProgramFaultText, true));
         return actions;

@@ -38,6 +38,8 @@ inline const QString kConfirmCaption = QStringLiteral("确认");
 inline const QString kLinkLostText = QStringLiteral("服务器已关闭或已经和服务器断开，请重新连接。");
 inline const QString kNoServerText = QStringLiteral("请先运行服务器上的数据代理程序。");
 inline const QString kRecordLockedText = QStringLiteral("别的用户正在修改相同的数据，请稍候再进行修改。");
+inline const QString kRowDeletedText = QStringLiteral("本条数据已被别的用户删除。");
+inline const QString kOrderByText = QStringLiteral("查询结果中必需包含用于排序的项目。");
 inline const QString kLocalTablesBrokenText =
     QStringLiteral("配置文件已损坏，请使用软件的【系统维护】 → 【恢复配置文件】功能恢复配置文件。");
 inline const QString kProgramFaultText = QStringLiteral("系统出错，系统将自动关闭。系统关闭后，您再重新运行既可恢复。");
@@ -56,7 +58,10 @@ struct ErrorAction {
 //   ConnectError (refused)          -> kNoServerText, ends
 //   a database lock ("database is locked", server or local)
 //                                   -> kRecordLockedText
+//   a save that found its row gone  -> kRowDeletedText
 //   LocalDbError of a damaged file  -> kLocalTablesBrokenText
+//   a compound select sorted by a term it does not list
+//                                   -> kOrderByText
 //   not a std::exception, bad_alloc -> kProgramFaultText, ends
 // and when no row matched: "发生" + message + "错误".
 QList<ErrorAction> ErrorActions(std::exception_ptr error);

@@ -37,7 +37,14 @@ void TFmain::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     // After the window is on screen, so the address dialog opens over it.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
+    // The first activation follows also when the start-up failed or logged
+    // nobody in: it ends the program then, so the window is never left open
+    // without an operator.
+    QTimer::singleShot(0, this, [this] {
+        Guarded([this] { FormShow(); });
+        if (::data && FirstActivation && !ProgramEnding())
+            Guarded([this] { FormActivate(); });
+    });
 }
 
 void TFmain::FormShow()

@@ -260,6 +260,20 @@ TEST_F(ClientFixture, TheNewsPollOpensTheNewestMessageForTheOperator)
     EXPECT_EQ(requestsNow(), before + 1); // only the question
     EXPECT_EQ(shown.size(), 1);
     EXPECT_TRUE(m_module->Timer4.isActive());
+
+    // Without a hook the record window shows the message to read.
+    newsReply = QStringLiteral("5");
+    m_module->ShowNews = nullptr;
+    const WindowOpener kept = FindWindowOpener(QStringLiteral("TFwbaseinfo"));
+    QList<WindowFields> opened;
+    RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), [&opened](WindowFields& fields) { opened.append(fields); });
+    m_module->Timer4Timer();
+    RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), kept);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0), (WindowFields { { QStringLiteral("EntryKind"), QStringLiteral("消息录入") },
+                                            { QStringLiteral("EntryAction"), QStringLiteral("查看") },
+                                            { QStringLiteral("RecordId"), QStringLiteral("9") } }));
+    EXPECT_TRUE(m_module->Timer4.isActive());
     Fmain = nullptr;
 }
 

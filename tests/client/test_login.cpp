@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST_F(Login, EnterInTheUserBoxSelectsTheFirstNameContainingTheText)
     QCoreApplication::sendEvent(box, &enter);
     EXPECT_EQ(box->currentText(), QStringLiteral("李四"));
     EXPECT_TRUE(d->Results.isEmpty()); // only the password's Enter accepts
+}
+
+TEST_F(Login, TypedTextInALongUserListSearchesByContainingNotByBeginning)
+{
+    // 23 users and more: the box takes typing. "四号…" begin with the text,
+    // "李四" (listed earlier) contains it and is the one Enter selects.
+    for (int i = 0; i < 21; ++i)
+        m_module->SocketConnection1.exec(
+            1, QStringLiteral("insert into userinfo (id, number, name, f_password) values (%1, '9%1', '四号%1', '')").arg(500 + i));
+    auto d = Open(QStringLiteral("用户登录"));
+    m_module->SocketConnection1.exec(1, QStringLiteral("delete from userinfo where id>=500"));
+    auto* box = d->Find<QComboBox>(QStringLiteral("combobox1"));
+    ASSERT_TRUE(box->isEditable());
+    const int count = box->count();
+    box->lineEdit()->clear();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("四"));
+    QCoreApplication::sendEvent(box->lineEdit(), &typed);
+    EXPECT_EQ(box->currentText(), QStringLiteral("四")); // nothing completed
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), QStringLiteral("李四"));
+    EXPECT_EQ(box->count(), count);
+    EXPECT_TRUE(d->Results.isEmpty());
 }
 
 TEST_F(Login, EscClosesWithoutResults)

@@ -122,6 +122,25 @@ TEST_F(Startup, CancellingTheAddressDialogEndsTheProgram)
     EXPECT_EQ(Setting(QStringLiteral("binpath")), QString());
 }
 
+TEST_F(Startup, AFirstShowThatFailsEndsTheProgramAtTheFirstActivation)
+{
+    // A file where the exchange folder belongs: the start-up fails before
+    // the address step, and nobody is logged in.
+    QFile blocker(m_dataPath + QStringLiteral("/../outtemp"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TFmain& main = Main();
+    main.show();
+    QDeadlineTimer deadline(5000);
+    while (m_captured->ends == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(m_captured->ends, 1);
+    ASSERT_EQ(m_captured->shown.size(), 1);
+    EXPECT_TRUE(m_captured->shown.at(0).text.startsWith(QStringLiteral("发生不能建立文件夹")));
+    EXPECT_TRUE(main.OperatorName.isEmpty());
+    EXPECT_FALSE(m_module->Timer4.isActive()); // no news poll without an operator
+}
+
 TEST_F(Startup, AFailedAddressKeepsTheDialogOpenWithTheMessageOfItsSide)
 {
     const QString closed = QStringLiteral("127.0.0.1:%1").arg(FreePort());
