@@ -292,9 +292,13 @@ QStringList PriceChoices(const Wire::RowSet& goods)
         const int c = goods.indexOf(QString::fromLatin1(name));
         if (c < 0)
             continue;
+        // A price is listed whole: the one picked goes on into a document,
+        // so it is not cut to two decimals as the list columns are.
         const QVariant v = goods.rows.first().value(c);
-        if (v.isValid() && !v.isNull())
-            prices.append(GridText(v, goods.columns.at(c).type));
+        if (!v.isValid() || v.isNull())
+            continue;
+        const bool real = goods.columns.at(c).type == Wire::ColumnType::Float || v.typeId() == QMetaType::Double;
+        prices.append(real ? NumberText(v.toDouble()) : v.toString());
     }
     return prices;
 }

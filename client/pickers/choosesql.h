@@ -101,7 +101,7 @@ QList<QStringList> ChooseGridRows(const Wire::RowSet& rows, int hiddenCount, con
                                   const QStringList& pickedIds);
 
 // The prices of "价格选择": lsprice, price2, price3, price4 of the goods row,
-// each when not NULL.
+// each when not NULL, each in full (no cut to two decimals).
 QStringList PriceChoices(const Wire::RowSet& goods);
 
 // ---- actions

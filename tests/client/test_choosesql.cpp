@@ -291,7 +291,8 @@ TEST(ChooseGrid, PricesWithoutGaps)
     const Wire::RowSet goods = Rows({ { "id", T::Integer }, { "lsprice", T::Float }, { "price2", T::Float }, { "price3", T::Float },
                                       { "price4", T::Float } },
                                     { { 1, 100.0, 90.555, QVariant(), 0.0 } });
-    EXPECT_EQ(PriceChoices(goods), (QStringList { "100", "90.55", "0" }));
+    // The picked price goes into a document: it is listed whole, not cut.
+    EXPECT_EQ(PriceChoices(goods), (QStringList { "100", "90.555", "0" }));
 }
 
 TEST(ChooseActions, KindsStatementsAndStock)
