@@ -105,7 +105,10 @@ QString CustomerScopeCondition(const QString& scope)
         return {};
     QStringList terms;
     for (const QString& part : SplitString(scope, QStringLiteral("|")))
-        terms.append(QStringLiteral("customer.class like ") + SqlQuote(QLatin1Char('%') + part + QLatin1Char('%')));
+        // An empty piece ("A|", "|B") would read like '%%' and open every
+        // customer to a restricted user; it limits nothing, so it adds nothing.
+        if (!part.isEmpty())
+            terms.append(QStringLiteral("customer.class like ") + SqlQuote(QLatin1Char('%') + part + QLatin1Char('%')));
     return terms.join(QStringLiteral(" or "));
 }
 

@@ -37,7 +37,8 @@ QString AppendCondition(const QString& sql, const QString& condition);
 // a whole number, else a quoted literal.
 QString SqlIdText(const QString& id);
 // The operator's customer scope (userinfo.customer, parts joined by "|") as
-// one condition; empty when the scope is empty.
+// one condition; empty when the scope is empty or names no class at all.
+// Empty pieces are passed over: they would match every customer.
 QString CustomerScopeCondition(const QString& scope);
 
 // The parts of a chooser's list query.

@@ -213,6 +213,14 @@ TEST_F(ScopeRows, TypedFiltersStayInsideTheOperatorsScope)
     EXPECT_EQ(Ids(ComposeChooseList(in).sql), (QList<int> { 1, 3 }));
 }
 
+TEST_F(ScopeRows, AnEmptyPieceOfTheScopeOpensNoOtherCustomer)
+{
+    for (const char* scope : { "/零售客户/A|", "|/零售客户/A", "/零售客户/A||" })
+        EXPECT_EQ(Ids(ComposeChooseList(Customers(QString::fromUtf8(scope))).baseSql + QStringLiteral(" order by id")),
+            (QList<int> { 1 }))
+            << scope;
+}
+
 TEST_F(ScopeRows, QueryConditionsFindWhatWasTyped)
 {
     const QString base = ComposeChooseList(Customers()).baseSql;
