@@ -279,6 +279,10 @@ bool RaiseCounters(QSqlDatabase& db, QString* error)
 bool FillDatabase(QSqlDatabase& db, const QString& kind, QString* error)
 {
     const QString root = ScriptDir();
+    // The entry-form table is one definition shared by the client's and the server's files.
+    if (kind != QLatin1String("business")
+        && !RunSqlScript(db, QDir(root).absoluteFilePath(QStringLiteral("schema/writeset.sql")), error))
+        return false;
     if (!RunSqlScript(db, QDir(root).absoluteFilePath(QStringLiteral("schema/%1.sql").arg(kind)), error))
         return false;
     if (!Exec(db, QStringLiteral("BEGIN IMMEDIATE"), error))

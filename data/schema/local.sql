@@ -2,37 +2,8 @@
 -- databaseset), the client's own settings and the layout editor's table.
 -- Readers order the rows of one name and row kind by ord; rows may share
 -- an ord. The rows of one table in databaseset are read in stored (rowid)
--- order, which is the column order of the table's local twin.
-
--- Entry forms: one row per table and field of an entry kind (wname).
-CREATE TABLE writeset (
-  wname TEXT,
-  setname TEXT,
-  ord INTEGER NOT NULL DEFAULT 0,
-  etname TEXT,
-  cfname TEXT,
-  efname TEXT,
-  wkind TEXT,
-  width INTEGER NOT NULL DEFAULT 0,
-  wobject TEXT,
-  xzname TEXT,
-  site TEXT,
-  lft INTEGER NOT NULL DEFAULT 0,
-  tp INTEGER NOT NULL DEFAULT 0,
-  height INTEGER NOT NULL DEFAULT 0,
-  ifkey TEXT,
-  ifw TEXT,
-  readonly TEXT,
-  require TEXT,
-  ifcanw TEXT,
-  ifonly TEXT,
-  def TEXT,
-  beg TEXT,
-  slist TEXT,
-  xzparam TEXT,
-  idstring TEXT,
-  bxwrite TEXT
-);
+-- order, which is the column order of the table's local twin. The writeset
+-- table is made by writeset.sql, shared with the server's serverset.db.
 
 -- Reports and pickers: tables, conditions, result columns, grouping and sorting of a report (rname).
 CREATE TABLE readset (

@@ -195,6 +195,7 @@ TEST_P(SeedLoaderTest, RefusesAMalformedRowWithItsLine)
     const QString seedDir = dir.filePath(QStringLiteral("scripts/seed/local"));
     ASSERT_TRUE(QDir().mkpath(schemaDir) && QDir().mkpath(seedDir));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PQ_SOURCE_DIR "/data/schema/local.sql"), schemaDir + QStringLiteral("/local.sql")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PQ_SOURCE_DIR "/data/schema/writeset.sql"), schemaDir + QStringLiteral("/writeset.sql")));
     QFile seed(seedDir + QStringLiteral("/10-systemset.tsv"));
     ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
     seed.write(GetParam().text);
@@ -222,6 +223,7 @@ TEST_F(SchemaTest, SeedValuesKeepEscapesEmptiesAndNulls)
     const QString seedDir = dir.filePath(QStringLiteral("scripts/seed/local"));
     ASSERT_TRUE(QDir().mkpath(schemaDir) && QDir().mkpath(seedDir));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PQ_SOURCE_DIR "/data/schema/local.sql"), schemaDir + QStringLiteral("/local.sql")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PQ_SOURCE_DIR "/data/schema/writeset.sql"), schemaDir + QStringLiteral("/writeset.sql")));
     QFile seed(seedDir + QStringLiteral("/40-writeset-fields.tsv"));
     ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
     seed.write("WNAME\tord\tcfname\tslist\tdef\r\n"
