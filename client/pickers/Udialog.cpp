@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWidgetAction>
@@ -109,6 +111,8 @@ QString TFdialog::Text(const QString& name) const
         return box->currentText();
     if (auto* label = qobject_cast<QLabel*>(w))
         return label->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        return memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return {};
 }
 
@@ -186,6 +190,32 @@ QFrame* TFdialog::AddBevel(int left, int top, int width)
     bevel->setGeometry(left, top, width, 7);
     bevel->show();
     return bevel;
+}
+
+QRadioButton* TFdialog::AddRadio(const QString& name, const QString& caption, int left, int top, int width, QWidget* group)
+{
+    auto* radio = new QRadioButton(caption, group ? group : GroupBox1);
+    radio->setGeometry(left, top, qMax(width, radio->sizeHint().width()), qMax(17, radio->sizeHint().height()));
+    Adopt(radio, name);
+    return radio;
+}
+
+QGroupBox* TFdialog::AddGroup(const QString& title, const QRect& geometry)
+{
+    auto* group = new QGroupBox(title, this);
+    group->setGeometry(geometry);
+    group->show();
+    return group;
+}
+
+QPlainTextEdit* TFdialog::AddMemo(const QString& name, int left, int top, int width, int height)
+{
+    auto* memo = new QPlainTextEdit(GroupBox1);
+    memo->setGeometry(left, top, width, height);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    Adopt(memo, name);
+    return memo;
 }
 
 TDropDate* TFdialog::AddDatePicker(const QString& name, QWidget* field)
@@ -513,6 +543,14 @@ void RegisterDialogFamilies()
     done = true;
     RegisterLoginDialogModes();
     RegisterQueryDialogModes();
+    RegisterSignInDialogModes();
+    RegisterSortDialogModes();
+    RegisterBasisDialogModes();
+    RegisterDueDateDialogModes();
+    RegisterGoodsDialogModes();
+    RegisterStockDialogModes();
+    RegisterCustomerDialogModes();
+    RegisterValueDialogModes();
     // Each further family of modes adds one line here.
 }
 

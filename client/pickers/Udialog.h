@@ -20,6 +20,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QCalendarWidget;
+class QPlainTextEdit;
+class QRadioButton;
 
 // A run-time date picker: only its drop-down button shows; the chosen date
 // is written into its field as yyyy-MM-dd.
@@ -73,7 +75,8 @@ public:
     // ---- run-time controls, found by name without regard to letter case
     QWidget* Control(const QString& name) const;
     template <class T> T* Find(const QString& name) const { return dynamic_cast<T*>(Control(name)); }
-    // The text of a field, a combo box or a label by name; "" when none.
+    // The text of a field, a combo box, a label or a memo (lines joined by
+    // CR LF) by name; "" when none.
     QString Text(const QString& name) const;
     // Every control the mode made, in creation order (the tab order).
     QList<QWidget*> Created() const;
@@ -89,6 +92,12 @@ public:
     QCheckBox* AddCheckBox(const QString& name, const QString& text, int left, int top, int width);
     // A bottom-line bevel, 7 high.
     QFrame* AddBevel(int left, int top, int width);
+    // A radio button in group (the prompt group when none).
+    QRadioButton* AddRadio(const QString& name, const QString& caption, int left, int top, int width, QWidget* group = nullptr);
+    // A further group box of the window, beside the prompt group.
+    QGroupBox* AddGroup(const QString& title, const QRect& geometry);
+    // A multi-line field with a vertical scroll bar; Enter starts a new line.
+    QPlainTextEdit* AddMemo(const QString& name, int left, int top, int width, int height);
     // A date picker directly right of its field, writing into the field
     // named by DatePickerChange.
     TDropDate* AddDatePicker(const QString& name, QWidget* field);
@@ -164,6 +173,14 @@ bool DialogModeAvailable(const QString& mode);
 // The families of modes; each adds its register function here and one line
 // in RegisterDialogFamilies (Udialog.cpp).
 void RegisterLoginDialogModes(); // 用户登录, 修改密码, 用户密码, 日期录入, 当前日期, 选择帐套
+void RegisterSignInDialogModes(); // 职员签到
+void RegisterSortDialogModes();   // the sort and ranking modes
+void RegisterBasisDialogModes();  // 价格方式, 毛利方式
+void RegisterDueDateDialogModes(); // 往来期限, 单据应收期限, 单据应付期限
+void RegisterGoodsDialogModes();  // 修改商品价格, 修改零售折扣, 修改商品折扣, 商品批量修改
+void RegisterStockDialogModes();  // 盘点数量, 条码盘点, 期初条码扫描, 期初库存商品, 设置库存上下限, 设置单个仓库上下限
+void RegisterCustomerDialogModes(); // 往来限额, 客商批量修改, 期初应收应付款, 期初客户消费金额, 其它科目期初, 权限范围
+void RegisterValueDialogModes();  // 工资录入, 眼镜状态, 修改单据编号, 打印项目名称, 修改单据
 
 // Shows the dialog modally (exec). Tests replace the runner to drive the
 // dialog instead; Set* answers the previous one.

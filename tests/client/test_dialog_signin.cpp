@@ -1,0 +1,170 @@
+// The staff sign-in mode against a real server: each sign-in is one
+// timebook row on the business date with the clock's time, a second swipe
+// of the same card and shift is only reported, an unknown card is refused,
+// nothing is sent without a card or a shift, and the window stays open for
+// the next employee throughout. The clock pauses while a failed time
+// request is being reported.
+#include "loginfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+class SignIn : public LoginFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        LoginFixture::SetUpTestSuite();
+        if (!s_error.isEmpty())
+            return;
+        WireClient link;
+        if (!link.connectTo(QStringLiteral("127.0.0.1"), s_server->port)) {
+            s_error = QStringLiteral("no link");
+            return;
+        }
+        link.exec(1, S("insert into employee (id, number, name, qdkh) values (501, 'E01', '王芳', '8001')"));
+        link.exec(1, S("insert into employee (id, number, name, qdkh) values (502, 'E02', '赵强', '8002')"));
+    }
+    int Rows(const QString& where = QString())
+    {
+        return One(QStringLiteral("select count(*) from timebook") + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where)).toInt();
+    }
+    // What OK showed, one box.
+    QString Ok(TFdialog& d)
+    {
+        const qsizetype before = m_captured->shown.size();
+        d.OkButton->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.Results.isEmpty());
+        EXPECT_EQ(m_captured->shown.size(), before + 1);
+        return m_captured->shown.size() > before ? m_captured->shown.last().text : QString();
+    }
+};
+
+TEST_F(SignIn, StaffSignInOneAfterAnotherOnTheBusinessDate)
+{
+    As(S("超级用户"));
+    m_main->BusinessDate = S("2011-03-15"); // not the machine's date
+    const int before = Rows();
+    QString shownTime;
+    bool ran = false;
+    const DialogRunner previous = SetDialogRunner([&](TFdialog& d) {
+        ran = true;
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.windowTitle(), S("职员签到"));
+        EXPECT_EQ(d.OkButton->text(), S("签到(&Q)"));
+        EXPECT_EQ(d.CancelButton->text(), S("退出(&C)"));
+        EXPECT_TRUE(d.Timer1.isActive());
+        EXPECT_EQ(d.Timer1.interval(), 1000);
+        auto* clock = d.Find<QLabel>(S("dqtime"));
+        ASSERT_NE(clock, nullptr);
+        EXPECT_TRUE(QRegularExpression(S("^\\d\\d:\\d\\d:\\d\\d$")).match(clock->text()).hasMatch()) << clock->text().toStdString();
+        auto* shift = d.Find<QComboBox>(S("combobox1"));
+        auto* card = d.Find<QLineEdit>(S("maskedit1"));
+        EXPECT_EQ(shift->count(), 6);
+        EXPECT_EQ(shift->currentText(), S("早班上班"));
+        EXPECT_EQ(card->echoMode(), QLineEdit::Password);
+
+        // Nothing is sent without a card or a shift.
+        EXPECT_EQ(Ok(d), S("请输入签到卡号。"));
+        card->setText(S("8001"));
+        shift->setCurrentIndex(-1);
+        EXPECT_EQ(Ok(d), S("请选择班时。"));
+        EXPECT_EQ(Rows(), before);
+
+        shift->setCurrentIndex(shift->findText(S("中班上班")));
+        shownTime = clock->text();
+        const QString first = Ok(d);
+        EXPECT_TRUE(first.startsWith(S("王芳中班上班【2011-03-15 "))) << first.toStdString();
+        EXPECT_TRUE(first.endsWith(S("】")));
+        EXPECT_EQ(card->text(), S("8001")); // the field keeps its value
+        EXPECT_EQ(Ok(d), S("王芳中班上班已刷卡。"));
+
+        card->setText(S("9999"));
+        EXPECT_EQ(Ok(d), S("签到卡号不正确，请重新输入。"));
+        card->setText(S("8002"));
+        EXPECT_TRUE(Ok(d).startsWith(S("赵强中班上班【2011-03-15 ")));
+        d.CancelButton->click();
+        EXPECT_FALSE(d.Timer1.isActive());
+    });
+    const DialogOutcome outcome = AskDialog(S("职员签到"));
+    SetDialogRunner(previous);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(outcome.results.isEmpty());
+    EXPECT_FALSE(outcome.accepted);
+    EXPECT_EQ(Rows(), before + 2);
+    EXPECT_EQ(Rows(S("rq='2011-03-15' and employeeid=501 and bsmc='中班上班'")), 1);
+    EXPECT_EQ(Rows(S("rq='2011-03-15' and employeeid=502 and bsmc='中班上班'")), 1);
+    // The time sent is the clock's, as last shown (at most a second old).
+    const QString recorded = One(S("select qdtime from timebook where employeeid=501 and rq='2011-03-15'"));
+    const QTime a = QTime::fromString(shownTime, S("hh:mm:ss"));
+    const QTime b = QTime::fromString(recorded, S("hh:mm:ss"));
+    ASSERT_TRUE(a.isValid() && b.isValid()) << recorded.toStdString();
+    EXPECT_LE(qAbs(a.secsTo(b)), 2);
+}
+
+TEST_F(SignIn, TheMenuCommandOpensTheSignInMode)
+{
+    EXPECT_TRUE(DialogModeAvailable(S("职员签到")));
+    As(S("超级用户"));
+    DialogScript script;
+    WindowFields fields;
+    fields.set(S("DialogMode"), S("职员签到"));
+    OpenWindow(S("TFdialog"), fields);
+    EXPECT_EQ(script.modes, QStringList { S("职员签到") });
+}
+
+// A time request that fails is reported once; the clock waits for the box.
+TEST(SignInClock, PausesWhileAFailedTimeRequestIsReported)
+{
+    ScriptedServer server([](const QCborMap& request) {
+        const QString op = request.value(QStringLiteral("op")).toString();
+        if (op == QLatin1String("open"))
+            return ScriptedServer::Rows();
+        if (request.value(QStringLiteral("method")).toString() == QLatin1String("getnowtime"))
+            return Wire::ErrorReply(QStringLiteral("clock broken"));
+        return ScriptedServer::Ok();
+    });
+    QTemporaryDir dir;
+    SetDataDir(dir.path());
+    SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+    Tdata module;
+    data = &module;
+    QString error;
+    ASSERT_TRUE(module.OpenLocalDatabases(&error));
+    int boxes = 0;
+    bool pausedDuringBox = true;
+    TFdialog* open = nullptr;
+    const MessagePresenter previous = SetMessagePresenter([&](const QString&, const QString&) {
+        ++boxes;
+        if (open && open->Timer1.isActive())
+            pausedDuringBox = false;
+    });
+    module.ConnectServer(QStringLiteral("127.0.0.1"), server.port);
+    boxes = 0;
+    TFdialog dialog;
+    open = &dialog;
+    dialog.DialogMode = S("职员签到");
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(pausedDuringBox);
+    EXPECT_TRUE(dialog.Timer1.isActive()); // running again once the box is closed
+    QMetaObject::invokeMethod(&dialog.Timer1, "timeout");
+    EXPECT_EQ(boxes, 2);
+    EXPECT_TRUE(pausedDuringBox);
+    dialog.reject();
+    EXPECT_FALSE(dialog.Timer1.isActive());
+    SetMessagePresenter(previous);
+    data = nullptr;
+    SetScriptDir(QString());
+    SetDataDir(QString());
+}
+
+} // namespace
