@@ -80,7 +80,13 @@ void AcceptSignIn(TFdialog& d)
     const QString reply
         = ::data->Call(QStringLiteral("zyqd"), { PipeText::Join({ date, d.Text(kClock), card, shift }) });
     d.Message(reply == QStringLiteral("false") ? QStringLiteral("操作失败。") : reply);
-    // The window stays open, its fields as they are, for the next employee.
+    // The window stays open, its fields as they are, for the next employee:
+    // the card number is selected so that the next swipe replaces it.
+    if (auto* field = d.Find<QLineEdit>(QStringLiteral("MaskEdit1"))) {
+        d.activateWindow();
+        field->setFocus();
+        field->selectAll();
+    }
 }
 
 void CloseSignIn(TFdialog& d) { d.Timer1.stop(); }

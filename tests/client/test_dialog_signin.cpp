@@ -83,7 +83,9 @@ TEST_F(SignIn, StaffSignInOneAfterAnotherOnTheBusinessDate)
         const QString first = Ok(d);
         EXPECT_TRUE(first.startsWith(S("王芳中班上班【2011-03-15 "))) << first.toStdString();
         EXPECT_TRUE(first.endsWith(S("】")));
-        EXPECT_EQ(card->text(), S("8001")); // the field keeps its value
+        EXPECT_EQ(card->text(), S("8001")); // the field keeps its value,
+        EXPECT_EQ(card->selectedText(), S("8001")); // ready to be replaced by the next card
+        EXPECT_EQ(shift->currentText(), S("中班上班"));
         EXPECT_EQ(Ok(d), S("王芳中班上班已刷卡。"));
 
         card->setText(S("9999"));
