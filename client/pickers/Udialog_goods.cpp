@@ -20,32 +20,80 @@ QStringList Names(int count)
     return names;
 }
 
-// ---- 修改商品价格
+// ---- 修改商品价格, 修改零售折扣, 修改商品折扣: rows of numbers
 
-void BuildPrices(TFdialog& d)
+struct NumberMode {
+    const char* mode;
+    const char* caption;
+    const char* prompt;
+    QList<ValueRow> rows;
+    const char* fill;   // what an empty field becomes before the check
+    bool focusFailing;  // the first field that is not a number gets the focus
+};
+
+const QList<NumberMode>& NumberModes()
 {
-    d.setWindowTitle(QStringLiteral("修改商品价格"));
-    d.SetPrompt(QStringLiteral("请输入商品价格"));
-    BuildValueRows(d, { { "零售价", "edit1", 150, 0 },
-                        { "批发价", "edit2", 150, 1 },
-                        { "售价3", "edit3", 150, 2 },
-                        { "售价4", "edit4", 150, 3 },
-                        { "调拨价", "edit5", 150, 4 },
-                        { "最近进价", "edit6", 138, 5 },
-                        { "建议零售价", "edit7", 138, 6 } });
+    static const QList<NumberMode> modes {
+        { "修改商品价格", "修改商品价格", "请输入商品价格",
+          { { "零售价", "edit1", 150, 0 },
+            { "批发价", "edit2", 150, 1 },
+            { "售价3", "edit3", 150, 2 },
+            { "售价4", "edit4", 150, 3 },
+            { "调拨价", "edit5", 150, 4 },
+            { "最近进价", "edit6", 138, 5 },
+            { "建议零售价", "edit7", 138, 6 } },
+          "0", false },
+        { "修改零售折扣", "修改会员折扣", "请输入会员折扣",
+          { { "默认折扣", "edit1", 150, 0 },
+            { "一级会员折扣", "edit2", 150, 1 },
+            { "二级会员折扣", "edit3", 150, 2 },
+            { "三级会员折扣", "edit4", 150, 3 },
+            { "四级会员折扣", "edit5", 150, 4 },
+            { "五级会员折扣", "edit6", 150, 5 },
+            { "六级会员折扣", "edit7", 150, 6 },
+            { "七级会员折扣", "edit8", 150, 7 } },
+          "0", true },
+        // The transfer and purchase factors start as the wholesale and
+        // price-3 factors: the opener passes the same "1" for all.
+        { "修改商品折扣", "修改商品折扣", "请输入商品折扣率",
+          { { "零售价折扣率", "edit1", 150, 0 },
+            { "批发价折扣率", "edit2", 150, 1 },
+            { "售价3折扣率", "edit3", 150, 2 },
+            { "售价4折扣率", "edit4", 150, 3 },
+            { "调拨价折扣率", "edit5", 150, 1 },
+            { "进货价折扣率", "edit6", 150, 2 } },
+          "1", false },
+    };
+    return modes;
+}
+
+const NumberMode& FindNumberMode(const QString& mode)
+{
+    for (const NumberMode& m : NumberModes())
+        if (mode == QString::fromUtf8(m.mode))
+            return m;
+    return NumberModes().first();
+}
+
+void BuildNumbers(TFdialog& d)
+{
+    const NumberMode& m = FindNumberMode(d.DialogMode);
+    d.setWindowTitle(QString::fromUtf8(m.caption));
+    d.SetPrompt(QString::fromUtf8(m.prompt));
+    BuildValueRows(d, m.rows);
     d.FinishLayout();
 }
 
-// Every field empty → fill, then all must be numbers; the first failing
-// field gets the focus when focusFailing.
-void AcceptNumbers(TFdialog& d, int count, const QString& fill, bool focusFailing)
+// Every empty field is filled first (visibly); then all must be numbers.
+void AcceptNumbers(TFdialog& d)
 {
-    const QStringList names = Names(count);
-    FillEmpty(d, names, fill);
+    const NumberMode& m = FindNumberMode(d.DialogMode);
+    const QStringList names = Names(int(m.rows.size()));
+    FillEmpty(d, names, QString::fromUtf8(m.fill));
     for (const QString& name : names) {
         if (!IsDecimalText(d.Text(name))) {
             d.Message(kNotNumber);
-            if (focusFailing)
+            if (m.focusFailing)
                 d.Find<QLineEdit>(name)->setFocus();
             return;
         }
@@ -53,46 +101,6 @@ void AcceptNumbers(TFdialog& d, int count, const QString& fill, bool focusFailin
     d.Results = Texts(d, names);
     d.CloseWithResults();
 }
-
-void AcceptPrices(TFdialog& d) { AcceptNumbers(d, 7, QStringLiteral("0"), false); }
-
-// ---- 修改零售折扣
-
-void BuildMemberDiscounts(TFdialog& d)
-{
-    d.setWindowTitle(QStringLiteral("修改会员折扣"));
-    d.SetPrompt(QStringLiteral("请输入会员折扣"));
-    BuildValueRows(d, { { "默认折扣", "edit1", 150, 0 },
-                        { "一级会员折扣", "edit2", 150, 1 },
-                        { "二级会员折扣", "edit3", 150, 2 },
-                        { "三级会员折扣", "edit4", 150, 3 },
-                        { "四级会员折扣", "edit5", 150, 4 },
-                        { "五级会员折扣", "edit6", 150, 5 },
-                        { "六级会员折扣", "edit7", 150, 6 },
-                        { "七级会员折扣", "edit8", 150, 7 } });
-    d.FinishLayout();
-}
-
-void AcceptMemberDiscounts(TFdialog& d) { AcceptNumbers(d, 8, QStringLiteral("0"), true); }
-
-// ---- 修改商品折扣
-
-void BuildFactors(TFdialog& d)
-{
-    d.setWindowTitle(QStringLiteral("修改商品折扣"));
-    d.SetPrompt(QStringLiteral("请输入商品折扣率"));
-    // The transfer and purchase factors start as the wholesale and price-3
-    // factors: the opener passes the same "1" for all.
-    BuildValueRows(d, { { "零售价折扣率", "edit1", 150, 0 },
-                        { "批发价折扣率", "edit2", 150, 1 },
-                        { "售价3折扣率", "edit3", 150, 2 },
-                        { "售价4折扣率", "edit4", 150, 3 },
-                        { "调拨价折扣率", "edit5", 150, 1 },
-                        { "进货价折扣率", "edit6", 150, 2 } });
-    d.FinishLayout();
-}
-
-void AcceptFactors(TFdialog& d) { AcceptNumbers(d, 6, QStringLiteral("1"), false); }
 
 // ---- 商品批量修改
 
@@ -174,8 +182,9 @@ void AcceptBatchGoods(TFdialog& d)
 
 void RegisterGoodsDialogModes()
 {
-    RegisterDialogModeBlock({ { QStringLiteral("修改商品价格") }, BuildPrices, AcceptPrices, {} });
-    RegisterDialogModeBlock({ { QStringLiteral("修改零售折扣") }, BuildMemberDiscounts, AcceptMemberDiscounts, {} });
-    RegisterDialogModeBlock({ { QStringLiteral("修改商品折扣") }, BuildFactors, AcceptFactors, {} });
+    QStringList numbers;
+    for (const NumberMode& m : NumberModes())
+        numbers.append(QString::fromUtf8(m.mode));
+    RegisterDialogModeBlock({ numbers, BuildNumbers, AcceptNumbers, {} });
     RegisterDialogModeBlock({ { QStringLiteral("商品批量修改") }, BuildBatchGoods, AcceptBatchGoods, {} });
 }

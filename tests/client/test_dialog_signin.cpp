@@ -17,18 +17,13 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 
 class SignIn : public LoginFixture {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        LoginFixture::SetUpTestSuite();
-        if (!s_error.isEmpty())
-            return;
-        WireClient link;
-        if (!link.connectTo(QStringLiteral("127.0.0.1"), s_server->port)) {
-            s_error = QStringLiteral("no link");
-            return;
-        }
-        link.exec(1, S("insert into employee (id, number, name, qdkh) values (501, 'E01', '王芳', '8001')"));
-        link.exec(1, S("insert into employee (id, number, name, qdkh) values (502, 'E02', '赵强', '8002')"));
+        ASSERT_NO_FATAL_FAILURE(LoginFixture::SetUp());
+        // Two employees with sign-in cards.
+        for (const char* sql : { "insert or ignore into employee (id, number, name, qdkh) values (501, 'E01', '王芳', '8001')",
+                                 "insert or ignore into employee (id, number, name, qdkh) values (502, 'E02', '赵强', '8002')" })
+            m_module->SocketConnection1.exec(1, S(sql));
     }
     int Rows(const QString& where = QString())
     {
