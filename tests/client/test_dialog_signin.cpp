@@ -117,36 +117,51 @@ TEST_F(SignIn, TheMenuCommandOpensTheSignInMode)
     EXPECT_EQ(script.modes, QStringList { S("职员签到") });
 }
 
+// The sign-in mode against a stand-in server whose answers a real one does
+// not give: a clock that fails and a write that fails.
+class SignInStandIn : public ClientFixture {
+protected:
+    void Start(std::function<QCborMap(const QString& method, const QCborMap& request)> reply)
+    {
+        m_server = std::make_unique<ScriptedServer>([reply](const QCborMap& request) {
+            if (request.value(QStringLiteral("op")).toString() == QLatin1String("open"))
+                return ScriptedServer::Rows();
+            return reply(request.value(QStringLiteral("method")).toString(), request);
+        });
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), m_server->port);
+        m_captured->shown.clear();
+    }
+    static QCborMap Result(const QString& text)
+    {
+        QCborMap m = ScriptedServer::Ok();
+        m.insert(QStringLiteral("result"), text);
+        return m;
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        Fmain = nullptr;
+        m_server.reset();
+        ClientFixture::TearDown();
+    }
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<TFmain> m_main;
+};
+
 // A time request that fails is reported once; the clock waits for the box.
-TEST(SignInClock, PausesWhileAFailedTimeRequestIsReported)
+TEST_F(SignInStandIn, TheClockPausesWhileAFailedTimeRequestIsReported)
 {
-    ScriptedServer server([](const QCborMap& request) {
-        const QString op = request.value(QStringLiteral("op")).toString();
-        if (op == QLatin1String("open"))
-            return ScriptedServer::Rows();
-        if (request.value(QStringLiteral("method")).toString() == QLatin1String("getnowtime"))
-            return Wire::ErrorReply(QStringLiteral("clock broken"));
-        return ScriptedServer::Ok();
+    Start([](const QString& method, const QCborMap&) {
+        return method == QLatin1String("getnowtime") ? Wire::ErrorReply(QStringLiteral("clock broken")) : ScriptedServer::Ok();
     });
-    QTemporaryDir dir;
-    SetDataDir(dir.path());
-    SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
-    Tdata module;
-    data = &module;
-    QString error;
-    ASSERT_TRUE(module.OpenLocalDatabases(&error));
     int boxes = 0;
     bool pausedDuringBox = true;
-    TFdialog* open = nullptr;
+    TFdialog dialog;
     const MessagePresenter previous = SetMessagePresenter([&](const QString&, const QString&) {
         ++boxes;
-        if (open && open->Timer1.isActive())
+        if (dialog.Timer1.isActive())
             pausedDuringBox = false;
     });
-    module.ConnectServer(QStringLiteral("127.0.0.1"), server.port);
-    boxes = 0;
-    TFdialog dialog;
-    open = &dialog;
     dialog.DialogMode = S("职员签到");
     dialog.show();
     QCoreApplication::processEvents();
@@ -159,9 +174,39 @@ TEST(SignInClock, PausesWhileAFailedTimeRequestIsReported)
     dialog.reject();
     EXPECT_FALSE(dialog.Timer1.isActive());
     SetMessagePresenter(previous);
-    data = nullptr;
-    SetScriptDir(QString());
-    SetDataDir(QString());
+}
+
+// The record sent: business date, the clock's time, card, shift; a failed
+// write answers "操作失败。".
+TEST_F(SignInStandIn, AFailedWriteShowsTheFailureAndTheRecordIsTheBusinessDateAndTheShownTime)
+{
+    QStringList sent;
+    Start([&sent](const QString& method, const QCborMap& request) {
+        if (method == QLatin1String("getnowtime"))
+            return Result(QStringLiteral("08:59:58"));
+        if (method == QLatin1String("zyqd")) {
+            sent.append(request.value(QStringLiteral("args")).toArray().toVariantList().value(0).toString());
+            return Result(QStringLiteral("false"));
+        }
+        return ScriptedServer::Ok();
+    });
+    m_main = std::make_unique<TFmain>();
+    Fmain = m_main.get();
+    m_main->BusinessDate = S("2010-07-01");
+    TFdialog dialog;
+    dialog.DialogMode = S("职员签到");
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.Find<QComboBox>(S("combobox1"))->setCurrentIndex(5);
+    dialog.Find<QLineEdit>(S("MaskEdit1"))->setText(S("77|01"));
+    dialog.OkButton->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Results.isEmpty());
+    ASSERT_EQ(m_captured->shown.size(), 1);
+    EXPECT_EQ(m_captured->shown.first(), (Shown { S("操作失败。"), S("提示") }));
+    // A "|" typed in the card cannot shift the items.
+    EXPECT_EQ(sent, QStringList { S("2010-07-01|08:59:58|77｜01|晚班下班") });
+    dialog.reject();
 }
 
 } // namespace
