@@ -1,12 +1,16 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
+#include "shell/fontmap.h"
+#include "qtchinese.h"
 
 #include <QSettings>
 
 int main(int argc, char** argv)
 {
     Papplication app(argc, argv);
+    InstallQtChinese(app);
+    InstallFontSubstitutions();
     QApplication::setOrganizationName(QStringLiteral("Zeqa"));
     QApplication::setApplicationName(QStringLiteral("Pqorvu"));
     // kProgramTitle is not made the display name: the platform would append

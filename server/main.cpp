@@ -6,6 +6,7 @@
 #include "datadir.h"
 #include "schema.h"
 #include "messagebox.h"
+#include "qtchinese.h"
 #include "core/startup.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ public:
 int main(int argc, char** argv)
 {
     ServerApplication app(argc, argv);
+    InstallQtChinese(app);
     QApplication::setOrganizationName(QStringLiteral("Zeqa"));
     QApplication::setApplicationName(QStringLiteral("server"));
     QApplication::setApplicationDisplayName(kServerTitle);

@@ -11,6 +11,7 @@
 #include "shell/Umain.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
+#include "shell/screenfit.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -185,13 +186,32 @@ protected:
             const bool eye = ctrlOnly && (key->key() == Qt::Key_R || key->key() == Qt::Key_L);
             if (enter || eye) {
                 auto* editor = qobject_cast<QWidget*>(object);
+                auto* line = qobject_cast<QLineEdit*>(editor);
+                const bool refused = line && !m_window->CellInputRefusal(m_grid, m_grid->currentColumn(), line->text()).isEmpty();
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                m_window->DetailGridKeyDown(m_grid, key->key(), key->modifiers());
+                // A refused text keeps the cursor on its cell.
+                if (!refused)
+                    m_window->DetailGridKeyDown(m_grid, key->key(), key->modifiers());
                 return true;
             }
         }
         return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    // A number cell takes only a number: anything else is refused with a
+    // message and the cell keeps what it held.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const QString refusal = m_window->CellInputRefusal(m_grid, index.column(), line->text());
+            if (!refusal.isEmpty()) {
+                line->setText(index.data(Qt::EditRole).toString());
+                ShowMessage(refusal);
+                return;
+            }
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -409,6 +429,8 @@ void TFwcheck::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && HeaderEditKeyDown(focusWidget(), event->key()))
+        return;
     if (event->key() == Qt::Key_End && SupermarketMode) {
         if (QLineEdit* cj = NamedEdit(QStringLiteral("cjmoney")))
             cj->setFocus();
@@ -418,6 +440,35 @@ void TFwcheck::keyPressEvent(QKeyEvent* event)
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+QString TFwcheck::CellInputRefusal(QTableWidget* grid, int col, const QString& text) const
+{
+    if (!grid || !::data || text.trimmed().isEmpty())
+        return {};
+    // By the caption: the first grid of a dismantling document leaves
+    // columns out.
+    const QTableWidgetItem* head = grid->horizontalHeaderItem(col);
+    const WritesetRow* r = head ? DocLines::RowOfCaption(Qgetset1, head->text()) : nullptr;
+    if (!r)
+        return {};
+    const QString table = DetailTable.isEmpty() ? QStringLiteral("detailcheck") : DetailTable;
+    return DocSave::NumberCellRefusal(*r, FormMetadata::Catalogue(::data->Dbsetdata, table), text);
+}
+
+bool TFwcheck::HeaderEditKeyDown(QWidget* field, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (!field || !m_work || !m_work->isAncestorOf(field))
+        return false;
+    for (QWidget* w = field; w && w != m_work; w = w->parentWidget())
+        if (qobject_cast<QTableWidget*>(w))
+            return false;
+    if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field))
+        return false;
+    focusNextChild();
+    return true;
 }
 
 void TFwcheck::closeEvent(QCloseEvent* event)
@@ -661,7 +712,7 @@ void TFwcheck::FormShow()
     ReadOptions();
 
     // Width: the screen less 10, at most 780.
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect screen = AvailableArea(this);
     const int width = screen.width() >= 800 ? 780 : screen.width() - 10;
     resize(width, height());
     Panel1->setGeometry(0, 0, width, height());
@@ -670,7 +721,7 @@ void TFwcheck::FormShow()
 
     BuildDocumentForm();
 
-    move(x(), (screen.height() - height()) / 2);
+    CentreInArea(this, AvailableArea(this));
     FinishCaption();
     QPalette pal = m_work->palette();
     pal.setColor(QPalette::WindowText, Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? Qt::red : Qt::black);
@@ -846,7 +897,7 @@ void TFwcheck::BuildDocumentForm()
 
     // 9. Sizing and focus.
     m_work->resize(m_work->width(), top + 25);
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect screen = AvailableArea(this);
     int boxHeight = top + 25;
     int windowHeight = 5 + boxHeight + 2 + 30 + 27;
     if (windowHeight > screen.height() - 30) {
@@ -937,7 +988,17 @@ void TFwcheck::ApplyDefaults()
         const QString stored = triple ? parts.at(1) : r.efname;
         const QString f = r.efname.toLower();
         if (def == QStringLiteral("上一次的值")) {
-            Qmcheck.SetText(stored, last.value(stored.toLower()));
+            QString value = last.value(stored.toLower());
+            // The first document of an account set has no previous one: a
+            // shop with one store takes that one. (After a document of
+            // another kind the field stays as that document left it.)
+            if (triple && last.isEmpty() && r.etname.compare(QStringLiteral("store"), Qt::CaseInsensitive) == 0) {
+                ClientDataSet4->Close();
+                ClientDataSet4->Open(QStringLiteral("select id from store"));
+                if (ClientDataSet4->RecordCount() == 1)
+                    value = ClientDataSet4->Text(0, QStringLiteral("id"));
+            }
+            Qmcheck.SetText(stored, value);
         } else if (def == QStringLiteral("当前日期") && (f == QStringLiteral("rq") || f == QStringLiteral("qjrq"))) {
             Qmcheck.SetText(r.efname, BizDate());
         } else if (def == QStringLiteral("自动编号") && f == QStringLiteral("number")) {
@@ -1079,8 +1140,17 @@ void TFwcheck::RefreshBound()
             if (m->toPlainText() != text)
                 m->setPlainText(text);
         } else if (auto* c = qobject_cast<QComboBox*>(b.widget.data())) {
-            if (c->currentText() != text)
+            if (c->currentText() == text)
+                continue;
+            if (c->isEditable()) {
                 c->setEditText(text);
+            } else {
+                // A value from elsewhere (a chosen customer) outside the list
+                // is shown as it is.
+                if (c->findText(text) < 0)
+                    c->addItem(text);
+                c->setCurrentIndex(c->findText(text));
+            }
         }
     }
 }
@@ -1176,18 +1246,32 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
             left = m->x() + m->width() + 35;
         } else if (r.wkind == kTyped && r.wobject == QStringLiteral("dbcombobox")) {
             auto* c = new QComboBox(m_work);
-            c->setEditable(true);
             c->setGeometry(cx, cy, r.width, rowHeight);
             const bool power = upper && retail
                 && (r.cfname == QStringLiteral("球镜(左)") || r.cfname == QStringLiteral("球镜(右)") || r.cfname == QStringLiteral("柱镜(左)")
                     || r.cfname == QStringLiteral("柱镜(右)"));
-            if (power)
-                c->addItems(PowerList());
-            else if (!r.slist.isEmpty())
-                c->addItems(r.slist.split(QStringLiteral("，")));
-            c->setEditText(Qmcheck.Text(field));
+            const QString stored = Qmcheck.Text(field);
+            if (power || r.slist.isEmpty()) {
+                c->setEditable(true);
+                if (power)
+                    c->addItems(PowerList());
+                c->setEditText(stored);
+                connect(c, &QComboBox::editTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
+            } else {
+                // A field filled from a fixed list takes only the list's
+                // items, or stays empty; a stored value outside the list is
+                // still shown, not lost.
+                c->setEditable(false);
+                QStringList items = r.slist.split(QStringLiteral("，"));
+                if (!items.contains(QString()))
+                    items.prepend(QString());
+                if (!items.contains(stored))
+                    items.append(stored);
+                c->addItems(items);
+                c->setCurrentIndex(int(items.indexOf(stored)));
+                connect(c, &QComboBox::currentTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
+            }
             c->setEnabled(!ro);
-            connect(c, &QComboBox::editTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
             m_bound.append({ c, field });
             control = c;
             left = c->x() + c->width() + 35;
@@ -1204,6 +1288,9 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
             if (r.xzname == QStringLiteral("日期选择")) {
                 auto* picker = new QDateEdit(QDate::currentDate(), m_work);
                 picker->setCalendarPopup(true);
+                // The picker is reached by the mouse only: Tab and Enter walk
+                // past it, so a stray key never changes the date.
+                picker->setFocusPolicy(Qt::NoFocus);
                 picker->setGeometry(left, top - 4, 22, rowHeight);
                 picker->setProperty(kTag, r.ord);
                 if (upper && entry == QStringLiteral("零售单录入") && field.compare(QStringLiteral("rq"), Qt::CaseInsensitive) == 0
@@ -1271,6 +1358,7 @@ void TFwcheck::MakeGrid(int& top, bool second)
     const QString entry = DocEntryName;
     const bool dismantle = entry == QStringLiteral("拆装/生产单录入");
     const bool large = LargeFont == kTrue;
+    QList<QToolButton*> rowButtons;
     if (entry != QStringLiteral("加工检测单录入")) {
         int count = 7;
         if (dismantle)
@@ -1284,12 +1372,12 @@ void TFwcheck::MakeGrid(int& top, bool second)
             auto* b = new QToolButton(m_work);
             b->setObjectName(QStringLiteral("mySpeedButton%1").arg(first + i));
             b->setText(QStringLiteral("▸"));
-            b->setGeometry(5, top + 20 + (large ? 5 : 0) + i * (large ? 23 : 18), 23, large ? 22 : 17);
             b->setFocusPolicy(Qt::NoFocus);
             const int number = first + i;
             connect(b, &QToolButton::clicked, this, [this, number] { Guarded([&] { RowPickerClick(number); }); });
             b->show();
             m_runtime << b;
+            rowButtons << b;
         }
     }
     auto* grid = new QTableWidget(36, 0, m_work);
@@ -1303,6 +1391,9 @@ void TFwcheck::MakeGrid(int& top, bool second)
         height = PurchaseGridHeight;
     grid->setGeometry(second ? 28 : 29, top, m_work->width() - 29 - 25, height);
     grid->verticalHeader()->hide();
+    // Rows of the laid-out height whatever the font's own line height, so
+    // the rows the row buttons stand beside are all in view.
+    grid->verticalHeader()->setMinimumSectionSize(large ? 22 : 17);
     grid->verticalHeader()->setDefaultSectionSize(large ? 22 : 17);
     grid->horizontalHeader()->setFixedHeight(large ? 22 : 18);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -1352,6 +1443,15 @@ void TFwcheck::MakeGrid(int& top, bool second)
     grid->show();
     m_runtime << grid;
     top = grid->y() + grid->height();
+    // Each row button stands beside its row as the grid draws it, whatever
+    // height the font gives the rows.
+    auto placeRowButtons = [grid, rowButtons] {
+        const int rowsTop = grid->y() + grid->frameWidth() + grid->horizontalHeader()->height();
+        for (int i = 0; i < rowButtons.size(); ++i)
+            rowButtons[i]->setGeometry(5, rowsTop + i * grid->rowHeight(0), 23, grid->rowHeight(0) - 1);
+    };
+    placeRowButtons();
+    connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, placeRowButtons);
 
     // Totals.
     if (entry != QStringLiteral("加工检测单录入")) {
@@ -1674,15 +1774,7 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
         if (ClientDataSet4->RecordCount() == 1) {
             const QHash<QString, QString> record = RowOf(*ClientDataSet4, 0);
             FillGoodsLine(grid, record, lineRow, 0);
-            int firstTyped = 1;
-            for (int c = 1; c < grid->columnCount(); ++c) {
-                const WritesetRow* w = DocLines::RowOfColumn(Qgetset1, c);
-                if (w && w->wkind != kChoice) {
-                    firstTyped = c;
-                    break;
-                }
-            }
-            MoveGridCursor(grid, firstTyped, lineRow);
+            MoveGridCursor(grid, FirstEntryColumn(grid), lineRow);
             const bool merge = SupermarketMode || SalesSupermarketMode
                 || (DocEntryName == QStringLiteral("零售单录入") && row.efname == QStringLiteral("number,goodsid,id"));
             if (merge)
@@ -1733,7 +1825,8 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
         MoveGridCursor(grid, grid->currentColumn(), r + 1);
         ++r;
     }
-    MoveGridCursor(grid, grid->currentColumn(), lineRow);
+    // The clerk goes on where she types next: the quantity of a sale.
+    MoveGridCursor(grid, FirstEntryColumn(grid), lineRow);
     if (!res.extraCondition.isEmpty()) {
         QSqlQuery q(::data->Dbsetdata);
         q.prepare(QStringLiteral("update writeset set xzparam=? where wname=? and setname='细表字段' and ord=?"));
@@ -1742,6 +1835,18 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
         q.addBindValue(row.ord);
         q.exec();
     }
+}
+
+int TFwcheck::FirstEntryColumn(QTableWidget* grid) const
+{
+    int lastChoice = 1;
+    for (int c = 2; c < grid->columnCount(); ++c)
+        if (const WritesetRow* w = DocLines::RowOfColumn(Qgetset1, c); w && w->wkind == kChoice)
+            lastChoice = c;
+    for (int c = lastChoice + 1; c < grid->columnCount(); ++c)
+        if (const WritesetRow* w = DocLines::RowOfColumn(Qgetset1, c); w && w->readonly != kTrue && !grid->isColumnHidden(c))
+            return c;
+    return std::max(2, grid->currentColumn());
 }
 
 void TFwcheck::FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& g, int row, int path)

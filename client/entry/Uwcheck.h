@@ -109,6 +109,15 @@ public:
     void DetailGridExit(QTableWidget* grid);
     // Enter, Ctrl+R, Ctrl+L in a grid (row pickers call it with Enter).
     void DetailGridKeyDown(QTableWidget* grid, int key, Qt::KeyboardModifiers modifiers);
+    // The refusal of a text typed into a detail cell (a number cell takes a
+    // number); empty when the text is taken.
+    QString CellInputRefusal(QTableWidget* grid, int col, const QString& text) const;
+    // The first editable column after the chosen ones (数量 in a sale): where
+    // the cursor goes once a line has its goods.
+    int FirstEntryColumn(QTableWidget* grid) const;
+    // A key in a header field. Enter moves on to the next field as Tab does
+    // (the date pickers are out of that chain); true when the key was used.
+    bool HeaderEditKeyDown(QWidget* field, int key);
     // Moves the grid's cursor to (col, row): the line left is recomputed.
     void MoveGridCursor(QTableWidget* grid, int col, int row);
 

@@ -133,8 +133,18 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in)
     RecordBuffer rec;
     rec.Reset(in.lineFields);
     for (int r = 1; r < grid.RowCount(); ++r) {
-        if (grid.Cell(0, r).isEmpty())
+        if (grid.Cell(0, r).isEmpty()) {
+            for (const WritesetRow& row : in.detailRows) {
+                const QString text = grid.Cell(row.ord + 1, r).trimmed();
+                if (row.wkind != kChoice || text.isEmpty())
+                    continue;
+                const QString what = row.etname == QStringLiteral("subject") ? QStringLiteral("科目") : QStringLiteral("商品");
+                out.ok = false;
+                out.refusal = { QStringLiteral("第%1行没有找到%2“%3”，请重新选择%2。").arg(r).arg(what, text), r, row.ord + 1 };
+                return out;
+            }
             continue;
+        }
         if (in.productGrid) {
             double v = 0;
             const int q = in.roles.QtyCol, p = in.roles.PriceCol;
@@ -208,6 +218,21 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in)
             out.lineSubjects.append(rec.Text(QStringLiteral("subjectid")));
     }
     return out;
+}
+
+QString NumberCellRefusal(const WritesetRow& row, const QList<DatabasesetRow>& lineFields, const QString& text)
+{
+    if (row.wkind == kChoice || text.trimmed().isEmpty())
+        return {};
+    for (const DatabasesetRow& f : lineFields) {
+        if (f.efname.compare(row.efname, Qt::CaseInsensitive) != 0)
+            continue;
+        double v = 0;
+        if ((IsFloatType(f.ftype) || IsIntType(f.ftype)) && !ReadNumber(text, &v))
+            return row.cfname + QStringLiteral("请输入数字。");
+        return {};
+    }
+    return {};
 }
 
 QString ShownStoredValue(const QString& entryName, const QString& field, const QString& stored)

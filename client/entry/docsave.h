@@ -72,8 +72,16 @@ struct LinesResult {
     LineRefusal refusal;
 };
 
-// The lines of one grid, rows 1 to the last, skipping rows without a key.
+// The lines of one grid, rows 1 to the last, skipping empty rows. A row
+// whose chosen cell (goods, account) holds a text that found no record, so
+// the row has no key, is refused: it is named and made current, never
+// dropped silently.
 LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in);
+
+// The refusal of a text typed into a detail cell: a typed column stored in
+// a number field of the line table takes a number or nothing. Empty answer:
+// the text is taken.
+QString NumberCellRefusal(const WritesetRow& row, const QList<DatabasesetRow>& lineFields, const QString& text);
 
 // What a stored line shows in a typed column: the four amounts of a return
 // kind negated back to the positive values the user typed.

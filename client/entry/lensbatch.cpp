@@ -64,6 +64,10 @@ void FillLine(DocLines::CellGrid& grid, Cursor& cursor, const LineRules& rules, 
     const QString ls = Field(g, QStringLiteral("lsprice"));
     if (DocLines::DocTypeIn(entry, { u"零售单" }) || (DocLines::DocTypeIn(entry, { u"零售订单" }) && unlessZero(ls)))
         setPrice(ls);
+    // The retail price column of a purchase or a same-price transfer, as a
+    // picked goods line has it.
+    if (R.RetailPriceCol > 0 && DocLines::DocTypeIn(entry, { u"进货单", u"同价调拨单" }))
+        grid.SetCell(R.RetailPriceCol, row, ls);
     const QString p2 = Field(g, QStringLiteral("price2"));
     if (DocLines::DocTypeIn(entry, { u"批发单", u"销售订单" }) || (DocLines::DocTypeIn(entry, { u"销售退货单" }) && unlessZero(p2)))
         setPrice(p2);

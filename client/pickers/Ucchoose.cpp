@@ -52,6 +52,18 @@ class TreeView : public QTreeWidget {
 public:
     using QTreeWidget::itemFromIndex;
     using QTreeWidget::QTreeWidget;
+
+    // A node still being named takes its text before a button acts on it
+    // (the buttons take no focus, so the editor would stay open).
+    void FinishEditing()
+    {
+        if (state() != QAbstractItemView::EditingState)
+            return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
 };
 
 QIcon NodeIcon(const QWidget* w)
@@ -316,6 +328,7 @@ void TFcchoose::SpeedButton3Click()
 
 void TFcchoose::SpeedButton4Click()
 {
+    static_cast<TreeView*>(TreeView1)->FinishEditing();
     QTreeWidgetItem* selected = TreeView1->currentItem();
     if (!selected)
         return;
@@ -349,6 +362,7 @@ bool TFcchoose::TreeChanged() const
 
 void TFcchoose::SpeedButton8Click()
 {
+    static_cast<TreeView*>(TreeView1)->FinishEditing();
     if (!PickerCheckRight(QStringLiteral("类别树管理权限"), true))
         return;
     if (!TreeChanged())

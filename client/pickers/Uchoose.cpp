@@ -1,4 +1,5 @@
 #include "Uchoose.h"
+#include "shell/screenfit.h"
 
 #include "choosesql.h"
 #include "pickerlinks.h"
@@ -161,15 +162,14 @@ void TFchoose::FormShow()
     }
 
     // 2. Size and place.
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->geometry();
+    {
+        const QRect area = AvailableArea(this);
         int w = area.width() - 4, h = area.height() - 40;
         if (area.width() >= 800)
             w = 780;
         if (area.height() >= 600)
             h = 560;
-        resize(w, h);
-        move(area.center() - QPoint(w / 2, h / 2));
+        PlaceInArea(this, QSize(w, h), area);
     }
 
     // 3.
@@ -304,8 +304,10 @@ void TFchoose::FormShow()
     // 9 to 14. The list query.
     ChooseListInput in;
     in.mode = m;
-    for (const ReadsetRow& r : rows)
+    for (const ReadsetRow& r : rows) {
         in.selectExpressions.append(r.efname);
+        in.selectCaptions.append(r.cfname);
+    }
     in.tableName = TableName;
     in.pickStyle = PickStyle;
     in.stockStoreId = StockStoreId;

@@ -1,4 +1,5 @@
 #include "Ujpchoose.h"
+#include "shell/screenfit.h"
 
 #include "Ucchoose.h"
 #include "Uchoose.h"
@@ -294,8 +295,16 @@ void TFjpchoose::BuildControls()
     // The product: attribute fields with their pickers, and the quadrant.
     auto* product = new QFrame(this);
     {
-        auto* row = new QHBoxLayout(product);
-        row->setContentsMargins(2, 2, 2, 2);
+        // Two rows, so the window fits a 1024-pixel screen: the spectacle
+        // lens attributes, then the contact lens ones, the class and the
+        // quadrant.
+        auto* rows = new QVBoxLayout(product);
+        rows->setContentsMargins(2, 2, 2, 2);
+        rows->setSpacing(2);
+        auto* row = new QHBoxLayout;
+        rows->addLayout(row);
+        auto* second = new QHBoxLayout;
+        rows->addLayout(second);
         struct A {
             const char* label;
             QLineEdit** field;
@@ -303,24 +312,26 @@ void TFjpchoose::BuildControls()
             QPushButton** button;
             void (TFjpchoose::*handler)();
             int width;
+            bool lower;
         };
         const A attributes[] = {
-            { "品名", &EditPm, "EditPm", &SpeedButton1, &TFjpchoose::SpeedButton1Click, 110 },
-            { "折射率", &EditZsl, "EditZsl", &SpeedButton3, &TFjpchoose::SpeedButton3Click, 50 },
-            { "膜层情况", &EditMcqk, "EditMcqk", &SpeedButton2, &TFjpchoose::SpeedButton2Click, 80 },
-            { "下加光", &EditXjg, "EditXjg", &SpeedButton20, &TFjpchoose::SpeedButton20Click, 50 },
-            { "弧度", &EditHd, "EditHd", &SpeedButton10, &TFjpchoose::SpeedButton10Click, 50 },
-            { "含水量", &EditHsl, "EditHsl", &SpeedButton9, &TFjpchoose::SpeedButton9Click, 50 },
-            { "类别", &EditClass, "EditClass", &SpeedButton18, &TFjpchoose::SpeedButton18Click, 150 },
+            { "品名", &EditPm, "EditPm", &SpeedButton1, &TFjpchoose::SpeedButton1Click, 110, false },
+            { "折射率", &EditZsl, "EditZsl", &SpeedButton3, &TFjpchoose::SpeedButton3Click, 50, false },
+            { "膜层情况", &EditMcqk, "EditMcqk", &SpeedButton2, &TFjpchoose::SpeedButton2Click, 80, false },
+            { "下加光", &EditXjg, "EditXjg", &SpeedButton20, &TFjpchoose::SpeedButton20Click, 50, false },
+            { "弧度", &EditHd, "EditHd", &SpeedButton10, &TFjpchoose::SpeedButton10Click, 50, true },
+            { "含水量", &EditHsl, "EditHsl", &SpeedButton9, &TFjpchoose::SpeedButton9Click, 50, true },
+            { "类别", &EditClass, "EditClass", &SpeedButton18, &TFjpchoose::SpeedButton18Click, 150, true },
         };
         for (const A& a : attributes) {
-            row->addWidget(Caption(S(a.label), product));
+            QHBoxLayout* line = a.lower ? second : row;
+            line->addWidget(Caption(S(a.label), product));
             *a.field = edit(a.name, a.width);
-            row->addWidget(*a.field);
+            line->addWidget(*a.field);
             *a.button = PickButton(product);
-            row->addWidget(*a.button);
+            line->addWidget(*a.button);
             connectClick(*a.button, a.handler);
-            row->addSpacing(6);
+            line->addSpacing(6);
         }
         auto* group = new QButtonGroup(this);
         const struct {
@@ -331,7 +342,7 @@ void TFjpchoose::BuildControls()
         for (const auto& r : radios) {
             *r.button = new QRadioButton(r.text, product);
             group->addButton(*r.button);
-            row->addWidget(*r.button);
+            second->addWidget(*r.button);
             connect(*r.button, &QRadioButton::toggled, this, [this](bool on) {
                 if (on)
                     Guarded([this] { RadioButton1Click(); });
@@ -344,6 +355,7 @@ void TFjpchoose::BuildControls()
         QSignalBlocker hold(RadioButton2);
         RadioButton2->setChecked(true);
         row->addStretch(1);
+        second->addStretch(1);
     }
     outer->addWidget(product);
 
@@ -464,6 +476,12 @@ void TFjpchoose::BuildControls()
 
 void TFjpchoose::showEvent(QShowEvent* event)
 {
+    if (!m_shown) {
+        // Size and place come first, so the dialog is never centred on its
+        // opener at one size and then grown past the screen's edge.
+        const QRect area = AvailableArea(this);
+        PlaceInArea(this, QSize(area.width() - 6, area.height() - 50), area);
+    }
     QDialog::showEvent(event);
     if (m_shown)
         return;
@@ -485,10 +503,6 @@ QLineEdit* TFjpchoose::HeaderField(const QString& key) const
 
 void TFjpchoose::FormShow()
 {
-    if (QScreen* s = screen()) {
-        const QRect g = s->geometry();
-        resize(g.width() - 6, g.height() - 50);
-    }
     if (!HeaderValues.isEmpty()) {
         if (JpMode == Jp::kPurchase) {
             AccountLabel->setText(S("付款帐户"));

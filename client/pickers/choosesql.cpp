@@ -134,12 +134,25 @@ ChooseListSql ComposeChooseList(const ChooseListInput& in)
     QString sql;
     if (GoodsStockMode(in.mode, in.pickStyle, in.stockStoreId)) {
         const QString store = SqlIdText(in.stockStoreId);
+        // The list's own columns, the stock after them (the grid fills its
+        // columns by position), the pick counter last.
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        QStringList shown, counter;
+        for (int i = 0; i < in.selectExpressions.size(); ++i) {
+            QString e = SelectExpression(in.selectExpressions.at(i));
+            if (plain.match(e).hasMatch())
+                e = QStringLiteral("goods.") + e;
+            const bool isCounter = i < in.selectCaptions.size() ? in.selectCaptions.at(i) == QStringLiteral("选择次数")
+                                                                 : e == QStringLiteral("goods.xzcs");
+            (isCounter ? counter : shown).append(e);
+        }
+        const QString columns = (shown + QStringList { QStringLiteral("storegoods.kcnumber") } + counter).join(QLatin1Char(','));
         if (in.zeroStockHidden)
-            sql = QStringLiteral("select goods.id,ifc,goods.number,goods.name,storegoods.kcnumber,goods.xzcs from goods,storegoods "
+            sql = QStringLiteral("select ") + columns + QStringLiteral(" from goods,storegoods "
                                  "where goods.id=storegoods.goodsid and storegoods.kcnumber<>0 and storegoods.storeid=")
                 + store;
         else
-            sql = QStringLiteral("select goods.id,ifc,goods.number,goods.name,storegoods.kcnumber,goods.xzcs from goods "
+            sql = QStringLiteral("select ") + columns + QStringLiteral(" from goods "
                                  "left join storegoods on (goods.id=storegoods.goodsid and storegoods.storeid=")
                 + store + QLatin1Char(')');
     } else {

@@ -45,6 +45,7 @@ QString CustomerScopeCondition(const QString& scope);
 struct ChooseListInput {
     QString mode;
     QStringList selectExpressions; // efname of every "查询结果" row, in ord order
+    QStringList selectCaptions;    // cfname of the same rows (the pick counter is "选择次数")
     QString tableName;
     QString pickStyle;
     QString stockStoreId;     // already cleared when the operator may not see stock

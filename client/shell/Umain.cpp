@@ -5,6 +5,7 @@
 #include "Uerror.h"
 #include "datadir.h"
 #include "openers.h"
+#include "screenfit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,10 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
 {
     FirstActivation = true;
     setWindowTitle(kMainCaption);
-    resize(1024, 700);
+    // Maximised on any screen; the geometry stands in where no window
+    // manager honours the state.
+    PlaceInArea(this, AvailableArea(this).size(), AvailableArea(this));
+    setWindowState(windowState() | Qt::WindowMaximized);
     RegisterAllWindowOpeners();
     BuildNavigation();
     RebuildStatusBar();

@@ -7,6 +7,9 @@
 #include "entry/Uwcheck.h"
 #include "shell/Umain.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -71,6 +74,40 @@ protected:
     {
         const QTableWidgetItem* it = g->item(row - 1, col);
         return it ? it->text() : QString();
+    }
+
+    // Types into the grid's cell as a user does: a click on it unless the
+    // cursor is there already, the first key starts the cell editor, the
+    // rest go to it, Enter settles the cell.
+    static void TypeCell(QTableWidget* grid, int row, int col, const QString& text)
+    {
+        if (grid->currentRow() != row - 1 || grid->currentColumn() != col) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, col));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QCoreApplication::processEvents();
+        }
+        if (!grid->hasFocus() && !grid->isAncestorOf(QApplication::focusWidget()))
+            grid->setFocus();
+        bool latin = true;
+        for (const QChar ch : text)
+            latin = latin && ch.unicode() < 128;
+        if (latin) {
+            for (const QChar ch : text) {
+                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+                QTest::keyClicks(target, QString(ch));
+            }
+        } else {
+            // Chinese comes through the input method, into an open editor.
+            grid->edit(grid->currentIndex());
+            QCoreApplication::processEvents();
+            if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                editor->selectAll();
+            QInputMethodEvent typed;
+            typed.setCommitString(text);
+            QApplication::sendEvent(QApplication::focusWidget(), &typed);
+        }
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+        QCoreApplication::processEvents();
     }
 
     QSqlDatabase m_business;

@@ -57,13 +57,24 @@ TEST(ChooseList, QueryOfEachKindOfChooser)
           "select id,ifc,number,name,xzcs from goods where (goods.id=7) order by xzcs,name", true },
         { "stock of a store, zero stock listed",
           with(Goods(), [](auto& i) { i.stockStoreId = QStringLiteral("3"); }),
-          "select goods.id,ifc,goods.number,goods.name,storegoods.kcnumber,goods.xzcs from goods left join storegoods on "
+          "select goods.id,goods.ifc,goods.number,goods.name,storegoods.kcnumber,goods.xzcs from goods left join storegoods on "
           "(goods.id=storegoods.goodsid and storegoods.storeid=3)",
           false },
         { "stock of a store, zero stock hidden",
           with(Goods(), [](auto& i) { i.stockStoreId = QStringLiteral("3"); i.zeroStockHidden = true; }),
-          "select goods.id,ifc,goods.number,goods.name,storegoods.kcnumber,goods.xzcs from goods,storegoods where "
+          "select goods.id,goods.ifc,goods.number,goods.name,storegoods.kcnumber,goods.xzcs from goods,storegoods where "
           "goods.id=storegoods.goodsid and storegoods.kcnumber<>0 and storegoods.storeid=3",
+          false },
+        { "stock after the shipped columns, the pick counter last",
+          with(Goods(), [](auto& i) {
+              i.stockStoreId = QStringLiteral("3");
+              i.selectExpressions = { QStringLiteral("id"), QStringLiteral("ifc"), QStringLiteral("number"), QStringLiteral("name"),
+                                      QStringLiteral("unit"), QStringLiteral("lsprice"), QStringLiteral("xzcs") };
+              i.selectCaptions = { QString(), QStringLiteral("选否"), QStringLiteral("商品编号"), QStringLiteral("商品全名"),
+                                   QStringLiteral("单位"), QStringLiteral("零售价"), QStringLiteral("选择次数") };
+          }),
+          "select goods.id,goods.ifc,goods.number,goods.name,goods.unit,goods.lsprice,storegoods.kcnumber,goods.xzcs from goods "
+          "left join storegoods on (goods.id=storegoods.goodsid and storegoods.storeid=3)",
           false },
         { "store 0 means no stock column",
           with(Goods(), [](auto& i) { i.stockStoreId = QStringLiteral("0"); }), "select id,ifc,number,name,xzcs from goods", false },
@@ -72,7 +83,7 @@ TEST(ChooseList, QueryOfEachKindOfChooser)
           "select id,ifc,number,name,xzcs from goods", false },
         { "a store id that is no number stays a literal",
           with(Goods(), [](auto& i) { i.stockStoreId = QStringLiteral("1) or (1=1"); }),
-          "select goods.id,ifc,goods.number,goods.name,storegoods.kcnumber,goods.xzcs from goods left join storegoods on "
+          "select goods.id,goods.ifc,goods.number,goods.name,storegoods.kcnumber,goods.xzcs from goods left join storegoods on "
           "(goods.id=storegoods.goodsid and storegoods.storeid='1) or (1=1')",
           false },
         { "customers in scope, the opener's or-condition bracketed",

@@ -441,6 +441,10 @@ TEST(DocSaveTexts, DescriptionAndDates)
 // ---- the shipped layouts of the document kinds
 
 #include "clientfixture.h"
+#include "pickers/choosesql.h"
+#include "schema.h"
+
+#include <QSqlError>
 
 namespace {
 
@@ -573,4 +577,49 @@ TEST_F(DocumentLayouts, EveryKindShowsTheColumnsItsPostingReads)
         ASSERT_FALSE(rows.isEmpty()) << kind;
         EXPECT_TRUE(rows.first().xzparam.contains(QString::fromUtf8(root))) << kind;
     }
+}
+
+// Every shipped picker column selects a real column of its table, and the
+// goods picker shows what a clerk picks by.
+TEST_F(DocumentLayouts, EveryPickerColumnIsAColumnOfItsTableAndGoodsShowUnitAndPrice)
+{
+    QString error;
+    const QString file = m_dir.filePath(QStringLiteral("template.db"));
+    ASSERT_TRUE(MakeTemplate(file, &error)) << error.toStdString();
+    QSqlDatabase business = OpenDatabaseFile(file, QStringLiteral("picker-columns"), &error);
+    ASSERT_TRUE(business.isOpen()) << error.toStdString();
+    QSqlDatabase db = m_module->Dbsetdata;
+    QSqlQuery pickers(db);
+    ASSERT_TRUE(pickers.exec(QStringLiteral("select distinct rname from readset where setname='查询结果' order by rname")));
+    int checked = 0;
+    while (pickers.next()) {
+        const QString picker = pickers.value(0).toString();
+        const QString table = FormMetadata::ReadsetTable(db, picker);
+        EXPECT_FALSE(table.isEmpty()) << picker.toStdString();
+        for (const ReadsetRow& r : FormMetadata::Readset(db, picker, QStringLiteral("查询结果"))) {
+            QSqlQuery q(business);
+            EXPECT_TRUE(q.exec(QStringLiteral("select ") + SelectExpression(r.efname) + QStringLiteral(" from ") + table + QStringLiteral(" limit 0")))
+                << picker.toStdString() << " " << r.efname.toStdString() << ": " << q.lastError().text().toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+
+    struct Shows {
+        const char* picker;
+        const char* caption;
+        const char* column;
+    };
+    const Shows goods[] = {
+        { "商品选择", "商品编号", "number" }, { "商品选择", "商品全名", "name" }, { "商品选择", "单位", "unit" },
+        { "商品选择", "零售价", "lsprice" }, { "商品选择", "球镜度", "qgd" }, { "商品选择", "柱镜度", "sgd" },
+    };
+    for (const Shows& s : goods) {
+        bool found = false;
+        for (const ReadsetRow& r : FormMetadata::Readset(db, QString::fromUtf8(s.picker), QStringLiteral("查询结果")))
+            found = found || (r.cfname == QString::fromUtf8(s.caption) && r.efname == QString::fromUtf8(s.column) && r.width > 0);
+        EXPECT_TRUE(found) << s.picker << " " << s.caption;
+    }
+    business = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("picker-columns"));
 }

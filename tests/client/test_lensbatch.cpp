@@ -189,6 +189,21 @@ TEST(LensBatch, PricesDiscountsAndPointsByKind)
     }
 }
 
+TEST(LensBatch, PurchaseLinesShowTheRetailPriceAsAPickedGoodsLineDoes)
+{
+    struct Case {
+        const char* entry;
+        const char* retail; // expected in 零售价
+    };
+    const Case cases[] = { { "进货单录入", "180" }, { "同价调拨单录入", "180" }, { "进货退货单录入", "" }, { "批发单录入", "" } };
+    for (const Case& c : cases) {
+        Lines doc(c.entry, PurchaseColumns());
+        doc.Enter({ PickOf(Goods("41", "J-200", "单光-2.00", { { "lsprice", "180" }, { "jhprice", "60" } }), "3") });
+        EXPECT_EQ(doc.At("零售价", 1), QString::fromUtf8(c.retail)) << c.entry;
+        EXPECT_EQ(doc.At("数量", 1), QStringLiteral("3")) << c.entry;
+    }
+}
+
 TEST(LensBatch, RetailLinesKeepThePointsRateAndDiscountFlagOfTheirNumber)
 {
     Lines doc("零售单录入", SaleColumns());

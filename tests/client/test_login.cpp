@@ -123,6 +123,20 @@ TEST_F(Login, EscClosesWithoutResults)
     EXPECT_FALSE(d->Accepted);
 }
 
+TEST_F(Login, EveryPasswordFieldIsMasked)
+{
+    const struct {
+        const char* mode;
+        const char* field;
+    } fields[] = { { "用户登录", "MaskEdit1" }, { "修改密码", "edit1" }, { "修改密码", "edit2" }, { "用户密码", "edit2" } };
+    for (const auto& f : fields) {
+        auto d = Open(QString::fromUtf8(f.mode), { QStringLiteral("张三"), QString() });
+        auto* edit = d->Find<QLineEdit>(QString::fromUtf8(f.field));
+        ASSERT_TRUE(edit) << f.mode << " " << f.field;
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << f.mode << " " << f.field;
+    }
+}
+
 TEST_F(Login, UserPasswordModeKeepsTheSuperUsersNameAndNeedsAName)
 {
     auto d = Open(QStringLiteral("用户密码"), { QStringLiteral("超级用户"), QStringLiteral("x") });

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -194,7 +195,7 @@ TEST_F(Pickers, PickCountOrderAndStockColumn)
         Show(w);
         EXPECT_EQ(Column(w, 0), (QStringList { "103", "104", "101", "102" }));
         const int stock = ColumnOf(w, S("库存余量"));
-        ASSERT_EQ(stock, 5);
+        ASSERT_EQ(stock, 9); // after 选否, 编号, 全名, 单位, 零售价, 球镜度, 柱镜度
         EXPECT_EQ(Column(w, stock), (QStringList { "", "", "3", "0" }));
     }
     SetOption(S("选择商品时不显示库存数量为零的商品"), S("true"));
@@ -436,6 +437,23 @@ TEST_F(Pickers, TreeEditedMovedAndSavedInTheBlob)
     EXPECT_EQ(added->text(0), S("树脂片"));
     EXPECT_EQ(w.AddedNames, QStringList { S("树脂片") });
     w.SpeedButton4Click();
+    EXPECT_EQ(w.Edit1->text(), S("/") + second->text(0) + S("/树脂片"));
+
+    // A node still being named when 选中 is clicked (the buttons take no
+    // focus): its name is taken first, and the box shows its whole path.
+    w.SpeedButton19Click();
+    QTreeWidgetItem* sibling = w.TreeView1->currentItem();
+    QCoreApplication::processEvents();
+    auto* editor = w.TreeView1->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(S("玻璃片"));
+    QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+    EXPECT_EQ(sibling->text(0), S("玻璃片"));
+    EXPECT_EQ(w.Edit1->text(), S("/") + second->text(0) + S("/玻璃片"));
+    w.SpeedButton7Click();
+    EXPECT_EQ(w.Edit1->text(), QString());
+    w.TreeView1->setCurrentItem(added);
+    QTest::keyClick(w.TreeView1, Qt::Key_Return);
     EXPECT_EQ(w.Edit1->text(), S("/") + second->text(0) + S("/树脂片"));
 
     answer = true;

@@ -62,26 +62,6 @@ protected:
         timer->start();
     }
 
-    // Types into the grid's cell as a user does: a click on it unless the
-    // cursor is there already, the first key starts the cell editor, the
-    // rest go to it, Enter settles the cell.
-    static void TypeCell(QTableWidget* grid, int row, int col, const QString& text)
-    {
-        if (grid->currentRow() != row - 1 || grid->currentColumn() != col) {
-            const QRect cell = grid->visualRect(grid->model()->index(row - 1, col));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QCoreApplication::processEvents();
-        }
-        if (!grid->hasFocus() && !grid->isAncestorOf(QApplication::focusWidget()))
-            grid->setFocus();
-        for (const QChar ch : text) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
-            QTest::keyClicks(target, QString(ch));
-        }
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-
     static QWidget* FieldControl(TFwcheck& w, const QString& efname)
     {
         for (const WritesetRow& r : w.Qgetset)
