@@ -20,8 +20,8 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     FirstActivation = true;
     setWindowTitle(kMainCaption);
     // Maximised on any screen; the geometry stands in where no window
-    // manager honours the state.
-    PlaceInArea(this, AvailableArea(this).size(), AvailableArea(this));
+    // manager honours the state (and draws no frame).
+    setGeometry(AvailableArea(this));
     setWindowState(windowState() | Qt::WindowMaximized);
     RegisterAllWindowOpeners();
     BuildNavigation();

@@ -255,12 +255,16 @@ TEST_F(SchemaTest, TemplateIsReplacedWholeAndKeptWhenPresent)
     ASSERT_TRUE(EnsureTemplate(&error));
     {
         QSqlDatabase t = Open(TemplatePath(), QStringLiteral("test-template-kept"));
-        EXPECT_EQ(One(t, QStringLiteral("select count(*) from store")).toInt(), 1) << "an existing template is kept";
+        EXPECT_EQ(One(t, QStringLiteral("select count(*) from store where name='kept'")).toInt(), 1) << "an existing template is kept";
         t.close();
     }
     ASSERT_TRUE(MakeTemplate(TemplatePath(), &error)) << error.toStdString();
     QSqlDatabase t = Open(TemplatePath(), QStringLiteral("test-template2"));
-    EXPECT_EQ(One(t, QStringLiteral("select count(*) from store")).toInt(), 0) << "MakeTemplate replaces it";
+    EXPECT_EQ(One(t, QStringLiteral("select count(*) from store where name='kept'")).toInt(), 0) << "MakeTemplate replaces it";
+    // A new account set starts with its one store and no stock rows.
+    EXPECT_EQ(One(t, QStringLiteral("select name from store")).toString(), QStringLiteral("总店"));
+    EXPECT_EQ(One(t, QStringLiteral("select count(*) from storegoods")).toInt(), 0);
+    EXPECT_GE(One(t, QStringLiteral("select f_value from systemset where mkey='标识' and name='store'")).toInt(), 1);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
-        Exec(Db, QStringLiteral("insert into store (id, name) values (1, '门店')"));
+        Exec(Db, QStringLiteral("insert or replace into store (id, name) values (1, '门店')"));
         Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '镜架A', '/镜架', 4)"));
         Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 30)"));
         Exec(Db, QStringLiteral("insert into customer (id, name, class) values (1, '客户甲', '/零售客户'), (2, '供货商乙', '/供货商')"));

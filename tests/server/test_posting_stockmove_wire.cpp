@@ -15,7 +15,7 @@ protected:
     void beforeStart() override
     {
         ASSERT_TRUE(EnsureServerSetDb());
-        Exec(Db, QStringLiteral("insert into store (id, name) values (1, '总店'), (2, '分店')"));
+        Exec(Db, QStringLiteral("insert or replace into store (id, name) values (1, '总店'), (2, '分店')"));
         for (int g = 1; g <= 6; ++g)
             Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (?, ?, '/其它', 4)"), { g, QStringLiteral("商品%1").arg(g) });
         const QList<QVariantList> stock {

@@ -15,7 +15,7 @@ protected:
     // customer with a receivable limit, and the cash subject.
     void beforeStart() override
     {
-        Exec(Db, QStringLiteral("insert into store (id, name) values (1, '门店')"));
+        Exec(Db, QStringLiteral("insert or replace into store (id, name) values (1, '门店')"));
         Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 4)"));
         Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 50)"));
         Exec(Db, QStringLiteral("insert into customer (id, name, class, ysmoney, ysuplimit) values (1, '张三', '/零售客户', 80, 100)"));

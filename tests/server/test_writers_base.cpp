@@ -58,6 +58,7 @@ TEST_F(BaseWriterTest, RetailCustomerGetsItsNumberAndSearchCode)
 
 TEST_F(BaseWriterTest, NewGoodsAndNewStoresGetTheirStockRows)
 {
+    Exec(QStringLiteral("delete from store")); // three stores of its own, not the seeded one
     for (int i = 1; i <= 3; ++i)
         Insert(QStringLiteral("store"), { { "id", i }, { "name", QStringLiteral("店%1").arg(i) } });
     PutCounter(QStringLiteral("store"), 3);
