@@ -10,6 +10,7 @@
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "shell/openers.h"
+#include "shell/fontmap.h"
 #include "shell/rights.h"
 #include "shell/screenfit.h"
 #include "sqltext.h"
@@ -307,7 +308,7 @@ TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("单据录入"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont f(QStringLiteral("SimSun"));
+    QFont f(MapLayoutFont(QStringLiteral("宋体")));
     f.setPixelSize(12);
     setFont(f);
     resize(733, 416);

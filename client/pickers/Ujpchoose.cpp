@@ -258,6 +258,8 @@ void TFjpchoose::BuildControls()
         DateTimePicker1->setCalendarPopup(true);
         DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         DateTimePicker1->setFixedWidth(20);
+        // Reached by the mouse only: Tab walks past it to the next field.
+        DateTimePicker1->setFocusPolicy(Qt::NoFocus);
         EditDjbh = edit("EditDjbh", 130);
         EditKsqm = edit("EditKsqm", 200);
         EditLxdh = edit("EditLxdh", 120);
