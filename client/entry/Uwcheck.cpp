@@ -1254,6 +1254,7 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
             const QString stored = Qmcheck.Text(field);
             if (power || r.slist.isEmpty()) {
                 c->setEditable(true);
+                c->setInsertPolicy(QComboBox::NoInsert); // Enter walks on, the list stays
                 if (power)
                     c->addItems(PowerList());
                 c->setEditText(stored);

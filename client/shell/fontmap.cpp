@@ -15,6 +15,8 @@ const QStringList& WindowsFaces()
         QStringLiteral("NSimSun"),  QStringLiteral("黑体"),     QStringLiteral("SimHei"),
         QStringLiteral("楷体"),     QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi"),
         QStringLiteral("仿宋"),     QStringLiteral("仿宋_GB2312"), QStringLiteral("FangSong"),
+        QStringLiteral("隶书"),     QStringLiteral("LiSu"),     QStringLiteral("幼圆"),
+        QStringLiteral("YouYuan"),
         QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
         QStringLiteral("MS Sans Serif"), QStringLiteral("MS Shell Dlg"), QStringLiteral("MS Shell Dlg 2"),
         QStringLiteral("Tahoma"),

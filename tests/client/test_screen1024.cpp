@@ -192,7 +192,7 @@ TEST_F(Screen1024, QtsOwnTextsReadChinese)
 TEST_F(Screen1024, TheWindowsFaceIsTheInstalledCjkFamily)
 {
     InstallFontSubstitutions();
-    for (const char* face : { "SimSun", "宋体", "黑体", "MS Sans Serif" }) {
+    for (const char* face : { "SimSun", "宋体", "黑体", "隶书", "楷体_GB2312", "MS Sans Serif" }) {
         EXPECT_EQ(MapLayoutFont(QString::fromUtf8(face)), QStringLiteral("Noto Sans CJK SC")) << face;
         QFont f(QString::fromUtf8(face));
         f.setPixelSize(12);

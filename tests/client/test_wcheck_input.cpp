@@ -214,6 +214,18 @@ TEST_F(DocumentInput, HeaderEnterWalksPastTheDatePickerAndTheSexTakesItsList)
     QTest::keyClick(sex, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), birthday);
 
+    // A power box the clerk may type into walks on the same way.
+    QComboBox* sphere = nullptr;
+    for (const WritesetRow& r : w.Qgetset)
+        if (r.cfname == QStringLiteral("球镜(右)"))
+            sphere = qobject_cast<QComboBox*>(w.ControlOfOrd(r.ord));
+    ASSERT_TRUE(sphere && sphere->isEditable());
+    sphere->setFocus();
+    QTest::keyClicks(sphere->lineEdit(), QStringLiteral("-1.25"));
+    QTest::keyClick(sphere->lineEdit(), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), sphere->lineEdit());
+    EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("abc75")), QStringLiteral("-1.25"));
+
     EXPECT_FALSE(sex->isEditable());
     QStringList items;
     for (int i = 0; i < sex->count(); ++i)
