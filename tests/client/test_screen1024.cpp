@@ -159,6 +159,14 @@ TEST_F(Screen1024, EveryWindowOfTheClientOpensWhollyOnScreen)
         w.close();
     }
     EXPECT_GE(opened, 43);
+    // The large font makes taller rows: the window still fits.
+    Exec(QStringLiteral("update systemset set f_value='true' where mkey='其它配置' and name='操作界面使用大字体'"));
+    for (const char* entry : { "零售单录入", "拆装/生产单录入", "加工检测单录入" }) {
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, QString::fromUtf8(entry)));
+        ExpectOnScreen(w, QStringLiteral("大字体 ") + QString::fromUtf8(entry));
+        w.close();
+    }
     // A message box with a long text.
     QMessageBox box(QMessageBox::Information, kInfoCaption, QString(400, QChar(0x5546)), QMessageBox::Ok);
     box.show();
