@@ -569,6 +569,15 @@ const DialogModeBlock* FindDialogModeBlock(const QString& mode)
 
 bool DialogModeAvailable(const QString& mode) { return FindDialogModeBlock(mode) != nullptr; }
 
+QStringList DialogModeNames()
+{
+    RegisterDialogFamilies();
+    QStringList names;
+    for (const DialogModeBlock& block : Blocks())
+        names += block.modes;
+    return names;
+}
+
 // ---------------------------------------------------------------- opening
 
 namespace {

@@ -169,6 +169,8 @@ struct DialogModeBlock {
 void RegisterDialogModeBlock(DialogModeBlock block);
 const DialogModeBlock* FindDialogModeBlock(const QString& mode);
 bool DialogModeAvailable(const QString& mode);
+// Every mode the dialog serves, in the order the families registered them.
+QStringList DialogModeNames();
 
 // The families of modes; each adds its register function here and one line
 // in RegisterDialogFamilies (Udialog.cpp).

@@ -7,7 +7,6 @@
 #include "pickers/Uchoose.h"
 #include "pickers/Udialog.h"
 #include "pickers/Ujpchoose.h"
-#include "pickers/queryconditions.h"
 #include "shell/Udatapathset.h"
 #include "shell/fontmap.h"
 #include "qtchinese.h"
@@ -106,10 +105,8 @@ TEST_F(Screen1024, EveryWindowOfTheClientOpensWhollyOnScreen)
         ExpectOnScreen(address, QStringLiteral("服务器地址"));
     }
     // The input dialog in each of its modes.
-    QStringList modes { QStringLiteral("用户登录"), QStringLiteral("修改密码"), QStringLiteral("用户密码"), QStringLiteral("日期录入"),
-                        QStringLiteral("当前日期"), QStringLiteral("选择帐套"), QStringLiteral("型号颜色范围录入"),
-                        QStringLiteral("度数范围录入"), QStringLiteral("镜片数量价格录入") };
-    modes += QueryModeNames();
+    const QStringList modes = DialogModeNames();
+    EXPECT_GT(modes.size(), 30);
     for (const QString& mode : modes) {
         TFdialog d;
         d.DialogMode = mode;
