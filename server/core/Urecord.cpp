@@ -424,6 +424,22 @@ QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix)
     return prefix + QString::number(number).rightJustified(6, QLatin1Char('0'));
 }
 
+QString AutoNumberLookup(QSqlDatabase& db, const QString& kind)
+{
+    const QString counterName = kind + QStringLiteral("自动编号当前号码");
+    qint64 id = 0;
+    QVariant value;
+    qint64 number = 0;
+    if (FindSetRow(db, NumberKey, counterName, &id, &value)) {
+        number = CounterValue(value, counterName) + 1;
+        UpdateSetValue(db, id, QString::number(number));
+    }
+    QString prefix;
+    if (FindSetRow(db, NumberKey, kind + QStringLiteral("自动编号前缀"), &id, &value))
+        prefix = value.toString();
+    return prefix + QString::number(number).rightJustified(6, QLatin1Char('0'));
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {

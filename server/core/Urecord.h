@@ -118,6 +118,10 @@ qint64 NewSystemsetId(QSqlDatabase& db);
 // "单据"): prefix + counter padded to six digits. With createPrefix a missing
 // prefix row is created empty.
 QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix);
+// The same number by lookup only: the counter row of the kind is advanced
+// when it is there, and nothing is created. With no counter row the counter
+// is 0; with no prefix row the prefix is empty.
+QString AutoNumberLookup(QSqlDatabase& db, const QString& kind);
 
 // The tables an entry window writes, from writeset in the server's
 // serverset.db (empty when the window has no such row).

@@ -35,5 +35,6 @@ void RegisterAllMethods()
     RegisterSessionMethods();
     RegisterWriterMethods();
     RegisterPostingMethods();
+    RegisterGenerationMethods();
     done = true;
 }

@@ -43,3 +43,4 @@ void RegisterAllMethods();
 void RegisterSessionMethods();  // session methods of the remote data module
 void RegisterWriterMethods();   // record writers and small services
 void RegisterPostingMethods();  // shcheck
+void RegisterGenerationMethods(); // draft documents made by the server

@@ -1,0 +1,189 @@
+// Documents from orders, templates and transfers: a purchase from a purchase
+// order, a sale or a purchase order from a sales order, a document from a
+// template, a template from a document and a transfer from a document.
+// Whatever the source's state, the new document is an unaudited draft.
+#include "draftframe.h"
+
+#include "numtext.h"
+
+namespace {
+
+// The source header as a copy; no columns when no document has the id.
+DraftFields SourceHeader(QSqlDatabase& db, qint64 id)
+{
+    const DraftSource header = DraftSource::Open(db, QStringLiteral("select * from maincheck where id=?"), { id });
+    return header.IsEmpty() ? DraftFields() : header.Row(0);
+}
+
+DraftSource SourceLines(QSqlDatabase& db, qint64 id)
+{
+    return DraftSource::Open(db, QStringLiteral("select * from detailcheck where checkid=? order by id"), { id });
+}
+
+QString Text(const DraftFields& row, const QString& name) { return row.Value(name).toString(); }
+
+// Number first: the lookup-only number is taken (and stays taken), then the
+// draft is written in its transaction.
+QString NumberFirst(Session& s, const std::function<QString(const QString& number)>& body)
+{
+    const QString number = DocumentNumberFirst(s.db, NumberForm::LookupOnly);
+    return InDraftTransaction(s.db, [&] { return body(number); });
+}
+
+} // namespace
+
+QString makejhd_checkinfo(Session& s, const QStringList& args)
+{
+    DraftWriter writer(s);
+    return InDraftTransaction(s.db, [&] {
+        const QString number = DocumentNumber(s.db, NumberForm::Complete);
+        const qint64 source = DraftKeyArg(Arg(args, 0));
+        DraftFields header = SourceHeader(s.db, source);
+        const QVariant orderNumber = header.Value(QStringLiteral("number"));
+        header.Set(QStringLiteral("cjmoney"), 0.0);
+        header.Set(QStringLiteral("ddbh"), orderNumber);
+        const qint64 id = writer.CreateDraftHeader(QStringLiteral("进货单"), number, header);
+        const DraftSource lines = SourceLines(s.db, source);
+        for (int r = 0; r < lines.Size(); ++r) {
+            const double received = lines.Number(r, QStringLiteral("sfnumber"));
+            if (!(received > 0))
+                continue;
+            DraftFields line = lines.Row(r);
+            line.Set(QStringLiteral("number"), received);
+            line.Set(QStringLiteral("je"), lines.Number(r, QStringLiteral("price")) * received);
+            writer.AppendDraftLine(id, line);
+        }
+        return QString::number(id);
+    });
+}
+
+QString makexsd_checkinfo(Session& s, const QStringList& args)
+{
+    DraftWriter writer(s);
+    return NumberFirst(s, [&](const QString& number) {
+        const qint64 source = DraftKeyArg(Arg(args, 0));
+        DraftFields header = SourceHeader(s.db, source);
+        const QString orderType = Text(header, QStringLiteral("djtype"));
+        QString djtype = header.Value(QStringLiteral("djtype")).isNull() ? QString() : orderType;
+        if (orderType == QStringLiteral("销售订单"))
+            djtype = QStringLiteral("批发单");
+        else if (orderType == QStringLiteral("零售订单"))
+            djtype = QStringLiteral("零售单");
+        const double prepaid = DraftNumber(header.Value(QStringLiteral("sfmoney")));
+        const QVariant orderNumber = header.Value(QStringLiteral("number"));
+        header.Set(QStringLiteral("sfmoney"), 0.0);
+        header.Set(QStringLiteral("cjmoney"), 0.0);
+        header.Set(QStringLiteral("ddbh"), orderNumber);
+        if (prepaid != 0)
+            header.Set(QStringLiteral("description"), QStringLiteral("订货时已预付") + NumberText(prepaid) + QStringLiteral("元。"));
+        const qint64 id = writer.CreateDraftHeader(djtype, number, header);
+        const DraftSource lines = SourceLines(s.db, source);
+        for (int r = 0; r < lines.Size(); ++r) {
+            const double shipped = lines.Number(r, QStringLiteral("sfnumber"));
+            if (!(shipped > 0))
+                continue;
+            DraftFields line = lines.Row(r);
+            line.Set(QStringLiteral("number"), shipped);
+            line.Set(QStringLiteral("je"), lines.Number(r, QStringLiteral("price")) * shipped * lines.Number(r, QStringLiteral("zk")));
+            writer.AppendDraftLine(id, line);
+        }
+        return QString::number(id);
+    });
+}
+
+QString xsddtojhdd_checkinfo(Session& s, const QStringList& args)
+{
+    DraftWriter writer(s);
+    return NumberFirst(s, [&](const QString& number) {
+        const qint64 source = DraftKeyArg(Arg(args, 0));
+        const qint64 id = writer.CreateDraftHeader(QStringLiteral("进货订单"), number, {});
+        const QHash<qint64, double> prices = GoodsList(
+            s.db, QStringLiteral("select id,jhprice from goods where id in (select goodsid from detailcheck where checkid=?)"), { source });
+        const DraftSource lines = SourceLines(s.db, source);
+        for (int r = 0; r < lines.Size(); ++r) {
+            const qint64 goods = lines.Id(r, QStringLiteral("goodsid"));
+            const double quantity = lines.Number(r, QStringLiteral("number"));
+            DraftFields line { { QStringLiteral("goodsid"), goods },
+                               { QStringLiteral("number"), quantity },
+                               { QStringLiteral("sfnumber"), quantity } };
+            if (prices.contains(goods)) {
+                line.Set(QStringLiteral("price"), prices.value(goods));
+                line.Set(QStringLiteral("je"), prices.value(goods) * quantity);
+            }
+            writer.AppendDraftLine(id, line);
+        }
+        return QString::number(id);
+    });
+}
+
+QString makeywdj_checkinfo(Session& s, const QStringList& args)
+{
+    DraftWriter writer(s);
+    return NumberFirst(s, [&](const QString& number) {
+        const qint64 source = DraftKeyArg(Arg(args, 0));
+        DraftFields header = SourceHeader(s.db, source);
+        // The template's type less its last two characters ("模板").
+        QString djtype = header.Value(QStringLiteral("djtype")).isNull() ? QString() : Text(header, QStringLiteral("djtype"));
+        djtype.chop(2);
+        header.Set(QStringLiteral("increase"), 0.0);
+        header.Set(QStringLiteral("decrease"), 0.0);
+        const qint64 id = writer.CreateDraftHeader(djtype, number, header);
+        const DraftSource lines = SourceLines(s.db, source);
+        for (int r = 0; r < lines.Size(); ++r)
+            writer.AppendDraftLine(id, lines.Row(r));
+        return QString::number(id);
+    });
+}
+
+QString makemb_query(Session& s, const QStringList& args)
+{
+    DraftWriter writer(s);
+    return InDraftTransaction(s.db, [&] {
+        // The template keeps the document's number and date.
+        const qint64 id = NextId(s.db, QStringLiteral("maincheck"));
+        const qint64 source = DraftKeyArg(Arg(args, 0));
+        DraftFields header = SourceHeader(s.db, source);
+        header.Set(QStringLiteral("id"), id);
+        header.Set(QStringLiteral("djtype"), Text(header, QStringLiteral("djtype")) + QStringLiteral("模板"));
+        header.Set(QStringLiteral("ifcheck"), QStringLiteral("false"));
+        header.Set(QStringLiteral("ifrollback"), QString(""));
+        header.Set(QStringLiteral("description"), QString(""));
+        writer.Insert(QStringLiteral("maincheck"), header);
+        const DraftSource lines = SourceLines(s.db, source);
+        for (int r = 0; r < lines.Size(); ++r)
+            writer.AppendDraftLine(id, lines.Row(r));
+        return QStringLiteral("当前单据的业务模板已经生成，您可以到业务模板里查看。");
+    });
+}
+
+QString copydj(Session& s, const QStringList& args)
+{
+    const QString type = Arg(args, 1);
+    const bool samePrice = type == QStringLiteral("同价调拨单");
+    const bool newPrice = type == QStringLiteral("变价调拨单");
+    DraftWriter writer(s);
+    return NumberFirst(s, [&](const QString& number) {
+        const qint64 source = DraftKeyArg(Arg(args, 0));
+        DraftFields fields;
+        if (samePrice || newPrice) {
+            // The new transfer gives out from the store the source received in.
+            fields.Set(QStringLiteral("chstoreid"), DraftId(SourceHeader(s.db, source).Value(QStringLiteral("jhstoreid"))));
+        }
+        const qint64 id = writer.CreateDraftHeader(samePrice || newPrice ? type : QString(), number, fields);
+        QHash<qint64, double> prices;
+        if (newPrice)
+            prices = GoodsList(s.db, QStringLiteral("select id,dbprice from goods where id in (select goodsid from detailcheck where checkid=?)"),
+                               { source });
+        const DraftSource lines = SourceLines(s.db, source);
+        for (int r = 0; r < lines.Size(); ++r) {
+            const qint64 goods = lines.Id(r, QStringLiteral("goodsid"));
+            const double quantity = lines.Number(r, QStringLiteral("number"));
+            const double price = prices.value(goods, 0.0);
+            writer.AppendDraftLine(id, { { QStringLiteral("goodsid"), goods },
+                                         { QStringLiteral("number"), quantity },
+                                         { QStringLiteral("price"), price },
+                                         { QStringLiteral("je"), price * quantity } });
+        }
+        return QString::number(id);
+    });
+}

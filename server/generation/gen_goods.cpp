@@ -1,0 +1,163 @@
+// Goods drafts from a report's result: purchases by goods class, same-price
+// transfers, purchase returns and price adjustments, in capped drafts.
+#include "draftframe.h"
+
+namespace {
+
+const QString LowerAlarm = QStringLiteral("库存下限报警");
+const QString UpperAlarm = QStringLiteral("库存上限报警");
+const QString SalesReport = QStringLiteral("商品销售查询");
+const QString StockReport = QStringLiteral("库存查询");
+
+// The goods of a source row, when they are in the list.
+bool ListedGoods(const DraftSource& source, int row, const QHash<qint64, double>& goods, qint64* id)
+{
+    return DraftIdKey(source.Value(row, QStringLiteral("id")), id) && goods.contains(*id);
+}
+
+struct Pass {
+    const char* list;
+    int cap;
+};
+
+} // namespace
+
+QString makejhd_query(Session& s, const QStringList& args)
+{
+    const QString cxname = Arg(args, 1);
+    const DraftSource source = DraftSource::Open(s.db, Arg(args, 0));
+    static const Pass passes[] = {
+        { "select id,jhprice from goods where class like '/镜架%'", 220 },
+        { "select id,jhprice from goods where class like '/镜片%'", 170 },
+        { "select id,jhprice from goods where class like '/隐形眼镜%'", 170 },
+        { "select id,jhprice from goods where class not like '/镜架%' and class not like '/镜片%' and class not like '/隐形眼镜%'", 170 },
+    };
+    DraftWriter writer(s);
+    return InEnvelope([&] {
+        for (const Pass& pass : passes) {
+            DraftChunks drafts(writer, QStringLiteral("进货单"), pass.cap);
+            drafts.Start();
+            const QHash<qint64, double> goods = GoodsList(s.db, QString::fromUtf8(pass.list));
+            for (int r = 0; r < source.Size(); ++r) {
+                qint64 id = 0;
+                if (!ListedGoods(source, r, goods, &id))
+                    continue;
+                double number = 0;
+                if (cxname == LowerAlarm)
+                    number = source.Number(r, QStringLiteral("tznumber"));
+                else if (cxname == SalesReport)
+                    number = source.Number(r, QStringLiteral("xssl"));
+                const double price = goods.value(id);
+                drafts.Line({ { QStringLiteral("goodsid"), id },
+                              { QStringLiteral("number"), number },
+                              { QStringLiteral("price"), price },
+                              { QStringLiteral("je"), price * number } });
+                if (drafts.Full()) {
+                    drafts.Close();
+                    drafts.Start();
+                }
+            }
+            drafts.Close();
+        }
+        return QStringLiteral("系统自动生成的进货单已放入业务草稿中。");
+    });
+}
+
+QString makedbd_query(Session& s, const QStringList& args)
+{
+    const QString cxname = Arg(args, 1);
+    const DraftSource source = DraftSource::Open(s.db, Arg(args, 0));
+    DraftWriter writer(s);
+    return InEnvelope([&] {
+        DraftChunks drafts(writer, QStringLiteral("同价调拨单"), 220);
+        drafts.Start();
+        const QHash<qint64, double> goods = GoodsList(s.db, QStringLiteral("select id from goods"));
+        for (int r = 0; r < source.Size(); ++r) {
+            // The report's quantity; rows with nothing to move are passed over
+            // (the upper-limit alarm keeps every row).
+            QString column;
+            bool skipNotPositive = true;
+            if (cxname == LowerAlarm)
+                column = QStringLiteral("tznumber");
+            else if (cxname == UpperAlarm)
+                column = QStringLiteral("tznumber"), skipNotPositive = false;
+            else if (cxname == SalesReport)
+                column = QStringLiteral("xssl");
+            else if (cxname == StockReport)
+                column = QStringLiteral("kcsl");
+            const double number = column.isEmpty() ? 0 : source.Number(r, column);
+            if (!column.isEmpty() && skipNotPositive && number <= 0)
+                continue;
+            qint64 id = 0;
+            if (!ListedGoods(source, r, goods, &id))
+                continue;
+            drafts.Line({ { QStringLiteral("goodsid"), id }, { QStringLiteral("number"), number } });
+            if (drafts.Full()) {
+                drafts.Close();
+                drafts.Start();
+            }
+        }
+        drafts.Close();
+        return QStringLiteral("系统自动生成的同价调拨单已放入业务草稿中。");
+    });
+}
+
+QString makejhthd_query(Session& s, const QStringList& args)
+{
+    const DraftSource source = DraftSource::Open(s.db, Arg(args, 0));
+    DraftWriter writer(s);
+    return InEnvelope([&] {
+        DraftChunks drafts(writer, QStringLiteral("进货退货单"), 220);
+        drafts.Start();
+        const QHash<qint64, double> goods = GoodsList(s.db, QStringLiteral("select id,jhprice from goods"));
+        for (int r = 0; r < source.Size(); ++r) {
+            const double stock = source.Number(r, QStringLiteral("kcsl"));
+            if (stock <= 0)
+                continue;
+            qint64 id = 0;
+            if (!ListedGoods(source, r, goods, &id))
+                continue;
+            const double number = stock * -1;
+            const double price = goods.value(id);
+            drafts.Line({ { QStringLiteral("goodsid"), id },
+                          { QStringLiteral("number"), number },
+                          { QStringLiteral("price"), price },
+                          { QStringLiteral("je"), price * number } });
+            if (drafts.Full()) {
+                drafts.Close();
+                drafts.Start();
+            }
+        }
+        drafts.Close();
+        return QStringLiteral("系统自动生成的进货退货单已放入业务草稿中。");
+    });
+}
+
+QString maketjd_query(Session& s, const QStringList& args)
+{
+    const DraftSource source = DraftSource::Open(s.db, Arg(args, 0));
+    DraftWriter writer(s);
+    return InEnvelope([&] {
+        // Every draft started is kept; one draft holds consecutive rows of
+        // one store.
+        DraftChunks drafts(writer, QStringLiteral("商品调价单"), 170, true);
+        qint64 store = source.IsEmpty() ? 0 : source.Id(0, QStringLiteral("storeid"));
+        drafts.Start({ { QStringLiteral("jhstoreid"), store } });
+        for (int r = 0; r < source.Size(); ++r) {
+            const qint64 rowStore = source.Id(r, QStringLiteral("storeid"));
+            if (drafts.Full() || rowStore != store) {
+                drafts.Close();
+                drafts.Start({ { QStringLiteral("jhstoreid"), rowStore } });
+            }
+            const double number = source.Number(r, QStringLiteral("kcnumber"));
+            const double price = source.Number(r, QStringLiteral("jhprice"));
+            drafts.Line({ { QStringLiteral("goodsid"), source.Id(r, QStringLiteral("goodsid")) },
+                          { QStringLiteral("number"), number },
+                          { QStringLiteral("price"), price },
+                          { QStringLiteral("je"), price * number } });
+            store = rowStore;
+        }
+        drafts.Close();
+        return QStringLiteral("系统自动生成的商品调价单已放入业务草稿中。");
+    });
+}
