@@ -264,37 +264,69 @@ DraftWriter::DraftWriter(Session& s) : m_s(s) { }
 
 DraftWriter::~DraftWriter() = default;
 
-void DraftWriter::Insert(const QString& table, const DraftFields& fields)
+QSqlQuery& DraftWriter::Statement(const QString& key, const QString& sql)
 {
-    QStringList names;
-    for (const auto& item : fields.Items())
-        names << SqlIdent(item.first);
-    const QString key = table + QLatin1Char('\n') + names.join(QLatin1Char(','));
     std::shared_ptr<Prepared>& p = m_prepared[key];
     if (!p) {
         auto made = std::make_shared<Prepared>();
         made->query = QSqlQuery(m_s.db);
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        if (!made->query.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                                     .arg(SqlIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))) {
+        made->query.setForwardOnly(true);
+        if (!made->query.prepare(sql)) {
             const QString error = made->query.lastError().text();
             m_prepared.remove(key);
             throw RecordError(error);
         }
         p = made;
     }
+    return p->query;
+}
+
+void DraftWriter::Insert(const QString& table, const DraftFields& fields)
+{
+    QStringList names, marks;
+    for (const auto& item : fields.Items()) {
+        names << SqlIdent(item.first);
+        marks << QStringLiteral("?");
+    }
+    const QString list = names.join(QLatin1Char(','));
+    QSqlQuery& q = Statement(table + QLatin1Char('\n') + list,
+                             QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(table), list, marks.join(QLatin1Char(','))));
     int i = 0;
     for (const auto& item : fields.Items())
-        p->query.bindValue(i++, item.second);
-    if (!p->query.exec())
-        throw RecordError(p->query.lastError().text());
+        q.bindValue(i++, item.second);
+    if (!q.exec())
+        throw RecordError(q.lastError().text());
+}
+
+qint64 DraftWriter::TakeId(const QString& table)
+{
+    QSqlQuery& find = Statement(QStringLiteral("\nfind"), QStringLiteral("select id, f_value from systemset where mkey=? and name=? order by id limit 1"));
+    find.bindValue(0, QStringLiteral("标识"));
+    find.bindValue(1, table);
+    if (!find.exec())
+        throw RecordError(find.lastError().text());
+    if (!find.next()) {
+        find.finish();
+        return NextId(m_s.db, table); // creates the counter row
+    }
+    const qint64 row = find.value(0).toLongLong();
+    const QString value = find.value(1).toString();
+    find.finish();
+    bool ok = false;
+    const qint64 next = value.trimmed().toLongLong(&ok) + 1;
+    if (!ok)
+        throw RecordError(QStringLiteral("计数器%1的值不是整数：%2").arg(table, value));
+    QSqlQuery& update = Statement(QStringLiteral("\nupdate"), QStringLiteral("update systemset set f_value=? where id=?"));
+    update.bindValue(0, QString::number(next));
+    update.bindValue(1, row);
+    if (!update.exec())
+        throw RecordError(update.lastError().text());
+    return next;
 }
 
 qint64 DraftWriter::CreateDraftHeader(const QString& djtype, const QString& number, const DraftFields& fields)
 {
-    const qint64 id = NextId(m_s.db, QStringLiteral("maincheck"));
+    const qint64 id = TakeId(QStringLiteral("maincheck"));
     DraftFields row = fields;
     row.Set(QStringLiteral("id"), id);
     row.Set(QStringLiteral("number"), number);
@@ -308,7 +340,7 @@ qint64 DraftWriter::CreateDraftHeader(const QString& djtype, const QString& numb
 
 qint64 DraftWriter::AppendDraftLine(qint64 headerId, const DraftFields& fields)
 {
-    const qint64 id = NextId(m_s.db, QStringLiteral("detailcheck"));
+    const qint64 id = TakeId(QStringLiteral("detailcheck"));
     DraftFields row = fields;
     row.Set(QStringLiteral("id"), id);
     row.Set(QStringLiteral("checkid"), headerId);
