@@ -56,6 +56,7 @@ public:
     void N153Click(); // 重新登录
     void N212Click(); // 更换帐套
     void N216Click(); // 修改密码
+    void N197Click(); // 用负库存商品生成进货订单
 
     // ---- rights
     // Whether the operator holds the right; message: show the refusal.
