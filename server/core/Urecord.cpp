@@ -403,17 +403,22 @@ void SetCounter(QSqlDatabase& db, const QString& table, qint64 value)
     UpdateSetValue(db, id, QString::number(value));
 }
 
-QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix)
+namespace {
+
+// The counter of a kind advanced and the prefix read; the complete form
+// creates the rows it misses, the lookup-only form creates nothing and
+// counts from 0.
+QString TakeAutoNumber(QSqlDatabase& db, const QString& kind, bool complete, bool createPrefix)
 {
     const QString counterName = kind + QStringLiteral("自动编号当前号码");
     const QString prefixName = kind + QStringLiteral("自动编号前缀");
     qint64 id = 0;
     QVariant value;
-    qint64 number = 1;
+    qint64 number = complete ? 1 : 0;
     if (FindSetRow(db, NumberKey, counterName, &id, &value)) {
         number = CounterValue(value, counterName) + 1;
         UpdateSetValue(db, id, QString::number(number));
-    } else {
+    } else if (complete) {
         InsertSetRow(db, NewSystemsetId(db), NumberKey, counterName, QStringLiteral("1"));
     }
     QString prefix;
@@ -424,21 +429,11 @@ QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix)
     return prefix + QString::number(number).rightJustified(6, QLatin1Char('0'));
 }
 
-QString AutoNumberLookup(QSqlDatabase& db, const QString& kind)
-{
-    const QString counterName = kind + QStringLiteral("自动编号当前号码");
-    qint64 id = 0;
-    QVariant value;
-    qint64 number = 0;
-    if (FindSetRow(db, NumberKey, counterName, &id, &value)) {
-        number = CounterValue(value, counterName) + 1;
-        UpdateSetValue(db, id, QString::number(number));
-    }
-    QString prefix;
-    if (FindSetRow(db, NumberKey, kind + QStringLiteral("自动编号前缀"), &id, &value))
-        prefix = value.toString();
-    return prefix + QString::number(number).rightJustified(6, QLatin1Char('0'));
-}
+} // namespace
+
+QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix) { return TakeAutoNumber(db, kind, true, createPrefix); }
+
+QString AutoNumberLookup(QSqlDatabase& db, const QString& kind) { return TakeAutoNumber(db, kind, false, false); }
 
 // ---------------------------------------------------------------------------
 

@@ -101,15 +101,6 @@ qint64 DraftId(const QVariant& value)
     return id;
 }
 
-qint64 DraftKeyArg(const QString& text)
-{
-    bool ok = false;
-    const qint64 id = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw RecordError(QStringLiteral("单据编号不是整数：%1").arg(text));
-    return id;
-}
-
 // ---------------------------------------------------------------------------
 // Source
 

@@ -67,8 +67,6 @@ double DraftNumber(const QVariant& value);
 qint64 DraftId(const QVariant& value);
 // An id as a lookup key; false when the value is no whole number.
 bool DraftIdKey(const QVariant& value, qint64* id);
-// An id sent as text by the client; the Part's "not a number" failure throws.
-qint64 DraftKeyArg(const QString& text);
 
 // Goods of a list query ("select id,jhprice from goods ..."): id -> the
 // second column (NULL reads as 0), or 0 when the query has one column.

@@ -22,6 +22,22 @@ DraftSource SourceLines(QSqlDatabase& db, qint64 id)
 
 QString Text(const DraftFields& row, const QString& name) { return row.Value(name).toString(); }
 
+// The order lines with a quantity taken over (sfnumber above 0), copied with
+// that quantity and its amount; a sale's amount takes the line's discount.
+void CopyTakenLines(DraftWriter& writer, qint64 source, qint64 id, bool discounted)
+{
+    const DraftSource lines = SourceLines(writer.Db(), source);
+    for (int r = 0; r < lines.Size(); ++r) {
+        const double taken = lines.Number(r, QStringLiteral("sfnumber"));
+        if (!(taken > 0))
+            continue;
+        DraftFields line = lines.Row(r);
+        line.Set(QStringLiteral("number"), taken);
+        line.Set(QStringLiteral("je"), lines.Number(r, QStringLiteral("price")) * taken * (discounted ? lines.Number(r, QStringLiteral("zk")) : 1.0));
+        writer.AppendDraftLine(id, line);
+    }
+}
+
 // Number first: the lookup-only number is taken (and stays taken), then the
 // draft is written in its transaction.
 QString NumberFirst(Session& s, const std::function<QString(const QString& number)>& body)
@@ -37,22 +53,13 @@ QString makejhd_checkinfo(Session& s, const QStringList& args)
     DraftWriter writer(s);
     return InDraftTransaction(s.db, [&] {
         const QString number = DocumentNumber(s.db, NumberForm::Complete);
-        const qint64 source = DraftKeyArg(Arg(args, 0));
+        const qint64 source = KeyValue(Arg(args, 0));
         DraftFields header = SourceHeader(s.db, source);
         const QVariant orderNumber = header.Value(QStringLiteral("number"));
         header.Set(QStringLiteral("cjmoney"), 0.0);
         header.Set(QStringLiteral("ddbh"), orderNumber);
         const qint64 id = writer.CreateDraftHeader(QStringLiteral("进货单"), number, header);
-        const DraftSource lines = SourceLines(s.db, source);
-        for (int r = 0; r < lines.Size(); ++r) {
-            const double received = lines.Number(r, QStringLiteral("sfnumber"));
-            if (!(received > 0))
-                continue;
-            DraftFields line = lines.Row(r);
-            line.Set(QStringLiteral("number"), received);
-            line.Set(QStringLiteral("je"), lines.Number(r, QStringLiteral("price")) * received);
-            writer.AppendDraftLine(id, line);
-        }
+        CopyTakenLines(writer, source, id, false);
         return QString::number(id);
     });
 }
@@ -61,7 +68,7 @@ QString makexsd_checkinfo(Session& s, const QStringList& args)
 {
     DraftWriter writer(s);
     return NumberFirst(s, [&](const QString& number) {
-        const qint64 source = DraftKeyArg(Arg(args, 0));
+        const qint64 source = KeyValue(Arg(args, 0));
         DraftFields header = SourceHeader(s.db, source);
         const QString orderType = Text(header, QStringLiteral("djtype"));
         QString djtype = header.Value(QStringLiteral("djtype")).isNull() ? QString() : orderType;
@@ -77,16 +84,7 @@ QString makexsd_checkinfo(Session& s, const QStringList& args)
         if (prepaid != 0)
             header.Set(QStringLiteral("description"), QStringLiteral("订货时已预付") + NumberText(prepaid) + QStringLiteral("元。"));
         const qint64 id = writer.CreateDraftHeader(djtype, number, header);
-        const DraftSource lines = SourceLines(s.db, source);
-        for (int r = 0; r < lines.Size(); ++r) {
-            const double shipped = lines.Number(r, QStringLiteral("sfnumber"));
-            if (!(shipped > 0))
-                continue;
-            DraftFields line = lines.Row(r);
-            line.Set(QStringLiteral("number"), shipped);
-            line.Set(QStringLiteral("je"), lines.Number(r, QStringLiteral("price")) * shipped * lines.Number(r, QStringLiteral("zk")));
-            writer.AppendDraftLine(id, line);
-        }
+        CopyTakenLines(writer, source, id, true);
         return QString::number(id);
     });
 }
@@ -95,7 +93,7 @@ QString xsddtojhdd_checkinfo(Session& s, const QStringList& args)
 {
     DraftWriter writer(s);
     return NumberFirst(s, [&](const QString& number) {
-        const qint64 source = DraftKeyArg(Arg(args, 0));
+        const qint64 source = KeyValue(Arg(args, 0));
         const qint64 id = writer.CreateDraftHeader(QStringLiteral("进货订单"), number, {});
         const QHash<qint64, double> prices = GoodsList(
             s.db, QStringLiteral("select id,jhprice from goods where id in (select goodsid from detailcheck where checkid=?)"), { source });
@@ -120,7 +118,7 @@ QString makeywdj_checkinfo(Session& s, const QStringList& args)
 {
     DraftWriter writer(s);
     return NumberFirst(s, [&](const QString& number) {
-        const qint64 source = DraftKeyArg(Arg(args, 0));
+        const qint64 source = KeyValue(Arg(args, 0));
         DraftFields header = SourceHeader(s.db, source);
         // The template's type less its last two characters ("模板").
         QString djtype = header.Value(QStringLiteral("djtype")).isNull() ? QString() : Text(header, QStringLiteral("djtype"));
@@ -141,7 +139,7 @@ QString makemb_query(Session& s, const QStringList& args)
     return InDraftTransaction(s.db, [&] {
         // The template keeps the document's number and date.
         const qint64 id = NextId(s.db, QStringLiteral("maincheck"));
-        const qint64 source = DraftKeyArg(Arg(args, 0));
+        const qint64 source = KeyValue(Arg(args, 0));
         DraftFields header = SourceHeader(s.db, source);
         header.Set(QStringLiteral("id"), id);
         header.Set(QStringLiteral("djtype"), Text(header, QStringLiteral("djtype")) + QStringLiteral("模板"));
@@ -163,7 +161,7 @@ QString copydj(Session& s, const QStringList& args)
     const bool newPrice = type == QStringLiteral("变价调拨单");
     DraftWriter writer(s);
     return NumberFirst(s, [&](const QString& number) {
-        const qint64 source = DraftKeyArg(Arg(args, 0));
+        const qint64 source = KeyValue(Arg(args, 0));
         DraftFields fields;
         if (samePrice || newPrice) {
             // The new transfer gives out from the store the source received in.

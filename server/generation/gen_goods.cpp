@@ -2,6 +2,8 @@
 // transfers, purchase returns and price adjustments, in capped drafts.
 #include "draftframe.h"
 
+#include <optional>
+
 namespace {
 
 const QString LowerAlarm = QStringLiteral("库存下限报警");
@@ -13,6 +15,35 @@ const QString StockReport = QStringLiteral("库存查询");
 bool ListedGoods(const DraftSource& source, int row, const QHash<qint64, double>& goods, qint64* id)
 {
     return DraftIdKey(source.Value(row, QStringLiteral("id")), id) && goods.contains(*id);
+}
+
+// The line a source row gives, if any, from the goods list of its pass.
+using LineOf = std::function<std::optional<DraftFields>(int row, const QHash<qint64, double>& goods)>;
+
+// One pass over the source: drafts of a type capped at `cap` lines, one line
+// for each row that gives one, the goods list read inside the pass.
+void GoodsPass(Session& s, DraftWriter& writer, const DraftSource& source, const QString& djtype, int cap, const QString& list,
+               const LineOf& lineOf)
+{
+    DraftChunks drafts(writer, djtype, cap);
+    drafts.Start();
+    const QHash<qint64, double> goods = GoodsList(s.db, list);
+    for (int r = 0; r < source.Size(); ++r) {
+        const std::optional<DraftFields> line = lineOf(r, goods);
+        if (!line)
+            continue;
+        drafts.Line(*line);
+        if (drafts.Full()) {
+            drafts.Close();
+            drafts.Start();
+        }
+    }
+    drafts.Close();
+}
+
+DraftFields PricedLine(qint64 goods, double number, double price)
+{
+    return { { QStringLiteral("goodsid"), goods }, { QStringLiteral("number"), number }, { QStringLiteral("price"), price }, { QStringLiteral("je"), price * number } };
 }
 
 struct Pass {
@@ -34,31 +65,19 @@ QString makejhd_query(Session& s, const QStringList& args)
     };
     DraftWriter writer(s);
     return InEnvelope([&] {
-        for (const Pass& pass : passes) {
-            DraftChunks drafts(writer, QStringLiteral("进货单"), pass.cap);
-            drafts.Start();
-            const QHash<qint64, double> goods = GoodsList(s.db, QString::fromUtf8(pass.list));
-            for (int r = 0; r < source.Size(); ++r) {
-                qint64 id = 0;
-                if (!ListedGoods(source, r, goods, &id))
-                    continue;
-                double number = 0;
-                if (cxname == LowerAlarm)
-                    number = source.Number(r, QStringLiteral("tznumber"));
-                else if (cxname == SalesReport)
-                    number = source.Number(r, QStringLiteral("xssl"));
-                const double price = goods.value(id);
-                drafts.Line({ { QStringLiteral("goodsid"), id },
-                              { QStringLiteral("number"), number },
-                              { QStringLiteral("price"), price },
-                              { QStringLiteral("je"), price * number } });
-                if (drafts.Full()) {
-                    drafts.Close();
-                    drafts.Start();
-                }
-            }
-            drafts.Close();
-        }
+        for (const Pass& pass : passes)
+            GoodsPass(s, writer, source, QStringLiteral("进货单"), pass.cap, QString::fromUtf8(pass.list),
+                      [&](int r, const QHash<qint64, double>& goods) -> std::optional<DraftFields> {
+                          qint64 id = 0;
+                          if (!ListedGoods(source, r, goods, &id))
+                              return std::nullopt;
+                          double number = 0;
+                          if (cxname == LowerAlarm)
+                              number = source.Number(r, QStringLiteral("tznumber"));
+                          else if (cxname == SalesReport)
+                              number = source.Number(r, QStringLiteral("xssl"));
+                          return PricedLine(id, number, goods.value(id));
+                      });
         return QStringLiteral("系统自动生成的进货单已放入业务草稿中。");
     });
 }
@@ -66,38 +85,29 @@ QString makejhd_query(Session& s, const QStringList& args)
 QString makedbd_query(Session& s, const QStringList& args)
 {
     const QString cxname = Arg(args, 1);
+    // The report's quantity; rows with nothing to move are passed over (the
+    // upper-limit alarm keeps every row).
+    QString column;
+    bool skipNotPositive = true;
+    if (cxname == LowerAlarm)
+        column = QStringLiteral("tznumber");
+    else if (cxname == UpperAlarm)
+        column = QStringLiteral("tznumber"), skipNotPositive = false;
+    else if (cxname == SalesReport)
+        column = QStringLiteral("xssl");
+    else if (cxname == StockReport)
+        column = QStringLiteral("kcsl");
     const DraftSource source = DraftSource::Open(s.db, Arg(args, 0));
     DraftWriter writer(s);
     return InEnvelope([&] {
-        DraftChunks drafts(writer, QStringLiteral("同价调拨单"), 220);
-        drafts.Start();
-        const QHash<qint64, double> goods = GoodsList(s.db, QStringLiteral("select id from goods"));
-        for (int r = 0; r < source.Size(); ++r) {
-            // The report's quantity; rows with nothing to move are passed over
-            // (the upper-limit alarm keeps every row).
-            QString column;
-            bool skipNotPositive = true;
-            if (cxname == LowerAlarm)
-                column = QStringLiteral("tznumber");
-            else if (cxname == UpperAlarm)
-                column = QStringLiteral("tznumber"), skipNotPositive = false;
-            else if (cxname == SalesReport)
-                column = QStringLiteral("xssl");
-            else if (cxname == StockReport)
-                column = QStringLiteral("kcsl");
-            const double number = column.isEmpty() ? 0 : source.Number(r, column);
-            if (!column.isEmpty() && skipNotPositive && number <= 0)
-                continue;
-            qint64 id = 0;
-            if (!ListedGoods(source, r, goods, &id))
-                continue;
-            drafts.Line({ { QStringLiteral("goodsid"), id }, { QStringLiteral("number"), number } });
-            if (drafts.Full()) {
-                drafts.Close();
-                drafts.Start();
-            }
-        }
-        drafts.Close();
+        GoodsPass(s, writer, source, QStringLiteral("同价调拨单"), 220, QStringLiteral("select id from goods"),
+                  [&](int r, const QHash<qint64, double>& goods) -> std::optional<DraftFields> {
+                      const double number = column.isEmpty() ? 0 : source.Number(r, column);
+                      qint64 id = 0;
+                      if ((!column.isEmpty() && skipNotPositive && number <= 0) || !ListedGoods(source, r, goods, &id))
+                          return std::nullopt;
+                      return DraftFields { { QStringLiteral("goodsid"), id }, { QStringLiteral("number"), number } };
+                  });
         return QStringLiteral("系统自动生成的同价调拨单已放入业务草稿中。");
     });
 }
@@ -107,28 +117,14 @@ QString makejhthd_query(Session& s, const QStringList& args)
     const DraftSource source = DraftSource::Open(s.db, Arg(args, 0));
     DraftWriter writer(s);
     return InEnvelope([&] {
-        DraftChunks drafts(writer, QStringLiteral("进货退货单"), 220);
-        drafts.Start();
-        const QHash<qint64, double> goods = GoodsList(s.db, QStringLiteral("select id,jhprice from goods"));
-        for (int r = 0; r < source.Size(); ++r) {
-            const double stock = source.Number(r, QStringLiteral("kcsl"));
-            if (stock <= 0)
-                continue;
-            qint64 id = 0;
-            if (!ListedGoods(source, r, goods, &id))
-                continue;
-            const double number = stock * -1;
-            const double price = goods.value(id);
-            drafts.Line({ { QStringLiteral("goodsid"), id },
-                          { QStringLiteral("number"), number },
-                          { QStringLiteral("price"), price },
-                          { QStringLiteral("je"), price * number } });
-            if (drafts.Full()) {
-                drafts.Close();
-                drafts.Start();
-            }
-        }
-        drafts.Close();
+        GoodsPass(s, writer, source, QStringLiteral("进货退货单"), 220, QStringLiteral("select id,jhprice from goods"),
+                  [&](int r, const QHash<qint64, double>& goods) -> std::optional<DraftFields> {
+                      const double stock = source.Number(r, QStringLiteral("kcsl"));
+                      qint64 id = 0;
+                      if (stock <= 0 || !ListedGoods(source, r, goods, &id))
+                          return std::nullopt;
+                      return PricedLine(id, stock * -1, goods.value(id));
+                  });
         return QStringLiteral("系统自动生成的进货退货单已放入业务草稿中。");
     });
 }
@@ -149,12 +145,8 @@ QString maketjd_query(Session& s, const QStringList& args)
                 drafts.Close();
                 drafts.Start({ { QStringLiteral("jhstoreid"), rowStore } });
             }
-            const double number = source.Number(r, QStringLiteral("kcnumber"));
-            const double price = source.Number(r, QStringLiteral("jhprice"));
-            drafts.Line({ { QStringLiteral("goodsid"), source.Id(r, QStringLiteral("goodsid")) },
-                          { QStringLiteral("number"), number },
-                          { QStringLiteral("price"), price },
-                          { QStringLiteral("je"), price * number } });
+            drafts.Line(PricedLine(source.Id(r, QStringLiteral("goodsid")), source.Number(r, QStringLiteral("kcnumber")),
+                                   source.Number(r, QStringLiteral("jhprice"))));
             store = rowStore;
         }
         drafts.Close();

@@ -10,7 +10,7 @@ QString SettlementDraft(Session& s, const QString& key, const QString& djtype, b
     const QString number = DocumentNumberFirst(s.db, NumberForm::Complete);
     DraftWriter writer(s);
     return InDraftTransaction(s.db, [&] {
-        const qint64 source = DraftKeyArg(key);
+        const qint64 source = KeyValue(key);
         DraftFields fields { { QStringLiteral("ysdjid"), source } };
         if (withCustomer) {
             QSqlQuery q = RunSql(s.db, QStringLiteral("select customerid from maincheck where id=?"), { source });

@@ -146,6 +146,18 @@ TEST_F(DocDrafts, StocktakingGivesGainAndLossDraftsOfThirtyLines)
         // The stocktaking columns stay as they were.
         EXPECT_EQ(Count(QStringLiteral("select count(*) from storegoods where kcnumber=9")), c.rows.size());
     }
+    // Exactly 30 gains: one draft; the gain draft opened after it had its
+    // number taken first and keeps it used, the empty first loss draft
+    // gives its number back.
+    Sql(QStringLiteral("delete from maincheck"));
+    Sql(QStringLiteral("delete from storegoods"));
+    for (int i = 1; i <= 30; ++i)
+        Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, pdnumber, pdmoney, reallynumber) values (?, 1, ?, 1, 1, 2)"), { i, i });
+    const qint64 before = DocCounter().toLongLong();
+    Call(QStringLiteral("pypk_qdetail"), { QStringLiteral("select * from storegoods") });
+    EXPECT_EQ(LineCounts(Drafts(QStringLiteral("报溢单"))), QList<qint64> { 30 });
+    EXPECT_EQ(DocCounter().toLongLong(), before + 2);
+
     // Without the counted column: "false", no draft.
     Sql(QStringLiteral("delete from maincheck"));
     EXPECT_EQ(Call(QStringLiteral("pypk_qdetail"), { QStringLiteral("select storeid, goodsid, pdnumber, pdmoney from storegoods") }), QStringLiteral("false"));
