@@ -111,6 +111,10 @@ TEST_F(DraftFrame, ACounterThatIsNoIntegerFailsInsideTheEnvelopeOrFailsTheCall)
     // itself fails.
     EXPECT_FALSE(CallError(QStringLiteral("copydj"), { QStringLiteral("500"), QStringLiteral("同价调拨单") }).isEmpty());
     EXPECT_FALSE(CallError(QStringLiteral("makeskd_query"), { QStringLiteral("500") }).isEmpty());
+    EXPECT_FALSE(CallError(QStringLiteral("pypk_qdetail"), { QStringLiteral("select 1 as storeid, 11 as goodsid, 1 as pdnumber, 1 as pdmoney, 2 as reallynumber") })
+                     .isEmpty());
+    EXPECT_EQ(Call(QStringLiteral("makejhd_query"), { QStringLiteral("select 11 as id, 1 as tznumber"), QStringLiteral("库存下限报警") }),
+              QStringLiteral("false"));
     EXPECT_EQ(DocCounter(), QStringLiteral("12a"));
     // An empty counter is no integer either.
     SetDocCounter(QString());
