@@ -1,0 +1,46 @@
+#include "writegate.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QWaitCondition>
+
+// A ticket queue: each writer draws the next number and goes when its
+// number is served.
+struct Queue {
+    QMutex lock;
+    QWaitCondition turn;
+    quint64 drawn = 0;
+    quint64 serving = 0;
+};
+
+namespace {
+
+QMutex g_queuesLock;
+// One queue per database file for the life of the process.
+QHash<QString, Queue*> g_queues;
+
+Queue* QueueOf(const QString& path)
+{
+    QMutexLocker hold(&g_queuesLock);
+    Queue*& q = g_queues[path];
+    if (!q)
+        q = new Queue;
+    return q;
+}
+
+} // namespace
+
+WriteGate::Pass::Pass(const QString& path) : m_queue(QueueOf(path))
+{
+    QMutexLocker hold(&m_queue->lock);
+    const quint64 ticket = m_queue->drawn++;
+    while (m_queue->serving != ticket)
+        m_queue->turn.wait(&m_queue->lock);
+}
+
+WriteGate::Pass::~Pass()
+{
+    QMutexLocker hold(&m_queue->lock);
+    ++m_queue->serving;
+    m_queue->turn.wakeAll();
+}
