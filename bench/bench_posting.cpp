@@ -4,10 +4,16 @@
 // synchronous=FULL, one transaction per sale). Prints both rates and the
 // ratio.
 //
-//   bench_posting [sales]     (default 2000)
+//   bench_posting [sales [folder]]     (default 2000, the system's temporary folder)
+//
+// The folder holds the databases: on a disk each commit waits for its
+// fsync, on a memory file system (/dev/shm) the figures are those of the
+// processor alone.
 #include "salebench.h"
 
 #include <QSqlRecord>
+
+#include <sys/resource.h>
 
 using namespace salebench;
 
@@ -142,13 +148,21 @@ QList<SaleRows> ReadSales(const QList<qint64>& ids, QString* error)
     return sales;
 }
 
+// Processor time of this process so far, in seconds.
+double CpuSeconds()
+{
+    rusage r {};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
-    QTemporaryDir dir;
+    QTemporaryDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/bench_posting-XXXXXX") : QString());
     SetScriptDir(DataDir());
     SetDataDir(dir.path());
     QString error;
@@ -167,6 +181,7 @@ int main(int argc, char** argv)
     QList<qint64> ids;
     std::vector<double> ms;
     double serverSeconds = 0;
+    const double cpuBefore = CpuSeconds();
     {
         Counter counter;
         if (!counter.Open(server.port(), &error)) {
@@ -188,10 +203,13 @@ int main(int argc, char** argv)
         }
         serverSeconds = clock.nsecsElapsed() / 1e9;
     }
+    const double serverCpu = CpuSeconds() - cpuBefore;
     server.stop();
 
     const QList<SaleRows> sales = ReadSales(ids, &error);
+    const double rawCpuBefore = CpuSeconds();
     const double rawSeconds = sales.isEmpty() ? -1 : WriteRaw(rawPath, sales, &error);
+    const double rawCpu = CpuSeconds() - rawCpuBefore;
     if (rawSeconds < 0) {
         std::fprintf(stderr, "raw: %s\n", qPrintable(error));
         return 1;
@@ -199,10 +217,10 @@ int main(int argc, char** argv)
     std::sort(ms.begin(), ms.end());
     const double serverRate = count / serverSeconds;
     const double rawRate = count / rawSeconds;
-    std::printf("audited 3-line retail sales (save + audit), %d each\n", count);
-    std::printf("server over loopback: %8.1f sales/s  (p50 %.2f ms, p99 %.2f ms, max %.2f ms)\n", serverRate,
-        Percentile(ms, 0.5), Percentile(ms, 0.99), ms.back());
-    std::printf("raw SQLite, same rows: %7.1f sales/s\n", rawRate);
+    std::printf("audited 3-line retail sales (save + audit), %d each, in %s\n", count, qPrintable(dir.path()));
+    std::printf("server over loopback: %8.1f sales/s  (p50 %.2f ms, p99 %.2f ms, max %.2f ms; processor %.3f ms a sale, client included)\n",
+        serverRate, Percentile(ms, 0.5), Percentile(ms, 0.99), ms.back(), 1000 * serverCpu / count);
+    std::printf("raw SQLite, same rows: %7.1f sales/s  (processor %.3f ms a sale)\n", rawRate, 1000 * rawCpu / count);
     std::printf("ratio server/raw: %.1f %%\n", 100.0 * serverRate / rawRate);
     return 0;
 }

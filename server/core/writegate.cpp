@@ -5,12 +5,12 @@
 #include <QWaitCondition>
 
 // A ticket queue: each writer draws the next number and goes when its
-// number is served.
+// number is served. Only the writer whose turn it is gets woken.
 struct Queue {
     QMutex lock;
-    QWaitCondition turn;
     quint64 drawn = 0;
     quint64 serving = 0;
+    QHash<quint64, QWaitCondition*> waiting; // ticket -> its writer
 };
 
 namespace {
@@ -34,13 +34,19 @@ WriteGate::Pass::Pass(const QString& path) : m_queue(QueueOf(path))
 {
     QMutexLocker hold(&m_queue->lock);
     const quint64 ticket = m_queue->drawn++;
+    if (m_queue->serving == ticket)
+        return;
+    QWaitCondition turn;
+    m_queue->waiting.insert(ticket, &turn);
     while (m_queue->serving != ticket)
-        m_queue->turn.wait(&m_queue->lock);
+        turn.wait(&m_queue->lock);
+    m_queue->waiting.remove(ticket);
 }
 
 WriteGate::Pass::~Pass()
 {
     QMutexLocker hold(&m_queue->lock);
     ++m_queue->serving;
-    m_queue->turn.wakeAll();
+    if (QWaitCondition* next = m_queue->waiting.value(m_queue->serving))
+        next->wakeOne();
 }
