@@ -85,8 +85,9 @@ public:
     }
 
     // Saves the sale as the sales window does and audits it; answers the
-    // audit's reply (or the save's when it failed). *id gets the document.
-    QString Sell(qint64* id = nullptr)
+    // audit's reply (or the save's when it failed). *id gets the document,
+    // *auditMs the time the audit alone took.
+    QString Sell(qint64* id = nullptr, double* auditMs = nullptr)
     {
         const QString head = QStringLiteral("djtype=^=零售单|^|rq=^=") + SaleDate
             + QStringLiteral("|^|ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1|^|customerid=^=0"
@@ -102,7 +103,12 @@ public:
             return QStringLiteral("save: ") + saved;
         if (id)
             *id = doc;
-        return m_client.call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), saved, QStringLiteral("审核"), QStringLiteral("yes") });
+        QElapsedTimer clock;
+        clock.start();
+        const QString reply = m_client.call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), saved, QStringLiteral("审核"), QStringLiteral("yes") });
+        if (auditMs)
+            *auditMs = clock.nsecsElapsed() / 1e6;
+        return reply;
     }
 
     QString Reverse(qint64 id)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 #include <QWaitCondition>
 
 // A ticket queue: each writer draws the next number and goes when its
@@ -11,6 +12,7 @@ struct Queue {
     quint64 drawn = 0;
     quint64 serving = 0;
     QHash<quint64, QWaitCondition*> waiting; // ticket -> its writer
+    Qt::HANDLE holder = nullptr;              // the thread whose turn it is
 };
 
 namespace {
@@ -33,19 +35,29 @@ Queue* QueueOf(const QString& path)
 WriteGate::Pass::Pass(const QString& path) : m_queue(QueueOf(path))
 {
     QMutexLocker hold(&m_queue->lock);
-    const quint64 ticket = m_queue->drawn++;
-    if (m_queue->serving == ticket)
+    // A thread that holds the turn and writes on a second connection to the
+    // same file does not queue behind itself: SQLite's own lock decides.
+    if (m_queue->holder == QThread::currentThreadId()) {
+        m_queue = nullptr;
         return;
-    QWaitCondition turn;
-    m_queue->waiting.insert(ticket, &turn);
-    while (m_queue->serving != ticket)
-        turn.wait(&m_queue->lock);
-    m_queue->waiting.remove(ticket);
+    }
+    const quint64 ticket = m_queue->drawn++;
+    if (m_queue->serving != ticket) {
+        QWaitCondition turn;
+        m_queue->waiting.insert(ticket, &turn);
+        while (m_queue->serving != ticket)
+            turn.wait(&m_queue->lock);
+        m_queue->waiting.remove(ticket);
+    }
+    m_queue->holder = QThread::currentThreadId();
 }
 
 WriteGate::Pass::~Pass()
 {
+    if (!m_queue)
+        return;
     QMutexLocker hold(&m_queue->lock);
+    m_queue->holder = nullptr;
     ++m_queue->serving;
     if (QWaitCondition* next = m_queue->waiting.value(m_queue->serving))
         next->wakeOne();
