@@ -4,7 +4,7 @@
 // the same for the audit call alone, the sales per second and the calls
 // that failed.
 //
-//   bench_contention [seconds per round]     (default 10)
+//   bench_contention [seconds per round [clients...]]     (default 10; 1 8 50)
 #include "salebench.h"
 
 #include <QMutex>
@@ -97,7 +97,13 @@ int main(int argc, char** argv)
     std::printf("%8s %8s %9s | %27s | %27s | %6s\n", "", "", "", "sale (save + audit)", "audit call", "");
     std::printf("%8s %8s %9s | %8s %8s %9s | %8s %8s %9s | %6s\n", "clients", "sales", "sales/s", "p50 ms", "p99 ms", "max ms",
         "p50 ms", "p99 ms", "max ms", "failed");
-    for (int clients : { 1, 8, 50 }) {
+    QList<int> rounds { 1, 8, 50 };
+    if (argc > 2) {
+        rounds.clear();
+        for (int i = 2; i < argc; ++i)
+            rounds << std::max(1, atoi(argv[i]));
+    }
+    for (int clients : rounds) {
         const Round r = RunRound(clients, seconds);
         std::printf("%8d %8zu %9.1f | %8.1f %8.1f %9.1f | %8.1f %8.1f %9.1f | %6d\n", clients, r.ms.size(), r.ms.size() / r.seconds,
             Percentile(r.ms, 0.5), Percentile(r.ms, 0.99), r.ms.empty() ? 0.0 : r.ms.back(), Percentile(r.auditMs, 0.5),
