@@ -1,5 +1,6 @@
 // shcheck over the wire with a document type that is not the stored one, or
 // that no block posts: refused, and nothing of the books moves.
+#include "salesclerk.h"
 #include "serverfixture.h"
 
 #include <QSqlRecord>
@@ -11,24 +12,20 @@ const QString FailedReply = QStringLiteral("操作失败。");
 
 class PostingTypeOverWire : public ServerFixture {
 protected:
-    // A store with 10 units of one goods worth 50, a supplier, the month
-    // open since January; a saved purchase, a saved retail sale, an audited
-    // purchase and a saved purchase order.
+    // The shop of the sales tests and a supplier; a saved purchase, a saved
+    // retail sale, an audited purchase and a saved purchase order.
     void beforeStart() override
     {
-        Exec(Db, QStringLiteral("insert into store (id, name) values (1, '门店')"));
-        Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 5)"));
-        Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 50)"));
+        for (const QString& sql : SalesShopSql())
+            Exec(Db, sql);
         Exec(Db, QStringLiteral("insert into customer (id, name, class) values (1, '供货商甲', '/供货商')"));
-        Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('store','goods','storegoods','customer')"));
-        Exec(Db, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
-        Exec(Db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"));
         const QVariant cash = One(Db, QStringLiteral("select id from subject where name='现金'"));
         AddDoc(1, QStringLiteral("进货单"), QStringLiteral("jhstoreid, customerid"), QStringLiteral("1, 1"), cash);
         AddDoc(2, QStringLiteral("零售单"), QStringLiteral("chstoreid, subjectid, sfmoney"), QStringLiteral("1, ?, 6"), cash);
         AddDoc(3, QStringLiteral("进货单"), QStringLiteral("jhstoreid, customerid"), QStringLiteral("1, 1"), cash);
         AddDoc(4, QStringLiteral("进货订单"), QStringLiteral("customerid"), QStringLiteral("1"), cash);
         Exec(Db, QStringLiteral("update systemset set f_value='4' where mkey='标识' and name in ('maincheck','detailcheck')"));
+        Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name='customer'"));
     }
 
     // A draft of one line: 2 units for 6.
@@ -108,5 +105,5 @@ TEST_F(PostingTypeOverWire, AnotherTypeIsRefusedAndNothingMoves)
     EXPECT_EQ(shcheck(QStringLiteral("进货单"), 1, QStringLiteral("审核")), QStringLiteral("true"));
     EXPECT_EQ(shcheck(QStringLiteral("零售单"), 2, QStringLiteral("审核")), QStringLiteral("true"));
     EXPECT_EQ(shcheck(QStringLiteral("进货单"), 3, QStringLiteral("反冲")), QStringLiteral("true"));
-    EXPECT_EQ(One(Db, QStringLiteral("select kcnumber from storegoods where id=1")).toDouble(), 10);
+    EXPECT_EQ(One(Db, QStringLiteral("select kcnumber from storegoods where id=1")).toDouble(), 100000);
 }
