@@ -51,7 +51,7 @@ inline bool PrepareShop(QString* error)
         if (!d.isOpen())
             return false;
         const QStringList script {
-            QStringLiteral("insert into store (id, name) values (1, '门店')"),
+            QStringLiteral("insert or replace into store (id, name) values (1, '门店')"),
             QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '镜架A', '/镜架', 40), "
                            "(2, '镜片B', '/镜片', 25), (3, '护理液C', '/护理产品', 8)"),
             QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values "

@@ -55,7 +55,7 @@ private:
 inline QStringList SalesShopSql()
 {
     return {
-        QStringLiteral("insert into store (id, name) values (1, '门店')"),
+        QStringLiteral("insert or replace into store (id, name) values (1, '门店')"),
         QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '镜架A', '/镜架', 4), (2, '镜片B', '/镜片', 6.5), "
                        "(3, '护理液C', '/护理产品', 11.75)"),
         QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) values "
