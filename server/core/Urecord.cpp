@@ -1,6 +1,7 @@
 #include "Urecord.h"
 
 #include "schema.h"
+#include "statementcache.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -53,17 +54,19 @@ qint64 CounterValue(const QVariant& value, const QString& what)
     return v;
 }
 
-// id and f_value of the first systemset row (mkey, name), both without case.
+// id and f_value of the first systemset row (mkey, name), both without case:
+// the columns compare without case themselves, so their index finds the row.
 bool FindSetRow(QSqlDatabase& db, const QString& mkey, const QString& name, qint64* id, QVariant* value)
 {
     QSqlQuery q = RunSql(db,
-                         QStringLiteral("select id, f_value from systemset where lower(mkey)=lower(?) and lower(name)=lower(?) "
+                         QStringLiteral("select id, f_value from systemset where mkey=? and name=? "
                                         "order by id limit 1"),
                          { mkey, name });
     if (!q.next())
         return false;
     *id = q.value(0).toLongLong();
     *value = q.value(1);
+    q.finish();
     return true;
 }
 
@@ -81,9 +84,16 @@ void UpdateSetValue(QSqlDatabase& db, qint64 id, const QString& value)
 
 QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    // Inside a writing transaction the statements come prepared from the
+    // connection's cache; outside one each is prepared afresh, so that no
+    // half-read statement outlives its caller's read.
+    bool prepared = false;
+    QSqlQuery q = IsWriting(db) ? CachedQuery(db, sql, &prepared) : QSqlQuery(db);
+    if (!IsWriting(db)) {
+        q.setForwardOnly(true);
+        prepared = q.prepare(sql);
+    }
+    if (!prepared)
         throw RecordError(q.lastError().text());
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
@@ -493,10 +503,12 @@ EntryTableNames EntryTables(const QString& wname)
 
 // ---------------------------------------------------------------------------
 
-WriteTransaction::WriteTransaction(QSqlDatabase& db) : m_db(db)
+WriteTransaction::WriteTransaction(QSqlDatabase& db)
+    : m_db(db), m_pass(std::make_unique<WriteGate::Pass>(db.databaseName()))
 {
     RunSql(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;
+    MarkWriting(m_db, true);
 }
 
 WriteTransaction::~WriteTransaction()
@@ -509,6 +521,7 @@ void WriteTransaction::Commit()
 {
     if (!m_open)
         return;
+    MarkWriting(m_db, false);
     try {
         RunSql(m_db, QStringLiteral("COMMIT"));
     } catch (...) {
@@ -516,6 +529,7 @@ void WriteTransaction::Commit()
         throw;
     }
     m_open = false;
+    m_pass.reset();
 }
 
 void WriteTransaction::Rollback()
@@ -523,6 +537,8 @@ void WriteTransaction::Rollback()
     if (!m_open)
         return;
     m_open = false;
+    MarkWriting(m_db, false);
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));
+    m_pass.reset();
 }

@@ -7,7 +7,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <stdexcept>
+
+#include "writegate.h"
 
 // The building blocks of the record writers: one record row of a business
 // table applied from its record text, the id counters and the automatic
@@ -132,8 +135,9 @@ struct EntryTableNames {
 EntryTableNames EntryTables(const QString& wname);
 
 // A writing transaction of a session's database: BEGIN IMMEDIATE, so that two
-// sessions that take ids from the same counter wait for each other. Rolled
-// back when it goes out of scope uncommitted.
+// sessions that take ids from the same counter wait for each other. It waits
+// first for its turn at the account set's write gate and holds it until it
+// ends. Rolled back when it goes out of scope uncommitted.
 class WriteTransaction {
 public:
     explicit WriteTransaction(QSqlDatabase& db);
@@ -146,6 +150,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    std::unique_ptr<WriteGate::Pass> m_pass;
     bool m_open = false;
 };
 

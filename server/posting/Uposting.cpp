@@ -21,8 +21,12 @@ void AppendFirstMonth(PostingContext& ctx)
 // same moment only the first finds it on and opens a month.
 void EndOpeningStage(PostingContext& ctx)
 {
+    // The stage never comes back: over when the call began, it is over now.
+    const auto seen = SettingRow(ctx, StageKey, StageName);
+    if (seen && Txt(*seen, QStringLiteral("f_value")) != QLatin1String("true"))
+        return;
     WriteTransaction tx(ctx.db);
-    const auto row = SettingRow(ctx, StageKey, StageName);
+    const auto row = StoredSettingRow(ctx, StageKey, StageName);
     if (row && Txt(*row, QStringLiteral("f_value")) == QLatin1String("true")) {
         try {
             PostingExec(ctx, QStringLiteral("update systemset set f_value='false' where id=?"), { Int(*row, QStringLiteral("id")) });
@@ -47,6 +51,15 @@ void EndOpeningStage(PostingContext& ctx)
     }
 }
 
+// True when a block of the chain posts this type with this action.
+bool Posted(const QString& djtype, const QString& dotype)
+{
+    for (const PostingBlock& block : PostingChain())
+        if (block.action == dotype && block.types.contains(djtype))
+            return true;
+    return false;
+}
+
 bool InOpeningStage(PostingContext& ctx)
 {
     const auto row = SettingRow(ctx, StageKey, StageName);
@@ -68,6 +81,12 @@ bool CheckCall(PostingContext& ctx)
     ctx.AllowNegativeCost = !SettingOn(ctx, other, QStringLiteral("不允许成本单价为负数"));
 
     const bool found = LoadHeader(ctx);
+    // The stored document decides what it is: a call naming another type
+    // would post it by the wrong block.
+    if (found && Txt(ctx.header, QStringLiteral("djtype")) != ctx.djtype) {
+        ctx.reply = FailedReply;
+        return false;
+    }
     const bool audited = found && Txt(ctx.header, QStringLiteral("ifcheck")) == QLatin1String("true");
     if (!found || (audited && ctx.dotype == AuditAction)) {
         ctx.reply = QStringLiteral("此单据已经审核，请审核别的单据。");
@@ -135,8 +154,9 @@ QString PostDocument(Session& session, const QString& djtype, qint64 id, const Q
     ctx.curdate = curdate;
     session.PostingAction = dotype;
 
-    // Only audits and reversals exist; anything else posts nothing and says so.
-    if (dotype != AuditAction && dotype != ReverseAction)
+    // Only audits and reversals of the types the chain posts exist; anything
+    // else posts nothing and says so.
+    if (!Posted(djtype, dotype))
         return QStringLiteral("false");
 
     try {

@@ -2,11 +2,14 @@
 #include "core/methods.h"
 #include "core/Urecord.h"
 
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // The posting engine: shcheck hands every call to PostDocument, which checks
@@ -36,8 +39,13 @@ struct PostingContext {
     bool AllowNegativeStock = false;
     bool AllowNegativeCost = true;
 
-    // The document's header as the block read it last.
+    // The document's header as the call read it.
     QSqlRecord header;
+    bool headerLoaded = false;
+    // Business settings by mkey, read once per call at their first use and
+    // never kept beyond it (another counter may change them).
+    QHash<QString, QList<QSqlRecord>> settings;             // by mkey
+    QHash<QString, std::optional<QSqlRecord>> setting;      // by mkey + "\n" + name
     // The block's transaction while it is open.
     std::unique_ptr<WriteTransaction> tx;
 

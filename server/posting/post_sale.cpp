@@ -113,7 +113,7 @@ QString MemberLevel(PostingContext& ctx, double jf, const QString& current)
         QStringLiteral("四级会员"), QStringLiteral("五级会员"), QStringLiteral("六级会员"), QStringLiteral("七级会员"),
     };
     int n = 0;
-    for (const QSqlRecord& row : PostingRows(ctx, QStringLiteral("select name from systemset where mkey=? order by id"), { DiscountKey })) {
+    for (const QSqlRecord& row : SettingRows(ctx, DiscountKey)) {
         const QString name = Txt(row, QStringLiteral("name"));
         if (notLadder.contains(name))
             continue;

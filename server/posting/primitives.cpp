@@ -1,5 +1,6 @@
 #include "primitives.h"
 
+#include "core/statementcache.h"
 #include "numtext.h"
 #include "sqltext.h"
 
@@ -8,14 +9,16 @@
 
 namespace {
 
+// Every statement of a posting is read out or finished by the step that runs
+// it, so each comes prepared from the connection's cache.
 QSqlQuery RunPosting(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(ctx.db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    bool prepared = false;
+    QSqlQuery q = CachedQuery(ctx.db, sql, &prepared);
+    if (!prepared)
         throw MethodError(q.lastError().text());
-    for (const QVariant& v : values)
-        q.addBindValue(v);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
     if (!q.exec())
         throw MethodError(q.lastError().text());
     return q;
@@ -87,9 +90,27 @@ QString Txt(const QSqlRecord& r, const QString& name)
     return v.toString();
 }
 
-std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name)
+std::optional<QSqlRecord> StoredSettingRow(PostingContext& ctx, const QString& mkey, const QString& name)
 {
     return PostingRow(ctx, QStringLiteral("select * from systemset where mkey=? and name=? order by id"), { mkey, name });
+}
+
+const QList<QSqlRecord>& SettingRows(PostingContext& ctx, const QString& mkey)
+{
+    auto it = ctx.settings.constFind(mkey);
+    if (it == ctx.settings.constEnd())
+        it = ctx.settings.insert(mkey,
+            PostingRows(ctx, QStringLiteral("select * from systemset where mkey=? order by id"), { mkey }));
+    return *it;
+}
+
+std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name)
+{
+    const QString key = mkey + QLatin1Char('\n') + name;
+    auto it = ctx.setting.constFind(key);
+    if (it == ctx.setting.constEnd())
+        it = ctx.setting.insert(key, StoredSettingRow(ctx, mkey, name));
+    return *it;
 }
 
 bool SettingOn(PostingContext& ctx, const QString& mkey, const QString& name)
@@ -111,6 +132,7 @@ qint64 RequireHeaderId(const PostingContext& ctx, const QString& column, const Q
 bool LoadHeader(PostingContext& ctx)
 {
     const auto row = PostingRow(ctx, QStringLiteral("select * from maincheck where id=?"), { ctx.id });
+    ctx.headerLoaded = row.has_value();
     if (!row)
         return false;
     ctx.header = *row;
@@ -119,7 +141,9 @@ bool LoadHeader(PostingContext& ctx)
 
 void RequireHeader(PostingContext& ctx)
 {
-    if (!LoadHeader(ctx))
+    // The frame read the header at the start of the call; the guard in the
+    // block's transaction catches a document that another call posted since.
+    if (!ctx.headerLoaded && !LoadHeader(ctx))
         throw MethodError(QStringLiteral("document header is gone"));
 }
 
@@ -157,7 +181,10 @@ void CheckHeaderGuard(PostingContext& ctx)
 
 void EditHeader(PostingContext& ctx, const QList<QPair<QString, QVariant>>& fields)
 {
-    CheckHeaderGuard(ctx);
+    // Inside the block's transaction the guard was met when it began, and
+    // nobody else writes until it ends.
+    if (!ctx.tx)
+        CheckHeaderGuard(ctx);
     QVariantList values;
     const QString set = SetList(fields, &values);
     values.append(ctx.id);

@@ -36,8 +36,14 @@ double Num(const QSqlRecord& r, const QString& name);
 qint64 Int(const QSqlRecord& r, const QString& name);
 QString Txt(const QSqlRecord& r, const QString& name);
 
-// A business setting row (mkey, name), the first when there are several.
+// A business setting row (mkey, name), the first when there are several,
+// read once per call at its first use.
 std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name);
+// All setting rows of a key in id order, read once per call.
+const QList<QSqlRecord>& SettingRows(PostingContext& ctx, const QString& mkey);
+// The setting row as stored now, for a step that must see it inside its
+// own transaction.
+std::optional<QSqlRecord> StoredSettingRow(PostingContext& ctx, const QString& mkey, const QString& name);
 // True when the setting row exists with f_value "true".
 bool SettingOn(PostingContext& ctx, const QString& mkey, const QString& name);
 
@@ -48,7 +54,8 @@ qint64 RequireHeaderId(const PostingContext& ctx, const QString& column, const Q
 
 // Reads the document's header into ctx.header; false when it is gone.
 bool LoadHeader(PostingContext& ctx);
-// The same for the blocks: a header that vanished fails the posting.
+// The same for the blocks, unless the call has read it already: a header
+// that vanished fails the posting.
 void RequireHeader(PostingContext& ctx);
 // The document's lines in their stored order.
 QList<QSqlRecord> LoadLines(PostingContext& ctx);
@@ -59,9 +66,10 @@ void UpdateLine(PostingContext& ctx, qint64 lineId, const QList<QPair<QString, Q
 // Fails the posting when the stored header is already audited (for an
 // audit) or already reversed (for a reversal).
 void CheckHeaderGuard(PostingContext& ctx);
-// Writes fields of the header. The stored row is read again first: an audit
-// of a header already audited, or a reversal of one already reversed, fails
-// the posting (another client got there first).
+// Writes fields of the header. Outside a block's transaction the stored row
+// is read again first: an audit of a header already audited, or a reversal
+// of one already reversed, fails the posting (another client got there
+// first); inside one, BeginBlock checked that.
 void EditHeader(PostingContext& ctx, const QList<QPair<QString, QVariant>>& fields);
 
 // The reversal blocks' period check, before any transaction.

@@ -139,7 +139,7 @@ TEST_F(PostingFrame, RefusalsBeforeAnyBlock)
         { "unknown action", QStringLiteral("进货单"), draft, QStringLiteral("删除"), QStringLiteral("false") },
         { "before the open month", QStringLiteral("进货单"), early, AuditAction,
             QStringLiteral("本单据的日期小于本月的起始日期，不能进行审核，请调整单据的日期后再审核。本月的起始日期是：2024-01-01") },
-        { "type without a block", QStringLiteral("进货订单"), order, AuditAction, QStringLiteral("true") },
+        { "type without a block", QStringLiteral("进货订单"), order, AuditAction, QStringLiteral("false") },
     };
     const QStringList before = Snapshot();
     for (const Case& c : cases) {
