@@ -24,6 +24,8 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     setGeometry(AvailableArea(this));
     setWindowState(windowState() | Qt::WindowMaximized);
     RegisterAllWindowOpeners();
+    // One error box for every use of the archive component.
+    BackupFile1.OnError = [](TBackupFile::Failure failure, const QString& text) { ShowMessage(ArchiveErrorText(failure, text), kInfoCaption); };
     BuildNavigation();
     RebuildStatusBar();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "backupfile.h"
 #include "navigation.h"
 
 #include <QHash>
@@ -80,6 +81,28 @@ public:
     // Enables every control whose window can be opened now.
     void RefreshNavigation();
 
+    // Runs the menu item of that caption as its click does; false when
+    // there is none or it is disabled.
+    bool RunMenuCaption(const QString& caption);
+
+    // ---- start-up reminders
+    // The reminder reports and flow pages the business settings ask for.
+    void StartupReminders();
+    void N184Click(); // 过生日的客户
+    void N183Click(); // 需复查的客户
+    void N204Click(); // 需提醒的批发客户
+    void N157Click(); // 需提醒的供货商
+    void N273Click(); // 事务记录查询
+
+    // ---- backups
+    // The exit question and the backups; false when the window stays open.
+    bool FormClose();
+    void N134Click(); // 数据备份
+    void N232Click(); // 备份配置文件
+    // The archive component of every backup and restore; its events show
+    // the error box and move the progress window.
+    TBackupFile BackupFile1;
+
     QAction* MenuItem(const QString& control) const;
     QAction* MenuItemByCaption(const QString& caption) const;
     QAbstractButton* Button(const QString& control) const;
@@ -92,6 +115,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

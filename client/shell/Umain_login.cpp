@@ -98,6 +98,8 @@ void TFmain::FormActivate()
     if (damaged)
         ShowMessage(QStringLiteral("数据文件已损坏，请使用软件的【系统维护】 → 【恢复数据】功能恢复数据。"), kInfoCaption);
 
+    StartupReminders();
+
     ds.Open(QStringLiteral("select * from systemset where mkey='其它配置' and name='不显示更换帐套菜单'"));
     if (!ds.IsEmpty() && ds.Text(0, QStringLiteral("f_value")) == kTrue)
         if (QAction* item = MenuItem(QStringLiteral("N212")))

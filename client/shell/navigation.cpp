@@ -147,6 +147,14 @@ NavEntry Page(const char* control, const char* caption, const char* page)
     return Window(control, P::GroupBar, "", caption, R::None, {}, "", { { QStringLiteral("Page"), S(page) } });
 }
 
+// A control that leads on to other windows besides its target.
+NavEntry Needs(NavEntry e, std::initializer_list<const char*> windows)
+{
+    for (const char* window : windows)
+        e.needs.append(S(window));
+    return e;
+}
+
 NavEntry Sep(NavEntry e)
 {
     e.separatorBefore = true;
@@ -278,11 +286,11 @@ QList<NavEntry> BuildTable()
       << Report("N198", ar, "积分变化查询", "客户销售查询权限", "积分变化查询")
       << Report("N241", ar, "备注记录查询", "客户备注记录查询权限", "客户备注记录查询")
       << Report("N161", ar, "回访客户查询   【Alt+C】", nullptr, "回访客户查询")
-      << Command("N273", ar, "事务记录查询", { "事务查询权限" })
-      << Command("N183", ar, "需复查的客户   【Alt+X】", { "往来客商查询权限" })
-      << Command("N184", ar, "过生日的客户   【Alt+Z】", { "往来客商查询权限" })
-      << Command("N157", ar, "需提醒的供货商", { "往来客商查询权限" })
-      << Command("N204", ar, "需提醒的批发客户", { "往来客商查询权限" })
+      << Needs(Command("N273", ar, "事务记录查询", { "事务查询权限" }), { "TFquery" })
+      << Needs(Command("N183", ar, "需复查的客户   【Alt+X】", { "往来客商查询权限" }), { "TFquery" })
+      << Needs(Command("N184", ar, "过生日的客户   【Alt+Z】", { "往来客商查询权限" }), { "TFquery" })
+      << Needs(Command("N157", ar, "需提醒的供货商", { "往来客商查询权限" }), { "TFquery" })
+      << Needs(Command("N204", ar, "需提醒的批发客户", { "往来客商查询权限" }), { "TFquery" })
       << Sep(Report("N120", ar, "客商查询   【Alt+F】", "往来客商查询权限", "往来客商查询"))
       << Report("N124", ar, "消费群查询", "消费群查询权限", "消费群查询")
       << Report("N122", ar, "客户职业统计", "客户职业统计权限", "客户职业统计")
@@ -601,6 +609,9 @@ bool NavEntryAvailable(const NavEntry& entry)
         return true;
     if (!HasWindowOpener(item.target))
         return false;
+    for (const QString& window : item.needs)
+        if (!HasWindowOpener(window))
+            return false;
     if (item.target == QLatin1String("TFdialog") && !DialogModeAvailable(item.fields.value(QStringLiteral("DialogMode"))))
         return false;
     if ((item.first == NavFirstStep::DocKind || item.first == NavFirstStep::DocKindThenDateRange) && !HasWindowOpener(QStringLiteral("TFworkinfo")))

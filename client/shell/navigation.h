@@ -56,6 +56,8 @@ struct NavEntry {
     bool separatorBefore = false;
     bool visible = true;
     bool repaintFirst = false; // the main window repaints before opening
+    QStringList needs; // other windows the control leads to: it stays
+                       // disabled until each of them has an opener
 };
 
 // Targets the main window serves itself.
@@ -91,7 +93,7 @@ const QStringList& KnownNavTargets();
 const NavEntry& ResolveNavEntry(const NavEntry& entry);
 
 // Whether a control can run now: its target (or, for a forwarding control,
-// its menu item's target) has an opener, and so has the navigator for the
-// entries that ask for a document kind first. The shell's own targets are
-// always available.
+// its menu item's target) has an opener, and so have the windows it needs
+// and the navigator for the entries that ask for a document kind first.
+// The shell's own targets are always available.
 bool NavEntryAvailable(const NavEntry& entry);

@@ -72,5 +72,6 @@ void RegisterAllWindowOpeners()
     RegisterShellOpeners();
     RegisterEntryOpeners();
     RegisterPickerOpeners();
+    RegisterGuideOpeners();
     // Each area that brings its windows adds one line here.
 }

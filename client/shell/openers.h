@@ -46,3 +46,4 @@ void RegisterAllWindowOpeners();
 // One function per area; each area adds its own to RegisterAllWindowOpeners.
 void RegisterShellOpeners();   // the login commands and the input dialog
 void RegisterEntryOpeners();   // the document window of every document kind
+void RegisterGuideOpeners();   // navigator, flow pages, reminders, backups, about box

@@ -1,0 +1,168 @@
+// The main window's close with its backups, and the two backup commands.
+#include "Udata.h"
+#include "Uerror.h"
+#include "Umain.h"
+#include "Umyhint.h"
+#include "backups.h"
+#include "openers.h"
+#include "prompts.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kBackupRight = u"数据备份权限"_s;
+
+// The progress window of one archive, wired to the archive's progress
+// event while it lives.
+class HintScope {
+public:
+    HintScope(TFmain* main, const QString& caption) : m_main(main)
+    {
+        m_hint = std::make_unique<Tfmyhint>(main);
+        m_hint->HintMode = kBackupHintMode;
+        m_hint->ShowHint(caption);
+        Tfmyhint* hint = m_hint.get();
+        main->BackupFile1.OnProgress = [hint](const QString& file, int percent) { hint->SetProgress(file, percent); };
+    }
+    ~HintScope() { m_main->BackupFile1.OnProgress = nullptr; }
+    void Done(const QString& text) { m_hint->SetDone(text); }
+
+private:
+    TFmain* m_main;
+    std::unique_ptr<Tfmyhint> m_hint;
+};
+
+// The window is disabled while an archive is written and enabled again
+// whatever happens.
+class DisabledScope {
+public:
+    explicit DisabledScope(QWidget* window) : m_window(window) { m_window->setEnabled(false); }
+    ~DisabledScope() { m_window->setEnabled(true); }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+void TFmain::closeEvent(QCloseEvent* event)
+{
+    bool close = true;
+    Guarded([&] { close = FormClose(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!OperatorName.isEmpty())
+        EndProgram();
+}
+
+bool TFmain::FormClose()
+{
+    // Nobody logged in (a failed start-up ends here too): nothing to back up.
+    if (OperatorName.isEmpty() || ProgramEnding() || !::data)
+        return true;
+    MakeBackupFolders();
+    const Answer answer = AskYesNoCancel(u"是否让系统自动备份？"_s + u"\r"_s + u"数据备份在：【"_s + QDir::toNativeSeparators(BackupFolder())
+                                             + u"】"_s + u"\r"_s + u"配置备份在：【"_s
+                                             + QDir::toNativeSeparators(SettingsBackupFolder()) + u"】"_s,
+                                         kConfirmCaption);
+    if (answer == Answer::Cancel)
+        return false;
+    if (answer == Answer::No)
+        return true;
+    if (!CheckRight(kBackupRight, false))
+        return true;
+
+    // Each step on its own: a failure shows its box and the next step runs;
+    // the program ends in any case.
+    try {
+        DisabledScope disabled(this);
+        HintScope hint(this, u"配置备份"_s);
+        if (BackupLocalSettings(BackupFile1, ExitSettingsBackupPath(BusinessDate)))
+            hint.Done(u"配置备份完成。"_s);
+    } catch (...) {
+        HandleApplicationException(std::current_exception());
+    }
+    try {
+        DisabledScope disabled(this);
+        HintScope hint(this, u"数据备份"_s);
+        ClientDataSet& ds = ::data->ClientDataSet1;
+        ds.Open(u"select * from systemset where mkey='其它配置' and name='自动备份时备份所有的帐套'"_s);
+        const bool all = !ds.IsEmpty() && ds.Text(0, u"f_value"_s) == u"true"_s;
+        ds.Close();
+        if (!all) {
+            if (BackupDatabase(BackupFile1, AccountSetDb, ExitBackupPath(BusinessDate)))
+                hint.Done(u"备份完成。"_s);
+        } else {
+            bool every = true;
+            for (const BackupSet& set : RegisteredSets())
+                every = BackupDatabase(BackupFile1, set.db, ExitSetBackupPath(set.name, BusinessDate)) && every;
+            if (every)
+                hint.Done(u"备份完成。"_s);
+        }
+    } catch (...) {
+        HandleApplicationException(std::current_exception());
+    }
+    return true;
+}
+
+namespace {
+
+// The local connections are closed while a menu backup packs, and opened
+// again whatever happens.
+class LocalClosedScope {
+public:
+    LocalClosedScope()
+    {
+        ::data->Dbywdata.close();
+        ::data->Dbsetdata.close();
+    }
+    ~LocalClosedScope()
+    {
+        ::data->Dbywdata.open();
+        ::data->Dbsetdata.open();
+    }
+};
+
+template <class Pack>
+void MenuBackup(TFmain* main, const QString& folder, const QString& suggested, const QString& caption, Pack pack)
+{
+    if (!main->CheckRight(kBackupRight, true))
+        return;
+    QDir().mkpath(folder);
+    const QString path = ChooseBackupPath(QDir(folder).filePath(suggested));
+    if (path.isEmpty())
+        return;
+    bool done = false;
+    {
+        DisabledScope disabled(main);
+        LocalClosedScope closed;
+        HintScope hint(main, caption);
+        done = pack(path);
+        if (done)
+            hint.Done(u"备份完成。"_s);
+    }
+    if (done)
+        ShowMessage(u"数据备份完成。"_s, kInfoCaption);
+}
+
+} // namespace
+
+void TFmain::N134Click()
+{
+    MenuBackup(this, BackupFolder(), u"backup"_s + BusinessDate, u"数据备份"_s,
+               [this](const QString& path) { return BackupDatabase(BackupFile1, AccountSetDb, path); });
+}
+
+void TFmain::N232Click()
+{
+    MenuBackup(this, SettingsBackupFolder(), u"peizhi"_s + BusinessDate, u"配置备份"_s,
+               [this](const QString& path) { return BackupLocalSettings(BackupFile1, path); });
+}

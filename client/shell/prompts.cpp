@@ -1,0 +1,52 @@
+#include "prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+YesNoCancelPresenter& Presenter()
+{
+    static YesNoCancelPresenter presenter = [](const QString& text, const QString& caption) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        return answer == QMessageBox::Yes ? Answer::Yes : answer == QMessageBox::No ? Answer::No : Answer::Cancel;
+    };
+    return presenter;
+}
+
+SavePathChooser& Chooser()
+{
+    static SavePathChooser chooser = [](const QString& suggested) {
+        QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), suggested + QStringLiteral(".bck"),
+                                                    QStringLiteral("(*.bck)"));
+        if (!path.isEmpty() && !path.endsWith(QStringLiteral(".bck"), Qt::CaseInsensitive))
+            path += QStringLiteral(".bck");
+        return path;
+    };
+    return chooser;
+}
+
+} // namespace
+
+YesNoCancelPresenter SetYesNoCancelPresenter(YesNoCancelPresenter presenter)
+{
+    YesNoCancelPresenter previous = Presenter();
+    Presenter() = std::move(presenter);
+    return previous;
+}
+
+Answer AskYesNoCancel(const QString& text, const QString& caption) { return Presenter()(text, caption); }
+
+SavePathChooser SetSavePathChooser(SavePathChooser chooser)
+{
+    SavePathChooser previous = Chooser();
+    Chooser() = std::move(chooser);
+    return previous;
+}
+
+QString ChooseBackupPath(const QString& suggested) { return Chooser()(suggested); }

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The shell's questions that tests answer instead of a user.
+
+// A question with Yes, No and Cancel (caption "确认", question icon, No
+// preselected).
+enum class Answer { Yes, No, Cancel };
+using YesNoCancelPresenter = std::function<Answer(const QString& text, const QString& caption)>;
+YesNoCancelPresenter SetYesNoCancelPresenter(YesNoCancelPresenter presenter);
+Answer AskYesNoCancel(const QString& text, const QString& caption);
+
+// The save dialog of a backup: starts at suggested (a full path without
+// extension), filter "(*.bck)", asks before overwriting; the chosen file
+// with ".bck", or empty when cancelled.
+using SavePathChooser = std::function<QString(const QString& suggested)>;
+SavePathChooser SetSavePathChooser(SavePathChooser chooser);
+QString ChooseBackupPath(const QString& suggested);
