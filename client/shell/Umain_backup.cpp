@@ -126,8 +126,9 @@ public:
     }
     ~LocalClosedScope()
     {
-        ::data->Dbywdata.open();
-        ::data->Dbsetdata.open();
+        QString error;
+        if (!::data->OpenLocalDatabases(&error))
+            ShowMessage(u"发生"_s + error + u"错误"_s, kInfoCaption);
     }
 };
 

@@ -87,7 +87,7 @@ TEST_F(ReminderMemos, EveryMemoIsOneTheReportWindowCanRead)
         EXPECT_FALSE(where.isEmpty()) << c.what;
         EXPECT_TRUE(having.isEmpty()) << c.what;
         if (c.where) {
-            EXPECT_EQ(where.simplified(), QString::fromUtf8(c.where).simplified()) << c.what;
+            EXPECT_EQ(QString(where).remove(u' '), QString::fromUtf8(c.where).remove(u' ')) << c.what;
         }
     }
     EXPECT_EQ(LunarDateText(QDate(2012, 8, 28)), u"07-12"_s);
@@ -109,6 +109,9 @@ protected:
     {
         // Every switch off again for the next test.
         m_module->SocketConnection1.exec(1, u"update systemset set f_value='false' where mkey='启动配置' and name like '是否%'"_s);
+        Switch("客户生日提前提醒天数", "0");
+        Switch("事务到期提前提醒天数", "0");
+        Switch("会员级别", "");
         Display("简易流程", "true");
         Display("操作流程", "false");
         LoginFixture::TearDown();

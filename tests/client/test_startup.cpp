@@ -5,6 +5,7 @@
 #include "shell/Udatapathset.h"
 #include "shell/Umain.h"
 #include "shell/metadata.h"
+#include "shell/openers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,8 +91,14 @@ TEST_F(Startup, TheFirstShowConnectsAndKeepsTheAddressThatConnected)
     });
     DialogScript script;
     script.Then(DialogScript::Login(QStringLiteral("超级用户"), QString())).Then(DialogScript::Ok());
+    // The shipped settings show the simple flow page at the first activation.
+    int flowPages = 0;
+    const WindowOpener flowPage = FindWindowOpener(QStringLiteral("TFeasyflow"));
+    RegisterWindowOpener(QStringLiteral("TFeasyflow"), [&](WindowFields&) { ++flowPages; });
     main.FormShow();
+    RegisterWindowOpener(QStringLiteral("TFeasyflow"), flowPage);
     EXPECT_EQ(script.modes, (QStringList { QStringLiteral("用户登录"), QStringLiteral("当前日期") }));
+    EXPECT_EQ(flowPages, 1);
 
     EXPECT_TRUE(m_captured->shown.isEmpty());
     EXPECT_EQ(m_captured->ends, 0);
