@@ -1,6 +1,8 @@
 // The server's settings window on a temporary data folder: its texts, the
 // account-set buttons with their questions, and the create dialog.
+#include "Uabout.h"
 #include "Udialog.h"
+#include "addressopener.h"
 #include "Umain.h"
 #include "core/serverstate.h"
 #include "core/startup.h"
@@ -21,6 +23,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -367,6 +371,33 @@ TEST(ServerProgramTest, SecondStartLeavesSilentlyAndTermEndsCleanly)
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(data + QStringLiteral("/server.lock")));
     EXPECT_FALSE(Listening(port));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServerWindowTest, ShowsTheAboutBoxTheClientShows)
+{
+    QList<QUrl> opened;
+    const AddressOpener previous = SetAddressOpener([&](const QUrl& url) { opened.append(url); });
+    QString seen;
+    ModalScript script({ [&](QWidget* top) {
+        auto* about = qobject_cast<TFabout*>(top);
+        if (!about)
+            return false;
+        seen = about->windowTitle();
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), about->AddressLines()[1]->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(about->AddressLines()[1], &click);
+        about->Button1->click();
+        return true;
+    } });
+    m_window->N151->trigger();
+    SetAddressOpener(previous);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(seen, QStringLiteral("关于..."));
+    EXPECT_EQ(opened, QList<QUrl> { TFabout::AddressUrl(1) });
 }
 
 } // namespace
