@@ -11,6 +11,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+void RunMainMenuItem(const QString& caption)
+{
+    if (Fmain)
+        Fmain->RunMenuCaption(caption);
+}
+
+bool MainMenuItemAvailable(const QString& caption) { return Fmain && Fmain->MenuCaptionAvailable(caption); }
+
 const QString kNavigator = u"TFworkinfo"_s;
 
 std::function<void()> Navigator(const QString& mode)

@@ -81,6 +81,8 @@ public:
     // Enables every control whose window can be opened now.
     void RefreshNavigation();
 
+    // The menu item of that caption (main menu or goods popup) can run now.
+    bool MenuCaptionAvailable(const QString& caption) const;
     // Runs the menu item of that caption as its click does; false when
     // there is none or it is disabled.
     bool RunMenuCaption(const QString& caption);

@@ -352,6 +352,20 @@ QAction* TFmain::MenuItemByCaption(const QString& caption) const
     return nullptr;
 }
 
+bool TFmain::MenuCaptionAvailable(const QString& caption) const
+{
+    const QAction* item = MenuItemByCaption(caption);
+    return item && item->isEnabled();
+}
+
+bool TFmain::RunMenuCaption(const QString& caption)
+{
+    if (!MenuCaptionAvailable(caption))
+        return false;
+    RunControl(MenuItemByCaption(caption)->objectName());
+    return true;
+}
+
 QAbstractButton* TFmain::Button(const QString& control) const { return m_buttons.value(control); }
 
 void TFmain::SwitchPage(const QString& page)

@@ -5,7 +5,6 @@
 #include "openers.h"
 #include "reminders.h"
 
-#include <QAction>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,15 +46,6 @@ int Days(const QHash<QString, QString>& settings, const QString& name)
 }
 
 } // namespace
-
-bool TFmain::RunMenuCaption(const QString& caption)
-{
-    QAction* item = MenuItemByCaption(caption);
-    if (!item || !item->isEnabled())
-        return false;
-    RunControl(item->objectName());
-    return true;
-}
 
 void TFmain::StartupReminders()
 {

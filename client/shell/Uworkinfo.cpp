@@ -5,7 +5,6 @@
 #include "openers.h"
 #include "workinfo_lists.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -97,10 +96,7 @@ bool TFworkinfo::RowAvailable(const QString& page, const QString& navMode, const
 {
     if (page == u"wcheck"_s)
         return navMode == u"业务选择"_s || HasWindowOpener(u"TFwcheck"_s);
-    if (!Fmain)
-        return false;
-    QAction* item = Fmain->MenuItemByCaption(WorkinfoMenuCaption(row));
-    return item && item->isEnabled();
+    return Fmain && Fmain->MenuCaptionAvailable(WorkinfoMenuCaption(row));
 }
 
 void TFworkinfo::Fill(const QString& page)
@@ -186,11 +182,8 @@ void TFworkinfo::ChooseDocument(const QString& row)
 
 void TFworkinfo::RunMenuItem(const QString& row)
 {
-    if (!Fmain)
-        return;
-    QAction* item = Fmain->MenuItemByCaption(WorkinfoMenuCaption(row));
-    if (item && item->isEnabled())
-        item->trigger();
+    if (Fmain)
+        Fmain->RunMenuCaption(WorkinfoMenuCaption(row));
 }
 
 bool TFworkinfo::eventFilter(QObject* watched, QEvent* event)

@@ -5,7 +5,6 @@
 #include "Umain.h"
 #include "addressopener.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -210,16 +209,4 @@ bool FlowPage::eventFilter(QObject* watched, QEvent* event)
         Label1->setStyleSheet(u"color: blue; text-decoration: underline;"_s);
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void RunMainMenuItem(const QString& caption)
-{
-    if (Fmain)
-        Fmain->RunMenuCaption(caption);
-}
-
-bool MainMenuItemAvailable(const QString& caption)
-{
-    QAction* item = Fmain ? Fmain->MenuItemByCaption(caption) : nullptr;
-    return item && item->isEnabled();
 }

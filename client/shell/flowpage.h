@@ -56,8 +56,3 @@ private:
     bool m_shown = false;
     bool m_closed = false;
 };
-
-// Runs the main window's menu item of that caption as its click does.
-void RunMainMenuItem(const QString& caption);
-// Whether that item can run now.
-bool MainMenuItemAvailable(const QString& caption);
