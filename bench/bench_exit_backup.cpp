@@ -34,7 +34,10 @@ bool Prepare(QString* error)
         return false;
     QSqlQuery q(d);
     q.exec(QStringLiteral("pragma synchronous=off"));
-    d.transaction();
+    if (!d.transaction()) {
+        *error = QStringLiteral("no transaction");
+        return false;
+    }
     QSqlQuery head(d);
     head.prepare(QStringLiteral("insert into maincheck (id, number, djtype, rq) values (?, ?, '零售单', ?)"));
     q.prepare(QStringLiteral("insert into detailcheck (id, checkid, goodsid, number, price, zk, je, lsj, ckmoney, ml, sptype, spph) "
@@ -47,9 +50,9 @@ bool Prepare(QString* error)
             head.bindValue(2, QStringLiteral("2012-%1-%2").arg(document % 12 + 1, 2, 10, QLatin1Char('0')).arg(document % 28 + 1, 2, 10, QLatin1Char('0')));
             head.exec();
         }
-        const double price = 10 + (line * 37) % 990;
+        const double price = 10 + (qint64(line) * 37) % 990;
         const double number = 1 + line % 3;
-        const QVariant values[] = { line, document, 1 + (line * 7919) % 20000, number, price, number * price * 0.9, price * 1.2,
+        const QVariant values[] = { line, document, int(1 + (qint64(line) * 7919) % 20000), number, price, number * price * 0.9, price * 1.2,
                                     number * price * 0.6, number * price * 0.3, QStringLiteral("P%1").arg(line % 5000) };
         for (int i = 0; i < 10; ++i)
             q.bindValue(i, values[i]);
