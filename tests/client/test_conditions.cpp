@@ -1,23 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "readsetfixture.h"
 #include "shell/conditions.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace {
 
-class ConditionTest : public ::testing::Test {
+class ConditionTest : public ReadsetFixture {
 protected:
     void SetUp() override
     {
-        m_name = QUuid::createUuid().toString();
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(m_db.open());
+        ASSERT_NO_FATAL_FAILURE(ReadsetFixture::SetUp());
         QSqlQuery q(m_db);
-        ASSERT_TRUE(q.exec(QStringLiteral("create table readset (rname text, setname text, cfname text, efname text, etname text, content text)")));
         ASSERT_TRUE(q.exec(QStringLiteral("create table kinds (name text, code text)")));
         ASSERT_TRUE(q.exec(QStringLiteral("insert into kinds values ('镜片', 'JP'), ('镜架', 'JJ')")));
         const char* rows[][3] = {
@@ -29,19 +24,8 @@ protected:
             {"球镜度", "goods.qj", ""},
             {"种类", "name,goods.kind,code", "kinds"},
         };
-        for (const auto& r : rows) {
-            q.prepare(QStringLiteral("insert into readset values ('商品查询', '查询条件', ?, ?, ?, 'old')"));
-            q.addBindValue(QString::fromUtf8(r[0]));
-            q.addBindValue(QString::fromUtf8(r[1]));
-            q.addBindValue(QString::fromUtf8(r[2]));
-            ASSERT_TRUE(q.exec());
-        }
-    }
-    void TearDown() override
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+        for (const auto& r : rows)
+            ASSERT_NO_FATAL_FAILURE(AddCondition(QStringLiteral("商品查询"), r[0], r[1], r[2], "old"));
     }
     QString content(const char* caption)
     {
@@ -52,8 +36,6 @@ protected:
         q.next();
         return q.value(0).toString();
     }
-    QString m_name;
-    QSqlDatabase m_db;
 };
 
 TEST_F(ConditionTest, TranslatesTermsIntoWhereAndHaving)

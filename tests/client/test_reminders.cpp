@@ -2,29 +2,23 @@
 // the order in which they open and the rights they ask, against a real
 // server with a stand-in report window.
 #include "loginfixture.h"
+#include "readsetfixture.h"
 #include "shell/conditions.h"
 #include "shell/reminders.h"
 #include "textfuncs.h"
 
 #include <QDate>
-#include <QSqlQuery>
-#include <QUuid>
 
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
 // The condition rows of the three reports the reminders open.
-class ReminderMemos : public ::testing::Test {
+class ReminderMemos : public ReadsetFixture {
 protected:
     void SetUp() override
     {
-        m_name = QUuid::createUuid().toString();
-        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
-        m_db.setDatabaseName(u":memory:"_s);
-        ASSERT_TRUE(m_db.open());
-        QSqlQuery q(m_db);
-        ASSERT_TRUE(q.exec(u"create table readset (rname text, setname text, cfname text, efname text, etname text, content text)"_s));
+        ASSERT_NO_FATAL_FAILURE(ReadsetFixture::SetUp());
         const char* rows[][3] = {
             { "应收应付查询", "应收期限", "customer.ysqx" }, { "应收应付查询", "应付期限", "customer.yfqx" },
             { "应收应付查询", "应收款", "customer.ysmoney" }, { "应收应付查询", "应收上限", "customer.ysuplimit" },
@@ -35,22 +29,9 @@ protected:
             { "往来客商查询", "类别", "customer.class" }, { "事务查询", "日期", "customersw.rq" },
             { "事务查询", "是否已处理", "customersw.ifcl" },
         };
-        for (const auto& r : rows) {
-            q.prepare(u"insert into readset values (?, '查询条件', ?, ?, '', '')"_s);
-            q.addBindValue(QString::fromUtf8(r[0]));
-            q.addBindValue(QString::fromUtf8(r[1]));
-            q.addBindValue(QString::fromUtf8(r[2]));
-            ASSERT_TRUE(q.exec());
-        }
+        for (const auto& r : rows)
+            ASSERT_NO_FATAL_FAILURE(AddCondition(QString::fromUtf8(r[0]), r[1], r[2]));
     }
-    void TearDown() override
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QString m_name;
-    QSqlDatabase m_db;
 };
 
 TEST_F(ReminderMemos, EveryMemoIsOneTheReportWindowCanRead)
