@@ -242,7 +242,15 @@ TEST_F(Rights, DateRangeFirstAndDisabledEntries)
     // an opener enables both.
     EXPECT_TRUE(m_main->MenuItem(QStringLiteral("N36"))->isEnabled());
     EXPECT_TRUE(m_main->Button(QStringLiteral("SpeedButton2"))->isEnabled());
-    EXPECT_FALSE(m_main->MenuItem(QStringLiteral("N131"))->isEnabled()); // needs the navigator too
+    {
+        // An entry that asks for a document kind first needs the navigator too.
+        ScopedOpener navigator(QStringLiteral("TFworkinfo"));
+        RegisterWindowOpener(QStringLiteral("TFworkinfo"), {});
+        m_main->RefreshNavigation();
+        EXPECT_FALSE(m_main->MenuItem(QStringLiteral("N131"))->isEnabled());
+    }
+    m_main->RefreshNavigation();
+    EXPECT_TRUE(m_main->MenuItem(QStringLiteral("N131"))->isEnabled());
     const bool hadAbout = HasWindowOpener(QStringLiteral("TFabout"));
     if (!hadAbout) {
         EXPECT_FALSE(m_main->MenuItem(QStringLiteral("N151"))->isEnabled());
