@@ -2433,22 +2433,6 @@ void TFwcheck::AfterAudit()
     close();
 }
 
-void TFwcheck::SendAuditSms()
-{
-    // The SMS gateway comes with its own issue; without an account nothing
-    // can be sent, and the window says so as the audit flow asks.
-    ClientDataSet4->Close();
-    ClientDataSet4->Open(QStringLiteral("select * from systemset where mkey='短信管理'"));
-    const int user = ClientDataSet4->Locate(QStringLiteral("name"), QStringLiteral("用户名"));
-    const int password = ClientDataSet4->Locate(QStringLiteral("name"), QStringLiteral("密码"));
-    if (user < 0 || password < 0 || ClientDataSet4->Text(user, QStringLiteral("f_value")).isEmpty()
-        || ClientDataSet4->Text(password, QStringLiteral("f_value")).isEmpty()) {
-        ShowMessage(QStringLiteral("请先注册短信用户。"));
-        close();
-        return;
-    }
-}
-
 bool TFwcheck::Navigate(bool forward)
 {
     Panel1->setFocus();

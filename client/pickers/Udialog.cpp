@@ -551,6 +551,7 @@ void RegisterDialogFamilies()
     RegisterStockDialogModes();
     RegisterCustomerDialogModes();
     RegisterValueDialogModes();
+    RegisterSmsDialogModes();
     // Each further family of modes adds one line here.
 }
 

@@ -183,6 +183,7 @@ void RegisterGoodsDialogModes();  // 修改商品价格, 修改零售折扣, 修
 void RegisterStockDialogModes();  // 盘点数量, 条码盘点, 期初条码扫描, 期初库存商品, 设置库存上下限, 设置单个仓库上下限
 void RegisterCustomerDialogModes(); // 往来限额, 客商批量修改, 期初应收应付款, 期初客户消费金额, 其它科目期初, 权限范围
 void RegisterValueDialogModes();  // 工资录入, 眼镜状态, 修改单据编号, 打印项目名称, 修改单据
+void RegisterSmsDialogModes();    // 短信用户注册, 短信用户密码修改, 发送短信, 短信群发内容
 
 // Shows the dialog modally (exec). Tests replace the runner to drive the
 // dialog instead; Set* answers the previous one.

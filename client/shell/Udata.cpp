@@ -2,6 +2,7 @@
 
 #include "Uerror.h"
 #include "Umain.h"
+#include "Usms.h"
 #include "openers.h"
 #include "schema.h"
 #include "sqltext.h"
@@ -25,6 +26,8 @@ Tdata::Tdata(QObject* parent) : QObject(parent)
     Timer1.setInterval(120000);
     Timer2.setInterval(1000);
     Timer4.setInterval(3000);
+    SendScheduledSms = RunScheduledSmsSend;
+    ReceiveSmsAutomatically = ReceiveSmsAutomaticallyRun;
     // Errors a tick raises go to the error handler here, so a timer never
     // lets one into the event loop.
     connect(&Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
@@ -184,8 +187,22 @@ void Tdata::Timer2Timer()
     Timer2Tick(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
 
-void Tdata::Timer2Tick(const QString& now)
+void Tdata::Timer2Tick(const QString& now, const QDate& today)
 {
+    // The times met since the previous tick of the same day ("hh:mm:ss"
+    // compares as text).
+    // compares as text); the first tick of a day meets only its own second.
+    const bool sameDay = m_lastTickDay == today && !m_lastTick.isEmpty();
+    const QString after = m_lastTick;
+    if (!sameDay || now > m_lastTick)
+        m_lastTick = now;
+    m_lastTickDay = today;
+    auto met = [sameDay, &after, &now](const QString& time) {
+        if (time.isEmpty())
+            return false;
+        return time == now || (sameDay && time > after && time <= now);
+    };
+
     struct Slot {
         const QString* time;
         QString* pending;
@@ -200,13 +217,13 @@ void Tdata::Timer2Tick(const QString& now)
     if (!IsIdle(SmsBusy)) {
         // Busy with another run or a receive: remember what came due.
         for (const Slot& s : runs)
-            if (*s.time == now)
+            if (met(*s.time))
                 *s.pending = kTrue;
         return;
     }
     bool due = false;
     for (const Slot& s : runs)
-        due = due || *s.time == now || *s.pending == kTrue;
+        due = due || met(*s.time) || *s.pending == kTrue;
     if (!due)
         return;
 
@@ -216,7 +233,7 @@ void Tdata::Timer2Tick(const QString& now)
         ~Idle() { busy = kFalse; }
     } idle { SmsBusy };
     for (const Slot& s : runs)
-        if (*s.time == now || *s.pending == kTrue)
+        if (met(*s.time) || *s.pending == kTrue)
             RunScheduledSms(s.run);
 }
 

@@ -2,6 +2,7 @@
 #include "clientdataset.h"
 #include "wire.h"
 
+#include <QDate>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -66,8 +67,11 @@ public:
 
     void Timer1Timer();
     void Timer2Timer();
-    // Timer2 at the given time of day "hh:mm:ss".
-    void Timer2Tick(const QString& now);
+    // Timer2 at the given time of day "hh:mm:ss". A run is due when its
+    // time is after the previous tick of the same day and not after now, so
+    // a time passed while the client was blocked in a long call is still
+    // served; the first tick of a day only meets its own second.
+    void Timer2Tick(const QString& now, const QDate& today = QDate::currentDate());
     void Timer3Timer();
     void Timer4Timer();
 
@@ -87,14 +91,14 @@ public:
 
     SmsAccount ReadSmsAccount();
 
-    // ---- hooks for the windows that come with the SMS gateway and the
-    // record window. Until they are set nothing is sent, received or shown.
+    // ---- the SMS work (Usms.h by default; tests may replace it)
     //
     // A scheduled run that came due, with a usable account (and, for
     // birthday and review, a text): selects its customers and sends.
     std::function<void(SmsRun run, const SmsAccount& account)> SendScheduledSms;
     // An automatic receive with a usable account.
     std::function<void(const SmsAccount& account)> ReceiveSmsAutomatically;
+    // ---- hook for the record window. When not set nothing is shown.
     // The news poll found the message newsId for the operator (after the
     // beep). When not set, the record window "TFwbaseinfo" shows it
     // ("消息录入", "查看").
@@ -102,6 +106,8 @@ public:
 
 private:
     void RunScheduledSms(SmsRun run);
+    QString m_lastTick; // "hh:mm:ss" of the previous Timer2 tick
+    QDate m_lastTickDay;
 };
 
 // The select of the news poll: messages newer than lastId that another user

@@ -81,7 +81,7 @@ TEST_F(Connection, TheScheduleIsLoadedFromTheBusinessSettings)
     EXPECT_EQ(m_module->AffairSendTime, QString());
     EXPECT_EQ(m_module->CallbackSendTime, QStringLiteral("11:00:00"));
     EXPECT_EQ(m_module->CallbackDays2, QStringLiteral("7"));
-    EXPECT_EQ(m_module->CallbackText1, QString());
+    EXPECT_TRUE(m_module->CallbackText1.startsWith(QStringLiteral("<xm>"))); // the shipped text
     EXPECT_TRUE(m_module->Timer2.isActive());
     EXPECT_EQ(m_module->Timer2.interval(), 1000);
     EXPECT_EQ(m_module->ReceiveMinutes, 5);
