@@ -20,6 +20,16 @@ const QString kPartTip = QStringLiteral("【提示：每条短信最多能发送
 
 QString Item(const TFdialog& d, int i) { return d.Inputs.value(i); }
 
+// A refused OK: the box, the focus to the field; the window stays open.
+bool Refused(TFdialog& d, const QString& field, const QString& text)
+{
+    if (!d.Text(field).isEmpty())
+        return false;
+    d.Message(text);
+    d.Control(field)->setFocus();
+    return true;
+}
+
 // The memo shows line breaks as the platform does; its text is read back
 // with CR LF (TFdialog::Text).
 void SetMemoText(QPlainTextEdit* memo, const QString& text)
@@ -90,16 +100,10 @@ void BuildRegister(TFdialog& d)
 
 void AcceptRegister(TFdialog& d)
 {
-    if (d.Text(QStringLiteral("edit2")).isEmpty()) {
-        d.Message(QStringLiteral("请输入用户名称。"));
-        d.Control(QStringLiteral("edit2"))->setFocus();
+    if (Refused(d, QStringLiteral("edit2"), QStringLiteral("请输入用户名称。")))
         return;
-    }
-    if (d.Text(QStringLiteral("MaskEdit1")).isEmpty()) {
-        d.Message(QStringLiteral("请输入用户密码。"));
-        d.Control(QStringLiteral("MaskEdit1"))->setFocus();
+    if (Refused(d, QStringLiteral("MaskEdit1"), QStringLiteral("请输入用户密码。")))
         return;
-    }
     d.Results = { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")), d.Text(QStringLiteral("MaskEdit1")) };
     d.CloseWithResults();
 }
@@ -120,11 +124,8 @@ void BuildPassword(TFdialog& d)
 
 void AcceptPassword(TFdialog& d)
 {
-    if (d.Text(QStringLiteral("edit1")).isEmpty()) {
-        d.Message(QStringLiteral("请输入用户名称。"));
-        d.Control(QStringLiteral("edit1"))->setFocus();
+    if (Refused(d, QStringLiteral("edit1"), QStringLiteral("请输入用户名称。")))
         return;
-    }
     d.Results = { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("MaskEdit1")), d.Text(QStringLiteral("MaskEdit2")) };
     d.CloseWithResults();
 }
@@ -147,16 +148,10 @@ void BuildSend(TFdialog& d)
 
 void AcceptSend(TFdialog& d)
 {
-    if (d.Text(QStringLiteral("edit1")).isEmpty()) {
-        d.Message(QStringLiteral("请输入接收人的手机号码。"));
-        d.Control(QStringLiteral("edit1"))->setFocus();
+    if (Refused(d, QStringLiteral("edit1"), QStringLiteral("请输入接收人的手机号码。")))
         return;
-    }
-    if (d.Text(QStringLiteral("memo2")).isEmpty()) {
-        d.Message(QStringLiteral("请输入短信内容。"));
-        d.Control(QStringLiteral("memo2"))->setFocus();
+    if (Refused(d, QStringLiteral("memo2"), QStringLiteral("请输入短信内容。")))
         return;
-    }
     d.Results = { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("memo2")) };
     d.CloseWithResults();
 }
@@ -175,11 +170,8 @@ void BuildGroupText(TFdialog& d)
 
 void AcceptGroupText(TFdialog& d)
 {
-    if (d.Text(QStringLiteral("memo2")).isEmpty()) {
-        d.Message(QStringLiteral("请输入短信内容。"));
-        d.Control(QStringLiteral("memo2"))->setFocus();
+    if (Refused(d, QStringLiteral("memo2"), QStringLiteral("请输入短信内容。")))
         return;
-    }
     d.Results = { d.Text(QStringLiteral("memo2")) };
     d.CloseWithResults();
 }

@@ -19,6 +19,20 @@ const QString kRight = QStringLiteral("短信管理权限");
 
 bool Allowed() { return Fmain && Fmain->CheckRight(kRight, true); }
 
+// The right, then the stored account; without one (a user, and a password
+// unless userOnly) the box says so and the command stops.
+bool StoredAccount(SmsAccount* account, const QString& missing, bool userOnly = false)
+{
+    if (!Allowed())
+        return false;
+    *account = ::data->ReadSmsAccount();
+    if (userOnly ? account->user.isEmpty() : !account->usable()) {
+        ShowMessage(missing);
+        return false;
+    }
+    return true;
+}
+
 QString Money(double value) { return QString::number(value, 'f', 2); }
 
 bool IsSdk(const QString& orgId) { return orgId == kSdkOrgId; }
@@ -51,13 +65,9 @@ void N208Click()
 
 void N209Click()
 {
-    if (!Allowed())
+    SmsAccount account;
+    if (!StoredAccount(&account, QStringLiteral("请您先注册。"), true))
         return;
-    const SmsAccount account = ::data->ReadSmsAccount();
-    if (account.user.isEmpty()) {
-        ShowMessage(QStringLiteral("请您先注册。"));
-        return;
-    }
     const DialogOutcome entered = AskDialog(QStringLiteral("短信用户密码修改"), { account.user }, Fmain);
     if (entered.results.isEmpty())
         return;
@@ -98,13 +108,9 @@ void N209Click()
 
 void N210Click()
 {
-    if (!Allowed())
+    SmsAccount account;
+    if (!StoredAccount(&account, QStringLiteral("请先注册用户。")))
         return;
-    const SmsAccount account = ::data->ReadSmsAccount();
-    if (!account.usable()) {
-        ShowMessage(QStringLiteral("请先注册用户。"));
-        return;
-    }
     if (ConnectSmsGateway(account.orgId, account.user, account.password) != kTrue) {
         ShowMessage(QStringLiteral("注册短信的用户名或密码不正确。"));
         return;
@@ -131,13 +137,9 @@ void N210Click()
 
 void N211Click()
 {
-    if (!Allowed())
+    SmsAccount account;
+    if (!StoredAccount(&account, QStringLiteral("请先注册用户。")))
         return;
-    const SmsAccount account = ::data->ReadSmsAccount();
-    if (!account.usable()) {
-        ShowMessage(QStringLiteral("请先注册用户。"));
-        return;
-    }
     const DialogOutcome entered = AskDialog(QStringLiteral("发送短信"), { QString(), SmsSetting(QStringLiteral("一般短信")) }, Fmain);
     if (entered.results.isEmpty())
         return;
@@ -171,13 +173,9 @@ void N211Click()
 
 void N223Click()
 {
-    if (!Allowed())
+    SmsAccount account;
+    if (!StoredAccount(&account, QStringLiteral("请先注册用户。")))
         return;
-    const SmsAccount account = ::data->ReadSmsAccount();
-    if (!account.usable()) {
-        ShowMessage(QStringLiteral("请先注册用户。"));
-        return;
-    }
     const QString reply = ReceiveSms(account.orgId, account.user, account.password, account.lastId);
     if (reply.isEmpty() || reply == QLatin1String("false")) {
         ShowMessage(QStringLiteral("对不起，现在没有短信可接收。"));

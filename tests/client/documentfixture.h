@@ -43,6 +43,19 @@ protected:
         QSqlQuery q(m_business);
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
     }
+    // A fresh shop: no documents and no customers, one store and the frame
+    // G001 (镜架A, 150) with 10 in stock.
+    void OneFrameShop()
+    {
+        for (const char* t : { "store", "goods", "storegoods", "maincheck", "detailcheck", "customer" })
+            Exec(QStringLiteral("delete from ") + QLatin1String(t));
+        Exec(QStringLiteral("insert into store (id, number, name) values (1, '01', '总店')"));
+        Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, ifdz, jfl) "
+                            "values (1, 'G001', '镜架A', '副', '/镜架', 60, 150, '是', 0)"));
+        Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 600)"));
+        Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('store','goods','storegoods')"));
+        Exec(QStringLiteral("update systemset set f_value='0' where mkey='标识' and name in ('maincheck','detailcheck')"));
+    }
     QVariant One(const QString& sql)
     {
         QSqlQuery q(m_business);

@@ -4,6 +4,7 @@
 // records every request and answers as the test scripted it: refusal per
 // phone or per text, a dropped connection, a slow reply, queued incoming
 // messages, price and balance, the password answer.
+#include "clientfixture.h"
 #include "shell/smsgateway.h"
 
 #include <QHash>
@@ -36,10 +37,7 @@ class FakeGateway {
 public:
     FakeGateway()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-        probe.close();
+        port = FreePort();
         std::atomic<bool> ready { false };
         m_thread = std::thread([this, &ready] { Run(ready); });
         while (!ready)

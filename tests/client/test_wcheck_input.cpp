@@ -19,14 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DocumentFixture::SetUp());
-        for (const char* t : { "store", "goods", "storegoods", "maincheck", "detailcheck", "customer" })
-            Exec(QStringLiteral("delete from ") + QLatin1String(t));
-        Exec(QStringLiteral("insert into store (id, number, name) values (1, '01', '总店')"));
-        Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, ifdz, jfl) "
-                            "values (1, 'G001', '镜架A', '副', '/镜架', 60, 150, '是', 0)"));
-        Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 600)"));
-        Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('store','goods','storegoods')"));
-        Exec(QStringLiteral("update systemset set f_value='0' where mkey='标识' and name in ('maincheck','detailcheck')"));
+        OneFrameShop();
         // A look-up that finds nothing opens the picker; the clerk cancels it.
         m_picker = TFwcheck::SetRecordPicker([this](const TFwcheck::PickRequest& req) {
             m_picks << req.extraCondition;

@@ -29,14 +29,8 @@ protected:
 
     void Shop(const QString& text, const QString& user)
     {
-        for (const char* t : { "store", "goods", "storegoods", "maincheck", "detailcheck", "customer", "noteinout" })
-            Exec(QStringLiteral("delete from ") + QLatin1String(t));
-        Exec(QStringLiteral("insert into store (id, number, name) values (1, '01', '总店')"));
-        Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, ifdz, jfl) "
-                            "values (1, 'G001', '镜架A', '副', '/镜架', 60, 150, '是', 0)"));
-        Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 600)"));
-        Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('store','goods','storegoods')"));
-        Exec(QStringLiteral("update systemset set f_value='0' where mkey='标识' and name in ('maincheck','detailcheck','customer')"));
+        OneFrameShop();
+        Exec(QStringLiteral("delete from noteinout"));
         Set(QStringLiteral("短信配置"), QStringLiteral("零售单审核后是否自动发送"), QStringLiteral("true"));
         Set(QStringLiteral("短信配置"), QStringLiteral("零售单审核后的发送内容"), text);
         Set(QStringLiteral("短信管理"), QStringLiteral("机构标识"), QStringLiteral("8866"));
