@@ -124,18 +124,6 @@ bool GoodsKind(const QString& entry)
 
 bool PurchaseKind(const QString& entry) { return EntryIn(entry, { u"进货单录入", u"进货退货单录入", u"借进转进货单录入", u"进货订单录入" }); }
 
-// The 73 powers of the prescription boxes: -0.00 down to -10.00, then
-// +0.25 up to +8.00.
-QStringList PowerList()
-{
-    QStringList out;
-    for (int q = 0; q <= 40; ++q)
-        out << QStringLiteral("-") + QString::number(q * 0.25, 'f', 2);
-    for (int q = 1; q <= 32; ++q)
-        out << QStringLiteral("+") + QString::number(q * 0.25, 'f', 2);
-    return out;
-}
-
 // The cells of a table widget as the line computation sees them: row 0 is
 // the header.
 class TableGrid : public DocLines::CellGrid {
@@ -303,6 +291,8 @@ TFwcheck::RecordPicker TFwcheck::SetRecordPicker(RecordPicker picker)
 {
     return std::exchange(PickerRef(), std::move(picker));
 }
+
+TFwcheck::PickResult TFwcheck::PickRecord(const PickRequest& req) { return Pick(req); }
 
 TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
 {
@@ -1256,7 +1246,7 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
                 c->setEditable(true);
                 c->setInsertPolicy(QComboBox::NoInsert); // Enter walks on, the list stays
                 if (power)
-                    c->addItems(PowerList());
+                    c->addItems(DocSave::PowerList());
                 c->setEditText(stored);
                 connect(c, &QComboBox::editTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
             } else {

@@ -164,6 +164,9 @@ public:
     };
     using RecordPicker = std::function<PickResult(const PickRequest&)>;
     static RecordPicker SetRecordPicker(RecordPicker picker);
+    // Runs the record picker for a request (the replaced one in tests),
+    // keeping Fwcheck; the record editor picks through it too.
+    static PickResult PickRecord(const PickRequest& req);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -73,5 +73,6 @@ void RegisterAllWindowOpeners()
     RegisterEntryOpeners();
     RegisterPickerOpeners();
     RegisterGuideOpeners();
+    RegisterBaseinfoOpeners();
     // Each area that brings its windows adds one line here.
 }

@@ -47,3 +47,4 @@ void RegisterAllWindowOpeners();
 void RegisterShellOpeners();   // the login commands and the input dialog
 void RegisterEntryOpeners();   // the document window of every document kind
 void RegisterGuideOpeners();   // navigator, flow pages, reminders, backups, about box
+void RegisterBaseinfoOpeners(); // the record editor of every base kind

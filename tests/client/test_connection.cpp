@@ -252,7 +252,7 @@ TEST_F(ClientFixture, TheNewsPollOpensTheNewestMessageForTheOperator)
     EXPECT_EQ(shown, (QList<qint64> { 9 }));
     EXPECT_TRUE(m_module->Timer4.isActive());
     const QString sql = server.Requests().last().value(QStringLiteral("sql")).toString();
-    EXPECT_EQ(sql, QStringLiteral("select id from news where id>5 and fsr<>'O''Neil' and (jsr like '%O''Neil%' or jsr='')"));
+    EXPECT_EQ(sql, QStringLiteral("select id, jsr from news where id>5 and fsr<>'O''Neil' order by id"));
 
     newsReply = QStringLiteral("false");
     before = requestsNow();
