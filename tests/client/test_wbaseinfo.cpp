@@ -101,6 +101,8 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
     const qint64 employee = Ensure(U("employee"), U("员工录入"), U("王五"));
     const qint64 supplier = Ensure(U("customer"), U("供货商录入"), U("明月光学"), U("|^|class=^=/供货商"));
     const qint64 goods = Ensure(U("goods"), U("商品录入"), U("眼镜布"), U("|^|class=^=/其它"));
+    // Borrowed and lent goods of one supplier are one row per goods item.
+    const qint64 borrowed = Ensure(U("goods"), U("商品录入"), U("镜盒"), U("|^|class=^=/其它"));
     QHash<QString, qint64> ids { { U("store"), store }, { U("employee"), employee }, { U("customer"), supplier }, { U("goods"), goods } };
     QSqlQuery kinds(m_module->Dbsetdata);
     ASSERT_TRUE(kinds.exec(U("select distinct w.wname, t.etname from writeset w join writeset t on t.wname=w.wname and t.setname='主表名' "
@@ -122,7 +124,8 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
             ASSERT_TRUE(Show(w, kind, U("添加")));
             for (const WritesetRow& r : w.Qgetset) {
                 const QStringList names = r.efname.split(QLatin1Char(','));
-                if (r.require != U("true"))
+                const QString stored = names.size() == 3 ? names.at(1) : r.efname;
+                if (r.require != U("true") || !w.Qbaseinfo.Text(stored).isEmpty())
                     continue;
                 if (names.size() == 3)
                     w.SetFieldText(names.at(1), names.at(2) == U("name") ? U("总店") : QString::number(ids.value(r.etname)));
@@ -141,6 +144,8 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
             if (kind == U("科目录入"))
                 w.SetFieldText(U("class"), U("/资产类"));
             if (BaseInfo::IsOpeningLoanKind(kind)) {
+                if (kind.contains(U("借进")))
+                    w.SetFieldText(U("goodsid"), QString::number(borrowed));
                 w.SetFieldText(kind.contains(U("借进")) ? U("qcjjnumber") : U("qcjcnumber"), U("2"));
                 qobject_cast<QLineEdit*>(w.NamedControl(U("cbdj")))->setText(U("5"));
             }
@@ -161,8 +166,9 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
         {
             TFwbaseinfo w;
             ASSERT_TRUE(Show(w, kind, U("查看"), id));
-            EXPECT_FALSE(w.SpeedButton1->isEnabled());
-            EXPECT_FALSE(w.SpeedButton2->isEnabled());
+            // A message shown is read through 上一条 and 下一条 instead.
+            EXPECT_EQ(w.SpeedButton1->isEnabled(), kind == U("消息录入"));
+            EXPECT_EQ(w.SpeedButton2->isEnabled(), kind == U("消息录入"));
             for (QLineEdit* e : w.FieldArea()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
                 EXPECT_FALSE(e->isEnabled());
             w.SpeedButton4->click();
@@ -182,7 +188,10 @@ TEST_F(RecordEditor, RetailCustomerWithPrescriptionSavedReopenedAndChanged)
         EXPECT_TRUE(w.windowTitle().startsWith(U("零售客户添加")));
         EXPECT_EQ(Combo(w, U("球镜(右)"))->count(), 73);
         EXPECT_EQ(QApplication::focusWidget(), Edit(w, U("全名")));
-        QTest::keyClicks(Edit(w, U("全名")), U("赵六"));
+        Edit(w, U("全名"))->setText(U("赵六"));
+        QTest::keyClick(Edit(w, U("全名")), Qt::Key_Return);
+        EXPECT_EQ(w.Qbaseinfo.Text(U("spelling")), U("ZL"));
+        EXPECT_EQ(QApplication::focusWidget(), Edit(w, U("会员卡号")));
         Combo(w, U("球镜(右)"))->setEditText(U("-2.00"));
         Combo(w, U("柱镜(右)"))->setEditText(U("-0.50"));
         Edit(w, U("联系电话"))->setText(U("13800000001"));
