@@ -266,7 +266,7 @@ void TFwbaseinfo::ClearFieldArea()
     delete ScrollBox1->takeWidget();
     m_work = new QWidget;
     m_work->setObjectName(QStringLiteral("work"));
-    m_work->resize(ScrollBox1->width() - 4, 10);
+    m_work->resize(ScrollBox1->width() - 2 * ScrollBox1->frameWidth() - ScrollBox1->verticalScrollBar()->sizeHint().width(), 10);
     ScrollBox1->setWidget(m_work);
     m_runtime.clear();
     m_bound.clear();
@@ -626,7 +626,9 @@ void TFwbaseinfo::FinishLayout(int top)
 {
     const int areaTop = ScrollBox1->y();
     int areaHeight = top + 25;
-    m_work->resize(m_work->width(), areaHeight);
+    // The content fits the area inside its frame: no scroll bar until the
+    // form is shrunk to the screen.
+    m_work->resize(m_work->width(), areaHeight - 2 * ScrollBox1->frameWidth());
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
     int buttonTop = areaTop + areaHeight + 7;
     int formHeight = buttonTop + 22 + 30;
