@@ -57,9 +57,10 @@ LENS_TYPES = "+/+，-/-，+/-，-/+"
 EYES = "左眼，右眼"
 
 
-def examination():
-    """The eye examination and prescription a shop keeps, right eye first."""
-    return [
+def examination(use=True):
+    """The eye examination and prescription a shop keeps, right eye first
+    (a visit's record has no purpose of its own)."""
+    rows = [
         combo("球镜(右)", "ABC75", "", 60),
         combo("柱镜(右)", "ABC77", "", 60),
         F("轴向(右)", "ABC79", width=40),
@@ -91,6 +92,7 @@ def examination():
         F("病史", "bj", width=250),
         F("验光建议", "jytj", width=520),
     ]
+    return [r for r in rows if use or r["efname"] != "yt"]
 
 
 RETAIL = [
@@ -157,8 +159,8 @@ EMPLOYEE = [
 
 MEDICAL = [
     date("验光日期", "jcrq", "当前日期", req=True),
-    link("验光师", "name,ygsid,id", "employee", "员工选择", 80),
-] + examination() + [memo("备注", "description")]
+    link("验光师", "name,ygsid,id", "employee", "员工选择", 80, beg=True),
+] + examination(False) + [memo("备注", "description")]
 
 NOTE = [
     date("日期", "rq", "当前日期", req=True),
