@@ -6,6 +6,7 @@
 #include "baseinfologic.h"
 #include "encodings.h"
 #include "entry/doclines.h"
+#include "entry/formbinding.h"
 #include "pickers/Uchoose.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -35,6 +36,11 @@ BaseListSeam* Fbaseinfo = nullptr;
 using DocLines::NumText;
 using DocLines::ReadNumber;
 
+using FormBinding::BizDate;
+using FormBinding::EntryIn;
+using FormBinding::Op;
+using FormBinding::ValueText;
+
 namespace {
 
 const char* const kTag = "tag";
@@ -46,40 +52,6 @@ const QString kChoice = QStringLiteral("选择");
 const QString kTyped = QStringLiteral("手填");
 const QString kDateChooser = QStringLiteral("日期选择");
 const QString kMessageKind = QStringLiteral("消息录入");
-
-QString Op() { return Fmain ? Fmain->OperatorName : QString(); }
-
-QString BizDate()
-{
-    if (Fmain && !Fmain->BusinessDate.isEmpty())
-        return Fmain->BusinessDate;
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString ValueText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return NumText(v.toDouble());
-    return v.toString();
-}
-
-QStringList Names(const QString& efname)
-{
-    QStringList parts = efname.split(QLatin1Char(','));
-    for (QString& p : parts)
-        p = p.trimmed();
-    return parts;
-}
-
-bool In(const QString& kind, std::initializer_list<const char16_t*> kinds)
-{
-    for (const char16_t* k : kinds)
-        if (kind == QString::fromUtf16(k))
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -377,9 +349,9 @@ void TFwbaseinfo::ApplyDefaults(const QHash<QString, QString>& previous)
 {
     const auto numbering = ReadGroup(QStringLiteral("自动编号配置"));
     for (const WritesetRow& r : Qgetset) {
-        const QString field = Names(r.efname).value(0);
+        const QString field = FormBinding::Triple(r.efname).value(0);
         if (r.def == QStringLiteral("上一次的值")) {
-            for (const QString& f : Names(r.efname).size() >= 3 ? QStringList { Names(r.efname).at(1) } : QStringList { field })
+            for (const QString& f : FormBinding::Triple(r.efname).size() >= 3 ? QStringList { FormBinding::Triple(r.efname).at(1) } : QStringList { field })
                 Qbaseinfo.SetText(f, previous.value(f.toLower()));
         } else if (r.def == QStringLiteral("当前日期")) {
             Qbaseinfo.SetText(field, BizDate());
@@ -389,7 +361,7 @@ void TFwbaseinfo::ApplyDefaults(const QHash<QString, QString>& previous)
                 AutoNumberPrefix = GroupValue(numbering, BaseInfo::PrefixRowName(EntryKind));
             Qbaseinfo.SetText(field, BaseInfo::AutoNumberPreview(AutoNumberPrefix, AutoNumberCounter));
         } else if (!r.def.isEmpty()) {
-            const QStringList names = Names(r.efname);
+            const QStringList names = FormBinding::Triple(r.efname);
             if (names.size() >= 3 && !r.etname.isEmpty()) {
                 ClientDataSet1->Close();
                 ClientDataSet1->Open(QStringLiteral("select * from ") + SqlIdent(r.etname) + QStringLiteral(" where ") + SqlIdent(names.at(0))
@@ -437,7 +409,7 @@ bool TFwbaseinfo::LoadStoredRecord()
 
 QString TFwbaseinfo::LinkedDisplay(const WritesetRow& r)
 {
-    const QStringList names = Names(r.efname);
+    const QStringList names = FormBinding::Triple(r.efname);
     if (names.size() < 3 || r.etname.isEmpty())
         return QString();
     const QString stored = Qbaseinfo.Text(names.at(1));
@@ -465,22 +437,11 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
     label->adjustSize();
     const int labelWidth = label->width();
     const int margin = typed ? (obj == QStringLiteral("dbimage") ? 100 : 30) : 40;
-    if (r.width + left + labelWidth + margin > m_work->width()) {
-        top += 30;
-        left = 7;
-    }
-    int labelLeft = left;
-    if (r.lft != 0) {
-        labelLeft = r.lft;
-        if (labelLeft < left - 35)
-            top += 30;
-    }
-    const int labelTop = r.tp != 0 ? r.tp : top;
-    top = labelTop;
-    label->move(labelLeft, labelTop);
+    const int labelLeft = FormBinding::PlaceCaption(labelWidth, r.width, margin, r.lft, r.tp, m_work->width(), top, left);
+    label->move(labelLeft, top);
     label->show();
     const int cx = labelLeft + labelWidth + 3, cy = top - 4;
-    const QString field = Names(r.efname).value(0);
+    const QString field = FormBinding::Triple(r.efname).value(0);
     const bool ro = r.readonly == kTrue;
     auto tagged = [this, &r](QWidget* w) {
         w->setProperty(kTag, r.ord);
@@ -572,7 +533,7 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
         c->setEditable(true);
         c->setGeometry(cx, cy, r.width, 20);
         const bool power = EntryKind == QStringLiteral("零售客户录入")
-            && In(r.cfname, { u"球镜(左)", u"球镜(右)", u"柱镜(左)", u"柱镜(右)" });
+            && EntryIn(r.cfname, { u"球镜(左)", u"球镜(右)", u"柱镜(左)", u"柱镜(右)" });
         if (power)
             c->addItems(DocSave::PowerList());
         else if (!r.slist.isEmpty())
@@ -696,7 +657,7 @@ void TFwbaseinfo::SetButtons()
         SpeedButton2->setEnabled(false);
     if (EntryAction == kAdd && BaseInfo::HasBatchEntry(k))
         SpeedButton5->show();
-    if (In(k, { u"零售客户录入", u"员工录入", u"供货商录入", u"批发客户录入" }))
+    if (EntryIn(k, { u"零售客户录入", u"员工录入", u"供货商录入", u"批发客户录入" }))
         SpeedButton9->show();
     if (k == QStringLiteral("零售客户录入") && (EntryAction == kModify || view)) {
         if (EntryAction == kModify) {
@@ -706,7 +667,7 @@ void TFwbaseinfo::SetButtons()
         SpeedButton5->setText(QStringLiteral("配镜记录(&J)"));
         SpeedButton5->show();
     }
-    if (EntryAction == kModify && In(k, { u"批发客户录入", u"供货商录入", u"员工录入" })) {
+    if (EntryAction == kModify && EntryIn(k, { u"批发客户录入", u"供货商录入", u"员工录入" })) {
         SpeedButton7->show();
         SpeedButton9->show();
         SpeedButton7->move(SpeedButton5->x(), SpeedButton7->y());
@@ -750,24 +711,7 @@ void TFwbaseinfo::MakeViewOnly()
     SpeedButton2->setEnabled(false);
 }
 
-void TFwbaseinfo::RefreshBound()
-{
-    for (const Bound& b : m_bound) {
-        if (!b.widget)
-            continue;
-        const QString text = Qbaseinfo.Text(b.field);
-        if (auto* e = qobject_cast<QLineEdit*>(b.widget.data())) {
-            if (e->text() != text)
-                e->setText(text);
-        } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
-            if (m->toPlainText() != text)
-                m->setPlainText(text);
-        } else if (auto* c = qobject_cast<QComboBox*>(b.widget.data())) {
-            if (c->currentText() != text)
-                c->setEditText(text);
-        }
-    }
-}
+void TFwbaseinfo::RefreshBound() { FormBinding::ShowBuffer(m_bound, Qbaseinfo); }
 
 void TFwbaseinfo::SetFieldText(const QString& field, const QString& text)
 {

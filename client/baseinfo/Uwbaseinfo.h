@@ -6,6 +6,7 @@
 // time it is shown it lays out the writeset rows of its entry kind over a
 // one-row record buffer, and saves through the server's record writers.
 #include "entry/docsave.h"
+#include "entry/formbinding.h"
 #include "shell/clientdataset.h"
 #include "shell/metadata.h"
 #include "shell/openers.h"
@@ -122,10 +123,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Bound {
-        QPointer<QWidget> widget;
-        QString field;
-    };
+    using Bound = FormBinding::BoundControl;
     QList<QPair<QString, QString>> ReadGroup(const QString& mkey);
     QString GroupValue(const QList<QPair<QString, QString>>& rows, const QString& name, bool* found = nullptr) const;
     void ClearFieldArea();

@@ -3,6 +3,7 @@
 #include "Uwbaseinfo.h"
 
 #include "baseinfologic.h"
+#include "entry/formbinding.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
@@ -21,7 +22,19 @@ using DocLines::ReadNumber;
 
 namespace {
 
-QString Op() { return Fmain ? Fmain->OperatorName : QString(); }
+// The first message of the select that is addressed to the operator; 0
+// when there is none.
+qint64 FirstForOperator(ClientDataSet& ds, const QString& sql)
+{
+    ds.Close();
+    ds.Open(sql);
+    qint64 found = 0;
+    for (int i = 0; i < ds.RecordCount() && found == 0; ++i)
+        if (BaseInfo::AddressedTo(ds.Text(i, QStringLiteral("jsr")), FormBinding::Op()))
+            found = ds.Text(i, QStringLiteral("id")).toLongLong();
+    ds.Close();
+    return found;
+}
 
 } // namespace
 
@@ -46,14 +59,8 @@ void TFwbaseinfo::ShowMessageOf(qint64 id)
 void TFwbaseinfo::PreviousMessage()
 {
     SpeedButton2->setEnabled(true);
-    ClientDataSet1->Close();
-    ClientDataSet1->Open(QStringLiteral("select id, jsr from news where id<") + QString::number(RecordId)
-                         + QStringLiteral(" and id>0 order by id desc"));
-    qint64 found = 0;
-    for (int i = 0; i < ClientDataSet1->RecordCount() && found == 0; ++i)
-        if (BaseInfo::AddressedTo(ClientDataSet1->Text(i, QStringLiteral("jsr")), Op()))
-            found = ClientDataSet1->Text(i, QStringLiteral("id")).toLongLong();
-    ClientDataSet1->Close();
+    const qint64 found = FirstForOperator(*ClientDataSet1, QStringLiteral("select id, jsr from news where id<") + QString::number(RecordId)
+                                                               + QStringLiteral(" and id>0 order by id desc"));
     if (found != 0)
         ShowMessageOf(found);
     // Nothing before it for the operator: the first of his messages.
@@ -68,13 +75,8 @@ void TFwbaseinfo::NextMessage()
     ClientDataSet1->Open(QStringLiteral("select f_value from systemset where mkey='标识' and name='news'"));
     const qint64 newest = ClientDataSet1->IsEmpty() ? 0 : ClientDataSet1->Text(0, QStringLiteral("f_value")).toLongLong();
     ClientDataSet1->Close();
-    ClientDataSet1->Open(QStringLiteral("select id, jsr from news where id>") + QString::number(RecordId) + QStringLiteral(" and id<=")
-                         + QString::number(newest) + QStringLiteral(" order by id"));
-    qint64 found = 0;
-    for (int i = 0; i < ClientDataSet1->RecordCount() && found == 0; ++i)
-        if (BaseInfo::AddressedTo(ClientDataSet1->Text(i, QStringLiteral("jsr")), Op()))
-            found = ClientDataSet1->Text(i, QStringLiteral("id")).toLongLong();
-    ClientDataSet1->Close();
+    const qint64 found = FirstForOperator(*ClientDataSet1, QStringLiteral("select id, jsr from news where id>") + QString::number(RecordId)
+                                                               + QStringLiteral(" and id<=") + QString::number(newest) + QStringLiteral(" order by id"));
     if (found != 0)
         ShowMessageOf(found);
     if (found == 0 || found >= newest)
@@ -85,7 +87,7 @@ void TFwbaseinfo::ReplyMessage()
 {
     if (m_fieldAreaEmpty)
         return;
-    if (!CheckRightOn(*ClientDataSet3, Op(), QStringLiteral("消息发布权限"), true))
+    if (!CheckRightOn(*ClientDataSet3, FormBinding::Op(), QStringLiteral("消息发布权限"), true))
         return;
     WindowFields fields { { QStringLiteral("EntryKind"), QStringLiteral("消息录入") },
                           { QStringLiteral("EntryAction"), QStringLiteral("添加") },

@@ -26,7 +26,7 @@ const QString kModify = QStringLiteral("修改");
 const QString kFailed = QStringLiteral("操作失败。");
 const QString kRetail = QStringLiteral("零售客户录入");
 
-QString Op() { return Fmain ? Fmain->OperatorName : QString(); }
+using FormBinding::Op;
 
 bool SameNumber(const QString& a, const QString& b)
 {

@@ -4,6 +4,7 @@
 // defaults of a new one, computed line by line, saved through the server's
 // document writer and posted through its audit.
 #include "docsave.h"
+#include "formbinding.h"
 #include "doclines.h"
 #include "shell/clientdataset.h"
 #include "shell/metadata.h"
@@ -175,10 +176,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Bound {
-        QPointer<QWidget> widget;
-        QString field;
-    };
+    using Bound = FormBinding::BoundControl;
 
     void ReadOptions();
     void RetailReadonlyRewrite();
