@@ -606,6 +606,7 @@ void TFwbaseinfo::FinishLayout(int top)
         b->move(b->x(), buttonTop);
     resize(width(), formHeight);
     Panel1->resize(width(), formHeight);
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - formHeight) / 2);
     // 13. first focus
     const WritesetRow* first = nullptr;
     for (const WritesetRow& r : Qgetset)
