@@ -141,6 +141,8 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
             }
             if (BaseInfo::IsGoodsKind(kind))
                 w.SetFieldText(U("class"), kind == U("商品录入") || kind == U("其它商品录入") ? U("/其它") : U("/") + BaseInfo::KindName(kind));
+            if (kind == U("储值卡录入"))
+                w.SetFieldText(U("qcmoney"), U("100"));
             if (kind == U("科目录入"))
                 w.SetFieldText(U("class"), U("/资产类"));
             if (BaseInfo::IsOpeningLoanKind(kind)) {
@@ -177,6 +179,7 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
     // A new card can be spent at once.
     EXPECT_EQ(One(U("select count(*) from card where ljmoney<>qcmoney")).toInt(), 0);
+    EXPECT_GE(One(U("select count(*) from card where ljmoney=100")).toInt(), 1);
 }
 
 TEST_F(RecordEditor, RetailCustomerWithPrescriptionSavedReopenedAndChanged)
@@ -370,6 +373,45 @@ TEST_F(RecordEditor, ADeletedRecordOpensEmpty)
     for (QPushButton* b : { w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton5, w.SpeedButton6, w.SpeedButton7 })
         EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(w.SpeedButton4->isEnabled());
+}
+
+TEST_F(RecordEditor, AFailedWriteKeepsTheForm)
+{
+    const qint64 id = Write(U("员工录入"), U("name=^=孙八|^|class=^=/其它"));
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("员工录入"), U("修改"), id));
+    Edit(w, U("手机"))->setText(U("13700000000"));
+    // Deleted by another user while the form is open: the writer answers false.
+    Exec(QStringLiteral("delete from employee where id=%1").arg(id));
+    w.SpeedButton1->click();
+    EXPECT_FALSE(w.RecordSaved);
+    EXPECT_EQ(Shown(), QStringList { U("操作失败。") });
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Edit(w, U("手机"))->text(), U("13700000000"));
+    EXPECT_EQ(w.Qbaseinfo.Text(U("bp")), U("13700000000"));
+}
+
+TEST_F(RecordEditor, FrameBatchOverModelsAndColoursOfTheDictionary)
+{
+    Exec(U("insert into systemparam (id, mkey, pname, pvalue) values (9001, '数据字典', '型号', 'A1'), (9002, '数据字典', '民族', '某族'), "
+           "(9003, '数据字典', '颜色', '黑'), (9004, '数据字典', '颜色', '金')"));
+    SetDialogRunner([](TFdialog& d) {
+        EXPECT_EQ(d.DialogMode, U("型号颜色范围录入"));
+        d.Results = QStringList { U("9001"), U("0"), U("9002"), U("9004") };
+        d.Accepted = true;
+    });
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
+    w.SetFieldText(U("pm"), U("框"));
+    w.SetFieldText(U("class"), U("/镜架/框"));
+    w.SpeedButton5->click();
+    QSqlQuery q(m_business);
+    ASSERT_TRUE(q.exec(U("select name from goods where pm='框' order by id")));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, (QStringList { U("框：A1：黑"), U("框：A1：金") }));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(RecordEditor, LensBatchOfNineAndItsRerunThatCreatesNone)
