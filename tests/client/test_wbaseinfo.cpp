@@ -569,3 +569,48 @@ TEST_F(RecordEditor, PicturesOfThreeForms)
         SaveShot(image, U(f.file));
     }
 }
+
+TEST_F(RecordEditor, SalaryOutsideTheUsersStoresIsRefused)
+{
+    Exec(U("delete from userinfo where name='钱七'"));
+    Exec(U("insert into userinfo (id, number, name, store, newsid) values (9100, '', '钱七', '一分店|二分店', 0)"));
+    m_main->OperatorName = U("钱七");
+    TFwbaseinfo w;
+    w.PayYear = U("2024");
+    w.PayMonth = U("5");
+    ASSERT_TRUE(Show(w, U("工资录入"), U("添加")));
+    w.SetFieldText(U("bm"), U("总店"));
+    Edit(w, U("职员姓名"))->setText(U("王五"));
+    w.SpeedButton1->click();
+    EXPECT_FALSE(w.RecordSaved);
+    EXPECT_EQ(Shown(), QStringList { U("对不起，您的分店权限范围不允许您保存此工资数据，请重新选择所属部门。") });
+    w.SetFieldText(U("bm"), U("二分店"));
+    w.SpeedButton1->click();
+    EXPECT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(RecordEditor, TheCostPriceOfAnOpeningLoanComesFromThePurchasePrice)
+{
+    const qint64 goods = Write(U("商品录入"), U("name=^=镜布X|^|class=^=/其它|^|jhprice=^=12.5"));
+    const qint64 supplier = Ensure(U("customer"), U("供货商录入"), U("借货商"), U("|^|class=^=/供货商"));
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("期初借出商品录入"), U("添加")));
+    auto* cbdj = qobject_cast<QLineEdit*>(w.NamedControl(U("cbdj")));
+    ASSERT_TRUE(cbdj);
+    // As a pick leaves them: the key in the buffer, the name in the edit.
+    w.SetFieldText(U("customerid"), QString::number(supplier));
+    Edit(w, U("客户全名"))->setText(U("借货商"));
+    w.SetFieldText(U("goodsid"), QString::number(goods));
+    Edit(w, U("商品全名"))->setText(U("镜布X"));
+    w.SetFieldText(U("qcjcnumber"), U("4"));
+    cbdj->setFocus();
+    EXPECT_EQ(cbdj->text(), U("12.5"));
+    // A typed price stays when the edit is entered again.
+    cbdj->setText(U("10"));
+    Edit(w, U("期初数量"))->setFocus();
+    cbdj->setFocus();
+    EXPECT_EQ(cbdj->text(), U("10"));
+    w.SpeedButton1->click();
+    ASSERT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(One(QStringLiteral("select qcjcmoney||'|'||jcnumber from goodsinout where id=%1").arg(w.RecordId)).toString(), U("40.0|4.0"));
+}
