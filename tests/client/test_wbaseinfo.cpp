@@ -614,3 +614,39 @@ TEST_F(RecordEditor, TheCostPriceOfAnOpeningLoanComesFromThePurchasePrice)
     ASSERT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(One(QStringLiteral("select qcjcmoney||'|'||jcnumber from goodsinout where id=%1").arg(w.RecordId)).toString(), U("40.0|4.0"));
 }
+
+TEST_F(RecordEditor, PicksIntoASupplierFieldCollectAndAnErasedLinkLosesItsKey)
+{
+    QString picked = U("B");
+    TFwcheck::SetRecordPicker([&](const TFwcheck::PickRequest& req) {
+        return req.mode == U("型号选择") ? Picked({ { "pvalue", picked } }) : Picked({ { "name", picked } });
+    });
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
+    auto pickInto = [&](const QString& caption) {
+        QLineEdit* e = Edit(w, caption);
+        e->setFocus();
+        for (QToolButton* b : w.FieldArea()->findChildren<QToolButton*>())
+            if (b->property("tag") == e->property("tag"))
+                b->click();
+    };
+    w.SetFieldText(U("ghs"), U("A"));
+    pickInto(U("供货商"));
+    EXPECT_EQ(Edit(w, U("供货商"))->text(), U("A,B"));
+    w.SetFieldText(U("xh"), U("A1"));
+    pickInto(U("型号"));
+    EXPECT_EQ(w.Qbaseinfo.Text(U("xh")), U("B"));
+    // The picked record's key stays only while its name is shown.
+    TFwbaseinfo loan;
+    ASSERT_TRUE(Show(loan, U("期初借进商品录入"), U("添加")));
+    loan.SetFieldText(U("goodsid"), U("5"));
+    QLineEdit* goods = Edit(loan, U("商品全名"));
+    goods->setText(U("镜布"));
+    goods->setFocus();
+    Edit(loan, U("期初数量"))->setFocus();
+    EXPECT_EQ(loan.Qbaseinfo.Text(U("goodsid")), U("5"));
+    goods->setFocus();
+    goods->clear();
+    Edit(loan, U("期初数量"))->setFocus();
+    EXPECT_EQ(loan.Qbaseinfo.Text(U("goodsid")), QString());
+}
