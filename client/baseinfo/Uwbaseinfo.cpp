@@ -530,20 +530,14 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
         left = load->x() + load->width() + 35;
     } else if (typed && obj == QStringLiteral("dbcombobox")) {
         auto* c = new QComboBox(m_work);
-        c->setEditable(true);
         c->setGeometry(cx, cy, r.width, 20);
         const bool power = EntryKind == QStringLiteral("零售客户录入")
             && EntryIn(r.cfname, { u"球镜(左)", u"球镜(右)", u"柱镜(左)", u"柱镜(右)" });
-        if (power)
-            c->addItems(DocSave::PowerList());
-        else if (!r.slist.isEmpty())
-            c->addItems(r.slist.split(QStringLiteral("，")));
-        c->setEditText(Qbaseinfo.Text(field));
-        c->setEnabled(!ro);
-        connect(c, &QComboBox::editTextChanged, this, [this, field](const QString& t) {
+        FormBinding::SetUpFieldCombo(c, power, r.slist, Qbaseinfo.Text(field), [this, field](const QString& t) {
             if (BufferOpen)
                 Qbaseinfo.SetText(field, t);
         });
+        c->setEnabled(!ro);
         m_bound.append({ c, field });
         c->installEventFilter(this);
         if (c->lineEdit())

@@ -1177,28 +1177,7 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
             const bool power = upper && retail
                 && (r.cfname == QStringLiteral("球镜(左)") || r.cfname == QStringLiteral("球镜(右)") || r.cfname == QStringLiteral("柱镜(左)")
                     || r.cfname == QStringLiteral("柱镜(右)"));
-            const QString stored = Qmcheck.Text(field);
-            if (power || r.slist.isEmpty()) {
-                c->setEditable(true);
-                c->setInsertPolicy(QComboBox::NoInsert); // Enter walks on, the list stays
-                if (power)
-                    c->addItems(DocSave::PowerList());
-                c->setEditText(stored);
-                connect(c, &QComboBox::editTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
-            } else {
-                // A field filled from a fixed list takes only the list's
-                // items, or stays empty; a stored value outside the list is
-                // still shown, not lost.
-                c->setEditable(false);
-                QStringList items = r.slist.split(QStringLiteral("，"));
-                if (!items.contains(QString()))
-                    items.prepend(QString());
-                if (!items.contains(stored))
-                    items.append(stored);
-                c->addItems(items);
-                c->setCurrentIndex(int(items.indexOf(stored)));
-                connect(c, &QComboBox::currentTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
-            }
+            FormBinding::SetUpFieldCombo(c, power, r.slist, Qmcheck.Text(field), [this, field](const QString& t) { Qmcheck.SetText(field, t); });
             c->setEnabled(!ro);
             m_bound.append({ c, field });
             control = c;

@@ -60,6 +60,29 @@ int PlaceCaption(int captionWidth, int controlWidth, int margin, int lft, int tp
     return captionLeft;
 }
 
+void SetUpFieldCombo(QComboBox* c, bool power, const QString& slist, const QString& stored,
+                     const std::function<void(const QString&)>& changed)
+{
+    if (power || slist.isEmpty()) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert); // Enter walks on, the list stays
+        if (power)
+            c->addItems(DocSave::PowerList());
+        c->setEditText(stored);
+        QObject::connect(c, &QComboBox::editTextChanged, c, changed);
+        return;
+    }
+    c->setEditable(false);
+    QStringList items = slist.split(QStringLiteral("，"));
+    if (!items.contains(QString()))
+        items.prepend(QString());
+    if (!items.contains(stored))
+        items.append(stored);
+    c->addItems(items);
+    c->setCurrentIndex(int(items.indexOf(stored)));
+    QObject::connect(c, &QComboBox::currentTextChanged, c, changed);
+}
+
 void ShowBuffer(const QList<BoundControl>& bound, const DocSave::RecordBuffer& buffer)
 {
     for (const BoundControl& b : bound) {

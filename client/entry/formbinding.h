@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 
+class QComboBox;
 class QWidget;
 
 namespace FormBinding {
@@ -38,6 +40,13 @@ QStringList Triple(const QString& efname);
 // cursor also goes 30 lower; a fixed top (tp) is kept. Moves the cursor's
 // top to the caption's top and answers the caption's left.
 int PlaceCaption(int captionWidth, int controlWidth, int margin, int lft, int tp, int areaWidth, int& top, int& left);
+
+// The combo box of a field row holding stored: the prescription powers
+// (power) or a row without a list take any text; a row with a list (slist,
+// items joined by "，") takes only its items or nothing, and a stored value
+// outside the list is still shown, not lost. changed gets every new text.
+void SetUpFieldCombo(QComboBox* combo, bool power, const QString& slist, const QString& stored,
+                     const std::function<void(const QString&)>& changed);
 
 // A control that shows one buffer field.
 struct BoundControl {
