@@ -385,6 +385,13 @@ CAPTIONS = {
         "yfmoney": "应发工资",
         "ykmoney": "应扣工资",
         "sfmoney": "实发工资",
+        "ABCYF1": "基本工资",
+        "ABCYF2": "提成",
+        "ABCYF3": "奖金",
+        "ABCYF4": "补贴",
+        "ABCYK1": "扣款",
+        "ABCYK2": "社保",
+        "ABCYK3": "个税",
     },
     "note": {
         "number": "短信编号",

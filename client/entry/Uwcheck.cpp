@@ -1,5 +1,7 @@
 #include "Uwcheck.h"
 
+#include "formbinding.h"
+
 #include "encodings.h"
 #include "numtext.h"
 #include "lensbatch.h"
@@ -60,27 +62,14 @@ const QString kSuper = QStringLiteral("超级用户");
 const QString kFailed = QStringLiteral("操作失败。");
 const char* const kTag = "tag";
 
-QString Op() { return Fmain ? Fmain->OperatorName : QString(); }
-
-QString BizDate()
-{
-    if (Fmain && !Fmain->BusinessDate.isEmpty())
-        return Fmain->BusinessDate;
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
+using FormBinding::BizDate;
+using FormBinding::EntryIn;
+using FormBinding::Op;
+using FormBinding::Triple;
+using FormBinding::ValueText;
 
 // The operator's right, read through the window's own data set.
 bool DocRight(ClientDataSet& ds, const QString& right, bool message) { return CheckRightOn(ds, Op(), right, message); }
-
-// A server value as the record buffer holds it.
-QString ValueText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return NumText(v.toDouble());
-    return v.toString();
-}
 
 QHash<QString, QString> RowOf(const ClientDataSet& ds, int row)
 {
@@ -92,22 +81,6 @@ QHash<QString, QString> RowOf(const ClientDataSet& ds, int row)
             out.insert(name, ValueText(rs.rows.at(row).value(c)));
     }
     return out;
-}
-
-bool EntryIn(const QString& entry, std::initializer_list<const char16_t*> entries)
-{
-    for (const char16_t* e : entries)
-        if (entry == QString::fromUtf16(e))
-            return true;
-    return false;
-}
-
-QStringList Triple(const QString& efname)
-{
-    QStringList parts = efname.split(QLatin1Char(','));
-    for (QString& p : parts)
-        p = p.trimmed();
-    return parts;
 }
 
 bool IsTriple(const WritesetRow& r) { return r.wkind == kChoice && r.wobject == QStringLiteral("edit") && Triple(r.efname).size() >= 3; }
@@ -123,18 +96,6 @@ bool GoodsKind(const QString& entry)
 }
 
 bool PurchaseKind(const QString& entry) { return EntryIn(entry, { u"进货单录入", u"进货退货单录入", u"借进转进货单录入", u"进货订单录入" }); }
-
-// The 73 powers of the prescription boxes: -0.00 down to -10.00, then
-// +0.25 up to +8.00.
-QStringList PowerList()
-{
-    QStringList out;
-    for (int q = 0; q <= 40; ++q)
-        out << QStringLiteral("-") + QString::number(q * 0.25, 'f', 2);
-    for (int q = 1; q <= 32; ++q)
-        out << QStringLiteral("+") + QString::number(q * 0.25, 'f', 2);
-    return out;
-}
 
 // The cells of a table widget as the line computation sees them: row 0 is
 // the header.
@@ -303,6 +264,8 @@ TFwcheck::RecordPicker TFwcheck::SetRecordPicker(RecordPicker picker)
 {
     return std::exchange(PickerRef(), std::move(picker));
 }
+
+TFwcheck::PickResult TFwcheck::PickRecord(const PickRequest& req) { return Pick(req); }
 
 TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
 {
@@ -1128,33 +1091,7 @@ QString TFwcheck::LookupText(const WritesetRow& row)
     return text;
 }
 
-void TFwcheck::RefreshBound()
-{
-    for (const Bound& b : m_bound) {
-        if (!b.widget)
-            continue;
-        const QString text = Qmcheck.Text(b.field);
-        if (auto* e = qobject_cast<QLineEdit*>(b.widget.data())) {
-            if (e->text() != text)
-                e->setText(text);
-        } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
-            if (m->toPlainText() != text)
-                m->setPlainText(text);
-        } else if (auto* c = qobject_cast<QComboBox*>(b.widget.data())) {
-            if (c->currentText() == text)
-                continue;
-            if (c->isEditable()) {
-                c->setEditText(text);
-            } else {
-                // A value from elsewhere (a chosen customer) outside the list
-                // is shown as it is.
-                if (c->findText(text) < 0)
-                    c->addItem(text);
-                c->setCurrentIndex(c->findText(text));
-            }
-        }
-    }
-}
+void TFwcheck::RefreshBound() { FormBinding::ShowBuffer(m_bound, Qmcheck); }
 
 void TFwcheck::SetHeaderText(const QString& field, const QString& text)
 {
@@ -1178,19 +1115,8 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
         label->adjustSize();
         m_runtime << label;
         const int labelWidth = label->fontMetrics().horizontalAdvance(r.cfname);
-        if (m_work->width() < r.width + left + labelWidth + margin) {
-            top += 30;
-            left = 7;
-        }
-        int labelLeft = left;
-        if (r.lft != 0) {
-            labelLeft = r.lft;
-            if (labelLeft < left - 35)
-                top += 30;
-        }
-        const int labelTop = r.tp != 0 ? r.tp : top;
-        top = labelTop;
-        label->move(labelLeft, labelTop);
+        const int labelLeft = FormBinding::PlaceCaption(labelWidth, r.width, margin, r.lft, r.tp, m_work->width(), top, left);
+        label->move(labelLeft, top);
         label->show();
         const int cx = labelLeft + labelWidth + 3;
         const int cy = top - 4;
@@ -1251,28 +1177,7 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
             const bool power = upper && retail
                 && (r.cfname == QStringLiteral("球镜(左)") || r.cfname == QStringLiteral("球镜(右)") || r.cfname == QStringLiteral("柱镜(左)")
                     || r.cfname == QStringLiteral("柱镜(右)"));
-            const QString stored = Qmcheck.Text(field);
-            if (power || r.slist.isEmpty()) {
-                c->setEditable(true);
-                c->setInsertPolicy(QComboBox::NoInsert); // Enter walks on, the list stays
-                if (power)
-                    c->addItems(PowerList());
-                c->setEditText(stored);
-                connect(c, &QComboBox::editTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
-            } else {
-                // A field filled from a fixed list takes only the list's
-                // items, or stays empty; a stored value outside the list is
-                // still shown, not lost.
-                c->setEditable(false);
-                QStringList items = r.slist.split(QStringLiteral("，"));
-                if (!items.contains(QString()))
-                    items.prepend(QString());
-                if (!items.contains(stored))
-                    items.append(stored);
-                c->addItems(items);
-                c->setCurrentIndex(int(items.indexOf(stored)));
-                connect(c, &QComboBox::currentTextChanged, this, [this, field](const QString& t) { Qmcheck.SetText(field, t); });
-            }
+            FormBinding::SetUpFieldCombo(c, power, r.slist, Qmcheck.Text(field), [this, field](const QString& t) { Qmcheck.SetText(field, t); });
             c->setEnabled(!ro);
             m_bound.append({ c, field });
             control = c;

@@ -4,6 +4,7 @@
 // defaults of a new one, computed line by line, saved through the server's
 // document writer and posted through its audit.
 #include "docsave.h"
+#include "formbinding.h"
 #include "doclines.h"
 #include "shell/clientdataset.h"
 #include "shell/metadata.h"
@@ -164,6 +165,9 @@ public:
     };
     using RecordPicker = std::function<PickResult(const PickRequest&)>;
     static RecordPicker SetRecordPicker(RecordPicker picker);
+    // Runs the record picker for a request (the replaced one in tests),
+    // keeping Fwcheck; the record editor picks through it too.
+    static PickResult PickRecord(const PickRequest& req);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -172,10 +176,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Bound {
-        QPointer<QWidget> widget;
-        QString field;
-    };
+    using Bound = FormBinding::BoundControl;
 
     void ReadOptions();
     void RetailReadonlyRewrite();

@@ -328,7 +328,7 @@ QString DateFieldRefusal(const QString& field, const QString& text)
     if (text.isEmpty())
         return QString();
     const QString f = field.toLower();
-    if (f == QStringLiteral("khsr") || f == QStringLiteral("nlsr")) {
+    if (f == QStringLiteral("khsr") || f == QStringLiteral("nlsr") || f == QStringLiteral("birthday")) {
         if (text.size() == 10 || (text.size() == 5 && text.at(2) == QLatin1Char('-')))
             return QString();
         return QStringLiteral("生日的格式应为'xxxx-xx-xx'或'xx-xx',例如：'2000-01-01'或'01-01'。");
@@ -336,6 +336,16 @@ QString DateFieldRefusal(const QString& field, const QString& text)
     if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-'))
         return QString();
     return QStringLiteral("日期的格式应为'xxxx-xx-xx',例如：'2000-01-01'。");
+}
+
+QStringList PowerList()
+{
+    QStringList out;
+    for (int q = 0; q <= 40; ++q)
+        out << QStringLiteral("-") + QString::number(q * 0.25, 'f', 2);
+    for (int q = 1; q <= 32; ++q)
+        out << QStringLiteral("+") + QString::number(q * 0.25, 'f', 2);
+    return out;
 }
 
 QString NameCondition(const QStringList& names)

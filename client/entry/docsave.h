@@ -97,8 +97,12 @@ QString BuildDocumentDescription(const QString& entryName, const DescriptionPart
 
 // ---- field checks
 
+// The 73 powers of the prescription boxes: -0.00 down to -10.00, then
+// +0.25 up to +8.00.
+QStringList PowerList();
+
 // The date test of a header field: an empty text passes; birthdays (khsr,
-// nlsr) also pass with 10 characters or "xx-xx"; other dates need
+// nlsr, birthday) also pass with 10 characters or "xx-xx"; other dates need
 // "xxxx-xx-xx". Empty answer: passes; else the refusal text.
 QString DateFieldRefusal(const QString& field, const QString& text);
 

@@ -1,5 +1,7 @@
 #include "Udata.h"
 
+#include "baseinfo/baseinfologic.h"
+
 #include "Uerror.h"
 #include "Umain.h"
 #include "Usms.h"
@@ -280,8 +282,12 @@ void Tdata::Timer4Timer()
         const qint64 lastId = reply.trimmed().toLongLong(&ok);
         if (ok) {
             ClientDataSet4.Open(NewsPollSql(lastId, Fmain->OperatorName));
-            if (!ClientDataSet4.IsEmpty()) {
-                const qint64 newsId = ClientDataSet4.Value(0, QStringLiteral("id")).toLongLong();
+            int mine = 0;
+            while (mine < ClientDataSet4.RecordCount()
+                   && !BaseInfo::AddressedTo(ClientDataSet4.Text(mine, QStringLiteral("jsr")), Fmain->OperatorName))
+                ++mine;
+            if (mine < ClientDataSet4.RecordCount()) {
+                const qint64 newsId = ClientDataSet4.Value(mine, QStringLiteral("id")).toLongLong();
                 ClientDataSet4.Close();
                 QApplication::beep();
                 if (ShowNews) {
@@ -302,7 +308,6 @@ void Tdata::Timer4Timer()
 
 QString NewsPollSql(qint64 lastId, const QString& operatorName)
 {
-    return QStringLiteral("select id from news where id>") + QString::number(lastId) + QStringLiteral(" and fsr<>")
-        + SqlQuote(operatorName) + QStringLiteral(" and (jsr like ") + SqlQuote(QLatin1Char('%') + operatorName + QLatin1Char('%'))
-        + QStringLiteral(" or jsr='')");
+    return QStringLiteral("select id, jsr from news where id>") + QString::number(lastId) + QStringLiteral(" and fsr<>")
+        + SqlQuote(operatorName) + QStringLiteral(" order by id");
 }

@@ -111,7 +111,8 @@ private:
 };
 
 // The select of the news poll: messages newer than lastId that another user
-// sent to this operator or to everybody.
+// sent, oldest first; the poll shows the first one addressed to the operator
+// (BaseInfo::AddressedTo).
 QString NewsPollSql(qint64 lastId, const QString& operatorName);
 
 // The data module of the running client (set by whoever creates it).

@@ -226,8 +226,10 @@ TEST_F(ClientFixture, TheNewsPollOpensTheNewestMessageForTheOperator)
     ScriptedServer server([&newsReply](const QCborMap& request) {
         QCborMap reply = ScriptedServer::Ok();
         if (request.value(QStringLiteral("op")).toString() == QLatin1String("open")) {
-            reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor({ Wire::Column { QStringLiteral("id"), Wire::ColumnType::Integer } }));
-            reply.insert(QStringLiteral("rows"), QCborArray { QCborArray { 9 }, QCborArray { 12 } });
+            reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor({ Wire::Column { QStringLiteral("id"), Wire::ColumnType::Integer },
+                                                                          Wire::Column { QStringLiteral("jsr"), Wire::ColumnType::Text } }));
+            // 9 is for a longer name that only contains his.
+            reply.insert(QStringLiteral("rows"), QCborArray { QCborArray { 9, QStringLiteral("O'Neil2") }, QCborArray { 12, QStringLiteral("张三,O'Neil") } });
         } else if (request.value(QStringLiteral("method")).toString() == QLatin1String("ifgetnews")) {
             reply.insert(QStringLiteral("result"), newsReply);
         }
@@ -249,10 +251,10 @@ TEST_F(ClientFixture, TheNewsPollOpensTheNewestMessageForTheOperator)
 
     main.NewsRight = QStringLiteral("true");
     m_module->Timer4Timer();
-    EXPECT_EQ(shown, (QList<qint64> { 9 }));
+    EXPECT_EQ(shown, (QList<qint64> { 12 }));
     EXPECT_TRUE(m_module->Timer4.isActive());
     const QString sql = server.Requests().last().value(QStringLiteral("sql")).toString();
-    EXPECT_EQ(sql, QStringLiteral("select id from news where id>5 and fsr<>'O''Neil' and (jsr like '%O''Neil%' or jsr='')"));
+    EXPECT_EQ(sql, QStringLiteral("select id, jsr from news where id>5 and fsr<>'O''Neil' order by id"));
 
     newsReply = QStringLiteral("false");
     before = requestsNow();
@@ -272,7 +274,7 @@ TEST_F(ClientFixture, TheNewsPollOpensTheNewestMessageForTheOperator)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.at(0), (WindowFields { { QStringLiteral("EntryKind"), QStringLiteral("消息录入") },
                                             { QStringLiteral("EntryAction"), QStringLiteral("查看") },
-                                            { QStringLiteral("RecordId"), QStringLiteral("9") } }));
+                                            { QStringLiteral("RecordId"), QStringLiteral("12") } }));
     EXPECT_TRUE(m_module->Timer4.isActive());
     Fmain = nullptr;
 }

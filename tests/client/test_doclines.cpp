@@ -623,3 +623,110 @@ TEST_F(DocumentLayouts, EveryPickerColumnIsAColumnOfItsTableAndGoodsShowUnitAndP
     business = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("picker-columns"));
 }
+
+// ---- the shipped forms of the record editor
+
+#include "baseinfo/baseinfologic.h"
+#include "pickers/treetext.h"
+
+TEST_F(DocumentLayouts, EveryBaseFormNamesRealColumnsChoosersAndCaptions)
+{
+    QSqlDatabase db = m_module->Dbsetdata;
+    QSqlQuery kinds(db);
+    ASSERT_TRUE(kinds.exec(QStringLiteral("select distinct t.wname, t.etname from writeset t join writeset f on f.wname=t.wname "
+                                          "and f.setname='主表字段' where t.setname='主表名' and t.etname<>'maincheck' order by t.wname")));
+    QMap<QString, QString> tables;
+    while (kinds.next())
+        tables.insert(kinds.value(0).toString(), kinds.value(1).toString());
+    ASSERT_EQ(tables.size(), 35);
+    auto columns = [&db](const QString& table) {
+        QSet<QString> out;
+        for (const DatabasesetRow& r : FormMetadata::Catalogue(db, table))
+            out.insert(r.efname.toLower());
+        return out;
+    };
+    const QStringList listKinds = QStringLiteral("零售客户 批发客户 供货商 员工 客户病历 客户备注 事务 事务模板 短信 储值卡 分店仓库 科目 银行帐户 费用类型 其它收入 "
+                                                 "固定资产 待摊费用 工资 商品 镜片 老花镜 镜架 太阳镜 设备 隐形眼镜 其它商品 护理产品 服务项目")
+                                      .split(QLatin1Char(' '));
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        const QString& kind = it.key();
+        SCOPED_TRACE(kind.toStdString());
+        const QSet<QString> own = columns(it.value());
+        const QList<WritesetRow> rows = FormMetadata::Writeset(db, kind, QStringLiteral("主表字段"));
+        QHash<QString, int> ordOf; // caption -> ord
+        int begs = 0;
+        for (const WritesetRow& r : rows) {
+            const QStringList names = r.efname.split(QLatin1Char(','));
+            EXPECT_TRUE(own.contains(BaseInfo::StoredField(r).toLower())) << r.efname.toStdString();
+            if (names.size() == 3) {
+                const QSet<QString> linked = columns(r.etname);
+                EXPECT_TRUE(linked.contains(names.at(0)) && linked.contains(names.at(2))) << r.efname.toStdString();
+            }
+            if (r.wkind == QStringLiteral("选择")) {
+                if (r.xzname.contains(QStringLiteral("类别"))) {
+                    EXPECT_FALSE(TreeBlobName(r.xzname).isEmpty()) << r.xzname.toStdString();
+                } else if (r.xzname != QStringLiteral("日期选择")) {
+                    EXPECT_FALSE(FormMetadata::ReadsetTable(db, r.xzname).isEmpty()) << r.xzname.toStdString();
+                }
+            }
+            ordOf.insert(r.cfname, r.ord);
+            begs += r.beg == QStringLiteral("true");
+        }
+        EXPECT_EQ(begs, 1);
+        // The list window's hidden key column comes first.
+        if (listKinds.contains(BaseInfo::KindName(kind))) {
+            ASSERT_FALSE(rows.isEmpty());
+            EXPECT_EQ(rows.first().ord, 0);
+            EXPECT_EQ(rows.first().efname, QStringLiteral("id"));
+            EXPECT_TRUE(rows.first().cfname.isEmpty());
+            EXPECT_EQ(rows.first().ifw, QStringLiteral("true"));
+        }
+        QStringList required;
+        if (BaseInfo::IsGoodsKind(kind)) {
+            required << QStringLiteral("商品编号 品名 计量单位 每消费100所对应的积分 提成比率(0.00) 提成金额 是否参与打折 类别").split(QLatin1Char(' '));
+            required << (kind == QStringLiteral("服务项目录入") ? QStringLiteral("服务项目全名") : QStringLiteral("商品全名"));
+            if (kind != QStringLiteral("服务项目录入"))
+                required << QStringLiteral("供货商");
+        }
+        if (BaseInfo::IsLensKind(kind))
+            required << QStringLiteral("镜片类型") << QStringLiteral("球镜度") << QStringLiteral("柱镜度");
+        if (kind == QStringLiteral("镜片录入") || kind == QStringLiteral("老花镜录入"))
+            required << QStringLiteral("折射率") << QStringLiteral("膜层情况");
+        if (kind == QStringLiteral("零售客户录入") || kind == QStringLiteral("批发客户录入") || kind == QStringLiteral("供货商录入"))
+            required << QStringLiteral("全名 手机 联系人 联系电话 通信地址 邮编 类别").split(QLatin1Char(' '));
+        if (kind == QStringLiteral("员工录入"))
+            required << QStringLiteral("全名 手机 联系电话 通信地址 类别").split(QLatin1Char(' '));
+        if (kind == QStringLiteral("零售客户录入"))
+            required << QStringLiteral("球镜(右) 柱镜(右) 球镜(左) 柱镜(左)").split(QLatin1Char(' '));
+        for (const QString& caption : required)
+            EXPECT_TRUE(ordOf.contains(caption)) << caption.toStdString();
+        for (const WritesetRow& r : rows) {
+            if (r.cfname == QStringLiteral("是否参与打折"))
+                EXPECT_EQ(r.slist, QStringLiteral("是，否"));
+            if (r.cfname == QStringLiteral("镜片类型"))
+                EXPECT_EQ(r.slist, QStringLiteral("+/+，-/-，+/-，-/+"));
+        }
+        // The full name stands after the attributes it is composed from.
+        if (BaseInfo::ComposesFullName(kind))
+            for (const char* part : { "品名", "型号", "规格", "颜色", "折射率", "膜层情况", "球镜度", "柱镜度" })
+                if (ordOf.contains(QString::fromUtf8(part)))
+                    EXPECT_LT(ordOf.value(QString::fromUtf8(part)), ordOf.value(QStringLiteral("商品全名"))) << part;
+    }
+    // A prescription field has the caption of the retail document's field of that column.
+    QHash<QString, QString> documentCaption;
+    for (const WritesetRow& r : FormMetadata::Writeset(db, QStringLiteral("零售单录入"), QStringLiteral("主表字段")))
+        documentCaption.insert(r.efname.toLower(), r.cfname);
+    int shared = 0;
+    for (const char* kind : { "零售客户录入", "客户病历录入" })
+        for (const WritesetRow& r : FormMetadata::Writeset(db, QString::fromUtf8(kind), QStringLiteral("主表字段"))) {
+            const QString f = r.efname.toLower();
+            if (!(f.startsWith(QStringLiteral("abc")) || f == QStringLiteral("radd") || f == QStringLiteral("ztj") || f.endsWith(QStringLiteral("pjgd"))
+                    || f == QStringLiteral("yt") || f == QStringLiteral("fcrq")))
+                continue;
+            if (documentCaption.contains(f)) {
+                ++shared;
+                EXPECT_EQ(r.cfname, documentCaption.value(f)) << kind << " " << r.efname.toStdString();
+            }
+        }
+    EXPECT_GE(shared, 30);
+}

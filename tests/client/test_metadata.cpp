@@ -119,7 +119,8 @@ TEST_F(Metadata, AMissingOrLaggingCounterNeverGivesAnIdInUse)
     LocalSettings::Set(m_module->Dbsetdata, QStringLiteral("其它"), QStringLiteral("c"), QStringLiteral("z"));
     EXPECT_EQ(One(QStringLiteral("select id from systemset where name='c'")).toLongLong(), 10);
     EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='标识' and name='systemset'")).toString(), QStringLiteral("10"));
-    EXPECT_EQ(One(QStringLiteral("select count(*) from systemset")).toInt(), 4);
+    // The three settings and the counter; the shipped rows beside them stay.
+    EXPECT_EQ(One(QStringLiteral("select count(*) from systemset where mkey in ('其它', '标识')")).toInt(), 4);
 }
 
 TEST_F(Metadata, AFailedReadRaisesALocalDatabaseError)

@@ -1,0 +1,167 @@
+#pragma once
+// The record editor: one window in which a record of every base kind
+// (customers with their prescriptions, goods, suppliers, employees, stores,
+// accounts, cards, notes, affairs, messages, salary rows, dictionary values,
+// opening loans) is added, changed or viewed. It has no fixed fields: each
+// time it is shown it lays out the writeset rows of its entry kind over a
+// one-row record buffer, and saves through the server's record writers.
+#include "entry/docsave.h"
+#include "entry/formbinding.h"
+#include "shell/clientdataset.h"
+#include "shell/metadata.h"
+#include "shell/openers.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+// What the record editor asks of the list window of the base lists (the
+// window comes with its own issue and registers itself in Fbaseinfo).
+class BaseListSeam {
+public:
+    virtual ~BaseListSeam() = default;
+    // Shows the row of the record id after an action ("添加").
+    virtual void ReloadGridRow(qint64 id, const QString& action) = 0;
+};
+// The open list window; empty while none is open.
+extern BaseListSeam* Fbaseinfo;
+
+class TFwbaseinfo : public QDialog {
+public:
+    explicit TFwbaseinfo(QWidget* parent = nullptr);
+    ~TFwbaseinfo() override;
+
+    // ---- the opening contract
+    QString EntryKind;       // kind name + "录入"
+    QString EntryAction;     // "添加", "修改", "查看"
+    qint64 RecordId = 0;     // in: the record; out: the record saved last
+    QString PayYear, PayMonth;
+    QString CustomerContext; // "id:number:name", or a message's receiver
+    QString PickMode;
+    bool RecordSaved = false;
+
+    // ---- state
+    QString EntryTable;
+    bool HasAutoNumber = false;
+    qint64 AutoNumberCounter = 0;
+    QString AutoNumberPrefix;
+    double OpeningQtyBefore = 0, OpeningMoneyBefore = 0;
+    bool BatchEntryActive = false;
+
+    // The record buffer (never posted) and whether it holds a row.
+    DocSave::RecordBuffer Qbaseinfo;
+    bool BufferOpen = false;
+    // The visible field rows of the kind, by ord.
+    QList<WritesetRow> Qgetset;
+
+    // ---- fixed components
+    QFrame* Panel1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton4 = nullptr,
+                *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr,
+                *SpeedButton9 = nullptr;
+    std::unique_ptr<ClientDataSet> ClientDataSet1, ClientDataSet2, ClientDataSet3;
+
+    // ---- building
+    void FormShow();
+    void BuildEditForm();
+    // Frees the field controls and shows the window again with the current
+    // action and record.
+    void Rebuild();
+    // The field area (the scroll box's content).
+    QWidget* FieldArea() const { return m_work; }
+    // The first control carrying the row's ord as tag.
+    QWidget* ControlOfOrd(int ord) const;
+    QWidget* NamedControl(const QString& name) const;
+    // A buffer field changed by the program: its controls show it.
+    void SetFieldText(const QString& field, const QString& text);
+    bool MessageView() const { return m_messageView; }
+
+    // ---- saving (存盘退出, 存盘继续 and the Enter walk)
+    bool SaveRecord();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+
+    // ---- field input
+    void ChooseFieldValue(int tag, QWidget* control);
+    // Enter in a field control; true when the key was taken.
+    bool FieldEditKeyDown(QWidget* control);
+    void ChooserEditExit(QWidget* control);
+    void FillCostPrice(QLineEdit* edit);
+    void ComposeGoodsFullName(QLineEdit* edit);
+
+    // ---- messages and the one-record print
+    void PreviousMessage();
+    void NextMessage();
+    void ReplyMessage();
+    void PrintRecord();
+
+    // ---- batch goods entry
+    void BatchEntry();
+
+    // The category-tree picker for a tree kind: true and *path when a node
+    // was chosen. Tests replace it; Set* answers the previous one.
+    using TreePicker = std::function<bool(const QString& treeKind, QString* path)>;
+    static TreePicker SetTreePicker(TreePicker picker);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Bound = FormBinding::BoundControl;
+    QList<QPair<QString, QString>> ReadGroup(const QString& mkey);
+    QString GroupValue(const QList<QPair<QString, QString>>& rows, const QString& name, bool* found = nullptr) const;
+    void ClearFieldArea();
+    void ApplyDefaults(const QHash<QString, QString>& previous);
+    bool LoadStoredRecord();
+    void LayoutRow(const WritesetRow& r, int& top, int& left);
+    void FinishLayout(int top);
+    void SetButtons();
+    void MakeViewOnly();
+    void SetUpMessageView();
+    void RefreshBound();
+    QString LinkedDisplay(const WritesetRow& r);
+    const WritesetRow* RowOfTag(int tag) const;
+    bool Refuse(const QString& text, int focusOrd = -1);
+    void FocusRow(int ord);
+    void AfterBatchSave();
+    bool NeedsSavedOnWrap();
+    void SaveAndCloseFromWalk();
+    void ShowMessageOf(qint64 id);
+
+    QWidget* m_work = nullptr;
+    QList<Bound> m_bound;
+    QList<QWidget*> m_runtime; // field controls in creation order
+    QHash<QString, QString> m_loaded; // lower-case field -> stored text (修改)
+    QString m_baseCaption;
+    bool m_shown = false;
+    bool m_messageView = false;
+    bool m_fieldAreaEmpty = true;
+    qint64 m_sameNameId = 0;
+    bool m_walkSaving = false;
+};
+
+// Whether a record picker is open (the list window is then not refreshed).
+bool RecordPickerOpen();
+
+// The innermost open record editor.
+extern TFwbaseinfo* Fwbaseinfo;
+
+// The opener "TFwbaseinfo" (in: EntryKind, EntryAction, RecordId, PayYear,
+// PayMonth, CustomerContext, PickMode; out: RecordSaved, RecordId) is
+// registered by RegisterBaseinfoOpeners (shell/openers.h).

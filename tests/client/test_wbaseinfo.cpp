@@ -1,0 +1,652 @@
+// The record editor against a real server: every shipped kind added,
+// changed and viewed; a retail customer with a prescription; the same-name
+// question; the Enter walk; choosers; a deleted record; the lens batch; the
+// message reader and the one-record print; pictures of three forms.
+#include "baseinfo/Uwbaseinfo.h"
+#include "baseinfo/baseinfologic.h"
+#include "documentfixture.h"
+#include "pickers/Udialog.h"
+#include "shell/openers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+class RecordEditor : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DocumentFixture::SetUp());
+        RegisterAllWindowOpeners();
+        m_keptPicker = TFwcheck::SetRecordPicker({});
+    }
+    void TearDown() override
+    {
+        TFwcheck::SetRecordPicker(m_keptPicker);
+        TFwbaseinfo::SetTreePicker({});
+        SetDialogRunner({});
+        DocumentFixture::TearDown();
+    }
+
+    // A base record written through the server; its id.
+    qint64 Write(const QString& kind, const QString& text)
+    {
+        const QString reply = m_module->Call(QStringLiteral("writeBaseinfo"), { kind, U("添加"), U("0"), text, U("false") });
+        bool ok = false;
+        const qint64 id = reply.toLongLong(&ok);
+        EXPECT_TRUE(ok) << reply.toStdString();
+        return id;
+    }
+    qint64 Ensure(const QString& table, const QString& kind, const QString& name, const QString& more = QString())
+    {
+        const QVariant id = One(QStringLiteral("select id from %1 where name='%2'").arg(table, name));
+        if (id.isValid())
+            return id.toLongLong();
+        return Write(kind, QStringLiteral("name=^=") + name + more);
+    }
+
+    static bool Show(TFwbaseinfo& w, const QString& kind, const QString& action, qint64 id = 0)
+    {
+        w.EntryKind = kind;
+        w.EntryAction = action;
+        w.RecordId = id;
+        Fwbaseinfo = &w;
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+    static QWidget* Field(TFwbaseinfo& w, const QString& caption)
+    {
+        for (const WritesetRow& r : w.Qgetset)
+            if (r.cfname == caption)
+                return w.ControlOfOrd(r.ord);
+        return nullptr;
+    }
+    static QLineEdit* Edit(TFwbaseinfo& w, const QString& caption) { return qobject_cast<QLineEdit*>(Field(w, caption)); }
+    static QComboBox* Combo(TFwbaseinfo& w, const QString& caption) { return qobject_cast<QComboBox*>(Field(w, caption)); }
+    QStringList Shown() const
+    {
+        QStringList out;
+        for (const ::Shown& s : m_captured->shown)
+            out << s.text;
+        return out;
+    }
+
+    TFwcheck::RecordPicker m_keptPicker;
+};
+
+TFwcheck::PickResult Picked(std::initializer_list<std::pair<const char*, QString>> values)
+{
+    TFwcheck::PickResult r;
+    r.picked = true;
+    QHash<QString, QString> row;
+    for (const auto& v : values)
+        row.insert(U(v.first), v.second);
+    r.rows << row;
+    return r;
+}
+
+} // namespace
+
+// Every shipped kind: added through the server, then changed and viewed.
+TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
+{
+    const qint64 store = Ensure(U("store"), U("分店仓库录入"), U("总店"), U("|^|class=^=1"));
+    const qint64 employee = Ensure(U("employee"), U("员工录入"), U("王五"));
+    const qint64 supplier = Ensure(U("customer"), U("供货商录入"), U("明月光学"), U("|^|class=^=/供货商"));
+    const qint64 goods = Ensure(U("goods"), U("商品录入"), U("眼镜布"), U("|^|class=^=/其它"));
+    // Borrowed and lent goods of one supplier are one row per goods item.
+    const qint64 borrowed = Ensure(U("goods"), U("商品录入"), U("镜盒"), U("|^|class=^=/其它"));
+    QHash<QString, qint64> ids { { U("store"), store }, { U("employee"), employee }, { U("customer"), supplier }, { U("goods"), goods } };
+    QSqlQuery kinds(m_module->Dbsetdata);
+    ASSERT_TRUE(kinds.exec(U("select distinct w.wname, t.etname from writeset w join writeset t on t.wname=w.wname and t.setname='主表名' "
+                             "where w.setname='主表字段' and t.etname<>'maincheck' order by w.wname")));
+    QList<QPair<QString, QString>> all;
+    while (kinds.next())
+        all.append({ kinds.value(0).toString(), kinds.value(1).toString() });
+    ASSERT_EQ(all.size(), 35);
+    int n = 0;
+    for (const auto& [kind, table] : all) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString unique = QStringLiteral("样%1").arg(++n);
+        qint64 id = 0;
+        {
+            TFwbaseinfo w;
+            w.PayYear = U("2024");
+            w.PayMonth = U("3");
+            w.CustomerContext = QStringLiteral("%1:K1:张三").arg(supplier);
+            ASSERT_TRUE(Show(w, kind, U("添加")));
+            for (const WritesetRow& r : w.Qgetset) {
+                const QStringList names = r.efname.split(QLatin1Char(','));
+                const QString stored = names.size() == 3 ? names.at(1) : r.efname;
+                if (r.require != U("true") || !w.Qbaseinfo.Text(stored).isEmpty())
+                    continue;
+                if (names.size() == 3)
+                    w.SetFieldText(names.at(1), names.at(2) == U("name") ? U("总店") : QString::number(ids.value(r.etname)));
+                else if (r.xzname == U("日期选择"))
+                    w.SetFieldText(r.efname, U("2024-03-01"));
+                else
+                    w.SetFieldText(r.efname, unique);
+            }
+            if (BaseInfo::IsLensKind(kind)) {
+                w.SetFieldText(U("qgd"), U("1.00"));
+                w.SetFieldText(U("sgd"), U("0.50"));
+                w.SetFieldText(U("jplx"), U("-/-"));
+            }
+            if (BaseInfo::IsGoodsKind(kind))
+                w.SetFieldText(U("class"), kind == U("商品录入") || kind == U("其它商品录入") ? U("/其它") : U("/") + BaseInfo::KindName(kind));
+            if (kind == U("储值卡录入"))
+                w.SetFieldText(U("qcmoney"), U("100"));
+            if (kind == U("科目录入"))
+                w.SetFieldText(U("class"), U("/资产类"));
+            if (BaseInfo::IsOpeningLoanKind(kind)) {
+                if (kind.contains(U("借进")))
+                    w.SetFieldText(U("goodsid"), QString::number(borrowed));
+                w.SetFieldText(kind.contains(U("借进")) ? U("qcjjnumber") : U("qcjcnumber"), U("2"));
+                qobject_cast<QLineEdit*>(w.NamedControl(U("cbdj")))->setText(U("5"));
+            }
+            w.SpeedButton1->click();
+            EXPECT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+            id = w.RecordId;
+            ASSERT_GT(id, 0);
+        }
+        EXPECT_TRUE(One(QStringLiteral("select count(*) from %1 where id=%2").arg(table).arg(id)).toInt() == 1);
+        {
+            TFwbaseinfo w;
+            ASSERT_TRUE(Show(w, kind, U("修改"), id));
+            EXPECT_FALSE(w.SpeedButton2->isEnabled());
+            w.SpeedButton1->click();
+            EXPECT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(w.RecordId, id);
+        }
+        {
+            TFwbaseinfo w;
+            ASSERT_TRUE(Show(w, kind, U("查看"), id));
+            // A message shown is read through 上一条 and 下一条 instead.
+            EXPECT_EQ(w.SpeedButton1->isEnabled(), kind == U("消息录入"));
+            EXPECT_EQ(w.SpeedButton2->isEnabled(), kind == U("消息录入"));
+            for (QLineEdit* e : w.FieldArea()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+                EXPECT_FALSE(e->isEnabled());
+            w.SpeedButton4->click();
+        }
+    }
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+    // A new card can be spent at once.
+    EXPECT_EQ(One(U("select count(*) from card where ljmoney<>qcmoney")).toInt(), 0);
+    EXPECT_GE(One(U("select count(*) from card where ljmoney=100")).toInt(), 1);
+}
+
+TEST_F(RecordEditor, RetailCustomerWithPrescriptionSavedReopenedAndChanged)
+{
+    qint64 id = 0;
+    {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("零售客户录入"), U("添加")));
+        EXPECT_TRUE(w.windowTitle().startsWith(U("零售客户添加")));
+        EXPECT_EQ(Combo(w, U("球镜(右)"))->count(), 73);
+        EXPECT_EQ(QApplication::focusWidget(), Edit(w, U("全名")));
+        Edit(w, U("全名"))->setText(U("赵六"));
+        QTest::keyClick(Edit(w, U("全名")), Qt::Key_Return);
+        EXPECT_EQ(w.Qbaseinfo.Text(U("spelling")), U("ZL"));
+        EXPECT_EQ(QApplication::focusWidget(), Edit(w, U("会员卡号")));
+        Combo(w, U("球镜(右)"))->setEditText(U("-2.00"));
+        Combo(w, U("柱镜(右)"))->setEditText(U("-0.50"));
+        Edit(w, U("联系电话"))->setText(U("13800000001"));
+        Edit(w, U("联系电话"))->setFocus();
+        QTest::keyClick(Edit(w, U("联系电话")), Qt::Key_Return);
+        EXPECT_EQ(Edit(w, U("手机"))->text(), U("13800000001")); // an 11-digit phone is a mobile
+        w.SpeedButton1->click();
+        EXPECT_FALSE(w.RecordSaved);
+        EXPECT_EQ(Shown(), QStringList { U("请录入右眼的轴向。") });
+        EXPECT_EQ(Edit(w, U("全名"))->text(), U("赵六")); // nothing typed is lost
+        Edit(w, U("轴向(右)"))->setText(U("90"));
+        w.SpeedButton1->click();
+        ASSERT_TRUE(w.RecordSaved);
+        id = w.RecordId;
+    }
+    EXPECT_EQ(One(QStringLiteral("select abc75||'|'||abc77||'|'||abc79||'|'||class||'|'||spelling from customer where id=%1").arg(id)).toString(),
+              U("-2.00|-0.50|90|/零售客户|ZL"));
+    {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("零售客户录入"), U("修改"), id));
+        EXPECT_EQ(Combo(w, U("球镜(右)"))->currentText(), U("-2.00"));
+        // A sale audited while the editor is open moves the points.
+        Exec(QStringLiteral("update customer set jf=50, xfmoney=500, gmcs=2 where id=%1").arg(id));
+        Combo(w, U("球镜(右)"))->setEditText(U("-2.25"));
+        w.SpeedButton1->click();
+        ASSERT_TRUE(w.RecordSaved);
+    }
+    EXPECT_EQ(One(QStringLiteral("select abc75||'|'||jf||'|'||xfmoney||'|'||gmcs from customer where id=%1").arg(id)).toString(),
+              U("-2.25|50.0|500.0|2.0"));
+}
+
+TEST_F(RecordEditor, SameNameQuestionAnswers)
+{
+    const qint64 first = Write(U("零售客户录入"), U("name=^=O'Brien|^|number=^=K77|^|class=^=/零售客户|^|hykh=^=C9|^|jf=^=30|^|gmcs=^=3"));
+    auto count = [this] { return One(U("select count(*) from customer where name='O''Brien'")).toInt(); };
+    QStringList asked;
+    int answer = -1;
+    TFwcheck::SetQuestioner([&](const QString& text, bool three) {
+        asked << text;
+        EXPECT_TRUE(three);
+        return answer;
+    });
+    QList<TFwcheck::PickRequest> requests;
+    TFwcheck::SetRecordPicker([&](const TFwcheck::PickRequest& req) {
+        requests << req;
+        return Picked({ { "id", QString::number(first) }, { "number", U("K77") }, { "hykh", U("C9") } });
+    });
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("零售客户录入"), U("添加")));
+    Edit(w, U("全名"))->setText(U("O'Brien"));
+    Edit(w, U("手机"))->setText(U("13900000000"));
+    // Cancel: back to the form.
+    w.SpeedButton1->click();
+    EXPECT_FALSE(w.RecordSaved);
+    EXPECT_EQ(asked, QStringList { U("已存在名叫【O'Brien】的客户。是否需要选择一个同名客户用于保存当前的客户资料？") });
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(Edit(w, U("全名"))->text(), U("O'Brien"));
+    // Yes: saved over the picked one, which keeps its number, card and points.
+    answer = 1;
+    w.SpeedButton1->click();
+    ASSERT_TRUE(w.RecordSaved);
+    EXPECT_EQ(w.RecordId, first);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.at(0).mode, U("相同客户选择"));
+    EXPECT_EQ(requests.at(0).extraCondition, U("name='O''Brien' and class like '/零售客户%'"));
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(One(QStringLiteral("select number||'|'||hykh||'|'||bp||'|'||jf||'|'||gmcs from customer where id=%1").arg(first)).toString(),
+              U("K77|C9|13900000000|30.0|3.0"));
+    // No: a second customer of that name.
+    TFwbaseinfo second;
+    ASSERT_TRUE(Show(second, U("零售客户录入"), U("添加")));
+    Edit(second, U("全名"))->setText(U("O'Brien"));
+    answer = 0;
+    second.SpeedButton1->click();
+    ASSERT_TRUE(second.RecordSaved);
+    EXPECT_NE(second.RecordId, first);
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(RecordEditor, EnterWalkChoosersAndWrapSave)
+{
+    Ensure(U("store"), U("分店仓库录入"), U("总店"), U("|^|class=^=1"));
+    QList<TFwcheck::PickRequest> requests;
+    bool cancel = true;
+    TFwcheck::SetRecordPicker([&](const TFwcheck::PickRequest& req) {
+        requests << req;
+        if (req.mode == U("员工选择") && cancel)
+            return TFwcheck::PickResult {};
+        if (req.mode == U("员工选择"))
+            return Picked({ { "name", U("王五") } });
+        return Picked({ { "name", U("总店") } });
+    });
+    TFwbaseinfo w;
+    w.PayYear = U("2024");
+    w.PayMonth = U("4");
+    ASSERT_TRUE(Show(w, U("工资录入"), U("添加")));
+    EXPECT_EQ(Edit(w, U("年份"))->text(), U("2024"));
+    // The store through its chooser button.
+    const int deptOrd = [&] {
+        for (const WritesetRow& r : w.Qgetset)
+            if (r.cfname == U("部门"))
+                return r.ord;
+        return -1;
+    }();
+    QToolButton* button = nullptr;
+    for (QToolButton* b : w.FieldArea()->findChildren<QToolButton*>())
+        if (b->property("tag").toInt() == deptOrd)
+            button = b;
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(Edit(w, U("部门"))->text(), U("总店"));
+    EXPECT_EQ(w.Qbaseinfo.Text(U("bm")), U("总店"));
+    // Enter in the empty name opens its chooser: cancelled, then picked.
+    QLineEdit* name = Edit(w, U("职员姓名"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(name->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    cancel = false;
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(name->text(), U("王五"));
+    EXPECT_EQ(requests.size(), 3);
+    Edit(w, U("基本工资"))->setText(U("3000"));
+    Edit(w, U("提成"))->setText(U("500"));
+    Edit(w, U("个税"))->setText(U("100"));
+    // Enter in the last field wraps to the first and saves.
+    QLineEdit* last = Edit(w, U("实发工资"));
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(One(QStringLiteral("select bm||'|'||employeename||'|'||yfmoney||'|'||ykmoney||'|'||sfmoney||'|'||nf||'|'||yf from pay where id=%1")
+                      .arg(w.RecordId))
+                  .toString(),
+              U("总店|王五|3500.0|100.0|3400.0|2024|4"));
+}
+
+TEST_F(RecordEditor, EnterInADateFieldMovesPastItsPickerAndNeverSaves)
+{
+    TFwbaseinfo w;
+    w.CustomerContext = U("1:K1:张三");
+    ASSERT_TRUE(Show(w, U("事务录入"), U("添加")));
+    EXPECT_TRUE(w.windowTitle().contains(U("【客户编号：K1   客户全名：张三】")));
+    QLineEdit* date = Edit(w, U("提醒日期"));
+    EXPECT_EQ(date->text(), U("2024-03-01"));
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Field(w, U("是否已处理")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.RecordSaved);
+    // A category pick, and a cancelled one that leaves the field.
+    QString answer = U("/事务类别/提醒内容");
+    TFwbaseinfo::SetTreePicker([&](const QString& kind, QString* path) {
+        EXPECT_EQ(kind, U("事务类别"));
+        *path = answer;
+        return !answer.isEmpty();
+    });
+    QLineEdit* cls = Edit(w, U("类别"));
+    cls->setFocus();
+    QTest::keyClick(cls, Qt::Key_Return);
+    EXPECT_EQ(cls->text(), U("/事务类别/提醒内容"));
+    cls->clear();
+    answer.clear();
+    QTest::keyClick(cls, Qt::Key_Return);
+    EXPECT_EQ(cls->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), cls);
+}
+
+TEST_F(RecordEditor, ADeletedRecordOpensEmpty)
+{
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("员工录入"), U("修改"), 987654));
+    EXPECT_EQ(Shown(), QStringList { U("本条数据已被别的用户删除。") });
+    EXPECT_EQ(m_captured->shown.at(0).caption, U("提示"));
+    EXPECT_TRUE(w.FieldArea()->findChildren<QLineEdit*>().isEmpty());
+    for (QPushButton* b : { w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton5, w.SpeedButton6, w.SpeedButton7 })
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(w.SpeedButton4->isEnabled());
+}
+
+TEST_F(RecordEditor, AFailedWriteKeepsTheForm)
+{
+    const qint64 id = Write(U("员工录入"), U("name=^=孙八|^|class=^=/其它"));
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("员工录入"), U("修改"), id));
+    Edit(w, U("手机"))->setText(U("13700000000"));
+    // Deleted by another user while the form is open: the writer answers false.
+    Exec(QStringLiteral("delete from employee where id=%1").arg(id));
+    w.SpeedButton1->click();
+    EXPECT_FALSE(w.RecordSaved);
+    EXPECT_EQ(Shown(), QStringList { U("操作失败。") });
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Edit(w, U("手机"))->text(), U("13700000000"));
+    EXPECT_EQ(w.Qbaseinfo.Text(U("bp")), U("13700000000"));
+}
+
+TEST_F(RecordEditor, FrameBatchOverModelsAndColoursOfTheDictionary)
+{
+    Exec(U("insert into systemparam (id, mkey, pname, pvalue) values (9001, '数据字典', '型号', 'A1'), (9002, '数据字典', '民族', '某族'), "
+           "(9003, '数据字典', '颜色', '黑'), (9004, '数据字典', '颜色', '金')"));
+    SetDialogRunner([](TFdialog& d) {
+        EXPECT_EQ(d.DialogMode, U("型号颜色范围录入"));
+        d.Results = QStringList { U("9001"), U("0"), U("9002"), U("9004") };
+        d.Accepted = true;
+    });
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
+    w.SetFieldText(U("pm"), U("框"));
+    w.SetFieldText(U("class"), U("/镜架/框"));
+    w.SpeedButton5->click();
+    QSqlQuery q(m_business);
+    ASSERT_TRUE(q.exec(U("select name from goods where pm='框' order by id")));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, (QStringList { U("框：A1：黑"), U("框：A1：金") }));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(RecordEditor, LensBatchOfNineAndItsRerunThatCreatesNone)
+{
+    const qint64 stores = One(U("select count(*) from store")).toLongLong();
+    const qint64 before = One(U("select count(*) from goods where pm='批量片'")).toLongLong();
+    ASSERT_EQ(before, 0);
+    int dialogs = 0;
+    SetDialogRunner([&](TFdialog& d) {
+        ++dialogs;
+        EXPECT_EQ(d.DialogMode, U("度数范围录入"));
+        d.Results = QStringList { U("4"), U("2"), U("2"), U("2"), U("0.50"), U("0.25") };
+        d.Accepted = true;
+    });
+    for (int run = 0; run < 2; ++run) {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("镜片录入"), U("添加")));
+        ASSERT_TRUE(w.SpeedButton5->isVisible());
+        w.SetFieldText(U("pm"), U("批量片"));
+        w.SetFieldText(U("zsl"), U("1.56"));
+        w.SetFieldText(U("jplx"), U("-/-"));
+        w.SetFieldText(U("class"), U("/镜片/批量"));
+        w.SetFieldText(U("lsprice"), U("120"));
+        w.SpeedButton5->click();
+        EXPECT_FALSE(w.BatchEntryActive);
+        EXPECT_EQ(One(U("select count(*) from goods where pm='批量片'")).toLongLong(), 9);
+    }
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+    QSqlQuery q(m_business);
+    ASSERT_TRUE(q.exec(U("select name, qgd, sgd, lsprice, spelling from goods where pm='批量片' order by id")));
+    QStringList names;
+    while (q.next()) {
+        names << q.value(0).toString();
+        EXPECT_EQ(q.value(3).toDouble(), 120);
+        EXPECT_EQ(q.value(4).toString(), BaseInfo::SearchCode(q.value(0).toString()));
+    }
+    EXPECT_EQ(names.first(), U("批量片：1.56：-1.00/-0.50"));
+    EXPECT_EQ(names.at(1), U("批量片：1.56：-1.00/-0.75"));
+    EXPECT_EQ(names.last(), U("批量片：1.56：-2.00/-1.00"));
+    EXPECT_EQ(One(U("select count(*) from storegoods where goodsid in (select id from goods where pm='批量片')")).toLongLong(), 9 * stores);
+}
+
+TEST_F(RecordEditor, MessageReaderSkipsOthersAndRaisesTheReadMark)
+{
+    Exec(U("delete from news"));
+    const struct {
+        int id;
+        const char* jsr;
+    } news[] = { { 1, "超级用户" }, { 2, "张三" }, { 3, "" }, { 4, "超级用户丰" }, { 5, "李四,超级用户" }, { 6, "张三" } };
+    for (const auto& n : news)
+        Exec(QStringLiteral("insert into news (id, rq, sj, fsr, jsr, zt, content) values (%1, '2024-03-01', '09:00:00', '张三', '%2', '主题%1', '内容%1')")
+                 .arg(n.id)
+                 .arg(U(n.jsr)));
+    Exec(U("update systemset set f_value='6' where mkey='标识' and name='news'"));
+    Exec(U("update userinfo set newsid=0 where name='超级用户'"));
+    auto readMark = [this] { return One(U("select newsid from userinfo where name='超级用户'")).toInt(); };
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("消息录入"), U("查看"), 3));
+    EXPECT_EQ(w.SpeedButton1->text(), U("上一条(&U)"));
+    EXPECT_EQ(w.SpeedButton3->text(), U("回复(&H)"));
+    EXPECT_EQ(readMark(), 3);
+    w.SpeedButton2->click(); // 4 is another's: 5
+    EXPECT_EQ(w.RecordId, 5);
+    EXPECT_EQ(Edit(w, U("主题"))->text(), U("主题5"));
+    EXPECT_EQ(readMark(), 5);
+    w.SpeedButton2->click(); // nothing after 5 for him
+    EXPECT_EQ(w.RecordId, 5);
+    EXPECT_FALSE(w.SpeedButton2->isEnabled());
+    w.SpeedButton1->click(); // 4 skipped: 3
+    EXPECT_EQ(w.RecordId, 3);
+    EXPECT_TRUE(w.SpeedButton2->isEnabled());
+    EXPECT_EQ(readMark(), 5); // never lowered
+    w.SpeedButton1->click(); // 2 skipped: 1
+    EXPECT_EQ(w.RecordId, 1);
+    EXPECT_FALSE(w.SpeedButton1->isEnabled());
+    // A reply opens a new message to the sender.
+    QList<WindowFields> opened;
+    const WindowOpener kept = FindWindowOpener(U("TFwbaseinfo"));
+    RegisterWindowOpener(U("TFwbaseinfo"), [&](WindowFields& f) { opened << f; });
+    w.SpeedButton3->click();
+    RegisterWindowOpener(U("TFwbaseinfo"), kept);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).value(U("CustomerContext")), U("张三"));
+    EXPECT_EQ(opened.at(0).value(U("EntryAction")), U("添加"));
+}
+
+TEST_F(RecordEditor, OneRecordPrintWritesTheLayoutRowsAndOpensThePrintWindow)
+{
+    QList<WindowFields> printed;
+    const WindowOpener kept = FindWindowOpener(U("TFprintset"));
+    RegisterWindowOpener(U("TFprintset"), [&](WindowFields& f) { printed << f; });
+    QSqlDatabase local = m_module->Dbsetdata;
+    QSqlQuery q(local);
+    ASSERT_TRUE(q.exec(U("delete from printset where pname='员工资料打印'")));
+    auto section = [&] {
+        QStringList rows;
+        for (const PrintsetRow& r : FormMetadata::Printset(local, U("员工资料打印"), U("上部")))
+            rows << r.cfname + QLatin1Char('|') + r.ptype + QLatin1Char('|') + r.content + QLatin1Char('|') + QString::number(r.width);
+        return rows;
+    };
+    {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("员工录入"), U("添加")));
+        ASSERT_TRUE(w.SpeedButton3->isEnabled());
+        Edit(w, U("全名"))->setText(U("钱七"));
+        qobject_cast<QPlainTextEdit*>(Field(w, U("备注")))->setPlainText(U("第一行\n第二行"));
+        w.SpeedButton3->click();
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_EQ(printed.at(0).value(U("PrintName")), U("员工资料打印"));
+        EXPECT_EQ(printed.at(0).value(U("PrintMemo")), U("第一行\n第二行"));
+        const QStringList rows = section();
+        EXPECT_EQ(rows.size(), w.Qgetset.size());
+        EXPECT_TRUE(rows.contains(U("全名|名+值|钱七|60")));
+        EXPECT_TRUE(rows.contains(U("备注|名+多行|第一行\n第二行|60")));
+    }
+    // A field gone from the form loses its row; other kinds of rows stay.
+    ASSERT_TRUE(q.exec(U("insert into printset (pname, setname, ord, cfname, ptype, ifp, width) values "
+                         "('员工资料打印', '上部', 90, '旧字段', '名+值', 'true', 60), ('员工资料打印', '上部', 91, '日期', '打印日期', 'true', 80)")));
+    {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("员工录入"), U("添加")));
+        w.SpeedButton3->click();
+    }
+    const QStringList rows = section();
+    EXPECT_FALSE(rows.join(QLatin1Char(' ')).contains(U("旧字段")));
+    EXPECT_TRUE(rows.contains(U("日期|打印日期||80")));
+    RegisterWindowOpener(U("TFprintset"), kept);
+    // Without a print window 打印 is not offered.
+    if (!kept) {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("员工录入"), U("添加")));
+        EXPECT_FALSE(w.SpeedButton3->isEnabled());
+    }
+}
+
+TEST_F(RecordEditor, PicturesOfThreeForms)
+{
+    const struct {
+        const char *kind, *file;
+    } forms[] = { { "零售客户录入", "wbaseinfo-retail.png" }, { "镜片录入", "wbaseinfo-lens.png" }, { "工资录入", "wbaseinfo-salary.png" } };
+    for (const auto& f : forms) {
+        TFwbaseinfo w;
+        w.PayYear = U("2024");
+        w.PayMonth = U("3");
+        ASSERT_TRUE(Show(w, U(f.kind), U("添加")));
+        if (U(f.kind) == U("零售客户录入")) {
+            Edit(w, U("全名"))->setText(U("赵六"));
+            Combo(w, U("球镜(右)"))->setEditText(U("-2.00"));
+            Combo(w, U("球镜(左)"))->setEditText(U("-1.75"));
+        }
+        QCoreApplication::processEvents();
+        const QImage image = w.grab().toImage();
+        EXPECT_TRUE(Drawn(image));
+        SaveShot(image, U(f.file));
+    }
+}
+
+TEST_F(RecordEditor, SalaryOutsideTheUsersStoresIsRefused)
+{
+    Exec(U("delete from userinfo where name='钱七'"));
+    Exec(U("insert into userinfo (id, number, name, store, newsid) values (9100, '', '钱七', '一分店|二分店', 0)"));
+    m_main->OperatorName = U("钱七");
+    TFwbaseinfo w;
+    w.PayYear = U("2024");
+    w.PayMonth = U("5");
+    ASSERT_TRUE(Show(w, U("工资录入"), U("添加")));
+    w.SetFieldText(U("bm"), U("总店"));
+    Edit(w, U("职员姓名"))->setText(U("王五"));
+    w.SpeedButton1->click();
+    EXPECT_FALSE(w.RecordSaved);
+    EXPECT_EQ(Shown(), QStringList { U("对不起，您的分店权限范围不允许您保存此工资数据，请重新选择所属部门。") });
+    w.SetFieldText(U("bm"), U("二分店"));
+    w.SpeedButton1->click();
+    EXPECT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(RecordEditor, TheCostPriceOfAnOpeningLoanComesFromThePurchasePrice)
+{
+    const qint64 goods = Write(U("商品录入"), U("name=^=镜布X|^|class=^=/其它|^|jhprice=^=12.5"));
+    const qint64 supplier = Ensure(U("customer"), U("供货商录入"), U("借货商"), U("|^|class=^=/供货商"));
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("期初借出商品录入"), U("添加")));
+    auto* cbdj = qobject_cast<QLineEdit*>(w.NamedControl(U("cbdj")));
+    ASSERT_TRUE(cbdj);
+    // As a pick leaves them: the key in the buffer, the name in the edit.
+    w.SetFieldText(U("customerid"), QString::number(supplier));
+    Edit(w, U("客户全名"))->setText(U("借货商"));
+    w.SetFieldText(U("goodsid"), QString::number(goods));
+    Edit(w, U("商品全名"))->setText(U("镜布X"));
+    w.SetFieldText(U("qcjcnumber"), U("4"));
+    cbdj->setFocus();
+    EXPECT_EQ(cbdj->text(), U("12.5"));
+    // A typed price stays when the edit is entered again.
+    cbdj->setText(U("10"));
+    Edit(w, U("期初数量"))->setFocus();
+    cbdj->setFocus();
+    EXPECT_EQ(cbdj->text(), U("10"));
+    w.SpeedButton1->click();
+    ASSERT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(One(QStringLiteral("select qcjcmoney||'|'||jcnumber from goodsinout where id=%1").arg(w.RecordId)).toString(), U("40.0|4.0"));
+}
+
+TEST_F(RecordEditor, PicksIntoASupplierFieldCollectAndAnErasedLinkLosesItsKey)
+{
+    QString picked = U("B");
+    TFwcheck::SetRecordPicker([&](const TFwcheck::PickRequest& req) {
+        return req.mode == U("型号选择") ? Picked({ { "pvalue", picked } }) : Picked({ { "name", picked } });
+    });
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
+    auto pickInto = [&](const QString& caption) {
+        QLineEdit* e = Edit(w, caption);
+        e->setFocus();
+        for (QToolButton* b : w.FieldArea()->findChildren<QToolButton*>())
+            if (b->property("tag") == e->property("tag"))
+                b->click();
+    };
+    w.SetFieldText(U("ghs"), U("A"));
+    pickInto(U("供货商"));
+    EXPECT_EQ(Edit(w, U("供货商"))->text(), U("A,B"));
+    w.SetFieldText(U("xh"), U("A1"));
+    pickInto(U("型号"));
+    EXPECT_EQ(w.Qbaseinfo.Text(U("xh")), U("B"));
+    // The picked record's key stays only while its name is shown.
+    TFwbaseinfo loan;
+    ASSERT_TRUE(Show(loan, U("期初借进商品录入"), U("添加")));
+    loan.SetFieldText(U("goodsid"), U("5"));
+    QLineEdit* goods = Edit(loan, U("商品全名"));
+    goods->setText(U("镜布"));
+    goods->setFocus();
+    Edit(loan, U("期初数量"))->setFocus();
+    EXPECT_EQ(loan.Qbaseinfo.Text(U("goodsid")), U("5"));
+    goods->setFocus();
+    goods->clear();
+    Edit(loan, U("期初数量"))->setFocus();
+    EXPECT_EQ(loan.Qbaseinfo.Text(U("goodsid")), QString());
+}
