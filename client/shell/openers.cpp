@@ -1,5 +1,6 @@
 #include "openers.h"
 
+#include "Usystemset.h"
 #include "pickers/pickerlinks.h"
 
 #include <QHash>
@@ -73,5 +74,6 @@ void RegisterAllWindowOpeners()
     RegisterEntryOpeners();
     RegisterPickerOpeners();
     RegisterGuideOpeners();
+    RegisterSettingsOpeners();
     // Each area that brings its windows adds one line here.
 }
