@@ -130,7 +130,7 @@ QList<PartRow> PartRows(QSqlDatabase db, const QString& kind, const QString& nam
         r.efname = s("efname");
         r.idstring = s("idstring");
         r.def = s("def");
-        r.beg = FlagOn(s("beg")) ? kYes : kNo;
+        r.beg = form && FlagOn(s("beg")) ? kYes : kNo;
         r.width = i("width");
         r.lft = i("lft");
         r.tp = i("tp");
