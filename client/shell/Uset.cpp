@@ -7,6 +7,7 @@
 #include "rowgrid.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,6 +49,7 @@ TFset::TFset(QWidget* parent) : QDialog(parent)
     Label2 = new QLabel(QStringLiteral("[被选项目]："), right);
     DBGrid1 = new RowGrid(right);
     DBGrid1->SetAppendOnEnter(false);
+    DBGrid1->verticalHeader()->hide();
     rightLayout->addWidget(Label2);
     rightLayout->addWidget(DBGrid1);
     Splitter1->addWidget(left);
