@@ -17,20 +17,7 @@ const QString kFalse = QStringLiteral("false");
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
 
-[[noreturn]] void Fail(const QSqlQuery& q) { throw LocalDbError(q.lastError().text()); }
-
-QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        Fail(q);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        Fail(q);
-    return q;
-}
+QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {}) { return FormMetadata::RunLocal(db, sql, values); }
 
 // The captioned rows of the part: table and selection.
 QString Table(const QString& kind) { return IsForm(kind) ? QStringLiteral("writeset") : QStringLiteral("readset"); }

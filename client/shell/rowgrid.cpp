@@ -183,28 +183,16 @@ qint64 RowGrid::InsertDbRow()
     return q.lastInsertId().toLongLong();
 }
 
-void RowGrid::AppendRow()
-{
-    if (!m_open)
-        return;
-    PostPending();
-    const qint64 id = InsertDbRow();
-    const int row = rowCount();
-    insertRow(row);
-    QList<QVariant> values;
-    for (const GridColumn& c : m_columns)
-        values << (c.number ? QVariant(0) : QVariant(QString()));
-    FillRow(row, id, values);
-    setCurrentCell(row, 0);
-}
+void RowGrid::AppendRow() { AddRow(rowCount()); }
 
-void RowGrid::InsertRow()
+void RowGrid::InsertRow() { AddRow(currentRow() < 0 ? rowCount() : currentRow()); }
+
+void RowGrid::AddRow(int row)
 {
     if (!m_open)
         return;
     PostPending();
     const qint64 id = InsertDbRow();
-    const int row = currentRow() < 0 ? rowCount() : currentRow();
     insertRow(row);
     QList<QVariant> values;
     for (const GridColumn& c : m_columns)

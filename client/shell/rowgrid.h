@@ -61,6 +61,7 @@ private:
     void Walk();
     void Post(QTableWidgetItem* item);
     qint64 InsertDbRow();
+    void AddRow(int row);
     void FillRow(int row, qint64 rowid, const QList<QVariant>& values);
 
     QList<GridColumn> m_columns;

@@ -13,16 +13,7 @@ namespace MetaEdit {
 
 namespace {
 
-[[noreturn]] void Fail(const QSqlQuery& q) { throw LocalDbError(q.lastError().text()); }
-
-QSqlQuery Run(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        Fail(q);
-    return q;
-}
+QSqlQuery Run(QSqlDatabase db, const QString& sql) { return FormMetadata::RunLocal(db, sql); }
 
 QStringList Column(QSqlDatabase db, const QString& sql)
 {
@@ -154,19 +145,11 @@ int SeedEmptyPart(QSqlDatabase db, Tab tab, const QString& name, const QString& 
         throw LocalDbError(db.lastError().text());
     try {
         int ord = 0;
-        for (const DatabasesetRow& c : columns) {
-            QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("insert into %1 (%2, setname, ord, efname, cfname) values (?, ?, ?, ?, ?)")
-                               .arg(TableOf(tab), NameColumn(tab))))
-                Fail(q);
-            q.addBindValue(name);
-            q.addBindValue(set);
-            q.addBindValue(++ord);
-            q.addBindValue(c.efname);
-            q.addBindValue(c.cfname);
-            if (!q.exec())
-                Fail(q);
-        }
+        for (const DatabasesetRow& c : columns)
+            FormMetadata::RunLocal(db,
+                                   QStringLiteral("insert into %1 (%2, setname, ord, efname, cfname) values (?, ?, ?, ?, ?)")
+                                       .arg(TableOf(tab), NameColumn(tab)),
+                                   { name, set, ++ord, c.efname, c.cfname });
         if (!db.commit())
             throw LocalDbError(db.lastError().text());
         return ord;

@@ -2,6 +2,7 @@
 // part, ticking and unticking, the refusals and the save, and the restored
 // user-defined fields.
 #include "clientfixture.h"
+#include "localrows.h"
 #include "shell/Uset.h"
 #include "shell/fieldlayout.h"
 #include "shell/openers.h"
@@ -40,20 +41,7 @@ protected:
             ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
         }
     }
-    QStringList Rows(const QString& sql)
-    {
-        QStringList out;
-        QSqlQuery q(Db());
-        if (!q.exec(sql))
-            return { q.lastError().text() };
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList Rows(const QString& sql) { return LocalRows(Db(), sql); }
     QStringList WorkRows() { return Rows(QStringLiteral("select ord, cfname, idstring from settemp order by ord")); }
     QStringList Header()
     {

@@ -1,6 +1,7 @@
 // The metadata editor: seeding an empty part from the catalogue, clearing,
 // copying and pasting rows, the twin tables, and edits kept on closing.
 #include "clientfixture.h"
+#include "localrows.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Usystemset.h"
 #include "shell/rowgrid.h"
@@ -46,20 +47,7 @@ protected:
         QSqlQuery q(Db());
         return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
     }
-    QStringList Rows(const QString& sql)
-    {
-        QStringList out;
-        QSqlQuery q(Db());
-        if (!q.exec(sql))
-            return { q.lastError().text() };
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList Rows(const QString& sql) { return LocalRows(Db(), sql); }
     int CatalogueSize(const QString& table)
     {
         return Count(QStringLiteral("select count(*) from databaseset where etname='%1'").arg(table));
