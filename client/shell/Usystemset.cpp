@@ -202,6 +202,7 @@ void TFsystemset::BuildPage(Tab tab, const QString& caption)
     if (tab != Tab::Catalogue)
         p.SetBox = combo(QStringLiteral("设置名称"));
     p.OpenButton = new QPushButton(QStringLiteral("打开(&O)"), page);
+    p.OpenButton->setAutoDefault(false);
     top->addWidget(p.OpenButton);
     top->addStretch();
     v->addLayout(top);

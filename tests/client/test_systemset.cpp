@@ -323,7 +323,15 @@ TEST_F(MetadataEditor, EnterWalksTheCellsAndAppendsPastTheLastRow)
     TFsystemset::Page& p = w.PageOf(Tab::Layouts);
     p.NameBox->setEditText(QStringLiteral("走打印"));
     p.SetBox->setEditText(QStringLiteral("表尾"));
-    QTest::keyClick(p.SetBox, Qt::Key_Return);
+    // Enter in the name picks the first name holding the typed text.
+    p.NameBox->lineEdit()->setFocus();
+    p.NameBox->setEditText(QStringLiteral("走"));
+    QTest::keyClick(p.NameBox->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(p.NameBox->currentText(), QStringLiteral("走打印"));
+    EXPECT_FALSE(p.Grid->IsOpen());
+    // Enter in the last selector opens the rows.
+    p.SetBox->lineEdit()->setFocus();
+    QTest::keyClick(p.SetBox->lineEdit(), Qt::Key_Return);
     ASSERT_EQ(p.Grid->rowCount(), 1);
     p.Grid->setCurrentCell(0, p.Grid->columnCount() - 2);
     QTest::keyClick(p.Grid, Qt::Key_Return);
