@@ -11,7 +11,8 @@ import os
 import sys
 
 COLUMNS = ["wname", "setname", "ord", "etname", "cfname", "efname", "wkind", "width", "wobject",
-           "xzname", "site", "height", "ifw", "readonly", "require", "def", "beg", "slist", "xzparam"]
+           "xzname", "site", "height", "ifw", "readonly", "require", "def", "beg", "slist", "xzparam",
+           "idstring"]
 
 
 def F(cf, ef, kind="手填", obj="dbedit", et="", xz="", site="上", width=100, default="",
@@ -258,6 +259,8 @@ def rows_of(wname, setname, fields):
             "xzname": f["xzname"], "site": f["site"], "height": f["height"], "ifw": f["show"],
             "readonly": f["readonly"], "require": f["require"], "def": f["default"], "beg": f["beg"],
             "slist": f["slist"], "xzparam": f["xzparam"],
+            # the row's fixed identifier: its column, kept when the caption is renamed
+            "idstring": f["efname"],
         })
     return out
 

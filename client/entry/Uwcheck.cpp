@@ -320,8 +320,9 @@ TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
     SpeedButton11 = button(viewPage, QStringLiteral("退出(&Q)"), 311);
     // Printing, labels and derived documents come with their own windows;
     // until then their buttons are not offered.
-    for (QPushButton* b : { SpeedButton3, SpeedButton10, SpeedButton12, SpeedButton13, BitBtn1 })
+    for (QPushButton* b : { SpeedButton3, SpeedButton10, SpeedButton12, SpeedButton13 })
         b->setEnabled(false);
+    SetupLayoutMenu();
     // The line button works on the grid's current line: it leaves the focus
     // where it is.
     SpeedButton6->setFocusPolicy(Qt::NoFocus);

@@ -52,7 +52,8 @@ public:
                 *SpeedButton5 = nullptr, *SpeedButton6 = nullptr, *SpeedButton7 = nullptr, *SpeedButton8 = nullptr,
                 *SpeedButton9 = nullptr, *SpeedButton10 = nullptr, *SpeedButton11 = nullptr, *SpeedButton12 = nullptr,
                 *SpeedButton13 = nullptr, *BitBtn1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu1 = nullptr; // the layout menu of 设置(&Z)
+    QAction *N1 = nullptr, *N2 = nullptr;
     QMenu* PopupMenu2 = nullptr; // the detail grids' menu
     QAction* N3 = nullptr;       // 删除一行
 
@@ -134,6 +135,10 @@ public:
     void SpeedButton8Click(); // 下一单据
     void SpeedButton9Click(); // 红字反冲
     void SpeedButton11Click(); // 退出
+    // The layout menu of 设置(&Z): 单据主表设置 (N1), 单据细表设置 (N2).
+    void BitBtn1MouseDown();
+    void N1Click();
+    void N2Click();
 
     // Whole lines: the lens batch entry (批量选择) or, for the other kinds,
     // the deletion of the current line (删除一行); the row picker with the
@@ -193,6 +198,8 @@ private:
     void WriteTotals(QTableWidget* grid, const DocLines::LineOutcome& out);
     DocLines::LineContext LineContextOf(QTableWidget* grid) const;
     void ClearWorkArea();
+    void SetupLayoutMenu();
+    void OpenFieldLayout(const QString& tablePart);
     void FinishCaption();
     void MakeReadOnly();
 

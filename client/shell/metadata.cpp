@@ -149,6 +149,9 @@ const QString kCounterName = QStringLiteral("systemset");
 
 namespace FormMetadata {
 
+QSqlQuery RunLocal(QSqlDatabase db, const QString& sql, const QVariantList& values) { return Select(db, sql, values); }
+
+
 QList<WritesetRow> Writeset(QSqlDatabase db, const QString& wname, const QString& setname)
 {
     return ReadAll<WritesetRow>(db, QStringLiteral("select * from writeset where wname=? and setname=? order by ord, rowid"),

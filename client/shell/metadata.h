@@ -1,6 +1,8 @@
 #pragma once
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <QString>
 
 // The form metadata of the client's local.db, as the windows read it:
@@ -51,6 +53,10 @@ struct DatabasesetRow {
 };
 
 namespace FormMetadata {
+
+// Runs a statement on the local database with its bound values, the
+// query ready to read; throws LocalDbError when it fails.
+QSqlQuery RunLocal(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
 
 // The rows of an entry kind ("零售单录入") of one row kind ("主表字段",
 // "细表字段", "主表名", "细表名").

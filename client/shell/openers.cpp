@@ -1,5 +1,6 @@
 #include "openers.h"
 
+#include "Usystemset.h"
 #include "pickers/pickerlinks.h"
 
 #include <QHash>
@@ -75,5 +76,6 @@ void RegisterAllWindowOpeners()
     RegisterGuideOpeners();
     RegisterSmsOpeners();
     RegisterBaseinfoOpeners();
+    RegisterSettingsOpeners();
     // Each area that brings its windows adds one line here.
 }

@@ -8,6 +8,8 @@
 #include "pickers/Udialog.h"
 #include "pickers/Ujpchoose.h"
 #include "shell/Udatapathset.h"
+#include "shell/Uset.h"
+#include "shell/Usystemset.h"
 #include "shell/fontmap.h"
 #include "qtchinese.h"
 
@@ -130,6 +132,20 @@ TEST_F(Screen1024, EveryWindowOfTheClientOpensWhollyOnScreen)
         tree.show();
         ExpectOnScreen(tree, QStringLiteral("商品类别选择"));
         tree.close();
+    }
+    // The metadata editor and the field layout window.
+    {
+        TFsystemset editor;
+        editor.show();
+        ExpectOnScreen(editor, QStringLiteral("系统设置"));
+        editor.close();
+        TFset layout;
+        layout.SetKind = QStringLiteral("录入");
+        layout.SetName = QStringLiteral("零售单录入");
+        layout.SetTablePart = QStringLiteral("主表");
+        layout.show();
+        ExpectOnScreen(layout, QStringLiteral("设置"));
+        layout.close();
     }
     for (const char* mode : { "进货", "批发", "镜片盘点" }) {
         TFjpchoose m;
