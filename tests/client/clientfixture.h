@@ -72,7 +72,6 @@ public:
 
     explicit ScriptedServer(Reply reply) : m_reply(std::move(reply))
     {
-        port = FreePort();
         std::atomic<bool> ready { false };
         m_thread = std::thread([this, &ready] { Run(ready); });
         while (!ready)
@@ -110,7 +109,8 @@ private:
     void Run(std::atomic<bool>& ready)
     {
         QTcpServer server;
-        server.listen(QHostAddress::LocalHost, port);
+        server.listen(QHostAddress::LocalHost, 0); // a port of its own, never one another test took
+        port = server.serverPort();
         ready = true;
         while (!m_stop) {
             if (!server.waitForNewConnection(20))

@@ -51,9 +51,9 @@ TEST_F(Connection, ConnectingRunsTheLinkTestAndStartsTheKeepAlive)
 
 TEST_F(Connection, AWrongAddressIsAConnectErrorAndAConnectionMadeLater)
 {
-    const quint16 closed = FreePort();
+    const ClosedPort closed;
     try {
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), closed);
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), closed.port);
         FAIL() << "connected to a closed port";
     } catch (const ConnectError& e) {
         EXPECT_TRUE(e.refused()) << e.text().toStdString();
