@@ -2,19 +2,71 @@
 
 #include "Uderoziv.h"
 #include "methods.h"
+#include "sessionlimits.h"
+#include "wire.h"
 
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// What one session may open besides its socket (database, WAL, shared
+// memory, a temporary file, the event loop's wake-up descriptor) and what
+// the rest of the server keeps in hand; a connection is only taken on when
+// that many files can still be opened.
+constexpr int kDescriptorsPerSession = 6;
+constexpr int kDescriptorsInHand = 16;
+
+// A failing accept (out of descriptors) is tried again after a pause that
+// doubles up to two seconds, instead of at once.
+constexpr int kFirstAcceptPauseMs = 50;
+constexpr int kLongestAcceptPauseMs = 2000;
+
+// Answers a connection the server will not serve with an error frame and
+// closes it; what the client sent already is read away first, so that the
+// close does not reset the link before the answer arrives.
+void Refuse(qintptr descriptor, const QString& message)
+{
+    const int fd = int(descriptor);
+    const QByteArray frame = Wire::EncodeFrame(Wire::ErrorReply(message));
+    [[maybe_unused]] const ssize_t sent = ::send(fd, frame.constData(), size_t(frame.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    char sink[4096];
+    for (int i = 0; i < 64 && ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) { }
+    ::close(fd);
+}
+
+} // namespace
 
 class SessionListener : public QTcpServer {
 public:
     explicit SessionListener(SocketServer* owner) : m_owner(owner) { }
 
+    // Accepting failed (no descriptor left): Qt has paused accepting; take
+    // it up again after a pause that grows while the failures go on.
+    void acceptFailed()
+    {
+        m_pauseMs = m_pauseMs == 0 ? kFirstAcceptPauseMs : qMin(m_pauseMs * 2, kLongestAcceptPauseMs);
+        QTimer::singleShot(m_pauseMs, this, [this] {
+            if (isListening())
+                resumeAccepting();
+        });
+    }
+
 protected:
-    void incomingConnection(qintptr descriptor) override { m_owner->startSession(descriptor); }
+    void incomingConnection(qintptr descriptor) override
+    {
+        m_pauseMs = 0;
+        m_owner->startSession(descriptor);
+    }
 
 private:
     SocketServer* m_owner;
+    int m_pauseMs = 0;
 };
 
 SocketServer::SocketServer(QObject* parent) : QObject(parent) { }
@@ -25,11 +77,17 @@ bool SocketServer::start(quint16 port, QString* error, const QHostAddress& addre
 {
     stop();
     RegisterAllMethods();
+    // Session threads run Qt's own event loop rather than GLib's: lighter,
+    // and a thread that cannot have its wake-up descriptor does not take
+    // the process down from inside GLib. The main thread keeps GLib for the
+    // window and the tray.
+    qputenv("QT_NO_THREADED_GLIB", "1");
 
     m_listenerThread = new QThread;
     m_listenerThread->setObjectName(QStringLiteral("listener"));
     m_listener = new SessionListener(this);
     m_listener->moveToThread(m_listenerThread);
+    connect(m_listener, &QTcpServer::acceptError, m_listener, [l = m_listener] { l->acceptFailed(); });
     connect(m_listenerThread, &QThread::finished, m_listener, &QObject::deleteLater);
     m_listenerThread->start();
 
@@ -102,6 +160,22 @@ int SocketServer::sessionCount() const
 
 void SocketServer::startSession(qintptr descriptor)
 {
+    const SessionLimits limits = CurrentSessionLimits();
+    int sessions = 0;
+    {
+        QMutexLocker hold(&m_lock);
+        sessions = int(m_sessions.size());
+    }
+    if (sessions >= limits.maxSessions) {
+        ++m_refused;
+        Refuse(descriptor, QStringLiteral("应用服务器的连接已满（最多 %1 个），请稍后再连接。").arg(limits.maxSessions));
+        return;
+    }
+    if (!DescriptorsAvailable(int(descriptor), kDescriptorsPerSession + kDescriptorsInHand)) {
+        ++m_refused;
+        Refuse(descriptor, QStringLiteral("应用服务器已打开的文件太多，暂时不能接受新的连接，请稍后再连接。"));
+        return;
+    }
     auto* thread = new QThread;
     thread->setObjectName(QStringLiteral("Veruduzi"));
     auto* module = new Veruduzi(descriptor);
