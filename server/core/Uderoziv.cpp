@@ -318,6 +318,7 @@ void Veruduzi::onReadyRead()
                 throw FrameRefusal { QStringLiteral("请求过大：应用服务器只接受 %1 MB 以内的请求。")
                                          .arg(limits.maxRequestBytes / (1024 * 1024)) };
             if (state == Wire::FrameState::Invalid) {
+                m_socket->flush(); // the answers to the requests before it still go out
                 release();
                 return;
             }

@@ -161,12 +161,7 @@ int SocketServer::sessionCount() const
 void SocketServer::startSession(qintptr descriptor)
 {
     const SessionLimits limits = CurrentSessionLimits();
-    int sessions = 0;
-    {
-        QMutexLocker hold(&m_lock);
-        sessions = int(m_sessions.size());
-    }
-    if (sessions >= limits.maxSessions) {
+    if (sessionCount() >= limits.maxSessions) {
         ++m_refused;
         Refuse(descriptor, QStringLiteral("应用服务器的连接已满（最多 %1 个），请稍后再连接。").arg(limits.maxSessions));
         return;

@@ -65,12 +65,21 @@ private:
 };
 
 // A stand-in server on its own thread: accepts one client at a time and
-// answers each request with reply(request). Requests are recorded.
+// answers each request with reply(request). Requests are recorded. A raw
+// reply gives the bytes themselves, in pieces written one after the other;
+// an empty piece closes the link there, and no piece at all answers nothing.
 class ScriptedServer {
 public:
     using Reply = std::function<QCborMap(const QCborMap& request)>;
+    using RawReply = std::function<QList<QByteArray>(const QCborMap& request)>;
 
-    explicit ScriptedServer(Reply reply) : m_reply(std::move(reply))
+    explicit ScriptedServer(Reply reply)
+        : ScriptedServer(RawReply([reply = std::move(reply)](const QCborMap& request) {
+              return QList<QByteArray> { Wire::EncodeFrame(reply(request)) };
+          }))
+    {
+    }
+    explicit ScriptedServer(RawReply reply) : m_reply(std::move(reply))
     {
         std::atomic<bool> ready { false };
         m_thread = std::thread([this, &ready] { Run(ready); });
@@ -127,14 +136,20 @@ private:
                         QMutexLocker hold(&m_lock);
                         m_requests.append(request);
                     }
-                    socket->write(Wire::EncodeFrame(m_reply(request)));
-                    socket->waitForBytesWritten(1000);
+                    for (const QByteArray& piece : m_reply(request)) {
+                        if (piece.isEmpty()) {
+                            socket->disconnectFromHost();
+                            break;
+                        }
+                        socket->write(piece);
+                        socket->waitForBytesWritten(1000);
+                    }
                 }
             }
         }
     }
 
-    Reply m_reply;
+    RawReply m_reply;
     std::thread m_thread;
     std::atomic<bool> m_stop { false };
     mutable QMutex m_lock;
