@@ -44,4 +44,5 @@ private:
     mutable QMutex m_lock;
     QList<QThread*> m_sessions;
     QAtomicInt m_refused;
+    int m_sessionsByFiles = 0; // sessions the open files allow, from the start
 };

@@ -1,10 +1,12 @@
 #include "sessionlimits.h"
 
+#include <QDir>
 #include <QMutex>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <atomic>
+#include <limits>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -87,6 +89,15 @@ qint64 RaiseOpenFileLimit()
             limit = raised;
     }
     return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<qint64>::max() : qint64(limit.rlim_cur);
+}
+
+qint64 FilesLeft()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<qint64>::max();
+    const qint64 open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    return qint64(limit.rlim_cur) - open;
 }
 
 bool DescriptorsAvailable(int descriptor, int count)

@@ -31,6 +31,9 @@ qsizetype PendingBytes();
 // Raises the soft limit of open files to the hard limit; the limit now in
 // force (0 when it cannot be read).
 qint64 RaiseOpenFileLimit();
+// The files this process may still open: its open-file limit less the
+// files open now.
+qint64 FilesLeft();
 // Whether count more files could be opened right now, tried by duplicating
 // descriptor (an open socket) and closing the copies at once.
 bool DescriptorsAvailable(int descriptor, int count);
