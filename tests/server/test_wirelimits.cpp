@@ -15,15 +15,6 @@
 
 namespace {
 
-QCborMap CallRequest(const QString& method, const QStringList& args = {})
-{
-    QCborMap request;
-    request.insert(QStringLiteral("op"), QStringLiteral("call"));
-    request.insert(QStringLiteral("method"), method);
-    request.insert(QStringLiteral("args"), QCborArray::fromStringList(args));
-    return request;
-}
-
 // A connection that sends bytes as they are given and reads whole frames.
 class RawLink {
 public:

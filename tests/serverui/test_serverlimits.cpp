@@ -2,6 +2,7 @@
 // process allowed 256 open files, and requests too large or never finished,
 // with the process's resident memory watched. It stays up, tells the
 // clients it turns away why, and serves a normal client afterwards.
+#include "framecases.h"
 #include "serverprocess.h"
 #include "wire.h"
 
@@ -20,11 +21,7 @@ namespace {
 
 QByteArray CallFrame(const QString& method, const QStringList& args = {})
 {
-    QCborMap request;
-    request.insert(QStringLiteral("op"), QStringLiteral("call"));
-    request.insert(QStringLiteral("method"), method);
-    request.insert(QStringLiteral("args"), QCborArray::fromStringList(args));
-    return Wire::EncodeFrame(request);
+    return Wire::EncodeFrame(CallRequest(method, args));
 }
 
 // Resident memory of a process in bytes (0 when it cannot be read).

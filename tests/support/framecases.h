@@ -9,7 +9,18 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QList>
+#include <QStringList>
 #include <QtEndian>
+
+// The request of a call by name, as the client sends it.
+inline QCborMap CallRequest(const QString& method, const QStringList& args = {})
+{
+    QCborMap request;
+    request.insert(QStringLiteral("op"), QStringLiteral("call"));
+    request.insert(QStringLiteral("method"), method);
+    request.insert(QStringLiteral("args"), QCborArray::fromStringList(args));
+    return request;
+}
 
 struct FrameCase {
     const char* what;
