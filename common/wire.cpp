@@ -23,22 +23,25 @@ QByteArray EncodeFrame(const QCborMap& message)
     return frame;
 }
 
-FrameState TakeFrame(QByteArray& buffer, QCborMap* message)
+FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes)
 {
     if (buffer.size() < 4)
         return FrameState::Incomplete;
     const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    if (qsizetype(length) > kMaxFrameBytes)
-        return FrameState::Invalid;
+    if (qsizetype(length) > maxBytes)
+        return FrameState::TooLarge;
     if (buffer.size() < 4 + qsizetype(length))
         return FrameState::Incomplete;
-    QCborParserError parseError;
-    const QCborValue value = QCborValue::fromCbor(QByteArray::fromRawData(buffer.constData() + 4, qsizetype(length)), &parseError);
+    const QByteArray body = QByteArray::fromRawData(buffer.constData() + 4, qsizetype(length));
+    QCborStreamReader reader(body);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    // One map and nothing after it: bytes left over mean the two ends do not
+    // frame alike, and serving the map would hide it.
+    const bool whole = reader.lastError() == QCborError::NoError && value.isMap() && reader.currentOffset() == body.size();
+    if (whole)
+        *message = value.toMap();
     buffer.remove(0, 4 + qsizetype(length));
-    if (parseError.error != QCborError::NoError || !value.isMap())
-        return FrameState::Invalid;
-    *message = value.toMap();
-    return FrameState::Complete;
+    return whole ? FrameState::Complete : FrameState::Invalid;
 }
 
 QString ColumnTypeName(ColumnType type)
@@ -263,6 +266,8 @@ QCborMap WireClient::roundTrip(const QCborMap& request)
         const Wire::FrameState state = Wire::TakeFrame(m_buffer, &reply);
         if (state == Wire::FrameState::Complete)
             break;
+        if (state == Wire::FrameState::TooLarge)
+            linkLost(QStringLiteral("应答过大"));
         if (state == Wire::FrameState::Invalid)
             linkLost(QStringLiteral("应答格式不对"));
         if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(-1))

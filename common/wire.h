@@ -48,16 +48,19 @@ struct ApplyRow {
 // Replies: ok (bool); on failure error (text); on success result (call),
 // columns and rows (open) or affected (exec, apply).
 
+// The largest frame a client takes from the server (an answer such as the
+// rows of a large report). Requests to the server have a limit of their own,
+// far lower: see the server's session limits.
 constexpr qsizetype kMaxFrameBytes = 256 * 1024 * 1024;
 
 // The frame of one message: 4-byte big-endian length, then the CBOR map.
 QByteArray EncodeFrame(const QCborMap& message);
 
-enum class FrameState { Incomplete, Complete, Invalid };
-// Takes the first whole frame off the front of buffer. Invalid: a length
-// beyond kMaxFrameBytes or a body that is not a CBOR map; the link is then
-// beyond repair.
-FrameState TakeFrame(QByteArray& buffer, QCborMap* message);
+enum class FrameState { Incomplete, Complete, TooLarge, Invalid };
+// Takes the first whole frame off the front of buffer. TooLarge: the length
+// is beyond maxBytes (nothing is taken); Invalid: a body that is not one
+// CBOR map and nothing after it. Either way the link is beyond repair.
+FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes = kMaxFrameBytes);
 
 QString ColumnTypeName(ColumnType type); // "integer", "float", "text", "blob"
 ColumnType ColumnTypeFromName(const QString& name);

@@ -8,6 +8,7 @@
 #include "messagebox.h"
 #include "qtchinese.h"
 #include "core/startup.h"
+#include "core/sessionlimits.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -68,6 +69,9 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Each client session holds a few files (socket, database, its journal
+    // files, a wake-up descriptor): take every file the system allows.
+    RaiseOpenFileLimit();
     ServerApplication app(argc, argv);
     InstallQtChinese(app);
     QApplication::setOrganizationName(QStringLiteral("Zeqa"));

@@ -2,11 +2,15 @@
 
 #include "schema.h"
 #include "serverstate.h"
+#include "sessionlimits.h"
 #include "sqltext.h"
 #include "vaviravo.h"
 #include "wire.h"
 
 #include <QAtomicInt>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -14,6 +18,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
 #include <atomic>
 
@@ -28,10 +33,23 @@ QAtomicInt g_moduleSerial;
 
 thread_local Veruduzi* t_current = nullptr;
 
+// Every module whose socket is live, for the tests' idle tick.
+QMutex g_modulesLock;
+QSet<Veruduzi*> g_modules;
+
+// Bytes Qt reads ahead from a socket before the module takes them: what a
+// session holds beyond its unfinished request stays small.
+constexpr qint64 kSocketReadAhead = 256 * 1024;
+
 constexpr int kProviderCount = 6;
 
 // Raised inside the request handlers; its text goes back as the error.
 struct RequestError {
+    QString text;
+};
+
+// A request the client began and the server will not finish reading.
+struct FrameRefusal {
     QString text;
 };
 
@@ -121,6 +139,11 @@ Veruduzi::~Veruduzi()
 {
     if (t_current == this)
         t_current = nullptr;
+    {
+        QMutexLocker hold(&g_modulesLock);
+        g_modules.remove(this);
+    }
+    holdPendingBytes(0);
     if (m_socket)
         m_socket->abort();
     m_session.db.close();
@@ -138,6 +161,28 @@ void Veruduzi::SetIdleIntervalForTests(int normalMs, int afterFailedOpenMs)
                                                        : kIdleIntervalAfterFailedOpen;
 }
 
+int Veruduzi::FireIdleTicksForTests()
+{
+    QSemaphore ran;
+    int posted = 0;
+    {
+        QMutexLocker hold(&g_modulesLock);
+        for (Veruduzi* module : std::as_const(g_modules)) {
+            QMetaObject::invokeMethod(module, [module, &ran] {
+                module->onTimerTick();
+                ran.release();
+            }, Qt::QueuedConnection);
+            ++posted;
+        }
+    }
+    // A module that ends before its tick runs drops it: wait a while, not
+    // for ever.
+    int done = 0;
+    while (done < posted && ran.tryAcquire(1, 10000))
+        ++done;
+    return done;
+}
+
 int Veruduzi::IdleInterval() { return g_idleInterval; }
 int Veruduzi::IdleIntervalAfterFailedOpen() { return g_idleIntervalAfterFailure; }
 
@@ -150,6 +195,7 @@ void Veruduzi::start()
         return;
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setReadBufferSize(kSocketReadAhead);
     connect(m_socket, &QTcpSocket::readyRead, this, &Veruduzi::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &Veruduzi::release);
 
@@ -157,6 +203,14 @@ void Veruduzi::start()
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &Veruduzi::onTimerTick);
     m_timer->start(IdleInterval());
+    // A request begun and not finished within the time is abandoned.
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    connect(m_frameTimer, &QTimer::timeout, this, &Veruduzi::release);
+    {
+        QMutexLocker hold(&g_modulesLock);
+        g_modules.insert(this);
+    }
 
     const QString db = ServerState::ActiveSetDb();
     if (openSetDatabase(db)) {
@@ -219,8 +273,16 @@ void Veruduzi::release()
     if (m_released)
         return;
     m_released = true;
+    {
+        QMutexLocker hold(&g_modulesLock);
+        g_modules.remove(this);
+    }
     if (m_timer)
         m_timer->stop();
+    if (m_frameTimer)
+        m_frameTimer->stop();
+    m_buffer = QByteArray();
+    holdPendingBytes(0);
     if (m_socket) {
         disconnect(m_socket, nullptr, this, nullptr);
         m_socket->abort();
@@ -229,24 +291,64 @@ void Veruduzi::release()
     thread()->quit();
 }
 
+void Veruduzi::holdPendingBytes(qsizetype bytes)
+{
+    if (bytes > m_pendingHeld) {
+        if (!ReservePendingBytes(bytes - m_pendingHeld))
+            throw FrameRefusal { QStringLiteral("应用服务器正在接收的数据太多，请稍后再试。") };
+    } else if (bytes < m_pendingHeld) {
+        ReleasePendingBytes(m_pendingHeld - bytes);
+    }
+    m_pendingHeld = bytes;
+}
+
 void Veruduzi::onReadyRead()
 {
     if (m_released)
         return;
-    m_buffer.append(m_socket->readAll());
-    for (;;) {
-        QCborMap request;
-        const Wire::FrameState state = Wire::TakeFrame(m_buffer, &request);
-        if (state == Wire::FrameState::Incomplete)
-            return;
-        if (state == Wire::FrameState::Invalid) {
-            release();
-            return;
+    const SessionLimits limits = CurrentSessionLimits();
+    try {
+        m_buffer.append(m_socket->readAll());
+        for (;;) {
+            QCborMap request;
+            const Wire::FrameState state = Wire::TakeFrame(m_buffer, &request, limits.maxRequestBytes);
+            if (state == Wire::FrameState::Incomplete)
+                break;
+            if (state == Wire::FrameState::TooLarge)
+                throw FrameRefusal { QStringLiteral("请求过大：应用服务器只接受 %1 MB 以内的请求。")
+                                         .arg(limits.maxRequestBytes / (1024 * 1024)) };
+            if (state == Wire::FrameState::Invalid) {
+                m_socket->flush(); // the answers to the requests before it still go out
+                release();
+                return;
+            }
+            const QCborMap reply = handle(request);
+            if (m_released)
+                return;
+            m_socket->write(Wire::EncodeFrame(reply));
         }
-        const QCborMap reply = handle(request);
-        if (m_released)
-            return;
-        m_socket->write(Wire::EncodeFrame(reply));
+        // What is left is the start of the next request: it counts against
+        // the budget of all sessions and must be finished in time.
+        if (m_buffer.isEmpty()) {
+            m_buffer = QByteArray();
+            holdPendingBytes(0);
+            m_frameTimer->stop();
+        } else {
+            // Once its length is known the whole request is counted (and
+            // room made for it in one piece), so a request the budget
+            // cannot take is refused before its bytes arrive.
+            qsizetype whole = m_buffer.size();
+            if (m_buffer.size() >= 4)
+                whole = qMax(whole, 4 + qsizetype(qFromBigEndian<quint32>(m_buffer.constData())));
+            holdPendingBytes(qMax(whole, m_buffer.capacity()));
+            m_buffer.reserve(whole);
+            if (!m_frameTimer->isActive())
+                m_frameTimer->start(limits.frameTimeoutMs);
+        }
+    } catch (const FrameRefusal& refusal) {
+        m_socket->write(Wire::EncodeFrame(Wire::ErrorReply(refusal.text)));
+        m_socket->flush();
+        release();
     }
 }
 
@@ -262,7 +364,7 @@ QCborMap Veruduzi::handle(const QCborMap& request)
             return doExec(request);
         if (op == QLatin1String("apply"))
             return doApply(request);
-        return Wire::ErrorReply(QStringLiteral("未知的请求“%1”").arg(op));
+        return Wire::ErrorReply(QStringLiteral("未知的请求“%1”").arg(ShortQuote(op)));
     } catch (const RequestError& e) {
         return Wire::ErrorReply(e.text);
     } catch (const MethodError& e) {
@@ -283,12 +385,12 @@ QCborMap Veruduzi::doCall(const QCborMap& request)
     QStringList args;
     for (const QCborValue& v : request.value(QStringLiteral("args")).toArray()) {
         if (!v.isString())
-            throw RequestError { QStringLiteral("方法 %1 的参数必须是文本").arg(name) };
+            throw RequestError { QStringLiteral("方法 %1 的参数必须是文本").arg(ShortQuote(name)) };
         args.append(v.toString());
     }
     const Vaviravo::MethodInfo* info = Vaviravo::Find(name);
     if (!info)
-        throw RequestError { QStringLiteral("没有名为 %1 的方法").arg(name) };
+        throw RequestError { QStringLiteral("没有名为 %1 的方法").arg(ShortQuote(name)) };
     if (args.size() != info->argCount())
         throw RequestError { QStringLiteral("方法 %1 需要 %2 个参数，收到 %3 个")
                                  .arg(info->name)
@@ -312,10 +414,18 @@ void Veruduzi::checkProvider(const QCborMap& request) const
         throw RequestError { QStringLiteral("帐套数据库没有打开") };
 }
 
+QString Veruduzi::requestSql(const QCborMap& request)
+{
+    const QString sql = request.value(QStringLiteral("sql")).toString();
+    if (sql.trimmed().isEmpty())
+        throw RequestError { QStringLiteral("请求中没有要执行的 SQL 语句") };
+    return sql;
+}
+
 QCborMap Veruduzi::doOpen(const QCborMap& request)
 {
     checkProvider(request);
-    const QString sql = request.value(QStringLiteral("sql")).toString();
+    const QString sql = requestSql(request);
     QSqlQuery q(m_session.db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
@@ -366,7 +476,7 @@ QCborMap Veruduzi::doExec(const QCborMap& request)
 {
     checkProvider(request);
     QSqlQuery q(m_session.db);
-    if (!q.exec(request.value(QStringLiteral("sql")).toString()))
+    if (!q.exec(requestSql(request)))
         throw RequestError { QueryError(q) };
     QCborMap reply = OkReply();
     reply.insert(QStringLiteral("affected"), qint64(qMax(0, q.numRowsAffected())));

@@ -42,6 +42,10 @@ public:
     // normalMs); SetIdleIntervalForTests(0) returns to the real values.
     // Timers started afterwards use the new values.
     static void SetIdleIntervalForTests(int normalMs, int afterFailedOpenMs = 0);
+    // Runs the idle timer's tick once on every live module, as its timer
+    // would, and answers how many ran. For tests that must not depend on
+    // how fast the machine is.
+    static int FireIdleTicksForTests();
     static int IdleInterval();
     static int IdleIntervalAfterFailedOpen();
 
@@ -58,6 +62,9 @@ private:
     // Ends the module: closes the socket and stops the module's thread;
     // the module is deleted on that thread once its loop has ended.
     void release();
+    // Counts bytes of an unfinished request against the budget of all
+    // sessions; beyond it the request is refused (FrameRefusal).
+    void holdPendingBytes(qsizetype bytes);
 
     QCborMap handle(const QCborMap& request);
     QCborMap doCall(const QCborMap& request);
@@ -65,11 +72,15 @@ private:
     QCborMap doExec(const QCborMap& request);
     QCborMap doApply(const QCborMap& request);
     void checkProvider(const QCborMap& request) const;
+    // The SQL text of open and exec; an empty one is refused.
+    static QString requestSql(const QCborMap& request);
 
     qintptr m_descriptor;
     QTcpSocket* m_socket = nullptr;
     QTimer* m_timer = nullptr;
+    QTimer* m_frameTimer = nullptr;
     QByteArray m_buffer;
+    qsizetype m_pendingHeld = 0;
     Session m_session;
     bool m_released = false;
 };

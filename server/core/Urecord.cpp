@@ -1,5 +1,7 @@
 #include "Urecord.h"
 
+#include "datecheck.h"
+
 #include "schema.h"
 #include "statementcache.h"
 #include "sqltext.h"
@@ -213,6 +215,7 @@ void RecordRow::SetText(const QString& name, const QString& text)
     }
     case ColumnKind::Text:
     case ColumnKind::Blob:
+        CheckDateText(m_columns[i].name, text); // a date column takes only a real date
         value = text;
         break;
     }

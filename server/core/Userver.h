@@ -1,4 +1,5 @@
 #pragma once
+#include <QAtomicInt>
 #include <QHostAddress>
 #include <QList>
 #include <QMutex>
@@ -10,7 +11,9 @@ class SessionListener;
 
 // The server's TCP listener. It accepts on a thread of its own (so it
 // serves while the creating thread is busy) and gives every connection its
-// own remote data module (Veruduzi) on a new thread.
+// own remote data module (Veruduzi) on a new thread, within the session
+// limits (sessionlimits.h): a connection beyond them gets an error frame
+// and is closed.
 class SocketServer : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +29,9 @@ public:
     quint16 port() const { return m_port; }
     // Modules whose threads are still running.
     int sessionCount() const;
+    // Connections answered with an error and closed at once (too many
+    // sessions, too few files left).
+    int refusedCount() const { return m_refused.loadRelaxed(); }
 
 private:
     friend class SessionListener;
@@ -37,4 +43,6 @@ private:
     quint16 m_port = 0;
     mutable QMutex m_lock;
     QList<QThread*> m_sessions;
+    QAtomicInt m_refused;
+    int m_sessionsByFiles = 0; // sessions the open files allow, from the start
 };

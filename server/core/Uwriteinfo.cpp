@@ -4,6 +4,7 @@
 // (errorcl).
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "datecheck.h"
 #include "encodings.h"
 #include "methods.h"
 #include "sqltext.h"
@@ -31,12 +32,14 @@ QString LogSms(Session& s, const QString& data1)
     // is no message and is not logged.
     if (items.size() < 3)
         return False;
+    const bool dated = items.size() == 5;
+    if (dated && !IsAcceptableDate(QStringLiteral("rq"), items[3]))
+        return False;
     try {
         WriteTransaction tx(s.db);
         const qint64 id = NextId(s.db, QStringLiteral("noteinout"));
         RecordRow row(s.db, QStringLiteral("noteinout"));
         row.Set(QStringLiteral("id"), id);
-        const bool dated = items.size() == 5;
         row.Set(QStringLiteral("rq"), dated ? items[3] : s.SessionDate);
         row.Set(QStringLiteral("sj"), dated ? items[4] : QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
         row.Set(QStringLiteral("sjnumber"), PipeText::At(items, 0));
@@ -140,6 +143,8 @@ QString zyqd(Session& s, const QStringList& args)
     const QString time = PipeText::At(items, 1);
     const QString card = PipeText::At(items, 2);
     const QString shift = PipeText::At(items, 3);
+    if (!IsAcceptableDate(QStringLiteral("rq"), date))
+        return False;
     // The look-ups run in the same transaction as the write, so one card
     // swiped twice at once clocks in once.
     std::optional<WriteTransaction> tx;

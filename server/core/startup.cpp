@@ -3,6 +3,7 @@
 #include "datadir.h"
 #include "schema.h"
 #include "serverstate.h"
+#include "sessionlimits.h"
 #include "sqltext.h"
 
 #include <QDir>
@@ -10,9 +11,13 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -73,6 +78,23 @@ ServerStartup::~ServerStartup()
         m_lock->unlock();
 }
 
+void ServerStartup::SweepUnfinishedBuilds()
+{
+    // "<file>.<pid>-<n>.building" and its journal files; a database being
+    // built by a process that is still alive is left to it.
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.(\\d+)-\\d+\\.building(-journal|-wal|-shm)?$"));
+    const QDir dir(DataDir());
+    for (const QString& name : dir.entryList({ QStringLiteral("*.building*") }, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))
+            continue;
+        QFile::remove(dir.absoluteFilePath(name));
+    }
+}
+
 StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride)
 {
     StartupReport report;
@@ -89,6 +111,8 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride)
         m_lock.reset();
         return report;
     }
+
+    SweepUnfinishedBuilds();
 
     // A table that has never had a good start has no safety copy yet.
     const bool firstStart = !QFile::exists(Tdata::SafetyCopyPath());
@@ -126,6 +150,7 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride)
     report.accountSets = AccountSets::Reload(m_data);
     m_data.RefreshSafetyCopy();
 
+    SetSessionLimits(ReadSessionLimits(m_data.Db()));
     const int port = portOverride > 0 ? portOverride : report.settings.port;
     report.port = quint16(port);
     why.clear();

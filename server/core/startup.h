@@ -23,7 +23,8 @@ struct StartupReport {
 };
 
 // The server's start-up, in this order: one server per data folder (a lock
-// file in DataDir), the local settings table and the template database,
+// file in DataDir), the sweep of databases left half-built, the local
+// settings table and the template database,
 // the connection settings, the active account set (the default set made
 // from the template when none is active or its file is missing), the
 // connection test against the active set, the account-set list, the safety
@@ -44,6 +45,9 @@ public:
     Tdata& Data() { return m_data; }
 
     static QString LockFilePath();
+    // Removes the unfinished databases a server killed while building one
+    // left in DataDir (see BuildDatabaseFile).
+    static void SweepUnfinishedBuilds();
 
 private:
     std::unique_ptr<QLockFile> m_lock;

@@ -9,6 +9,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "serverprocess.h"
+#include "sqltext.h"
 #include "wire.h"
 
 #include <gtest/gtest.h>
@@ -65,14 +66,22 @@ private:
 };
 
 // A stand-in server on its own thread: accepts one client at a time and
-// answers each request with reply(request). Requests are recorded.
+// answers each request with reply(request). Requests are recorded. A raw
+// reply gives the bytes themselves, in pieces written one after the other;
+// an empty piece closes the link there, and no piece at all answers nothing.
 class ScriptedServer {
 public:
     using Reply = std::function<QCborMap(const QCborMap& request)>;
+    using RawReply = std::function<QList<QByteArray>(const QCborMap& request)>;
 
-    explicit ScriptedServer(Reply reply) : m_reply(std::move(reply))
+    explicit ScriptedServer(Reply reply)
+        : ScriptedServer(RawReply([reply = std::move(reply)](const QCborMap& request) {
+              return QList<QByteArray> { Wire::EncodeFrame(reply(request)) };
+          }))
     {
-        port = FreePort();
+    }
+    explicit ScriptedServer(RawReply reply) : m_reply(std::move(reply))
+    {
         std::atomic<bool> ready { false };
         m_thread = std::thread([this, &ready] { Run(ready); });
         while (!ready)
@@ -110,7 +119,8 @@ private:
     void Run(std::atomic<bool>& ready)
     {
         QTcpServer server;
-        server.listen(QHostAddress::LocalHost, port);
+        server.listen(QHostAddress::LocalHost, 0); // a port of its own, never one another test took
+        port = server.serverPort();
         ready = true;
         while (!m_stop) {
             if (!server.waitForNewConnection(20))
@@ -127,18 +137,76 @@ private:
                         QMutexLocker hold(&m_lock);
                         m_requests.append(request);
                     }
-                    socket->write(Wire::EncodeFrame(m_reply(request)));
-                    socket->waitForBytesWritten(1000);
+                    for (const QByteArray& piece : m_reply(request)) {
+                        if (piece.isEmpty()) {
+                            socket->disconnectFromHost();
+                            break;
+                        }
+                        socket->write(piece);
+                        socket->waitForBytesWritten(1000);
+                    }
                 }
             }
         }
     }
 
-    Reply m_reply;
+    RawReply m_reply;
     std::thread m_thread;
     std::atomic<bool> m_stop { false };
     mutable QMutex m_lock;
     QList<QCborMap> m_requests;
+};
+
+// Puts rows of the shared server's database back as they were before a
+// test first changed them, on every exit of the test (a failed assertion
+// too), over a link of its own and with bound values.
+class RowRestorer {
+public:
+    explicit RowRestorer(quint16 port) { m_link.connectTo(QStringLiteral("127.0.0.1"), port); }
+    ~RowRestorer()
+    {
+        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
+            try {
+                m_link.apply(1, it->table, it->key, { { Wire::ApplyRow::Update, it->keyValue, { { it->column, it->value } } } });
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "could not restore " << it->table.toStdString() << ": " << e.what();
+            }
+        }
+    }
+    RowRestorer(const RowRestorer&) = delete;
+    RowRestorer& operator=(const RowRestorer&) = delete;
+
+    // A systemset row by group and name.
+    void RememberSetting(const QString& group, const QString& name)
+    {
+        Remember(QStringLiteral("systemset"), QStringLiteral("id"), QStringLiteral("f_value"),
+                 QStringLiteral("mkey=%1 and name=%2").arg(SqlQuote(group), SqlQuote(name)));
+    }
+    // A category tree of t_blob by its name.
+    void RememberBlob(const QString& name)
+    {
+        Remember(QStringLiteral("t_blob"), QStringLiteral("f_name"), QStringLiteral("f_value"),
+                 QStringLiteral("f_name=%1").arg(SqlQuote(name)));
+    }
+
+private:
+    struct Saved {
+        QString table, key, column, where;
+        QVariant keyValue, value;
+    };
+    void Remember(const QString& table, const QString& key, const QString& column, const QString& where)
+    {
+        for (const Saved& s : m_saved)
+            if (s.table == table && s.where == where)
+                return;
+        const Wire::RowSet rows = m_link.open(1, QStringLiteral("select %1, %2 from %3 where %4")
+                                                     .arg(SqlIdent(key), SqlIdent(column), SqlIdent(table), where));
+        for (const QVariantList& row : rows.rows)
+            m_saved.append({ table, key, column, where, row.value(0), row.value(1) });
+    }
+
+    WireClient m_link;
+    QList<Saved> m_saved;
 };
 
 // The client's side: its own data folder (local.db made from the shipped

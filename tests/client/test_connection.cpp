@@ -10,10 +10,22 @@ namespace {
 
 class Connection : public ServerFixture {
 protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
+        m_restore = std::make_unique<RowRestorer>(s_server->port);
+    }
+    void TearDown() override
+    {
+        m_restore.reset(); // the settings a test changed, as they were
+        ServerFixture::TearDown();
+    }
+
     // Changes a business setting through the provider, as the
     // configuration window does.
     void SetBusiness(const QString& group, const QString& name, const QString& value)
     {
+        m_restore->RememberSetting(group, name);
         m_module->ClientDataSet2.CommandText = QStringLiteral("update systemset set f_value='%1' where mkey='%2' and name='%3'").arg(value, group, name);
         ASSERT_EQ(m_module->ClientDataSet2.Execute(), 1) << name.toStdString();
     }
@@ -25,6 +37,8 @@ protected:
         while (clock.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+
+    std::unique_ptr<RowRestorer> m_restore;
 };
 
 TEST_F(Connection, ConnectingRunsTheLinkTestAndStartsTheKeepAlive)
@@ -51,9 +65,9 @@ TEST_F(Connection, ConnectingRunsTheLinkTestAndStartsTheKeepAlive)
 
 TEST_F(Connection, AWrongAddressIsAConnectErrorAndAConnectionMadeLater)
 {
-    const quint16 closed = FreePort();
+    const ClosedPort closed;
     try {
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), closed);
+        m_module->ConnectServer(QStringLiteral("127.0.0.1"), closed.port);
         FAIL() << "connected to a closed port";
     } catch (const ConnectError& e) {
         EXPECT_TRUE(e.refused()) << e.text().toStdString();
@@ -96,12 +110,6 @@ TEST_F(Connection, TheScheduleIsLoadedFromTheBusinessSettings)
     EXPECT_EQ(other.ReceiveMinutes, 0);
     EXPECT_FALSE(other.Timer3.isActive());
     data = m_module.get();
-
-    for (const char* name : { "客户生日是否定时自动发送", "客户回访是否定时自动发送", "是否自动接收短信" })
-        SetBusiness(group, QString::fromUtf8(name), QStringLiteral("false"));
-    SetBusiness(group, QStringLiteral("客户生日定时发送内容"), QString());
-    SetBusiness(group, QStringLiteral("客户回访间隔天数2"), QString());
-    SetBusiness(group, QStringLiteral("自动接收短信的时间间隔"), QStringLiteral("5"));
 }
 
 TEST_F(Connection, ScheduledRunsWaitWhileBusyAndRunOnceWithAnAccount)
@@ -159,9 +167,6 @@ TEST_F(Connection, ScheduledRunsWaitWhileBusyAndRunOnceWithAnAccount)
     m_module->SmsBusy = QStringLiteral("true");
     m_module->Timer3Timer();
     EXPECT_EQ(receives, 1);
-
-    SetBusiness(QStringLiteral("短信管理"), QStringLiteral("用户名"), QString());
-    SetBusiness(QStringLiteral("短信管理"), QStringLiteral("密码"), QString());
 }
 
 TEST_F(Connection, AServerStoppedUnderTheClientGivesTheLinkLostText)

@@ -4,6 +4,7 @@
 // preselected node, the data-dictionary actions, the prices, the column
 // widths, and the trees loaded, edited and saved in t_blob.
 #include "clientfixture.h"
+#include "loginfixture.h"
 #include "pickers/Ucchoose.h"
 #include "pickers/Uchoose.h"
 #include "pickers/pickerlinks.h"
@@ -36,6 +37,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(Connect());
+        m_restore = std::make_unique<RowRestorer>(s_server->port);
         m_main = std::make_unique<TFmain>();
         Fmain = m_main.get();
         Fmain->OperatorName = S("超级用户");
@@ -51,6 +53,7 @@ protected:
         SetQueryDialogRunner(m_runner);
         Fmain = nullptr;
         m_main.reset();
+        m_restore.reset(); // the settings and trees a test changed, as they were
         ServerFixture::TearDown();
     }
 
@@ -63,6 +66,7 @@ protected:
     }
     void SetOption(const QString& name, const QString& value)
     {
+        m_restore->RememberSetting(S("其它配置"), name);
         Exec(S("update systemset set f_value='%1' where mkey='其它配置' and name='%2'").arg(value, name));
     }
     // Shows the window and lets it build itself.
@@ -115,6 +119,7 @@ protected:
     }
 
     std::unique_ptr<TFmain> m_main;
+    std::unique_ptr<RowRestorer> m_restore;
     QStringList asked;
     bool answer = true;
 
@@ -208,8 +213,6 @@ TEST_F(Pickers, PickCountOrderAndStockColumn)
         Show(w);
         EXPECT_EQ(Column(w, 0).size(), *param ? 4 : 1) << param;
     }
-    SetOption(S("选择商品时不显示库存数量为零的商品"), S("false"));
-    SetOption(S("录单选商品时将商品按被选次数排序"), S("false"));
 }
 
 TEST_F(Pickers, RestrictedOperatorSeesOnlyCustomersInScope)
@@ -257,12 +260,13 @@ TEST_F(Pickers, RestrictedOperatorSeesOnlyCustomersInScope)
     answer = true;
     w.TreeView1->clearSelection();
     m_captured->shown.clear();
-    w.SpeedButton2Click();
-    if (RecordEditorAvailable()) {
+    {
+        // The record editor stands in by an opener of the test's own, so
+        // the message comes whether or not the client has the editor.
+        ScopedOpener editor(S("TFwbaseinfo"));
+        w.SpeedButton2Click();
         EXPECT_EQ(m_captured->shown.value(0).text, S("请先选中'零售客户','批发客户','供货商'中的一种,再进行添加。"));
-    } else {
-        EXPECT_FALSE(w.SpeedButton2->isEnabled()); // no record editor in this client yet
-        EXPECT_TRUE(m_captured->shown.isEmpty());
+        EXPECT_TRUE(editor.opened.isEmpty()) << "nothing is added without a node";
     }
     w.SetCurrentRow(1);
     w.SpeedButton5Click();
@@ -296,6 +300,7 @@ TEST_F(Pickers, SuperUserDeletesOnlyCustomersWithoutBalances)
 
 TEST_F(Pickers, ItemIndexPreselectsANodeExceptInGoods)
 {
+    m_restore->RememberBlob(S("职员类别"));
     Exec(S("update t_blob set f_value='店长\r\n店员\r\n\t甲组\r\n' where f_name='职员类别'"));
     Exec(S("delete from employee where id>300"));
     Exec(S("insert into employee (id, number, name, class) values (301, 'E1', '张', '/店员/甲组'), (302, 'E2', '王', '/店长'), "
@@ -328,7 +333,6 @@ TEST_F(Pickers, ItemIndexPreselectsANodeExceptInGoods)
     Show(goods);
     EXPECT_EQ(goods.SelectedNode(), nullptr);
     EXPECT_EQ(Column(goods, 0), (QStringList { "" }));
-    Exec(S("update t_blob set f_value='' where f_name='职员类别'"));
 }
 
 TEST_F(Pickers, DictionaryValuesMoveAndDelete)
@@ -419,6 +423,7 @@ TEST_F(Pickers, TreeEditedMovedAndSavedInTheBlob)
 {
     const QString stored = S("select f_value from t_blob where f_name='商品类别'");
     const QString original = One(stored);
+    m_restore->RememberBlob(S("商品类别"));
     TFcchoose w;
     w.TreeKind = S("商品类别");
     Show(w);
@@ -469,14 +474,13 @@ TEST_F(Pickers, TreeEditedMovedAndSavedInTheBlob)
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(w.Picked);
     EXPECT_EQ(w.ChosenPath, S("/") + second->text(0) + S("/树脂片"));
-
-    Exec(S("update t_blob set f_value='%1' where f_name='商品类别'").arg(original));
 }
 
 TEST_F(Pickers, CustomerTreeKeepsItsThreeRootsAndRefusesAnUnrightfulSave)
 {
     const QString stored = S("select f_value from t_blob where f_name='客商类别'");
     const QString original = One(stored);
+    m_restore->RememberBlob(S("客商类别"));
     Exec(S("delete from userinfo where id=92"));
     Exec(S("insert into userinfo (id, number, name) values (92, '92', '店员乙')"));
     Fmain->OperatorName = S("店员乙");

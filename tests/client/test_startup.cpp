@@ -150,7 +150,8 @@ TEST_F(Startup, AFirstShowThatFailsEndsTheProgramAtTheFirstActivation)
 
 TEST_F(Startup, AFailedAddressKeepsTheDialogOpenWithTheMessageOfItsSide)
 {
-    const QString closed = QStringLiteral("127.0.0.1:%1").arg(FreePort());
+    const ClosedPort closedPort;
+    const QString closed = QStringLiteral("127.0.0.1:%1").arg(closedPort.port);
     struct Case {
         bool ipSide;
         QString text;

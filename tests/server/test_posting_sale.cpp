@@ -365,11 +365,18 @@ TEST_F(SalePosting, SalesOrderAndSaleDate)
 
 TEST_F(SalePosting, EmptyingARowTakesTheResidueAndEmptyRowCostsThePurchasePrice)
 {
-    Exec(QStringLiteral("update storegoods set kcnumber=3, kcmoney=100.01, qckcnumber=3, qckcmoney=100.01 where id=?"), { m_stock });
-    const qint64 doc = Sell(Retail, 120, 120, { Line(1, 40), Line(2, 80) });
+    // 11 units worth 100.01, sold 4 then 7: at the average cost the second
+    // line would leave about 7e-15 in the emptied row; the rule gives that
+    // residue to the line, so the row is exactly empty.
+    Exec(QStringLiteral("update storegoods set kcnumber=11, kcmoney=100.01, qckcnumber=11, qckcmoney=100.01 where id=?"), { m_stock });
+    const qint64 doc = Sell(Retail, 120, 120, { Line(4, 40), Line(7, 80) });
     ASSERT_EQ(Post(Retail, doc), QStringLiteral("true"));
+    const double first = 100.01 / 11 * 4;
+    const double left = 100.01 - first;
+    ASSERT_NE(left - left / 7 * 7, 0.0) << "the figures must leave a residue";
     EXPECT_EQ(Kc(m_stock), 0);
     EXPECT_EQ(KcMoney(m_stock), 0);
+    EXPECT_EQ(Number(QStringLiteral("select ckmoney from detailcheck where checkid=? and cknumber=7"), { doc }), left);
     EXPECT_NEAR(Number(QStringLiteral("select sum(ckmoney) from detailcheck where checkid=?"), { doc }), 100.01, 1e-12);
     ExpectBooksAgree();
 

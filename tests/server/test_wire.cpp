@@ -207,28 +207,31 @@ TEST_F(WireTest, PortInUseIsReported)
     EXPECT_TRUE(error.contains(QString::number(m_server.port()))) << error.toStdString();
 }
 
-class IdleTest : public ServerFixture {
-protected:
-    void beforeStart() override { Veruduzi::SetIdleIntervalForTests(150, 150); }
-};
+// The idle tick is fired by the test (the timer itself would only come
+// after an hour), so the test never races the clock.
+class IdleTest : public ServerFixture { };
 
 TEST_F(IdleTest, KeepAliveHoldsTheSessionAndSilenceEndsIt)
 {
     auto client = Connect();
-    ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 1; }));
-    // Far more than two intervals, with Isactive in between.
-    for (int i = 0; i < 12; ++i) {
-        QThread::msleep(50);
+    ASSERT_EQ(client->call(QStringLiteral("getzt")), QStringLiteral("默认帐套")); // the module has started
+    // Isactive between ticks keeps it, however many ticks come.
+    for (int i = 0; i < 6; ++i) {
         ASSERT_NO_THROW(client->call(QStringLiteral("Isactive")));
+        ASSERT_EQ(Veruduzi::FireIdleTicksForTests(), 1);
     }
-    EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from userinfo")).rows.size(), 1);
     EXPECT_EQ(m_server.sessionCount(), 1);
 
-    // Other calls do not keep it: the session ends after one to two ticks.
-    QThread::msleep(80);
+    // Other calls do not keep it: one tick after the last Isactive it
+    // lives, the next one ends it.
+    ASSERT_NO_THROW(client->call(QStringLiteral("Isactive")));
+    ASSERT_EQ(Veruduzi::FireIdleTicksForTests(), 1);
+    EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from userinfo")).rows.size(), 1);
     EXPECT_NO_THROW(client->call(QStringLiteral("getnowtime")));
-    EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 0; }, 2000));
+    ASSERT_EQ(Veruduzi::FireIdleTicksForTests(), 1);
+    EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 0; }));
     EXPECT_THROW(client->call(QStringLiteral("Isactive")), LinkError);
+    EXPECT_EQ(Veruduzi::FireIdleTicksForTests(), 0);
 }
 
 class FailedOpenTest : public ServerFixture {

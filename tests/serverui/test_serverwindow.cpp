@@ -8,11 +8,13 @@
 #include "core/startup.h"
 #include "datadir.h"
 #include "schema.h"
+#include "serverprocess.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -89,6 +91,21 @@ ModalScript::Step Box(QStringList* seen, bool yes = true)
         if (!button)
             button = box->button(QMessageBox::Ok);
         button->click();
+        return true;
+    };
+}
+
+// A step for a window that should not come up: records it (a message box
+// by caption and text) and closes it.
+ModalScript::Step Dismiss(QStringList* seen)
+{
+    return [seen](QWidget* top) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        seen->append(top->windowTitle() + QLatin1Char('|') + (box ? box->text() : QString::fromLatin1(top->metaObject()->className())));
+        if (auto* dialog = qobject_cast<QDialog*>(top))
+            dialog->reject();
+        else
+            top->close();
         return true;
     };
 }
@@ -282,11 +299,16 @@ TEST_F(ServerWindowTest, DeleteAsksTwiceAndRefusesActiveSet)
     EXPECT_EQ(Cell(1, 0), QString());
     EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
 
-    // An empty row selects nothing: no question.
+    // An empty row selects nothing: no question. A window that comes up
+    // all the same is recorded and closed, so the test fails instead of
+    // waiting for ever.
     seen.clear();
     m_window->StringGrid1->selectRow(5);
-    m_window->SpeedButton4->click();
-    EXPECT_TRUE(seen.isEmpty());
+    {
+        ModalScript unexpected({ Dismiss(&seen) });
+        m_window->SpeedButton4->click();
+    }
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ServerWindowTest, ActivateAsksThenMovesTheMark)
@@ -321,13 +343,6 @@ TEST_F(ServerWindowTest, SaveSettingsAsksAndSavesOnYesOnly)
 
 namespace {
 
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 bool Listening(quint16 port)
 {
     QTcpSocket s;
@@ -337,38 +352,29 @@ bool Listening(quint16 port)
 
 TEST(ServerProgramTest, SecondStartLeavesSilentlyAndTermEndsCleanly)
 {
-    const QString program = QStringLiteral(PQ_BINARY_DIR "/bin/server");
-    ASSERT_TRUE(QFile::exists(program));
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
-    const quint16 port = FreePort();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    const QStringList args { QStringLiteral("--data-dir"), data, QStringLiteral("--port"), QString::number(port) };
-
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(program, args);
-    ASSERT_TRUE(first.waitForStarted(10000));
-    QDeadlineTimer deadline(60000);
-    while (!Listening(port) && !deadline.hasExpired() && first.state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_TRUE(Listening(port)) << first.readAll().toStdString();
+    ServerProcess first(ServerProcess::Options { false, 0, data });
+    QString error;
+    ASSERT_TRUE(first.Start(&error)) << error.toStdString();
+    const quint16 port = first.port;
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("/deroziv.db")));
 
+    // The second one finds the data folder taken before it listens: the
+    // port it is given does not matter.
     QProcess second;
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(first.Environment());
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(program, { QStringLiteral("--data-dir"), data, QStringLiteral("--port"), QString::number(FreePort()) });
+    second.start(QStringLiteral(PQ_BINARY_DIR "/bin/server"),
+                 { QStringLiteral("--data-dir"), data, QStringLiteral("--port"), QString::number(CandidatePort()) });
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(Listening(port));
 
-    first.terminate();
-    ASSERT_TRUE(first.waitForFinished(20000));
-    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first.exitCode(), 0);
+    first.Process().terminate();
+    ASSERT_TRUE(first.Process().waitForFinished(20000));
+    EXPECT_EQ(first.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.Process().exitCode(), 0);
     EXPECT_FALSE(QFile::exists(data + QStringLiteral("/server.lock")));
     EXPECT_FALSE(Listening(port));
 }

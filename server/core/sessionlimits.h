@@ -1,0 +1,43 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+// What one server grants its client connections, so that a flood of
+// connections or of bytes makes it refuse work instead of dying: how many
+// sessions at once, how large one request may be, how many bytes of
+// unfinished requests all sessions may hold together, and how long a request
+// may take to arrive. Answers to the clients are not limited here.
+struct SessionLimits {
+    int maxSessions = 300;                            // a shop has tens of counters
+    qsizetype maxRequestBytes = 16 * 1024 * 1024;     // far above anything a counter sends
+    qsizetype pendingBudgetBytes = 64 * 1024 * 1024;  // unfinished requests of all sessions
+    int frameTimeoutMs = 60000;                       // to complete a request once begun
+};
+
+// The limits in force for new sessions and new bytes (process-wide).
+SessionLimits CurrentSessionLimits();
+void SetSessionLimits(const SessionLimits& limits);
+
+// The limits of the local settings table (group "连接限制": "最多会话数",
+// "请求上限(MB)"); a missing or unusable row keeps its default.
+SessionLimits ReadSessionLimits(QSqlDatabase db);
+
+// The shared budget of bytes held for unfinished requests. Reserve answers
+// false (and reserves nothing) when the bytes would go beyond the budget.
+bool ReservePendingBytes(qsizetype bytes);
+void ReleasePendingBytes(qsizetype bytes);
+qsizetype PendingBytes();
+
+// Raises the soft limit of open files to the hard limit; the limit now in
+// force (0 when it cannot be read).
+qint64 RaiseOpenFileLimit();
+// The files this process may still open: its open-file limit less the
+// files open now.
+qint64 FilesLeft();
+// Whether count more files could be opened right now, tried by duplicating
+// descriptor (an open socket) and closing the copies at once.
+bool DescriptorsAvailable(int descriptor, int count);
+
+// At most the first max characters of a text the client sent, for quoting
+// it in an error.
+QString ShortQuote(const QString& text, int max = 40);
