@@ -158,7 +158,8 @@ void TfmyReport::PaintElement(QPainter& painter, const Element& e, double bandTo
         painter.setPen(Qt::black);
         const QString text = DataSet ? DataSet->Value(row, e.field) : QString();
         painter.save();
-        painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), box.height() * 3));
+        if (e.clip)
+            painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), box.height() * 3));
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, text);
         painter.restore();
         break;

@@ -39,6 +39,7 @@ struct Element {
     int pen = 1;   // frames and rules: 1 or 2
     QImage picture;
     BarcodeKind barcode = BarcodeKind::Code39;
+    bool clip = true; // data text: cut at the box's right edge
     double right() const { return left + width; }
     double bottom() const { return top + height; }
 };

@@ -1,6 +1,7 @@
 #include "openers.h"
 
 #include "pickers/pickerlinks.h"
+#include "printing/Uprintset.h"
 
 #include <QHash>
 
@@ -73,5 +74,6 @@ void RegisterAllWindowOpeners()
     RegisterEntryOpeners();
     RegisterPickerOpeners();
     RegisterGuideOpeners();
+    RegisterPrintingOpeners();
     // Each area that brings its windows adds one line here.
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The pieces of the write-back that the print window, its export and the
+// label window share; each runs inside the caller's transaction.
+
+#include "printing/Uprintset.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+
+// The choice of items of the sections (key, staged table): every row of the
+// layout with an idstring in one of them gets ifp "true" and the staged
+// ord, width (25 when under 1), lft, tp, height (and caption when
+// copyCaption), or ifp "false" when it is not staged.
+void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPair<QString, QString>>& sections, bool copyCaption);
+
+// A title row: an existing one takes the text, the dialog's face and size
+// (and style words when withStyle); a missing one is made with the text and
+// newFace, newSize, which the dialog takes too.
+void WriteTitle(QSqlDatabase db, const QString& pname, const QString& setname, const QString& text, LayoutFontChoice& font,
+                const QString& newFace, int newSize, bool withStyle);
