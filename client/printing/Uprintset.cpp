@@ -404,8 +404,8 @@ void TFprintset::FormShow()
             ShowPaperRow(row, ComboBox1, SpinEdit[5], SpinEdit[6]);
             Portrait->setAutoExclusive(false);
             Landscape->setAutoExclusive(false);
-            Portrait->setChecked(row.way == QLatin1String("纵向"));
-            Landscape->setChecked(row.way == QLatin1String("横向"));
+            Portrait->setChecked(row.way == QStringLiteral("纵向"));
+            Landscape->setChecked(row.way == QStringLiteral("横向"));
             Portrait->setAutoExclusive(true);
             Landscape->setAutoExclusive(true);
         } else if (is("页边距")) {
@@ -474,8 +474,6 @@ void TFprintset::SpeedButton3Click()
         ShowMessage(page + QStringLiteral("不能添加打印项目。"), kInfoCaption);
         return;
     }
-    if (!DialogModeAvailable(kItemNameMode))
-        return;
     const DialogOutcome outcome = AskDialog(kItemNameMode, {}, this);
     if (outcome.results.size() < 2)
         return;

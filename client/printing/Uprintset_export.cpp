@@ -52,7 +52,7 @@ void TFprintset::SpeedButton5Click()
         }
     };
     for (const PrintsetRow& row : printed)
-        if (row.setname == QLatin1String("大标题") || row.setname == QLatin1String("小标题"))
+        if (row.setname == QStringLiteral("大标题") || row.setname == QStringLiteral("小标题"))
             book.Set(i++, 1, row.cfname, false);
     j = 1;
     for (const PrintsetRow& row : printed)

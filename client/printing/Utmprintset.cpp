@@ -266,8 +266,8 @@ void TFtmprintset::FormShow()
             ShowPaperRow(row, ComboBox1, SpinEdit[5], SpinEdit[6]);
             Portrait->setAutoExclusive(false);
             Landscape->setAutoExclusive(false);
-            Portrait->setChecked(row.way == QLatin1String("纵向"));
-            Landscape->setChecked(row.way == QLatin1String("横向"));
+            Portrait->setChecked(row.way == QStringLiteral("纵向"));
+            Landscape->setChecked(row.way == QStringLiteral("横向"));
             Portrait->setAutoExclusive(true);
             Landscape->setAutoExclusive(true);
         } else if (is(row, "页边距")) {
@@ -329,8 +329,6 @@ void TFtmprintset::SpeedButton3Click()
         ShowMessage(page + QStringLiteral("不能添加打印项目。"), kInfoCaption);
         return;
     }
-    if (!DialogModeAvailable(kItemNameMode))
-        return;
     const DialogOutcome outcome = AskDialog(kItemNameMode, {}, this);
     if (outcome.results.isEmpty())
         return;
@@ -437,7 +435,7 @@ void TFtmprintset::SpeedButton5Click()
         }
     };
     for (const PrintsetRow& row : printed)
-        if (row.setname == QLatin1String("大标题") || row.setname == QLatin1String("小标题"))
+        if (row.setname == QStringLiteral("大标题") || row.setname == QStringLiteral("小标题"))
             book.Set(i++, 1, row.cfname, false);
     const int top = i + 2;
     j = 1;

@@ -371,16 +371,16 @@ bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* mes
             report.PrinterPaper = false;
             if (NamedPaper(row.pagesize, &size)) {
                 report.Paper = size;
-                report.Landscape = row.way == QLatin1String("横向");
+                report.Landscape = row.way == QStringLiteral("横向");
             } else if (row.pagesize == kCustomPaper) {
                 report.Paper = QPageSize(QSizeF(row.width, row.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-                report.Landscape = row.way == QLatin1String("横向");
+                report.Landscape = row.way == QStringLiteral("横向");
             } else {
                 // The printer's paper, portrait; a name that is none of the
                 // eight keeps its orientation.
                 report.Paper = DefaultPrinterPaper();
                 report.PrinterPaper = true;
-                report.Landscape = row.pagesize != kPrinterPaper && row.way == QLatin1String("横向");
+                report.Landscape = row.pagesize != kPrinterPaper && row.way == QStringLiteral("横向");
             }
         } else if (row.setname.compare(QStringLiteral("页边距"), Qt::CaseInsensitive) == 0) {
             if (!report.SetMargins(row.lft, row.tp, row.width, row.height)) {
