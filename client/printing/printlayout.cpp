@@ -88,6 +88,9 @@ QFont LayoutFont(const QString& face, int points, const QString& styleWords)
     QFont font(MapLayoutFont(face.isEmpty() ? kDefaultFace : face));
     font.setPointSize(points > 0 ? points : kDefaultSize);
     ApplyFontStyleWords(&font, styleWords);
+    // Chinese and Latin need no shaping; shaped Latin runs lose their digits
+    // in the text a PDF file gives back.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

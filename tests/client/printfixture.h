@@ -129,7 +129,21 @@ protected:
         args << QStringLiteral("-layout") << pdf << QStringLiteral("-");
         p.start(QStringLiteral("pdftotext"), args);
         p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        // The CJK font maps a few glyphs to their radicals (⾏ for 行): NFKC
+        // gives the ideographs back.
+        QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QString out;
+        for (QChar c : text) {
+            if (c.unicode() == 0x2F3E)
+                out += QStringLiteral("户"); // NFKC gives the traditional form
+            else if (c.unicode() == 0x2EDA)
+                out += QStringLiteral("页"); // no decomposition at all
+            else if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+                out += QString(c).normalized(QString::NormalizationForm_KC);
+            else
+                out += c;
+        }
+        return out;
     }
     static bool HaveTool(const QString& tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
 
