@@ -30,7 +30,7 @@ ExportBook::ExportBook()
         return;
     m_sheet = workbook_add_worksheet(m_book, nullptr);
     m_text = workbook_add_format(m_book);
-    format_set_num_format(m_text, "@");
+    format_set_num_format_index(m_text, 49); // the built-in text format "@"
 }
 
 ExportBook::~ExportBook()
