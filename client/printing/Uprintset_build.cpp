@@ -45,7 +45,8 @@ QHash<QString, StagedRow> ReadStaged(QSqlDatabase db, const QString& table)
 
 } // namespace
 
-void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPair<QString, QString>>& sections, bool copyCaption)
+void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPair<QString, QString>>& sections, bool copyCaption,
+                         bool widthAtLeastOne)
 {
     QHash<QString, QHash<QString, StagedRow>> staged;
     for (const auto& [key, table] : sections)
@@ -74,7 +75,7 @@ void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPai
             update.prepare(QStringLiteral("update printset set ifp='true', ord=?, width=?, lft=?, tp=?, height=?")
                            + (copyCaption ? QStringLiteral(", cfname=?") : QString()) + QStringLiteral(" where rowid=?"));
             update.addBindValue(s.ord);
-            update.addBindValue(s.width < 1 ? 25 : s.width);
+            update.addBindValue(widthAtLeastOne && s.width < 1 ? 25 : s.width);
             update.addBindValue(s.lft);
             update.addBindValue(s.tp);
             update.addBindValue(s.height);
@@ -167,7 +168,7 @@ bool TFprintset::WriteBack()
         QList<QPair<QString, QString>> sections;
         for (const StagedSection& s : Sections)
             sections.append({ s.key, s.table });
-        WriteSectionChoices(db, p, sections, false);
+        WriteSectionChoices(db, p, sections, false, true);
         if (!db.commit())
             throw LocalDbError(db.lastError().text());
     } catch (...) {

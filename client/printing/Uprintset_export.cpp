@@ -23,7 +23,7 @@ void TFprintset::SpeedButton5Click()
         QList<QPair<QString, QString>> sections;
         for (const StagedSection& s : Sections)
             sections.append({ s.key, s.table });
-        WriteSectionChoices(db, PrintName, sections, false);
+        WriteSectionChoices(db, PrintName, sections, false, true);
         if (!db.commit())
             throw LocalDbError(db.lastError().text());
     } catch (...) {

@@ -408,7 +408,7 @@ void TFtmprintset::SpeedButton5Click()
     try {
         WriteTitle(db, LabelPrintName, QStringLiteral("大标题"), Edit1->text(), FontDialog[1], QStringLiteral("隶书"), 46, false);
         WriteTitle(db, LabelPrintName, QStringLiteral("小标题"), Edit2->text(), FontDialog[2], QStringLiteral("隶书"), 42, false);
-        WriteSectionChoices(db, LabelPrintName, { { kLabelItems, QStringLiteral("uptemp") } }, true);
+        WriteSectionChoices(db, LabelPrintName, { { kLabelItems, QStringLiteral("uptemp") } }, true, false);
         if (!db.commit())
             throw LocalDbError(db.lastError().text());
     } catch (...) {

@@ -78,7 +78,7 @@ void TFtmprintset::WriteBack(double gx, double gy)
             while (staged.next())
                 captions.insert(staged.value(0).toString().toLower(), staged.value(1).toString());
         }
-        WriteSectionChoices(db, p, { { kLabelItems, QStringLiteral("uptemp") } }, true);
+        WriteSectionChoices(db, p, { { kLabelItems, QStringLiteral("uptemp") } }, true, false);
         for (const PrintsetRow& row : rows) {
             if (row.setname != kLabelItems || row.idstring.isEmpty())
                 continue;

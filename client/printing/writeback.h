@@ -11,9 +11,11 @@
 
 // The choice of items of the sections (key, staged table): every row of the
 // layout with an idstring in one of them gets ifp "true" and the staged
-// ord, width (25 when under 1), lft, tp, height (and caption when
-// copyCaption), or ifp "false" when it is not staged.
-void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPair<QString, QString>>& sections, bool copyCaption);
+// ord, width, lft, tp, height (and caption when copyCaption), or ifp
+// "false" when it is not staged. widthAtLeastOne: a width under 1 is
+// stored as 25 (the print window's items; a label's 0 means automatic).
+void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPair<QString, QString>>& sections, bool copyCaption,
+                         bool widthAtLeastOne);
 
 // A title row: an existing one takes the text, the dialog's face and size
 // (and style words when withStyle); a missing one is made with the text and
