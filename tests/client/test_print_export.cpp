@@ -175,7 +175,7 @@ TEST_F(PrintExport, CellsGoWhereTheLayoutPutsThemAndStagedTextsKeepTheirZeros)
     EXPECT_EQ(cells.value(QStringLiteral("B20")).value, QStringLiteral("2012-08-28"));
     EXPECT_FALSE(cells.value(QStringLiteral("A20")).text);
     // The titles kept their fonts; the sections their choice.
-    EXPECT_EQ(One(QStringLiteral("select fontname from printset where setname='大标题'")).toString(), QStringLiteral("黑体"));
+    EXPECT_EQ(One(QStringLiteral("select fontname from printset where pname='往来单位打印' and setname='大标题'")).toString(), QStringLiteral("黑体"));
     w->FormClose();
 }
 
@@ -197,8 +197,8 @@ TEST_F(PrintExport, TitlesMadeByTheExportAreStoredButNotWritten)
     EXPECT_EQ(cells.value(QStringLiteral("A1")).value, QStringLiteral("客户："));
     EXPECT_EQ(cells.value(QStringLiteral("J1")).value, QStringLiteral("456"));
     EXPECT_EQ(cells.value(QStringLiteral("A4")).value, QStringLiteral("行号")); // five items fill row 1: the table at 2 + 2
-    EXPECT_EQ(One(QStringLiteral("select fontname || fontsize from printset where setname='小标题'")).toString(), QStringLiteral("隶书42"));
-    EXPECT_EQ(One(QStringLiteral("select fontname || fontsize from printset where setname='大标题'")).toString(), QStringLiteral("隶书46"));
+    EXPECT_EQ(One(QStringLiteral("select fontname || fontsize from printset where pname='往来单位打印' and setname='小标题'")).toString(), QStringLiteral("隶书42"));
+    EXPECT_EQ(One(QStringLiteral("select fontname || fontsize from printset where pname='往来单位打印' and setname='大标题'")).toString(), QStringLiteral("隶书46"));
     EXPECT_EQ(w->FontDialog[2].face, QStringLiteral("隶书"));
     // After an export an unticked item can still be ticked and staged.
     QListWidgetItem* item = w->Sections[1].list->item(0);

@@ -19,7 +19,7 @@ using namespace Report;
 
 namespace {
 
-const QString kLabels = QStringLiteral("商品标签打印");
+const QString kLabels = QStringLiteral("测试标签打印");
 
 // Goods records held in memory, as a client data set holds them.
 struct Goods : RowSource {
@@ -70,10 +70,10 @@ protected:
         price.efname = QStringLiteral("lsprice");
         Put(kLabels, price);
     }
-    std::unique_ptr<TFtmprintset> Open(int barcodeLength = 0)
+    std::unique_ptr<TFtmprintset> Open(int barcodeLength = 0, const QString& layout = kLabels)
     {
         auto w = std::make_unique<TFtmprintset>();
-        w->LabelPrintName = kLabels;
+        w->LabelPrintName = layout;
         w->BarcodeLength = barcodeLength;
         w->FormShow();
         return w;
@@ -266,7 +266,7 @@ TEST_F(PrintLabels, GapsThatAreNotNumbersAreRefusedAndNothingIsWritten)
     w->SpeedButton11Click();
     EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("标签间隔设置不正确，请重新设置。"), QStringLiteral("提示") } }));
     EXPECT_TRUE(jobs.isEmpty());
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from printset")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from printset where pname=?"), { kLabels }), 0);
     w->FormClose();
 }
 
@@ -279,7 +279,8 @@ TEST_F(PrintLabels, ANewLayoutIsWrittenWithItsDefaultsAndCaptionsEditedInTheGrid
     w->Quptemp->setData(w->Quptemp->index(0, w->Quptemp->fieldIndex(QStringLiteral("cfname"))), QStringLiteral("计量单位"));
     ASSERT_TRUE(w->BuildLabelReport());
     auto value = [&](const char* set, const char* columns) {
-        return One(QStringLiteral("select ") + QLatin1String(columns) + QStringLiteral(" from printset where setname=?"), { QString::fromUtf8(set) })
+        return One(QStringLiteral("select ") + QLatin1String(columns) + QStringLiteral(" from printset where pname=? and setname=?"),
+                   { kLabels, QString::fromUtf8(set) })
             .toString();
     };
     EXPECT_EQ(value("打印纸", "pagesize || height || width || way"), QStringLiteral("A4297210纵向"));
@@ -289,7 +290,7 @@ TEST_F(PrintLabels, ANewLayoutIsWrittenWithItsDefaultsAndCaptionsEditedInTheGrid
     EXPECT_EQ(value("条码位置大小", "lft || tp || height || ord || ifp"), QStringLiteral("22112true"));
     EXPECT_EQ(value("大标题", "fontname || fontsize"), QStringLiteral("隶书46"));
     EXPECT_EQ(value("标签打印方式", "ord"), QStringLiteral("1"));
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from printset where setname='标签字体'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from printset where pname=? and setname='标签字体'"), { kLabels }), 0);
     EXPECT_EQ(value("标签内容设置", "cfname"), QStringLiteral("计量单位"));
     EXPECT_EQ(w->CheckListBox2->item(0)->text(), QStringLiteral("计量单位"));
     w->FormClose();
@@ -312,7 +313,7 @@ TEST_F(PrintLabels, PrintedBarcodesScanForTheThreeKinds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        Exec(QStringLiteral("delete from printset"));
+        Exec(QStringLiteral("delete from printset where pname=?"), { kLabels });
         jobs.clear();
         SeedLayout(c.kind, QString(), c.kind == 0 ? 60 : 37); // Code39 is 45 mm wide and needs its quiet zones
         auto w = Open();
@@ -325,6 +326,26 @@ TEST_F(PrintLabels, PrintedBarcodesScanForTheThreeKinds)
         EXPECT_EQ(Scan(jobs[0].pdf), c.found);
         w->FormClose();
     }
+}
+
+TEST_F(PrintLabels, TheShippedLabelLayoutFitsTheCommonSheetOf21)
+{
+    auto w = Open(13, QStringLiteral("商品标签打印"));
+    EXPECT_EQ(w->ComboBox2->currentText(), QStringLiteral("EAN13"));
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    EXPECT_TRUE(w->RadioButton[1]->isChecked());
+    w->RadioButton[5]->setChecked(true);
+    ASSERT_TRUE(w->BuildLabelReport());
+    const Band& sheet = w->fmybarcode->band(Report::Title);
+    QList<QPointF> corners;
+    for (const Element& e : sheet.elements)
+        if (e.kind == ElementKind::Rect)
+            corners << QPointF(w->fmybarcode->LeftMargin + e.left, w->fmybarcode->TopMargin + e.top);
+    ASSERT_EQ(corners.size(), 21);
+    EXPECT_EQ(corners.first(), QPointF(7, 15));
+    EXPECT_EQ(corners[2], QPointF(7 + 2 * 66, 15));
+    EXPECT_EQ(corners.last(), QPointF(7 + 2 * 66, 15 + 6 * 38));
+    w->FormClose();
 }
 
 } // namespace

@@ -176,7 +176,7 @@ TEST_F(PrintRuns, ARefusedPageIsSkippedAndTheRunGoesOn)
     ASSERT_EQ(m_captured->shown.size(), 2);
     EXPECT_TRUE(m_captured->shown[0].text.startsWith(QStringLiteral("表格的宽度已经超过打印纸的可打印宽度")));
     // The settings were stored all the same.
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from printset where setname='打印纸'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from printset where pname='商品列表打印' and setname='打印纸'")), 1);
     w->FormClose();
 }
 
