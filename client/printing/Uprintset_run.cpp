@@ -19,6 +19,18 @@ namespace {
 // then filler lines numbered k + 1 ... n.
 void FillPage(QSqlDatabase db, const TableRows& source, int first, int n)
 {
+    // One transaction per page: a page's lines land together.
+    if (!db.transaction())
+        throw LocalDbError(db.lastError().text());
+    struct Rollback {
+        QSqlDatabase db;
+        bool done = false;
+        ~Rollback()
+        {
+            if (!done)
+                db.rollback();
+        }
+    } guard { db };
     QSqlQuery empty(db);
     if (!empty.exec(QStringLiteral("delete from ") + SqlIdent(kPageTemp)))
         throw LocalDbError(empty.lastError().text());
@@ -43,6 +55,10 @@ void FillPage(QSqlDatabase db, const TableRows& source, int first, int n)
         if (!insert.exec())
             throw LocalDbError(insert.lastError().text());
     }
+    insert.finish();
+    if (!db.commit())
+        throw LocalDbError(db.lastError().text());
+    guard.done = true;
 }
 
 } // namespace
