@@ -2,6 +2,7 @@
 // unticking, paper choices, adding and deleting items with their refusals,
 // the write-back into printset, closing, and the direct print.
 #include "printfixture.h"
+#include "dialogscript.h"
 #include "pickers/Udialog.h"
 #include "printing/stagedsection.h"
 #include "shell/openers.h"
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlRecord>
@@ -247,6 +250,26 @@ TEST_F(PrintWindow, AddingAndDeletingItemsWithEveryRefusal)
     w.SpeedButton4Click();
     EXPECT_EQ(Count(QStringLiteral("select count(*) from printset where cfname=?"), { QStringLiteral("O'Neil") }), 0);
     SetDialogRunner(runner);
+    w.FormClose();
+}
+
+TEST_F(PrintWindow, ANewItemIsNamedThroughTheInputDialog)
+{
+    TFprintset w;
+    w.PrintName = kLayout;
+    w.FormShow();
+    EXPECT_TRUE(w.SpeedButton3->isEnabled());
+    DialogScript script;
+    script.Then([](TFdialog& d) {
+        d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(QStringLiteral("售后电话"));
+        d.Find<QPlainTextEdit>(QStringLiteral("memo2"))->setPlainText(QStringLiteral("400-800-1234"));
+        d.AcceptDialog();
+    });
+    w.PageControl1->setCurrentIndex(4);
+    w.SpeedButton3Click();
+    EXPECT_EQ(script.modes, QStringList { QStringLiteral("打印项目名称") });
+    EXPECT_EQ(One(QStringLiteral("select content from printset where pname=? and setname='表尾' and cfname='售后电话'"), { kLayout }).toString(),
+              QStringLiteral("400-800-1234"));
     w.FormClose();
 }
 
