@@ -58,11 +58,10 @@ const QString kPageSetup = QStringLiteral("页面设置");
 const QString kOtherSetup = QStringLiteral("其它设置");
 const QString kItemNameMode = QStringLiteral("打印项目名称");
 
-QSpinBox* Spin(int step = 1)
+QSpinBox* Spin()
 {
     auto* s = new QSpinBox;
     s->setRange(-1000, 10000);
-    s->setSingleStep(step);
     return s;
 }
 
@@ -114,7 +113,7 @@ bool AskQuestion(const QString& text)
         == QMessageBox::Yes;
 }
 
-TFprintset::TFprintset(QWidget* parent) : QDialog(parent)
+TFprintset::TFprintset(QWidget* parent) : PrintWindowBase(parent)
 {
     setWindowTitle(QStringLiteral("打印设置"));
     if (Fmain)
@@ -128,7 +127,7 @@ TFprintset::TFprintset(QWidget* parent) : QDialog(parent)
 
 TFprintset::~TFprintset()
 {
-    if (!m_closed)
+    if (Loaded())
         Guarded([this] { FormClose(); });
 }
 
@@ -140,7 +139,7 @@ void TFprintset::BuildControls()
     PageControl1 = new QTabWidget;
     outer->addWidget(PageControl1);
     for (int i = 1; i <= 23; ++i)
-        SpinEdit[i] = Spin(i == 6 ? 10 : 1);
+        SpinEdit[i] = Spin();
     for (int i = 1; i <= 9; ++i)
         CheckBox[i] = new QCheckBox;
     Edit1 = new QLineEdit;
@@ -148,13 +147,7 @@ void TFprintset::BuildControls()
     Edit3 = new QLineEdit;
     Edit4 = new QLineEdit;
 
-    auto button = [this](const QString& text, std::function<void()> action) {
-        auto* b = new QToolButton;
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(b, &QToolButton::clicked, this, [action] { Guarded(action); });
-        return b;
-    };
+    auto button = [this](const QString& text, std::function<void()> action) { return Button(text, std::move(action)); };
 
     // ---- 页面设置
     auto* page1 = new QWidget;
@@ -195,37 +188,8 @@ void TFprintset::BuildControls()
     };
     grid1->addWidget(pictureGroup(QStringLiteral("公司标志"), Edit3, 16, 17, 18, 19), 1, 0);
 
-    auto* paper = new QGroupBox(QStringLiteral("打印纸"));
-    auto* pf = new QGridLayout(paper);
-    ComboBox1 = new QComboBox;
-    ComboBox1->addItems(PaperNames());
-    ComboBox1->setCurrentIndex(-1);
-    connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
-    pf->addWidget(new QLabel(QStringLiteral("纸张大小：")), 0, 0);
-    pf->addWidget(ComboBox1, 0, 1, 1, 3);
-    pf->addWidget(new QLabel(QStringLiteral("长度(毫米)：")), 1, 0);
-    pf->addWidget(SpinEdit[5], 1, 1);
-    pf->addWidget(new QLabel(QStringLiteral("宽度(毫米)：")), 1, 2);
-    pf->addWidget(SpinEdit[6], 1, 3);
-    auto* way = new QGroupBox(QStringLiteral("打印方向"));
-    auto* wl = new QHBoxLayout(way);
-    Portrait = new QRadioButton(QStringLiteral("纵向"));
-    Landscape = new QRadioButton(QStringLiteral("横向"));
-    Portrait->setChecked(true);
-    wl->addWidget(Portrait);
-    wl->addWidget(Landscape);
-    pf->addWidget(way, 2, 0, 1, 4);
-    auto* margins = new QGroupBox(QStringLiteral("页边距"));
-    auto* mf = new QGridLayout(margins);
-    mf->addWidget(new QLabel(QStringLiteral("上边距(毫米)：")), 0, 0);
-    mf->addWidget(SpinEdit[1], 0, 1);
-    mf->addWidget(new QLabel(QStringLiteral("下边距(毫米)：")), 0, 2);
-    mf->addWidget(SpinEdit[2], 0, 3);
-    mf->addWidget(new QLabel(QStringLiteral("左边距(毫米)：")), 1, 0);
-    mf->addWidget(SpinEdit[3], 1, 1);
-    mf->addWidget(new QLabel(QStringLiteral("右边距(毫米)：")), 1, 2);
-    mf->addWidget(SpinEdit[4], 1, 3);
-    pf->addWidget(margins, 3, 0, 1, 4);
+    auto* paper = BuildPaperGroup(SpinEdit[5], SpinEdit[6], [this] { ComboBox1Change(); });
+    static_cast<QGridLayout*>(paper->layout())->addWidget(BuildMarginGroup(SpinEdit[1], SpinEdit[2], SpinEdit[3], SpinEdit[4]), 3, 0, 1, 4);
     grid1->addWidget(paper, 1, 1);
     PageControl1->addTab(page1, kPageSetup);
 
@@ -288,56 +252,10 @@ void TFprintset::BuildControls()
     g6->addWidget(pictureGroup(QStringLiteral("质量安全标志"), Edit4, 20, 21, 22, 23), 1, 0, 1, 2);
     PageControl1->addTab(page6, kOtherSetup);
 
-    // ---- the button bar
-    auto* bar = new QHBoxLayout;
-    SpeedButton10 = button(QStringLiteral("预览(&V)"), [this] { SpeedButton10Click(); });
-    SpeedButton11 = button(QStringLiteral("打印(&P)"), [this] { SpeedButton11Click(); });
-    SpeedButton5 = button(QStringLiteral("电子表格(&E)"), [this] { SpeedButton5Click(); });
-    SpeedButton12 = button(QStringLiteral("退出(&Q)"), [this] { close(); });
-    SpeedButton3 = button(QStringLiteral("添加项目(&I)"), [this] { SpeedButton3Click(); });
-    SpeedButton4 = button(QStringLiteral("删除项目(&D)"), [this] { SpeedButton4Click(); });
-    // There are no help files: the help button stays hidden.
-    SpeedButton6 = button(QStringLiteral("帮助(&H)"), [] { });
-    SpeedButton6->setVisible(false);
-    for (QToolButton* b : { SpeedButton10, SpeedButton11, SpeedButton5, SpeedButton12, SpeedButton3, SpeedButton4, SpeedButton6 }) {
-        b->setMinimumWidth(90);
-        bar->addWidget(b);
-    }
-    bar->addStretch();
-    outer->addLayout(bar);
-    // Adding waits for the input dialog's item-name mode.
-    SpeedButton3->setEnabled(DialogModeAvailable(kItemNameMode));
+    BuildButtonBar(
+        outer, [this] { SpeedButton10Click(); }, [this] { SpeedButton11Click(); }, [this] { SpeedButton5Click(); },
+        [this] { SpeedButton3Click(); }, [this] { SpeedButton4Click(); });
     resize(860, 560);
-}
-
-QString TFprintset::Way() const
-{
-    if (Portrait->isChecked())
-        return QStringLiteral("纵向");
-    if (Landscape->isChecked())
-        return QStringLiteral("横向");
-    return {};
-}
-
-void TFprintset::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        Guarded([this] { FormShow(); });
-    }
-}
-
-void TFprintset::closeEvent(QCloseEvent* event)
-{
-    Guarded([this] { FormClose(); });
-    QDialog::closeEvent(event);
-}
-
-void TFprintset::done(int result)
-{
-    Guarded([this] { FormClose(); });
-    QDialog::done(result);
 }
 
 void TFprintset::keyPressEvent(QKeyEvent* event)
@@ -359,8 +277,7 @@ void TFprintset::ReloadSection(int s)
 
 void TFprintset::FormShow()
 {
-    m_shown = true;
-    m_closed = false;
+    MarkLoaded();
     Fprintset = this;
     QSqlDatabase db = Db();
     for (const StagedSection& section : Sections)
@@ -402,12 +319,7 @@ void TFprintset::FormShow()
             spin(23, row.lft), spin(21, row.tp), spin(22, row.width), spin(20, row.height);
         } else if (is("打印纸")) {
             ShowPaperRow(row, ComboBox1, SpinEdit[5], SpinEdit[6]);
-            Portrait->setAutoExclusive(false);
-            Landscape->setAutoExclusive(false);
-            Portrait->setChecked(row.way == QStringLiteral("纵向"));
-            Landscape->setChecked(row.way == QStringLiteral("横向"));
-            Portrait->setAutoExclusive(true);
-            Landscape->setAutoExclusive(true);
+            ShowWay(row.way);
         } else if (is("页边距")) {
             spin(1, row.tp), spin(2, row.height), spin(3, row.lft), spin(4, row.width);
         } else if (is("固定打印行数")) {
@@ -557,9 +469,8 @@ void TFprintset::ChoosePicture(QLineEdit* edit)
 
 void TFprintset::FormClose()
 {
-    if (m_closed)
+    if (!MarkClosed())
         return;
-    m_closed = true;
     for (StagedSection& section : Sections) {
         if (section.grid)
             section.grid->setModel(nullptr);

@@ -6,6 +6,7 @@
 // or prints directly: FormShow, SpeedButton11Click, FormClose.
 
 #include "printing/printlayout.h"
+#include "printing/printwindow.h"
 #include "printing/umyReport.h"
 
 #include <QDialog>
@@ -61,7 +62,7 @@ struct StagedSection {
     QSqlTableModel* model = nullptr;
 };
 
-class TFprintset : public QDialog {
+class TFprintset : public PrintWindowBase {
 public:
     explicit TFprintset(QWidget* parent = nullptr);
     ~TFprintset() override;
@@ -75,8 +76,8 @@ public:
     QString BusinessDate;   // printed by "打印日期"; the main window's at creation
 
     // ---- handlers
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void ComboBox1Change();
     void CheckListClickCheck(int section, QListWidgetItem* item);
     void SpeedButton3Click();  // 添加项目
@@ -96,23 +97,15 @@ public:
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
     QSpinBox* SpinEdit[24] = {}; // SpinEdit[1] ... SpinEdit[23]
     QCheckBox* CheckBox[10] = {}; // CheckBox[1] ... CheckBox[9]
-    QComboBox* ComboBox1;
-    QRadioButton *Portrait, *Landscape; // RadioGroup1
-    QToolButton *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6, *SpeedButton10, *SpeedButton11, *SpeedButton12;
     LayoutFontChoice FontDialog[6]; // FontDialog[1] ... FontDialog[5]
     StagedSection Sections[4];
 
-    // The chosen orientation's text ("纵向", "横向") or empty.
-    QString Way() const;
     QSqlDatabase Db() const;
     // The rows of the layout as FormShow or the last add or delete read them.
     QList<PrintsetRow> Qprintset;
     void ReopenLayout();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -122,8 +115,6 @@ private:
     void RunPrint(Report::Output output);
     bool WriteBack();
     void LayoutReport(TfmyReport& report, bool* ok);
-    bool m_shown = false;
-    bool m_closed = true;
 };
 
 // The window variable while a print window is open (null when none).

@@ -106,6 +106,36 @@ void WriteTitle(QSqlDatabase db, const QString& pname, const QString& setname, c
     font.size = newSize;
 }
 
+void WritePaperAndMargins(QSqlDatabase db, const QString& p, const QList<PrintsetRow>& rows, PrintWindowBase& w, QSpinBox* length,
+                          QSpinBox* width, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right)
+{
+    if (FindSetting(rows, QStringLiteral("打印纸"))) {
+        UpsertSetting(db, p, QStringLiteral("打印纸"),
+                      { { QStringLiteral("pagesize"), w.ComboBox1->currentText() }, { QStringLiteral("height"), length->value() },
+                        { QStringLiteral("width"), width->value() }, { QStringLiteral("way"), w.Way() } });
+    } else {
+        UpsertSetting(db, p, QStringLiteral("打印纸"),
+                      { { QStringLiteral("pagesize"), QStringLiteral("A4") }, { QStringLiteral("height"), 297 },
+                        { QStringLiteral("width"), 210 }, { QStringLiteral("way"), QStringLiteral("纵向") } });
+        w.ComboBox1->setCurrentIndex(1);
+        length->setValue(297);
+        width->setValue(210);
+        w.Portrait->setChecked(true);
+    }
+    if (FindSetting(rows, QStringLiteral("页边距"))) {
+        UpsertSetting(db, p, QStringLiteral("页边距"),
+                      { { QStringLiteral("lft"), left->value() }, { QStringLiteral("tp"), top->value() },
+                        { QStringLiteral("width"), right->value() }, { QStringLiteral("height"), bottom->value() } });
+    } else {
+        UpsertSetting(db, p, QStringLiteral("页边距"),
+                      { { QStringLiteral("lft"), 10 }, { QStringLiteral("tp"), 3 }, { QStringLiteral("width"), 10 }, { QStringLiteral("height"), 10 } });
+        left->setValue(10);
+        top->setValue(3);
+        right->setValue(10);
+        bottom->setValue(10);
+    }
+}
+
 bool TFprintset::WriteBack()
 {
     QSqlDatabase db = Db();
@@ -124,31 +154,7 @@ bool TFprintset::WriteBack()
         picture(QStringLiteral("公司标志"), Edit3, 19, 17, 18, 16);
         picture(QStringLiteral("质量安全标志"), Edit4, 23, 21, 22, 20);
         const QList<PrintsetRow> rows = Read(db, p);
-        if (FindSetting(rows, QStringLiteral("打印纸"))) {
-            UpsertSetting(db, p, QStringLiteral("打印纸"),
-                          { { QStringLiteral("pagesize"), ComboBox1->currentText() }, { QStringLiteral("height"), SpinEdit[5]->value() },
-                            { QStringLiteral("width"), SpinEdit[6]->value() }, { QStringLiteral("way"), Way() } });
-        } else {
-            UpsertSetting(db, p, QStringLiteral("打印纸"),
-                          { { QStringLiteral("pagesize"), QStringLiteral("A4") }, { QStringLiteral("height"), 297 },
-                            { QStringLiteral("width"), 210 }, { QStringLiteral("way"), QStringLiteral("纵向") } });
-            ComboBox1->setCurrentIndex(1);
-            SpinEdit[5]->setValue(297);
-            SpinEdit[6]->setValue(210);
-            Portrait->setChecked(true);
-        }
-        if (FindSetting(rows, QStringLiteral("页边距"))) {
-            UpsertSetting(db, p, QStringLiteral("页边距"),
-                          { { QStringLiteral("lft"), SpinEdit[3]->value() }, { QStringLiteral("tp"), SpinEdit[1]->value() },
-                            { QStringLiteral("width"), SpinEdit[4]->value() }, { QStringLiteral("height"), SpinEdit[2]->value() } });
-        } else {
-            UpsertSetting(db, p, QStringLiteral("页边距"),
-                          { { QStringLiteral("lft"), 10 }, { QStringLiteral("tp"), 3 }, { QStringLiteral("width"), 10 }, { QStringLiteral("height"), 10 } });
-            SpinEdit[3]->setValue(10);
-            SpinEdit[1]->setValue(3);
-            SpinEdit[4]->setValue(10);
-            SpinEdit[2]->setValue(10);
-        }
+        WritePaperAndMargins(db, p, rows, *this, SpinEdit[5], SpinEdit[6], SpinEdit[1], SpinEdit[2], SpinEdit[3], SpinEdit[4]);
         const char* flags[] = { "", "不打印项目名称", "不打印表格线", "不打印表头", "不打印表尾分隔线", "打印上部分隔线",
                                 "打印下部分隔线", "固定打印行数", "用表格形式打印", "加粗表格线" };
         for (int i = 1; i <= 9; ++i) {

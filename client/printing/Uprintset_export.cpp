@@ -40,48 +40,25 @@ void TFprintset::SpeedButton5Click()
         lines = std::make_unique<TableRows>(db, PrintTable);
 
     ExportBook book;
-    int i = 1, j = 1;
-    auto pair = [&](const QString& name, const QString& value, bool nameAsText) {
-        book.Set(i, j, name + QStringLiteral("："), nameAsText);
-        ++j;
-        book.Set(i, j, value, false);
-        ++j;
-        if (j > 9) {
-            ++i;
-            j = 1;
-        }
-    };
-    for (const PrintsetRow& row : printed)
-        if (row.setname == QStringLiteral("大标题") || row.setname == QStringLiteral("小标题"))
-            book.Set(i++, 1, row.cfname, false);
-    j = 1;
+    ExportCursor at { book };
+    at.Titles(printed);
+    at.j = 1;
     for (const PrintsetRow& row : printed)
         if (row.setname == kUpper)
-            pair(row.cfname, row.ptype == kNameMemo ? PrintMemo.join(QLatin1Char('\n')) : row.content, true);
-    const int top = i + 2;
-    j = 1;
-    int last = 0;
+            at.Pair(row.cfname, row.ptype == kNameMemo ? PrintMemo.join(QLatin1Char('\n')) : row.content, true);
+    const int top = at.i + 2;
+    int column = 1, last = 0;
     for (const PrintsetRow& row : printed) {
         if (row.setname != kTable)
             continue;
-        i = top;
-        book.Set(i++, j, row.cfname, true);
+        int i = top;
+        book.Set(i++, column, row.cfname, true);
         for (int r = 0; lines && r < lines->Count(); ++r)
-            book.Set(i++, j, lines->Value(r, row.efname), true);
-        ++j;
+            book.Set(i++, column, lines->Value(r, row.efname), true);
+        ++column;
         last = i;
     }
-    j = 1;
-    if (last != 0)
-        i = last;
-    for (const PrintsetRow& row : printed)
-        if (row.setname == kLower)
-            pair(row.cfname, row.content, true);
-    j = 1;
-    ++i;
-    for (const PrintsetRow& row : printed)
-        if (row.setname == kFooter)
-            pair(row.cfname, row.cfname == kPrintDate ? BusinessDate : row.content, false);
+    at.LowerAndFooter(printed, last, true, BusinessDate);
     if (!book.ok() || !book.Close() || !OpenWorkbook(book.Path()))
         ShowMessage(kNoSpreadsheetText, kInfoCaption);
 }

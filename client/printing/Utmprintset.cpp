@@ -41,7 +41,7 @@ const QString kItemNameMode = QStringLiteral("打印项目名称");
 
 } // namespace
 
-TFtmprintset::TFtmprintset(QWidget* parent) : QDialog(parent)
+TFtmprintset::TFtmprintset(QWidget* parent) : PrintWindowBase(parent)
 {
     setWindowTitle(QStringLiteral("条码打印设置"));
     BuildControls();
@@ -49,20 +49,11 @@ TFtmprintset::TFtmprintset(QWidget* parent) : QDialog(parent)
 
 TFtmprintset::~TFtmprintset()
 {
-    if (!m_closed)
+    if (Loaded())
         Guarded([this] { FormClose(); });
 }
 
 QSqlDatabase TFtmprintset::Db() const { return ::data->Dbsetdata; }
-
-QString TFtmprintset::Way() const
-{
-    if (Portrait->isChecked())
-        return QStringLiteral("纵向");
-    if (Landscape->isChecked())
-        return QStringLiteral("横向");
-    return {};
-}
 
 void TFtmprintset::BuildControls()
 {
@@ -73,17 +64,11 @@ void TFtmprintset::BuildControls()
         SpinEdit[i] = new QSpinBox;
         SpinEdit[i]->setRange(-1000, 10000);
     }
-    SpinEdit[6]->setSingleStep(10);
     Edit1 = new QLineEdit;
     Edit2 = new QLineEdit;
     Edit3 = new QLineEdit(QStringLiteral("1"));
     Edit4 = new QLineEdit(QStringLiteral("1"));
-    auto button = [this](const QString& text, std::function<void()> action) {
-        auto* b = new QToolButton;
-        b->setText(text);
-        connect(b, &QToolButton::clicked, this, [action] { Guarded(action); });
-        return b;
-    };
+    auto button = [this](const QString& text, std::function<void()> action) { return Button(text, std::move(action)); };
 
     // ---- 页面设置
     auto* page1 = new QWidget;
@@ -97,35 +82,8 @@ void TFtmprintset::BuildControls()
     tf->addWidget(Edit2, 1, 1);
     tf->addWidget(button(QStringLiteral("小标题字体"), [this] { ChooseFont(FontDialog[2], this); }), 1, 2);
     g1->addWidget(titles, 0, 0, 1, 2);
-    auto* paper = new QGroupBox(QStringLiteral("打印纸"));
-    auto* pf = new QGridLayout(paper);
-    ComboBox1 = new QComboBox;
-    ComboBox1->addItems(PaperNames());
-    ComboBox1->setCurrentIndex(-1);
-    connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
-    pf->addWidget(new QLabel(QStringLiteral("纸张大小：")), 0, 0);
-    pf->addWidget(ComboBox1, 0, 1, 1, 3);
-    pf->addWidget(new QLabel(QStringLiteral("长度(毫米)：")), 1, 0);
-    pf->addWidget(SpinEdit[5], 1, 1);
-    pf->addWidget(new QLabel(QStringLiteral("宽度(毫米)：")), 1, 2);
-    pf->addWidget(SpinEdit[6], 1, 3);
-    auto* way = new QGroupBox(QStringLiteral("打印方向"));
-    auto* wl = new QHBoxLayout(way);
-    Portrait = new QRadioButton(QStringLiteral("纵向"));
-    Landscape = new QRadioButton(QStringLiteral("横向"));
-    Portrait->setChecked(true);
-    wl->addWidget(Portrait);
-    wl->addWidget(Landscape);
-    pf->addWidget(way, 2, 0, 1, 4);
-    g1->addWidget(paper, 1, 0);
-    auto* margins = new QGroupBox(QStringLiteral("页边距"));
-    auto* mf = new QGridLayout(margins);
-    const char* marginLabels[] = { "", "上边距(毫米)：", "下边距(毫米)：", "左边距(毫米)：", "右边距(毫米)：" };
-    for (int i = 1; i <= 4; ++i) {
-        mf->addWidget(new QLabel(QString::fromUtf8(marginLabels[i])), (i - 1) / 2, ((i - 1) % 2) * 2);
-        mf->addWidget(SpinEdit[i], (i - 1) / 2, ((i - 1) % 2) * 2 + 1);
-    }
-    g1->addWidget(margins, 1, 1);
+    g1->addWidget(BuildPaperGroup(SpinEdit[5], SpinEdit[6], [this] { ComboBox1Change(); }), 1, 0);
+    g1->addWidget(BuildMarginGroup(SpinEdit[1], SpinEdit[2], SpinEdit[3], SpinEdit[4]), 1, 1);
     PageControl1->addTab(page1, kPageSetup);
 
     // ---- 标签总体设置
@@ -193,50 +151,15 @@ void TFtmprintset::BuildControls()
             [this](QListWidgetItem* item) { Guarded([this, item] { CheckListBox2ClickCheck(item); }); });
     PageControl1->addTab(page3, kLabelItems);
 
-    auto* bar = new QHBoxLayout;
-    SpeedButton10 = button(QStringLiteral("预览(&V)"), [this] { SpeedButton10Click(); });
-    SpeedButton11 = button(QStringLiteral("打印(&P)"), [this] { SpeedButton11Click(); });
-    SpeedButton5 = button(QStringLiteral("电子表格(&E)"), [this] { SpeedButton5Click(); });
-    SpeedButton12 = button(QStringLiteral("退出(&Q)"), [this] { close(); });
-    SpeedButton3 = button(QStringLiteral("添加项目(&I)"), [this] { SpeedButton3Click(); });
-    SpeedButton4 = button(QStringLiteral("删除项目(&D)"), [this] { SpeedButton4Click(); });
-    SpeedButton6 = button(QStringLiteral("帮助(&H)"), [] { });
-    SpeedButton6->setVisible(false);
-    for (QToolButton* b : { SpeedButton10, SpeedButton11, SpeedButton5, SpeedButton12, SpeedButton3, SpeedButton4, SpeedButton6 }) {
-        b->setMinimumWidth(90);
-        bar->addWidget(b);
-    }
-    bar->addStretch();
-    outer->addLayout(bar);
-    SpeedButton3->setEnabled(DialogModeAvailable(kItemNameMode));
+    BuildButtonBar(
+        outer, [this] { SpeedButton10Click(); }, [this] { SpeedButton11Click(); }, [this] { SpeedButton5Click(); },
+        [this] { SpeedButton3Click(); }, [this] { SpeedButton4Click(); });
     resize(820, 480);
-}
-
-void TFtmprintset::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        Guarded([this] { FormShow(); });
-    }
-}
-
-void TFtmprintset::closeEvent(QCloseEvent* event)
-{
-    Guarded([this] { FormClose(); });
-    QDialog::closeEvent(event);
-}
-
-void TFtmprintset::done(int result)
-{
-    Guarded([this] { FormClose(); });
-    QDialog::done(result);
 }
 
 void TFtmprintset::FormShow()
 {
-    m_shown = true;
-    m_closed = false;
+    MarkLoaded();
     Ftmprintset = this;
     QSqlDatabase db = Db();
     CreateStagedTable(db, QStringLiteral("uptemp"));
@@ -264,12 +187,7 @@ void TFtmprintset::FormShow()
             FontDialog[d].size = row.fontsize > 0 ? row.fontsize : (d == 1 ? 20 : d == 2 ? 16 : kDefaultSize);
         } else if (is(row, "打印纸")) {
             ShowPaperRow(row, ComboBox1, SpinEdit[5], SpinEdit[6]);
-            Portrait->setAutoExclusive(false);
-            Landscape->setAutoExclusive(false);
-            Portrait->setChecked(row.way == QStringLiteral("纵向"));
-            Landscape->setChecked(row.way == QStringLiteral("横向"));
-            Portrait->setAutoExclusive(true);
-            Landscape->setAutoExclusive(true);
+            ShowWay(row.way);
         } else if (is(row, "页边距")) {
             SpinEdit[1]->setValue(row.tp);
             SpinEdit[2]->setValue(row.height);
@@ -389,9 +307,8 @@ void TFtmprintset::SpeedButton4Click()
 
 void TFtmprintset::FormClose()
 {
-    if (m_closed)
+    if (!MarkClosed())
         return;
-    m_closed = true;
     DBGrid2->setModel(nullptr);
     delete Quptemp;
     Quptemp = nullptr;
@@ -425,43 +342,21 @@ void TFtmprintset::SpeedButton5Click()
         records = LabelDocSet.isEmpty() ? nullptr : std::make_shared<TableRows>(db, LabelDocSet);
 
     ExportBook book;
-    int i = 1, j = 1;
-    auto pair = [&](const QString& name, const QString& value) {
-        book.Set(i, j++, name + QStringLiteral("："), false);
-        book.Set(i, j++, value, false);
-        if (j > 9) {
-            ++i;
-            j = 1;
-        }
-    };
-    for (const PrintsetRow& row : printed)
-        if (row.setname == QStringLiteral("大标题") || row.setname == QStringLiteral("小标题"))
-            book.Set(i++, 1, row.cfname, false);
-    const int top = i + 2;
-    j = 1;
-    int last = 0;
+    ExportCursor at { book };
+    at.Titles(printed);
+    const int top = at.i + 2;
+    int column = 1, last = 0;
     for (const PrintsetRow& row : printed) {
         if (row.setname != kLabelItems || row.ptype != kNameValue)
             continue;
-        i = top;
-        book.Set(i++, j, row.cfname, false);
+        int i = top;
+        book.Set(i++, column, row.cfname, false);
         for (int r = 0; records && r < records->Count(); ++r)
-            book.Set(i++, j, records->Value(r, row.efname), true);
-        ++j;
+            book.Set(i++, column, records->Value(r, row.efname), true);
+        ++column;
         last = i;
     }
-    j = 1;
-    if (last != 0)
-        i = last;
-    for (const PrintsetRow& row : printed)
-        if (row.setname == kLower)
-            pair(row.cfname, row.content);
-    j = 1;
-    ++i;
-    const QString date = Fmain ? Fmain->BusinessDate : QString();
-    for (const PrintsetRow& row : printed)
-        if (row.setname == kFooter)
-            pair(row.cfname, row.cfname == kPrintDate ? date : row.content);
+    at.LowerAndFooter(printed, last, false, Fmain ? Fmain->BusinessDate : QString());
     if (!book.ok() || !book.Close() || !OpenWorkbook(book.Path()))
         ShowMessage(kNoSpreadsheetText, kInfoCaption);
 }

@@ -25,7 +25,7 @@ class QToolButton;
 
 inline const QString kPurchaseLabels = QStringLiteral("进货标签打印");
 
-class TFtmprintset : public QDialog {
+class TFtmprintset : public PrintWindowBase {
 public:
     explicit TFtmprintset(QWidget* parent = nullptr);
     ~TFtmprintset() override;
@@ -38,8 +38,8 @@ public:
     QString LabelTitle;
 
     // ---- handlers
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void ComboBox1Change();
     void CheckListBox2ClickCheck(QListWidgetItem* item);
     void SpeedButton3Click();  // 添加项目
@@ -57,31 +57,21 @@ public:
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
     QSpinBox* SpinEdit[17] = {}; // SpinEdit[1] ... SpinEdit[16]
     QCheckBox *CheckBox1, *CheckBox2;
-    QComboBox *ComboBox1, *ComboBox2;
-    QRadioButton *Portrait, *Landscape;
+    QComboBox* ComboBox2;
     QRadioButton* RadioButton[7] = {}; // RadioButton[1] ... RadioButton[6]
     QListWidget* CheckListBox2;
     QTableView* DBGrid2;
     QSqlTableModel* Quptemp = nullptr;
-    QToolButton *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6, *SpeedButton10, *SpeedButton11, *SpeedButton12;
     LayoutFontChoice FontDialog[4]; // FontDialog[1] ... FontDialog[3]
 
     QList<PrintsetRow> Qprintset;
     QSqlDatabase Db() const;
-    QString Way() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
 
 private:
     void BuildControls();
     void Run(Report::Output output);
     void WriteBack(double gx, double gy);
     void MakePurchaseCopies();
-    bool m_shown = false;
-    bool m_closed = true;
 };
 
 extern TFtmprintset* Ftmprintset;

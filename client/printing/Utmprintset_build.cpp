@@ -42,31 +42,7 @@ void TFtmprintset::WriteBack(double gx, double gy)
         WriteTitle(db, p, QStringLiteral("大标题"), Edit1->text(), FontDialog[1], QStringLiteral("隶书"), 46, false);
         WriteTitle(db, p, QStringLiteral("小标题"), Edit2->text(), FontDialog[2], QStringLiteral("隶书"), 42, false);
         QList<PrintsetRow> rows = Read(db, p);
-        if (FindSetting(rows, QStringLiteral("打印纸"))) {
-            UpsertSetting(db, p, QStringLiteral("打印纸"),
-                          { { QStringLiteral("pagesize"), ComboBox1->currentText() }, { QStringLiteral("height"), SpinEdit[5]->value() },
-                            { QStringLiteral("width"), SpinEdit[6]->value() }, { QStringLiteral("way"), Way() } });
-        } else {
-            UpsertSetting(db, p, QStringLiteral("打印纸"),
-                          { { QStringLiteral("pagesize"), QStringLiteral("A4") }, { QStringLiteral("height"), 297 },
-                            { QStringLiteral("width"), 210 }, { QStringLiteral("way"), QStringLiteral("纵向") } });
-            ComboBox1->setCurrentIndex(1);
-            SpinEdit[5]->setValue(297);
-            SpinEdit[6]->setValue(210);
-            Portrait->setChecked(true);
-        }
-        if (FindSetting(rows, QStringLiteral("页边距"))) {
-            UpsertSetting(db, p, QStringLiteral("页边距"),
-                          { { QStringLiteral("lft"), SpinEdit[3]->value() }, { QStringLiteral("tp"), SpinEdit[1]->value() },
-                            { QStringLiteral("width"), SpinEdit[4]->value() }, { QStringLiteral("height"), SpinEdit[2]->value() } });
-        } else {
-            UpsertSetting(db, p, QStringLiteral("页边距"),
-                          { { QStringLiteral("lft"), 10 }, { QStringLiteral("tp"), 3 }, { QStringLiteral("width"), 10 }, { QStringLiteral("height"), 10 } });
-            SpinEdit[3]->setValue(10);
-            SpinEdit[1]->setValue(3);
-            SpinEdit[4]->setValue(10);
-            SpinEdit[2]->setValue(10);
-        }
+        WritePaperAndMargins(db, p, rows, *this, SpinEdit[5], SpinEdit[6], SpinEdit[1], SpinEdit[2], SpinEdit[3], SpinEdit[4]);
         WriteFlag(db, p, QStringLiteral("不打印项目名称"), CheckBox2->isChecked());
         WriteFont(db, p, QStringLiteral("标签字体"), FontDialog[3].face, FontDialog[3].size);
         // Captions edited in the grid become the items' captions.

@@ -453,16 +453,21 @@ bool LayoutPrintReport(TfmyReport& report, const ReportLayoutInput& in, QString*
     }
     y += 3;
 
-    Flow upper { &title, kUpper };
-    upper.x = L;
-    upper.y = y;
-    upper.L = L;
-    upper.W = W;
-    upper.bandWidth = bw;
-    upper.tableForm = tableForm;
-    upper.names = !in.check[1];
-    upper.pen = pen;
-    upper.in = &in;
+    // The flow of one band's items, from (L, top).
+    auto flow = [&](Band* band, const QString& section, double top) {
+        Flow f { band, section };
+        f.x = L;
+        f.y = top;
+        f.L = L;
+        f.W = W;
+        f.bandWidth = bw;
+        f.tableForm = tableForm && section != kFooter;
+        f.names = !in.check[1];
+        f.pen = pen;
+        f.in = &in;
+        return f;
+    };
+    Flow upper = flow(&title, kUpper, y);
     const QList<PrintsetRow> upperItems = Chosen(in.rows, kUpper);
     for (const PrintsetRow& item : upperItems)
         PlaceItem(upper, item);
@@ -533,16 +538,7 @@ bool LayoutPrintReport(TfmyReport& report, const ReportLayoutInput& in, QString*
         summary.elements << MakeBox(ElementKind::Rule, L, -10, W, 20, pen);
 
     // ---- items below the table
-    Flow lower { &summary, kLower };
-    lower.x = L;
-    lower.y = 1.6;
-    lower.L = L;
-    lower.W = W;
-    lower.bandWidth = bw;
-    lower.tableForm = tableForm;
-    lower.names = !in.check[1];
-    lower.pen = pen;
-    lower.in = &in;
+    Flow lower = flow(&summary, kLower, 1.6);
     const QList<PrintsetRow> lowerItems = Chosen(in.rows, kLower);
     for (const PrintsetRow& item : lowerItems)
         PlaceItem(lower, item);
@@ -555,15 +551,7 @@ bool LayoutPrintReport(TfmyReport& report, const ReportLayoutInput& in, QString*
     const QList<PrintsetRow> footerItems = Chosen(in.rows, kFooter);
     if (!footerItems.isEmpty() && !in.check[4])
         footer.elements << MakeBox(ElementKind::Rule, 0, 3, bw, 2, pen);
-    Flow tail { &footer, kFooter };
-    tail.x = L;
-    tail.y = 5;
-    tail.L = L;
-    tail.W = W;
-    tail.bandWidth = bw;
-    tail.names = !in.check[1];
-    tail.pen = pen;
-    tail.in = &in;
+    Flow tail = flow(&footer, kFooter, 5);
     for (const PrintsetRow& item : footerItems)
         PlaceItem(tail, item);
     double fy = tail.y;

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSpinBox;
+
 // The choice of items of the sections (key, staged table): every row of the
 // layout with an idstring in one of them gets ifp "true" and the staged
 // ord, width, lft, tp, height (and caption when copyCaption), or ifp
@@ -22,3 +24,9 @@ void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPai
 // newFace, newSize, which the dialog takes too.
 void WriteTitle(QSqlDatabase db, const QString& pname, const QString& setname, const QString& text, LayoutFontChoice& font,
                 const QString& newFace, int newSize, bool withStyle);
+
+// "打印纸" and "页边距": an existing row takes the window's values; a
+// missing one is made with A4 297 by 210 portrait, margins 10, 3, 10, 10,
+// and the window is set to match.
+void WritePaperAndMargins(QSqlDatabase db, const QString& pname, const QList<PrintsetRow>& rows, PrintWindowBase& window,
+                          QSpinBox* length, QSpinBox* width, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right);

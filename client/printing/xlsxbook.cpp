@@ -1,5 +1,7 @@
 #include "printing/xlsxbook.h"
 
+#include "printing/printlayout.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -79,4 +81,36 @@ bool OpenWorkbook(const QString& path)
     if (Opener())
         return Opener()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void ExportCursor::Pair(const QString& name, const QString& value, bool nameAsText)
+{
+    book.Set(i, j++, name + QStringLiteral("："), nameAsText);
+    book.Set(i, j++, value, false);
+    if (j > 9) {
+        ++i;
+        j = 1;
+    }
+}
+
+void ExportCursor::Titles(const QList<PrintsetRow>& printed)
+{
+    for (const PrintsetRow& row : printed)
+        if (row.setname == QStringLiteral("大标题") || row.setname == QStringLiteral("小标题"))
+            book.Set(i++, 1, row.cfname, false);
+}
+
+void ExportCursor::LowerAndFooter(const QList<PrintsetRow>& printed, int last, bool lowerNamesAsText, const QString& businessDate)
+{
+    j = 1;
+    if (last != 0)
+        i = last;
+    for (const PrintsetRow& row : printed)
+        if (row.setname == PrintLayout::kLower)
+            Pair(row.cfname, row.content, lowerNamesAsText);
+    j = 1;
+    ++i;
+    for (const PrintsetRow& row : printed)
+        if (row.setname == PrintLayout::kFooter)
+            Pair(row.cfname, row.cfname == PrintLayout::kPrintDate ? businessDate : row.content, false);
 }

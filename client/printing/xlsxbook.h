@@ -3,6 +3,9 @@
 // (1, 1), written to a temporary .xlsx file and opened with the desktop's
 // spreadsheet program.
 
+#include "shell/metadata.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -32,6 +35,20 @@ private:
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     lxw_format* m_text = nullptr;
+};
+
+// Where the next cell of an export goes. Items take two cells, the name
+// with "：" and the value; five items fill a row.
+struct ExportCursor {
+    ExportBook& book;
+    int i = 1, j = 1;
+    void Pair(const QString& name, const QString& value, bool nameAsText);
+    // The printed titles, one a row in column 1, from the current row.
+    void Titles(const QList<PrintsetRow>& printed);
+    // After the table (last: the row under its last line, 0 without a
+    // table): the "下部" items, then the "表尾" items a row further down;
+    // "打印日期" shows the business date.
+    void LowerAndFooter(const QList<PrintsetRow>& printed, int last, bool lowerNamesAsText, const QString& businessDate);
 };
 
 // Opens a written workbook with the desktop's program; false when none

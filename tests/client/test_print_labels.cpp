@@ -148,8 +148,9 @@ TEST_F(PrintLabels, ManyKindsPutOneLineOfLabelsPerRecord)
     EXPECT_NEAR(values[1].top, 17 + 3.4 + 3, 1e-9);
     // Underlines end 3 before the label's right edge.
     for (const Element& e : r.band(Detail).elements)
-        if (e.kind == ElementKind::Rule && e.left < 43)
+        if (e.kind == ElementKind::Rule && e.left < 43) {
             EXPECT_NEAR(e.right(), 5 + 37 - 3, 1e-9);
+        }
     w->fmybarcode->Prepare();
     EXPECT_EQ(w->fmybarcode->Pages.value(0).rows(), (QList<int> { 0, 1 }));
     w->FormClose();

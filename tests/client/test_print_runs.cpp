@@ -96,8 +96,9 @@ TEST_F(PrintRuns, PagesOfAFixedNumberOfLinesWithFillers)
         w->CheckBox[7]->setChecked(c.ticked);
         w->SpeedButton11Click();
         EXPECT_EQ(pageNumbers, c.numbers);
-        if (!c.lastNames.isNull())
+        if (!c.lastNames.isNull()) {
             EXPECT_EQ(pageNames.value(pageNames.size() - 1), c.lastNames);
+        }
         EXPECT_TRUE(questions.isEmpty());
         EXPECT_EQ(w->Printed, QStringLiteral("true"));
         EXPECT_EQ(w->PrintTable, QStringLiteral("printtemp"));
