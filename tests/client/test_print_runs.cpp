@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSpinBox>
 
@@ -179,6 +180,35 @@ TEST_F(PrintRuns, ARefusedPageIsSkippedAndTheRunGoesOn)
     // The settings were stored all the same.
     EXPECT_EQ(Count(QStringLiteral("select count(*) from printset where pname='商品列表打印' and setname='打印纸'")), 1);
     w->FormClose();
+}
+
+TEST_F(PrintRuns, ALayoutWithoutRowsPrintsWithTheDefaultsAndAMissingTableReachesTheErrorFunnel)
+{
+    TFprintset w;
+    w.PrintName = QStringLiteral("无此布局");
+    w.FormShow();
+    for (const StagedSection& section : w.Sections)
+        EXPECT_EQ(section.list->count(), 0);
+    w.SpeedButton11Click();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(One(QStringLiteral("select pagesize || way from printset where pname='无此布局' and setname='打印纸'")).toString(),
+              QStringLiteral("A4纵向"));
+    EXPECT_EQ(One(QStringLiteral("select lft || tp || width || height from printset where pname='无此布局' and setname='页边距'")).toString(),
+              QStringLiteral("1031010"));
+    // The logo picked in the picture dialog goes into its box.
+    const PictureChooser chooser = SetPictureChooser([](QWidget*) { return QStringLiteral("/srv/logo.jpg"); });
+    w.ChoosePicture(w.Edit3);
+    SetPictureChooser(chooser);
+    EXPECT_EQ(w.Edit3->text(), QStringLiteral("/srv/logo.jpg"));
+
+    w.PrintTable = QStringLiteral("nosuchtable");
+    jobs.clear();
+    EXPECT_FALSE(Guarded([&] { w.SpeedButton11Click(); }));
+    EXPECT_TRUE(jobs.isEmpty());
+    EXPECT_FALSE(m_captured->shown.isEmpty());
+    EXPECT_EQ(w.Printed, QStringLiteral("true")); // the window can run again
+    EXPECT_EQ(w.PrintTable, QStringLiteral("nosuchtable"));
+    w.FormClose();
 }
 
 TEST_F(PrintRuns, PrintedPagesShowCaptionsValuesPageNumbersAndTheBusinessDate)
