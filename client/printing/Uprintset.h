@@ -71,7 +71,6 @@ public:
     QString PrintName;
     QString PrintTable;     // a staged table of local.db; empty: none
     QStringList PrintMemo;  // the value of "名+多行" items
-    bool PrintMemoGiven = false;
     QString Printed;        // "", "false" during a run, "true" after one
     QString BusinessDate;   // printed by "打印日期"; the main window's at creation
 

@@ -16,10 +16,8 @@ void RegisterPrintingOpeners()
         Fprintset = window.get();
         window->PrintName = fields.value(QStringLiteral("PrintName"));
         window->PrintTable = fields.value(QStringLiteral("PrintTable"));
-        if (fields.contains(QStringLiteral("PrintMemo"))) {
+        if (fields.contains(QStringLiteral("PrintMemo")))
             window->PrintMemo = fields.value(QStringLiteral("PrintMemo")).split(QLatin1Char('\n'));
-            window->PrintMemoGiven = true;
-        }
         if (fields.value(QStringLiteral("DirectPrint")) == QLatin1String("true")) {
             // The window is never shown: load, print, close.
             struct Close {

@@ -106,7 +106,6 @@ public:
     // read Pages.
     void Prepare();
     QList<Page> Pages;
-    QString BusinessDate; // not used by the engine; kept for the page model's readers
 
     // Draws a page on a device whose origin is the paper's top left corner.
     void PaintPage(QPainter& painter, int page, double dpi) const;
