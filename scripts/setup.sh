@@ -9,6 +9,7 @@ PACKAGES=(
   libzint-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk qt6-translations-l10n xvfb xauth
+  poppler-utils zbar-tools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "Usystemset.h"
 #include "pickers/pickerlinks.h"
+#include "printing/Uprintset.h"
 
 #include <QHash>
 
@@ -77,5 +78,6 @@ void RegisterAllWindowOpeners()
     RegisterSmsOpeners();
     RegisterBaseinfoOpeners();
     RegisterSettingsOpeners();
+    RegisterPrintingOpeners();
     // Each area that brings its windows adds one line here.
 }

@@ -1,0 +1,36 @@
+// The openers of the print window and the label window.
+#include "printing/Uprintset.h"
+
+#include "shell/Umain.h"
+#include "shell/openers.h"
+
+void RegisterPrintingOpeners()
+{
+    // Fields in: PrintName; PrintTable (a staged table of local.db, or
+    // empty for a print without lines); PrintMemo (the lines of "名+多行",
+    // joined by line breaks; absent: none); DirectPrint "true" prints at
+    // once without showing the window. Nothing is read back.
+    RegisterWindowOpener(QStringLiteral("TFprintset"), [](WindowFields& fields) {
+        TFprintset* kept = Fprintset;
+        auto window = std::make_unique<TFprintset>(Fmain);
+        Fprintset = window.get();
+        window->PrintName = fields.value(QStringLiteral("PrintName"));
+        window->PrintTable = fields.value(QStringLiteral("PrintTable"));
+        if (fields.contains(QStringLiteral("PrintMemo")))
+            window->PrintMemo = fields.value(QStringLiteral("PrintMemo")).split(QLatin1Char('\n'));
+        if (fields.value(QStringLiteral("DirectPrint")) == QLatin1String("true")) {
+            // The window is never shown: load, print, close.
+            struct Close {
+                TFprintset* w;
+                ~Close() { w->FormClose(); }
+            } close { window.get() };
+            window->FormShow();
+            window->SpeedButton11Click();
+        } else {
+            window->exec();
+        }
+        window.reset();
+        Fprintset = kept;
+    });
+    RegisterLabelOpener();
+}

@@ -1,0 +1,288 @@
+#include "printing/printlayout.h"
+
+#include "shell/Uerror.h"
+#include "shell/fontmap.h"
+#include "sqltext.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace PrintLayout {
+
+namespace {
+
+[[noreturn]] void Fail(const QSqlQuery& q) { throw LocalDbError(q.lastError().text()); }
+
+QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        Fail(q);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        Fail(q);
+    return q;
+}
+
+QString Where(const QString& pname, const QString& setname)
+{
+    return QStringLiteral(" where pname=") + SqlQuote(pname) + QStringLiteral(" and lower(setname)=lower(") + SqlQuote(setname)
+        + QLatin1Char(')');
+}
+
+} // namespace
+
+const QStringList& PaperNames()
+{
+    static const QStringList names = { QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A4Small"),
+                                       QStringLiteral("A5"), QStringLiteral("B4"), QStringLiteral("B5"),
+                                       kCustomPaper,         kPrinterPaper };
+    return names;
+}
+
+bool StandardPaper(const QString& name, int* length, int* width)
+{
+    struct Paper {
+        const char* name;
+        int length, width;
+    };
+    static const Paper papers[] = { { "A3", 420, 297 }, { "A4", 297, 210 }, { "A4Small", 297, 210 },
+                                    { "A5", 210, 148 }, { "B4", 354, 250 }, { "B5", 257, 182 } };
+    for (const Paper& p : papers) {
+        if (name == QLatin1String(p.name)) {
+            *length = p.length;
+            *width = p.width;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString FontStyleWords(const QFont& font)
+{
+    QString words;
+    if (font.bold())
+        words += QStringLiteral("fsbold");
+    if (font.italic())
+        words += QStringLiteral("fsitalic");
+    if (font.underline())
+        words += QStringLiteral("fsunderline");
+    if (font.strikeOut())
+        words += QStringLiteral("fsstrikeout");
+    return words;
+}
+
+void ApplyFontStyleWords(QFont* font, const QString& words)
+{
+    font->setBold(words.contains(QLatin1String("fsbold")));
+    font->setItalic(words.contains(QLatin1String("fsitalic")));
+    font->setUnderline(words.contains(QLatin1String("fsunderline")));
+    font->setStrikeOut(words.contains(QLatin1String("fsstrikeout")));
+}
+
+QFont LayoutFont(const QString& face, int points, const QString& styleWords)
+{
+    QFont font(MapLayoutFont(face.isEmpty() ? kDefaultFace : face));
+    font.setPointSize(points > 0 ? points : kDefaultSize);
+    ApplyFontStyleWords(&font, styleWords);
+    // Chinese and Latin need no shaping; shaped Latin runs lose their digits
+    // in the text a PDF file gives back.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QList<PrintsetRow> Read(QSqlDatabase db, const QString& pname) { return FormMetadata::PrintLayout(db, pname); }
+
+const PrintsetRow* FindSetting(const QList<PrintsetRow>& rows, const QString& setname)
+{
+    for (const PrintsetRow& row : rows)
+        if (row.setname.compare(setname, Qt::CaseInsensitive) == 0)
+            return &row;
+    return nullptr;
+}
+
+bool FlagOn(const QList<PrintsetRow>& rows, const QString& setname)
+{
+    const PrintsetRow* row = FindSetting(rows, setname);
+    return row && ::FlagOn(row->efname);
+}
+
+void UpsertSetting(QSqlDatabase db, const QString& pname, const QString& setname, const QVariantMap& values)
+{
+    QSqlQuery found = Exec(db, QStringLiteral("select rowid from printset") + Where(pname, setname) + QStringLiteral(" order by rowid"));
+    if (found.next()) {
+        const qint64 rowid = found.value(0).toLongLong();
+        found.finish();
+        if (values.isEmpty())
+            return;
+        QStringList sets;
+        QVariantList binds;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            sets << it.key() + QStringLiteral("=?");
+            binds << it.value();
+        }
+        binds << rowid;
+        Exec(db, QStringLiteral("update printset set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?"), binds);
+        return;
+    }
+    found.finish();
+    QStringList columns = { QStringLiteral("pname"), QStringLiteral("setname") };
+    QVariantList binds = { pname, setname };
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns << it.key();
+        binds << it.value();
+    }
+    Exec(db, QStringLiteral("insert into printset (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
+                 + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+         binds);
+}
+
+void DeleteSetting(QSqlDatabase db, const QString& pname, const QString& setname)
+{
+    Exec(db, QStringLiteral("delete from printset") + Where(pname, setname));
+}
+
+void WriteFlag(QSqlDatabase db, const QString& pname, const QString& setname, bool on, const QVariantMap& extra)
+{
+    if (!on) {
+        DeleteSetting(db, pname, setname);
+        return;
+    }
+    QVariantMap values = extra;
+    values.insert(QStringLiteral("efname"), QStringLiteral("true"));
+    UpsertSetting(db, pname, setname, values);
+}
+
+void WriteSpacing(QSqlDatabase db, const QString& pname, const QString& setname, const QString& column, int value)
+{
+    if (value < 1)
+        DeleteSetting(db, pname, setname);
+    else
+        UpsertSetting(db, pname, setname, { { column, value } });
+}
+
+void WriteFont(QSqlDatabase db, const QString& pname, const QString& setname, const QString& face, int points)
+{
+    if (face == kDefaultFace && points == kDefaultSize)
+        DeleteSetting(db, pname, setname);
+    else
+        UpsertSetting(db, pname, setname, { { QStringLiteral("fontname"), face }, { QStringLiteral("fontsize"), points } });
+}
+
+void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& setname, const QList<PrintItem>& items,
+                        Vanished vanished)
+{
+    const bool own = db.transaction();
+    try {
+        QList<qint64> supplied;
+        for (const PrintItem& item : items) {
+            const QString id = item.idstring.isEmpty() ? item.cfname : item.idstring;
+            QSqlQuery found = Exec(db, QStringLiteral("select rowid from printset where pname=? and setname=? and cfname=? order by rowid"),
+                                   { pname, setname, item.cfname });
+            if (found.next()) {
+                const qint64 rowid = found.value(0).toLongLong();
+                found.finish();
+                supplied << rowid;
+                if (item.onlyWhenMissing)
+                    continue;
+                QStringList sets = { QStringLiteral("idstring=?") };
+                QVariantList binds = { id };
+                if (!item.keepContent) {
+                    sets << QStringLiteral("content=?");
+                    binds << item.content;
+                }
+                if (!item.ptype.isEmpty()) {
+                    sets << QStringLiteral("ptype=?");
+                    binds << item.ptype;
+                }
+                if (!item.efname.isEmpty()) {
+                    sets << QStringLiteral("efname=?");
+                    binds << item.efname;
+                }
+                binds << rowid;
+                Exec(db, QStringLiteral("update printset set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?"), binds);
+                continue;
+            }
+            found.finish();
+            QSqlQuery added = Exec(db,
+                                   QStringLiteral("insert into printset (pname, setname, ord, cfname, idstring, content, ifp, ptype, efname, width) "
+                                                  "values (?, ?, ?, ?, ?, ?, 'true', ?, ?, ?)"),
+                                   { pname, setname, item.ord, item.cfname, id, item.content, item.ptype, item.efname,
+                                     item.width < 0 ? 0 : item.width });
+            supplied << added.lastInsertId().toLongLong();
+        }
+        if (vanished != Vanished::Keep) {
+            QStringList kept;
+            for (qint64 rowid : supplied)
+                kept << QString::number(rowid);
+            QString sql = vanished == Vanished::Delete ? QStringLiteral("delete from printset")
+                                                       : QStringLiteral("update printset set ifp='false'");
+            sql += QStringLiteral(" where pname=") + SqlQuote(pname) + QStringLiteral(" and setname=") + SqlQuote(setname);
+            if (!kept.isEmpty())
+                sql += QStringLiteral(" and rowid not in (") + kept.join(QLatin1Char(',')) + QLatin1Char(')');
+            Exec(db, sql);
+        }
+        if (own && !db.commit())
+            throw LocalDbError(db.lastError().text());
+    } catch (...) {
+        if (own)
+            db.rollback();
+        throw;
+    }
+}
+
+void DropTable(QSqlDatabase db, const QString& table)
+{
+    Exec(db, QStringLiteral("drop table if exists ") + SqlIdent(table));
+}
+
+bool TableExists(QSqlDatabase db, const QString& table)
+{
+    QSqlQuery q = Exec(db, QStringLiteral("select 1 from sqlite_master where type='table' and name=?"), { table });
+    return q.next();
+}
+
+void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& fields)
+{
+    DropTable(db, table);
+    QStringList columns;
+    for (const QString& field : fields)
+        columns << SqlIdent(field) + QStringLiteral(" TEXT");
+    Exec(db, QStringLiteral("create table ") + SqlIdent(table) + QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize, const QString& table)
+{
+    qsizetype columns = 0;
+    for (const QStringList& line : lines)
+        columns = qMax(columns, line.size());
+    QStringList fields;
+    for (qsizetype i = 0; i <= columns; ++i)
+        fields << QStringLiteral("AB") + QString::number(i + 1);
+    const bool own = db.transaction();
+    try {
+        CreateTextTable(db, table, fields);
+        QSqlQuery insert(db);
+        if (!insert.prepare(QStringLiteral("insert into ") + SqlIdent(table) + QStringLiteral(" values (")
+                            + QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')')))
+            Fail(insert);
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            insert.addBindValue(QString::number(n + 1));
+            for (qsizetype i = 0; i < columns; ++i)
+                insert.addBindValue(lines.at(n).value(i).left(fieldSize));
+            if (!insert.exec())
+                Fail(insert);
+        }
+        if (own && !db.commit())
+            throw LocalDbError(db.lastError().text());
+    } catch (...) {
+        if (own)
+            db.rollback();
+        throw;
+    }
+}
+
+} // namespace PrintLayout

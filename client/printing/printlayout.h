@@ -1,0 +1,125 @@
+#pragma once
+// Print layouts: the rows of the local table printset under one pname.
+// A layout holds one-row settings ("大标题", "打印纸", "页边距", flags,
+// spacings, fonts) and the item sections "表格", "上部", "下部", "表尾"
+// (label layouts: "标签内容设置" and the label settings). Every length is a
+// whole number of millimetres.
+//
+// This is the one module through which print paths and the print windows
+// read and write those rows; all SQL text passes values through SqlQuote.
+
+#include "shell/metadata.h"
+
+#include <QFont>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace PrintLayout {
+
+// ---- names of sections and settings
+inline const QString kTable = QStringLiteral("表格");
+inline const QString kUpper = QStringLiteral("上部");
+inline const QString kLower = QStringLiteral("下部");
+inline const QString kFooter = QStringLiteral("表尾");
+inline const QString kLabelItems = QStringLiteral("标签内容设置");
+
+inline const QString kDefaultFace = QStringLiteral("宋体");
+inline constexpr int kDefaultSize = 9;
+
+// Kinds of items.
+inline const QString kNameValue = QStringLiteral("名+值");
+inline const QString kNameMemo = QStringLiteral("名+多行");
+inline const QString kNameValueRule = QStringLiteral("名+值+线");
+inline const QString kName = QStringLiteral("名");
+inline const QString kDataValue = QStringLiteral("数据值");
+inline const QString kNameRule = QStringLiteral("名+线");
+inline const QString kNameBox = QStringLiteral("名+框");
+inline const QString kNameLines = QStringLiteral("名+行");
+inline const QString kPrintDate = QStringLiteral("打印日期");
+inline const QString kPrintTime = QStringLiteral("打印时间");
+inline const QString kPageNo = QStringLiteral("页号");
+
+// The paper choices of the print windows, in the order of their combo box.
+const QStringList& PaperNames();
+inline const QString kCustomPaper = QStringLiteral("自定义");
+inline const QString kPrinterPaper = QStringLiteral("打印机当前所设定的纸张大小");
+// Length and width (mm, portrait) the windows show for a named paper;
+// false for "自定义", the printer's paper and unknown names.
+bool StandardPaper(const QString& name, int* length, int* width);
+
+// ---- font style words: "fsbold", "fsitalic", "fsunderline", "fsstrikeout"
+// of the styles that are on, in this order, with nothing between them.
+QString FontStyleWords(const QFont& font);
+void ApplyFontStyleWords(QFont* font, const QString& words);
+// A font of a layout: the face mapped to an installed family, the size in
+// points.
+QFont LayoutFont(const QString& face, int points, const QString& styleWords = QString());
+
+// ---- reading
+// Every row of the layout, ordered by setname and then ord.
+QList<PrintsetRow> Read(QSqlDatabase db, const QString& pname);
+// The first row whose setname matches without regard to letter case.
+const PrintsetRow* FindSetting(const QList<PrintsetRow>& rows, const QString& setname);
+// A flag is on when its row exists with efname "true".
+bool FlagOn(const QList<PrintsetRow>& rows, const QString& setname);
+
+// ---- one-row settings, each written inside the caller's transaction.
+// The row of setname (any case) updated with the column values, or
+// appended with pname and setname when missing. Columns are printset's.
+void UpsertSetting(QSqlDatabase db, const QString& pname, const QString& setname, const QVariantMap& values);
+// Deletes the row of setname (any case) when it is there.
+void DeleteSetting(QSqlDatabase db, const QString& pname, const QString& setname);
+// A flag row exists while the flag is on (efname "true", plus extra values).
+void WriteFlag(QSqlDatabase db, const QString& pname, const QString& setname, bool on, const QVariantMap& extra = {});
+// A spacing row exists only while its value is at least 1 mm.
+void WriteSpacing(QSqlDatabase db, const QString& pname, const QString& setname, const QString& column, int value);
+// A font row exists only while the font is not 宋体 9 points.
+void WriteFont(QSqlDatabase db, const QString& pname, const QString& setname, const QString& face, int points);
+
+// ---- section items of a print path
+// One item a print path supplies for a section.
+struct PrintItem {
+    QString cfname;           // caption; the key the item is located by
+    QString idstring;         // identity; empty: the caption
+    QString content;          // value of "名+值", "名+值+线", "数据值"
+    QString ptype;            // kind; empty for columns
+    QString efname;           // columns: the staged field ("AB1", "AB2", ...)
+    int ord = 0;              // place when appended
+    int width = -1;           // width when appended; < 0: none given
+    bool keepContent = false; // an existing item keeps its content
+    bool onlyWhenMissing = false; // an existing item is left as it is
+};
+// What becomes of the section's items the path no longer supplies.
+enum class Vanished { Keep, SwitchOff, Delete };
+
+// Brings a section of a layout up to date, in one transaction: each item
+// is located by cfname within the section; an existing one gets its
+// content, kind, field and idstring (its ifp, place and size stay as the
+// user chose them), a missing one is appended with ord, cfname, idstring,
+// content, ifp "true", ptype, efname and its width. Items of the section
+// that are not supplied are kept, switched off (ifp "false") or deleted.
+void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& setname, const QList<PrintItem>& items,
+                        Vanished vanished = Vanished::SwitchOff);
+
+// ---- staged tables (local.db): printtemp, printtemp1, printtemp2,
+// listtemp, uptemp, downtemp, tailtemp
+inline const QString kPrintTemp = QStringLiteral("printtemp");
+inline const QString kPageTemp = QStringLiteral("printtemp1");
+inline const QString kLensTemp = QStringLiteral("printtemp2");
+
+// Drops the table when it is there and makes it with text fields of these
+// names, in this order.
+void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& fields);
+void DropTable(QSqlDatabase db, const QString& table);
+bool TableExists(QSqlDatabase db, const QString& table);
+
+// Stages the lines to print in a table of text fields AB1 ... ABn (n = the
+// longest line + 1): AB1 the line number 1, 2, ..., AB2 ... the line's
+// texts, each cut to fieldSize characters. The table is made afresh.
+void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize = 50,
+                     const QString& table = kPrintTemp);
+
+} // namespace PrintLayout

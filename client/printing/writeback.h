@@ -1,0 +1,32 @@
+#pragma once
+// The pieces of the write-back that the print window, its export and the
+// label window share; each runs inside the caller's transaction.
+
+#include "printing/Uprintset.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+
+class QSpinBox;
+
+// The choice of items of the sections (key, staged table): every row of the
+// layout with an idstring in one of them gets ifp "true" and the staged
+// ord, width, lft, tp, height (and caption when copyCaption), or ifp
+// "false" when it is not staged. widthAtLeastOne: a width under 1 is
+// stored as 25 (the print window's items; a label's 0 means automatic).
+void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPair<QString, QString>>& sections, bool copyCaption,
+                         bool widthAtLeastOne);
+
+// A title row: an existing one takes the text, the dialog's face and size
+// (and style words when withStyle); a missing one is made with the text and
+// newFace, newSize, which the dialog takes too.
+void WriteTitle(QSqlDatabase db, const QString& pname, const QString& setname, const QString& text, LayoutFontChoice& font,
+                const QString& newFace, int newSize, bool withStyle);
+
+// "打印纸" and "页边距": an existing row takes the window's values; a
+// missing one is made with A4 297 by 210 portrait, margins 10, 3, 10, 10,
+// and the window is set to match.
+void WritePaperAndMargins(QSqlDatabase db, const QString& pname, const QList<PrintsetRow>& rows, PrintWindowBase& window,
+                          QSpinBox* length, QSpinBox* width, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right);

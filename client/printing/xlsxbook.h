@@ -1,0 +1,60 @@
+#pragma once
+// The spreadsheet the print windows export: one sheet, cells addressed from
+// (1, 1), written to a temporary .xlsx file and opened with the desktop's
+// spreadsheet program.
+
+#include "shell/metadata.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+class ExportBook {
+public:
+    // A new workbook in a new temporary file.
+    ExportBook();
+    ~ExportBook();
+    ExportBook(const ExportBook&) = delete;
+    ExportBook& operator=(const ExportBook&) = delete;
+
+    bool ok() const { return m_book && m_sheet; }
+    // A cell in text format ("@") keeps the text as typed (00123 stays
+    // 00123); any other cell takes a plain number as a number, as the
+    // spreadsheet program does with a typed value.
+    void Set(int row, int column, const QString& value, bool textFormat);
+    // Writes the file; false when it cannot be written.
+    bool Close();
+    QString Path() const { return m_path; }
+
+private:
+    QString m_path;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_text = nullptr;
+};
+
+// Where the next cell of an export goes. Items take two cells, the name
+// with "：" and the value; five items fill a row.
+struct ExportCursor {
+    ExportBook& book;
+    int i = 1, j = 1;
+    void Pair(const QString& name, const QString& value, bool nameAsText);
+    // The printed titles, one a row in column 1, from the current row.
+    void Titles(const QList<PrintsetRow>& printed);
+    // After the table (last: the row under its last line, 0 without a
+    // table): the "下部" items, then the "表尾" items a row further down;
+    // "打印日期" shows the business date.
+    void LowerAndFooter(const QList<PrintsetRow>& printed, int last, bool lowerNamesAsText, const QString& businessDate);
+};
+
+// Opens a written workbook with the desktop's program; false when none
+// opens it. Tests replace the opener.
+using WorkbookOpener = std::function<bool(const QString& path)>;
+WorkbookOpener SetWorkbookOpener(WorkbookOpener opener);
+bool OpenWorkbook(const QString& path);
+
+inline const QString kNoSpreadsheetText = QStringLiteral("请先安装EXCEL。");
