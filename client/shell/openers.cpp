@@ -74,5 +74,6 @@ void RegisterAllWindowOpeners()
     RegisterPickerOpeners();
     RegisterGuideOpeners();
     RegisterSmsOpeners();
+    RegisterBrowserOpeners();
     // Each area that brings its windows adds one line here.
 }

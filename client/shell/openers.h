@@ -48,3 +48,4 @@ void RegisterShellOpeners();   // the login commands and the input dialog
 void RegisterEntryOpeners();   // the document window of every document kind
 void RegisterGuideOpeners();   // navigator, flow pages, reminders, backups, about box
 void RegisterSmsOpeners();     // the commands of the menu 短信管理 (Usms.h)
+void RegisterBrowserOpeners(); // the document browser

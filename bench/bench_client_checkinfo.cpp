@@ -1,0 +1,156 @@
+// The document browser over an account set of 100,000 documents, against an
+// in-process server on loopback: the business history of a year (compose,
+// query, transfer, fill and paint the grid), the executed-order query by a
+// customer name, and a re-sort of the drafts through "排序(&X)".
+#include "browser/Ucheckinfo.h"
+#include "core/Userver.h"
+#include "core/serverstate.h"
+#include "datadir.h"
+#include "pickers/Udialog.h"
+#include "schema.h"
+#include "shell/Udata.h"
+#include "shopset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kDocuments = 100000;
+quint16 g_port = 0;
+
+bool Prepare(QString* error)
+{
+    if (!EnsureTemplate(error))
+        return false;
+    const QString db = QStringLiteral("deroziv");
+    if (!QFile::copy(TemplatePath(), BusinessDbPath(db))) {
+        *error = QStringLiteral("cannot copy the template");
+        return false;
+    }
+    {
+        QSqlDatabase d = OpenDatabaseFile(BusinessDbPath(db), QStringLiteral("bench"), error);
+        if (!d.isOpen())
+            return false;
+        const ShopSet::Size size;
+        ShopSet::Make(d, size);
+        ShopSet::DocumentKind audited;
+        audited.types = { QStringLiteral("零售单"), QStringLiteral("批发单"), QStringLiteral("进货单"), QStringLiteral("收款单"),
+                          QStringLiteral("调拨单"), QStringLiteral("销售退货单") };
+        audited.reversedPerMille = 20;
+        ShopSet::AddDocuments(d, size, kDocuments, audited, 1);
+        ShopSet::DocumentKind executed;
+        executed.types = { QStringLiteral("销售订单"), QStringLiteral("零售订单") };
+        ShopSet::AddDocuments(d, size, kDocuments, executed, 2);
+        ShopSet::DocumentKind drafts = audited;
+        drafts.ifcheck = QStringLiteral("false");
+        drafts.reversedPerMille = 0;
+        ShopSet::AddDocuments(d, size, kDocuments, drafts, 3);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    ServerState::AddAccountSet(QStringLiteral("默认帐套"), db);
+    ServerState::SetActiveSet(QStringLiteral("默认帐套"), db);
+    return true;
+}
+
+int Rows(TFcheckinfo& w)
+{
+    return w.ClientDataSet1.RecordCount();
+}
+
+void Paint(TFcheckinfo& w)
+{
+    w.StringGrid1->viewport()->grab();
+}
+
+void BM_HistoryOfAYear(benchmark::State& state)
+{
+    TFcheckinfo w;
+    w.BrowseMode = QStringLiteral("经营历程");
+    w.StartDate = QStringLiteral("2024-01-01");
+    w.EndDate = QStringLiteral("2024-12-31");
+    w.resize(780, 560);
+    for (auto _ : state) {
+        w.FormShow();
+        Paint(w);
+    }
+    state.counters["rows"] = Rows(w);
+}
+BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ExecutedOrdersByCustomer(benchmark::State& state)
+{
+    TFcheckinfo w;
+    w.BrowseMode = QStringLiteral("已处理销售订单");
+    w.StartDate = QStringLiteral("2024-01-01");
+    w.EndDate = QStringLiteral("2024-12-31");
+    w.resize(780, 560);
+    w.FormShow();
+    SetDialogRunner([](TFdialog& d) {
+        d.Accepted = true;
+        d.Results = { QStringLiteral("customer.name like '%明光%'") };
+    });
+    for (auto _ : state) {
+        w.SpeedButton33Click();
+        Paint(w);
+    }
+    SetDialogRunner({});
+    state.counters["rows"] = Rows(w);
+}
+BENCHMARK(BM_ExecutedOrdersByCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ResortDrafts(benchmark::State& state)
+{
+    TFcheckinfo w;
+    w.BrowseMode = QStringLiteral("业务草稿");
+    w.resize(780, 560);
+    w.FormShow();
+    int turn = 0;
+    SetDialogRunner([&turn](TFdialog& d) {
+        d.Results = { turn++ % 2 ? QStringLiteral("按单据编号排序") : QStringLiteral("按单据日期排序") };
+    });
+    for (auto _ : state) {
+        w.SpeedButton30Click();
+        Paint(w);
+    }
+    SetDialogRunner({});
+    state.counters["rows"] = Rows(w);
+}
+BENCHMARK(BM_ResortDrafts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    SetScriptDir(DataDir());
+    SetDataDir(dir.path());
+    QString error;
+    SocketServer server;
+    if (!Prepare(&error) || !server.start(0, &error, QHostAddress::LocalHost)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    g_port = server.port();
+    Tdata module;
+    data = &module;
+    if (!module.OpenLocalDatabases(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    module.ConnectServer(QStringLiteral("127.0.0.1"), g_port);
+    module.Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-12-31") });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    data = nullptr;
+    server.stop();
+    return 0;
+}
