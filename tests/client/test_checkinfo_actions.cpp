@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QLineEdit>
 
 namespace {
@@ -401,6 +402,78 @@ TEST_F(CheckinfoActions, TemplateIsMadeUsedAndDeleted)
     EXPECT_EQ(questions.last(), QStringLiteral("模板删除后，将不可恢复，是否真的删除？"));
     EXPECT_TRUE(Ids(*w).isEmpty());
     EXPECT_FALSE(One(QStringLiteral("select id from maincheck where id=%1").arg(ids[0])).isValid());
+}
+
+TEST_F(CheckinfoActions, MainWindowOpensTheDraftsAndTheOrders)
+{
+    const qint64 a = Draft(QStringLiteral("零售单"));
+    const qint64 order = Draft(QStringLiteral("进货订单"));
+    QStringList seen;
+    for (const char* control : { "N36", "N105" }) {
+        WhenModal<TFcheckinfo>([&seen](TFcheckinfo* w) {
+            seen << w->windowTitle() + QLatin1Char('|') + w->CurrentDocId();
+            w->close();
+        });
+        m_main->RunControl(QString::fromLatin1(control));
+    }
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("业务草稿|") + Id(a), QStringLiteral("进货订货收货|") + Id(order) }));
+}
+
+TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
+{
+    const qint64 a = Draft(QStringLiteral("零售单"), { { "zy", QStringLiteral("配镜") } });
+    Exec(QStringLiteral("update maincheck set ifcheck='true' where id=%1").arg(a));
+    QList<QStringList> staged;
+    RegisterWindowOpener(QStringLiteral("TFprintset"), [&staged](WindowFields& f) {
+        EXPECT_EQ(f.value(QStringLiteral("PrintName")), QStringLiteral("经营历程打印"));
+        QSqlQuery q(::data->Dbsetdata);
+        EXPECT_TRUE(q.exec(QStringLiteral("select * from ") + f.value(QStringLiteral("PrintTable"))));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            staged << row;
+        }
+    });
+    auto w = Open(QStringLiteral("经营历程"));
+    EXPECT_TRUE(w->Button(QStringLiteral("SpeedButton9"))->isEnabled());
+    auto items = [] {
+        QSqlQuery q(::data->Dbsetdata);
+        q.exec(QStringLiteral("select setname,ord,cfname,efname,ifp,content from printset where pname='经营历程打印' "
+                              "and setname in ('表格','表尾') order by setname,ord,cfname"));
+        QStringList rows;
+        while (q.next())
+            rows << QStringList { q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                  q.value(4).toString(), q.value(5).toString() }.join(QLatin1Char('/'));
+        return rows;
+    };
+    // Switched off in the layout editor: stays off.
+    QSqlQuery off(::data->Dbsetdata);
+    ASSERT_TRUE(off.exec(QStringLiteral("update printset set ifp='false' where pname='经营历程打印' and cfname='眼镜状态'")));
+    w->PrintList();
+    const QStringList first = items();
+    EXPECT_TRUE(first.contains(QStringLiteral("表格/1/行号/AB1/true/")));
+    EXPECT_TRUE(first.contains(QStringLiteral("表格/12/眼镜状态/AB12/false/")));
+    EXPECT_TRUE(first.contains(QStringLiteral("表尾/1/操作员//true/超级用户")));
+    EXPECT_TRUE(first.contains(QStringLiteral("表尾/3/页号//true/")));
+    ASSERT_EQ(staged.size(), 1);
+    EXPECT_EQ(staged[0].size(), 14); // the row number and 13 columns, no hidden ones
+    EXPECT_EQ(staged[0].value(0), QStringLiteral("1"));
+    EXPECT_EQ(staged[0].value(1), QStringLiteral("零售单"));
+    EXPECT_EQ(staged[0].value(12), QStringLiteral("配镜"));
+    QSqlQuery gone(::data->Dbsetdata);
+    EXPECT_FALSE(gone.exec(QStringLiteral("select * from printtemp")));
+    w->PrintList();
+    EXPECT_EQ(items(), first);
+    // An empty list prints nothing.
+    staged.clear();
+    Exec(QStringLiteral("delete from maincheck"));
+    w->FormShow();
+    w->PrintList();
+    EXPECT_TRUE(staged.isEmpty());
+    RegisterWindowOpener(QStringLiteral("TFprintset"), {});
+    w->FormShow();
+    EXPECT_FALSE(w->Button(QStringLiteral("SpeedButton9"))->isEnabled());
 }
 
 } // namespace
