@@ -476,4 +476,32 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
     EXPECT_FALSE(w->Button(QStringLiteral("SpeedButton9"))->isEnabled());
 }
 
+// Pictures of the drafts, the history with a reversed row and an order page,
+// written to the test's folder (and to PQ_SHOTS when set).
+TEST_F(CheckinfoActions, Shots)
+{
+    const qint64 firm2 = Insert("customer", { { "name", QStringLiteral("蓝天眼镜有限公司") }, { "class", QStringLiteral("/批发客户") } });
+    Insert("employee", { { "name", QStringLiteral("王芳") } });
+    Exec(QStringLiteral("update systemset set f_value=(select max(id) from employee) where mkey='标识' and name='employee'"));
+    Draft(QStringLiteral("零售单"), { { "zy", QStringLiteral("配镜") }, { "cjmoney", 358.5 }, { "sfmoney", 358.5 } });
+    Draft(QStringLiteral("批发单"), { { "customerid", firm2 }, { "cjmoney", 1200.456 }, { "sfmoney", 0 } });
+    Draft(QStringLiteral("进货单"), { { "customerid", m_firm }, { "chstoreid", 0 }, { "jhstoreid", m_store }, { "cjmoney", 860 } });
+    const qint64 sold = Draft(QStringLiteral("零售单"), { { "zy", QStringLiteral("隐形眼镜") } });
+    const qint64 back = Draft(QStringLiteral("零售单"), { { "zy", QStringLiteral("太阳镜") } });
+    for (qint64 id : { sold, back })
+        ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), Id(id), QStringLiteral("审核"), QString() }), QStringLiteral("true"));
+    ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), Id(back), QStringLiteral("反冲"), QString() }), QStringLiteral("true"));
+    Draft(QStringLiteral("进货订单"), { { "customerid", m_firm }, { "chstoreid", 0 }, { "jhstoreid", m_store }, { "cjmoney", 2400 } });
+    for (const auto& [mode, name] : { std::pair { QStringLiteral("业务草稿"), QStringLiteral("browser-drafts.png") },
+                                      std::pair { QStringLiteral("经营历程"), QStringLiteral("browser-history.png") },
+                                      std::pair { QStringLiteral("未处理进货订单"), QStringLiteral("browser-orders.png") } }) {
+        auto w = Open(mode);
+        w->show();
+        QCoreApplication::processEvents();
+        const QImage image = w->grab().toImage();
+        EXPECT_TRUE(Drawn(image));
+        SaveShot(image, name, m_dir.path());
+    }
+}
+
 } // namespace
