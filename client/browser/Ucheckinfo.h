@@ -62,6 +62,12 @@ public:
     // Opens the document window; true when it saved the document.
     // *linked gets the pending linked sale of a processing document.
     bool OpenDocument(const QString& entry, const QString& action, const QString& id, qint64* linked = nullptr);
+    // Asks the question, deletes the listed document on the server and takes
+    // its row out; a refusal of the server ("false") says so and refreshes.
+    void DeleteListed(const QString& question, const QString& id);
+    // Asks, calls the generator with the current id and opens the new
+    // draft in the entry; "false" shows the failure.
+    void ConvertAndOpen(const QString& question, const QString& method, const QString& entry);
     // One text field of a look-up; "" when no row.
     QString LookUp(const QString& sql, const QString& field);
 

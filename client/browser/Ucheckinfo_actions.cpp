@@ -61,16 +61,7 @@ void TFcheckinfo::SpeedButton3Click()
         ShowMessage(QStringLiteral("对不起，您只能删除自己录入的单据。"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("单据删除后，将不可恢复，是否真的删除？")))
-        return;
-    const QString reply = ::data->Call(QStringLiteral("writecheckinfo"), { QString(), QStringLiteral("删除"), IdText(id), QString(), QString(), QString(), QString() });
-    if (reply == QLatin1String("false")) {
-        // Audited or gone meanwhile: the list shows what is there now.
-        ShowMessage(kFailed);
-        RefreshKeepRow();
-        return;
-    }
-    RemoveCurrentRow();
+    DeleteListed(QStringLiteral("单据删除后，将不可恢复，是否真的删除？"), id);
 }
 
 void TFcheckinfo::SpeedButton4Click()

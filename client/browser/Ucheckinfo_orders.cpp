@@ -40,15 +40,7 @@ void TFcheckinfo::DeleteOrder()
         ShowMessage(QStringLiteral("对不起，此单据已经执行，不允许删除。"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("单据删除后，将不可恢复，是否真的删除？")))
-        return;
-    const QString reply = ::data->Call(QStringLiteral("writecheckinfo"), { QString(), QStringLiteral("删除"), IdText(id), QString(), QString(), QString(), QString() });
-    if (reply == QLatin1String("false")) {
-        ShowMessage(kFailed);
-        RefreshKeepRow();
-        return;
-    }
-    RemoveCurrentRow();
+    DeleteListed(QStringLiteral("单据删除后，将不可恢复，是否真的删除？"), id);
 }
 
 void TFcheckinfo::MarkExecuted()
@@ -66,49 +58,34 @@ void TFcheckinfo::MarkExecuted()
     StringGrid1->SetRow(row < rows ? row : rows - 1);
 }
 
-void TFcheckinfo::SpeedButton11Click()
+void TFcheckinfo::ConvertAndOpen(const QString& question, const QString& method, const QString& entry)
 {
     const QString id = CurrentDocId();
     if (id.isEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("是否真的根据当前订单的收货数量生成一张进货单？")))
+    if (!AskYesNo(question))
         return;
-    const QString reply = ::data->Call(QStringLiteral("makejhd_checkinfo"), { IdText(id) });
+    const QString reply = ::data->Call(method, { IdText(id) });
     if (reply == QLatin1String("false")) {
         ShowMessage(kFailed);
         return;
     }
-    OpenDocument(QStringLiteral("进货单录入"), kModify, reply);
+    OpenDocument(entry, kModify, reply);
+}
+
+void TFcheckinfo::SpeedButton11Click()
+{
+    ConvertAndOpen(QStringLiteral("是否真的根据当前订单的收货数量生成一张进货单？"), QStringLiteral("makejhd_checkinfo"), QStringLiteral("进货单录入"));
 }
 
 void TFcheckinfo::SpeedButton15Click()
 {
-    const QString id = CurrentDocId();
-    if (id.isEmpty())
-        return;
-    if (!AskYesNo(QStringLiteral("是否真的根据当前订单的发货数量生成一张销售单？")))
-        return;
-    const QString reply = ::data->Call(QStringLiteral("makexsd_checkinfo"), { IdText(id) });
-    if (reply == QLatin1String("false")) {
-        ShowMessage(kFailed);
-        return;
-    }
-    OpenDocument(BrowseMode == kOpenRetailOrders ? QStringLiteral("零售单录入") : QStringLiteral("批发单录入"), kModify, reply);
+    ConvertAndOpen(QStringLiteral("是否真的根据当前订单的发货数量生成一张销售单？"), QStringLiteral("makexsd_checkinfo"), BrowseMode == kOpenRetailOrders ? QStringLiteral("零售单录入") : QStringLiteral("批发单录入"));
 }
 
 void TFcheckinfo::SpeedButton34Click()
 {
-    const QString id = CurrentDocId();
-    if (id.isEmpty())
-        return;
-    if (!AskYesNo(QStringLiteral("是否真的根据当前的销售订单生成一张进货订单？")))
-        return;
-    const QString reply = ::data->Call(QStringLiteral("xsddtojhdd_checkinfo"), { IdText(id) });
-    if (reply == QLatin1String("false")) {
-        ShowMessage(kFailed);
-        return;
-    }
-    OpenDocument(QStringLiteral("进货订单录入"), kModify, reply);
+    ConvertAndOpen(QStringLiteral("是否真的根据当前的销售订单生成一张进货订单？"), QStringLiteral("xsddtojhdd_checkinfo"), QStringLiteral("进货订单录入"));
 }
 
 void TFcheckinfo::SpeedButton25Click()
@@ -142,15 +119,7 @@ void TFcheckinfo::SpeedButton23Click()
     const QString id = CurrentDocId();
     if (id.isEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("模板删除后，将不可恢复，是否真的删除？")))
-        return;
-    const QString reply = ::data->Call(QStringLiteral("writecheckinfo"), { QString(), QStringLiteral("删除"), IdText(id), QString(), QString(), QString(), QString() });
-    if (reply == QLatin1String("false")) {
-        ShowMessage(kFailed);
-        RefreshKeepRow();
-        return;
-    }
-    RemoveCurrentRow();
+    DeleteListed(QStringLiteral("模板删除后，将不可恢复，是否真的删除？"), id);
 }
 
 void TFcheckinfo::SpeedButton24Click()

@@ -2,6 +2,7 @@
 #include "Ucheckinfo.h"
 
 #include "pickers/pickerlinks.h"
+#include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
@@ -89,4 +90,19 @@ bool TFcheckinfo::OpenDocument(const QString& entry, const QString& action, cons
     if (linked)
         *linked = fields.value(QStringLiteral("LinkedDocPending")).toLongLong();
     return fields.value(QStringLiteral("DocSaved")) == QLatin1String("true");
+}
+
+void TFcheckinfo::DeleteListed(const QString& question, const QString& id)
+{
+    if (!AskYesNo(question))
+        return;
+    const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
+                                       { QString(), QStringLiteral("删除"), QString::number(id.toLongLong()), QString(), QString(), QString(), QString() });
+    if (reply == QLatin1String("false")) {
+        // Audited, executed or gone meanwhile: the list shows what is there now.
+        ShowMessage(QStringLiteral("操作失败。"));
+        RefreshKeepRow();
+        return;
+    }
+    RemoveCurrentRow();
 }
