@@ -79,5 +79,6 @@ void RegisterAllWindowOpeners()
     RegisterBaseinfoOpeners();
     RegisterSettingsOpeners();
     RegisterPrintingOpeners();
+    RegisterBrowserOpeners();
     // Each area that brings its windows adds one line here.
 }

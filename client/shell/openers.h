@@ -49,3 +49,4 @@ void RegisterEntryOpeners();   // the document window of every document kind
 void RegisterGuideOpeners();   // navigator, flow pages, reminders, backups, about box
 void RegisterSmsOpeners();     // the commands of the menu 短信管理 (Usms.h)
 void RegisterBaseinfoOpeners(); // the record editor of every base kind
+void RegisterBrowserOpeners(); // the document browser

@@ -1,0 +1,206 @@
+// The document browser over an account set of 100,000 documents, against an
+// in-process server on loopback: the business history of a year (compose,
+// query, transfer, fill and paint the grid), the executed-order query by a
+// customer name, and a re-sort of the drafts through "排序(&X)".
+#include "browser/Ucheckinfo.h"
+#include "datadir.h"
+#include "pickers/Udialog.h"
+#include "schema.h"
+#include "shell/Udata.h"
+#include "shopset.h"
+#include "wire.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kDocuments = 100000;
+
+// The server program beside the benchmarks, on a free port with a data
+// folder of its own; it makes its account set from the shipped scripts.
+bool StartServer(QProcess& process, const QString& dataDir, quint16* port, QString* error)
+{
+    for (const char* folder : { "schema", "seed" })
+        QFile::link(QStringLiteral(PQ_SOURCE_DIR "/data/") + QLatin1String(folder), dataDir + QLatin1Char('/') + QLatin1String(folder));
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        *port = probe.serverPort();
+    }
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(PQ_BINARY_DIR "/bin/server"), { QStringLiteral("--data-dir"), dataDir, QStringLiteral("--port"), QString::number(*port) });
+    if (!process.waitForStarted(10000)) {
+        *error = process.errorString();
+        return false;
+    }
+    for (int i = 0; i < 600; ++i) {
+        WireClient probe;
+        if (probe.connectTo(QStringLiteral("127.0.0.1"), *port, 1000)) {
+            try {
+                probe.call(QStringLiteral("Isactive"));
+                return true;
+            } catch (const std::exception&) {
+            }
+        }
+        QThread::msleep(100);
+    }
+    *error = QStringLiteral("the server did not answer");
+    return false;
+}
+
+// The shop set written into the server's account set.
+bool FillShopSet(const QString& file, QString* error)
+{
+    QSqlDatabase d = OpenDatabaseFile(file, QStringLiteral("bench"), error);
+    if (!d.isOpen())
+        return false;
+    const ShopSet::Size size;
+    ShopSet::Make(d, size);
+    ShopSet::DocumentKind audited;
+    audited.types = { QStringLiteral("零售单"), QStringLiteral("批发单"), QStringLiteral("进货单"), QStringLiteral("收款单"),
+                      QStringLiteral("调拨单"), QStringLiteral("销售退货单") };
+    audited.reversedPerMille = 20;
+    ShopSet::AddDocuments(d, size, kDocuments, audited, 1);
+    ShopSet::DocumentKind executed;
+    executed.types = { QStringLiteral("销售订单"), QStringLiteral("零售订单") };
+    ShopSet::AddDocuments(d, size, kDocuments, executed, 2);
+    ShopSet::DocumentKind drafts = audited;
+    drafts.ifcheck = QStringLiteral("false");
+    drafts.reversedPerMille = 0;
+    ShopSet::AddDocuments(d, size, kDocuments, drafts, 3);
+    d = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    return true;
+}
+
+int Rows(TFcheckinfo& w)
+{
+    return w.ClientDataSet1.RecordCount();
+}
+
+void Paint(TFcheckinfo& w)
+{
+    w.StringGrid1->viewport()->grab();
+}
+
+void BM_HistoryOfAYear(benchmark::State& state)
+{
+    TFcheckinfo w;
+    w.BrowseMode = QStringLiteral("经营历程");
+    w.StartDate = QStringLiteral("2024-01-01");
+    w.EndDate = QStringLiteral("2024-12-31");
+    w.resize(780, 560);
+    for (auto _ : state) {
+        w.FormShow();
+        Paint(w);
+    }
+    state.counters["rows"] = Rows(w);
+}
+BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The parts of the history load: the provider query alone (server, wire,
+// client decoding), then the grid filled from the rows already there.
+void BM_HistoryQueryOnly(benchmark::State& state)
+{
+    TFcheckinfo w;
+    w.BrowseMode = QStringLiteral("经营历程");
+    w.StartDate = QStringLiteral("2024-01-01");
+    w.EndDate = QStringLiteral("2024-12-31");
+    w.FormShow();
+    const QString sql = w.ClientDataSet1.CommandText;
+    for (auto _ : state)
+        w.ClientDataSet1.Open(sql);
+    state.counters["rows"] = Rows(w);
+}
+BENCHMARK(BM_HistoryQueryOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ExecutedOrdersByCustomer(benchmark::State& state)
+{
+    TFcheckinfo w;
+    w.BrowseMode = QStringLiteral("已处理销售订单");
+    w.StartDate = QStringLiteral("2024-01-01");
+    w.EndDate = QStringLiteral("2024-12-31");
+    w.resize(780, 560);
+    w.FormShow();
+    SetDialogRunner([](TFdialog& d) {
+        d.Accepted = true;
+        d.Results = { QStringLiteral("customer.name like '%明光%'") };
+    });
+    for (auto _ : state) {
+        w.SpeedButton33Click();
+        Paint(w);
+    }
+    SetDialogRunner({});
+    state.counters["rows"] = Rows(w);
+}
+BENCHMARK(BM_ExecutedOrdersByCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ResortDrafts(benchmark::State& state)
+{
+    TFcheckinfo w;
+    w.BrowseMode = QStringLiteral("业务草稿");
+    w.resize(780, 560);
+    w.FormShow();
+    int turn = 0;
+    SetDialogRunner([&turn](TFdialog& d) {
+        d.Results = { turn++ % 2 ? QStringLiteral("按单据编号排序") : QStringLiteral("按单据日期排序") };
+    });
+    for (auto _ : state) {
+        w.SpeedButton30Click();
+        Paint(w);
+    }
+    SetDialogRunner({});
+    state.counters["rows"] = Rows(w);
+}
+BENCHMARK(BM_ResortDrafts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString serverData = dir.filePath(QStringLiteral("server"));
+    const QString clientData = dir.filePath(QStringLiteral("client"));
+    QDir().mkpath(serverData);
+    QDir().mkpath(clientData);
+    SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+    SetDataDir(clientData);
+    QString error;
+    QProcess server;
+    quint16 port = 0;
+    if (!StartServer(server, serverData, &port, &error) || !FillShopSet(serverData + QStringLiteral("/deroziv.db"), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    int status = 0;
+    {
+        Tdata module;
+        data = &module;
+        if (!module.OpenLocalDatabases(&error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        module.ConnectServer(QStringLiteral("127.0.0.1"), port);
+        module.Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-12-31") });
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        data = nullptr;
+    }
+    server.terminate();
+    server.waitForFinished(10000);
+    return status;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// A shop's account set made up for benchmarks, the same for a given size on
+// every run: stores, customers, agents and business documents over a year.
+// Make() writes the base records; AddDocuments() adds documents of a kind
+// (types, audit state, share of reversed ones) and can be called for each
+// kind a benchmark needs. Extend it here (goods, lines, stock) rather than
+// copying it.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace ShopSet {
+
+struct Size {
+    int stores = 8;
+    int customers = 2000;
+    int agents = 40;
+};
+
+struct DocumentKind {
+    QStringList types;              // picked in turn
+    QString ifcheck = QStringLiteral("true");
+    int reversedPerMille = 0;       // share of reversed documents
+    QDate first = QDate(2024, 1, 1);
+    int days = 366;                 // dates spread over this many days
+};
+
+// A fixed-sequence random source (the same numbers on every run).
+class Random {
+public:
+    explicit Random(quint64 seed) : m_state(seed) { }
+    quint32 Next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return quint32(m_state >> 33);
+    }
+    int Below(int n) { return n > 0 ? int(Next() % quint32(n)) : 0; }
+
+private:
+    quint64 m_state;
+};
+
+inline void Run(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+inline void Make(QSqlDatabase db, const Size& size)
+{
+    QSqlQuery q(db);
+    db.transaction();
+    for (const char* table : { "store", "customer", "employee", "maincheck", "detailcheck" }) {
+        q.prepare(QStringLiteral("delete from ") + QLatin1String(table));
+        Run(q);
+    }
+    q.prepare(QStringLiteral("insert into store (id, number, name) values (?, ?, ?)"));
+    for (int i = 1; i <= size.stores; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("ST%1").arg(i, 3, 10, QLatin1Char('0')));
+        q.addBindValue(i == 1 ? QStringLiteral("总店") : QStringLiteral("分店%1").arg(i));
+        Run(q);
+    }
+    static const char* const kSurnames[] = { "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周" };
+    q.prepare(QStringLiteral("insert into customer (id, number, name, class) values (?, ?, ?, ?)"));
+    for (int i = 1; i <= size.customers; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("KH%1").arg(i, 6, 10, QLatin1Char('0')));
+        const bool firm = i % 5 == 0;
+        q.addBindValue(firm ? QStringLiteral("明光眼镜%1号").arg(i) : QString::fromUtf8(kSurnames[i % 10]) + QStringLiteral("客户%1").arg(i));
+        q.addBindValue(firm ? QStringLiteral("/批发客户") : QStringLiteral("/零售客户"));
+        Run(q);
+    }
+    q.prepare(QStringLiteral("insert into employee (id, number, name) values (?, ?, ?)"));
+    for (int i = 1; i <= size.agents; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("YG%1").arg(i, 3, 10, QLatin1Char('0')));
+        q.addBindValue(QString::fromUtf8(kSurnames[i % 10]) + QStringLiteral("员工%1").arg(i));
+        Run(q);
+    }
+    db.commit();
+}
+
+// Adds count documents of the kind; ids follow the highest id so far.
+inline void AddDocuments(QSqlDatabase db, const Size& size, int count, const DocumentKind& kind, quint64 seed = 1)
+{
+    Random random(seed);
+    QSqlQuery top(db);
+    top.prepare(QStringLiteral("select ifnull(max(id), 0) from maincheck"));
+    Run(top);
+    top.next();
+    qint64 id = top.value(0).toLongLong();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, runner, zy, customerid, agentid, "
+                             "chstoreid, jhstoreid, cjmoney, sfmoney, ddbh, yjstate) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (int i = 0; i < count; ++i) {
+        ++id;
+        const QString type = kind.types[i % kind.types.size()];
+        const bool purchase = type.startsWith(QStringLiteral("进货"));
+        const int store = 1 + random.Below(size.stores);
+        const double amount = 10 + random.Below(500000) / 100.0;
+        q.addBindValue(id);
+        q.addBindValue(QStringLiteral("D%1").arg(id, 8, 10, QLatin1Char('0')));
+        q.addBindValue(type);
+        q.addBindValue(kind.first.addDays(random.Below(kind.days)).toString(Qt::ISODate));
+        q.addBindValue(kind.ifcheck);
+        q.addBindValue(random.Below(1000) < kind.reversedPerMille ? QStringLiteral("true") : QStringLiteral("false"));
+        q.addBindValue(QStringLiteral("超级用户"));
+        q.addBindValue(QStringLiteral("摘要%1").arg(random.Below(100)));
+        q.addBindValue(1 + random.Below(size.customers));
+        q.addBindValue(1 + random.Below(size.agents));
+        q.addBindValue(purchase ? 0 : store);
+        q.addBindValue(purchase ? store : 0);
+        q.addBindValue(amount);
+        q.addBindValue(random.Below(2) ? amount : 0.0);
+        q.addBindValue(QStringLiteral("DD%1").arg(random.Below(100000), 6, 10, QLatin1Char('0')));
+        q.addBindValue(type == QLatin1String("零售单") ? QStringLiteral("已取镜") : QString());
+        Run(q);
+    }
+    db.commit();
+}
+
+} // namespace ShopSet

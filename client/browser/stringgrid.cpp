@@ -1,0 +1,205 @@
+#include "stringgrid.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QPalette>
+
+void StringMatrix::SetColCount(int count)
+{
+    count = qMax(0, count);
+    while (m_cols.size() > count)
+        m_cols.removeLast();
+    while (m_cols.size() < count) {
+        Column c;
+        c.cells.resize(m_rowCount);
+        m_cols.append(c);
+    }
+    FixedCols = qMin(FixedCols, count);
+}
+
+void StringMatrix::SetRowCount(int count)
+{
+    m_rowCount = qMax(1, count);
+    for (Column& c : m_cols)
+        c.cells.resize(m_rowCount);
+}
+
+void StringMatrix::Reserve(int rows)
+{
+    for (Column& c : m_cols)
+        c.cells.reserve(rows);
+}
+
+QString StringMatrix::Cell(int col, int row) const
+{
+    if (col < 0 || col >= ColCount() || row < 0 || row >= m_rowCount)
+        return QString();
+    return m_cols[col].cells[row];
+}
+
+void StringMatrix::SetCell(int col, int row, const QString& text)
+{
+    if (col < 0 || col >= ColCount() || row < 0 || row >= m_rowCount)
+        return;
+    m_cols[col].cells[row] = text;
+}
+
+void StringMatrix::ClearRow(int row)
+{
+    for (int c = 0; c < ColCount(); ++c)
+        SetCell(c, row, QString());
+}
+
+void StringMatrix::CopyRow(int from, int to)
+{
+    for (int c = 0; c < ColCount(); ++c)
+        SetCell(c, to, Cell(c, from));
+}
+
+void StringMatrix::SetColWidth(int col, int width)
+{
+    if (col >= 0 && col < ColCount())
+        m_cols[col].width = width;
+}
+
+void StringMatrix::SetColHidden(int col, bool hidden)
+{
+    if (col >= 0 && col < ColCount())
+        m_cols[col].hidden = hidden;
+}
+
+QString CellText(const QVariant& value, bool floating)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    QString text;
+    if (floating || value.typeId() == QMetaType::Double) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        text = ok ? QString::number(v, 'g', 15) : value.toString();
+        if (ok && text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+            text = QString::number(v, 'f', 6);
+        const QStringList parts = text.split(QLatin1Char('.'));
+        if (parts.size() == 2)
+            return parts[0] + QLatin1Char('.') + parts[1].left(2);
+        return text;
+    }
+    return value.toString();
+}
+
+void StringGridModel::CellsChanged()
+{
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_matrix.RowCount() - 1;
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_matrix.ColCount();
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + 1;
+    if (role == Qt::DisplayRole)
+        return m_matrix.Cell(index.column(), row);
+    if (role == Qt::ForegroundRole && ReversedFlagCol >= 0 && m_matrix.Cell(ReversedFlagCol, row) == QLatin1String("true"))
+        return QColor(Qt::red);
+    if (role == Qt::BackgroundRole && index.column() < m_matrix.FixedCols)
+        return QPalette().color(QPalette::Button);
+    return {};
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_matrix.Cell(section, 0);
+    return {};
+}
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), m_model(new StringGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Selected rows keep the highlight when the grid loses the focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+    SetLargeFont(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (!Matrix().ColHidden(col))
+            Matrix().SetColWidth(col, size);
+    });
+}
+
+void TStringGrid::SetLargeFont(bool large)
+{
+    QFont f = font();
+    f.setFamily(QStringLiteral("宋体"));
+    f.setPointSize(large ? 12 : 9);
+    setFont(f);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(large ? 22 : 17);
+}
+
+void TStringGrid::ApplyLayout()
+{
+    const StringMatrix& m = m_model->Matrix();
+    for (int c = 0; c < m.ColCount(); ++c) {
+        setColumnHidden(c, m.ColHidden(c));
+        if (!m.ColHidden(c)) {
+            QSignalBlocker quiet(horizontalHeader());
+            setColumnWidth(c, m.ColWidth(c));
+        }
+    }
+}
+
+int TStringGrid::TotalWidth() const
+{
+    const StringMatrix& m = m_model->Matrix();
+    int total = 0;
+    for (int c = 0; c < m.ColCount(); ++c)
+        total += m.ColWidth(c);
+    return total;
+}
+
+int TStringGrid::Row() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void TStringGrid::SetRow(int row)
+{
+    if (row < 1 || row >= m_model->Matrix().RowCount())
+        return;
+    int col = 0;
+    while (col < m_model->columnCount() && isColumnHidden(col))
+        ++col;
+    setCurrentIndex(m_model->index(row - 1, col));
+    selectRow(row - 1);
+}
+
+QList<int> TStringGrid::ColumnsInShownOrder() const
+{
+    QList<int> cols;
+    for (int v = 0; v < horizontalHeader()->count(); ++v)
+        cols.append(horizontalHeader()->logicalIndex(v));
+    return cols;
+}

@@ -1,0 +1,104 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+
+// The cells of a list grid as a string matrix: row 0 holds the captions,
+// data rows start at 1; cells are addressed by column and row. The first
+// FixedCols columns are the fixed ones (hidden keys, then the row number);
+// hidden columns stay in the matrix but are not shown. Plain data: the list
+// windows fill it, the model shows it under a QTableView.
+class StringMatrix {
+public:
+    int ColCount() const { return int(m_cols.size()); }
+    int RowCount() const { return m_rowCount; }
+    // Columns added are empty; rows added are blank; shrinking drops cells.
+    void SetColCount(int count);
+    void SetRowCount(int count);
+
+    QString Cell(int col, int row) const;
+    void SetCell(int col, int row, const QString& text);
+    // Every cell of the row emptied.
+    void ClearRow(int row);
+    // Row from copied over row to.
+    void CopyRow(int from, int to);
+
+    int ColWidth(int col) const { return col >= 0 && col < ColCount() ? m_cols[col].width : 0; }
+    void SetColWidth(int col, int width);
+    bool ColHidden(int col) const { return col >= 0 && col < ColCount() && m_cols[col].hidden; }
+    void SetColHidden(int col, bool hidden);
+
+    int FixedCols = 0;
+
+    // Reserves room for that many rows in every column (a load of a known
+    // size fills without reallocating).
+    void Reserve(int rows);
+
+private:
+    struct Column {
+        QStringList cells;
+        int width = 64;
+        bool hidden = false;
+    };
+    QList<Column> m_cols;
+    int m_rowCount = 1;
+};
+
+// A value as a list cell: floating-point numbers cut (not rounded) to two
+// decimals, 12.345 -> "12.34", 12.5 -> "12.5", -0.129 -> "-0.12"; other
+// values as their text; NULL as "".
+QString CellText(const QVariant& value, bool floating);
+
+// The model of a StringMatrix: view row r is matrix row r + 1, the captions
+// are the horizontal header. Rows whose ReversedFlagCol cell is "true" are
+// painted red.
+class StringGridModel : public QAbstractTableModel {
+public:
+    explicit StringGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) { }
+    StringMatrix& Matrix() { return m_matrix; }
+    const StringMatrix& Matrix() const { return m_matrix; }
+    // Call around changes of the matrix's shape or many cells.
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    // Tells the views that the cells of the matrix changed (same shape).
+    void CellsChanged();
+
+    int ReversedFlagCol = -1;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    StringMatrix m_matrix;
+};
+
+// The grid of the list windows: a QTableView over a StringGridModel, rows
+// selected whole, columns sizable and movable. Widths and hidden columns
+// come from the matrix (ApplyLayout) and go back into it when the user
+// drags a column border.
+class TStringGrid : public QTableView {
+public:
+    explicit TStringGrid(QWidget* parent = nullptr);
+    StringGridModel* GridModel() const { return m_model; }
+    StringMatrix& Matrix() { return m_model->Matrix(); }
+
+    // Shows the matrix's widths and hidden columns.
+    void ApplyLayout();
+    // Sum of the widths of every column, hidden ones included.
+    int TotalWidth() const;
+    // The current data row as a matrix row (1 …); 0 when none.
+    int Row() const;
+    void SetRow(int row);
+    // Columns in the order shown (the user may have moved them).
+    QList<int> ColumnsInShownOrder() const;
+    // Font size and default row height (9 and 17, or 12 and 22 large).
+    void SetLargeFont(bool large);
+
+private:
+    StringGridModel* m_model;
+};
