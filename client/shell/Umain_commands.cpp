@@ -117,7 +117,7 @@ void TFmain::N171Click()
 
 void TFmain::N243Click()
 {
-    if (OperatorName != QLatin1String("超级用户")) {
+    if (OperatorName != QStringLiteral("超级用户")) {
         Say(QStringLiteral("只有超级用户才有此项操作的权限。"));
         return;
     }

@@ -111,23 +111,32 @@ TEST_F(Cards, TopUpPaymentAndSwipeModesCheckInOrder)
 
 TEST_F(Cards, LeavingTheCardFieldShowsTheBalanceAndCancelNeedsNoCard)
 {
-    DialogRun run = RunDialogCase(*m_captured, S("储值卡充值"), {}, {}, {}, [](TFdialog& d) {
+    DialogScript script;
+    script.Then([](TFdialog& d) {
         EXPECT_EQ(d.windowTitle(), S("储值卡充值"));
-        EXPECT_TRUE(d.findChild<QToolButton*>(S("cardDetail"))->isEnabled() == DetailWindowAvailable());
+        EXPECT_EQ(d.findChild<QToolButton*>(S("cardDetail"))->isEnabled(), DetailWindowAvailable());
         d.Find<QLineEdit>(S("edit1"))->setText(S("K001"));
         d.focusNextChild();
         QCoreApplication::processEvents();
         EXPECT_EQ(d.Text(S("cardmoney")), S("150"));
+        // Leaving it empty brings the focus back with the message.
+        d.Find<QLineEdit>(S("edit1"))->setFocus();
+        d.Find<QLineEdit>(S("edit1"))->clear();
+        d.focusNextChild();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.focusWidget(), d.Control(S("edit1")));
         d.CancelButton->click();
     });
-    EXPECT_FALSE(run.accepted);
-    EXPECT_TRUE(run.results.isEmpty());
-    EXPECT_TRUE(run.shown.isEmpty());
+    DialogOutcome outcome = AskDialog(S("储值卡充值"));
+    EXPECT_FALSE(outcome.accepted);
+    EXPECT_TRUE(outcome.results.isEmpty());
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { S("请输入储值卡号。"), S("提示") } }));
 
-    // Cancel straight away: no look-up, no box.
-    run = RunDialogCase(*m_captured, S("储值卡消费"), {}, {}, {}, [](TFdialog& d) { d.CancelButton->click(); });
-    EXPECT_FALSE(run.accepted);
-    EXPECT_TRUE(run.shown.isEmpty()) << run.shown.value(0).text.toStdString();
+    // Cancel straight away with the card field empty: no look-up, no box.
+    script.Then([](TFdialog& d) { d.CancelButton->click(); });
+    outcome = AskDialog(S("储值卡消费"));
+    EXPECT_FALSE(outcome.accepted);
+    EXPECT_EQ(m_captured->shown.size(), 1) << m_captured->shown.last().text.toStdString();
 }
 
 TEST_F(Cards, CommandsStoreTheMovementAndShowTheNewBalance)

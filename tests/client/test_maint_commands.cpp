@@ -155,7 +155,7 @@ TEST_F(MaintCommands, ErrorCorrectionOnlyForTheSuperUser)
     EXPECT_TRUE(window.opened.isEmpty());
     m_main->OperatorName = S("超级用户");
     m_main->N243Click();
-    EXPECT_EQ(window.opened.size(), 1);
+    EXPECT_EQ(window.opened.size(), 1) << Texts().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(MaintCommands, SwipeOpensTheCustomerByItsClass)
@@ -209,7 +209,7 @@ TEST_F(MaintCommands, AttendanceDeletedBetweenBothDatesIncluded)
     {
         Questions questions;
         DialogScript script;
-        script.Then(range("2024-03-01' or '1'='1", "2024-03-04"));
+        script.Then(range("2024-03-05' or '1'='1", "2024-03-09"));
         m_main->N236Click();
         EXPECT_EQ(questions.asked, L({ "是否真的删除某段时间内的考勤记录？" }));
     }
