@@ -5,6 +5,7 @@
 #include "dialogcases.h"
 #include "dialogscript.h"
 #include "documentfixture.h"
+#include "loginfixture.h"
 #include "pickers/cardstatement.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Uerrorcl.h"
@@ -38,26 +39,6 @@ QStringList L(std::initializer_list<const char*> texts)
         list.append(S(t));
     return list;
 }
-
-// Stands in for a window: records the fields of each opening and runs also.
-class StandIn {
-public:
-    StandIn(const QString& target, std::function<void(WindowFields&)> also = {}) : m_target(target)
-    {
-        m_previous = FindWindowOpener(target);
-        RegisterWindowOpener(target, [this, also](WindowFields& fields) {
-            opened.append(fields);
-            if (also)
-                also(fields);
-        });
-    }
-    ~StandIn() { RegisterWindowOpener(m_target, m_previous); }
-    QList<WindowFields> opened;
-
-private:
-    QString m_target;
-    WindowOpener m_previous;
-};
 
 class Cards : public DocumentFixture {
 protected:
@@ -253,7 +234,7 @@ TEST_F(Cards, StatementIsStagedForTheDetailWindowAndDroppedAfter)
            "(5, 1, '2024-02-10', '乙', '消费二', 0, 20), (4, 1, '2024-02-10', '乙', '充值二', 10.5, 0), "
            "(6, 1, '2024-02-29', '丙', '末日', 0, 1), (7, 1, '2024-03-01', '丙', '期后', 0, 99)"));
     QStringList staged, conditions;
-    StandIn detail(S("TFqdetail"), [&](WindowFields& fields) {
+    ScopedOpener detail(S("TFqdetail"), [&](WindowFields& fields) {
         EXPECT_EQ(fields.value(S("DetailName")), S("储值卡明细查询"));
         EXPECT_EQ(fields.value(S("ParentWhere")), QString());
         QSqlQuery q(m_module->Dbsetdata);

@@ -7,6 +7,7 @@
 // what they lead to is missing.
 #include "dialogscript.h"
 #include "documentfixture.h"
+#include "loginfixture.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Uerrorcl.h"
 #include "shell/Ukhclear.h"
@@ -28,25 +29,6 @@ QStringList L(std::initializer_list<const char*> texts)
         list.append(S(t));
     return list;
 }
-
-class StandIn {
-public:
-    StandIn(const QString& target, std::function<void(WindowFields&)> also = {}) : m_target(target)
-    {
-        m_previous = FindWindowOpener(target);
-        RegisterWindowOpener(target, [this, also](WindowFields& fields) {
-            opened.append(fields);
-            if (also)
-                also(fields);
-        });
-    }
-    ~StandIn() { RegisterWindowOpener(m_target, m_previous); }
-    QList<WindowFields> opened;
-
-private:
-    QString m_target;
-    WindowOpener m_previous;
-};
 
 // Answers the questions in turn (Yes when the list runs out) and records them.
 class Questions {
@@ -105,7 +87,7 @@ TEST_F(MaintCommands, WagesCopyFromTheMonthBeforeAndAskBeforeReplacing)
     Exec(S("insert into pay (id, nf, yf, employeename, yfmoney) values (1, '2012', '12', '张三', 3000), (2, '2012', '12', '李四', 2800)"));
     Exec(S("update systemset set f_value='2' where mkey='标识' and name='pay'"));
     m_main->BusinessDate = S("2013-01-15");
-    StandIn list(S("TFbaseinfo"));
+    ScopedOpener list(S("TFbaseinfo"));
     {
         Questions questions;
         DialogScript script;
@@ -148,7 +130,7 @@ TEST_F(MaintCommands, WagesCopyFromTheMonthBeforeAndAskBeforeReplacing)
 
 TEST_F(MaintCommands, ErrorCorrectionOnlyForTheSuperUser)
 {
-    StandIn window(S("TFerrorcl"));
+    ScopedOpener window(S("TFerrorcl"));
     m_main->OperatorName = S("张三"); // whatever rights he holds
     m_main->N243Click();
     EXPECT_EQ(Texts(), L({ "只有超级用户才有此项操作的权限。" }));
@@ -164,7 +146,7 @@ TEST_F(MaintCommands, SwipeOpensTheCustomerByItsClass)
     Exec(S("insert into customer (id, number, name, class, hykh, bp) values "
            "(11, 'L1', '零售甲', '/零售客户', 'H001', '13900000001'), (12, 'P1', '批发乙', '/批发客户/眼镜店', 'H002', ''), "
            "(13, 'G1', '供货丙', '/供货商', '', '13900000003'), (14, 'Q1', '其他丁', '/其他', 'H004', '')"));
-    StandIn record(S("TFwbaseinfo"));
+    ScopedOpener record(S("TFwbaseinfo"));
     const QList<std::pair<const char*, const char*>> cases {
         { "H001", "零售客户录入|11" }, { "13900000001", "零售客户录入|11" }, { "H002", "批发客户录入|12" },
         { "13900000003", "供货商录入|13" }, { "H004", "零售客户录入|14" },
@@ -357,7 +339,7 @@ TEST_F(MaintCommands, CommandsWaitForWhatTheyLeadTo)
     EXPECT_EQ(available("N141"), HasWindowOpener(S("TFbaseinfo")));
     EXPECT_EQ(available("SpeedButton14"), HasWindowOpener(S("TFwbaseinfo")));
     {
-        StandIn list(S("TFbaseinfo")), record(S("TFwbaseinfo"));
+        ScopedOpener list(S("TFbaseinfo")), record(S("TFwbaseinfo"));
         EXPECT_TRUE(available("N141"));
         EXPECT_TRUE(available("SpeedButton14"));
     }
