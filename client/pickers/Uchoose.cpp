@@ -5,6 +5,7 @@
 #include "pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
+#include "shell/localstage.h"
 #include "shell/metadata.h"
 #include "sqltext.h"
 #include "treetext.h"
@@ -863,26 +864,12 @@ void TFchoose::SpeedButton7Click()
                          + SqlIdText(id));
     const QList<StockShare> shares = StockDistribution(ClientDataSet2->Rows());
     ClientDataSet2->Close();
-    {
-        QSqlQuery q(meta);
-        q.prepare(QStringLiteral("drop table if exists readtemp"));
-        LocalExec(q);
-        q.prepare(QStringLiteral("create table readtemp (id INTEGER, storename TEXT, kcnumber REAL, cbjj REAL, kcmoney REAL)"));
-        LocalExec(q);
-        for (const StockShare& s : shares) {
-            q.prepare(QStringLiteral("insert into readtemp (id, storename, kcnumber, cbjj, kcmoney) values (?, ?, ?, ?, ?)"));
-            q.addBindValue(s.goodsId);
-            q.addBindValue(s.storeName);
-            q.addBindValue(s.kcnumber);
-            q.addBindValue(s.hasCbjj ? QVariant(s.cbjj) : QVariant(QMetaType(QMetaType::Double)));
-            q.addBindValue(s.kcmoney);
-            LocalExec(q);
-        }
-    }
+    QList<QVariantList> rows;
+    for (const StockShare& s : shares)
+        rows.append({ s.goodsId, s.storeName, s.kcnumber, s.hasCbjj ? QVariant(s.cbjj) : QVariant(QMetaType(QMetaType::Double)), s.kcmoney });
+    StageLocalTable(meta, QStringLiteral("readtemp"), { QStringLiteral("id INTEGER"), QStringLiteral("storename TEXT"), QStringLiteral("kcnumber REAL"), QStringLiteral("cbjj REAL"), QStringLiteral("kcmoney REAL") }, rows);
     OpenDetailWindow(QStringLiteral("商品分布查询"), QStringLiteral("成本均价"), QString());
-    QSqlQuery drop(meta);
-    drop.prepare(QStringLiteral("drop table if exists readtemp"));
-    LocalExec(drop);
+    DropLocalTable(meta, QStringLiteral("readtemp"));
 }
 
 // ---- closing, keys

@@ -552,6 +552,7 @@ void RegisterDialogFamilies()
     RegisterCustomerDialogModes();
     RegisterValueDialogModes();
     RegisterSmsDialogModes();
+    RegisterCardDialogModes();
     // Each further family of modes adds one line here.
 }
 

@@ -58,6 +58,15 @@ public:
     void N212Click(); // 更换帐套
     void N216Click(); // 修改密码
     void N197Click(); // 用负库存商品生成进货订单
+    // The maintenance commands (Umain_commands.cpp).
+    void N141Click(); // 工资录入
+    void N171Click(); // 客户清理
+    void N243Click(); // 误差处理
+    void SpeedButton14Click(); // 刷卡【Alt+S】
+    void N234Click(); // 反月结
+    void N236Click(); // 删除考勤记录
+    void N261Click(); // 储值卡充值
+    void N262Click(); // 储值卡消费
 
     // ---- rights
     // Whether the operator holds the right; message: show the refusal.

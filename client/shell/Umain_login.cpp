@@ -229,5 +229,5 @@ void RegisterShellOpeners()
     RegisterWindowOpener(QStringLiteral("N153Click"), [](WindowFields&) { Fmain->N153Click(); });
     RegisterWindowOpener(QStringLiteral("N212Click"), [](WindowFields&) { Fmain->N212Click(); });
     RegisterWindowOpener(QStringLiteral("N216Click"), [](WindowFields&) { Fmain->N216Click(); });
-    RegisterWindowOpener(QStringLiteral("N197Click"), [](WindowFields&) { Fmain->N197Click(); });
+    RegisterCommandOpeners();
 }

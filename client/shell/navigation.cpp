@@ -356,7 +356,7 @@ QList<NavEntry> BuildTable()
       << Report("N99", "辅助功能", "物价管理", "物价管理权限", "商品价格查询")
       << Sep(Window("N138", P::Menu, "辅助功能", "标准流程", R::None, {}, "TFflow"))
       << Window("N245", P::Menu, "辅助功能", "简易流程", R::None, {}, "TFeasyflow");
-    t << Command("N141", "辅助功能/工资管理", "工资录入", { "工资管理权限" })
+    t << Needs(Command("N141", "辅助功能/工资管理", "工资录入", { "工资管理权限" }), { "TFbaseinfo" })
       << Report("N142", "辅助功能/工资管理", "职员工资查询", "工资管理权限", "职员工资查询")
       << Report("N143", "辅助功能/工资管理", "部门工资查询", "工资管理权限", "部门工资查询");
     t << Short(Window("N155", P::Menu, "辅助功能/考勤管理", "职员签到", R::None, {}, "TFdialog",
@@ -433,7 +433,7 @@ QList<NavEntry> BuildTable()
     t << Sep(Forward("SpeedButton11", P::SecondBar, "", "事务提醒", "N273"))
       << Sep(Forward("SpeedButton13", P::SecondBar, "", "配镜记录", "N174"))
       << Sep(Forward("SpeedButton15", P::SecondBar, "", "客商查询", "N120"))
-      << Sep(Window("SpeedButton14", P::SecondBar, "", "刷卡【Alt+S】", R::InHandler, { "零售客户录入权限" }, "SpeedButton14Click"))
+      << Sep(Needs(Window("SpeedButton14", P::SecondBar, "", "刷卡【Alt+S】", R::InHandler, { "零售客户录入权限" }, "SpeedButton14Click"), { "TFwbaseinfo" }))
       << Forward("SpeedButton16", P::SecondBar, "", "联系我们", "N151");
 
     // ---- group bar

@@ -45,6 +45,7 @@ void RegisterAllWindowOpeners();
 
 // One function per area; each area adds its own to RegisterAllWindowOpeners.
 void RegisterShellOpeners();   // the login commands and the input dialog
+void RegisterCommandOpeners(); // the main window's maintenance commands
 void RegisterEntryOpeners();   // the document window of every document kind
 void RegisterGuideOpeners();   // navigator, flow pages, reminders, backups, about box
 void RegisterSmsOpeners();     // the commands of the menu 短信管理 (Usms.h)

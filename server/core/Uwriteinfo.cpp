@@ -118,8 +118,13 @@ QString cardinout(Session& s, const QStringList& args)
         const double amount = PipeText::At(items, 2).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(amount))
             throw RecordError(QStringLiteral("金额不是数值"));
-        // A charge may take the balance below zero.
-        RunSql(s.db, QStringLiteral("update card set ljmoney=? where id=?"), { topUp ? balance + amount : balance - amount, cardId });
+        // The balance is read and changed inside one write transaction, so two
+        // counters paying from one card at once cannot take it below zero.
+        if (!topUp && balance + 1e-9 < amount)
+            return QStringLiteral("此储值卡的余额不足，不能进行此次消费。");
+        // Rounded past any cent so 150 - 149.99 stores 0.01, not a residue.
+        const double after = std::round((topUp ? balance + amount : balance - amount) * 1e8) / 1e8;
+        RunSql(s.db, QStringLiteral("update card set ljmoney=? where id=?"), { after, cardId });
         const qint64 id = NextId(s.db, QStringLiteral("cardinout"));
         RecordRow row(s.db, QStringLiteral("cardinout"));
         row.Set(QStringLiteral("id"), id);
@@ -127,7 +132,8 @@ QString cardinout(Session& s, const QStringList& args)
         row.Set(QStringLiteral("rq"), s.SessionDate);
         row.Set(QStringLiteral("runner"), s.SessionUser);
         row.Set(topUp ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney"), amount);
-        row.Set(QStringLiteral("description"), PipeText::At(items, 3));
+        // The note is the last item: a "|" typed in it stays part of it.
+        row.Set(QStringLiteral("description"), items.mid(3).join(QLatin1Char('|')));
         row.Insert();
         tx.Commit();
         return True;

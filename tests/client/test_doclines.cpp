@@ -596,6 +596,8 @@ TEST_F(DocumentLayouts, EveryPickerColumnIsAColumnOfItsTableAndGoodsShowUnitAndP
         const QString picker = pickers.value(0).toString();
         const QString table = FormMetadata::ReadsetTable(db, picker);
         EXPECT_FALSE(table.isEmpty()) << picker.toStdString();
+        if (table == QLatin1String("readtemp"))
+            continue; // rows the client stages in local.db at run time
         for (const ReadsetRow& r : FormMetadata::Readset(db, picker, QStringLiteral("查询结果"))) {
             QSqlQuery q(business);
             EXPECT_TRUE(q.exec(QStringLiteral("select ") + SelectExpression(r.efname) + QStringLiteral(" from ") + table + QStringLiteral(" limit 0")))

@@ -154,13 +154,19 @@ TEST_F(ServiceTest, CardMovements)
 {
     const qint64 card = Insert(QStringLiteral("card"), { { "number", "K001" }, { "ljmoney", 50 } });
     EXPECT_EQ(cardinout(m_session, { QStringLiteral("充值|K001|100|储值卡充值。") }), QStringLiteral("true"));
-    EXPECT_EQ(cardinout(m_session, { QStringLiteral("消费|K001|200|") }), QStringLiteral("true"));
-    EXPECT_EQ(Number(QStringLiteral("select ljmoney from card where id=?"), { card }), -50) << "a charge may exceed the balance";
+    // A payment above the balance changes nothing; exactly the balance empties the card.
+    EXPECT_EQ(cardinout(m_session, { QStringLiteral("消费|K001|150.01|") }), QStringLiteral("此储值卡的余额不足，不能进行此次消费。"));
+    EXPECT_EQ(Number(QStringLiteral("select ljmoney from card where id=?"), { card }), 150);
+    EXPECT_EQ(cardinout(m_session, { QStringLiteral("消费|K001|149.99|") }), QStringLiteral("true"));
+    EXPECT_EQ(Number(QStringLiteral("select ljmoney from card where id=?"), { card }), 0.01) << "no residue below the cent";
+    EXPECT_EQ(cardinout(m_session, { QStringLiteral("消费|K001|0.01|a|b") }), QStringLiteral("true"));
+    EXPECT_EQ(Text(QStringLiteral("select description from cardinout where jsmoney=0.01"), {}), QStringLiteral("a|b"));
+    EXPECT_EQ(Number(QStringLiteral("select ljmoney from card where id=?"), { card }), 0);
     EXPECT_EQ(Text(QStringLiteral("select group_concat(zjmoney||'/'||jsmoney||'/'||rq, ' ') from cardinout where cardid=?"), { card }),
-              QStringLiteral("100.0/0.0/2024-03-01 0.0/200.0/2024-03-01"));
+              QStringLiteral("100.0/0.0/2024-03-01 0.0/149.99/2024-03-01 0.0/0.01/2024-03-01"));
     EXPECT_EQ(cardinout(m_session, { QStringLiteral("充值|K999|1|") }), QStringLiteral("此储值卡不存在，请先在储值卡信息里添加此卡的信息。"));
     EXPECT_EQ(cardinout(m_session, { QStringLiteral("消费|K001|abc|") }), QStringLiteral("储值卡消费失败。"));
-    EXPECT_EQ(Number(QStringLiteral("select ljmoney from card where id=?"), { card }), -50);
+    EXPECT_EQ(Number(QStringLiteral("select ljmoney from card where id=?"), { card }), 0);
     EXPECT_EQ(cardinout(m_session, { QStringLiteral("退卡|K001|1|") }), QString());
 }
 

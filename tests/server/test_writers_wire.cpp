@@ -40,8 +40,10 @@ TEST_F(WritersOverWireTest, RetailSaleAndCardOverTheWire)
               QStringLiteral("true"));
 
     Exec(kDb, QStringLiteral("insert into card (id, number, ljmoney) values (990001, 'K1', 10)"));
-    EXPECT_EQ(client->call(QStringLiteral("cardinout"), { QStringLiteral("消费|K1|25|") }), QStringLiteral("true"));
-    EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=990001")).toDouble(), -15);
+    EXPECT_EQ(client->call(QStringLiteral("cardinout"), { QStringLiteral("消费|K1|25|") }), QStringLiteral("此储值卡的余额不足，不能进行此次消费。"));
+    EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=990001")).toDouble(), 10);
+    EXPECT_EQ(client->call(QStringLiteral("cardinout"), { QStringLiteral("消费|K1|10|") }), QStringLiteral("true"));
+    EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=990001")).toDouble(), 0);
     EXPECT_EQ(client->call(QStringLiteral("copyqx"), { QStringLiteral("超级用户"), QStringLiteral("超级用户") }), QStringLiteral("false"));
 }
 
