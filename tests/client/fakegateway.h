@@ -37,7 +37,6 @@ class FakeGateway {
 public:
     FakeGateway()
     {
-        port = FreePort();
         std::atomic<bool> ready { false };
         m_thread = std::thread([this, &ready] { Run(ready); });
         while (!ready)
@@ -193,7 +192,8 @@ private:
     void Run(std::atomic<bool>& ready)
     {
         QTcpServer server;
-        server.listen(QHostAddress::LocalHost, port);
+        server.listen(QHostAddress::LocalHost, 0); // a port of its own, never one another test took
+        port = server.serverPort();
         ready = true;
         while (!m_stop) {
             if (!server.waitForNewConnection(20))

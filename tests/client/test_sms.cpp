@@ -78,11 +78,12 @@ TEST_F(Sms, SendSmsUnderBothRuleSets)
         SCOPED_TRACE(c.name);
         ForgetSmsGatewayLogin();
         FakeGateway gateway;
+        const ClosedPort closed; // the gateway that is down
         gateway.Use(1);
         gateway.slowMs = 3000;
         switch (c.gate) {
         case Gate::NoAddress: WriteSmsGatewaySettings({}); break;
-        case Gate::Down: WriteSmsGatewaySettings({ QStringLiteral("http://127.0.0.1:") + QString::number(FreePort()), 2, 2 }); break;
+        case Gate::Down: WriteSmsGatewaySettings({ QStringLiteral("http://127.0.0.1:") + QString::number(closed.port), 2, 2 }); break;
         case Gate::Dropped: gateway.droppedPhones << c.phone; break;
         case Gate::Slow: gateway.slowPhones << c.phone; break;
         case Gate::Refused: gateway.refusedPhones << c.phone; break;
