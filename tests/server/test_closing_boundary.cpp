@@ -3,6 +3,9 @@
 // In-process, on the posting engine's own fixture.
 #include "financefixture.h"
 #include "generation/closing.h"
+#include "threadrun.h"
+
+#include <QSemaphore>
 
 namespace {
 
@@ -53,6 +56,58 @@ TEST_F(ClosingBoundary, UndoOfTheFirstMonthLetsTheNextAuditOpenANewFirstMonth)
     ASSERT_NE(Post(QStringLiteral("现金费用单"), doc), QStringLiteral("true"));
     ASSERT_EQ(Post(QStringLiteral("现金费用单"), doc, AuditAction, QStringLiteral("yes")), QStringLiteral("true"));
     EXPECT_EQ(Value(QStringLiteral("select group_concat(yf||'@'||qsdate) from monthtable")).toString(), QStringLiteral("本月@2024-03-01"));
+}
+
+TEST_F(ClosingBoundary, ClosesWhileOtherSessionsAuditLoseNothingAndCountNothingTwice)
+{
+    constexpr int Sessions = 3;
+    constexpr int PerSession = 12;
+    QList<qint64> docs[Sessions];
+    for (int i = 0; i < Sessions; ++i)
+        for (int n = 0; n < PerSession; ++n)
+            docs[i] << AddDoc(QStringLiteral("现金费用单"), { { "rq", QStringLiteral("2024-03-10") } }, { L("房租", 10) });
+    QStringList replies[Sessions];
+    QStringList closes;
+    QSemaphore ready, go;
+    RunOnThreads(
+        Sessions,
+        [&](int i) {
+            const QString name = QStringLiteral("closing-race-%1").arg(i);
+            {
+                Session s;
+                s.db = Open(name);
+                s.SessionUser = QStringLiteral("超级用户");
+                s.SessionDate = QStringLiteral("2024-03-10");
+                ready.release();
+                go.acquire();
+                for (const qint64 doc : docs[i])
+                    replies[i] << PostDocument(s, QStringLiteral("现金费用单"), doc, AuditAction, QString(), s.SessionUser, s.SessionDate);
+                s.db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        },
+        [&] {
+            ready.acquire(Sessions);
+            go.release(Sessions);
+            m_session.SessionDate = QStringLiteral("2024-03-01");
+            for (int n = 0; n < 4; ++n)
+                closes << yjc(m_session, { QStringLiteral("第%1月").arg(n) });
+        });
+    for (const QString& c : closes)
+        EXPECT_EQ(c, QStringLiteral("月结存已完成,从现在开始进入下一个月。"));
+    for (const QStringList& r : replies)
+        EXPECT_EQ(r, QStringList(PerSession, QStringLiteral("true")));
+    EXPECT_EQ(Disagreeing(), 0);
+    const qint64 rent = S(QStringLiteral("房租"));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("select (select coalesce(sum(bymoney),0) from submonth where subjectid=?)+bymoney from subject where id=?"),
+                         { rent, rent }),
+        Sessions * PerSession * 10);
+    // each closed month's result is that month's movement of the expense
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from submonth p join subject ps on ps.id=p.subjectid and ps.name='利润' "
+                                   "where abs(p.bymoney+(select m.bymoney from submonth m where m.monthid=p.monthid and m.subjectid=?))>1e-6"),
+                  { rent })
+                  .toLongLong(),
+        0);
 }
 
 } // namespace
