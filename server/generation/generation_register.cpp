@@ -1,3 +1,4 @@
+#include "closing.h"
 #include "draftframe.h"
 #include "core/methods.h"
 
@@ -19,4 +20,9 @@ void RegisterGenerationMethods()
     RegisterMethod(QStringLiteral("makeywdj_checkinfo"), makeywdj_checkinfo);
     RegisterMethod(QStringLiteral("makemb_query"), makemb_query);
     RegisterMethod(QStringLiteral("copydj"), copydj);
+    RegisterMethod(QStringLiteral("yjc"), yjc);
+    RegisterMethod(QStringLiteral("fyj"), fyj);
+    RegisterMethod(QStringLiteral("njc"), njc);
+    RegisterMethod(QStringLiteral("xtcj"), xtcj);
+    RegisterMethod(QStringLiteral("khclear"), khclear);
 }

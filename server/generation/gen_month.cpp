@@ -1,0 +1,121 @@
+// Month-end closing and its undoing. The open month is the monthtable row
+// named "本月"; closing it keeps each subject's movement of the month in
+// submonth and starts the next month on the day after the business date.
+#include "closing.h"
+
+#include "core/Urecord.h"
+
+#include <QDate>
+#include <exception>
+
+namespace {
+
+const QString OpenMonth = QStringLiteral("本月");
+const QString ProfitSubject = QStringLiteral("利润");
+
+double SumOfClass(Session& s, const QString& cls)
+{
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(bymoney),0) from subject where class like ?"),
+        { QStringLiteral("%") + cls + QStringLiteral("%") });
+    return q.next() ? q.value(0).toDouble() : 0.0;
+}
+
+// The id of the open month appended last; 0 when there is none.
+qint64 OpenMonthId(Session& s)
+{
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select id from monthtable where yf=? order by id desc limit 1"), { OpenMonth });
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
+QString InClosingTransaction(Session& s, const std::function<QString()>& body)
+{
+    try {
+        WriteTransaction tx(s.db);
+        const QString reply = body();
+        if (reply == QLatin1String("false"))
+            return reply; // rolled back as the transaction ends
+        tx.Commit();
+        return reply;
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+}
+
+void ReturnToOpeningStage(Session& s)
+{
+    RunSql(s.db, QStringLiteral("delete from systemset where mkey='期初建帐' and name='是否为期初建帐阶段'"));
+}
+
+void EmptyTable(Session& s, const QString& table)
+{
+    RunSql(s.db, QStringLiteral("delete from ") + table);
+}
+
+QString yjc(Session& s, const QStringList& args)
+{
+    const QString name = Arg(args, 0);
+    const QDate closing = QDate::fromString(s.SessionDate, QStringLiteral("yyyy-MM-dd"));
+    if (!closing.isValid())
+        return QStringLiteral("false");
+    return InClosingTransaction(s, [&]() -> QString {
+        // The sums are read inside the transaction: an audit of another
+        // session lands wholly before or wholly after the close.
+        const double result = SumOfClass(s, QStringLiteral("/收入成果类")) - SumOfClass(s, QStringLiteral("/费用成本类"));
+        const qint64 month = OpenMonthId(s);
+        if (month == 0)
+            return QStringLiteral("false");
+        RunSql(s.db, QStringLiteral("update monthtable set zzdate=?, yf=? where id=?"), { s.SessionDate, name, month });
+
+        QList<QPair<qint64, double>> moves;
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select id, name, coalesce(bymoney,0) from subject order by id"));
+        while (q.next())
+            moves.append({ q.value(0).toLongLong(), q.value(1).toString() == ProfitSubject ? result : q.value(2).toDouble() });
+        q.finish();
+        for (const auto& [subject, money] : moves)
+            RunSql(s.db, QStringLiteral("insert into submonth (id, monthid, subjectid, bymoney) values (?,?,?,?)"),
+                { NextId(s.db, QStringLiteral("submonth")), month, subject, money });
+
+        RunSql(s.db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (?,?,?)"),
+            { NextId(s.db, QStringLiteral("monthtable")), OpenMonth, closing.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) });
+        RunSql(s.db, QStringLiteral("update subject set bymoney=0"));
+        return QStringLiteral("月结存已完成,从现在开始进入下一个月。");
+    });
+}
+
+QString fyj(Session& s, const QStringList&)
+{
+    return InClosingTransaction(s, [&]() -> QString {
+        QSqlQuery count = RunSql(s.db, QStringLiteral("select count(*) from monthtable"));
+        const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
+        count.finish();
+        if (rows == 0)
+            return QStringLiteral("现在是期初建帐阶段，不允许反月结。");
+        if (rows == 1) {
+            // Nothing closed yet: the first month goes and the set is back
+            // in its opening stage, both in this one transaction.
+            ReturnToOpeningStage(s);
+            EmptyTable(s, QStringLiteral("monthtable"));
+            return QStringLiteral("反月结完成，现在系统进入期初建帐阶段。");
+        }
+        const qint64 open = OpenMonthId(s);
+        if (open == 0)
+            return QStringLiteral("false");
+        RunSql(s.db, QStringLiteral("delete from monthtable where id=?"), { open });
+        QSqlQuery last = RunSql(s.db, QStringLiteral("select id from monthtable order by id desc limit 1"));
+        if (!last.next())
+            return QStringLiteral("false");
+        const qint64 month = last.value(0).toLongLong();
+        last.finish();
+        // The reopened month's closing date goes back to what an open month
+        // has: none.
+        RunSql(s.db, QStringLiteral("update monthtable set zzdate=null, yf=? where id=?"), { OpenMonth, month });
+        RunSql(s.db, QStringLiteral("update subject set bymoney=coalesce(bymoney,0)+"
+                                    "(select sum(m.bymoney) from submonth m where m.monthid=? and m.subjectid=subject.id) "
+                                    "where id in (select subjectid from submonth where monthid=?)"),
+            { month, month });
+        RunSql(s.db, QStringLiteral("delete from submonth where monthid=?"), { month });
+        return QStringLiteral("反月结已完成。");
+    });
+}

@@ -1,0 +1,102 @@
+// Year-end closing, system rebuild and the purge of settled retail
+// customers. The year-end close and the rebuild each run in one transaction,
+// so that a failure leaves the account set as it was.
+#include "closing.h"
+
+#include "core/Urecord.h"
+
+#include <exception>
+
+namespace {
+
+double SumOfBalances(Session& s, const QString& cls)
+{
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(ljmoney),0) from subject where class like ?"),
+        { QStringLiteral("%") + cls + QStringLiteral("%") });
+    return q.next() ? q.value(0).toDouble() : 0.0;
+}
+
+void ClearResultSubjects(Session& s)
+{
+    RunSql(s.db, QStringLiteral("update subject set qcmoney=0,ljmoney=0,bymoney=0 where name='利润'"));
+    RunSql(s.db, QStringLiteral("update subject set qcmoney=0,ljmoney=0,bymoney=0 "
+                                "where class like '%/收入成果类%' or class like '%/费用成本类%'"));
+}
+
+} // namespace
+
+QString njc(Session& s, const QStringList&)
+{
+    return InClosingTransaction(s, [&]() -> QString {
+        const double capital = SumOfBalances(s, QStringLiteral("/资产类")) - SumOfBalances(s, QStringLiteral("/负债类"));
+        RunSql(s.db, QStringLiteral("update subject set bymoney=0,qcmoney=ljmoney"));
+        ClearResultSubjects(s);
+        RunSql(s.db, QStringLiteral("update subject set bymoney=0,qcmoney=?,ljmoney=? where name='期初资本'"), { capital, capital });
+        RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber,qckcmoney=kcmoney"));
+        RunSql(s.db, QStringLiteral("update customer set qcyfmoney=yfmoney,qcysmoney=ysmoney,qcxfmoney=xfmoney,qcjf=jf"));
+        RunSql(s.db, QStringLiteral("update goodsinout set qcjjnumber=jjnumber,qcjjmoney=jjmoney,qcjcnumber=jcnumber,qcjcmoney=jcmoney"));
+        RunSql(s.db, QStringLiteral("update card set qcmoney=ljmoney"));
+        for (const char* table : { "monthtable", "submonth", "subchange", "detailcheck", "maincheck", "timebook", "noteinout", "news", "cardinout" })
+            EmptyTable(s, QLatin1String(table));
+        ReturnToOpeningStage(s);
+        return QStringLiteral("年结存完成，现在系统进入期初建帐阶段。");
+    });
+}
+
+QString xtcj(Session& s, const QStringList& args)
+{
+    const bool clearOpening = Arg(args, 0) == QLatin1String("true");
+    return InClosingTransaction(s, [&]() -> QString {
+        for (const char* table : { "monthtable", "submonth", "subchange", "detailcheck", "maincheck", "timebook", "news" })
+            EmptyTable(s, QLatin1String(table));
+        ReturnToOpeningStage(s);
+        RunSql(s.db, QStringLiteral("update storegoods set kcnumber=qckcnumber,kcmoney=qckcmoney"));
+        RunSql(s.db, QStringLiteral("update subject set ljmoney=qcmoney,bymoney=0"));
+        ClearResultSubjects(s);
+        RunSql(s.db, QStringLiteral("update customer set ysmoney=qcysmoney,yfmoney=qcyfmoney,xfmoney=qcxfmoney,jf=qcjf"));
+        RunSql(s.db, QStringLiteral("update goodsinout set jjnumber=qcjjnumber,jjmoney=qcjjmoney,jcnumber=qcjcnumber,jcmoney=qcjcmoney"));
+        if (clearOpening) {
+            RunSql(s.db, QStringLiteral("update storegoods set kcnumber=0,kcmoney=0,qckcnumber=0,qckcmoney=0"));
+            RunSql(s.db, QStringLiteral("update subject set ljmoney=0,qcmoney=0"));
+            RunSql(s.db, QStringLiteral("update customer set ysmoney=0,qcysmoney=0,yfmoney=0,qcyfmoney=0,xfmoney=0,qcxfmoney=0,jf=0,qcjf=0"));
+            RunSql(s.db, QStringLiteral("update goodsinout set jjnumber=0,jjmoney=0,qcjjnumber=0,qcjjmoney=0,"
+                                        "jcnumber=0,qcjcnumber=0,jcmoney=0,qcjcmoney=0"));
+        }
+        return QStringLiteral("系统重建完成，系统现在进入期初建帐阶段。");
+    });
+}
+
+QString khclear(Session& s, const QStringList&)
+{
+    // Retail customers are those of the class "/零售客户" and its sub-classes.
+    const QString where = QStringLiteral("substr(class,1,5)='/零售客户' and coalesce(ysmoney,0)=0 and coalesce(yfmoney,0)=0");
+    QList<qint64> settled;
+    {
+        QSqlQuery q;
+        try {
+            q = RunSql(s.db, QStringLiteral("select id from customer where ") + where + QStringLiteral(" order by id"));
+        } catch (const RecordError& e) {
+            throw MethodError(e.text());
+        }
+        while (q.next())
+            settled.append(q.value(0).toLongLong());
+    }
+    // One transaction per customer: those deleted before a failure stay
+    // deleted. A customer whose balance changed since the list was read is
+    // passed over.
+    for (const qint64 id : settled) {
+        const QString reply = InClosingTransaction(s, [&]() -> QString {
+            QSqlQuery still = RunSql(s.db, QStringLiteral("select 1 from customer where id=? and ") + where, { id });
+            if (!still.next())
+                return QStringLiteral("true");
+            still.finish();
+            for (const char* table : { "customerbl", "customerbz", "customergoods" })
+                RunSql(s.db, QStringLiteral("delete from %1 where customerid=?").arg(QLatin1String(table)), { id });
+            RunSql(s.db, QStringLiteral("delete from customer where id=?"), { id });
+            return QStringLiteral("true");
+        });
+        if (reply != QLatin1String("true"))
+            return QStringLiteral("false");
+    }
+    return QStringLiteral("true");
+}
