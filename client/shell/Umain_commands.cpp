@@ -62,16 +62,6 @@ QStringList PreviousPayMonth(const QString& year, const QString& month)
     return { year, QString::number(m - 1) };
 }
 
-const QStringList& ServerMethodsPending()
-{
-    // Methods of the interface the server does not serve yet; the commands
-    // that call them stay disabled until they leave this list.
-    static const QStringList pending { QStringLiteral("fyj"), QStringLiteral("khclear") };
-    return pending;
-}
-
-bool ServerServes(const QString& method) { return !ServerMethodsPending().contains(method); }
-
 void TFmain::N141Click()
 {
     if (!CheckRight(QStringLiteral("工资管理权限"), true))
@@ -205,18 +195,15 @@ void RegisterCommandOpeners()
     struct Command {
         const char* target;
         void (TFmain::*handler)();
-        const char* method; // the server method it needs; none: nullptr
     };
     static const Command commands[] = {
-        { "N141Click", &TFmain::N141Click, nullptr },    { "N171Click", &TFmain::N171Click, "khclear" },
-        { "N243Click", &TFmain::N243Click, nullptr },    { "N197Click", &TFmain::N197Click, nullptr },
-        { "SpeedButton14Click", &TFmain::SpeedButton14Click, nullptr }, { "N234Click", &TFmain::N234Click, "fyj" },
-        { "N236Click", &TFmain::N236Click, nullptr },    { "N261Click", &TFmain::N261Click, nullptr },
-        { "N262Click", &TFmain::N262Click, nullptr },
+        { "N141Click", &TFmain::N141Click },   { "N171Click", &TFmain::N171Click },
+        { "N243Click", &TFmain::N243Click },   { "N197Click", &TFmain::N197Click },
+        { "SpeedButton14Click", &TFmain::SpeedButton14Click }, { "N234Click", &TFmain::N234Click },
+        { "N236Click", &TFmain::N236Click },   { "N261Click", &TFmain::N261Click },
+        { "N262Click", &TFmain::N262Click },
     };
     for (const Command& c : commands) {
-        if (c.method && !ServerServes(QLatin1String(c.method)))
-            continue;
         const auto handler = c.handler;
         RegisterWindowOpener(QLatin1String(c.target), [handler](WindowFields&) { (Fmain->*handler)(); });
     }

@@ -8,7 +8,3 @@ QString CustomerEntryKind(const QString& customerClass);
 // The year and month before a pay month: month 1 gives the year before, 12.
 QStringList PreviousPayMonth(const QString& year, const QString& month);
 
-// Server methods of the interface the server does not serve yet. A command
-// that calls one is not registered, so its menu item stays disabled.
-const QStringList& ServerMethodsPending();
-bool ServerServes(const QString& method);

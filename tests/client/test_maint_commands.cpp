@@ -238,9 +238,8 @@ TEST_F(MaintCommands, ErrorCorrectionWindowRunsAndCloses)
     EXPECT_TRUE(w.isEnabled());
 }
 
-// The server does not serve khclear and fyj yet: against a scripted server
-// the windows and commands do what they will do, and on the real one they
-// stay disabled.
+// The replies of khclear and fyj are scripted, so every answer the windows
+// and commands know is shown.
 class ScriptedCommands : public ClientFixture {
 protected:
     void SetUp() override
@@ -326,15 +325,8 @@ TEST_F(MaintCommands, CommandsWaitForWhatTheyLeadTo)
 {
     RegisterAllWindowOpeners();
     auto available = [](const char* control) { return NavEntryAvailable(*FindNavEntry(S(control))); };
-    for (const char* control : { "N243", "N197", "N236", "N261", "N262" })
+    for (const char* control : { "N243", "N197", "N236", "N261", "N262", "N234", "N171" })
         EXPECT_TRUE(available(control)) << control;
-    // The server does not serve these yet.
-    for (const char* method : { "fyj", "khclear" }) {
-        EXPECT_FALSE(ServerServes(S(method)));
-        EXPECT_THROW(m_module->Call(S(method)), std::exception) << method;
-    }
-    EXPECT_FALSE(available("N234"));
-    EXPECT_FALSE(available("N171"));
     // The salary list and the record window.
     EXPECT_EQ(available("N141"), HasWindowOpener(S("TFbaseinfo")));
     EXPECT_EQ(available("SpeedButton14"), HasWindowOpener(S("TFwbaseinfo")));
