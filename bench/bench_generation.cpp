@@ -6,6 +6,7 @@
 #include "datadir.h"
 #include "schema.h"
 #include "wire.h"
+#include "benchserver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,22 +131,4 @@ BENCHMARK(BM_CommitsOfTheStocktakingAlone)->Iterations(5)->Unit(benchmark::kMill
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    SetScriptDir(DataDir());
-    SetDataDir(dir.path());
-    QString error;
-    SocketServer server;
-    if (!Prepare(&error) || !server.start(0, &error, QHostAddress::LocalHost)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    g_port = server.port();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    server.stop();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksAgainstServer(argc, argv, Prepare, &g_port); }

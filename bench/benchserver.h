@@ -1,0 +1,36 @@
+#pragma once
+// main() of a benchmark that talks to a server in its own process: a fresh
+// data folder, the benchmark's own preparation of it, a server on a free
+// loopback port, then every registered benchmark.
+#include "core/Userver.h"
+#include "datadir.h"
+#include "schema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+template <typename Prepare>
+int RunBenchmarksAgainstServer(int argc, char** argv, Prepare prepare, quint16* port)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    SetScriptDir(DataDir());
+    SetDataDir(dir.path());
+    QString error;
+    SocketServer server;
+    if (!prepare(&error) || !server.start(0, &error, QHostAddress::LocalHost)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    *port = server.port();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server.stop();
+    return 0;
+}
