@@ -25,13 +25,9 @@ constexpr int kRows = 10000;
 
 bool Prepare(QString* error)
 {
-    if (!EnsureTemplate(error))
+    if (!CopyTemplateToDefaultSet(error))
         return false;
     const QString db = QStringLiteral("deroziv");
-    if (!QFile::copy(TemplatePath(), BusinessDbPath(db))) {
-        *error = QStringLiteral("cannot copy the template");
-        return false;
-    }
     {
         QSqlDatabase d = OpenDatabaseFile(BusinessDbPath(db), QStringLiteral("bench"), error);
         if (!d.isOpen())

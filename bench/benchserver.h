@@ -9,10 +9,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+// The default account set of the data folder, a copy of the template.
+inline bool CopyTemplateToDefaultSet(QString* error)
+{
+    if (!EnsureTemplate(error))
+        return false;
+    if (!QFile::copy(TemplatePath(), BusinessDbPath(QStringLiteral("deroziv")))) {
+        *error = QStringLiteral("cannot copy the template");
+        return false;
+    }
+    return true;
+}
 
 template <typename Prepare>
 int RunBenchmarksAgainstServer(int argc, char** argv, Prepare prepare, quint16* port)
