@@ -2,6 +2,7 @@
 
 #include "shell/Uerror.h"
 #include "shell/fontmap.h"
+#include "shell/metadata.h"
 #include "sqltext.h"
 
 #include <QSqlError>
@@ -15,17 +16,7 @@ namespace {
 
 [[noreturn]] void Fail(const QSqlQuery& q) { throw LocalDbError(q.lastError().text()); }
 
-QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        Fail(q);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        Fail(q);
-    return q;
-}
+QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {}) { return FormMetadata::RunLocal(db, sql, values); }
 
 QString Where(const QString& pname, const QString& setname)
 {

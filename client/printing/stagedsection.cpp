@@ -2,6 +2,7 @@
 
 #include "printing/printlayout.h"
 #include "shell/Uerror.h"
+#include "shell/metadata.h"
 #include "sqltext.h"
 
 #include <QComboBox>
@@ -16,17 +17,7 @@
 
 namespace {
 
-QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw LocalDbError(q.lastError().text());
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw LocalDbError(q.lastError().text());
-    return q;
-}
+QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {}) { return FormMetadata::RunLocal(db, sql, values); }
 
 class StagedModel : public QSqlTableModel {
 public:

@@ -131,16 +131,7 @@ QString FirstText(QSqlDatabase db, const QString& sql, const QVariantList& value
     return q.next() ? q.value(0).toString() : QString();
 }
 
-void Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        Fail(q);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        Fail(q);
-}
+void Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {}) { Select(db, sql, values); }
 
 const QString kCounterGroup = QStringLiteral("标识");
 const QString kCounterName = QStringLiteral("systemset");
