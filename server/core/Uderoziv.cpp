@@ -426,10 +426,23 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
 {
     checkProvider(request);
     const QString sql = requestSql(request);
+    // A query only reads: the connection is read-only while it runs and its
+    // rows are read, so an INSERT, UPDATE or DELETE sent as a query changes
+    // nothing (not even one that returns rows) and is refused like any
+    // statement without rows. The switch back comes after the last row:
+    // changing it expires the statements of the connection.
+    struct QueryOnly {
+        QSqlDatabase db;
+        explicit QueryOnly(const QSqlDatabase& d) : db(d) { QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1")); }
+        ~QueryOnly() { QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0")); }
+    } readOnly(m_session.db);
     QSqlQuery q(m_session.db);
     q.setForwardOnly(true);
-    if (!q.exec(sql))
+    if (!q.exec(sql)) {
+        if (q.lastError().nativeErrorCode() == QLatin1String("8")) // SQLITE_READONLY
+            throw RequestError { QStringLiteral("该语句不返回数据") };
         throw RequestError { QueryError(q) };
+    }
     if (!q.isSelect())
         throw RequestError { QStringLiteral("该语句不返回数据") };
 

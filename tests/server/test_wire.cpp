@@ -100,6 +100,30 @@ TEST_F(WireTest, ExecReportsRowsAffectedAndTheChangeIsVisible)
     EXPECT_EQ(client->exec(3, QStringLiteral("delete from t_probe where id = 99")), 0);
 }
 
+TEST_F(WireTest, QueryThatWouldWriteChangesNothing)
+{
+    auto client = Connect();
+    const std::vector<QString> writes = {
+        QStringLiteral("insert into t_probe (id, note) values (50, 'open')"),
+        QStringLiteral("insert into t_probe (id, note) values (51, 'open') returning id"),
+        QStringLiteral("update t_probe set note = 'open'"),
+        QStringLiteral("delete from t_probe"),
+    };
+    for (const QString& sql : writes) {
+        SCOPED_TRACE(sql.toStdString());
+        try {
+            client->open(1, sql);
+            ADD_FAILURE() << "a writing statement was answered as a query";
+        } catch (const ServerError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("该语句不返回数据"));
+        }
+        EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from t_probe where note = 'open'")).toInt(), 0);
+        EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from t_probe")).toInt(), 3);
+    }
+    // The session writes again afterwards.
+    EXPECT_EQ(client->exec(3, QStringLiteral("update t_probe set note = 'z' where id = 1")), 1);
+}
+
 TEST_F(WireTest, FailedStatementsAndBadRequestsLeaveTheSessionUsable)
 {
     auto client = Connect();
