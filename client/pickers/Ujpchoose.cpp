@@ -450,7 +450,7 @@ void TFjpchoose::BuildControls()
             { &SpeedButton17, "显示库存(&K)", &TFjpchoose::SpeedButton17Click },
             { &SpeedButton19, "显示合计(&H)", &TFjpchoose::SpeedButton19Click },
             { &SpeedButton21, "补货(&B)", &TFjpchoose::SpeedButton21Click },
-            { &PrintButton, "打印(&P)", nullptr },
+            { &PrintButton, "打印(&P)", &TFjpchoose::PrintButtonClick },
             { &SpeedButton5, "取消(&C)", &TFjpchoose::SpeedButton5Click },
         };
         for (const B& b : buttons) {
@@ -459,9 +459,8 @@ void TFjpchoose::BuildControls()
             if (b.handler)
                 connectClick(*b.button, b.handler);
         }
-        // The matrix print comes with the print window; until then the
-        // button offers nothing.
-        PrintButton->setEnabled(false);
+        // The matrix prints through the print window, when the client has one.
+        PrintButton->setEnabled(PrintAvailable());
         row->addStretch(1);
     }
     outer->addWidget(ButtonPanel);

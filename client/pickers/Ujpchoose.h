@@ -125,6 +125,8 @@ public:
     void Edit14Enter();         // deal amount
     void SpeedButton4Click();   // OK
     void SpeedButton5Click();   // cancel
+    void PrintButtonClick();    // the matrix or the selected block printed
+    static bool PrintAvailable();
 
     // ---- state read by the handlers
     QString Quadrant() const;

@@ -3,6 +3,7 @@
 #include "shell/Uerror.h"
 #include "shell/fontmap.h"
 #include "shell/metadata.h"
+#include "encodings.h"
 #include "sqltext.h"
 
 #include <QSqlError>
@@ -171,8 +172,10 @@ void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& se
         QList<qint64> supplied;
         for (const PrintItem& item : items) {
             const QString id = item.idstring.isEmpty() ? item.cfname : item.idstring;
-            QSqlQuery found = Exec(db, QStringLiteral("select rowid from printset where pname=? and setname=? and cfname=? order by rowid"),
-                                   { pname, setname, item.cfname });
+            QSqlQuery found = Exec(db,
+                                   item.byField ? QStringLiteral("select rowid from printset where pname=? and setname=? and efname=? order by rowid")
+                                                : QStringLiteral("select rowid from printset where pname=? and setname=? and cfname=? order by rowid"),
+                                   { pname, setname, item.byField ? item.efname : item.cfname });
             if (found.next()) {
                 const qint64 rowid = found.value(0).toLongLong();
                 found.finish();
@@ -193,6 +196,14 @@ void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& se
                     sets << QStringLiteral("efname=?");
                     binds << item.efname;
                 }
+                if (item.byField) {
+                    sets << QStringLiteral("cfname=?") << QStringLiteral("ord=?");
+                    binds << item.cfname << item.ord;
+                }
+                if (item.printed) {
+                    sets << QStringLiteral("ifp=?");
+                    binds << BoolText(*item.printed);
+                }
                 binds << rowid;
                 Exec(db, QStringLiteral("update printset set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?"), binds);
                 continue;
@@ -200,8 +211,9 @@ void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& se
             found.finish();
             QSqlQuery added = Exec(db,
                                    QStringLiteral("insert into printset (pname, setname, ord, cfname, idstring, content, ifp, ptype, efname, width) "
-                                                  "values (?, ?, ?, ?, ?, ?, 'true', ?, ?, ?)"),
-                                   { pname, setname, item.ord, item.cfname, id, item.content, item.ptype, item.efname,
+                                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   { pname, setname, item.ord, item.cfname, id, item.content,
+                                     BoolText(item.printed.value_or(item.appendPrinted)), item.ptype, item.efname,
                                      item.width < 0 ? 0 : item.width });
             supplied << added.lastInsertId().toLongLong();
         }
@@ -209,9 +221,11 @@ void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& se
             QStringList kept;
             for (qint64 rowid : supplied)
                 kept << QString::number(rowid);
-            QString sql = vanished == Vanished::Delete ? QStringLiteral("delete from printset")
-                                                       : QStringLiteral("update printset set ifp='false'");
+            QString sql = vanished == Vanished::SwitchOff ? QStringLiteral("update printset set ifp='false'")
+                                                          : QStringLiteral("delete from printset");
             sql += QStringLiteral(" where pname=") + SqlQuote(pname) + QStringLiteral(" and setname=") + SqlQuote(setname);
+            if (vanished == Vanished::DeleteButNames)
+                sql += QStringLiteral(" and coalesce(ptype,'')<>") + SqlQuote(kName);
             if (!kept.isEmpty())
                 sql += QStringLiteral(" and rowid not in (") + kept.join(QLatin1Char(',')) + QLatin1Char(')');
             Exec(db, sql);
@@ -223,6 +237,27 @@ void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& se
             db.rollback();
         throw;
     }
+}
+
+QList<PrintItem> StandardFooter(const QString& operatorName)
+{
+    PrintItem op;
+    op.cfname = QStringLiteral("操作员");
+    op.content = operatorName;
+    op.ptype = kNameValue;
+    op.ord = 1;
+    op.width = 50;
+    PrintItem date;
+    date.cfname = date.ptype = kPrintDate;
+    date.ord = 2;
+    date.width = 70;
+    date.onlyWhenMissing = true;
+    PrintItem page;
+    page.cfname = page.ptype = kPageNo;
+    page.ord = 3;
+    page.width = 30;
+    page.onlyWhenMissing = true;
+    return { op, date, page };
 }
 
 void DropTable(QSqlDatabase db, const QString& table)
@@ -245,13 +280,18 @@ void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& f
     Exec(db, QStringLiteral("create table ") + SqlIdent(table) + QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
-void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize, const QString& table)
+void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize, const QString& table, LineLabels labels,
+                     int fieldCount)
 {
+    const bool numbered = labels == LineLabels::Numbered;
     qsizetype columns = 0;
     for (const QStringList& line : lines)
         columns = qMax(columns, line.size());
+    // columns: the texts a line gives; the fields hold them after the
+    // number, or from AB1 on when the line gives its own label.
+    columns = qMax<qsizetype>(columns, fieldCount - (numbered ? 1 : 0));
     QStringList fields;
-    for (qsizetype i = 0; i <= columns; ++i)
+    for (qsizetype i = 0; i < columns + (numbered ? 1 : 0); ++i)
         fields << QStringLiteral("AB") + QString::number(i + 1);
     const bool own = db.transaction();
     try {
@@ -261,7 +301,8 @@ void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int field
                             + QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')')))
             Fail(insert);
         for (qsizetype n = 0; n < lines.size(); ++n) {
-            insert.addBindValue(QString::number(n + 1));
+            if (numbered)
+                insert.addBindValue(QString::number(n + 1));
             for (qsizetype i = 0; i < columns; ++i)
                 insert.addBindValue(lines.at(n).value(i).left(fieldSize));
             if (!insert.exec())

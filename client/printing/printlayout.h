@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace PrintLayout {
 
@@ -91,15 +92,26 @@ struct PrintItem {
     int width = -1;           // width when appended; < 0: none given
     bool keepContent = false; // an existing item keeps its content
     bool onlyWhenMissing = false; // an existing item is left as it is
+    bool byField = false;     // located by efname instead; a found item also
+                              // takes the caption and ord given here
+    bool appendPrinted = true;       // ifp of an appended item
+    std::optional<bool> printed;     // when given: the ifp of the item, found or appended
 };
-// What becomes of the section's items the path no longer supplies.
-enum class Vanished { Keep, SwitchOff, Delete };
+// What becomes of the section's items the path no longer supplies
+// (DeleteButNames: deleted, except the plain names of kind "名").
+enum class Vanished { Keep, SwitchOff, Delete, DeleteButNames };
+
+// The usual footer of a print: "操作员" with the operator's name (ord 1,
+// width 50), and "打印日期" (ord 2, width 70) and "页号" (ord 3, width 30)
+// appended only when missing.
+QList<PrintItem> StandardFooter(const QString& operatorName);
 
 // Brings a section of a layout up to date, in one transaction: each item
-// is located by cfname within the section; an existing one gets its
-// content, kind, field and idstring (its ifp, place and size stay as the
-// user chose them), a missing one is appended with ord, cfname, idstring,
-// content, ifp "true", ptype, efname and its width. Items of the section
+// is located by cfname (or efname) within the section; an existing one gets
+// its content, kind, field and idstring (its ifp, place and size stay as
+// the user chose them unless the item says otherwise), a missing one is
+// appended with ord, cfname, idstring, content, ifp, ptype, efname and its
+// width. Items of the section
 // that are not supplied are kept, switched off (ifp "false") or deleted.
 void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& setname, const QList<PrintItem>& items,
                         Vanished vanished = Vanished::SwitchOff);
@@ -119,7 +131,10 @@ bool TableExists(QSqlDatabase db, const QString& table);
 // Stages the lines to print in a table of text fields AB1 ... ABn (n = the
 // longest line + 1): AB1 the line number 1, 2, ..., AB2 ... the line's
 // texts, each cut to fieldSize characters. The table is made afresh.
+// With LineLabels::Given the line's first text goes into AB1 instead of a
+// number (n = the longest line). fieldCount: at least that many fields.
+enum class LineLabels { Numbered, Given };
 void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize = 50,
-                     const QString& table = kPrintTemp);
+                     const QString& table = kPrintTemp, LineLabels labels = LineLabels::Numbered, int fieldCount = 0);
 
 } // namespace PrintLayout
