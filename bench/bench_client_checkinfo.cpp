@@ -7,6 +7,7 @@
 #include "pickers/Udialog.h"
 #include "schema.h"
 #include "shell/Udata.h"
+#include "clientbench.h"
 #include "shopset.h"
 #include "wire.h"
 
@@ -26,38 +27,6 @@
 namespace {
 
 constexpr int kDocuments = 100000;
-
-// The server program beside the benchmarks, on a free port with a data
-// folder of its own; it makes its account set from the shipped scripts.
-bool StartServer(QProcess& process, const QString& dataDir, quint16* port, QString* error)
-{
-    for (const char* folder : { "schema", "seed" })
-        QFile::link(QStringLiteral(PQ_SOURCE_DIR "/data/") + QLatin1String(folder), dataDir + QLatin1Char('/') + QLatin1String(folder));
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        *port = probe.serverPort();
-    }
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(PQ_BINARY_DIR "/bin/server"), { QStringLiteral("--data-dir"), dataDir, QStringLiteral("--port"), QString::number(*port) });
-    if (!process.waitForStarted(10000)) {
-        *error = process.errorString();
-        return false;
-    }
-    for (int i = 0; i < 600; ++i) {
-        WireClient probe;
-        if (probe.connectTo(QStringLiteral("127.0.0.1"), *port, 1000)) {
-            try {
-                probe.call(QStringLiteral("Isactive"));
-                return true;
-            } catch (const std::exception&) {
-            }
-        }
-        QThread::msleep(100);
-    }
-    *error = QStringLiteral("the server did not answer");
-    return false;
-}
 
 // The shop set written into the server's account set.
 bool FillShopSet(const QString& file, QString* error)
@@ -169,38 +138,5 @@ BENCHMARK(BM_ResortDrafts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString serverData = dir.filePath(QStringLiteral("server"));
-    const QString clientData = dir.filePath(QStringLiteral("client"));
-    QDir().mkpath(serverData);
-    QDir().mkpath(clientData);
-    SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
-    SetDataDir(clientData);
-    QString error;
-    QProcess server;
-    quint16 port = 0;
-    if (!StartServer(server, serverData, &port, &error) || !FillShopSet(serverData + QStringLiteral("/deroziv.db"), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    int status = 0;
-    {
-        Tdata module;
-        data = &module;
-        if (!module.OpenLocalDatabases(&error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        module.ConnectServer(QStringLiteral("127.0.0.1"), port);
-        module.Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-12-31") });
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        data = nullptr;
-    }
-    server.terminate();
-    server.waitForFinished(10000);
-    return status;
+    return RunClientBenchmarks(argc, argv, FillShopSet);
 }

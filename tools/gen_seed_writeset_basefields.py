@@ -18,10 +18,10 @@ COLUMNS = ["wname", "setname", "ord", "etname", "cfname", "efname", "wkind", "wi
 
 
 def F(cf, ef, kind="手填", obj="dbedit", et="", xz="", width=100, default="", ro=False, req=False,
-      beg=False, slist="", height=0, key=False, only=False, xzparam=""):
+      beg=False, slist="", height=0, key=False, only=False, xzparam="", ifw=True):
     return dict(cfname=cf, efname=ef, wkind=kind, wobject=obj, etname=et, xzname=xz, width=width,
                 default=default, readonly=ro, require=req, beg=beg, slist=slist, height=height,
-                ifkey=key, ifonly=only, xzparam=xzparam)
+                ifkey=key, ifonly=only, xzparam=xzparam, ifw=ifw)
 
 
 def combo(cf, ef, slist, width=60, **kw):
@@ -343,12 +343,18 @@ SERVICE = [
 ]
 
 
-def loan(kind, partner_caption, picker, qty, money):
+# The borrowed goods: the same rows lay out the record editor (rows with
+# ifw and a caption; it adds its own cost-price edit) and the columns of the
+# opening-balances list, which selects goodsinout.id, the partner, the
+# goods, the quantity and the money in this order and computes 成本单价.
+def loan(kind, partner_caption, picker, qty, money, side):
     return [
+        F("", "goodsinout.id", ifw=False),
         link(partner_caption, "name,customerid,id", "customer", picker, 200, req=True, beg=True, key=True),
-        link("商品全名", "name,goodsid,id", "goods", "商品选择", 260, req=True, key=True),
-        F("期初数量", qty, width=70),
-        F("期初金额", money, width=80, ro=True),
+        link("商品全名", "name,goodsid,id", "goods", "商品选择", 220, req=True, key=True),
+        F(side + "数量", qty, width=70),
+        F(side + "金额", money, width=80, ro=True),
+        F("成本单价", "", width=70, ifw=False),
     ]
 
 
@@ -389,8 +395,8 @@ OTHER_KINDS = [
     ("颜色录入", [F("颜色", "pvalue", width=160, req=True, beg=True)]),
     ("民族录入", [F("民族", "pvalue", width=160, req=True, beg=True)]),
     ("职业录入", [F("职业", "pvalue", width=160, req=True, beg=True)]),
-    ("期初借进商品录入", loan("期初借进商品录入", "供货商", "供货商选择", "qcjjnumber", "qcjjmoney")),
-    ("期初借出商品录入", loan("期初借出商品录入", "客户全名", "批发客户选择", "qcjcnumber", "qcjcmoney")),
+    ("期初借进商品录入", loan("期初借进商品录入", "供货商", "供货商选择", "qcjjnumber", "qcjjmoney", "借进")),
+    ("期初借出商品录入", loan("期初借出商品录入", "客户全名", "批发客户选择", "qcjcnumber", "qcjcmoney", "借出")),
 ]
 
 ID_ROW = F("", "id")
@@ -411,9 +417,12 @@ def main():
              "# edit the script, not this file).", "\t".join(COLUMNS)]
     for kinds, with_id in ((LIST_KINDS, True), (OTHER_KINDS, False)):
         for wname, fields in kinds:
-            rows = ([(0, ID_ROW)] if with_id else []) + list(enumerate(fields, 1))
+            if fields and fields[0]["efname"].endswith(".id"):
+                rows = [(0, fields[0])] + list(enumerate(fields[1:], 1))
+            else:
+                rows = ([(0, ID_ROW)] if with_id else []) + list(enumerate(fields, 1))
             for ord_, f in rows:
-                rec = dict(wname=wname, setname="主表字段", ord=ord_, ifw=True, **{
+                rec = dict(wname=wname, setname="主表字段", ord=ord_, ifw=f["ifw"], **{
                     k: f[k] for k in ("etname", "cfname", "efname", "wkind", "width", "wobject", "xzname",
                                       "height", "slist", "xzparam")})
                 rec.update(readonly=f["readonly"], require=f["require"], beg=f["beg"], ifkey=f["ifkey"],

@@ -1,5 +1,6 @@
 #include "Ucheckinfo.h"
 
+#include "browser/Ubegininfo.h"
 #include "browser/checkinfosql.h"
 #include "pickers/Udialog.h"
 #include "pickers/pickerlinks.h"
@@ -465,6 +466,7 @@ void TFcheckinfo::FormClose()
 
 void RegisterBrowserOpeners()
 {
+    RegisterOpeningOpener();
     RegisterWindowOpener(QStringLiteral("TFcheckinfo"), [](WindowFields& fields) {
         TFcheckinfo window(QApplication::activeWindow());
         window.BrowseMode = fields.value(QStringLiteral("BrowseMode"));

@@ -6,7 +6,7 @@ using namespace PrintLayout;
 
 namespace {
 
-const QString kLayout = QStringLiteral("期初库存商品打印");
+const QString kLayout = QStringLiteral("测试分段打印");
 
 class PrintLayoutRows : public PrintFixture {
 protected:

@@ -106,7 +106,10 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
     QHash<QString, qint64> ids { { U("store"), store }, { U("employee"), employee }, { U("customer"), supplier }, { U("goods"), goods } };
     QSqlQuery kinds(m_module->Dbsetdata);
     ASSERT_TRUE(kinds.exec(U("select distinct w.wname, t.etname from writeset w join writeset t on t.wname=w.wname and t.setname='主表名' "
-                             "where w.setname='主表字段' and t.etname<>'maincheck' order by w.wname")));
+                             "where w.setname='主表字段' and t.etname<>'maincheck' "
+                             // the opening-balances lists, which no record editor shows
+                             "and w.wname not in ('期初库存商品录入', '期初应收应付款录入', '期初客户消费金额录入', '现金银行期初录入', "
+                             "'固定资产期初录入', '待摊费用期初录入') order by w.wname")));
     QList<QPair<QString, QString>> all;
     while (kinds.next())
         all.append({ kinds.value(0).toString(), kinds.value(1).toString() });
@@ -607,7 +610,7 @@ TEST_F(RecordEditor, TheCostPriceOfAnOpeningLoanComesFromThePurchasePrice)
     EXPECT_EQ(cbdj->text(), U("12.5"));
     // A typed price stays when the edit is entered again.
     cbdj->setText(U("10"));
-    Edit(w, U("期初数量"))->setFocus();
+    Edit(w, U("借出数量"))->setFocus();
     cbdj->setFocus();
     EXPECT_EQ(cbdj->text(), U("10"));
     w.SpeedButton1->click();
@@ -643,10 +646,10 @@ TEST_F(RecordEditor, PicksIntoASupplierFieldCollectAndAnErasedLinkLosesItsKey)
     QLineEdit* goods = Edit(loan, U("商品全名"));
     goods->setText(U("镜布"));
     goods->setFocus();
-    Edit(loan, U("期初数量"))->setFocus();
+    Edit(loan, U("借进数量"))->setFocus();
     EXPECT_EQ(loan.Qbaseinfo.Text(U("goodsid")), U("5"));
     goods->setFocus();
     goods->clear();
-    Edit(loan, U("期初数量"))->setFocus();
+    Edit(loan, U("借进数量"))->setFocus();
     EXPECT_EQ(loan.Qbaseinfo.Text(U("goodsid")), QString());
 }
