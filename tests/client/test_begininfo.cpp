@@ -497,3 +497,70 @@ TEST_F(OpeningWindow, PicturesOfTheStockAndTheReceivables)
 }
 
 } // namespace
+
+namespace {
+
+// The cycle of a set: opening balances entered in the window, a sale
+// audited, the month and the year closed over the wire; the new opening
+// values are the former balances, the window lists them, and the next
+// audit opens a new first month.
+TEST_F(OpeningWindow, TheCycleOfASet)
+{
+    {
+        TFbegininfo w;
+        Open(w, Opening::kStock);
+        DialogScript script;
+        script.Then(Conditions({})).Then(Type({ S("5"), S("2") }));
+        w.QueryOpeningRows();
+        w.StringGrid1->SetRow(2);
+        w.EditOpeningValue();
+    }
+    {
+        TFbegininfo w;
+        Open(w, Opening::kDebts);
+        DialogScript script;
+        script.Then(Conditions({})).Then(Type({ S("50"), S("0") }));
+        w.QueryOpeningRows();
+        w.StringGrid1->SetRow(2);
+        w.EditOpeningValue();
+    }
+    EXPECT_EQ(One(S("select kcnumber||'|'||kcmoney from storegoods where id=12")).toString(), S("5.0|10.0"));
+    const auto sale = [&](int number) {
+        Exec(QStringLiteral("insert into maincheck (id, djtype, number, rq, ifcheck, ifrollback, chstoreid, cjmoney, sfmoney, subjectid, runner) "
+                            "values (%1, '零售单', 'N%1', '2024-03-01', 'false', 'false', 1, 30, 30, 1, '超级用户')")
+                 .arg(number));
+        Exec(QStringLiteral("insert into detailcheck (checkid, goodsid, number, je, price, zk) values (%1, 2, 1, 30, 30, 1)").arg(number));
+        for (const char* table : { "maincheck", "detailcheck" })
+            Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
+        QString reply = m_module->Call(S("shcheck"), { S("零售单"), QString::number(number), S("审核"), QString() });
+        if (reply != QLatin1String("true")) // the opening stage asks before the first audit
+            reply = m_module->Call(S("shcheck"), { S("零售单"), QString::number(number), S("审核"), S("yes") });
+        return reply;
+    };
+    Exec(S("delete from monthtable"));
+    ASSERT_EQ(sale(901), S("true"));
+    EXPECT_EQ(One(S("select kcnumber||'|'||kcmoney from storegoods where id=12")).toString(), S("4.0|8.0"));
+    ASSERT_EQ(m_module->Call(S("yjc"), { S("2024-03") }), S("月结存已完成,从现在开始进入下一个月。"));
+    ASSERT_EQ(m_module->Call(S("njc")), S("年结存完成，现在系统进入期初建帐阶段。"));
+    EXPECT_EQ(One(S("select count(*) from monthtable")).toInt(), 0);
+    {
+        TFbegininfo w;
+        Open(w, Opening::kStock);
+        DialogScript script;
+        script.Then(Conditions({ S("goods.number='G002'") }));
+        w.QueryOpeningRows();
+        EXPECT_EQ(Row(w, 1), S("12|1|G002|镜架B|4|2|8"));
+    }
+    {
+        TFbegininfo w;
+        Open(w, Opening::kDebts);
+        DialogScript script;
+        script.Then(Conditions({ S("number='K02'") }));
+        w.QueryOpeningRows();
+        EXPECT_EQ(Cell(w, "期初应收款", 1), S("50"));
+    }
+    ASSERT_EQ(sale(902), S("true"));
+    EXPECT_EQ(One(S("select count(*) from monthtable")).toInt(), 1);
+}
+
+} // namespace
