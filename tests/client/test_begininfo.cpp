@@ -564,3 +564,38 @@ TEST_F(OpeningWindow, TheCycleOfASet)
 }
 
 } // namespace
+
+namespace {
+
+// Borrowed rows are entered in the record editor; the list is read again
+// after it, the addition leaving out the rows of the other direction.
+TEST_F(OpeningWindow, BorrowedRowsComeFromTheRecordEditor)
+{
+    Exec(S("insert into goodsinout (id, customerid, goodsid, qcjjnumber, qcjjmoney) values (1, 1, 1, 2, 30)"));
+    QStringList opened;
+    RegisterWindowOpener(S("TFwbaseinfo"), [&](WindowFields& f) {
+        opened << f.value(S("EntryKind")) + "/" + f.value(S("EntryAction")) + "/" + f.value(S("RecordId"));
+        if (f.value(S("EntryAction")) == S("添加")) {
+            Exec(S("insert into goodsinout (id, customerid, goodsid, qcjjnumber, qcjjmoney) values (2, 1, 2, 4, 40)"));
+            Exec(S("insert into goodsinout (id, customerid, goodsid, qcjjnumber, qcjcnumber) values (3, 2, 3, 0, 1)"));
+        } else {
+            Exec(S("update goodsinout set qcjjnumber=3, qcjjmoney=36 where id=1"));
+        }
+    });
+    TFbegininfo w;
+    Open(w, Opening::kBorrowedIn);
+    ASSERT_TRUE(w.Button(S("添加(&I)"))->isEnabled());
+    w.AddBorrowedOpening();
+    EXPECT_EQ(Row(w, 1), S("1|1|明亮供货商|镜架A|2|30|15"));
+    EXPECT_EQ(Row(w, 2), S("2|2|明亮供货商|镜架B|4|40|10"));
+    EXPECT_EQ(Cell(w, "商品全名", 3), QString()); // lent out: not in the borrowed list
+    EXPECT_EQ(w.StringGrid1->Row(), 2);
+    w.StringGrid1->SetRow(1);
+    w.EditOpeningValue();
+    EXPECT_EQ(opened, (QStringList { S("期初借进商品录入/添加/"), S("期初借进商品录入/修改/1") }));
+    EXPECT_EQ(Row(w, 1), S("1|1|明亮供货商|镜架A|3|36|12"));
+    EXPECT_EQ(w.StringGrid1->Row(), 2);
+    EXPECT_EQ(Totals(w), (QStringList { S("     合计期初借进数量：7"), S("     合计期初借进金额：76") }));
+}
+
+} // namespace
