@@ -349,7 +349,7 @@ SERVICE = [
 # goods, the quantity and the money in this order and computes 成本单价.
 def loan(kind, partner_caption, picker, qty, money, side):
     return [
-        F("", "goodsinout.id", ifw=False),
+        F("", "id", ifw=False),
         link(partner_caption, "name,customerid,id", "customer", picker, 200, req=True, beg=True, key=True),
         link("商品全名", "name,goodsid,id", "goods", "商品选择", 220, req=True, key=True),
         F(side + "数量", qty, width=70),
@@ -417,7 +417,7 @@ def main():
              "# edit the script, not this file).", "\t".join(COLUMNS)]
     for kinds, with_id in ((LIST_KINDS, True), (OTHER_KINDS, False)):
         for wname, fields in kinds:
-            if fields and fields[0]["efname"].endswith(".id"):
+            if fields and fields[0]["efname"] == "id" and not fields[0]["ifw"]:
                 rows = [(0, fields[0])] + list(enumerate(fields[1:], 1))
             else:
                 rows = ([(0, ID_ROW)] if with_id else []) + list(enumerate(fields, 1))

@@ -6,6 +6,7 @@
 #include "shell/Uerror.h"
 #include "shell/metadata.h"
 #include "shell/openers.h"
+#include "numtext.h"
 #include "sqltext.h"
 
 #include <QApplication>
@@ -368,7 +369,7 @@ void TFbegininfo::ShowOpeningTotals()
         const int c = ColumnOf(panel.caption);
         if (c >= 0)
             for (int r = 1; r < m.RowCount(); ++r)
-                sum += CellNumber(m.Cell(c, r));
+                sum += TextNumber(m.Cell(c, r));
         auto* label = new QLabel(PanelText(panel, sum), StatusBar1);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);

@@ -90,6 +90,11 @@ private:
     // The stock edit of one row from its step 3; false when the dialog was
     // cancelled (*failed: the write was refused).
     bool EditStockRow(int row, bool* failed);
+    // The stock dialog for a row's values (a cost of 0 proposes the last
+    // price); empty when cancelled.
+    QStringList AskStockValues(int row);
+    // Sends the values typed for a row and shows them; false when refused.
+    bool WriteStockRow(int row, const QString& quantity, const QString& value);
     void EditPairRow(int row);
     void ReloadBorrowed(bool afterAdd);
     void FinishRow(int row);

@@ -10,6 +10,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
+#include "numtext.h"
 #include "sqltext.h"
 
 #include <QHash>
@@ -34,7 +35,7 @@ double CellValue(TFbegininfo& w, const QString& caption, int row)
     if (w.ColumnOf(caption) >= 0 && w.Cell(caption, row).trimmed().isEmpty())
         w.SetCell(caption, row, QStringLiteral("0"));
     bool ok = true;
-    const double v = CellNumber(w.Cell(caption, row), &ok);
+    const double v = TextNumber(w.Cell(caption, row), &ok);
     if (!ok)
         throw std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(w.Cell(caption, row)).toStdString());
     return v;
@@ -66,32 +67,40 @@ void TFbegininfo::FinishRow(int row)
     StringGrid1->SetRow(row < last ? row + 1 : row);
 }
 
-bool TFbegininfo::EditStockRow(int row, bool* failed)
+QStringList TFbegininfo::AskStockValues(int row)
 {
-    *failed = false;
     const double q0 = CellValue(*this, kQuantity, row);
     double p0 = CellValue(*this, kCost, row);
     if (p0 == 0)
         p0 = LastOpeningPrice;
     const QStringList results = Ask(this, QStringLiteral("期初库存商品"), { Shortest(q0), Shortest(p0), DirectAmount });
-    if (results.isEmpty())
+    if (!results.isEmpty() && DirectAmount != QLatin1String("true"))
+        LastOpeningPrice = TextNumber(results.value(1));
+    return results;
+}
+
+bool TFbegininfo::WriteStockRow(int row, const QString& quantity, const QString& value)
+{
+    if (!Write(Key(row), PipeText({ quantity, value, DirectAmount })))
         return false;
-    const QString Q = results.value(0), V = results.value(1);
-    const bool direct = DirectAmount == QLatin1String("true");
-    const double q = Q.isEmpty() ? q0 : CellNumber(Q);
-    const double v = CellNumber(V);
-    if (!direct)
-        LastOpeningPrice = v;
-    if (!Write(Key(row), PipeText({ Q, V, DirectAmount }))) {
-        *failed = true;
-        return true;
-    }
-    const StockFinish f = FinishStock(!Q.isEmpty(), q, v, direct);
+    // An empty quantity leaves the row's own.
+    const double q = TextNumber(quantity.isEmpty() ? Cell(kQuantity, row) : quantity);
+    const StockFinish f = FinishStock(!quantity.isEmpty(), q, TextNumber(value), DirectAmount == QLatin1String("true"));
     if (!f.quantity.isEmpty())
         SetCell(kQuantity, row, f.quantity);
     SetCell(kCost, row, f.cost);
     SetCell(kAmount, row, f.amount);
     FinishRow(row);
+    return true;
+}
+
+bool TFbegininfo::EditStockRow(int row, bool* failed)
+{
+    *failed = false;
+    const QStringList results = AskStockValues(row);
+    if (results.isEmpty())
+        return false;
+    *failed = !WriteStockRow(row, results.value(0), results.value(1));
     return true;
 }
 
@@ -113,7 +122,7 @@ void TFbegininfo::EditPairRow(int row)
         return;
     if (!Write(Key(row), spec.second.isEmpty() ? results.value(0) : PipeText({ results.value(0), results.value(1) })))
         return;
-    const double a = CellNumber(results.value(0)), b = CellNumber(results.value(1));
+    const double a = TextNumber(results.value(0)), b = TextNumber(results.value(1));
     if (kind == Kind::Debts) {
         // The server keeps the difference on the customer's side of the books.
         if (cls.contains(QStringLiteral("供货商")))
@@ -187,31 +196,12 @@ void TFbegininfo::BatchEditOpeningStock()
     StringGrid1->SetRow(top);
     if (Key(top).isEmpty())
         return;
-    const double q0 = CellValue(*this, kQuantity, top);
-    double p0 = CellValue(*this, kCost, top);
-    if (p0 == 0)
-        p0 = LastOpeningPrice;
-    const QStringList results = Ask(this, QStringLiteral("期初库存商品"), { Shortest(q0), Shortest(p0), DirectAmount });
+    const QStringList results = AskStockValues(top);
     if (results.isEmpty())
         return;
-    const QString Q = results.value(0), V = results.value(1);
-    const bool direct = DirectAmount == QLatin1String("true");
-    const double v = CellNumber(V);
-    if (!direct)
-        LastOpeningPrice = v;
-    for (int row = top; row <= bottom; ++row) {
-        if (Key(row).isEmpty())
+    for (int row = top; row <= bottom; ++row)
+        if (Key(row).isEmpty() || !WriteStockRow(row, results.value(0), results.value(1)))
             break;
-        if (!Write(Key(row), PipeText({ Q, V, DirectAmount })))
-            break;
-        const double q = Q.isEmpty() ? CellNumber(Cell(kQuantity, row)) : CellNumber(Q);
-        const StockFinish f = FinishStock(!Q.isEmpty(), q, v, direct);
-        if (!f.quantity.isEmpty())
-            SetCell(kQuantity, row, f.quantity);
-        SetCell(kCost, row, f.cost);
-        SetCell(kAmount, row, f.amount);
-        FinishRow(row);
-    }
 }
 
 void TFbegininfo::ScanOpeningBarcode()

@@ -16,17 +16,6 @@ using PrintLayout::PrintItem;
 
 namespace {
 const QString kPrintWindow = QStringLiteral("TFprintset");
-
-struct DropStaged {
-    QSqlDatabase db;
-    ~DropStaged()
-    {
-        try {
-            PrintLayout::DropTable(db, PrintLayout::kPrintTemp);
-        } catch (...) {
-        }
-    }
-};
 } // namespace
 
 bool TFbegininfo::PrintAvailable() { return HasWindowOpener(kPrintWindow); }
@@ -81,7 +70,7 @@ void TFbegininfo::PrintOpeningGrid()
             line << m.Cell(c, r);
         lines << line;
     }
-    DropStaged staged { db };
+    PrintLayout::StagedTable staged(db);
     PrintLayout::StagePrintLines(db, lines, 50, PrintLayout::kPrintTemp, PrintLayout::LineLabels::Given, m.ColCount() - 1);
     PrintLayout::UpdatePrintSection(db, pname, PrintLayout::kFooter, PrintLayout::StandardFooter(PickerOperatorName()),
                                     PrintLayout::Vanished::Keep);

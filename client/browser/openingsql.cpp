@@ -176,21 +176,6 @@ QString Shortest(double value)
     return text;
 }
 
-double CellNumber(const QString& text, bool* ok)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        if (ok)
-            *ok = true;
-        return 0;
-    }
-    bool good = false;
-    const double v = t.toDouble(&good);
-    if (ok)
-        *ok = good && std::isfinite(v);
-    return good && std::isfinite(v) ? v : 0;
-}
-
 QString FieldText(const QVariant& value, bool floating, Fill fill)
 {
     if (!value.isValid() || value.isNull())

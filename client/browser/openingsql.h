@@ -71,8 +71,6 @@ QString CostText(double money, double quantity, Fill fill);
 double RoundCents(double value);
 // The shortest decimal text (up to 15 significant digits).
 QString Shortest(double value);
-// A cell read as a number: empty is 0; *ok false when it is not a number.
-double CellNumber(const QString& text, bool* ok = nullptr);
 
 // ---- the computed column of a mode ("期初成本价", "成本单价"; "" when none)
 QString ComputedCaption(Kind kind);

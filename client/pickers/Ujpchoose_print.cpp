@@ -15,18 +15,6 @@
 
 namespace {
 const QString kPrintWindow = QStringLiteral("TFprintset");
-
-// The staged table goes when the print ends, however it ends.
-struct DropStaged {
-    QSqlDatabase db;
-    ~DropStaged()
-    {
-        try {
-            PrintLayout::DropTable(db, PrintLayout::kPrintTemp);
-        } catch (...) {
-        }
-    }
-};
 } // namespace
 
 bool TFjpchoose::PrintAvailable() { return HasWindowOpener(kPrintWindow); }
@@ -65,7 +53,7 @@ void TFjpchoose::PrintButtonClick()
 
     const Jp::PrintPlan plan = Jp::PlanPrint(Matrix, in);
     QSqlDatabase db = ::data->Dbsetdata;
-    DropStaged staged { db };
+    PrintLayout::StagedTable staged(db);
     Jp::WritePrintPlan(db, plan);
     WindowFields print { { QStringLiteral("PrintName"), plan.pname }, { QStringLiteral("PrintTable"), PrintLayout::kPrintTemp } };
     OpenWindow(kPrintWindow, print);

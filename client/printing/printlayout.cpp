@@ -265,6 +265,14 @@ void DropTable(QSqlDatabase db, const QString& table)
     Exec(db, QStringLiteral("drop table if exists ") + SqlIdent(table));
 }
 
+StagedTable::~StagedTable()
+{
+    try {
+        DropTable(m_db, m_table);
+    } catch (...) {
+    }
+}
+
 bool TableExists(QSqlDatabase db, const QString& table)
 {
     QSqlQuery q = Exec(db, QStringLiteral("select 1 from sqlite_master where type='table' and name=?"), { table });

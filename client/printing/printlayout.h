@@ -126,6 +126,18 @@ inline const QString kLensTemp = QStringLiteral("printtemp2");
 // names, in this order.
 void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& fields);
 void DropTable(QSqlDatabase db, const QString& table);
+// Drops the staged table when it goes out of scope, however the print ends.
+class StagedTable {
+public:
+    explicit StagedTable(QSqlDatabase db, const QString& table = kPrintTemp) : m_db(db), m_table(table) { }
+    ~StagedTable();
+    StagedTable(const StagedTable&) = delete;
+    StagedTable& operator=(const StagedTable&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    QString m_table;
+};
 bool TableExists(QSqlDatabase db, const QString& table);
 
 // Stages the lines to print in a table of text fields AB1 ... ABn (n = the

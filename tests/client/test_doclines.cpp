@@ -636,7 +636,10 @@ TEST_F(DocumentLayouts, EveryBaseFormNamesRealColumnsChoosersAndCaptions)
     QSqlDatabase db = m_module->Dbsetdata;
     QSqlQuery kinds(db);
     ASSERT_TRUE(kinds.exec(QStringLiteral("select distinct t.wname, t.etname from writeset t join writeset f on f.wname=t.wname "
-                                          "and f.setname='主表字段' where t.setname='主表名' and t.etname<>'maincheck' order by t.wname")));
+                                          "and f.setname='主表字段' where t.setname='主表名' and t.etname<>'maincheck' "
+                                          // the opening-balances lists, which no record editor shows
+                                          "and t.wname not in ('期初库存商品录入', '期初应收应付款录入', '期初客户消费金额录入', "
+                                          "'现金银行期初录入', '固定资产期初录入', '待摊费用期初录入') order by t.wname")));
     QMap<QString, QString> tables;
     while (kinds.next())
         tables.insert(kinds.value(0).toString(), kinds.value(1).toString());
@@ -659,7 +662,9 @@ TEST_F(DocumentLayouts, EveryBaseFormNamesRealColumnsChoosersAndCaptions)
         int begs = 0;
         for (const WritesetRow& r : rows) {
             const QStringList names = r.efname.split(QLatin1Char(','));
-            EXPECT_TRUE(own.contains(BaseInfo::StoredField(r).toLower())) << r.efname.toStdString();
+            // A computed column of a list (成本单价) is no field of the form.
+            const bool computed = r.efname.isEmpty() && r.ifw == QStringLiteral("false");
+            EXPECT_TRUE(computed || own.contains(BaseInfo::StoredField(r).toLower())) << r.efname.toStdString();
             if (names.size() == 3) {
                 const QSet<QString> linked = columns(r.etname);
                 EXPECT_TRUE(linked.contains(names.at(0)) && linked.contains(names.at(2))) << r.efname.toStdString();
