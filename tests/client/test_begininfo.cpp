@@ -194,7 +194,16 @@ TEST_F(OpeningWindow, AShopWithoutStoresListsTheSumsWithoutKeys)
     EXPECT_EQ(Row(w, 2), S("|2|G001|镜架A|10|8|80"));
     m_captured->shown.clear();
     w.EditOpeningValue();
-    EXPECT_EQ(m_captured->shown.value(0).text, S("现为全部仓库合计值，请先选中某一仓库，再进行修改。"));
+    SelectRows(w, 1, 3);
+    w.BatchEditOpeningStock();
+    w.EnterLensOpeningStock();
+    w.ScanOpeningBarcode();
+    QStringList shown;
+    for (const Shown& m : m_captured->shown)
+        shown << m.text;
+    const QString noStore = S("现为全部仓库合计值，请先选中某一仓库，再进行修改。");
+    EXPECT_EQ(shown, (QStringList { noStore, noStore, noStore, S("请先选中某一仓库，再进行扫描。") }));
+    EXPECT_TRUE(script.modes.size() == 1); // no dialog opened
 }
 
 TEST_F(OpeningWindow, StockEditsSendWhatWasTypedAndShowIt)
