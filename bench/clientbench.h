@@ -56,8 +56,10 @@ inline bool StartServer(QProcess& process, const QString& dataDir, quint16* port
 
 // main() of a client benchmark: the server started, its account set filled
 // by fill (the file of the default set), a data module with its local
-// database connected as 超级用户 on 2024-12-31, then every benchmark.
-inline int RunClientBenchmarks(int argc, char** argv, const std::function<bool(const QString& file, QString* error)>& fill)
+// database connected as 超级用户 on 2024-12-31, prepare (when given) on the
+// client's side, then every benchmark.
+inline int RunClientBenchmarks(int argc, char** argv, const std::function<bool(const QString& file, QString* error)>& fill,
+                               const std::function<void()>& prepare = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -84,6 +86,8 @@ inline int RunClientBenchmarks(int argc, char** argv, const std::function<bool(c
         }
         module.ConnectServer(QStringLiteral("127.0.0.1"), port);
         module.Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-12-31") });
+        if (prepare)
+            prepare();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -127,4 +127,65 @@ inline void AddDocuments(QSqlDatabase db, const Size& size, int count, const Doc
     db.commit();
 }
 
+// Adds goods items and sales documents (零售单 and 批发单, audited) with
+// lines lines in all, linesPerDocument to a document, each line of a goods
+// item picked at random. The goods items replace those there were.
+inline void AddSalesLines(QSqlDatabase db, const Size& size, int lines, int goods, int linesPerDocument, quint64 seed = 7)
+{
+    Random random(seed);
+    QSqlQuery q(db);
+    db.transaction();
+    q.prepare(QStringLiteral("delete from goods"));
+    Run(q);
+    q.prepare(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, price2, dbprice) values (?,?,?,?,?,?,?,?,?)"));
+    for (int i = 1; i <= goods; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("商品%1").arg(i));
+        q.addBindValue(QStringLiteral("副"));
+        q.addBindValue(i % 2 ? QStringLiteral("/镜架") : QStringLiteral("/镜片"));
+        const double price = 10 + random.Below(50000) / 100.0;
+        for (double p : { price, price * 2, price * 1.6, price * 1.2 })
+            q.addBindValue(p);
+        Run(q);
+    }
+    QSqlQuery top(db);
+    top.prepare(QStringLiteral("select ifnull(max(id), 0) from maincheck"));
+    Run(top);
+    top.next();
+    qint64 id = top.value(0).toLongLong();
+    top.finish();
+    QSqlQuery header(db), line(db);
+    header.prepare(QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, runner, customerid, agentid, chstoreid, cjmoney) "
+                                  "values (?,?,?,?,'true','false','超级用户',?,?,?,?)"));
+    line.prepare(QStringLiteral("insert into detailcheck (checkid, goodsid, number, price, je, zk) values (?,?,?,?,?,1)"));
+    for (int written = 0; written < lines;) {
+        ++id;
+        const int count = qMin(linesPerDocument, lines - written);
+        double total = 0;
+        for (int l = 0; l < count; ++l) {
+            const int number = 1 + random.Below(3);
+            const double price = 10 + random.Below(50000) / 100.0;
+            line.addBindValue(id);
+            line.addBindValue(1 + random.Below(goods));
+            line.addBindValue(number);
+            line.addBindValue(price);
+            line.addBindValue(price * number);
+            Run(line);
+            total += price * number;
+        }
+        written += count;
+        header.addBindValue(id);
+        header.addBindValue(QStringLiteral("X%1").arg(id, 8, 10, QLatin1Char('0')));
+        header.addBindValue(id % 3 ? QStringLiteral("零售单") : QStringLiteral("批发单"));
+        header.addBindValue(QDate(2024, 1, 1).addDays(random.Below(366)).toString(Qt::ISODate));
+        header.addBindValue(1 + random.Below(size.customers));
+        header.addBindValue(1 + random.Below(size.agents));
+        header.addBindValue(1 + random.Below(size.stores));
+        header.addBindValue(total);
+        Run(header);
+    }
+    db.commit();
+}
+
 } // namespace ShopSet

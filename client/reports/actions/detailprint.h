@@ -1,0 +1,36 @@
+#pragma once
+// The print of a detail: its layout in printset brought in step with the
+// window (conditions in the header, totals in the footer, the visible
+// columns in the table, operator, date and page in the tail) and the
+// shown rows staged in printtemp.
+#include "shell/metadata.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace Detail {
+
+struct PrintInput {
+    QString detailName;
+    QList<ReadsetRow> conditions; // shown conditions (wobject "edit", caption), by ord
+    QStringList captions;         // the visible columns in screen order
+    QList<QStringList> lines;     // per numbered row, its visible cells in screen order
+    bool totalsShown = false;
+    QStringList panels;           // the status bar's texts
+    QString operatorName;
+};
+
+// The condition's value as the strip and the header show it: an empty
+// content is "全部", "期初" for "起始日期" and "今天" for "终止日期".
+QString ConditionText(const ReadsetRow& condition);
+
+// Longest text of a staged print field.
+inline constexpr int kPrintFieldSize = 70;
+
+// Updates the layout's four sections and stages the lines in printtemp.
+// Throws LocalDbError.
+void PreparePrint(QSqlDatabase db, const PrintInput& in);
+
+} // namespace Detail
