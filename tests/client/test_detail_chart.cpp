@@ -58,6 +58,7 @@ TEST(DetailChart, PieThenBarBringsTheValueLabelsBack)
     w.FormShow();
     w.ComboBox1->setCurrentText(QStringLiteral("饼图"));
     EXPECT_TRUE(w.PercentLabels());
+    EXPECT_TRUE(w.Chart()->axes().isEmpty()); // pies have no axes
     w.ComboBox1->setCurrentText(QStringLiteral("柱状图"));
     EXPECT_FALSE(w.PercentLabels());
     EXPECT_TRUE(w.ValueLabelsVisible());

@@ -17,7 +17,7 @@ protected:
     {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        QCoreApplication::processEvents();
+        QTest::qWait(100);
         const QImage image = w.grab().toImage();
         EXPECT_TRUE(Drawn(image));
         SaveShot(image, name, m_dir.path());
@@ -97,7 +97,7 @@ TEST_F(DetailShots, TheChartAsBarsAndAsPies)
     w.ChartValueFields = { QStringLiteral("byxsnumber"), QStringLiteral("byxsmoney") };
     ASSERT_NO_FATAL_FAILURE(Shoot(w, QStringLiteral("chart-柱状图.png")));
     w.ComboBox1->setCurrentText(QStringLiteral("饼图"));
-    QCoreApplication::processEvents();
+    QTest::qWait(100);
     const QImage pie = w.grab().toImage();
     EXPECT_TRUE(Drawn(pie));
     SaveShot(pie, QStringLiteral("chart-饼图.png"), m_dir.path());

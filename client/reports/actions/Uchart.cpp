@@ -157,12 +157,21 @@ void TFchart::BuildSeries(const QString& kind)
         }
         series->attachAxis(x.first());
         series->attachAxis(y.first());
+        // Room above the highest value for its label.
+        double low = 0, high = 0;
+        for (int n = 1; n <= ChartSeriesCount; ++n)
+            for (double v : values(n)) {
+                low = qMin(low, v);
+                high = qMax(high, v);
+            }
+        static_cast<QValueAxis*>(y.first())->setRange(low * 1.15, high > 0 ? high * 1.15 : 1);
     };
 
     if (kind == kBar) {
         auto* bars = new QBarSeries;
         for (int n = 1; n <= ChartSeriesCount; ++n) {
             auto* set = new QBarSet(ChartTitles.value(n));
+            set->setLabelColor(Qt::black); // above the bar, on white
             for (double v : values(n))
                 set->append(v);
             bars->append(set);
@@ -182,7 +191,7 @@ void TFchart::BuildSeries(const QString& kind)
                 pie->append(categories[r], v[r]);
             // Side by side when there are several.
             pie->setHorizontalPosition((n - 0.5) / ChartSeriesCount);
-            pie->setPieSize(0.7 / ChartSeriesCount + (ChartSeriesCount > 1 ? 0.1 : 0));
+            pie->setPieSize(ChartSeriesCount > 1 ? 0.8 / ChartSeriesCount : 0.7);
             chart->addSeries(pie);
             for (QPieSlice* slice : pie->slices())
                 slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
@@ -209,6 +218,7 @@ void TFchart::BuildSeries(const QString& kind)
         for (int r = 0; r < rows; ++r)
             points->append(r, v[r]);
         points->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        points->setPointLabelsClipping(false);
         added->setName(ChartTitles.value(n));
         if (auto* area = qobject_cast<QAreaSeries*>(added)) {
             area->setPointLabelsFormat(QStringLiteral("@yPoint"));

@@ -193,6 +193,8 @@ void TFqdetail::BuildDetailConditions()
         if (c.cfname.contains(QStringLiteral("库存余额")))
             text = CutTwoDecimals(text);
         edit->setText(text);
+        label->show();
+        edit->show();
         x = x + lw + edit->width() + 38;
         if ((DetailName == QStringLiteral("应收单据明细查询") || DetailName == QStringLiteral("应付单据明细查询"))
             && c.cfname == QStringLiteral("成交金额"))
@@ -228,6 +230,7 @@ QPushButton* TFqdetail::AddButton(const QString& caption, int width, void (TFqde
 {
     auto* b = new QPushButton(caption, Panel2);
     b->setGeometry(m_buttonX, 5, width, 22);
+    b->show();
     m_buttonX += width;
     if (handler)
         connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
