@@ -185,7 +185,7 @@ TEST_F(DetailWindow, StoreLimitsRowAfterRowAndTheTotalOverStores)
             })
             .Then(DialogScript::Cancel());
         w->StringGrid1->SetRow(1);
-        w->StringGrid1DblClick(); // Enter and double click set the limits
+        QTest::keyClick(w->StringGrid1, Qt::Key_Return); // Enter acts as a double click
         EXPECT_EQ(w->StringGrid1->Row(), 2);
         w->SetDetailStoreLimits();
         EXPECT_EQ(w->StringGrid1->Row(), 2); // the last row stays
@@ -452,4 +452,21 @@ TEST_F(DetailWindow, TheFixtureDefinitionsKeepTheRules)
     for (const char* name : { "商品销售明细查询", "单仓库上下限设置", "盘盈盘亏" })
         broken += DetailCheck::Check(Detail::ReadDefinition(::data->Dbsetdata, QString::fromUtf8(name)), m_business, ::data->Dbsetdata);
     EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DetailWindow, LargeFontAndEscape)
+{
+    DefineSales();
+    Exec(QStringLiteral("update systemset set f_value='true' where mkey='其它配置' and name='操作界面使用大字体'"));
+    if (One(QStringLiteral("select count(*) from systemset where mkey='其它配置' and name='操作界面使用大字体'")).toInt() == 0)
+        Exec(QStringLiteral("insert into systemset (mkey, name, f_value) values ('其它配置', '操作界面使用大字体', 'true')"));
+    auto w = Open(QStringLiteral("商品销售明细查询"), kSalesWhere);
+    Exec(QStringLiteral("update systemset set f_value='false' where mkey='其它配置' and name='操作界面使用大字体'"));
+    EXPECT_EQ(w->StringGrid1->font().pointSize(), 12);
+    EXPECT_EQ(w->StringGrid1->verticalHeader()->defaultSectionSize(), 22);
+    EXPECT_EQ(w->ScrollBox1->font().pointSize(), 12);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
 }

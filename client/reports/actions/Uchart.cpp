@@ -218,7 +218,8 @@ void TFchart::BuildSeries(const QString& kind)
         for (int r = 0; r < rows; ++r)
             points->append(r, v[r]);
         points->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        points->setPointLabelsClipping(false);
+        if (kind != kArea)
+            points->setPointLabelsClipping(false);
         added->setName(ChartTitles.value(n));
         if (auto* area = qobject_cast<QAreaSeries*>(added)) {
             area->setPointLabelsFormat(QStringLiteral("@yPoint"));
