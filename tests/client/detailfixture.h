@@ -79,33 +79,6 @@ protected:
         return q.value(0);
     }
 
-    qint64 Insert(const char* table, const QVariantMap& fields)
-    {
-        QStringList names, marks;
-        QSqlQuery q(m_business);
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            names << it.key();
-            marks << QStringLiteral("?");
-        }
-        q.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(QLatin1String(table), names.join(','), marks.join(',')));
-        for (const QVariant& v : fields)
-            q.addBindValue(v);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        return q.lastInsertId().toLongLong();
-    }
-    // A user with rights (names), a sell scope, logged in.
-    void UseUser(const QString& name, const QStringList& rights, const QString& sell = QString())
-    {
-        const qint64 user = Insert("userinfo", { { "name", name }, { "sell", sell } });
-        for (const QString& r : rights) {
-            const QVariant right = One(QStringLiteral("select id from rightinfo where name='%1'").arg(r));
-            ASSERT_TRUE(right.isValid()) << r.toStdString();
-            Insert("userright", { { "userid", user }, { "rightid", right }, { "ifhave", QStringLiteral("true") } });
-        }
-        m_main->OperatorName = name;
-        ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { name + QStringLiteral("|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
-    }
-
     std::unique_ptr<TFqdetail> Open(const QString& name, const QString& where = QString(), const QString& priceMode = QString(),
                                     const QString& key = QString())
     {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
@@ -56,6 +57,34 @@ protected:
         Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('store','goods','storegoods')"));
         Exec(QStringLiteral("update systemset set f_value='0' where mkey='标识' and name in ('maincheck','detailcheck')"));
     }
+    // A row of a business table; the new id.
+    qint64 Insert(const char* table, const QVariantMap& fields)
+    {
+        QStringList names, marks;
+        QSqlQuery q(m_business);
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            names << it.key();
+            marks << QStringLiteral("?");
+        }
+        q.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(QLatin1String(table), names.join(','), marks.join(',')));
+        for (const QVariant& v : fields)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        return q.lastInsertId().toLongLong();
+    }
+    // A user with rights (names) and a sell scope in userinfo, logged in.
+    void UseUser(const QString& name, const QStringList& rights, const QString& sell = QString())
+    {
+        const qint64 user = Insert("userinfo", { { "name", name }, { "sell", sell } });
+        for (const QString& r : rights) {
+            const QVariant right = One(QStringLiteral("select id from rightinfo where name='%1'").arg(r));
+            ASSERT_TRUE(right.isValid()) << r.toStdString();
+            Insert("userright", { { "userid", user }, { "rightid", right }, { "ifhave", QStringLiteral("true") } });
+        }
+        m_main->OperatorName = name;
+        ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { name + QStringLiteral("|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
+    }
+
     QVariant One(const QString& sql)
     {
         QSqlQuery q(m_business);

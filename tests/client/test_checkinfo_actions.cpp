@@ -55,20 +55,6 @@ protected:
         RegisterEntryOpeners();
         DocumentFixture::TearDown();
     }
-    qint64 Insert(const char* table, const Fields& fields)
-    {
-        QStringList names, marks;
-        QSqlQuery q(m_business);
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            names << it.key();
-            marks << QStringLiteral("?");
-        }
-        q.prepare(QStringLiteral("insert into %1 (%2) values (%3)").arg(QLatin1String(table), names.join(','), marks.join(',')));
-        for (const QVariant& v : fields)
-            q.addBindValue(v);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        return q.lastInsertId().toLongLong();
-    }
     // A draft (header and one line) of a type; wholesale sales go on credit.
     qint64 Draft(const QString& type, const Fields& more = {}, const QString& rq = QStringLiteral("2024-03-01"))
     {
@@ -83,18 +69,6 @@ protected:
         for (const char* table : { "maincheck", "detailcheck", "store", "goods", "storegoods", "customer" })
             Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
         return id;
-    }
-    // A user with rights (names) and a userinfo row.
-    void UseUser(const QString& name, const QStringList& rights, const QString& sell = QString())
-    {
-        const qint64 user = Insert("userinfo", { { "name", name }, { "sell", sell } });
-        for (const QString& r : rights) {
-            const QVariant right = One(QStringLiteral("select id from rightinfo where name='%1'").arg(r));
-            ASSERT_TRUE(right.isValid()) << r.toStdString();
-            Insert("userright", { { "userid", user }, { "rightid", right }, { "ifhave", QStringLiteral("true") } });
-        }
-        m_main->OperatorName = name;
-        ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { name + QStringLiteral("|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
     }
     std::unique_ptr<TFcheckinfo> Open(const QString& mode)
     {

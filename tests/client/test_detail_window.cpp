@@ -4,6 +4,7 @@
 #include "detailcheck.h"
 #include "detailfixture.h"
 #include "dialogscript.h"
+#include "zipentry.h"
 
 #include "printing/Uprintset.h"
 #include "printing/printlayout.h"
@@ -16,29 +17,10 @@
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 namespace {
 
 const QString kSalesWhere = QStringLiteral("where maincheck.id=detailcheck.checkid and detailcheck.goodsid=1");
-
-QByteArray ZipEntry(const QString& path, const char* name)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray bytes;
-    zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) == 0) {
-        zip_file_t* file = zip_fopen(archive, name, 0);
-        bytes.resize(qsizetype(st.size));
-        zip_fread(file, bytes.data(), st.size);
-        zip_fclose(file);
-    }
-    zip_close(archive);
-    return bytes;
-}
 
 // Every text of a workbook's shared strings.
 QStringList SharedStrings(const QString& path)

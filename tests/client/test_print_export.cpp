@@ -3,36 +3,18 @@
 // the titles, and the message when no program opens the workbook.
 #include "printfixture.h"
 #include "printing/xlsxbook.h"
+#include "zipentry.h"
 
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 using namespace PrintLayout;
 
 namespace {
 
 const QString kLayout = QStringLiteral("往来单位打印");
-
-QByteArray ZipEntry(const QString& path, const char* name)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QByteArray bytes;
-    zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) == 0) {
-        zip_file_t* file = zip_fopen(archive, name, 0);
-        bytes.resize(qsizetype(st.size));
-        zip_fread(file, bytes.data(), st.size);
-        zip_fclose(file);
-    }
-    zip_close(archive);
-    return bytes;
-}
 
 struct Cell {
     QString value;

@@ -9,32 +9,11 @@ namespace Detail {
 
 namespace {
 
-// The sum of a column's non-empty cells; skipMask leaves "..." out. A
-// column the grid lacks sums to 0.
-long double Sum(const StringMatrix& m, const QString& caption, bool skipMask)
+// Each non-empty number of a column (skipMask leaves "..." out) handed to
+// add; a column the grid lacks adds nothing.
+template <typename Add>
+void EachNumber(const StringMatrix& m, const QString& caption, bool skipMask, Add add)
 {
-    const int c = ColumnOf(m, caption);
-    long double sum = 0;
-    if (c < 0)
-        return sum;
-    for (int r = 1; r < m.RowCount(); ++r) {
-        const QString cell = m.Cell(c, r);
-        if (cell.isEmpty() || (skipMask && cell == kMask))
-            continue;
-        bool ok = false;
-        const double v = TextNumber(cell, &ok);
-        if (!ok)
-            throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(cell).toStdString());
-        sum += v;
-    }
-    return sum;
-}
-
-// Gains (values above 0) and losses (the negation of the rest).
-void Split(const StringMatrix& m, const QString& caption, bool skipMask, long double* gain, long double* loss)
-{
-    *gain = 0;
-    *loss = 0;
     const int c = ColumnOf(m, caption);
     if (c < 0)
         return;
@@ -46,11 +25,28 @@ void Split(const StringMatrix& m, const QString& caption, bool skipMask, long do
         const double v = TextNumber(cell, &ok);
         if (!ok)
             throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(cell).toStdString());
+        add(v);
+    }
+}
+
+long double Sum(const StringMatrix& m, const QString& caption, bool skipMask)
+{
+    long double sum = 0;
+    EachNumber(m, caption, skipMask, [&](double v) { sum += v; });
+    return sum;
+}
+
+// Gains (values above 0) and losses (the negation of the rest).
+void Split(const StringMatrix& m, const QString& caption, bool skipMask, long double* gain, long double* loss)
+{
+    *gain = 0;
+    *loss = 0;
+    EachNumber(m, caption, skipMask, [&](double v) {
         if (v > 0)
             *gain += v;
         else
             *loss -= v;
-    }
+    });
 }
 
 QString Text(long double v) { return NumberText(v); }
