@@ -452,3 +452,16 @@ TEST_F(DetailWindow, LargeFontAndEscape)
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
 }
+
+TEST_F(DetailWindow, AServerErrorReachesTheFunnelAndTheWindowStaysUsable)
+{
+    Define(QStringLiteral("进货明细查询"), { { "查询表名", 0, "", "", 0, "maincheck" },
+                                              { "查询结果", 0, "maincheck.id" },
+                                              { "查询结果", 1, "maincheck.nosuchcolumn", "日期" } });
+    auto w = Open(QStringLiteral("进货明细查询"), QStringLiteral("where 1=1"));
+    EXPECT_EQ(m_captured->shown.size(), 1);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->StringGrid1->GridModel()->Matrix().Cell(2, 0), QStringLiteral("日期"));
+    EXPECT_TRUE(w->StringGrid1->GridModel()->Matrix().Cell(0, 1).isEmpty());
+    EXPECT_NE(w->Button(QStringLiteral("退出(&C)")), nullptr);
+}
