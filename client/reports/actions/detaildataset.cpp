@@ -8,7 +8,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-Wire::RowSet LocalRows(QSqlDatabase db, const QString& sql)
+Wire::RowSet LocalRowSet(QSqlDatabase db, const QString& sql)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -62,7 +62,7 @@ Wire::RowSet LocalRows(QSqlDatabase db, const QString& sql)
 void DetailDataSet::Open(const QString& sql, bool local)
 {
     if (local) {
-        Wire::RowSet rows = LocalRows(m_local, sql);
+        Wire::RowSet rows = LocalRowSet(m_local, sql);
         m_localRows = std::move(rows);
     } else {
         m_server->Open(sql);

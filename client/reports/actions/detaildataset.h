@@ -14,7 +14,7 @@ class ClientDataSet;
 // The rows of a local statement with the column types the fill reads:
 // REAL and floating values as floats, INTEGER as integers, the rest as
 // text. Throws LocalDbError.
-Wire::RowSet LocalRows(QSqlDatabase db, const QString& sql);
+Wire::RowSet LocalRowSet(QSqlDatabase db, const QString& sql);
 
 class DetailDataSet : public RowSource {
 public:
