@@ -108,6 +108,7 @@ TFwbaseinfo::TFwbaseinfo(QWidget* parent) : QDialog(parent)
     connect(SpeedButton3, &QPushButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
     connect(SpeedButton4, &QPushButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QPushButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
+    SetUpSideActions();
 
     WireClient* link = ::data ? &::data->SocketConnection1 : nullptr;
     ClientDataSet1 = std::make_unique<ClientDataSet>(link, 1);
@@ -503,6 +504,7 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
                 m->clear();
             auto* counter = new QLabel(QStringLiteral("当前短信的字数是：") + QString::number(count), m_work);
             counter->setObjectName(QStringLiteral("dxzs"));
+            connect(m, &QPlainTextEdit::textChanged, this, [this] { SmsTextChange(); });
             counter->adjustSize();
             counter->move(7, top + 30);
             counter->show();
@@ -517,16 +519,18 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
         picture->setGeometry(cx, cy, r.width, h);
         tagged(picture);
         top += h - 20;
-        // Loading and clearing a picture come with the lists' side actions.
+        ShowStoredPicture(picture, Qbaseinfo.Text(field));
         auto* load = new QPushButton(QStringLiteral("装入图片"), m_work);
         load->setGeometry(picture->x() + picture->width() + 5, top - 26, 67, 20);
         auto* clear = new QPushButton(QStringLiteral("删除图片"), m_work);
         clear->setGeometry(picture->x() + picture->width() + 5, top - 4, 67, 20);
         for (QPushButton* b : { load, clear }) {
-            b->setEnabled(false);
+            b->setEnabled(!ro);
             b->setFocusPolicy(Qt::NoFocus);
             tagged(b);
         }
+        connect(load, &QPushButton::clicked, this, [this, load] { Guarded([this, load] { LoadPictureClick(load); }); });
+        connect(clear, &QPushButton::clicked, this, [this, clear] { Guarded([this, clear] { DeletePictureClick(clear); }); });
         left = load->x() + load->width() + 35;
     } else if (typed && obj == QStringLiteral("dbcombobox")) {
         auto* c = new QComboBox(m_work);
@@ -682,10 +686,7 @@ void TFwbaseinfo::SetButtons()
     }
     if (EntryTable.compare(QStringLiteral("systemparam"), Qt::CaseInsensitive) == 0)
         SpeedButton3->setEnabled(false);
-    // The side actions other than the batch entry come with the base lists.
-    for (QPushButton* b : { SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9 })
-        if (b != SpeedButton5 || !BaseInfo::HasBatchEntry(k) || EntryAction != kAdd)
-            b->setEnabled(false);
+    EnableSideActions();
     if (view)
         MakeViewOnly();
     if (k == kMessageKind && view)
@@ -782,6 +783,8 @@ void TFwbaseinfo::SpeedButton5Click()
 {
     if (BaseInfo::HasBatchEntry(EntryKind) && EntryAction == kAdd)
         BatchEntry();
+    else
+        SideButton5Click();
 }
 
 // ---------------------------------------------------------------- opener

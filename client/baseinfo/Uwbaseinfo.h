@@ -20,7 +20,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QFrame;
+class QMenu;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -112,6 +115,32 @@ public:
     // ---- batch goods entry
     void BatchEntry();
 
+    // ---- side actions (Uwbaseinfo_actions.cpp): reports, lists and
+    // documents of the record, SMS, the card statement, pictures
+    QMenu* PopupMenu1 = nullptr; // N1 开零售单, N2 开收款单
+    QMenu* PopupMenu2 = nullptr; // N3 积分记录, N4 短信记录, N9 事务记录, N6 备注记录, N5 病历记录, N7 介绍人数
+    QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr, *N7 = nullptr,
+            *N9 = nullptr;
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N9Click();
+    void ShowCardStatement();
+    void LoadPictureClick(QWidget* button);
+    void DeletePictureClick(QWidget* button);
+    void SmsTextChange();
+    // The picture file chooser; tests replace it. Set* answers the previous one.
+    using PictureFileChooser = std::function<QString()>;
+    static PictureFileChooser SetPictureFileChooser(PictureFileChooser chooser);
+
     // The category-tree picker for a tree kind: true and *path when a node
     // was chosen. Tests replace it; Set* answers the previous one.
     using TreePicker = std::function<bool(const QString& treeKind, QString* path)>;
@@ -143,6 +172,16 @@ private:
     bool NeedsSavedOnWrap();
     void SaveAndCloseFromWalk();
     void ShowMessageOf(qint64 id);
+    void SetUpSideActions();
+    void SideButton5Click();
+    static void ShowStoredPicture(QLabel* picture, const QString& stored);
+    void EnableSideActions();
+    void PopUp(QMenu* menu, QPushButton* button);
+    bool OpenReport(const QString& right, const QString& report, const QString& param, bool keepList = false);
+    void OpenCustomerList(const QString& kind, const QString& context);
+    void OpenDocument(const QString& entryName);
+    void SendRecordSms();
+    QLabel* PictureOfTag(int tag) const;
 
     QWidget* m_work = nullptr;
     QList<Bound> m_bound;

@@ -4,6 +4,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/localstage.h"
+#include "choosesql.h"
 #include "sqltext.h"
 
 #include <QLabel>
@@ -63,6 +64,52 @@ CardStatement MakeCardStatement(double qcmoney, double addedBefore, double taken
 
 bool CardStatementAvailable() { return DetailWindowAvailable(); }
 
+namespace {
+
+const QStringList& StagingColumns()
+{
+    static const QStringList columns { QStringLiteral("id INTEGER"), QStringLiteral("rq TEXT"), QStringLiteral("number TEXT"),
+                                       QStringLiteral("runner TEXT"), QStringLiteral("description TEXT"), QStringLiteral("zjmoney REAL"),
+                                       QStringLiteral("jsmoney REAL"), QStringLiteral("ljmoney REAL") };
+    return columns;
+}
+
+} // namespace
+
+void StageEmptyCardStatement() { StageLocalTable(::data->Dbsetdata, kStaging, StagingColumns(), {}); }
+
+void RunCardStatement(ClientDataSet& ds, const QString& cardId, const QString& cardNumber, double qcmoney, const QString& start,
+                      const QString& end)
+{
+    ds.Open(QStringLiteral("select sum(zjmoney) as zjmoney,sum(jsmoney) as jsmoney from cardinout where cardid=") + SqlIdText(cardId)
+            + QStringLiteral(" and rq<") + SqlQuote(start));
+    const double added = ds.Value(0, QStringLiteral("zjmoney")).toDouble();
+    const double taken = ds.Value(0, QStringLiteral("jsmoney")).toDouble();
+
+    ds.Open(QStringLiteral("select id,rq,runner,description,zjmoney,jsmoney from cardinout where cardid=") + SqlIdText(cardId)
+            + QStringLiteral(" and rq>=") + SqlQuote(start) + QStringLiteral(" and rq<=") + SqlQuote(end) + QStringLiteral(" order by rq,id"));
+    QList<CardMovement> movements;
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        movements.append({ ds.Value(r, QStringLiteral("id")).toLongLong(), ds.Text(r, QStringLiteral("rq")), ds.Text(r, QStringLiteral("runner")),
+                           ds.Text(r, QStringLiteral("description")), ds.Value(r, QStringLiteral("zjmoney")).toDouble(),
+                           ds.Value(r, QStringLiteral("jsmoney")).toDouble() });
+    ds.Close();
+    const CardStatement statement = MakeCardStatement(qcmoney, added, taken, movements);
+
+    FillConditions({ { QStringLiteral("储值卡号"), cardNumber },
+                     { QStringLiteral("起始日期"), start },
+                     { QStringLiteral("终止日期"), end },
+                     { QStringLiteral("此前余额"), statement.opening } });
+    QList<QVariantList> rows;
+    for (const CardStatementRow& row : statement.rows) {
+        const CardMovement& m = row.movement;
+        rows.append({ m.id, m.rq, QString(), m.runner, m.description, m.zjmoney, m.jsmoney, row.ljmoney });
+    }
+    StageLocalTable(::data->Dbsetdata, kStaging, StagingColumns(), rows);
+    OpenDetailWindow(kStatementName, QString(), QString());
+    DropLocalTable(::data->Dbsetdata, kStaging);
+}
+
 void ShowCardDetail(TFdialog& d)
 {
     QLineEdit* card = d.Find<QLineEdit>(QStringLiteral("edit1"));
@@ -83,43 +130,9 @@ void ShowCardDetail(TFdialog& d)
     if (QWidget* note = d.Control(QStringLiteral("edit3")))
         note->setFocus();
 
-    const QStringList columns { QStringLiteral("id INTEGER"), QStringLiteral("rq TEXT"), QStringLiteral("number TEXT"),
-                                QStringLiteral("runner TEXT"), QStringLiteral("description TEXT"), QStringLiteral("zjmoney REAL"),
-                                QStringLiteral("jsmoney REAL"), QStringLiteral("ljmoney REAL") };
-    StageLocalTable(::data->Dbsetdata, kStaging, columns, {});
-
+    StageEmptyCardStatement();
     const DialogOutcome period = AskDialog(QStringLiteral("日期录入"), {}, &d);
     if (period.results.size() < 2)
         return;
-    const QString start = period.results.at(0);
-    const QString end = period.results.at(1);
-
-    d.ClientDataSet2.Open(QStringLiteral("select sum(zjmoney) as zjmoney,sum(jsmoney) as jsmoney from cardinout where cardid=") + cardId
-                          + QStringLiteral(" and rq<") + SqlQuote(start));
-    const double added = d.ClientDataSet2.Value(0, QStringLiteral("zjmoney")).toDouble();
-    const double taken = d.ClientDataSet2.Value(0, QStringLiteral("jsmoney")).toDouble();
-
-    d.ClientDataSet2.Open(QStringLiteral("select id,rq,runner,description,zjmoney,jsmoney from cardinout where cardid=") + cardId
-                          + QStringLiteral(" and rq>=") + SqlQuote(start) + QStringLiteral(" and rq<=") + SqlQuote(end)
-                          + QStringLiteral(" order by rq,id"));
-    QList<CardMovement> movements;
-    for (int r = 0; r < d.ClientDataSet2.RecordCount(); ++r)
-        movements.append({ d.ClientDataSet2.Value(r, QStringLiteral("id")).toLongLong(), d.ClientDataSet2.Text(r, QStringLiteral("rq")),
-                           d.ClientDataSet2.Text(r, QStringLiteral("runner")), d.ClientDataSet2.Text(r, QStringLiteral("description")),
-                           d.ClientDataSet2.Value(r, QStringLiteral("zjmoney")).toDouble(),
-                           d.ClientDataSet2.Value(r, QStringLiteral("jsmoney")).toDouble() });
-    const CardStatement statement = MakeCardStatement(qcmoney, added, taken, movements);
-
-    FillConditions({ { QStringLiteral("储值卡号"), card->text() },
-                     { QStringLiteral("起始日期"), start },
-                     { QStringLiteral("终止日期"), end },
-                     { QStringLiteral("此前余额"), statement.opening } });
-    QList<QVariantList> rows;
-    for (const CardStatementRow& row : statement.rows) {
-        const CardMovement& m = row.movement;
-        rows.append({ m.id, m.rq, QString(), m.runner, m.description, m.zjmoney, m.jsmoney, row.ljmoney });
-    }
-    StageLocalTable(::data->Dbsetdata, kStaging, columns, rows);
-    OpenDetailWindow(kStatementName, QString(), QString());
-    DropLocalTable(::data->Dbsetdata, kStaging);
+    RunCardStatement(d.ClientDataSet2, cardId, card->text(), qcmoney, period.results.at(0), period.results.at(1));
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class ClientDataSet;
 class TFdialog;
 
 struct CardMovement {
@@ -36,3 +37,12 @@ bool CardStatementAvailable();
 // The button "储值卡明细(&X)" of the card modes: asks for the period, stages
 // the statement, shows it and drops the staging.
 void ShowCardDetail(TFdialog& d);
+
+// The staging table made empty (a cancelled period leaves it so until the
+// next statement).
+void StageEmptyCardStatement();
+// The statement of the card for the period: the balance before it, the
+// conditions of "储值卡明细查询", the movements staged in readtemp, shown in
+// the detail window; the staging is dropped when the window closes.
+void RunCardStatement(ClientDataSet& ds, const QString& cardId, const QString& cardNumber, double qcmoney, const QString& start,
+                      const QString& end);

@@ -1,6 +1,7 @@
 // The commands of the menu "短信管理": register the SMS account, change its
 // password, ask the balance, send and receive by hand.
 #include "Usms.h"
+#include "bulksms.h"
 
 #include "Uerror.h"
 #include "Umain.h"
@@ -162,13 +163,7 @@ void N211Click()
         }
     if (sent > 0)
         SaveSmsSetting(QStringLiteral("一般短信"), text);
-    if (sent > 0 && failed == 0)
-        ShowMessage(QStringLiteral("短信发送成功。"));
-    else if (sent == 0)
-        ShowMessage(QStringLiteral("短信发送失败。"));
-    else
-        ShowMessage(QStringLiteral("发送成功的条数：") + QString::number(sent) + QStringLiteral("   \r发送失败的条数：") + QString::number(failed)
-                    + QStringLiteral("   "));
+    ShowMessage(SmsOutcomeText(sent, failed));
 }
 
 void N223Click()

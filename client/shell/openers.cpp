@@ -77,6 +77,7 @@ void RegisterAllWindowOpeners()
     RegisterGuideOpeners();
     RegisterSmsOpeners();
     RegisterBaseinfoOpeners();
+    RegisterBaseListOpeners();
     RegisterSettingsOpeners();
     RegisterPrintingOpeners();
     RegisterBrowserOpeners();

@@ -50,5 +50,6 @@ void RegisterEntryOpeners();   // the document window of every document kind
 void RegisterGuideOpeners();   // navigator, flow pages, reminders, backups, about box
 void RegisterSmsOpeners();     // the commands of the menu 短信管理 (Usms.h)
 void RegisterBaseinfoOpeners(); // the record editor of every base kind
+void RegisterBaseListOpeners(); // the list window of every base kind
 void RegisterBrowserOpeners(); // the document browser
 void RegisterDetailOpeners();  // the detail window TFqdetail and the chart window TFchart
