@@ -103,6 +103,7 @@ KindInfo MakeKind(const QString& k)
         i.queryMode = S(u"短信查询");
     } else if (k == S(u"储值卡录入")) {
         i.fillAtOpen = false;
+        i.order = kNumber; // of the query
         i.side = SideButton::Hidden;
         i.queryMode = S(u"储值卡查询");
     } else if (k == S(u"分店仓库录入")) {
@@ -426,8 +427,8 @@ QString RenameFullName(const QString& name, const QString& oldPm, const QString&
             }
     };
     replace(oldPm, newPm, 0);
-    replace(oldZsl, newZsl, 1);
-    replace(oldMcqk, newMcqk, 1);
+    replace(oldZsl, newZsl, 0);
+    replace(oldMcqk, newMcqk, 0);
     QStringList kept;
     for (int i = 0; i < pieces.size(); ++i)
         if (!dropped[i])

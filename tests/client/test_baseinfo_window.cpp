@@ -6,6 +6,7 @@
 #include "pickers/queryconditions.h"
 
 #include <QPushButton>
+#include <QStackedWidget>
 
 namespace {
 
@@ -77,6 +78,7 @@ TEST_F(BaseListWindow, ARestrictedUserListsOnlyHisClassesAndATypedQuoteCannotWid
     }
     // A typed quote stays inside its literal; the pinyin condition's "or"
     // stays inside its brackets.
+    Exec(U("update userinfo set customer='/A|/B' where id=9200"));
     TFbaseinfo w;
     Open(w, U("批发客户录入"));
     answers << Answer { U("客商查询"), QueryConditions(U("客商查询"), { { U("edit2"), U("x' or '1'='1") } }) };
@@ -284,7 +286,7 @@ TEST_F(BaseListWindow, GoodsBatchChangesOnlyWhatTheGoodsHaveAndRenamesPieceByPie
     w.SpeedButton17Click();
     EXPECT_EQ(One(U("select group_concat(pm||'/'||zsl||'/'||name||'/'||unit, ';') from (select * from goods order by id)")),
               U("明视//明视：优视膜/副';//加硬/副';明视//明视/副'"));
-    EXPECT_EQ(One(U("select spelling from goods where id=1")), U("MS：YSM"));
+    EXPECT_EQ(One(U("select spelling from goods where id=1")), U("MSYSM"));
     EXPECT_EQ(Column(w, U("品名")), (QStringList { U("明视"), QString(), U("明视") }));
     EXPECT_EQ(Column(w, U("折射率")), (QStringList { U(" "), U(" "), U(" ") }));
     EXPECT_EQ(Column(w, U("计量单位")), (QStringList { U("副'"), U("副'"), U("副'") }));
@@ -311,7 +313,7 @@ TEST_F(BaseListWindow, CustomerBatchMovesOnlyUnderTheKindsRoots)
 TEST_F(BaseListWindow, SalaryPageAddsModifiesAndDeletesTheLastOfFortyRows)
 {
     for (int i = 1; i <= 40; ++i)
-        Exec(QStringLiteral("insert into pay (id, nf, yf, bm, employeename, ABCYF1) values (%1, '2024', '3', '总店', '员工%1', %2)").arg(i).arg(1000.567 + i));
+        Exec(QStringLiteral("insert into pay (id, nf, yf, bm, employeename, ABCYF1) values (%1, '2024', '3', '总店', '员工%1', %2)").arg(i).arg(1000.567 + i, 0, 'f', 3));
     Exec(U("insert into pay (id, nf, yf, bm, employeename) values (99, '2024', '4', '总店', '别月')"));
     int added = 100;
     ScopedOpener editor(U("TFwbaseinfo"), [this, &added](WindowFields& f) {

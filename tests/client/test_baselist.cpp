@@ -231,15 +231,15 @@ TEST(BaseListBatch, GoodsStatementsAndFullNames)
     };
     const QList<Case> cases {
         { "new name, old name kept elsewhere", items(0, U("明视")), U("优视"), U("1.56"), U("优视膜"), U("优视：1.56：优视膜"),
-          U("update goods  set pm='明视',name='明视：1.56：优视膜',spelling='MS：1.56：YSM' where id=7"), U("明视：1.56：优视膜") },
+          U("update goods  set pm='明视',name='明视：1.56：优视膜',spelling='MS1.56YSM' where id=7"), U("明视：1.56：优视膜") },
         { "no pm: nothing to write", items(0, U("明视")), U(""), U("1.56"), U(""), U("镜布"), QString(), U("镜布") },
         { "refractive index removed by a blank", items(1, U(" ")), U("优视"), U("1.56"), U("加硬"), U("优视：1.56：加硬"),
-          U("update goods  set zsl='',name='优视：加硬',spelling='YS：JY' where id=7"), U("优视：加硬") },
+          U("update goods  set zsl='',name='优视：加硬',spelling='YSJY' where id=7"), U("优视：加硬") },
         { "coating renamed with a unit", items(2, U("超硬"), 3, U("片")), U("优视"), U("1.56"), U("加硬"), U("优视：1.56：加硬：-1.00"),
-          U("update goods  set unit='片',mcqk='超硬',name='优视：1.56：超硬：-1.00',spelling='YS：1.56：CY：-1.00' where id=7"),
+          U("update goods  set unit='片',mcqk='超硬',name='优视：1.56：超硬：-1.00',spelling='YS1.56CY-1.00' where id=7"),
           U("优视：1.56：超硬：-1.00") },
         { "a quote is a value", items(0, U("O'Neil"), 9, U("/镜片/a' or '1'='1")), U("优视"), U(""), U(""), U("优视"),
-          U("update goods  set class='/镜片/a'' or ''1''=''1',pm='O''Neil',name='O''Neil',spelling='O''NEIL' where id=7"), U("O'Neil") },
+          U("update goods  set class='/镜片/a'' or ''1''=''1',pm='O''Neil',name='O''Neil',spelling='ONEIL' where id=7"), U("O'Neil") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +279,7 @@ TEST(BaseListReports, SalaryDatesAndSmsRecordParameters)
     EXPECT_EQ(SmsRecordParam(U("零售客户录入"), U("K1"), U("张三"), U("139")), U("|^||^|139"));
 }
 
-TEST(BaseListSms, CountsAndOutcomeTexts)
+TEST(BaseListSmsTexts, CountsAndOutcomeTexts)
 {
     EXPECT_EQ(BulkSmsCountsText({ 3, 1, 2, 0 }),
               U("发送成功的条数：3   \r发送失败的条数：1   \r因号码重复未发送的条数：2   \r因号码为空未发送的条数：0    "));
