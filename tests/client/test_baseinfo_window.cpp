@@ -6,6 +6,7 @@
 #include "pickers/queryconditions.h"
 
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStackedWidget>
 
 namespace {
@@ -380,4 +381,22 @@ TEST_F(BaseListWindow, ShotsOfAGoodsQueryAndTheSalaryPage)
     const QImage payShot = pay.grab().toImage();
     EXPECT_TRUE(Drawn(payShot));
     SaveShot(payShot, U("baseinfo-salary.png"));
+}
+
+// A new account's name is typed in every subject kind, 待摊费用 included.
+TEST_F(BaseListWindow, AddingASubjectMakesItsNameEditable)
+{
+    ScopedOpener editor(U("TFwbaseinfo"));
+    for (const char* kind : { "科目录入", "银行帐户录入", "待摊费用录入" }) {
+        SCOPED_TRACE(kind);
+        QSqlQuery q(m_module->Dbsetdata);
+        ASSERT_TRUE(q.exec(QStringLiteral("update writeset set readonly='true' where wname='%1' and setname='主表字段' and efname='name'").arg(U(kind))));
+        TFbaseinfo w;
+        Open(w, U(kind));
+        w.SpeedButton1Click();
+        ASSERT_TRUE(q.exec(QStringLiteral("select readonly from writeset where wname='%1' and setname='主表字段' and efname='name'").arg(U(kind))));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), U("false"));
+        EXPECT_EQ(editor.opened.last().value(U("EntryAction")), U("添加"));
+    }
 }
