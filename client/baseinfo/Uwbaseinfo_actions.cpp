@@ -103,11 +103,13 @@ void TFwbaseinfo::EnableSideActions()
     const bool batch = BaseInfo::HasBatchEntry(k) && EntryAction == QStringLiteral("添加");
     const bool reports = HasWindowOpener(kQuery);
     const bool salary = k == kSalary;
-    SpeedButton5->setEnabled(batch || k == kSms || ((k == kRetail || salary) && reports));
-    SpeedButton6->setEnabled(salary ? reports : HasWindowOpener(kDocument));
-    SpeedButton7->setEnabled(salary ? reports : (reports || HasWindowOpener(kList)));
-    SpeedButton8->setEnabled(salary && reports);
-    SpeedButton9->setEnabled(k != kCard || CardStatementAvailable());
+    // A button the form left disabled (a record deleted meanwhile) stays so.
+    auto offer = [](QPushButton* b, bool available) { b->setEnabled(b->isEnabled() && available); };
+    offer(SpeedButton5, batch || k == kSms || ((k == kRetail || salary) && reports));
+    offer(SpeedButton6, salary ? reports : HasWindowOpener(kDocument));
+    offer(SpeedButton7, salary ? reports : (reports || HasWindowOpener(kList)));
+    offer(SpeedButton8, salary && reports);
+    offer(SpeedButton9, k != kCard || CardStatementAvailable());
     N1->setEnabled(HasWindowOpener(kDocument));
     N2->setEnabled(HasWindowOpener(kDocument));
     for (QAction* a : { N3, N4, N7 })
