@@ -86,7 +86,7 @@ void ShowCardDetail(TFdialog& d)
     const QStringList columns { QStringLiteral("id INTEGER"), QStringLiteral("rq TEXT"), QStringLiteral("number TEXT"),
                                 QStringLiteral("runner TEXT"), QStringLiteral("description TEXT"), QStringLiteral("zjmoney REAL"),
                                 QStringLiteral("jsmoney REAL"), QStringLiteral("ljmoney REAL") };
-    StageLocalTable(::data->Dbsetdata, kStaging, columns, {});
+    StageLocalTable(LocalStageDb(), kStaging, columns, {});
 
     const DialogOutcome period = AskDialog(QStringLiteral("日期录入"), {}, &d);
     if (period.results.size() < 2)
@@ -119,7 +119,7 @@ void ShowCardDetail(TFdialog& d)
         const CardMovement& m = row.movement;
         rows.append({ m.id, m.rq, QString(), m.runner, m.description, m.zjmoney, m.jsmoney, row.ljmoney });
     }
-    StageLocalTable(::data->Dbsetdata, kStaging, columns, rows);
+    StageLocalTable(LocalStageDb(), kStaging, columns, rows);
     OpenDetailWindow(kStatementName, QString(), QString());
-    DropLocalTable(::data->Dbsetdata, kStaging);
+    DropLocalTable(LocalStageDb(), kStaging);
 }
