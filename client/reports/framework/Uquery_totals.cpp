@@ -14,16 +14,19 @@ void ShowPanels(QStatusBar* bar, const QList<ReportTotals::Panel>& panels)
         bar->removeWidget(old);
         delete old;
     }
-    for (const ReportTotals::Panel& p : panels) {
+    for (int i = 0; i < panels.size(); ++i) {
+        const ReportTotals::Panel& p = panels[i];
         auto* label = new QLabel(p.text, bar);
         label->setObjectName(QStringLiteral("panel"));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        if (p.width >= 0)
-            label->setFixedWidth(p.width);
+        // The last panel reaches to the bar's right edge, as status bars do.
+        const bool last = i == panels.size() - 1;
+        if (last)
+            label->setMinimumWidth(p.width >= 0 ? p.width : 50);
         else
-            label->setFixedWidth(50); // the bar's default panel width
-        bar->addWidget(label);
+            label->setFixedWidth(p.width >= 0 ? p.width : 50); // 50: the bar's default panel width
+        bar->addWidget(label, last ? 1 : 0);
         label->show();
     }
 }
