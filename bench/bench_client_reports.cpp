@@ -197,6 +197,8 @@ bool FillShopSet(const QString& file, QString* error)
     if (qEnvironmentVariableIsSet("PQ_BENCH_COVERING")) {
         q.prepare(QStringLiteral("create index if not exists detailcheck_check_sums on detailcheck (checkid, goodsid, number, je, ml)"));
         Exec(q);
+        q.prepare(QStringLiteral("create index if not exists detailcheck_goods_sums on detailcheck (goodsid, checkid, number, je, ml)"));
+        Exec(q);
         q.prepare(QStringLiteral("create index if not exists storegoods_goods_sums on storegoods (goodsid, storeid, kcnumber, kcmoney)"));
         Exec(q);
         q.prepare(QStringLiteral("analyze"));

@@ -261,6 +261,13 @@ void Filler::Add(const QList<QVariantList>& records, int totalKnown)
     }
     if (!m_write)
         return;
+    // Room for the whole batch at once (the rows of an ordinary report are
+    // at least its records).
+    if (!ReportNames::IsMatrix(m_ctx.report) && !m_ctx.queryMode.contains(S("按类查询"))) {
+        const int need = qMax(totalKnown, m_seen + int(records.size())) + 1;
+        if (m_m.RowCount() < need)
+            m_m.SetRowCount(need);
+    }
     for (const QVariantList& rec : records) {
         AddRecord(rec, m_seen, totalKnown);
         ++m_seen;
