@@ -10,6 +10,7 @@
 #include "schema.h"
 #include "shell/Udata.h"
 #include "shell/Umain.h"
+#include "clientbench.h"
 #include "shopset.h"
 #include "wire.h"
 
@@ -36,36 +37,6 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 constexpr int kDocuments = 200000;
 constexpr int kGoods = 20000;
 QString g_bookStart = QStringLiteral("2023-01-01"), g_bookEnd;
-
-bool StartServer(QProcess& process, const QString& dataDir, quint16* port, QString* error)
-{
-    for (const char* folder : { "schema", "seed" })
-        QFile::link(QStringLiteral(PQ_SOURCE_DIR "/data/") + QLatin1String(folder), dataDir + QLatin1Char('/') + QLatin1String(folder));
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        *port = probe.serverPort();
-    }
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(PQ_BINARY_DIR "/bin/server"), { QStringLiteral("--data-dir"), dataDir, QStringLiteral("--port"), QString::number(*port) });
-    if (!process.waitForStarted(10000)) {
-        *error = process.errorString();
-        return false;
-    }
-    for (int i = 0; i < 600; ++i) {
-        WireClient probe;
-        if (probe.connectTo(QStringLiteral("127.0.0.1"), *port, 1000)) {
-            try {
-                probe.call(QStringLiteral("Isactive"));
-                return true;
-            } catch (const std::exception&) {
-            }
-        }
-        QThread::msleep(100);
-    }
-    *error = QStringLiteral("the server did not answer");
-    return false;
-}
 
 void Exec(QSqlQuery& q) { ShopSet::Run(q); }
 

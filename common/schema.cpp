@@ -392,6 +392,21 @@ bool RunSqlScript(QSqlDatabase db, const QString& scriptPath, QString* error)
     return true;
 }
 
+void EnsureReportIndexes(QSqlDatabase db)
+{
+    static const QStringList statements = [] {
+        QStringList found;
+        QFile script(QDir(ScriptDir()).absoluteFilePath(QStringLiteral("schema/business.sql")));
+        if (script.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : script.readAll().split('\n'))
+                if (line.startsWith("CREATE INDEX IF NOT EXISTS") && line.contains("_sums"))
+                    found.append(QString::fromUtf8(line.trimmed()));
+        return found;
+    }();
+    for (const QString& sql : statements)
+        QSqlQuery(db).exec(sql);
+}
+
 bool AddMissingReadsetRows(QSqlDatabase db, int* added, QString* error)
 {
     if (added)

@@ -236,8 +236,10 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
         why = QStringLiteral("帐套数据库名“%1”不合法").arg(db);
     else
         m_session.db = OpenDatabaseFile(BusinessDbPath(db), name, &why);
-    if (m_session.db.isOpen())
+    if (m_session.db.isOpen()) {
+        EnsureReportIndexes(m_session.db);
         return true;
+    }
     // Keep a closed connection under the module's name, so that queries on
     // the session's database fail instead of reaching another connection.
     m_session.db = QSqlDatabase();

@@ -30,6 +30,36 @@ QString ResultColumn(const QString& efname)
 
 QLineEdit* AsEdit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 
+// The choosers that are not the record picker: the category tree, the
+// function navigator (its empty answer clears the field) and the date
+// picker. False when the kind is the record picker's.
+bool ChooseByKind(const QString& kind, QLineEdit* target, QWidget* sender)
+{
+    if (kind.contains(S("类别"))) {
+        WindowFields fields { { QStringLiteral("TreeKind"), kind } };
+        if (OpenWindow(QStringLiteral("TFcchoose"), fields)) {
+            target->setFocus();
+            if (fields.value(QStringLiteral("Picked")) == QLatin1String("true"))
+                target->setText(fields.value(QStringLiteral("ChosenPath")));
+        }
+        return true;
+    }
+    if (kind == S("单据类型选择")) {
+        WindowFields fields { { QStringLiteral("NavMode"), S("业务选择") } };
+        if (OpenWindow(QStringLiteral("TFworkinfo"), fields)) {
+            target->setFocus();
+            target->setText(fields.value(QStringLiteral("ChosenDocKind")));
+        }
+        return true;
+    }
+    if (kind == S("日期选择")) {
+        if (auto* picker = qobject_cast<QDateEdit*>(sender))
+            target->setText(picker->date().toString(QStringLiteral("yyyy-MM-dd")));
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TFquery::ChooseConditionValue(int ord, QWidget* sender)
@@ -47,28 +77,8 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
     QLineEdit* target = AsEdit(ControlByTag(ord));
     if (!target)
         return;
-    if (r.xzname.contains(S("类别"))) {
-        WindowFields fields { { QStringLiteral("TreeKind"), r.xzname } };
-        if (!OpenWindow(QStringLiteral("TFcchoose"), fields))
-            return;
-        target->setFocus();
-        if (fields.value(QStringLiteral("Picked")) == QLatin1String("true"))
-            target->setText(fields.value(QStringLiteral("ChosenPath")));
+    if (ChooseByKind(r.xzname, target, sender))
         return;
-    }
-    if (r.xzname == S("单据类型选择")) {
-        WindowFields fields { { QStringLiteral("NavMode"), S("业务选择") } };
-        if (!OpenWindow(QStringLiteral("TFworkinfo"), fields))
-            return;
-        target->setFocus();
-        target->setText(fields.value(QStringLiteral("ChosenDocKind")));
-        return;
-    }
-    if (r.xzname == S("日期选择")) {
-        if (auto* picker = qobject_cast<QDateEdit*>(sender))
-            target->setText(picker->date().toString(QStringLiteral("yyyy-MM-dd")));
-        return;
-    }
 
     const QStringList pieces = SplitString(r.efname, QStringLiteral(","));
     const QString filterColumn = pieces.value(0);
@@ -189,28 +199,8 @@ void TFquery::ChooseCustomValue(int ord, QWidget* sender)
                 target = e;
     if (!target)
         return;
-    if (r.xzname.contains(S("类别"))) {
-        WindowFields fields { { QStringLiteral("TreeKind"), r.xzname } };
-        if (!OpenWindow(QStringLiteral("TFcchoose"), fields))
-            return;
-        target->setFocus();
-        if (fields.value(QStringLiteral("Picked")) == QLatin1String("true"))
-            target->setText(fields.value(QStringLiteral("ChosenPath")));
+    if (ChooseByKind(r.xzname, target, sender))
         return;
-    }
-    if (r.xzname == S("单据类型选择")) {
-        WindowFields fields { { QStringLiteral("NavMode"), S("业务选择") } };
-        if (!OpenWindow(QStringLiteral("TFworkinfo"), fields))
-            return;
-        target->setFocus();
-        target->setText(fields.value(QStringLiteral("ChosenDocKind")));
-        return;
-    }
-    if (r.xzname == S("日期选择")) {
-        if (auto* picker = qobject_cast<QDateEdit*>(sender))
-            target->setText(picker->date().toString(QStringLiteral("yyyy-MM-dd")));
-        return;
-    }
     WindowFields fields { { QStringLiteral("ChooseMode"), r.xzname }, { QStringLiteral("ExtraCondition"), r.xzparam },
                           { QStringLiteral("Caption"), r.xzname } };
     if (r.xzname == S("商品选择"))
