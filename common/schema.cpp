@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 #include <QDeadlineTimer>
@@ -388,6 +389,66 @@ bool RunSqlScript(QSqlDatabase db, const QString& scriptPath, QString* error)
         SetError(error, QStringLiteral("%1:%2: statement without its closing \";\"").arg(scriptPath).arg(firstLine));
         return false;
     }
+    return true;
+}
+
+void EnsureReportIndexes(QSqlDatabase db)
+{
+    static const QStringList statements = [] {
+        QStringList found;
+        QFile script(QDir(ScriptDir()).absoluteFilePath(QStringLiteral("schema/business.sql")));
+        if (script.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : script.readAll().split('\n'))
+                if (line.startsWith("CREATE INDEX IF NOT EXISTS") && line.contains("_sums"))
+                    found.append(QString::fromUtf8(line.trimmed()));
+        return found;
+    }();
+    for (const QString& sql : statements)
+        QSqlQuery(db).exec(sql);
+}
+
+bool AddMissingReadsetRows(QSqlDatabase db, int* added, QString* error)
+{
+    if (added)
+        *added = 0;
+    QSet<QString> present;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select distinct rname from readset"))) {
+            SetError(error, q.lastError().text());
+            return false;
+        }
+        while (q.next())
+            present.insert(q.value(0).toString());
+    }
+    qint64 before = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select count(*) from readset")) && q.next())
+            before = q.value(0).toLongLong();
+    }
+    const RowFilter missing = [&present](const QStringList& header, const QVariantList& values) {
+        const int at = header.indexOf(QStringLiteral("rname"));
+        return at >= 0 && !present.contains(values[at].toString());
+    };
+    if (!Exec(db, QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    bool ok = true;
+    for (const QString& seed : SeedFiles(QDir(ScriptDir()).absoluteFilePath(QStringLiteral("seed/local")))) {
+        if (SeedTableName(QFileInfo(seed).fileName()) != QLatin1String("readset"))
+            continue;
+        if (!(ok = LoadSeed(db, seed, missing, error)))
+            break;
+    }
+    if (!ok) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    if (!Exec(db, QStringLiteral("COMMIT"), error))
+        return false;
+    QSqlQuery q(db);
+    if (added && q.exec(QStringLiteral("select count(*) from readset")) && q.next())
+        *added = int(q.value(0).toLongLong() - before);
     return true;
 }
 

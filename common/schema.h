@@ -57,6 +57,17 @@ bool RunSqlScript(QSqlDatabase db, const QString& scriptPath, QString* error = n
 // name gives. A bad row fails the load with "<file>:<line>: <reason>".
 bool LoadSeedFile(QSqlDatabase db, const QString& seedPath, QString* error = nullptr);
 
+// Creates in an account set made before them the indexes the reports read
+// their sums from (the IF NOT EXISTS statements of the business script that
+// name "_sums"); failures are left for the next opening.
+void EnsureReportIndexes(QSqlDatabase db);
+
+// Adds to an existing local database the shipped readset rows of every
+// report (rname) it has no row of, so a local.db made by an older version
+// learns the reports shipped since; reports already there are left as
+// their users changed them. *added: the rows added.
+bool AddMissingReadsetRows(QSqlDatabase db, int* added = nullptr, QString* error = nullptr);
+
 // The table a seed file feeds: the part of the file name after the first
 // "-" up to the next "-" or "." ("35-writeset-tables.tsv" -> "writeset").
 QString SeedTableName(const QString& fileName);

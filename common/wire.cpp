@@ -250,7 +250,7 @@ void WireClient::linkLost(const QString& what)
     throw LinkError(message);
 }
 
-QCborMap WireClient::roundTrip(const QCborMap& request)
+void WireClient::send(const QCborMap& request)
 {
     if (!isConnected())
         linkLost(QString());
@@ -261,6 +261,10 @@ QCborMap WireClient::roundTrip(const QCborMap& request)
         if (!m_socket->waitForBytesWritten(-1))
             linkLost(m_socket->errorString());
     }
+}
+
+QCborMap WireClient::readFrame()
+{
     QCborMap reply;
     for (;;) {
         const Wire::FrameState state = Wire::TakeFrame(m_buffer, &reply);
@@ -274,9 +278,76 @@ QCborMap WireClient::roundTrip(const QCborMap& request)
             linkLost(m_socket->errorString());
         m_buffer.append(m_socket->readAll());
     }
+    return reply;
+}
+
+QCborMap WireClient::roundTrip(const QCborMap& request)
+{
+    send(request);
+    const QCborMap reply = readFrame();
     if (!reply.value(QStringLiteral("ok")).toBool())
         throw ServerError(reply.value(QStringLiteral("error")).toString());
     return reply;
+}
+
+namespace {
+
+void ReadRows(const QCborMap& reply, QList<QVariantList>* out)
+{
+    const QCborArray rows = reply.value(QStringLiteral("rows")).toArray();
+    out->reserve(out->size() + rows.size());
+    for (const QCborValue& r : rows) {
+        const QCborArray cells = r.toArray();
+        QVariantList row;
+        row.reserve(cells.size());
+        for (const QCborValue& c : cells)
+            row.append(Wire::ValueFromCbor(c));
+        out->append(row);
+    }
+}
+
+} // namespace
+
+void WireClient::openStreamed(int provider, const QString& sql, const RowBatch& batch, int firstRows, int batchRows)
+{
+    QCborMap request;
+    request.insert(QStringLiteral("op"), QStringLiteral("open"));
+    request.insert(QStringLiteral("provider"), provider);
+    request.insert(QStringLiteral("sql"), sql);
+    request.insert(QStringLiteral("stream"), true);
+    request.insert(QStringLiteral("first"), firstRows);
+    request.insert(QStringLiteral("batch"), batchRows);
+    send(request);
+    Wire::RowSet set;
+    bool first = true;
+    std::exception_ptr callerError;
+    for (;;) {
+        const QCborMap reply = readFrame();
+        if (!reply.value(QStringLiteral("ok")).toBool()) {
+            if (callerError)
+                std::rethrow_exception(callerError);
+            throw ServerError(reply.value(QStringLiteral("error")).toString());
+        }
+        const bool more = reply.value(QStringLiteral("more")).toBool();
+        if (first)
+            set.columns = Wire::ColumnsFromCbor(reply.value(QStringLiteral("columns")).toArray());
+        first = false;
+        if (!callerError) {
+            set.rows.clear();
+            ReadRows(reply, &set.rows);
+            try {
+                if (batch)
+                    batch(set);
+            } catch (...) {
+                // The rest of the answer is read off the link all the same.
+                callerError = std::current_exception();
+            }
+        }
+        if (!more)
+            break;
+    }
+    if (callerError)
+        std::rethrow_exception(callerError);
 }
 
 QString WireClient::call(const QString& method, const QStringList& args)
@@ -297,16 +368,7 @@ Wire::RowSet WireClient::open(int provider, const QString& sql)
     const QCborMap reply = roundTrip(request);
     Wire::RowSet set;
     set.columns = Wire::ColumnsFromCbor(reply.value(QStringLiteral("columns")).toArray());
-    const QCborArray rows = reply.value(QStringLiteral("rows")).toArray();
-    set.rows.reserve(rows.size());
-    for (const QCborValue& r : rows) {
-        const QCborArray cells = r.toArray();
-        QVariantList row;
-        row.reserve(cells.size());
-        for (const QCborValue& c : cells)
-            row.append(Wire::ValueFromCbor(c));
-        set.rows.append(row);
-    }
+    ReadRows(reply, &set.rows);
     return set;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 class QTcpSocket;
@@ -42,11 +43,17 @@ struct ApplyRow {
 //
 // Requests (key "op"):
 //   call:  method (text), args (array of texts)
-//   open:  provider (1-6), sql
+//   open:  provider (1-6), sql; optional stream (bool), first and batch
+//          (row counts of the first and of later frames)
 //   exec:  provider, sql
 //   apply: provider, table, key (column), rows (see ApplyRowsToCbor)
 // Replies: ok (bool); on failure error (text); on success result (call),
 // columns and rows (open) or affected (exec, apply).
+// A streamed open is answered in several frames: the first carries the
+// columns (their types hold for every later frame) and the first rows,
+// each later one more rows; every frame but the last has more = true. An
+// error frame (ok false) after the first ends the answer. Without stream
+// the answer is one frame.
 
 // The largest frame a client takes from the server (an answer such as the
 // rows of a large report). Requests to the server have a limit of their own,
@@ -114,6 +121,14 @@ public:
     QString call(const QString& method, const QStringList& args = {});
     // SQL through provider 1-6.
     Wire::RowSet open(int provider, const QString& sql);
+    // The same answered in frames: batch gets the columns and the rows of
+    // each frame as it arrives (columns are the same in every call), on the
+    // caller's thread and inside this call, which returns after the last
+    // frame. An error of the server after the first frame throws
+    // ServerError; an error thrown by batch ends the call after the
+    // remaining frames were read, so the link stays usable.
+    using RowBatch = std::function<void(const Wire::RowSet& batch)>;
+    void openStreamed(int provider, const QString& sql, const RowBatch& batch, int firstRows = 200, int batchRows = 5000);
     qint64 exec(int provider, const QString& sql);
     // Saves edited, appended or deleted rows of a table: rows affected.
     qint64 apply(int provider, const QString& table, const QString& keyColumn, const QList<Wire::ApplyRow>& rows);
@@ -122,6 +137,9 @@ private:
     // Sends one request and waits, without an event loop, for its reply;
     // a reply with ok false throws ServerError, a broken link LinkError.
     QCborMap roundTrip(const QCborMap& request);
+    void send(const QCborMap& request);
+    // The next reply frame as it stands (ok or not).
+    QCborMap readFrame();
     [[noreturn]] void linkLost(const QString& what);
     QTcpSocket* m_socket = nullptr;
     QByteArray m_buffer; // bytes read past the last whole reply

@@ -867,9 +867,9 @@ void TFchoose::SpeedButton7Click()
     QList<QVariantList> rows;
     for (const StockShare& s : shares)
         rows.append({ s.goodsId, s.storeName, s.kcnumber, s.hasCbjj ? QVariant(s.cbjj) : QVariant(QMetaType(QMetaType::Double)), s.kcmoney });
-    StageLocalTable(meta, QStringLiteral("readtemp"), { QStringLiteral("id INTEGER"), QStringLiteral("storename TEXT"), QStringLiteral("kcnumber REAL"), QStringLiteral("cbjj REAL"), QStringLiteral("kcmoney REAL") }, rows);
+    StageLocalTable(LocalStageDb(), QStringLiteral("readtemp"), { QStringLiteral("id INTEGER"), QStringLiteral("storename TEXT"), QStringLiteral("kcnumber REAL"), QStringLiteral("cbjj REAL"), QStringLiteral("kcmoney REAL") }, rows);
     OpenDetailWindow(QStringLiteral("商品分布查询"), QStringLiteral("成本均价"), QString());
-    DropLocalTable(meta, QStringLiteral("readtemp"));
+    DropLocalTable(LocalStageDb(), QStringLiteral("readtemp"));
 }
 
 // ---- closing, keys

@@ -76,7 +76,7 @@ const QStringList& StagingColumns()
 
 } // namespace
 
-void StageEmptyCardStatement() { StageLocalTable(::data->Dbsetdata, kStaging, StagingColumns(), {}); }
+void StageEmptyCardStatement() { StageLocalTable(LocalStageDb(), kStaging, StagingColumns(), {}); }
 
 void RunCardStatement(ClientDataSet& ds, const QString& cardId, const QString& cardNumber, double qcmoney, const QString& start,
                       const QString& end)
@@ -105,9 +105,9 @@ void RunCardStatement(ClientDataSet& ds, const QString& cardId, const QString& c
         const CardMovement& m = row.movement;
         rows.append({ m.id, m.rq, QString(), m.runner, m.description, m.zjmoney, m.jsmoney, row.ljmoney });
     }
-    StageLocalTable(::data->Dbsetdata, kStaging, StagingColumns(), rows);
+    StageLocalTable(LocalStageDb(), kStaging, StagingColumns(), rows);
     OpenDetailWindow(kStatementName, QString(), QString());
-    DropLocalTable(::data->Dbsetdata, kStaging);
+    DropLocalTable(LocalStageDb(), kStaging);
 }
 
 void ShowCardDetail(TFdialog& d)

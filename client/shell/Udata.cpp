@@ -66,7 +66,10 @@ bool Tdata::OpenLocalDatabases(QString* error)
     if (!Dbywdata.isOpen())
         return false;
     Dbsetdata = OpenDatabaseFile(LocalDbPath(), QStringLiteral("health"), error);
-    return Dbsetdata.isOpen();
+    if (!Dbsetdata.isOpen())
+        return false;
+    // Reports shipped after this local.db was made.
+    return AddMissingReadsetRows(Dbsetdata, nullptr, error);
 }
 
 void Tdata::ConnectServer(const QString& host, quint16 port)

@@ -7,6 +7,19 @@ void ClientDataSet::Open()
     m_active = true;
 }
 
+void ClientDataSet::OpenStreamed(const WireClient::RowBatch& batch)
+{
+    Close();
+    m_link->openStreamed(m_provider, CommandText, [&](const Wire::RowSet& part) {
+        if (m_rows.columns.isEmpty())
+            m_rows.columns = part.columns;
+        m_rows.rows.append(part.rows);
+        if (batch)
+            batch(part);
+    });
+    m_active = true;
+}
+
 qint64 ClientDataSet::Execute()
 {
     Close();

@@ -21,6 +21,10 @@ public:
         CommandText = sql;
         Open();
     }
+    // The same, the rows arriving in frames: batch sees each frame's rows
+    // as they come (the call blocks as Open does); the data set keeps them
+    // all.
+    void OpenStreamed(const WireClient::RowBatch& batch);
     // Runs CommandText (an UPDATE, DELETE or INSERT); keeps no rows.
     qint64 Execute();
     void Close();

@@ -1,4 +1,5 @@
 #include "localstage.h"
+#include "Udata.h"
 #include "Uerror.h"
 #include "sqltext.h"
 
@@ -15,20 +16,30 @@ void Run(QSqlQuery& q)
 
 } // namespace
 
+QSqlDatabase LocalStageDb() { return ::data ? ::data->Dbsetdata : QSqlDatabase(); }
+
 void StageLocalTable(QSqlDatabase db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
 {
     DropLocalTable(db, table);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("create table %1 (%2)").arg(SqlIdent(table), columns.join(QStringLiteral(", "))));
+    q.prepare(QStringLiteral("create temp table %1 (%2)").arg(SqlIdent(table), columns.join(QStringLiteral(", "))));
     Run(q);
+    AppendLocalRows(db, table, int(columns.size()), rows);
+}
+
+void AppendLocalRows(QSqlDatabase db, const QString& table, int columnCount, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return;
     QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
+    for (int i = 0; i < columnCount; ++i)
         marks.append(QStringLiteral("?"));
     const bool ownTransaction = db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into temp.%1 values (%2)").arg(SqlIdent(table), marks.join(QLatin1Char(','))));
     for (const QVariantList& row : rows) {
-        q.prepare(QStringLiteral("insert into %1 values (%2)").arg(SqlIdent(table), marks.join(QLatin1Char(','))));
-        for (const QVariant& v : row)
-            q.addBindValue(v);
+        for (int i = 0; i < columnCount; ++i)
+            q.bindValue(i, row.value(i));
         try {
             Run(q);
         } catch (...) {
@@ -44,6 +55,6 @@ void StageLocalTable(QSqlDatabase db, const QString& table, const QStringList& c
 void DropLocalTable(QSqlDatabase db, const QString& table)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("drop table if exists %1").arg(SqlIdent(table)));
+    q.prepare(QStringLiteral("drop table if exists temp.%1").arg(SqlIdent(table)));
     Run(q);
 }

@@ -82,5 +82,6 @@ void RegisterAllWindowOpeners()
     RegisterPrintingOpeners();
     RegisterBrowserOpeners();
     RegisterDetailOpeners();
+    RegisterReportOpeners();
     // Each area that brings its windows adds one line here.
 }

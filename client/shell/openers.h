@@ -53,3 +53,4 @@ void RegisterBaseinfoOpeners(); // the record editor of every base kind
 void RegisterBaseListOpeners(); // the list window of every base kind
 void RegisterBrowserOpeners(); // the document browser
 void RegisterDetailOpeners();  // the detail window TFqdetail and the chart window TFchart
+void RegisterReportOpeners();  // the report window

@@ -585,6 +585,10 @@ CREATE INDEX maincheck_rq ON maincheck (rq);
 CREATE INDEX maincheck_customerid ON maincheck (customerid);
 CREATE INDEX detailcheck_checkid ON detailcheck (checkid);
 CREATE INDEX detailcheck_goodsid ON detailcheck (goodsid);
+-- The report sums by goods read the lines from these two alone (created
+-- too when the server opens an account set made before them).
+CREATE INDEX IF NOT EXISTS detailcheck_goods_sums ON detailcheck (goodsid, checkid, number, je, ml);
+CREATE INDEX IF NOT EXISTS storegoods_goods_sums ON storegoods (goodsid, storeid, kcnumber, kcmoney);
 CREATE INDEX customer_number ON customer (number);
 CREATE INDEX customer_name ON customer (name);
 CREATE INDEX customer_class ON customer (class);

@@ -236,8 +236,10 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
         why = QStringLiteral("帐套数据库名“%1”不合法").arg(db);
     else
         m_session.db = OpenDatabaseFile(BusinessDbPath(db), name, &why);
-    if (m_session.db.isOpen())
+    if (m_session.db.isOpen()) {
+        EnsureReportIndexes(m_session.db);
         return true;
+    }
     // Keep a closed connection under the module's name, so that queries on
     // the session's database fail instead of reaching another connection.
     m_session.db = QSqlDatabase();
@@ -422,6 +424,45 @@ QString Veruduzi::requestSql(const QCborMap& request)
     return sql;
 }
 
+namespace {
+
+// A value of a streamed answer in the type its column got from the first
+// frame: numbers become text in a text column, text that reads as a number
+// becomes one in a number column, an integer becomes a real in a float
+// column. Anything that would lose data is sent as it is.
+QVariant AsColumnType(const QVariant& v, Wire::ColumnType type)
+{
+    if (v.isNull())
+        return v;
+    const int id = v.metaType().id();
+    const bool number = id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Double;
+    switch (type) {
+    case Wire::ColumnType::Text:
+        if (id == QMetaType::Double)
+            return QString::number(v.toDouble(), 'g', 17);
+        return number ? QVariant(v.toString()) : v;
+    case Wire::ColumnType::Float:
+        if (number || id == QMetaType::QString) {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            return ok ? QVariant(d) : v;
+        }
+        return v;
+    case Wire::ColumnType::Integer:
+        if (id == QMetaType::QString) {
+            bool ok = false;
+            const qint64 i = v.toLongLong(&ok);
+            return ok ? QVariant(i) : v;
+        }
+        return v;
+    case Wire::ColumnType::Blob:
+        return v;
+    }
+    return v;
+}
+
+} // namespace
+
 QCborMap Veruduzi::doOpen(const QCborMap& request)
 {
     checkProvider(request);
@@ -436,6 +477,9 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
         explicit QueryOnly(const QSqlDatabase& d) : db(d) { QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1")); }
         ~QueryOnly() { QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0")); }
     } readOnly(m_session.db);
+    // A streamed answer: the columns with the first rows, then frames of
+    // more rows; the reply handed back is the last frame.
+    const bool stream = request.value(QStringLiteral("stream")).toBool();
     QSqlQuery q(m_session.db);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
@@ -449,40 +493,101 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
     const QSqlRecord record = q.record();
     const int count = record.count();
     QList<ValueKinds> kinds(count);
-    QCborArray rows;
+    QList<Wire::Column> columns;
+    auto decideColumns = [&] {
+        columns.clear();
+        columns.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QSqlField field = record.field(i);
+            Wire::Column c;
+            c.name = field.name();
+            // A table column has the type its table declares; an expression
+            // (sum(), a computed value) the type of what it holds.
+            if (!field.tableName().isEmpty()) {
+                c.type = DeclaredType(field);
+                if (c.type == Wire::ColumnType::Integer && kinds[i].real)
+                    c.type = Wire::ColumnType::Float;
+            } else {
+                c.type = kinds[i].type();
+            }
+            columns.append(c);
+        }
+    };
+
+    if (!stream) {
+        QCborArray rows;
+        while (q.next()) {
+            QCborArray row;
+            for (int i = 0; i < count; ++i) {
+                const QVariant v = q.value(i);
+                kinds[i].see(v);
+                row.append(Wire::ValueToCbor(v));
+            }
+            rows.append(row);
+        }
+        if (q.lastError().isValid())
+            throw RequestError { QueryError(q) };
+        decideColumns();
+        QCborMap reply = OkReply();
+        reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor(columns));
+        reply.insert(QStringLiteral("rows"), rows);
+        return reply;
+    }
+
+    const qint64 firstBatch = qBound(qint64(1), request.value(QStringLiteral("first")).toInteger(200), qint64(100000));
+    const qint64 batch = qBound(qint64(1), request.value(QStringLiteral("batch")).toInteger(5000), qint64(100000));
+    bool first = true;
+    QList<QVariantList> pending;
+    auto frame = [&](bool more) {
+        if (first)
+            decideColumns();
+        QCborArray rows;
+        for (const QVariantList& values : pending) {
+            QCborArray row;
+            for (int i = 0; i < count; ++i)
+                row.append(Wire::ValueToCbor(first ? values[i] : AsColumnType(values[i], columns[i].type)));
+            rows.append(row);
+        }
+        pending.clear();
+        QCborMap reply = OkReply();
+        if (first)
+            reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor(columns));
+        reply.insert(QStringLiteral("rows"), rows);
+        reply.insert(QStringLiteral("more"), more);
+        first = false;
+        return reply;
+    };
     while (q.next()) {
-        QCborArray row;
+        QVariantList values;
+        values.reserve(count);
         for (int i = 0; i < count; ++i) {
             const QVariant v = q.value(i);
-            kinds[i].see(v);
-            row.append(Wire::ValueToCbor(v));
+            if (first)
+                kinds[i].see(v);
+            values.append(v);
         }
-        rows.append(row);
+        pending.append(values);
+        if (pending.size() >= (first ? firstBatch : batch)) {
+            writeFrame(frame(true));
+            if (m_released || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+                return frame(false); // the client is gone: nobody reads the rest
+        }
     }
     if (q.lastError().isValid())
         throw RequestError { QueryError(q) };
+    return frame(false);
+}
 
-    QList<Wire::Column> columns;
-    columns.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const QSqlField field = record.field(i);
-        Wire::Column c;
-        c.name = field.name();
-        // A table column has the type its table declares; an expression
-        // (sum(), a computed value) the type of what it holds.
-        if (!field.tableName().isEmpty()) {
-            c.type = DeclaredType(field);
-            if (c.type == Wire::ColumnType::Integer && kinds[i].real)
-                c.type = Wire::ColumnType::Float;
-        } else {
-            c.type = kinds[i].type();
-        }
-        columns.append(c);
+void Veruduzi::writeFrame(const QCborMap& reply)
+{
+    if (m_released || !m_socket)
+        return;
+    m_socket->write(Wire::EncodeFrame(reply));
+    // The frame leaves now, so the client draws while the rest is read.
+    while (m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState) {
+        if (!m_socket->waitForBytesWritten(30000))
+            break;
     }
-    QCborMap reply = OkReply();
-    reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor(columns));
-    reply.insert(QStringLiteral("rows"), rows);
-    return reply;
 }
 
 QCborMap Veruduzi::doExec(const QCborMap& request)

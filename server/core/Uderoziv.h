@@ -69,6 +69,8 @@ private:
     QCborMap handle(const QCborMap& request);
     QCborMap doCall(const QCborMap& request);
     QCborMap doOpen(const QCborMap& request);
+    // Writes one frame of a streamed answer at once.
+    void writeFrame(const QCborMap& reply);
     QCborMap doExec(const QCborMap& request);
     QCborMap doApply(const QCborMap& request);
     void checkProvider(const QCborMap& request) const;

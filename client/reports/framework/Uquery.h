@@ -1,0 +1,186 @@
+#pragma once
+#include "browser/stringgrid.h"
+#include "reports/framework/reportnames.h"
+#include "reports/framework/resultgrid.h"
+#include "shell/clientdataset.h"
+#include "shell/metadata.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QScrollArea;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// A definition row of readset with its rowid (write-backs locate it).
+struct DefinitionRow {
+    qint64 rowid = 0;
+    ReadsetRow row;
+};
+
+// The report window: every report of the client that one window shows,
+// laid out from the report's readset rows (rname = ReportName). The opener
+// sets ReportName (and optionally ReportParam and the custom condition
+// text) and shows it modally.
+class TFquery : public QDialog {
+public:
+    explicit TFquery(QWidget* parent = nullptr);
+    ~TFquery() override;
+
+    // ---- opening fields
+    QString ReportName;
+    QString ReportParam;
+
+    // ---- state shared by the report's parts
+    QString QueryMode;
+    QString PriceMode;
+    QString LastWhere;
+    QString ClassFilter;
+    QTreeWidget* ClassTree = nullptr;
+    QTreeWidgetItem* ClassNode = nullptr;
+    QString LargeFont;
+    QString StatementByClass = QStringLiteral("false");
+    bool CanSeeCost = false;
+    bool CanSeeReceivables = false;
+    bool CanSeePayables = false;
+    bool TodayOnlySales = false;
+    bool SingleCustomerOnly = false;
+    bool OneTraderOnly = false;
+    bool ShowZeroBalance = true;
+    bool IncludeReversed = true;
+    QString PeriodStart, PeriodEnd;
+    QString CommissionTarget, CommissionRate;
+    int FillRow = 1;
+    QString StocktakeStore;
+    QString OperatingStore;
+    QString ReconcileStart, ReconcileEnd;
+    QString EnvelopeContinuous;
+    int GridWidthSum = 0;
+    // 迟到早退查询: caption of the count -> (employee id -> count).
+    QHash<QString, QHash<QString, QString>> AttendanceCounters;
+
+    // ---- the form
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QScrollArea* ScrollBox1;
+    QWidget* ScrollContents;
+    QToolButton* SpeedButton1;  // 查询
+    QToolButton* SpeedButton7;  // 按类查询
+    QToolButton* SpeedButton19; // 条件设置
+    QToolButton* SpeedButton3;  // 条件重置
+    QPlainTextEdit* Memo1;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QToolButton *SpeedButton4, *SpeedButton5, *SpeedButton6, *SpeedButton2, *SpeedButton12, *SpeedButton13, *SpeedButton8;
+    QFrame* Bevel1;
+    QLabel *Label1, *Label2, *Label3;
+    TStringGrid* StringGrid1;
+    QStatusBar* StatusBar1;
+    QStatusBar* StatusBar2;
+    QWidget* Panel2;
+    QLabel* ProgressLabel;
+    ClientDataSet ClientDataSet1; // the result of the standard query
+    ClientDataSet ClientDataSet2; // settings, trees, scopes, look-ups
+    ClientDataSet ClientDataSet3;
+    StringMatrix& Grid() { return StringGrid1->Matrix(); }
+
+    // ---- window (Uquery.cpp)
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    // The query button of the common tab.
+    void SpeedButton1Click();
+    // Runs the report again the way it last ran (QueryMode), as the action
+    // handlers and the sorting do after changing data or settings.
+    void Rerun(bool showTotals = true);
+    // The nineteen computed reports; their issues fill it.
+    void BuildComputedReport(const QString& mode);
+    // The custom query of the custom tab; its issue fills it.
+    void RunCustomQuery(const QString& mode);
+    // The action bar of Panel2 (its issue fills it).
+    void BuildActionBar(int top, int left, const QString& variant);
+    // Called after each batch of rows is drawn with the rows so far (a
+    // watcher such as a benchmark; nothing when not set).
+    std::function<void(qint64 rows)> RowsDrawn;
+    // Progress text under the grid ("正在查询……", "已读取N行"), painted now.
+    void ShowProgress(const QString& text);
+
+    // ---- condition panel (Uquery_panel.cpp)
+    void BuildConditionPanel();
+    QString PanelReportName() const;
+    // The first control of the window, in creation order, whose tag is ord.
+    QWidget* ControlByTag(int ord) const;
+    void SpeedButton3Click();  // reset
+    void SpeedButton19Click(); // condition settings, common tab
+    void SpeedButton8Click();  // condition settings, custom tab
+    void PanelEditKeyDown(QWidget* sender);
+    // The label-preceded edit of a caption (pre-fill from ReportParam).
+    QLineEdit* EditAfterLabel(const QString& caption) const;
+    QList<DefinitionRow> PanelRows;  // editable condition rows of the panel
+    QList<DefinitionRow> CustomRows; // editable condition rows of the custom tab
+
+    // ---- standard query (Uquery_standard.cpp)
+    void RunStandardQuery(const QString& mode);
+    // BuildGridHeader over the current result rows; answers the select list.
+    QString BuildGridHeader();
+    // Fills from ClientDataSet1's rows (or rows handed in) at FillRow.
+    void FillResultGrid(const QString& className);
+    QList<ReadsetRow> ResultRows; // "查询结果" rows in use, by ord
+
+    // ---- totals (Uquery_totals.cpp)
+    void ShowReportTotals();
+
+    // ---- choosers (Uquery_choosers.cpp)
+    void ChooseConditionValue(int ord, QWidget* sender);
+    void ChooseCustomValue(int ord, QWidget* sender);
+
+    // The registry of tagged controls in creation order.
+    void RegisterControl(QWidget* w, int tag);
+    QList<QPair<QPointer<QWidget>, int>> TaggedControls;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    ResultGrid::Context GridContext() const;
+    // Runs the statement, streaming the rows into the grid through filler.
+    void OpenInto(const QString& sql, ResultGrid::Filler& filler);
+    void StageAndFill(const QString& stagedSelect, const QString& table);
+    void SaveWidths();
+    void ApplyLayout(const ReportNames::Layout& layout);
+    void ApplyReportParam();
+    bool m_shown = false;
+};
+
+// Reads the rows of a report with their rowids, in stored order or by ord.
+QList<DefinitionRow> ReadDefinition(const QString& rname, const QString& setname, bool inUseOnly, bool captionedOnly, bool byOrd);
+// Writes one column of a definition row.
+void WriteDefinition(qint64 rowid, const QString& column, const QString& value);
+
+// Registers TFquery with the window registry (fields ReportName,
+// ReportParam, Memo1).
+void RegisterReportOpeners();

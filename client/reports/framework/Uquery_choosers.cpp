@@ -1,0 +1,223 @@
+#include "Uquery.h"
+
+#include "shell/openers.h"
+#include "sqltext.h"
+#include "textfuncs.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// "'%text%'", the text's quotes doubled.
+QString SqlQuoteLike(const QString& text) { return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%')); }
+
+bool AsciiLetterFirst(const QString& t) { return !t.isEmpty() && t[0].unicode() < 128 && t[0].isLetter(); }
+
+// The column of a picked record a condition takes: efname before its first
+// "," and after its first ".".
+QString ResultColumn(const QString& efname)
+{
+    QString column = efname;
+    if (column.contains(QLatin1Char(',')))
+        column = column.left(column.indexOf(QLatin1Char(',')));
+    if (column.contains(QLatin1Char('.')))
+        column = column.mid(column.indexOf(QLatin1Char('.')) + 1);
+    return column;
+}
+
+QLineEdit* AsEdit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
+
+// The choosers that are not the record picker: the category tree, the
+// function navigator (its empty answer clears the field) and the date
+// picker. False when the kind is the record picker's.
+bool ChooseByKind(const QString& kind, QLineEdit* target, QWidget* sender)
+{
+    if (kind.contains(S("类别"))) {
+        WindowFields fields { { QStringLiteral("TreeKind"), kind } };
+        if (OpenWindow(QStringLiteral("TFcchoose"), fields)) {
+            target->setFocus();
+            if (fields.value(QStringLiteral("Picked")) == QLatin1String("true"))
+                target->setText(fields.value(QStringLiteral("ChosenPath")));
+        }
+        return true;
+    }
+    if (kind == S("单据类型选择")) {
+        WindowFields fields { { QStringLiteral("NavMode"), S("业务选择") } };
+        if (OpenWindow(QStringLiteral("TFworkinfo"), fields)) {
+            target->setFocus();
+            target->setText(fields.value(QStringLiteral("ChosenDocKind")));
+        }
+        return true;
+    }
+    if (kind == S("日期选择")) {
+        if (auto* picker = qobject_cast<QDateEdit*>(sender))
+            target->setText(picker->date().toString(QStringLiteral("yyyy-MM-dd")));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TFquery::ChooseConditionValue(int ord, QWidget* sender)
+{
+    DefinitionRow* found = nullptr;
+    for (DefinitionRow& d : PanelRows)
+        if (d.row.ord == ord) {
+            found = &d;
+            break;
+        }
+    if (!found)
+        return;
+    DefinitionRow& d = *found;
+    const ReadsetRow& r = d.row;
+    QLineEdit* target = AsEdit(ControlByTag(ord));
+    if (!target)
+        return;
+    if (ChooseByKind(r.xzname, target, sender))
+        return;
+
+    const QStringList pieces = SplitString(r.efname, QStringLiteral(","));
+    const QString filterColumn = pieces.value(0);
+    QString extra = r.xzparam;
+    const QString mode = r.xzname;
+    static const QStringList unfiltered { QStringLiteral("store.name"), QStringLiteral("subject.name"), QStringLiteral("maincheck.runner"),
+                                          QStringLiteral("employeename") };
+    const bool supplier = r.efname == QStringLiteral("goods.ghs") && mode == S("供货商选择");
+    if (!unfiltered.contains(r.efname)) {
+        QString typed;
+        for (const auto& [w, tag] : TaggedControls)
+            if (w && tag == ord && !w->property("text").toString().isEmpty()) {
+                typed = w->property("text").toString();
+                break;
+            }
+        if (!typed.isEmpty()) {
+            const QString like = QStringLiteral(" like ") + SqlQuoteLike(typed);
+            if (mode == S("品名选择") && AsciiLetterFirst(typed)) {
+                extra += QStringLiteral(" and goods.spelling like ") + SqlQuoteLike(typed);
+            } else if (extra.isEmpty() || extra.contains(QStringLiteral("itemindex="))) {
+                extra = filterColumn + like;
+                if (supplier)
+                    extra = QStringLiteral("name like ") + SqlQuoteLike(typed);
+            } else {
+                extra += QStringLiteral(" and ") + filterColumn + like;
+                if (r.efname == QStringLiteral("m1.jj") || r.efname == QStringLiteral("m1.jp"))
+                    extra = QStringLiteral("pm like ") + SqlQuoteLike(typed);
+                if (supplier)
+                    extra = QStringLiteral("name like ") + SqlQuoteLike(typed);
+            }
+        }
+    }
+    if (ReportNames::IsLensMatrix(ReportName)) {
+        static const QHash<QString, QList<QPair<QString, QString>>> filters {
+            { S("折射率选择"), { { QStringLiteral("sppm"), QStringLiteral("pm") }, { QStringLiteral("spmcqk"), QStringLiteral("mcqk") } } },
+            { S("膜层情况选择"), { { QStringLiteral("sppm"), QStringLiteral("pm") }, { QStringLiteral("spzsl"), QStringLiteral("zsl") } } },
+            { S("下加光选择"), { { QStringLiteral("sppm"), QStringLiteral("pm") }, { QStringLiteral("spzsl"), QStringLiteral("zsl") }, { QStringLiteral("spmcqk"), QStringLiteral("mcqk") } } },
+            { S("含水量选择"), { { QStringLiteral("sppm"), QStringLiteral("pm") }, { QStringLiteral("sphd"), QStringLiteral("hd") } } },
+            { S("弧度选择"), { { QStringLiteral("sppm"), QStringLiteral("pm") }, { QStringLiteral("sphsl"), QStringLiteral("hsl") } } },
+        };
+        for (const auto& [editName, column] : filters.value(mode)) {
+            const QLineEdit* edit = ScrollContents->findChild<QLineEdit*>(editName);
+            if (edit && !edit->text().isEmpty())
+                extra += QStringLiteral(" and ") + column + QLatin1Char('=') + SqlQuote(edit->text());
+        }
+    }
+
+    WindowFields fields { { QStringLiteral("ChooseMode"), mode }, { QStringLiteral("ExtraCondition"), extra },
+                          { QStringLiteral("Caption"), mode } };
+    if (mode == S("商品选择"))
+        fields.set(QStringLiteral("PickStyle"), S("查询选择"));
+    if (!OpenWindow(QStringLiteral("TFchoose"), fields))
+        return;
+    if (fields.value(QStringLiteral("Picked")) != QLatin1String("true"))
+        return;
+    const QString back = fields.value(QStringLiteral("ExtraCondition"));
+    if (!back.isEmpty()) {
+        WriteDefinition(d.rowid, QStringLiteral("xzparam"), back);
+        d.row.xzparam = back;
+    }
+    auto picked = [&](const QString& column) { return fields.value(QStringLiteral("ResultSet.") + column); };
+    const bool customerReport = ReportName == S("配镜记录查询") || ReportName == S("积分变化查询") || ReportName == S("短信收发记录查询");
+    if (customerReport && r.efname == QStringLiteral("customer.number")) {
+        target->setText(picked(QStringLiteral("number")));
+        // The customer's name goes into the neighbouring 客户全名 field.
+        QList<DefinitionRow> ordered = ReadDefinition(PanelReportName(), S("查询条件"), true, true, true);
+        for (int i = 0; i < ordered.size(); ++i) {
+            if (ordered[i].row.ord != ord)
+                continue;
+            if (i + 1 < ordered.size() && ordered[i + 1].row.cfname == S("客户全名"))
+                if (QLineEdit* e = AsEdit(ControlByTag(ordered[i + 1].row.ord)))
+                    e->setText(picked(QStringLiteral("name")));
+            if (i > 0 && ordered[i - 1].row.cfname == S("客户全名") && !ordered[i - 1].row.xzname.isEmpty())
+                if (QLineEdit* e = AsEdit(ControlByTag(ordered[i - 1].row.ord)))
+                    e->setText(picked(QStringLiteral("name")));
+        }
+    } else if (customerReport && r.efname == QStringLiteral("customer.name")) {
+        target->setText(picked(QStringLiteral("name")));
+        if (QLineEdit* khbh = ScrollContents->findChild<QLineEdit*>(QStringLiteral("khbh")))
+            khbh->setText(picked(QStringLiteral("number")));
+    } else {
+        QString column = ResultColumn(r.efname);
+        if (supplier)
+            column = QStringLiteral("name");
+        else if ((r.efname == QStringLiteral("m1.jj") || r.efname == QStringLiteral("m1.jp")) && mode == S("品名选择"))
+            column = QStringLiteral("pm");
+        else if ((r.efname == QStringLiteral("fsr") || r.efname == QStringLiteral("jsr") || r.efname == QStringLiteral("employeename")) && mode == S("员工选择"))
+            column = QStringLiteral("name");
+        else if (r.efname == QStringLiteral("maincheck.runner") && mode == S("操作员选择"))
+            column = QStringLiteral("name");
+        target->setText(picked(column));
+    }
+    target->setFocus();
+    focusNextChild();
+}
+
+void TFquery::ChooseCustomValue(int ord, QWidget* sender)
+{
+    DefinitionRow* found = nullptr;
+    for (DefinitionRow& d : CustomRows)
+        if (d.row.ord == ord) {
+            found = &d;
+            break;
+        }
+    if (!found)
+        return;
+    DefinitionRow& d = *found;
+    const ReadsetRow& r = d.row;
+    QLineEdit* target = nullptr;
+    for (const auto& [w, tag] : TaggedControls)
+        if (w && tag == ord && w->parentWidget() == TabSheet2 && AsEdit(w)) {
+            target = AsEdit(w);
+            break;
+        }
+    if (!target)
+        for (QLineEdit* e : TabSheet2->findChildren<QLineEdit*>(QStringLiteral("qvalue")))
+            if (e->property("Tag").toInt() == ord)
+                target = e;
+    if (!target)
+        return;
+    if (ChooseByKind(r.xzname, target, sender))
+        return;
+    WindowFields fields { { QStringLiteral("ChooseMode"), r.xzname }, { QStringLiteral("ExtraCondition"), r.xzparam },
+                          { QStringLiteral("Caption"), r.xzname } };
+    if (r.xzname == S("商品选择"))
+        fields.set(QStringLiteral("PickStyle"), S("查询选择"));
+    if (!OpenWindow(QStringLiteral("TFchoose"), fields) || fields.value(QStringLiteral("Picked")) != QLatin1String("true"))
+        return;
+    const QString back = fields.value(QStringLiteral("ExtraCondition"));
+    if (!back.isEmpty()) {
+        WriteDefinition(d.rowid, QStringLiteral("xzparam"), back);
+        d.row.xzparam = back;
+    }
+    QString column = ResultColumn(r.efname);
+    if (r.etname == QStringLiteral("pvalue"))
+        column = QStringLiteral("pvalue");
+    else if (r.efname == QStringLiteral("ghs") && r.xzname == S("供货商选择"))
+        column = QStringLiteral("name");
+    else if (r.efname == QStringLiteral("maincheck.runner") && r.xzname == S("操作员选择"))
+        column = QStringLiteral("name");
+    target->setText(fields.value(QStringLiteral("ResultSet.") + column));
+}

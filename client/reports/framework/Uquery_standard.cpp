@@ -1,0 +1,379 @@
+#include "Uquery.h"
+
+#include "reports/framework/reportnumbers.h"
+#include "reports/framework/standardquery.h"
+#include "shell/Udata.h"
+#include "shell/Uerror.h"
+#include "shell/Umain.h"
+#include "shell/localstage.h"
+#include "shell/rights.h"
+#include "sqltext.h"
+
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTreeWidget>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString OperatorName() { return Fmain ? Fmain->OperatorName : QString(); }
+
+// The rows of a select on the staged tables, typed as the wire types them.
+Wire::RowSet LocalRows(const QString& sql)
+{
+    QSqlQuery q(LocalStageDb());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw LocalDbError(q.lastError().text());
+    Wire::RowSet set;
+    const QSqlRecord rec = q.record();
+    QList<bool> seenReal(rec.count(), false), seenInt(rec.count(), false), seenText(rec.count(), false);
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < rec.count(); ++i) {
+            const QVariant v = q.value(i);
+            if (!v.isNull()) {
+                const int id = v.metaType().id();
+                if (id == QMetaType::Double)
+                    seenReal[i] = true;
+                else if (id == QMetaType::LongLong || id == QMetaType::Int)
+                    seenInt[i] = true;
+                else
+                    seenText[i] = true;
+            }
+            row.append(v);
+        }
+        set.rows.append(row);
+    }
+    for (int i = 0; i < rec.count(); ++i) {
+        Wire::Column c;
+        c.name = rec.fieldName(i);
+        c.type = seenText[i] ? Wire::ColumnType::Text : seenReal[i] ? Wire::ColumnType::Float
+                           : seenInt[i]                       ? Wire::ColumnType::Integer
+                                                              : Wire::ColumnType::Float;
+        set.columns.append(c);
+    }
+    return set;
+}
+
+QString SqlType(Wire::ColumnType type)
+{
+    switch (type) {
+    case Wire::ColumnType::Integer:
+        return QStringLiteral("INTEGER");
+    case Wire::ColumnType::Float:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+} // namespace
+
+ResultGrid::Context TFquery::GridContext() const
+{
+    ResultGrid::Context ctx;
+    ctx.report = ReportName;
+    ctx.queryMode = QueryMode;
+    ctx.largeFont = LargeFont == QLatin1String("true");
+    ctx.canSeeCost = CanSeeCost;
+    ctx.canSeeReceivables = CanSeeReceivables;
+    ctx.canSeePayables = CanSeePayables;
+    ctx.businessDate = Fmain ? Fmain->BusinessDate : QString();
+    ctx.commissionTarget = CommissionTarget;
+    ctx.commissionRate = CommissionRate;
+    ctx.attendance = AttendanceCounters;
+    for (const auto& [w, tag] : TaggedControls)
+        if (auto* radio = qobject_cast<QRadioButton*>(w.data()); radio && radio->isChecked() && radio->parentWidget() == ScrollContents)
+            if (ctx.radioSign.isEmpty())
+                ctx.radioSign = radio->text();
+    return ctx;
+}
+
+QString TFquery::BuildGridHeader()
+{
+    ResultGrid::Context ctx = GridContext();
+    if (ReportName == ReportNames::kFrameMatrix) {
+        // The product name typed after the label 品名.
+        const QLineEdit* nameEdit = EditAfterLabel(S("品名"));
+        const QString name = nameEdit ? nameEdit->text() : QString();
+        const QString where = name.isEmpty() ? S(" where class like '/镜架%'") : S(" where pm=") + SqlQuote(name) + S(" and class like '/镜架%'");
+        ClientDataSet3.Open(QStringLiteral("select distinct xh from goods") + where);
+        for (int r = 0; r < ClientDataSet3.RecordCount(); ++r)
+            ctx.frameModels.append(ClientDataSet3.Text(r, QStringLiteral("xh")));
+        ClientDataSet3.Open(QStringLiteral("select distinct color from goods") + where);
+        for (int r = 0; r < ClientDataSet3.RecordCount(); ++r)
+            ctx.frameColors.append(ClientDataSet3.Text(r, QStringLiteral("color")));
+        ClientDataSet3.Close();
+    }
+    bool noCaption = false;
+    StringGrid1->GridModel()->BeginReset();
+    const QString select = ResultGrid::BuildGridHeader(Grid(), ResultRows, ctx, &noCaption);
+    StringGrid1->GridModel()->EndReset();
+    StringGrid1->ApplyLayout();
+    if (noCaption)
+        ShowMessage(ResultGrid::kNoResultText);
+    return select;
+}
+
+void TFquery::FillResultGrid(const QString& className)
+{
+    ResultGrid::Context ctx = GridContext();
+    if (ReportName == S("调拨流水帐查询")) {
+        ClientDataSet3.Open(QStringLiteral("select * from store"));
+        for (int r = 0; r < ClientDataSet3.RecordCount(); ++r)
+            ctx.storeNames.insert(ClientDataSet3.Text(r, QStringLiteral("id")), ClientDataSet3.Text(r, QStringLiteral("name")));
+        ClientDataSet3.Close();
+    }
+    ResultGrid::Filler filler(Grid(), ResultRows, ctx, className, &FillRow);
+    filler.SetColumns(ClientDataSet1.Rows().columns);
+    StringGrid1->GridModel()->BeginReset();
+    filler.Add(ClientDataSet1.Rows().rows, ClientDataSet1.RecordCount());
+    filler.Finish();
+    StringGrid1->GridModel()->EndReset();
+    StringGrid1->ApplyLayout();
+}
+
+void TFquery::OpenInto(const QString& sql, ResultGrid::Filler& filler)
+{
+    ClientDataSet1.CommandText = sql;
+    qint64 read = 0;
+    bool columnsSet = false;
+    ClientDataSet1.OpenStreamed([&](const Wire::RowSet& batch) {
+        if (!columnsSet) {
+            filler.SetColumns(batch.columns);
+            columnsSet = true;
+        }
+        StringGrid1->GridModel()->BeginReset();
+        filler.Add(batch.rows);
+        StringGrid1->GridModel()->EndReset();
+        read += batch.rows.size();
+        // The rows so far are drawn now; the call goes on reading.
+        ShowProgress(S("已读取%1行").arg(read));
+        StringGrid1->repaint();
+        if (RowsDrawn)
+            RowsDrawn(read);
+    });
+}
+
+void TFquery::RunStandardQuery(const QString& mode)
+{
+    repaint();
+    const bool byClass = mode == S("按类查询");
+    const QString resultName = byClass ? ReportNames::ByClassReportName(ReportName) : ReportName;
+    ResultRows.clear();
+    for (const DefinitionRow& d : ReadDefinition(resultName, S("查询结果"), true, false, true))
+        ResultRows.append(d.row);
+    const QString select = BuildGridHeader();
+    if (ResultRows.isEmpty()) {
+        ShowMessage(ResultGrid::kNoResultText);
+        return;
+    }
+
+    StandardQuery::Input in;
+    in.report = ReportName;
+    in.selectList = select;
+    for (const DefinitionRow& d : ReadDefinition(ReportName, S("查询表名"), false, false, false))
+        in.tables.append(d.row.etname);
+    const QList<DefinitionRow> conditions = ReadDefinition(ReportName, S("查询条件"), true, false, false);
+    for (const DefinitionRow& d : conditions)
+        in.conditions.append(d.row);
+    in.value = [this](int ord) {
+        StandardQuery::ControlValue v;
+        QWidget* w = ControlByTag(ord);
+        if (!w)
+            return v;
+        v.exists = true;
+        if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) {
+            v.isCheck = true;
+            v.checked = box->isChecked();
+            v.text = box->text();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            v.text = edit->text();
+        } else {
+            v.text = w->property("text").toString();
+        }
+        return v;
+    };
+    in.lookUp = [this](const QString& table, const QString& a, const QString& value, const QString& c, bool* found) {
+        ClientDataSet2.Open(QStringLiteral("select * from ") + table + QStringLiteral(" where ") + a + QLatin1Char('=') + SqlQuote(value));
+        *found = !ClientDataSet2.IsEmpty();
+        const QString text = *found ? ClientDataSet2.Text(0, c) : QString();
+        ClientDataSet2.Close();
+        return text;
+    };
+    in.countCustomers = [this](const QString& where) {
+        ClientDataSet2.Open(QStringLiteral("select count(*) as n from customer where ") + where);
+        const int n = ClientDataSet2.Value(0, QStringLiteral("n")).toInt();
+        ClientDataSet2.Close();
+        return n;
+    };
+    in.classFilter = ClassFilter;
+    in.includeReversed = IncludeReversed;
+    const QString op = OperatorName();
+    in.operatorName = op;
+    in.superUser = op == kSuperUser;
+    if (!in.superUser) {
+        ClientDataSet2.Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(op));
+        if (!ClientDataSet2.IsEmpty()) {
+            in.scope.loaded = true;
+            in.scope.store = ClientDataSet2.Text(0, QStringLiteral("store"));
+            in.scope.sell = ClientDataSet2.Text(0, QStringLiteral("sell"));
+            in.scope.customer = ClientDataSet2.Text(0, QStringLiteral("customer"));
+        }
+        ClientDataSet2.Close();
+    }
+    in.todayOnlySales = TodayOnlySales;
+    in.singleCustomerOnly = SingleCustomerOnly;
+    in.businessDate = Fmain ? Fmain->BusinessDate : QString();
+    in.databaseKind = Fmain && !Fmain->DatabaseKind.isEmpty() ? Fmain->DatabaseKind : QStringLiteral("interbase");
+
+    const StandardQuery::Result composed = StandardQuery::Compose(in);
+    // Values entered stay stored, also when a check refuses the run.
+    for (const StandardQuery::RowWrite& w : composed.writes)
+        WriteDefinition(conditions[w.index].rowid, w.column, w.value);
+    if (composed.hasTarget)
+        CommissionTarget = composed.commissionTarget;
+    if (composed.hasRate)
+        CommissionRate = composed.commissionRate;
+    if (!composed.message.isEmpty()) {
+        ShowMessage(composed.message);
+        return;
+    }
+    LastWhere = composed.statement;
+
+    auto storeCondition = [this] {
+        for (const DefinitionRow& d : ReadDefinition(ReportName, S("查询条件"), false, false, false))
+            if (d.row.efname == QStringLiteral("store.name"))
+                return d.row.content;
+        return QString();
+    };
+    auto firstQstring = [this](const char* setname) {
+        const QList<DefinitionRow> rows = ReadDefinition(ReportName, S(setname), false, false, false);
+        return rows.isEmpty() ? QString() : rows.first().row.qstring;
+    };
+
+    StringGrid1->GridModel()->BeginReset();
+    ResultGrid::ClearRows(Grid(), ReportName);
+    StringGrid1->GridModel()->EndReset();
+    FillRow = 1;
+    const ResultGrid::Context ctx = GridContext();
+
+    if (!byClass) {
+        QString alarmStore;
+        if (ReportName == S("库存盘点")) {
+            const QString store = storeCondition();
+            if (store.isEmpty()) {
+                ShowMessage(S("请选择分店仓库。"));
+                return;
+            }
+            StocktakeStore = store;
+        }
+        if (ReportName == S("库存上限报警") || ReportName == S("库存下限报警"))
+            alarmStore = storeCondition();
+        const QString order = firstQstring("排序");
+        const QString sql = StandardQuery::Finish(ReportName, LastWhere, firstQstring("分组"), order, alarmStore);
+        const bool monthly = ReportName == S("销售月报查询");
+        const bool sorted = ReportNames::IsLocallySorted(ReportName);
+        if (monthly || sorted) {
+            ClientDataSet1.Open(sql);
+            const Wire::RowSet& rows = ClientDataSet1.Rows();
+            QString table;
+            QString select;
+            if (monthly) {
+                table = QStringLiteral("readtemp");
+                QList<QVariantList> staged;
+                const int rq = rows.indexOf(QStringLiteral("rq"));
+                const int f[4] = { rows.indexOf(QStringLiteral("xsnumber")), rows.indexOf(QStringLiteral("xsje")),
+                                   rows.indexOf(QStringLiteral("xscb")), rows.indexOf(QStringLiteral("xsml")) };
+                for (const QVariantList& r : rows.rows) {
+                    QVariantList out { r.value(rq).toString().left(7) };
+                    for (int i : f)
+                        out.append(i >= 0 ? r.value(i) : QVariant());
+                    staged.append(out);
+                }
+                StageLocalTable(LocalStageDb(), table,
+                                { QStringLiteral("yf TEXT"), QStringLiteral("xsnumber REAL"), QStringLiteral("xsje REAL"),
+                                  QStringLiteral("xscb REAL"), QStringLiteral("xsml REAL") },
+                                staged);
+                select = QStringLiteral("select yf,yf,sum(xsnumber),sum(xsje) as xsje,sum(xscb),sum(xsml) as xsml from readtemp group by yf order by yf");
+            } else {
+                table = QStringLiteral("spxscx");
+                QStringList columns;
+                QSet<QString> seen;
+                for (const Wire::Column& c : rows.columns) {
+                    // Duplicate names of the result keep their place under a new one.
+                    QString name = c.name;
+                    while (seen.contains(name.toLower()))
+                        name += QLatin1Char('_');
+                    seen.insert(name.toLower());
+                    columns.append(SqlIdent(name) + QLatin1Char(' ') + SqlType(c.type));
+                }
+                StageLocalTable(LocalStageDb(), table, columns, rows.rows);
+                select = QStringLiteral("select * from spxscx") + (order.isEmpty() ? QString() : QLatin1Char(' ') + order);
+            }
+            Wire::RowSet local;
+            try {
+                local = LocalRows(select);
+            } catch (...) {
+                DropLocalTable(LocalStageDb(), table);
+                throw;
+            }
+            DropLocalTable(LocalStageDb(), table);
+            if (sorted) // the staged columns keep the server's types
+                local.columns = rows.columns;
+            ResultGrid::Filler filler(Grid(), ResultRows, ctx, QString(), &FillRow);
+            filler.SetColumns(local.columns);
+            StringGrid1->GridModel()->BeginReset();
+            filler.Add(local.rows, int(local.rows.size()));
+            filler.Finish();
+            StringGrid1->GridModel()->EndReset();
+        } else {
+            ResultGrid::Context fillCtx = ctx;
+            if (ReportName == S("调拨流水帐查询")) {
+                ClientDataSet3.Open(QStringLiteral("select * from store"));
+                for (int r = 0; r < ClientDataSet3.RecordCount(); ++r)
+                    fillCtx.storeNames.insert(ClientDataSet3.Text(r, QStringLiteral("id")), ClientDataSet3.Text(r, QStringLiteral("name")));
+                ClientDataSet3.Close();
+            }
+            ResultGrid::Filler filler(Grid(), ResultRows, fillCtx, QString(), &FillRow);
+            OpenInto(sql, filler);
+            StringGrid1->GridModel()->BeginReset();
+            filler.Finish();
+            StringGrid1->GridModel()->EndReset();
+        }
+        StringGrid1->ApplyLayout();
+        return;
+    }
+
+    // By class: one block per class of the tree.
+    auto runClass = [&](const QString& sql, const QString& className) {
+        ResultGrid::Filler filler(Grid(), ResultRows, ctx, className, &FillRow);
+        OpenInto(sql, filler);
+    };
+    if (!ClassNode) {
+        for (int i = 0; i < ClassTree->topLevelItemCount(); ++i) {
+            const QString text = ClassTree->topLevelItem(i)->text(0);
+            runClass(StandardQuery::ClassStatement(ReportName, LastWhere, QLatin1Char('/') + text, false), text);
+        }
+    } else {
+        auto pathOf = [](QTreeWidgetItem* item) {
+            QStringList parts;
+            for (QTreeWidgetItem* i = item; i; i = i->parent())
+                parts.prepend(i->text(0));
+            return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+        };
+        for (int i = 0; i < ClassNode->childCount(); ++i) {
+            QTreeWidgetItem* child = ClassNode->child(i);
+            runClass(StandardQuery::ClassStatement(ReportName, LastWhere, pathOf(child), false), child->text(0));
+        }
+        const QString path = pathOf(ClassNode);
+        runClass(StandardQuery::ClassStatement(ReportName, LastWhere, path, true), path);
+    }
+    StringGrid1->ApplyLayout();
+}

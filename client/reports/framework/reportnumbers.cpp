@@ -1,0 +1,71 @@
+#include "reportnumbers.h"
+
+#include <cmath>
+
+namespace ReportNumbers {
+
+QString Shortest(long double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString text = QString::number(double(value), 'g', 15);
+    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        text = QString::number(double(value), 'f', 15);
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+    }
+    if (text == QStringLiteral("-0"))
+        return QStringLiteral("0");
+    return text;
+}
+
+QString Cut2(const QString& text)
+{
+    if (text.count(QLatin1Char('.')) != 1)
+        return text;
+    const int dot = int(text.indexOf(QLatin1Char('.')));
+    QString cut = text.left(dot + 3);
+    return cut;
+}
+
+bool NearZero(long double value) { return std::fabs(double(value)) < 0.00001; }
+
+QString Money(long double value)
+{
+    if (NearZero(value))
+        return QStringLiteral("0");
+    const QString cut = Cut2(Shortest(value));
+    return cut == QStringLiteral("-0") || cut == QStringLiteral("-0.0") || cut == QStringLiteral("-0.00") ? QStringLiteral("0") : cut;
+}
+
+bool ReadNumber(const QString& text, long double* value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    int i = 0;
+    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+'))
+        i = 1;
+    bool digit = false, dot = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128)
+            digit = true;
+        else if (c == QLatin1Char('.') && !dot)
+            dot = true;
+        else
+            return false;
+    }
+    if (!digit)
+        return false;
+    *value = std::strtold(t.toLatin1().constData(), nullptr);
+    return true;
+}
+
+long double Trunc(long double value) { return std::trunc(value); }
+
+} // namespace ReportNumbers

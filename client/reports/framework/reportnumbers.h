@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// How the report window writes numbers: the shortest general form (at most
+// 15 significant digits, no exponent, no trailing zeros), money cut (never
+// rounded) to two decimals, values below 0.00001 in size written "0".
+namespace ReportNumbers {
+
+QString Shortest(long double value);
+// Keeps at most two characters after a single "." of the text.
+QString Cut2(const QString& text);
+// Shortest form cut to two decimals; "0" near zero.
+QString Money(long double value);
+bool NearZero(long double value);
+// A cell read as a number: true with *value when the text is a decimal
+// number (optional sign, one optional point).
+bool ReadNumber(const QString& text, long double* value);
+// Truncated toward zero to a whole number.
+long double Trunc(long double value);
+
+} // namespace ReportNumbers

@@ -1,0 +1,82 @@
+#pragma once
+#include "browser/stringgrid.h"
+#include "shell/metadata.h"
+#include "wire.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The result grid of the report window: the header laid out from the
+// report's result rows (hidden key columns, "行号", the captioned columns,
+// or one of the two matrices) and the records written into it with the
+// computed columns and the masked figures.
+namespace ResultGrid {
+
+inline const QString kNoResultText = QStringLiteral("请选择查询结果。");
+inline const QString kMask = QStringLiteral("...");
+
+struct Context {
+    QString report;
+    QString queryMode = QStringLiteral("常用一般查询");
+    bool largeFont = false;
+    bool canSeeCost = false;
+    bool canSeeReceivables = false;
+    bool canSeePayables = false;
+    QString businessDate;
+    QString commissionTarget, commissionRate;
+    // Lens matrices: the caption of the ticked sign radio button ("+/+" …).
+    QString radioSign;
+    // Frame matrix: the models (rows) and colours (columns).
+    QStringList frameModels, frameColors;
+    // 调拨流水帐查询: store id -> store name.
+    QHash<QString, QString> storeNames;
+    // 迟到早退查询: caption -> (employee id -> count).
+    QHash<QString, QHash<QString, QString>> attendance;
+};
+
+// Lays the grid out; answers the select list (the efnames of the rows
+// that are not computed, joined by ","). *noCaption: no column has a
+// caption (the caller says kNoResultText).
+QString BuildGridHeader(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, bool* noCaption = nullptr);
+
+// Empties rows 1 and down; the matrices keep their row headings.
+void ClearRows(StringMatrix& m, const QString& report);
+
+// Writes records into the grid from FillRow on, batch after batch as they
+// arrive; FillRow carries across fills of one run (by-class blocks).
+class Filler {
+public:
+    Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, const QString& className, int* fillRow);
+    // The columns of the records (before the first batch).
+    void SetColumns(const QList<Wire::Column>& columns);
+    // A batch of records; totalKnown: the number of records of the whole
+    // result when known, else -1.
+    void Add(const QList<QVariantList>& records, int totalKnown = -1);
+    // The steps after the last record.
+    void Finish();
+    int Written() const { return m_written; }
+
+private:
+    void AddRecord(const QVariantList& rec, int index, int total);
+    void Matrix(const QVariantList& rec);
+    QString FieldText(const QVariantList& rec, int field) const; // by the field's type
+    QString RawText(const QVariantList& rec, int field) const;   // NULL as ""
+    long double Num(const QVariantList& rec, const QString& name) const;
+    QString Named(const QVariantList& rec, const QString& name) const;
+
+    StringMatrix& m_m;
+    QList<ReadsetRow> m_visible;
+    Context m_ctx;
+    QString m_class;
+    int* m_fillRow;
+    int m_keys = 0;
+    QList<Wire::Column> m_columns;
+    bool m_decided = false;
+    bool m_write = true;
+    int m_seen = 0;
+    int m_written = 0;
+};
+
+} // namespace ResultGrid
