@@ -303,8 +303,9 @@ double NumberOr0(const QString& text)
 
 QString ProposedChange(const QString& totalLabel, bool dealShown, const QString& deal, const QString& received)
 {
+    // A deal amount not filled in yet is the lines' total, as the save takes it.
     double total = NumberOr0(totalLabel);
-    if (dealShown)
+    if (dealShown && !deal.isEmpty())
         total = NumberOr0(deal);
     const double change = NumberOr0(received) - total;
     return change >= 0 ? DocLines::NumText(change) : QStringLiteral("0");
@@ -314,9 +315,9 @@ bool ProposedBalance(const QString& totalLabel, bool dealShown, const QString& d
     const QString& received, bool paidShown, const QString& paid, QString* balance)
 {
     double total = NumberOr0(totalLabel);
-    if (dealShown) {
+    if (dealShown && !deal.isEmpty()) {
         double v = 0;
-        if (!deal.isEmpty() && !DocLines::ReadNumber(deal, &v))
+        if (!DocLines::ReadNumber(deal, &v))
             return false;
         total = v;
     }

@@ -97,7 +97,8 @@ bool IsCustomerChooserName(const QString& xzname);
 
 // The change: received - total, never below 0 ("0" then), as a number text.
 // total: the 合计金额 label's text (empty: 0), replaced by cjmoney when that
-// field is shown (a text that is not a number: 0); received likewise.
+// field is shown and filled (a text that is not a number: 0); received
+// likewise.
 QString ProposedChange(const QString& totalLabel, bool dealShown, const QString& deal, const QString& received);
 // The balance still owed: total - paid (0 when below), where paid is 0,
 // replaced by skmoney when shown and then by sfmoney when shown. False when

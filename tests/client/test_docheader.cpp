@@ -272,6 +272,7 @@ TEST(DocHeaderPayment, TheChangeIsNeverNegative)
         { "86.5", false, "", "100", "13.5" },
         { "86.5", false, "", "50", "0" },
         { "86.5", true, "80", "100", "20" },    // the deal amount replaces the total
+        { "86.5", true, "", "100", "13.5" },    // until it is filled the total stands
         { "86.5", true, "abc", "100", "100" },  // a deal text that is not a number counts 0
         { "", false, "", "20", "20" },
         { "86.5", false, "", "", "0" },
@@ -292,6 +293,8 @@ TEST(DocHeaderPayment, TheBalanceTakesThePaidAmountOverTheReceivedOne)
     EXPECT_EQ(balance, QStringLiteral("70"));
     ASSERT_TRUE(ProposedBalance(QStringLiteral("100"), true, QStringLiteral("90"), false, QString(), false, QString(), &balance));
     EXPECT_EQ(balance, QStringLiteral("90"));
+    ASSERT_TRUE(ProposedBalance(QStringLiteral("100"), true, QString(), false, QString(), false, QString(), &balance));
+    EXPECT_EQ(balance, QStringLiteral("100"));
     ASSERT_TRUE(ProposedBalance(QStringLiteral("100"), false, QString(), false, QString(), true, QStringLiteral("150"), &balance));
     EXPECT_EQ(balance, QStringLiteral("0"));
     EXPECT_FALSE(ProposedBalance(QStringLiteral("100"), true, QStringLiteral("x"), false, QString(), false, QString(), &balance));

@@ -156,6 +156,8 @@ TEST_F(DocumentCounter, TheChangeIsProposedShownAndTheDrawerOpened)
         TFwcheck w;
         ASSERT_TRUE(ShowNew(w, QString::fromUtf8(c.entry), c.supermarket));
         TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
+        if (Cell(w.Grid(), 1, Column(w, QStringLiteral("数量"))).isEmpty())
+            TypeCell(w.Grid(), 1, Column(w, QStringLiteral("数量")), QStringLiteral("1"));
         w.Grid()->setCurrentCell(5, 2);
         ASSERT_EQ(w.TotalLabel(QStringLiteral("hjmoney"))->text(), c.twoDecimals ? QStringLiteral("86.50") : QStringLiteral("86.5"));
         QLineEdit* tendered = Edit(w, QStringLiteral("skmoney"));

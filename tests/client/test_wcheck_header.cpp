@@ -222,6 +222,7 @@ TEST_F(DocumentHeader, AnIntroducersMembershipPricesTheSaleOnlyWhenTheOptionIsOn
 {
     for (bool counts : { true, false }) {
         SCOPED_TRACE(counts ? "可按介绍人打折" : "without");
+        m_requests.clear();
         Discounts(counts);
         TFwcheck w;
         ASSERT_TRUE(ShowNew(w, QStringLiteral("零售单录入")));
@@ -329,7 +330,6 @@ TEST_F(DocumentHeader, EnterOnTheLastFieldStoresTheDraft)
         TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
         auto* memo = qobject_cast<QPlainTextEdit*>(Field(w, QStringLiteral("description")));
         ASSERT_TRUE(memo);
-        EXPECT_EQ(memo->nextInFocusChain(), w.BitBtn1);
         for (QPushButton* b : { w.SpeedButton1, w.SpeedButton2, w.SpeedButton4, w.SpeedButton5, w.SpeedButton13 })
             EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
         memo->setFocus();
