@@ -1665,15 +1665,7 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
         req.extraCondition = row.xzparam;
     if (!text.isEmpty()) {
         if (row.efname == QStringLiteral("spelling,goodsid,id")) {
-            QString upper = text, lower = text;
-            for (QChar& ch : upper)
-                if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-                    ch = ch.toUpper();
-            for (QChar& ch : lower)
-                if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-                    ch = ch.toLower();
-            req.extraCondition = QStringLiteral("(spelling like ") + SqlQuote(QStringLiteral("%") + upper + QStringLiteral("%"))
-                + QStringLiteral(" or spelling like ") + SqlQuote(QStringLiteral("%") + lower + QStringLiteral("%")) + QStringLiteral(")");
+            req.extraCondition = DocHeader::SpellingLike(text);
         } else {
             req.extraCondition = SqlIdent(shown) + QStringLiteral(" like ") + SqlQuote(QStringLiteral("%") + text + QStringLiteral("%"));
         }
@@ -2423,17 +2415,6 @@ void TFwcheck::N3Click()
 
 QStringList TFwcheck::LensHeaderValues() const
 {
-    auto textOf = [](const QWidget* w) -> QString {
-        if (auto* e = qobject_cast<const QLineEdit*>(w))
-            return e->text();
-        if (auto* c = qobject_cast<const QComboBox*>(w))
-            return c->currentText();
-        if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
-            return m->toPlainText();
-        if (auto* d = qobject_cast<const QDateEdit*>(w))
-            return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-        return QString();
-    };
     QStringList out;
     for (int i = 0; i + 1 < m_runtime.size(); ++i) {
         const auto* label = qobject_cast<const QLabel*>(m_runtime.at(i));
@@ -2441,7 +2422,7 @@ QStringList TFwcheck::LensHeaderValues() const
             continue;
         const QString name = LensBatch::HeaderNameOf(label->text());
         if (!name.isEmpty())
-            out << name + QLatin1Char('=') + textOf(m_runtime.at(i + 1));
+            out << name + QLatin1Char('=') + FormBinding::ControlText(m_runtime.at(i + 1));
     }
     return out;
 }

@@ -26,15 +26,6 @@ const QString kTrue = QStringLiteral("true");
 
 bool SaleWindow(const QString& entry) { return EntryIn(entry, { u"零售单录入", u"零售订单录入", u"批发单录入", u"销售订单录入" }); }
 
-QString TextOf(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    return QString();
-}
-
 } // namespace
 
 void TFwcheck::OpenFieldLink(QWidget* button)
@@ -47,7 +38,7 @@ void TFwcheck::OpenFieldLink(QWidget* button)
         return;
     }
     const WritesetRow* row = HeaderRowOfOrd(ord);
-    if (!row || TextOf(ControlOfOrd(ord)).isEmpty())
+    if (!row || FormBinding::ControlText(ControlOfOrd(ord)).isEmpty())
         return;
     const QStringList parts = Triple(row->efname);
     if (parts.size() < 2)
@@ -121,7 +112,7 @@ void TFwcheck::SelectHeaderField(int ord, QWidget* sender)
     // A data-aware chooser: the button always opens, Enter in a filled
     // field walks on.
     if (row.wobject == QStringLiteral("dbedit") && row.wkind == QStringLiteral("选择")) {
-        if (!TextOf(editor).isEmpty() && !byButton) {
+        if (!FormBinding::ControlText(editor).isEmpty() && !byButton) {
             FocusMovesOn();
             return;
         }
@@ -148,7 +139,7 @@ void TFwcheck::SelectHeaderField(int ord, QWidget* sender)
     if (row.wobject != QStringLiteral("edit"))
         return;
 
-    const QString typed = byButton ? QString() : TextOf(sender);
+    const QString typed = byButton ? QString() : FormBinding::ControlText(sender);
     // A typed customer number.
     if ((row.cfname == QStringLiteral("客户编号") || row.cfname == QStringLiteral("客商编号")) && !typed.isEmpty()) {
         LoadDiscountConfiguration();
@@ -168,7 +159,7 @@ void TFwcheck::SelectHeaderField(int ord, QWidget* sender)
     // The record picker.
     const QStringList parts = Triple(row.efname);
     const QString display = parts.value(0), keyColumn = parts.value(1), source = parts.value(2);
-    const QString shown = TextOf(editor);
+    const QString shown = FormBinding::ControlText(editor);
     const QString key = Qmcheck.Text(keyColumn);
     if (!key.isEmpty() && key != QStringLiteral("0") && !shown.isEmpty() && !byButton) {
         FocusMovesOn();
@@ -261,7 +252,7 @@ void TFwcheck::HeaderEditExit(QWidget* sender)
     const WritesetRow* row = HeaderRowOfOrd(sender->property(kTag).toInt());
     if (!row || row->wobject != QStringLiteral("edit") || row->readonly != QStringLiteral("false"))
         return;
-    if (!TextOf(sender).isEmpty())
+    if (!FormBinding::ControlText(sender).isEmpty())
         return;
     const QString key = Triple(row->efname).value(1);
     if (!key.isEmpty())

@@ -19,17 +19,6 @@ namespace {
 
 const char* const kTag = "tag";
 
-QString EditorText(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
-        return m->toPlainText();
-    return QString();
-}
-
 } // namespace
 
 void TFwcheck::FocusMovesOn() { focusNextChild(); }
@@ -80,14 +69,14 @@ void TFwcheck::SettleHeaderField(QWidget* sender, int ord)
         DocHeader::LookupInput in;
         in.efname = row->efname;
         in.retail = FormBinding::EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" });
-        in.typed = EditorText(sender);
+        in.typed = FormBinding::ControlText(sender);
         in.newCustomerNumber = NewCustomerNumber;
         // A customer is shown when the first customer name label's editor
         // holds a text.
         for (int i = 0; i + 1 < m_runtime.size(); ++i) {
             const auto* label = qobject_cast<const QLabel*>(m_runtime.at(i));
             if (label && (label->text() == QStringLiteral("客户全名") || label->text() == QStringLiteral("往来客商"))) {
-                in.customerShown = !EditorText(m_runtime.at(i + 1)).isEmpty();
+                in.customerShown = !FormBinding::ControlText(m_runtime.at(i + 1)).isEmpty();
                 break;
             }
         }

@@ -268,22 +268,26 @@ bool IsCustomerChooserName(const QString& xzname)
     return xzname == QStringLiteral("零售客户选择") || xzname == QStringLiteral("批发客户选择") || xzname == QStringLiteral("供货商选择");
 }
 
+QString SpellingLike(const QString& typed)
+{
+    QString upper = typed, lower = typed;
+    for (QChar& ch : upper)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = ch.toUpper();
+    for (QChar& ch : lower)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            ch = ch.toLower();
+    return QStringLiteral("(spelling like ") + SqlQuote(QLatin1Char('%') + upper + QLatin1Char('%')) + QStringLiteral(" or spelling like ")
+        + SqlQuote(QLatin1Char('%') + lower + QLatin1Char('%')) + QStringLiteral(")");
+}
+
 QString TypedPickerFilter(const QString& xzname, const QString& displayColumn, const QString& typed)
 {
     if (typed.isEmpty())
         return QString();
     const QString like = SqlIdent(displayColumn) + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + typed + QLatin1Char('%'));
-    if (IsCustomerChooserName(xzname)) {
-        QString upper = typed, lower = typed;
-        for (QChar& ch : upper)
-            if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-                ch = ch.toUpper();
-        for (QChar& ch : lower)
-            if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-                ch = ch.toLower();
-        return like + QStringLiteral(" or (spelling like ") + SqlQuote(QLatin1Char('%') + upper + QLatin1Char('%'))
-            + QStringLiteral(" or spelling like ") + SqlQuote(QLatin1Char('%') + lower + QLatin1Char('%')) + QStringLiteral(")");
-    }
+    if (IsCustomerChooserName(xzname))
+        return like + QStringLiteral(" or ") + SpellingLike(typed);
     if (xzname == QStringLiteral("员工选择") || IsStoreChooser(xzname))
         return like + QStringLiteral(" or number=") + SqlQuote(typed);
     if (xzname == QStringLiteral("配镜单据选择"))

@@ -89,6 +89,9 @@ LookupStep HeaderLookup(const LookupInput& in);
 // column or exact number for employees and stores, by display column for
 // retail documents; empty for every other chooser or an empty text.
 QString TypedPickerFilter(const QString& xzname, const QString& displayColumn, const QString& typed);
+// The search-code condition of a typed text: its ASCII letters in upper and
+// in lower case, "(spelling like '%UP%' or spelling like '%low%')".
+QString SpellingLike(const QString& typed);
 // The store chooser is named 分店仓库选择 in the shop's layouts.
 bool IsStoreChooser(const QString& xzname);
 bool IsCustomerChooserName(const QString& xzname);

@@ -96,27 +96,13 @@ protected:
         Exec(QStringLiteral("update systemset set f_value='%1' where mkey='其它配置' and name='%2'")
                  .arg(on ? QStringLiteral("true") : QStringLiteral("false"), name));
     }
-    static QLineEdit* Edit(TFwcheck& w, const QString& efname)
-    {
-        for (const WritesetRow& r : w.Qgetset)
-            if (r.efname.compare(efname, Qt::CaseInsensitive) == 0)
-                return qobject_cast<QLineEdit*>(w.ControlOfOrd(r.ord));
-        return nullptr;
-    }
+    static QLineEdit* Edit(TFwcheck& w, const QString& efname) { return qobject_cast<QLineEdit*>(FieldControl(w, efname)); }
     // The clerk tabs into a field.
     static void Enter(QLineEdit* e)
     {
         e->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
     }
-    QStringList Shown() const
-    {
-        QStringList texts;
-        for (const auto& s : m_captured->shown)
-            texts << s.text;
-        return texts;
-    }
-
     PtyDevice m_pty;
     QString m_drawer;
 };
@@ -238,7 +224,7 @@ TEST_F(DocumentCounter, TheBalanceAndViewAndAMissingDevice)
     EXPECT_EQ(Edit(w, QStringLiteral("zbmoney"))->text(), QStringLiteral("13.5"));
     EXPECT_FALSE(QFile::exists(display));
     EXPECT_FALSE(QFile::exists(drawer));
-    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_TRUE(ShownTexts().isEmpty());
     w.close();
 
     // 查看 proposes and sends nothing.
@@ -298,7 +284,7 @@ TEST_F(DocumentCounter, AReceiptFromARetailSaleStoresItAndPassesCustomerAgentAnd
     // A save check fails: nothing stored, nothing opened.
     w.SetHeaderText(QStringLiteral("khlb"), QStringLiteral("/批发客户"));
     w.N4Click();
-    EXPECT_EQ(Shown(), QStringList { QStringLiteral("类别必需包含[/零售客户]") });
+    EXPECT_EQ(ShownTexts(), QStringList { QStringLiteral("类别必需包含[/零售客户]") });
     EXPECT_TRUE(nested.opened.isEmpty());
     EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), 0);
 
@@ -309,7 +295,7 @@ TEST_F(DocumentCounter, AReceiptFromARetailSaleStoresItAndPassesCustomerAgentAnd
     w.SetHeaderText(QStringLiteral("agentid"), QStringLiteral("1"));
     TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
     w.N4Click();
-    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
     const qint64 id = One(QStringLiteral("select max(id) from maincheck")).toLongLong();
     ASSERT_GT(id, 0);
     EXPECT_EQ(w.DocAction, QStringLiteral("修改"));
@@ -336,7 +322,7 @@ TEST_F(DocumentCounter, AnOrderEntersAReceiptWithCustomerAndAgentOnly)
     TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
     QTest::mouseClick(w.SpeedButton13, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(nested.opened.size(), 1);
     EXPECT_EQ(nested.opened.at(0).value(QStringLiteral("DocEntryName")), QStringLiteral("收款单录入"));
     EXPECT_EQ(nested.opened.at(0).value(QStringLiteral("DocParams")).split(QLatin1Char('\n')),
@@ -394,7 +380,7 @@ TEST_F(DocumentCounter, ATransferFromAPurchaseThroughTheServersCopy)
             w.N8Click();
         else
             w.N9Click();
-        EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
         const qint64 purchase = w.DocId;
         EXPECT_EQ(One(QStringLiteral("select djtype from maincheck where id=") + QString::number(purchase)).toString(), QStringLiteral("进货单"));
         ASSERT_EQ(nested.opened.size(), 1);
@@ -453,7 +439,7 @@ TEST_F(DocumentCounter, ARefusedTransferCopyShowsItsFailureAndKeepsThePurchase)
     TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
     w.Grid()->setCurrentCell(5, 2);
     w.N8Click();
-    EXPECT_EQ(Shown(), QStringList { QStringLiteral("生成单据失败。") });
+    EXPECT_EQ(ShownTexts(), QStringList { QStringLiteral("生成单据失败。") });
     EXPECT_TRUE(nested.opened.isEmpty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.DocAction, QStringLiteral("修改"));

@@ -80,13 +80,7 @@ protected:
         m_answer.extraCondition = extra;
     }
 
-    static QWidget* Field(TFwcheck& w, const QString& efname)
-    {
-        for (const WritesetRow& r : w.Qgetset)
-            if (r.efname.compare(efname, Qt::CaseInsensitive) == 0)
-                return w.ControlOfOrd(r.ord);
-        return nullptr;
-    }
+    static QWidget* Field(TFwcheck& w, const QString& efname) { return FieldControl(w, efname); }
     static QLineEdit* Edit(TFwcheck& w, const QString& efname) { return qobject_cast<QLineEdit*>(Field(w, efname)); }
     // The editor made after the label of the caption.
     static QString After(TFwcheck& w, const QString& caption)
@@ -115,14 +109,6 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    QStringList Shown() const
-    {
-        QStringList texts;
-        for (const auto& s : m_captured->shown)
-            texts << s.text;
-        return texts;
-    }
-
     TFwcheck::RecordPicker m_picker;
     QList<TFwcheck::PickRequest> m_requests;
     TFwcheck::PickResult m_answer;
@@ -158,7 +144,7 @@ TEST_F(DocumentHeader, AMemberFoundInARetailSaleBringsHisPrescriptionFiguresAndD
         }
         if (how != QStringLiteral("picker"))
             EXPECT_TRUE(m_requests.isEmpty()); // found at once, no picker
-        EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("customerid")), QStringLiteral("1"));
         EXPECT_EQ(w.MemberLevel, QStringLiteral("三级会员"));
         EXPECT_DOUBLE_EQ(w.MemberDiscount, 0.85);
@@ -202,7 +188,7 @@ TEST_F(DocumentHeader, ACardOrMobileThatFindsNobodyWalksOn)
     TypeAndEnter(mobile, QStringLiteral("1"));
     TypeAndEnter(w.NamedEdit(QStringLiteral("khnumber")), QStringLiteral("NOBODY"));
     EXPECT_TRUE(m_requests.isEmpty());
-    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_TRUE(ShownTexts().isEmpty());
     EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("customerid")), QString());
     // The name typed for a new customer: no search.
     TypeAndEnter(w.NamedEdit(QStringLiteral("khname")), QStringLiteral("ZS"));
@@ -264,7 +250,7 @@ TEST_F(DocumentHeader, AWholesaleCustomerBySearchCodeFillsHisContactAndWarnsOfHi
     EXPECT_EQ(After(w, QStringLiteral("客商地址")), QStringLiteral("上海市南京路8号"));
     EXPECT_EQ(After(w, QStringLiteral("客商手机")), QStringLiteral("13700000003"));
     EXPECT_EQ(After(w, QStringLiteral("联系人")), QStringLiteral("王经理"));
-    EXPECT_EQ(Shown(), QStringList { QStringLiteral("请注意，此客户的应收款已经超过其应收上限了。") });
+    EXPECT_EQ(ShownTexts(), QStringList { QStringLiteral("请注意，此客户的应收款已经超过其应收上限了。") });
     EXPECT_NE(QApplication::focusWidget(), name);
 
     // A customer number typed: found at once.
@@ -336,7 +322,7 @@ TEST_F(DocumentHeader, EnterOnTheLastFieldStoresTheDraft)
         QTest::keyClicks(memo, QStringLiteral("x"));
         QTest::keyClick(memo, Qt::Key_Return);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(w.DocSaved);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck where ifcheck='false'")).toInt(), 1);
@@ -414,7 +400,7 @@ TEST_F(DocumentHeader, TheReceivableDocumentChooserNeedsACustomer)
     QToolButton* button = ButtonOf(w, QStringLiteral("number,ysdjid,id"));
     ASSERT_TRUE(button);
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(Shown(), QStringList { QStringLiteral("请先选择付款单位。") });
+    EXPECT_EQ(ShownTexts(), QStringList { QStringLiteral("请先选择付款单位。") });
     EXPECT_TRUE(m_requests.isEmpty());
     w.SetHeaderText(QStringLiteral("customerid"), QStringLiteral("3"));
     QTest::mouseClick(button, Qt::LeftButton);
