@@ -1670,13 +1670,8 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
             req.extraCondition = SqlIdent(shown) + QStringLiteral(" like ") + SqlQuote(QStringLiteral("%") + text + QStringLiteral("%"));
         }
     }
-    if (ctrl && DocLines::DocTypeIn(DocEntryName, { u"零售单", u"零售订单" })) {
-        const QString lenses = PrescriptionLensCondition();
-        if (req.extraCondition.contains(QStringLiteral("itemindex=")))
-            req.extraCondition.clear();
-        if (!lenses.isEmpty())
-            req.extraCondition = req.extraCondition.isEmpty() ? lenses : req.extraCondition + QStringLiteral(" and ") + lenses;
-    }
+    if (ctrl && DocLines::DocTypeIn(DocEntryName, { u"零售单", u"零售订单" }))
+        req.extraCondition = WithPrescriptionLenses(req.extraCondition);
     req.mode = row.xzname;
     if (!Qmcheck.Text(QStringLiteral("chstoreid")).isEmpty())
         req.stockStoreId = Qmcheck.Text(QStringLiteral("chstoreid"));

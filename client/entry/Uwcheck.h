@@ -128,6 +128,9 @@ public:
     // The lens goods of the header's prescription, for Ctrl+Enter in the
     // goods column of a retail document; empty without a prescription.
     QString PrescriptionLensCondition() const;
+    // A goods picker's condition with those lenses joined (a remembered tree
+    // node is dropped).
+    QString WithPrescriptionLenses(const QString& condition) const;
 
     // ---- the customer in the header
     enum class CustomerPath { PickedCustomer, PickedIntroducer, TypedNumber, SearchCode, RetailNumber, CardOrMobile, IntroducerCard };

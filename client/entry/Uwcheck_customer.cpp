@@ -165,3 +165,12 @@ QString TFwcheck::PrescriptionLensCondition() const
     auto t = [this](const char* f) { return Qmcheck.Text(QLatin1String(f)); };
     return DocHeader::PrescriptionLensCondition(t("ABC75"), t("ABC77"), t("rpjgd"), t("ABC74"), t("ABC76"), t("lpjgd"));
 }
+
+QString TFwcheck::WithPrescriptionLenses(const QString& condition) const
+{
+    const QString base = condition.contains(QStringLiteral("itemindex=")) ? QString() : condition;
+    const QString lenses = PrescriptionLensCondition();
+    if (lenses.isEmpty())
+        return base;
+    return base.isEmpty() ? lenses : base + QStringLiteral(" and ") + lenses;
+}

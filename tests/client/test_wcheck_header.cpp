@@ -442,6 +442,10 @@ TEST_F(DocumentHeader, TheCategoryNodeOfAPickIsRemembered)
 // lenses of the prescription; cancelled, it clears the cell.
 TEST_F(DocumentHeader, CtrlEnterPicksTheLensesOfThePrescription)
 {
+    // A tree node remembered for the column gives way to the lenses.
+    QSqlQuery q(m_module->Dbsetdata);
+    ASSERT_TRUE(q.exec(QStringLiteral("update writeset set xzparam='itemindex=2' where wname='零售单录入' and setname='细表字段' "
+                                      "and efname='name,goodsid,id'")));
     TFwcheck w;
     ASSERT_TRUE(ShowNew(w, QStringLiteral("零售单录入")));
     QTableWidget* grid = w.Grid();
@@ -449,7 +453,7 @@ TEST_F(DocumentHeader, CtrlEnterPicksTheLensesOfThePrescription)
     grid->setCurrentCell(0, name);
     w.DetailGridKeyDown(grid, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(m_requests.size(), 1);
-    EXPECT_EQ(m_requests.at(0).extraCondition, QString()); // no prescription yet
+    EXPECT_EQ(m_requests.at(0).extraCondition, QString()); // no prescription yet, no tree node
 
     TypeAndEnter(Field(w, QStringLiteral("hykh")), QStringLiteral("K001"));
     const QString lenses = QStringLiteral("((qgd='2.50' and sgd='0.75' and jplx='-/-') or (qgd='2.00' and sgd='0.00' and jplx='-/-'))");
