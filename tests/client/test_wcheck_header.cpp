@@ -477,3 +477,39 @@ TEST_F(DocumentHeader, CtrlEnterPicksTheLensesOfThePrescription)
     w.DetailGridKeyDown(grid, Qt::Key_Return, Qt::NoModifier);
     EXPECT_EQ(Cell(grid, 1, name), QStringLiteral("镜"));
 }
+
+// A clerk restricted to one shop's customers finds none of the others by
+// card, mobile, number or search code.
+TEST_F(DocumentHeader, ARestrictedClerkFindsOnlyTheCustomersOfHisScope)
+{
+    Exec(QStringLiteral("insert into userinfo (id, number, name, customer) values (99, '99', '小周', '/零售客户/A店|/批发客户/华东')"));
+    m_main->OperatorName = QStringLiteral("小周");
+    struct Case {
+        const char* entry;
+        const char* efname;
+        const char* typed;
+    };
+    const Case cases[] = {
+        { "零售单录入", "hykh", "K001" },
+        { "零售单录入", "khsj", "13900000001" },
+        { "零售单录入", "number,customerid,id", "C0001" },
+        { "批发单录入", "name,customerid,id", "hdyj" },
+    };
+    for (bool inside : { false, true }) {
+        Exec(inside ? QStringLiteral("update customer set class=class||'/A店' where id=1")
+                    : QStringLiteral("update customer set class='/零售客户' where id=1"));
+        Exec(inside ? QStringLiteral("update customer set class='/批发客户/华东' where id=3")
+                    : QStringLiteral("update customer set class='/批发客户' where id=3"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.efname) + (inside ? " inside" : " outside"));
+            TFwcheck w;
+            ASSERT_TRUE(ShowNew(w, QString::fromUtf8(c.entry)));
+            QWidget* field = QString::fromUtf8(c.efname) == QStringLiteral("number,customerid,id") ? w.NamedEdit(QStringLiteral("khnumber"))
+                                                                                                  : Field(w, QString::fromUtf8(c.efname));
+            ASSERT_TRUE(field);
+            TypeAndEnter(field, QString::fromUtf8(c.typed));
+            EXPECT_EQ(!w.Qmcheck.Text(QStringLiteral("customerid")).isEmpty(), inside);
+            w.close();
+        }
+    }
+}
