@@ -1695,14 +1695,8 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
     }
     // The clerk goes on where she types next: the quantity of a sale.
     MoveGridCursor(grid, FirstEntryColumn(grid), lineRow);
-    if (!res.extraCondition.isEmpty()) {
-        QSqlQuery q(::data->Dbsetdata);
-        q.prepare(QStringLiteral("update writeset set xzparam=? where wname=? and setname='细表字段' and ord=?"));
-        q.addBindValue(res.extraCondition);
-        q.addBindValue(DocEntryName);
-        q.addBindValue(row.ord);
-        q.exec();
-    }
+    if (!res.extraCondition.isEmpty())
+        RememberPickerNode(QStringLiteral("细表字段"), row.ord, res.extraCondition);
 }
 
 int TFwcheck::FirstEntryColumn(QTableWidget* grid) const

@@ -271,6 +271,9 @@ private:
     // derived documents' button, after each build.
     void AttachHeaderHandlers();
     void SettleHeaderField(QWidget* sender, int ord);
+    // A picker's tree node, kept in the field's row (setname 主表字段 or
+    // 细表字段) for the next pick.
+    void RememberPickerNode(const QString& setname, int ord, const QString& condition);
     void FocusMovesOn();
     void SetupDerivedMenus();
     bool SaveAndReopen(const QString& right);

@@ -205,17 +205,8 @@ void TFwcheck::SelectHeaderField(int ord, QWidget* sender)
         }
     }
     // The tree node of the pick is where the next pick of the field opens.
-    if (!res.extraCondition.isEmpty()) {
-        QSqlQuery q(::data->Dbsetdata);
-        q.prepare(QStringLiteral("update writeset set xzparam=? where wname=? and setname='主表字段' and ord=?"));
-        q.addBindValue(res.extraCondition);
-        q.addBindValue(DocEntryName);
-        q.addBindValue(row.ord);
-        q.exec();
-        for (WritesetRow& r : Qgetset)
-            if (r.ord == row.ord)
-                r.xzparam = res.extraCondition;
-    }
+    if (!res.extraCondition.isEmpty())
+        RememberPickerNode(QStringLiteral("主表字段"), row.ord, res.extraCondition);
     QString role;
     if (EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" })) {
         if (row.efname.contains(QStringLiteral("customerid")))
@@ -243,6 +234,20 @@ void TFwcheck::SelectHeaderField(int ord, QWidget* sender)
     }
     RefreshBound();
     FocusMovesOn();
+}
+
+void TFwcheck::RememberPickerNode(const QString& setname, int ord, const QString& condition)
+{
+    QSqlQuery q(::data->Dbsetdata);
+    q.prepare(QStringLiteral("update writeset set xzparam=? where wname=? and setname=? and ord=?"));
+    q.addBindValue(condition);
+    q.addBindValue(DocEntryName);
+    q.addBindValue(setname);
+    q.addBindValue(ord);
+    q.exec();
+    for (WritesetRow& r : setname == QStringLiteral("主表字段") ? Qgetset : Qgetset1)
+        if (r.ord == ord)
+            r.xzparam = condition;
 }
 
 void TFwcheck::HeaderEditExit(QWidget* sender)
