@@ -205,8 +205,9 @@ TEST(DocHeaderLookup, EachRowOfTheTableWithItsStatement)
         const std::string what = std::string(c.efname) + (c.retail ? " retail " : " ") + c.typed;
         EXPECT_EQ(step.row, c.row) << what;
         EXPECT_EQ(step.sql, QString::fromUtf8(c.sql)) << what;
-        if (c.row != 0)
+        if (c.row != 0) {
             EXPECT_EQ(step.keyColumn, QString::fromUtf8(c.key)) << what;
+        }
         EXPECT_EQ(step.pickerOnMiss, c.picker) << what;
     }
 }
