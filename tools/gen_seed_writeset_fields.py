@@ -84,6 +84,23 @@ RETAIL_CUSTOMER = [
     F("客户类别", "khlb", "选择", xz="零售客户类别", width=110, default="/零售客户"),
     F("地址", "khdz", width=220),
     pick("介绍人", "name,jsrid,id", "customer", "零售客户选择", 70),
+    pick("介绍人卡号", "hykh,jsrid,id", "customer", "零售客户选择", 90),
+]
+# What the counter reads of a member once he is found: his points, level,
+# spending and visits (shown, not typed).
+MEMBER_FIGURES = [
+    pick("积分", "jf,customerid,id", "customer", "零售客户选择", 60, ro=True),
+    pick("会员级别", "hyjb,customerid,id", "customer", "零售客户选择", 70, ro=True),
+    pick("消费金额", "xfmoney,customerid,id", "customer", "零售客户选择", 70, ro=True),
+    pick("购买次数", "gmcs,customerid,id", "customer", "零售客户选择", 50, ro=True),
+]
+# A wholesale customer's number and how to reach him (shown, not typed).
+WHOLESALE_NUMBER = pick("客商编号", "number,customerid,id", "customer", "批发客户选择", 90)
+WHOLESALE_CONTACT = [
+    pick("客商电话", "lxphone,customerid,id", "customer", "批发客户选择", 95, ro=True),
+    pick("客商手机", "bp,customerid,id", "customer", "批发客户选择", 95, ro=True),
+    pick("联系人", "lxperzon,customerid,id", "customer", "批发客户选择", 70, ro=True),
+    pick("客商地址", "txaddress,customerid,id", "customer", "批发客户选择", 220, ro=True),
 ]
 PRESCRIPTION = [
     F("球镜(右)", "ABC75", obj="dbcombobox", width=60),
@@ -155,11 +172,11 @@ KINDS["进货退货单"] = (
     [NUM, DATE, SUPPLIER, STORE_OUT, AGENT, DEAL, account("收款帐户"), RECEIVED, DESC],
     GOODS + [STOCK, QTY, PRICE, JE] + hidden_all(TAXES))
 KINDS["零售单"] = (
-    [NUM, DATE] + RETAIL_CUSTOMER + [STORE_OUT, OPTOMETRIST, AGENT, PICKUP] + PRESCRIPTION
+    [NUM, DATE] + RETAIL_CUSTOMER + MEMBER_FIGURES + [STORE_OUT, OPTOMETRIST, AGENT, PICKUP] + PRESCRIPTION
     + [DEAL, account("收款帐户"), RECEIVED, TENDERED, CHANGE, DESC],
     GOODS + [QTY1, PRICE, ZK, JE, JF] + hidden_all([NET_PRICE] + TAXES))
 KINDS["批发单"] = (
-    [NUM, DATE, WHOLESALE, STORE_OUT, AGENT, ORDER_NO, DEAL, account("收款帐户"), RECEIVED, DESC],
+    [NUM, DATE, WHOLESALE_NUMBER, WHOLESALE] + WHOLESALE_CONTACT + [STORE_OUT, AGENT, ORDER_NO, DEAL, account("收款帐户"), RECEIVED, DESC],
     GOODS + [STOCK, QTY, PRICE, ZK, JE] + hidden_all([JF, NET_PRICE] + TAXES))
 KINDS["销售退货单"] = (
     [NUM, DATE, PARTNER, STORE_IN, AGENT, POINTS_CHANGE, DEAL, account("付款帐户"), PAID, DESC],
@@ -235,10 +252,10 @@ KINDS["进货订单"] = (
     [NUM, DATE, SUPPLIER, STORE_IN, AGENT, DEAL, DESC],
     GOODS + [STOCK, QTY, PRICE, JE, D("收货数量", "sfnumber"), D("累计收货数量", "sfnumberhj", width=80, ro=True)])
 KINDS["销售订单"] = (
-    [NUM, DATE, WHOLESALE, STORE_OUT, AGENT, DEAL, DESC],
+    [NUM, DATE, WHOLESALE_NUMBER, WHOLESALE] + WHOLESALE_CONTACT + [STORE_OUT, AGENT, DEAL, DESC],
     GOODS + [STOCK, QTY, PRICE, ZK, JE, D("发货数量", "sfnumber"), D("累计发货数量", "sfnumberhj", width=80, ro=True)])
 KINDS["零售订单"] = (
-    [NUM, DATE] + RETAIL_CUSTOMER + [STORE_OUT, OPTOMETRIST, AGENT, PICKUP] + PRESCRIPTION + [DEAL, DESC],
+    [NUM, DATE] + RETAIL_CUSTOMER + MEMBER_FIGURES + [STORE_OUT, OPTOMETRIST, AGENT, PICKUP] + PRESCRIPTION + [DEAL, DESC],
     GOODS + [QTY1, PRICE, ZK, JE, JF, D("发货数量", "sfnumber"), D("累计发货数量", "sfnumberhj", width=80, ro=True)])
 
 

@@ -11,6 +11,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
+#include "shell/devices.h"
 #include "shell/openers.h"
 #include "shell/fontmap.h"
 #include "shell/rights.h"
@@ -34,7 +35,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSerialPort>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -323,6 +323,7 @@ TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : { SpeedButton3, SpeedButton10, SpeedButton12, SpeedButton13 })
         b->setEnabled(false);
     SetupLayoutMenu();
+    SetupDerivedMenus();
     // The line button works on the grid's current line: it leaves the focus
     // where it is.
     SpeedButton6->setFocusPolicy(Qt::NoFocus);
@@ -419,21 +420,6 @@ QString TFwcheck::CellInputRefusal(QTableWidget* grid, int col, const QString& t
         return {};
     const QString table = DetailTable.isEmpty() ? QStringLiteral("detailcheck") : DetailTable;
     return DocSave::NumberCellRefusal(*r, FormMetadata::Catalogue(::data->Dbsetdata, table), text);
-}
-
-bool TFwcheck::HeaderEditKeyDown(QWidget* field, int key)
-{
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    if (!field || !m_work || !m_work->isAncestorOf(field))
-        return false;
-    for (QWidget* w = field; w && w != m_work; w = w->parentWidget())
-        if (qobject_cast<QTableWidget*>(w))
-            return false;
-    if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field))
-        return false;
-    focusNextChild();
-    return true;
 }
 
 void TFwcheck::closeEvent(QCloseEvent* event)
@@ -888,6 +874,7 @@ void TFwcheck::BuildDocumentForm()
             if (QTableWidget* g = Grid())
                 g->setFocus();
     RefreshBound();
+    AttachHeaderHandlers();
 }
 
 void TFwcheck::LoadStoredHeader()
@@ -1135,7 +1122,6 @@ void TFwcheck::LayoutHeaderPass(bool upper, int& top)
             b->setText(QStringLiteral("…"));
             b->setGeometry(left + 1, top - 4, 30, rowHeight);
             b->setProperty(kTag, r.ord);
-            b->setEnabled(false); // the header choosers come with their own window
             b->show();
             m_runtime << b;
             left = b->x() + b->width();
@@ -1549,27 +1535,7 @@ void TFwcheck::WriteTotals(QTableWidget* grid, const DocLines::LineOutcome& out)
     }
 }
 
-void TFwcheck::CustomerDisplay(const QByteArray& bytes)
-{
-    // The pole display on its serial port; a missing or failing port is
-    // passed over.
-    static QSerialPort* port = nullptr;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        const QString device = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zeqa"))
-                                   .value(QStringLiteral("顾客显示屏端口"), QStringLiteral("/dev/ttyS0"))
-                                   .toString();
-        port = new QSerialPort(device, QCoreApplication::instance());
-        port->setBaudRate(2400);
-        if (!port->open(QIODevice::WriteOnly)) {
-            delete port;
-            port = nullptr;
-        }
-    }
-    if (port)
-        port->write(bytes);
-}
+void TFwcheck::CustomerDisplay(const QByteArray& bytes) { Devices::SendToDisplay(bytes); }
 
 void TFwcheck::RecalcDetailRow(QTableWidget* grid, int aCol, int aRow)
 {
@@ -1699,19 +1665,13 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
         req.extraCondition = row.xzparam;
     if (!text.isEmpty()) {
         if (row.efname == QStringLiteral("spelling,goodsid,id")) {
-            QString upper = text, lower = text;
-            for (QChar& ch : upper)
-                if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-                    ch = ch.toUpper();
-            for (QChar& ch : lower)
-                if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-                    ch = ch.toLower();
-            req.extraCondition = QStringLiteral("(spelling like ") + SqlQuote(QStringLiteral("%") + upper + QStringLiteral("%"))
-                + QStringLiteral(" or spelling like ") + SqlQuote(QStringLiteral("%") + lower + QStringLiteral("%")) + QStringLiteral(")");
+            req.extraCondition = DocHeader::SpellingLike(text);
         } else {
             req.extraCondition = SqlIdent(shown) + QStringLiteral(" like ") + SqlQuote(QStringLiteral("%") + text + QStringLiteral("%"));
         }
     }
+    if (ctrl && DocLines::DocTypeIn(DocEntryName, { u"零售单", u"零售订单" }))
+        req.extraCondition = WithPrescriptionLenses(req.extraCondition);
     req.mode = row.xzname;
     if (!Qmcheck.Text(QStringLiteral("chstoreid")).isEmpty())
         req.stockStoreId = Qmcheck.Text(QStringLiteral("chstoreid"));
@@ -1735,14 +1695,8 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
     }
     // The clerk goes on where she types next: the quantity of a sale.
     MoveGridCursor(grid, FirstEntryColumn(grid), lineRow);
-    if (!res.extraCondition.isEmpty()) {
-        QSqlQuery q(::data->Dbsetdata);
-        q.prepare(QStringLiteral("update writeset set xzparam=? where wname=? and setname='细表字段' and ord=?"));
-        q.addBindValue(res.extraCondition);
-        q.addBindValue(DocEntryName);
-        q.addBindValue(row.ord);
-        q.exec();
-    }
+    if (!res.extraCondition.isEmpty())
+        RememberPickerNode(QStringLiteral("细表字段"), row.ord, res.extraCondition);
 }
 
 int TFwcheck::FirstEntryColumn(QTableWidget* grid) const
@@ -2450,17 +2404,6 @@ void TFwcheck::N3Click()
 
 QStringList TFwcheck::LensHeaderValues() const
 {
-    auto textOf = [](const QWidget* w) -> QString {
-        if (auto* e = qobject_cast<const QLineEdit*>(w))
-            return e->text();
-        if (auto* c = qobject_cast<const QComboBox*>(w))
-            return c->currentText();
-        if (auto* m = qobject_cast<const QPlainTextEdit*>(w))
-            return m->toPlainText();
-        if (auto* d = qobject_cast<const QDateEdit*>(w))
-            return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-        return QString();
-    };
     QStringList out;
     for (int i = 0; i + 1 < m_runtime.size(); ++i) {
         const auto* label = qobject_cast<const QLabel*>(m_runtime.at(i));
@@ -2468,7 +2411,7 @@ QStringList TFwcheck::LensHeaderValues() const
             continue;
         const QString name = LensBatch::HeaderNameOf(label->text());
         if (!name.isEmpty())
-            out << name + QLatin1Char('=') + textOf(m_runtime.at(i + 1));
+            out << name + QLatin1Char('=') + FormBinding::ControlText(m_runtime.at(i + 1));
     }
     return out;
 }

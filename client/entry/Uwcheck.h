@@ -3,6 +3,7 @@
 // the writeset rows of its entry kind, filled with a stored document or the
 // defaults of a new one, computed line by line, saved through the server's
 // document writer and posted through its audit.
+#include "docheader.h"
 #include "docsave.h"
 #include "formbinding.h"
 #include "doclines.h"
@@ -56,6 +57,10 @@ public:
     QAction *N1 = nullptr, *N2 = nullptr;
     QMenu* PopupMenu2 = nullptr; // the detail grids' menu
     QAction* N3 = nullptr;       // 删除一行
+    QMenu* PopupMenu3 = nullptr; // a retail sale's derived documents
+    QAction *N4 = nullptr, *N5 = nullptr; // 生成收款单, 生成加工检测单
+    QMenu* PopupMenu5 = nullptr; // a purchase's transfers
+    QAction *N8 = nullptr, *N9 = nullptr; // 生成同价调拨单, 生成变价调拨单
 
     std::unique_ptr<ClientDataSet> ClientDataSet1, ClientDataSet2, ClientDataSet3, ClientDataSet4, ClientDataSet5,
         ClientDataSet6;
@@ -120,6 +125,45 @@ public:
     // A key in a header field. Enter moves on to the next field as Tab does
     // (the date pickers are out of that chain); true when the key was used.
     bool HeaderEditKeyDown(QWidget* field, int key);
+    // The lens goods of the header's prescription, for Ctrl+Enter in the
+    // goods column of a retail document; empty without a prescription.
+    QString PrescriptionLensCondition() const;
+    // A goods picker's condition with those lenses joined (a remembered tree
+    // node is dropped).
+    QString WithPrescriptionLenses(const QString& condition) const;
+
+    // ---- the customer in the header
+    enum class CustomerPath { PickedCustomer, PickedIntroducer, TypedNumber, SearchCode, RetailNumber, CardOrMobile, IntroducerCard };
+    // The steps a found or picked customer (or introducer) row takes; field:
+    // the row of the field it was found through, editor: that field's editor.
+    void CustomerLookupPath(CustomerPath path, const QHash<QString, QString>& customer, const WritesetRow* field, QWidget* editor);
+    void ReceivableLimitWarning(const QHash<QString, QString>& customer);
+    void CustomerHeaderCopy(const QHash<QString, QString>& customer, bool extended);
+    void LabelledFill(const QHash<QString, QString>& customer, DocHeader::LabelSet set);
+    void LoadDiscountConfiguration();
+    // The operator's customer scope as a condition; empty for the super user.
+    QString CustomerScope();
+
+    // ---- header choosers and code look-up
+    // The chooser button beside a field: the field's chooser, or in 查看
+    // the linked record or document.
+    void OpenFieldLink(QWidget* button);
+    void SelectHeaderField(int ord, QWidget* sender);
+    void HeaderEditExit(QWidget* sender);
+    const WritesetRow* HeaderRowOfOrd(int ord) const;
+
+    // ---- payment fields
+    void PaymentEditEnter(QWidget* editor);
+    void PaymentEditExit(QWidget* editor);
+    void CashDrawerKick();
+
+    // ---- derived documents
+    void SpeedButton13Click();
+    void N4Click(); // 生成收款单
+    void N5Click(); // 生成加工检测单
+    void N8Click(); // 生成同价调拨单
+    void N9Click(); // 生成变价调拨单
+
     // Moves the grid's cursor to (col, row): the line left is recomputed.
     void MoveGridCursor(QTableWidget* grid, int col, int row);
 
@@ -223,6 +267,20 @@ private:
     bool Navigate(bool forward);
     QString DocRightName(const QString& type, const QString& suffix) const;
     void CustomerDisplay(const QByteArray& bytes);
+    // Handlers of the header controls, the tab order of the walk and the
+    // derived documents' button, after each build.
+    void AttachHeaderHandlers();
+    void SettleHeaderField(QWidget* sender, int ord);
+    // A picker's tree node, kept in the field's row (setname 主表字段 or
+    // 细表字段) for the next pick.
+    void RememberPickerNode(const QString& setname, int ord, const QString& condition);
+    void FocusMovesOn();
+    void SetupDerivedMenus();
+    bool SaveAndReopen(const QString& right);
+    void OpenNested(const QString& entry, const QString& action, qint64 id, const QStringList& params, bool* saved,
+        qint64* pending);
+    void MakeTransfer(const QString& type);
+    void ReceiptFromDocument(bool withSource);
 
     QWidget* m_work = nullptr;          // the content of ScrollBox1
     QPointer<QWidget> m_activeControl;  // the last control focused but the frame

@@ -1,6 +1,8 @@
 // The SMS to the customer after a retail document's audit.
 #include "Uwcheck.h"
 
+#include "formbinding.h"
+
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Usms.h"
@@ -21,13 +23,6 @@ void TFwcheck::SendAuditSms()
 
     // The customer's name and phone from the header fields: the control
     // made after each caption label; a later field replaces an earlier one.
-    auto textOf = [](const QWidget* w) -> QString {
-        if (auto* e = qobject_cast<const QLineEdit*>(w))
-            return e->text();
-        if (auto* c = qobject_cast<const QComboBox*>(w))
-            return c->currentText();
-        return QString();
-    };
     QString name, phone;
     for (int i = 0; i + 1 < m_runtime.size(); ++i) {
         const auto* label = qobject_cast<const QLabel*>(m_runtime.at(i));
@@ -35,9 +30,9 @@ void TFwcheck::SendAuditSms()
             continue;
         const QString caption = label->text();
         if (caption == QStringLiteral("客户全名") || caption == QStringLiteral("往来客商") || caption == QStringLiteral("客商全名"))
-            name = textOf(m_runtime.at(i + 1));
+            name = FormBinding::ControlText(m_runtime.at(i + 1));
         else if (caption == QStringLiteral("手机"))
-            phone = textOf(m_runtime.at(i + 1));
+            phone = FormBinding::ControlText(m_runtime.at(i + 1));
     }
     phone = phone.trimmed();
     if (phone.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -109,6 +110,19 @@ void ShowBuffer(const QList<BoundControl>& bound, const DocSave::RecordBuffer& b
             }
         }
     }
+}
+
+QString ControlText(const QWidget* control)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(control))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(control))
+        return c->currentText();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(control))
+        return m->toPlainText();
+    if (auto* d = qobject_cast<const QDateEdit*>(control))
+        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return QString();
 }
 
 } // namespace FormBinding

@@ -48,6 +48,10 @@ int PlaceCaption(int captionWidth, int controlWidth, int margin, int lft, int tp
 void SetUpFieldCombo(QComboBox* combo, bool power, const QString& slist, const QString& stored,
                      const std::function<void(const QString&)>& changed);
 
+// The text a field's control shows: an edit's or memo's text, a combo box's
+// current text, a date as yyyy-MM-dd; empty for anything else.
+QString ControlText(const QWidget* control);
+
 // A control that shows one buffer field.
 struct BoundControl {
     QPointer<QWidget> widget;

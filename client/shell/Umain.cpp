@@ -4,6 +4,7 @@
 #include "Udatapathset.h"
 #include "Uerror.h"
 #include "datadir.h"
+#include "devices.h"
 #include "openers.h"
 #include "screenfit.h"
 
@@ -28,10 +29,13 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     BackupFile1.OnError = [](TBackupFile::Failure failure, const QString& text) { ShowMessage(ArchiveErrorText(failure, text), kInfoCaption); };
     BuildNavigation();
     RebuildStatusBar();
+    // The pole display stays open while the main window lives.
+    Devices::OpenCustomerDisplay();
 }
 
 TFmain::~TFmain()
 {
+    Devices::CloseCustomerDisplay();
     if (Fmain == this)
         Fmain = nullptr;
 }

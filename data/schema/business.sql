@@ -593,6 +593,8 @@ CREATE INDEX customer_number ON customer (number);
 CREATE INDEX customer_name ON customer (name);
 CREATE INDEX customer_class ON customer (class);
 CREATE INDEX customer_hykh ON customer (hykh);
+CREATE INDEX customer_bp ON customer (bp);
+CREATE INDEX customer_spelling ON customer (spelling);
 CREATE INDEX goods_number ON goods (number);
 CREATE INDEX goods_name ON goods (name);
 CREATE INDEX goods_class ON goods (class);

@@ -152,6 +152,23 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The texts of the boxes shown so far.
+    QStringList ShownTexts() const
+    {
+        QStringList texts;
+        for (const auto& s : m_captured->shown)
+            texts << s.text;
+        return texts;
+    }
+    // The control of the header field whose efname is given.
+    static QWidget* FieldControl(TFwcheck& w, const QString& efname)
+    {
+        for (const WritesetRow& r : w.Qgetset)
+            if (r.efname.compare(efname, Qt::CaseInsensitive) == 0)
+                return w.ControlOfOrd(r.ord);
+        return nullptr;
+    }
+
     QSqlDatabase m_business;
     std::unique_ptr<TFmain> m_main;
     QStringList m_questions;

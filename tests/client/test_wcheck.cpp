@@ -62,14 +62,6 @@ protected:
         timer->start();
     }
 
-    static QWidget* FieldControl(TFwcheck& w, const QString& efname)
-    {
-        for (const WritesetRow& r : w.Qgetset)
-            if (r.efname.compare(efname, Qt::CaseInsensitive) == 0)
-                return w.ControlOfOrd(r.ord);
-        return nullptr;
-    }
-
     void Save(QWidget& widget, const QString& name)
     {
         const QImage image = widget.grab().toImage();

@@ -32,14 +32,6 @@ protected:
         DocumentFixture::TearDown();
     }
 
-    QStringList Shown() const
-    {
-        QStringList texts;
-        for (const auto& s : m_captured->shown)
-            texts << s.text;
-        return texts;
-    }
-
     TFwcheck::RecordPicker m_picker;
     QStringList m_picks;
 };
@@ -80,12 +72,12 @@ TEST_F(DocumentInput, ANumberCellRefusesWhatIsNotANumberAndKeepsItsValue)
         TypeCell(grid, 1, col, QString::fromUtf8(c.typed));
         const QString what = QString::fromUtf8(c.column) + QStringLiteral(" ← ") + QString::fromUtf8(c.typed);
         if (*c.message) {
-            EXPECT_EQ(Shown(), QStringList { QString::fromUtf8(c.message) }) << what.toStdString();
+            EXPECT_EQ(ShownTexts(), QStringList { QString::fromUtf8(c.message) }) << what.toStdString();
             // The cursor stays on the refused cell.
             EXPECT_EQ(grid->currentRow(), 0) << what.toStdString();
             EXPECT_EQ(grid->currentColumn(), col) << what.toStdString();
         } else {
-            EXPECT_TRUE(Shown().isEmpty()) << what.toStdString() << " " << Shown().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(ShownTexts().isEmpty()) << what.toStdString() << " " << ShownTexts().join(QLatin1Char('|')).toStdString();
         }
         EXPECT_EQ(Cell(grid, 1, col), QString::fromUtf8(c.cell)) << what.toStdString();
         // The totals as the line stands once the cursor leaves it.
@@ -97,7 +89,7 @@ TEST_F(DocumentInput, ANumberCellRefusesWhatIsNotANumberAndKeepsItsValue)
     m_captured->shown.clear();
     QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_GT(w.DocId, 0);
     const QString line = QStringLiteral(" from detailcheck where checkid=") + QString::number(w.DocId);
     EXPECT_EQ(One(QStringLiteral("select count(*)") + line).toInt(), 1);
@@ -145,7 +137,7 @@ TEST_F(DocumentInput, ALineWhoseTextFoundNothingIsRefusedAtTheSaveAndMadeCurrent
         grid->setCurrentCell(10, 2);
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(Shown(), QStringList { QString::fromUtf8(c.message) }) << what.toStdString();
+        EXPECT_EQ(ShownTexts(), QStringList { QString::fromUtf8(c.message) }) << what.toStdString();
         EXPECT_EQ(grid->currentRow(), c.line - 1) << what.toStdString();
         EXPECT_EQ(grid->currentColumn(), col) << what.toStdString();
         EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), 0) << what.toStdString();
@@ -239,7 +231,7 @@ TEST_F(DocumentInput, TheFirstSaleOfAShopWithOneStoreGoesIntoIt)
     TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
     QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_GT(w.DocId, 0);
     EXPECT_EQ(One(QStringLiteral("select chstoreid from maincheck where id=") + QString::number(w.DocId)).toLongLong(), 1);
 

@@ -1,0 +1,119 @@
+// Documents made from the document in hand: a receipt for a retail sale or
+// an order, a processing inspection for a retail sale, a transfer of the
+// goods of a purchase. Each first stores the document and shows it again as
+// stored, then opens the new document in a window of its own.
+#include "Uwcheck.h"
+
+#include "formbinding.h"
+#include "shell/Udata.h"
+#include "shell/Uerror.h"
+#include "shell/openers.h"
+#include "shell/rights.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+void TFwcheck::SetupDerivedMenus()
+{
+    PopupMenu3 = new QMenu(this);
+    N4 = PopupMenu3->addAction(QStringLiteral("生成收款单"));
+    N5 = PopupMenu3->addAction(QStringLiteral("生成加工检测单"));
+    PopupMenu5 = new QMenu(this);
+    N8 = PopupMenu5->addAction(QStringLiteral("生成同价调拨单"));
+    N9 = PopupMenu5->addAction(QStringLiteral("生成变价调拨单"));
+    connect(SpeedButton13, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton13Click(); }); });
+    connect(N4, &QAction::triggered, this, [this] { Guarded([this] { N4Click(); }); });
+    connect(N5, &QAction::triggered, this, [this] { Guarded([this] { N5Click(); }); });
+    connect(N8, &QAction::triggered, this, [this] { Guarded([this] { N8Click(); }); });
+    connect(N9, &QAction::triggered, this, [this] { Guarded([this] { N9Click(); }); });
+}
+
+void TFwcheck::SpeedButton13Click()
+{
+    SpeedButton13->setChecked(false);
+    QMenu* menu = nullptr;
+    if (DocEntryName == QStringLiteral("零售单录入"))
+        menu = PopupMenu3;
+    else if (DocEntryName == QStringLiteral("进货单录入"))
+        menu = PopupMenu5;
+    if (!menu) {
+        ReceiptFromDocument(false);
+        return;
+    }
+    menu->popup(SpeedButton13->mapToGlobal(QPoint(SpeedButton13->width() / 2 + 5, SpeedButton13->height() / 2 + 20)));
+}
+
+bool TFwcheck::SaveAndReopen(const QString& right)
+{
+    if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), right, true))
+        return false;
+    if (!SaveDocument())
+        return false;
+    DocAction = QStringLiteral("修改");
+    RebuildLayout();
+    return true;
+}
+
+void TFwcheck::OpenNested(const QString& entry, const QString& action, qint64 id, const QStringList& params, bool* saved,
+    qint64* pending)
+{
+    WindowFields fields { { QStringLiteral("DocEntryName"), entry }, { QStringLiteral("DocAction"), action },
+        { QStringLiteral("DocId"), QString::number(id) } };
+    if (!params.isEmpty())
+        fields.set(QStringLiteral("DocParams"), params.join(QLatin1Char('\n')));
+    TFwcheck* kept = Fwcheck;
+    OpenWindow(QStringLiteral("TFwcheck"), fields);
+    Fwcheck = kept;
+    if (saved)
+        *saved = fields.value(QStringLiteral("DocSaved")) == QStringLiteral("true");
+    if (pending)
+        *pending = fields.value(QStringLiteral("LinkedDocPending")).toLongLong();
+}
+
+void TFwcheck::ReceiptFromDocument(bool withSource)
+{
+    if (!SaveAndReopen(QStringLiteral("收款单录入权限")))
+        return;
+    QStringList params { QStringLiteral("customerid=") + Qmcheck.Text(QStringLiteral("customerid")),
+        QStringLiteral("agentid=") + Qmcheck.Text(QStringLiteral("agentid")) };
+    if (withSource)
+        params << QStringLiteral("checkid=") + Qmcheck.Text(QStringLiteral("id"));
+    OpenNested(QStringLiteral("收款单录入"), QStringLiteral("添加"), 0, params, nullptr, nullptr);
+}
+
+void TFwcheck::N4Click() { ReceiptFromDocument(true); }
+
+void TFwcheck::N5Click()
+{
+    if (!SaveAndReopen(QStringLiteral("加工检测单录入权限")))
+        return;
+    bool saved = false;
+    qint64 pending = 0;
+    OpenNested(QStringLiteral("加工检测单录入"), QStringLiteral("添加"), 0, { QStringLiteral("djid=") + Qmcheck.Text(QStringLiteral("id")) },
+        &saved, &pending);
+    if (!saved)
+        pending = 0;
+    // An inspection audited while this sale is unaudited leaves the sale
+    // open for its audit; otherwise the sale is done.
+    if (pending == 0) {
+        DocSaved = true;
+        close();
+    }
+}
+
+void TFwcheck::MakeTransfer(const QString& type)
+{
+    if (!SaveAndReopen(type + QStringLiteral("录入权限")))
+        return;
+    const qint64 source = Fwcheck ? Fwcheck->DocId : DocId;
+    const QString reply = ::data->Call(QStringLiteral("copydj"), { QString::number(source), type });
+    if (reply == QStringLiteral("false")) {
+        ShowMessage(QStringLiteral("生成单据失败。"));
+        return;
+    }
+    OpenNested(type + QStringLiteral("录入"), QStringLiteral("修改"), reply.toLongLong(), {}, nullptr, nullptr);
+}
+
+void TFwcheck::N8Click() { MakeTransfer(QStringLiteral("同价调拨单")); }
+
+void TFwcheck::N9Click() { MakeTransfer(QStringLiteral("变价调拨单")); }

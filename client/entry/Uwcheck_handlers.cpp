@@ -1,0 +1,132 @@
+// Which handler each header control gets once the form is built: the
+// chooser buttons, the exits of the plain chooser editors, the payment
+// editors of the lower part, Enter in the memos; the tab order that ends the
+// walk on the layout button; the derived documents' button of the kind.
+#include "Uwcheck.h"
+
+#include "shell/Uerror.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const char* const kTag = "tag";
+const char* const kRole = "headerRole";
+
+enum Role { PlainChooser = 1, Payment = 2, Memo = 3 };
+
+// Focus moves between the window's own controls; a box or a picker opening
+// over the window is not a move.
+bool OwnMove(QEvent* event)
+{
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+
+class HeaderFilter : public QObject {
+public:
+    explicit HeaderFilter(TFwcheck* window) : QObject(window), m_window(window) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w)
+            return false;
+        const int role = w->property(kRole).toInt();
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (role == Payment && OwnMove(event))
+                Guarded([&] { m_window->PaymentEditEnter(w); });
+            break;
+        case QEvent::FocusOut:
+            if (!OwnMove(event))
+                break;
+            if (role == Payment)
+                Guarded([&] { m_window->PaymentEditExit(w); });
+            else if (role == PlainChooser)
+                Guarded([&] { m_window->HeaderEditExit(w); });
+            break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // A memo's Enter walks on like every other field's.
+            if (role == Memo && (key == Qt::Key_Return || key == Qt::Key_Enter))
+                return m_window->HeaderEditKeyDown(w, key);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TFwcheck* m_window;
+};
+
+} // namespace
+
+void TFwcheck::AttachHeaderHandlers()
+{
+    QObject* filter = findChild<QObject*>(QStringLiteral("headerFilter"), Qt::FindDirectChildrenOnly);
+    if (!filter) {
+        filter = new HeaderFilter(this);
+        filter->setObjectName(QStringLiteral("headerFilter"));
+    }
+    QWidget* last = nullptr;
+    for (QWidget* w : m_runtime) {
+        if (!w)
+            continue;
+        if (auto* b = qobject_cast<QToolButton*>(w); b && w->property(kTag).isValid()) {
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QToolButton::clicked, this, [this, b] { Guarded([this, b] { OpenFieldLink(b); }); });
+            continue;
+        }
+        if (w->focusPolicy() & Qt::TabFocus && !w->isHidden())
+            last = w;
+        if (!w->property(kTag).isValid())
+            continue;
+        const WritesetRow* row = HeaderRowOfOrd(w->property(kTag).toInt());
+        if (!row)
+            continue;
+        int role = 0;
+        if (row->wobject == QStringLiteral("edit"))
+            role = PlainChooser;
+        else if (row->site == QStringLiteral("下") && row->wkind == QStringLiteral("手填") && row->wobject == QStringLiteral("dbedit"))
+            role = Payment;
+        else if (qobject_cast<QPlainTextEdit*>(w))
+            role = Memo;
+        if (role == 0)
+            continue;
+        w->setProperty(kRole, role);
+        w->installEventFilter(filter);
+    }
+    // The buttons of the bar take no focus but the layout button, which
+    // follows the last field: Enter there ends the walk.
+    for (QPushButton* b : { SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8,
+             SpeedButton9, SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton13 })
+        b->setFocusPolicy(Qt::NoFocus);
+    BitBtn1->setFocusPolicy(Qt::StrongFocus);
+    if (last)
+        QWidget::setTabOrder(last, BitBtn1);
+
+    // The derived documents of the kind.
+    SpeedButton13->setEnabled(true);
+    SpeedButton13->hide();
+    if (DocEntryName == QStringLiteral("零售单录入") || DocEntryName == QStringLiteral("进货单录入")) {
+        SpeedButton13->setText(QStringLiteral("生成单据(&M)"));
+        const int left = DocEntryName == QStringLiteral("进货单录入") ? SpeedButton12->x() + SpeedButton12->width() : SpeedButton13->x();
+        SpeedButton13->setGeometry(left, SpeedButton13->y(), 80, SpeedButton13->height());
+        SpeedButton13->show();
+    } else if (DocEntryName == QStringLiteral("零售订单录入") || DocEntryName == QStringLiteral("销售订单录入")) {
+        SpeedButton13->setText(QStringLiteral("录入收款单(&L)"));
+        SpeedButton13->show();
+    }
+}
