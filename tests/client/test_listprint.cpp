@@ -7,6 +7,7 @@
 #include "localrows.h"
 #include "printing/Uprintset.h"
 #include "printing/envelope.h"
+#include "shell/metadata.h"
 #include "shell/openers.h"
 
 using ListPrint::Kind;
@@ -220,16 +221,24 @@ TEST_F(ListPrints, GoodsLabelsRenumberTheListedGoods)
     EXPECT_TRUE(questions.isEmpty());
 
     // No to the second question: nothing renumbered, labels printed.
-    answers = { true, false };
+    answers = { true, false, false };
     ListPrint::PrintGoodsLabels(g, 2, query);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].value(S("LabelGoodsSet")), S("select * from goods where class like '/镜架%'"));
     EXPECT_EQ(opened[0].value(S("BarcodeLength")), S("11"));
     EXPECT_EQ(One(S("select number from goods where id=1")).toString(), S("123"));
-    EXPECT_EQ(LocalRows(::data->Dbsetdata, S("select count(*) from printset where pname='商品标签打印' and setname='标签内容设置'")), QStringList { S("22") });
+    // The 22 items filled with the current goods; each keeps its own ifp.
+    FormMetadata::RunLocal(::data->Dbsetdata, S("delete from printset where pname='商品标签打印' and efname='hd'"));
+    FormMetadata::RunLocal(::data->Dbsetdata, S("update printset set ifp='true' where pname='商品标签打印' and efname='pm'"));
+    ListPrint::PrintGoodsLabels(g, 2, query);
+    EXPECT_EQ(LocalRows(::data->Dbsetdata, S("select cfname, content, ifp from printset where pname='商品标签打印' and efname in ('name','pm','hd','lsprice') order by efname")),
+              (QStringList { S("弧度||true"), S("价格|90|true"), S("全名|镜架B|true"), S("品名||true") }));
+    EXPECT_EQ(LocalRows(::data->Dbsetdata, S("select count(*) from printset where pname='商品标签打印' and setname='标签内容设置' and efname<>'jsr'")), QStringList { S("22") });
     EXPECT_EQ(LocalRows(::data->Dbsetdata, S("select content from printset where pname='商品标签打印' and setname='条码位置大小'")),
               QStringList { S("12345678901") });
 
+    EXPECT_EQ(opened.size(), 2);
+    opened.removeLast();
     // Yes twice: 123 and 12345678901 become EAN numbers; 0000123 would
     // repeat the first one's barcode, so the pass stops at its row.
     QList<int> selected;
