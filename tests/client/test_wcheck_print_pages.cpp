@@ -2,6 +2,7 @@
 // a retail sale printed directly to PDF (its text read back with pdftotext)
 // and a sheet of purchase labels whose barcodes zbarimg decodes. The page
 // images are kept as pictures.
+#include "baseinfo/listprint.h"
 #include "documentfixture.h"
 #include "printing/Utmprintset.h"
 #include "printing/umyReport.h"
@@ -132,4 +133,24 @@ TEST_F(DocumentPages, PurchaseLabelSheetScans)
     found.removeDuplicates();
     found.sort();
     EXPECT_EQ(found, (QStringList { S("EAN-13:0123456789012"), S("EAN-13:4006381333931") }));
+}
+
+TEST_F(DocumentPages, ContinuousEnvelopesPrintThroughTheirLayout)
+{
+    if (!HaveTool(S("pdftotext")) || !HaveTool(S("pdftoppm")))
+        GTEST_SKIP() << "pdftotext or pdftoppm (poppler-utils) is not installed";
+    Exec(S("update systemset set f_value='true' where mkey='单据打印配置' and name='打印信封时使用连续打印'"));
+    Exec(S("update systemset set f_value='明亮眼镜店' where mkey='本单位信息' and name='单位全名'"));
+    Exec(S("update systemset set f_value='北京市东城区光明路8号' where mkey='本单位信息' and name='单位地址'"));
+    ListPrint::ListGrid g;
+    g.captions = { S("id"), S("行号"), S("全名"), S("联系人"), S("联系电话"), S("通信地址"), S("邮编") };
+    g.rows = { { S("1"), S("1"), S("东城眼镜店"), S("刘经理"), S("010-66668888"), S("上海市南京路100号"), S("200001") },
+               { S("2"), S("2"), S("西城眼镜店"), S(""), S(""), S(""), S("100032") } };
+    ListPrint::PrintEnvelopes(S("批发客户录入"), g, 1);
+    ASSERT_EQ(pdfs.size(), 1) << "the customer without an address gets no envelope";
+    EXPECT_TRUE(m_captured->shown.isEmpty());
+    const QString text = Text(pdfs[0]);
+    for (const char* expected : { "上海市南京路100号", "东城眼镜店 刘经理", "收", "电话：010-66668888", "明亮眼镜店", "北京市东城区光明路8号" })
+        EXPECT_TRUE(text.contains(S(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(Drawn(QImage(PageImage(pdfs[0], S("envelope-wholesale-customer")))));
 }
