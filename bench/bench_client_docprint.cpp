@@ -2,17 +2,11 @@
 // price, power ranges and sorting by full name on: the layout rows of
 // "批发单打印", the staged lines and powers written to printtemp and
 // printtemp2. The lines are 200 lens stems in 4 prices and 25 powers each.
-#include "datadir.h"
 #include "entry/docprint.h"
-#include "schema.h"
-#include "shell/Udata.h"
+#include "localclientbench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
 
@@ -66,22 +60,5 @@ BENCHMARK(BM_Wholesale1000LinesPrintPreparation)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    SetScriptDir(DataDir());
-    SetDataDir(dir.path());
-    Tdata module;
-    data = &module;
-    QString error;
-    if (!module.OpenLocalDatabases(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    Prepare();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    data = nullptr;
-    return 0;
+    return RunLocalClientBenchmarks(argc, argv, [](const QString&) { Prepare(); });
 }

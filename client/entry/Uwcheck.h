@@ -164,6 +164,10 @@ public:
     void PrintDocumentLabels();
     void CardSpend();
     void CardTopUp();
+    // The right, the card dialog in mode and the server's movement op
+    // ("消费", "充值"); the dialog's four answers once the server took it,
+    // empty otherwise (a refusal shown word for word).
+    QStringList MoveCard(const QString& right, const QString& mode, const QString& op);
     // Card spends stored on the server that no save has kept yet; given
     // back to their cards when the window is left without a save.
     struct CardMove {

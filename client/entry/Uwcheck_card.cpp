@@ -35,18 +35,10 @@ void TFwcheck::SpeedButton12Click()
 
 void TFwcheck::CardSpend()
 {
-    if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), QStringLiteral("储值卡消费权限"), true))
+    const QStringList answers = MoveCard(QStringLiteral("储值卡消费权限"), QStringLiteral("储值卡消费"), QStringLiteral("消费"));
+    if (answers.isEmpty())
         return;
-    const DialogOutcome outcome = AskDialog(QStringLiteral("储值卡消费"), {}, this);
-    if (!outcome.accepted || outcome.results.size() < 4)
-        return;
-    const QString card = outcome.results.at(0), amount = outcome.results.at(1), remark = outcome.results.at(2),
-                  balance = outcome.results.at(3);
-    const QString reply = CardCall(QStringLiteral("消费"), card, amount, remark);
-    if (reply != kTrue) {
-        ShowMessage(reply);
-        return;
-    }
+    const QString card = answers.at(0), amount = answers.at(1), balance = answers.at(3);
     PendingCardSpends << CardMove { card, amount };
     double deal = Qmcheck.Number(QStringLiteral("cjmoney"));
     if (deal == 0) {
@@ -61,20 +53,28 @@ void TFwcheck::CardSpend()
 
 void TFwcheck::CardTopUp()
 {
-    if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), QStringLiteral("储值卡充值权限"), true))
+    const QStringList answers = MoveCard(QStringLiteral("储值卡充值权限"), QStringLiteral("储值卡充值"), QStringLiteral("充值"));
+    if (answers.isEmpty())
         return;
-    const DialogOutcome outcome = AskDialog(QStringLiteral("储值卡充值"), {}, this);
-    if (!outcome.accepted || outcome.results.size() < 4)
-        return;
-    const QString card = outcome.results.at(0), amount = outcome.results.at(1), remark = outcome.results.at(2),
-                  balance = outcome.results.at(3);
-    const QString reply = CardCall(QStringLiteral("充值"), card, amount, remark);
-    if (reply != kTrue) {
-        ShowMessage(reply);
-        return;
-    }
+    const QString amount = answers.at(1), balance = answers.at(3);
     SetHeaderText(QStringLiteral("description"), QStringLiteral("客户给储值卡充值：【") + amount + QStringLiteral("】。"));
     ShowMessage(QStringLiteral("此储值卡已充值：【") + amount + QStringLiteral("】，充值后此卡的余额为：【") + balance + QStringLiteral("】。"));
+}
+
+QStringList TFwcheck::MoveCard(const QString& right, const QString& mode, const QString& op)
+{
+    if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), right, true))
+        return {};
+    const DialogOutcome outcome = AskDialog(mode, {}, this);
+    if (!outcome.accepted || outcome.results.size() < 4)
+        return {};
+    const QStringList& r = outcome.results;
+    const QString reply = CardCall(op, r.at(0), r.at(1), r.at(2));
+    if (reply != kTrue) {
+        ShowMessage(reply);
+        return {};
+    }
+    return r;
 }
 
 void TFwcheck::ReturnAbandonedCardSpends()

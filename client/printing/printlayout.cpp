@@ -19,6 +19,21 @@ namespace {
 
 QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {}) { return FormMetadata::RunLocal(db, sql, values); }
 
+// Appends a printset row of these column values; its rowid.
+qint64 InsertRow(QSqlDatabase db, const QVariantMap& values)
+{
+    QStringList columns;
+    QVariantList binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns << it.key();
+        binds << it.value();
+    }
+    QSqlQuery added = Exec(db, QStringLiteral("insert into printset (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
+                                   + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                           binds);
+    return added.lastInsertId().toLongLong();
+}
+
 QString Where(const QString& pname, const QString& setname)
 {
     return QStringLiteral(" where pname=") + SqlQuote(pname) + QStringLiteral(" and lower(setname)=lower(") + SqlQuote(setname)
@@ -108,28 +123,14 @@ void UpsertSetting(QSqlDatabase db, const QString& pname, const QString& setname
     if (found.next()) {
         const qint64 rowid = found.value(0).toLongLong();
         found.finish();
-        if (values.isEmpty())
-            return;
-        QStringList sets;
-        QVariantList binds;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            sets << it.key() + QStringLiteral("=?");
-            binds << it.value();
-        }
-        binds << rowid;
-        Exec(db, QStringLiteral("update printset set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?"), binds);
+        UpdateItems(db, { rowid }, values);
         return;
     }
     found.finish();
-    QStringList columns = { QStringLiteral("pname"), QStringLiteral("setname") };
-    QVariantList binds = { pname, setname };
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        columns << it.key();
-        binds << it.value();
-    }
-    Exec(db, QStringLiteral("insert into printset (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
-                 + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
-         binds);
+    QVariantMap row = values;
+    row.insert(QStringLiteral("pname"), pname);
+    row.insert(QStringLiteral("setname"), setname);
+    InsertRow(db, row);
 }
 
 void DeleteSetting(QSqlDatabase db, const QString& pname, const QString& setname)
@@ -353,16 +354,9 @@ qint64 UpsertItem(QSqlDatabase db, const QString& pname, const ItemUpsert& item)
         return rowid;
     }
     found.finish();
-    QStringList columns = { QStringLiteral("pname") };
-    QVariantList values = { pname };
-    for (auto it = item.append.cbegin(); it != item.append.cend(); ++it) {
-        columns << it.key();
-        values << it.value();
-    }
-    QSqlQuery added = Exec(db, QStringLiteral("insert into printset (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
-                                   + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
-                           values);
-    return added.lastInsertId().toLongLong();
+    QVariantMap row = item.append;
+    row.insert(QStringLiteral("pname"), pname);
+    return InsertRow(db, row);
 }
 
 QList<QPair<qint64, PrintsetRow>> ItemRows(QSqlDatabase db, const QString& pname, const QString& setname)
