@@ -21,18 +21,6 @@ const QString kSignatureField = QStringLiteral("AB177");
 
 QString Field(int k) { return QStringLiteral("AB") + QString::number(k); }
 
-// Drops printtemp when a print ends, however it ends.
-struct StagedTable {
-    ~StagedTable()
-    {
-        try {
-            if (::data)
-                PrintLayout::DropTable(::data->Dbsetdata, PrintLayout::kPrintTemp);
-        } catch (...) {
-        }
-    }
-};
-
 bool RightHeld(const QString& right) { return !Fmain || Fmain->CheckRight(right, true); }
 
 QString OperatorText() { return Fmain ? Fmain->OperatorName : QString(); }
@@ -193,23 +181,7 @@ void StageRows(QSqlDatabase db, const ListGrid& grid, const QList<int>& printed,
 
 void UpdateFooter(QSqlDatabase db, const QString& layout, const QString& operatorName)
 {
-    PrintLayout::PrintItem op;
-    op.cfname = QStringLiteral("操作员");
-    op.content = operatorName;
-    op.ptype = PrintLayout::kNameValue;
-    op.ord = 1;
-    op.width = 50;
-    PrintLayout::PrintItem date;
-    date.cfname = date.ptype = PrintLayout::kPrintDate;
-    date.ord = 2;
-    date.width = 70;
-    date.onlyWhenMissing = true;
-    PrintLayout::PrintItem page;
-    page.cfname = page.ptype = PrintLayout::kPageNo;
-    page.ord = 3;
-    page.width = 30;
-    page.onlyWhenMissing = true;
-    PrintLayout::UpdatePrintSection(db, layout, PrintLayout::kFooter, { op, date, page }, PrintLayout::Vanished::Keep);
+    PrintLayout::UpdatePrintSection(db, layout, PrintLayout::kFooter, PrintLayout::StandardFooter(operatorName), PrintLayout::Vanished::Keep);
 }
 
 QString SalaryTotalsSql(const QString& listStatement)
@@ -265,7 +237,7 @@ void PrintList(const QString& listKind, const ListGrid& grid, Kind kind, const Q
     for (int c : printed)
         captions << grid.captions.value(c);
     UpdateColumnItems(db, layout, captions, kind);
-    StagedTable staged;
+    PrintLayout::StagedTable staged(db);
     StageRows(db, grid, printed, kind);
     if (kind == Kind::SalarySheet)
         UpdateSalaryTotals(db, ReadSalaryTotals(listStatement));

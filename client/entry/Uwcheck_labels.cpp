@@ -99,16 +99,7 @@ void TFwcheck::PrintDocumentLabels()
     }
     QSqlDatabase db = ::data->Dbsetdata;
     PrintLayout::StageRows(db, PrintLayout::kPrintTemp, fields, staged, 200);
-    struct Drop {
-        QSqlDatabase db;
-        ~Drop()
-        {
-            try {
-                PrintLayout::DropTable(db, PrintLayout::kPrintTemp);
-            } catch (...) {
-            }
-        }
-    } drop { db };
+    PrintLayout::StagedTable drop(db);
 
     // 7.-8. The current goods fills the label items.
     QHash<QString, QString> current_goods;

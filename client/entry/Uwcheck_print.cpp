@@ -26,22 +26,6 @@ const QString kTrue = QStringLiteral("true");
 const QString kPrintWindow = QStringLiteral("TFprintset");
 using FormBinding::EntryIn;
 
-// Drops the staged tables when the print ends, however it ends.
-struct StagedTables {
-    bool lens = false;
-    ~StagedTables()
-    {
-        if (!::data)
-            return;
-        try {
-            PrintLayout::DropTable(::data->Dbsetdata, PrintLayout::kPrintTemp);
-            if (lens)
-                PrintLayout::DropTable(::data->Dbsetdata, PrintLayout::kLensTemp);
-        } catch (...) {
-        }
-    }
-};
-
 QStringList Captions(const QTableWidget* grid)
 {
     QStringList captions;
@@ -204,7 +188,7 @@ void TFwcheck::PrintDocument(bool special)
     ClientDataSet4->Close();
     const QStringList memo = DocPrint::UpdateLayout(db, layout);
 
-    StagedTables staged;
+    PrintLayout::StagedTable staged(db), lens(db, PrintLayout::kLensTemp);
     if (defining) {
         DocPrint::StageInput stage;
         stage.entry = DocEntryName;
@@ -216,7 +200,6 @@ void TFwcheck::PrintDocument(bool special)
         stage.range = PrintPowerRange == kTrue;
         stage.sort = PrintSortByFullName;
         const DocPrint::Staged lines = DocPrint::StageLines(stage);
-        staged.lens = lines.lensTable;
         DocPrint::WriteStaged(db, lines);
     }
 
