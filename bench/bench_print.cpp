@@ -2,10 +2,8 @@
 // above the table and in the footer: one build written to a PDF file, and
 // the same list printed 20 lines a page (100 builds, each with its
 // write-back, each page written to a PDF file).
-#include "datadir.h"
+#include "localclientbench.h"
 #include "printing/Uprintset.h"
-#include "schema.h"
-#include "shell/Udata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +11,6 @@
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
 
@@ -86,23 +81,8 @@ BENCHMARK(BM_List2000By20PerPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    SetScriptDir(DataDir());
-    SetDataDir(dir.path());
-    g_pdfFolder = dir.path();
-    Tdata module;
-    data = &module;
-    QString error;
-    if (!module.OpenLocalDatabases(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    Prepare(module.Dbsetdata);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    data = nullptr;
-    return 0;
+    return RunLocalClientBenchmarks(argc, argv, [](const QString& folder) {
+        g_pdfFolder = folder;
+        Prepare(::data->Dbsetdata);
+    });
 }

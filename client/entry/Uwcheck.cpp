@@ -324,6 +324,7 @@ TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
         b->setEnabled(false);
     SetupLayoutMenu();
     SetupDerivedMenus();
+    AttachPrintButtons();
     // The line button works on the grid's current line: it leaves the focus
     // where it is.
     SpeedButton6->setFocusPolicy(Qt::NoFocus);
@@ -424,6 +425,7 @@ QString TFwcheck::CellInputRefusal(QTableWidget* grid, int col, const QString& t
 
 void TFwcheck::closeEvent(QCloseEvent* event)
 {
+    ReturnAbandonedCardSpends();
     // Changed column widths go back into the layout rows.
     const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
     QTableWidget* grid = Grid(dismantle);
@@ -661,6 +663,7 @@ void TFwcheck::FormShow()
     SpeedButton13->hide();
     SpeedButton6->setEnabled(!EntryIn(entry, { u"加工检测单录入" }));
     ReadOptions();
+    ShowPrintButtons();
 
     // Width: the screen less 10, at most 780.
     const QRect screen = AvailableArea(this);
@@ -2155,6 +2158,7 @@ bool TFwcheck::SaveDocument()
             Fwcheck->DocId = id;
         else
             DocId = id;
+        PendingCardSpends.clear(); // the saved document keeps its card spends
         return true;
     } catch (const std::exception&) {
         // The link, a reply that is not a number, a failed read: the save
@@ -2228,21 +2232,10 @@ void TFwcheck::SpeedButton4Click()
         return;
     if (!SaveDocument())
         return;
-    if (EntryIn(DocEntryName, { u"同价调拨单录入", u"变价调拨单录入" }) && Op() != kSuper) {
-        ClientDataSet4->Close();
-        ClientDataSet4->Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(Op()));
-        const QString stores = ClientDataSet4->IsEmpty() ? QString() : ClientDataSet4->Text(0, QStringLiteral("store"));
-        const qint64 in = Qmcheck.Int(QStringLiteral("jhstoreid"));
-        if (!stores.isEmpty() && in != 0) {
-            ClientDataSet4->Close();
-            ClientDataSet4->Open(QStringLiteral("select * from store where") + DocSave::NameCondition(SplitString(stores, QStringLiteral("|"))));
-            if (ClientDataSet4->Locate(QStringLiteral("id"), QString::number(in)) < 0) {
-                ShowMessage(QStringLiteral("对不起，您的分店权限范围不包含收货仓库，所以不允许审核此单据。"));
-                DocAction = kModify;
-                RebuildLayout();
-                return;
-            }
-        }
+    if (!AuditScopeAllows()) {
+        DocAction = kModify;
+        RebuildLayout();
+        return;
     }
     bool messages = true, refused = false;
     const QString reply = RequestAudit(type, QString::number(DocId), &messages, &refused);
@@ -2266,6 +2259,24 @@ void TFwcheck::SpeedButton4Click()
     }
     DocAction = kModify;
     RebuildLayout();
+}
+
+bool TFwcheck::AuditScopeAllows()
+{
+    if (!EntryIn(DocEntryName, { u"同价调拨单录入", u"变价调拨单录入" }) || Op() == kSuper)
+        return true;
+    ClientDataSet4->Close();
+    ClientDataSet4->Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(Op()));
+    const QString stores = ClientDataSet4->IsEmpty() ? QString() : ClientDataSet4->Text(0, QStringLiteral("store"));
+    const qint64 in = Qmcheck.Int(QStringLiteral("jhstoreid"));
+    if (stores.isEmpty() || in == 0)
+        return true;
+    ClientDataSet4->Close();
+    ClientDataSet4->Open(QStringLiteral("select * from store where") + DocSave::NameCondition(SplitString(stores, QStringLiteral("|"))));
+    if (ClientDataSet4->Locate(QStringLiteral("id"), QString::number(in)) >= 0)
+        return true;
+    ShowMessage(QStringLiteral("对不起，您的分店权限范围不包含收货仓库，所以不允许审核此单据。"));
+    return false;
 }
 
 void TFwcheck::AfterAudit()

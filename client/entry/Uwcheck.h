@@ -193,6 +193,33 @@ public:
     // The header labels' name=value lines handed to the lens matrix picker.
     QStringList LensHeaderValues() const;
 
+    // ---- printing, labels and the stored-value card (Uwcheck_print.cpp,
+    // Uwcheck_labels.cpp, Uwcheck_card.cpp)
+    QMenu* PopupMenu4 = nullptr; // 普通打印 (N6), 特殊打印 (N7)
+    QAction *N6 = nullptr, *N7 = nullptr;
+    void SpeedButton3Click();  // 打印(&L)
+    void SpeedButton10Click(); // 打印(&P)
+    void N6Click();
+    void N7Click();
+    // Prints the document through its layout: type + "打印", or + "特殊打印".
+    void PrintDocument(bool special);
+    QString PrintLayoutName(bool special) const;
+    void SpeedButton12Click(); // 打印标签, 刷卡消费 or 储值卡充值 by kind
+    void PrintDocumentLabels();
+    void CardSpend();
+    void CardTopUp();
+    // The right, the card dialog in mode and the server's movement op
+    // ("消费", "充值"); the dialog's four answers once the server took it,
+    // empty otherwise (a refusal shown word for word).
+    QStringList MoveCard(const QString& right, const QString& mode, const QString& op);
+    // Card spends stored on the server that no save has kept yet; given
+    // back to their cards when the window is left without a save.
+    struct CardMove {
+        QString card, amount;
+    };
+    QList<CardMove> PendingCardSpends;
+    void ReturnAbandonedCardSpends();
+
     // A Yes/No question (caption "确认"); Yes/No/Cancel when three is true:
     // 1 Yes, 0 No, -1 Cancel. Tests may replace it.
     using Questioner = std::function<int(const QString& text, bool three)>;
@@ -262,6 +289,10 @@ private:
     bool RefuseAt(const QString& text, QWidget* focus = nullptr);
     bool RollbackRefusal(const QString& text);
     bool ScopeChecks(QStringList* scopedSubjects, bool* collectLines);
+    // The store scope an audit of a transfer needs (with its message).
+    bool AuditScopeAllows();
+    void AttachPrintButtons();
+    void ShowPrintButtons();
     void AfterAudit();
     void SendAuditSms();
     bool Navigate(bool forward);

@@ -19,6 +19,21 @@ namespace {
 
 QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {}) { return FormMetadata::RunLocal(db, sql, values); }
 
+// Appends a printset row of these column values; its rowid.
+qint64 InsertRow(QSqlDatabase db, const QVariantMap& values)
+{
+    QStringList columns;
+    QVariantList binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns << it.key();
+        binds << it.value();
+    }
+    QSqlQuery added = Exec(db, QStringLiteral("insert into printset (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
+                                   + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                           binds);
+    return added.lastInsertId().toLongLong();
+}
+
 QString Where(const QString& pname, const QString& setname)
 {
     return QStringLiteral(" where pname=") + SqlQuote(pname) + QStringLiteral(" and lower(setname)=lower(") + SqlQuote(setname)
@@ -108,28 +123,14 @@ void UpsertSetting(QSqlDatabase db, const QString& pname, const QString& setname
     if (found.next()) {
         const qint64 rowid = found.value(0).toLongLong();
         found.finish();
-        if (values.isEmpty())
-            return;
-        QStringList sets;
-        QVariantList binds;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            sets << it.key() + QStringLiteral("=?");
-            binds << it.value();
-        }
-        binds << rowid;
-        Exec(db, QStringLiteral("update printset set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?"), binds);
+        UpdateItems(db, { rowid }, values);
         return;
     }
     found.finish();
-    QStringList columns = { QStringLiteral("pname"), QStringLiteral("setname") };
-    QVariantList binds = { pname, setname };
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        columns << it.key();
-        binds << it.value();
-    }
-    Exec(db, QStringLiteral("insert into printset (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
-                 + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
-         binds);
+    QVariantMap row = values;
+    row.insert(QStringLiteral("pname"), pname);
+    row.insert(QStringLiteral("setname"), setname);
+    InsertRow(db, row);
 }
 
 void DeleteSetting(QSqlDatabase db, const QString& pname, const QString& setname)
@@ -288,6 +289,30 @@ void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& f
     Exec(db, QStringLiteral("create table ") + SqlIdent(table) + QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
+void StageRows(QSqlDatabase db, const QString& table, const QStringList& fields, const QList<QStringList>& rows, int fieldSize)
+{
+    const bool own = db.transaction();
+    try {
+        CreateTextTable(db, table, fields);
+        QSqlQuery insert(db);
+        if (!insert.prepare(QStringLiteral("insert into ") + SqlIdent(table) + QStringLiteral(" values (")
+                            + QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')')))
+            Fail(insert);
+        for (const QStringList& row : rows) {
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                insert.addBindValue(row.value(i).left(fieldSize));
+            if (!insert.exec())
+                Fail(insert);
+        }
+        if (own && !db.commit())
+            throw LocalDbError(db.lastError().text());
+    } catch (...) {
+        if (own)
+            db.rollback();
+        throw;
+    }
+}
+
 void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize, const QString& table, LineLabels labels,
                      int fieldCount)
 {
@@ -301,28 +326,84 @@ void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int field
     QStringList fields;
     for (qsizetype i = 0; i < columns + (numbered ? 1 : 0); ++i)
         fields << QStringLiteral("AB") + QString::number(i + 1);
-    const bool own = db.transaction();
-    try {
-        CreateTextTable(db, table, fields);
-        QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral("insert into ") + SqlIdent(table) + QStringLiteral(" values (")
-                            + QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')')))
-            Fail(insert);
-        for (qsizetype n = 0; n < lines.size(); ++n) {
-            if (numbered)
-                insert.addBindValue(QString::number(n + 1));
-            for (qsizetype i = 0; i < columns; ++i)
-                insert.addBindValue(lines.at(n).value(i).left(fieldSize));
-            if (!insert.exec())
-                Fail(insert);
-        }
-        if (own && !db.commit())
-            throw LocalDbError(db.lastError().text());
-    } catch (...) {
-        if (own)
-            db.rollback();
-        throw;
+    QList<QStringList> rows;
+    rows.reserve(lines.size());
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        rows << (numbered ? QStringList { QString::number(n + 1) } + lines.at(n) : lines.at(n));
+    StageRows(db, table, fields, rows, fieldSize);
+}
+
+qint64 UpsertItem(QSqlDatabase db, const QString& pname, const ItemUpsert& item)
+{
+    QString where = QStringLiteral(" where pname=?");
+    QVariantList binds = { pname };
+    const QPair<const char*, QVariant> keys[] = { { "cfname", item.cfname }, { "idstring", item.idstring },
+                                                  { "setname", item.setname }, { "ptype", item.ptype },
+                                                  { "efname", item.efname } };
+    for (const auto& [column, value] : keys) {
+        if (value.isNull())
+            continue;
+        where += QStringLiteral(" and lower(coalesce(") + QLatin1String(column) + QStringLiteral(",''))=lower(?)");
+        binds << value.toString();
     }
+    QSqlQuery found = Exec(db, QStringLiteral("select rowid from printset") + where + QStringLiteral(" order by rowid limit 1"), binds);
+    if (found.next()) {
+        const qint64 rowid = found.value(0).toLongLong();
+        found.finish();
+        UpdateItems(db, { rowid }, item.update);
+        return rowid;
+    }
+    found.finish();
+    QVariantMap row = item.append;
+    row.insert(QStringLiteral("pname"), pname);
+    return InsertRow(db, row);
+}
+
+QList<QPair<qint64, PrintsetRow>> ItemRows(QSqlDatabase db, const QString& pname, const QString& setname)
+{
+    QString sql = QStringLiteral("select rowid,setname,ord,cfname,efname,idstring,ifp,ptype,content from printset where pname=?");
+    QVariantList binds = { pname };
+    if (!setname.isEmpty()) {
+        sql += QStringLiteral(" and setname=?");
+        binds << setname;
+    }
+    QSqlQuery q = Exec(db, sql + QStringLiteral(" order by rowid"), binds);
+    QList<QPair<qint64, PrintsetRow>> rows;
+    while (q.next()) {
+        PrintsetRow r;
+        r.pname = pname;
+        r.setname = q.value(1).toString();
+        r.ord = q.value(2).toInt();
+        r.cfname = q.value(3).toString();
+        r.efname = q.value(4).toString();
+        r.idstring = q.value(5).toString();
+        r.ifp = q.value(6).toString();
+        r.ptype = q.value(7).toString();
+        r.content = q.value(8).toString();
+        rows.append({ q.value(0).toLongLong(), r });
+    }
+    return rows;
+}
+
+void DeleteItems(QSqlDatabase db, const QList<qint64>& rowids)
+{
+    for (qint64 rowid : rowids)
+        Exec(db, QStringLiteral("delete from printset where rowid=?"), { rowid });
+}
+
+void UpdateItems(QSqlDatabase db, const QList<qint64>& rowids, const QVariantMap& values)
+{
+    if (values.isEmpty())
+        return;
+    QStringList sets;
+    QVariantList binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets << it.key() + QStringLiteral("=?");
+        binds << it.value();
+    }
+    const QString sql = QStringLiteral("update printset set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where rowid=?");
+    for (qint64 rowid : rowids)
+        Exec(db, sql, binds + QVariantList { rowid });
 }
 
 } // namespace PrintLayout

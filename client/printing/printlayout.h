@@ -116,6 +116,25 @@ QList<PrintItem> StandardFooter(const QString& operatorName);
 void UpdatePrintSection(QSqlDatabase db, const QString& pname, const QString& setname, const QList<PrintItem>& items,
                         Vanished vanished = Vanished::SwitchOff);
 
+// One item of a layout located by some of its columns and then changed in
+// place, or appended when the layout has none. Used where a print path
+// finds its items outside one section (a document's header fields move
+// between "上部" and "下部", its totals are known by idstring).
+struct ItemUpsert {
+    // The keys: every one given (not null) must match, text compared
+    // without regard to case; the first row of the layout in table order.
+    QVariant cfname, idstring, setname, ptype, efname;
+    QVariantMap update; // columns written into an existing row
+    QVariantMap append; // columns of an appended row (pname added)
+};
+// Applies one upsert, posted at once; the rowid of the row written.
+qint64 UpsertItem(QSqlDatabase db, const QString& pname, const ItemUpsert& item);
+// The rows of a layout with their rowids, in table order.
+QList<QPair<qint64, PrintsetRow>> ItemRows(QSqlDatabase db, const QString& pname, const QString& setname = QString());
+// Deletes rows, or writes the columns into them, by rowid.
+void DeleteItems(QSqlDatabase db, const QList<qint64>& rowids);
+void UpdateItems(QSqlDatabase db, const QList<qint64>& rowids, const QVariantMap& values);
+
 // ---- staged tables (local.db): printtemp, printtemp1, printtemp2,
 // listtemp, uptemp, downtemp, tailtemp
 inline const QString kPrintTemp = QStringLiteral("printtemp");
@@ -148,5 +167,10 @@ bool TableExists(QSqlDatabase db, const QString& table);
 enum class LineLabels { Numbered, Given };
 void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize = 50,
                      const QString& table = kPrintTemp, LineLabels labels = LineLabels::Numbered, int fieldCount = 0);
+// Stages rows as they are: a table of the text fields made afresh, each row
+// filling the fields in order (missing values empty, each cut to fieldSize
+// characters), in one transaction.
+void StageRows(QSqlDatabase db, const QString& table, const QStringList& fields, const QList<QStringList>& rows,
+               int fieldSize = 200);
 
 } // namespace PrintLayout

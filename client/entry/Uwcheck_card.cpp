@@ -1,0 +1,98 @@
+// The stored-value card at the counter: part of a retail sale paid from a
+// card, a card topped up in an other-income document, and a spend given back
+// to its card when the sale is left unsaved.
+#include "Uwcheck.h"
+
+#include "formbinding.h"
+#include "numtext.h"
+#include "pickers/Udialog.h"
+#include "shell/Udata.h"
+#include "shell/Uerror.h"
+#include "shell/rights.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString kTrue = QStringLiteral("true");
+
+QString CardCall(const QString& op, const QString& card, const QString& amount, const QString& remark)
+{
+    return ::data->Call(QStringLiteral("cardinout"), { op + QLatin1Char('|') + card + QLatin1Char('|') + amount + QLatin1Char('|') + remark });
+}
+
+} // namespace
+
+void TFwcheck::SpeedButton12Click()
+{
+    if (DocEntryName == QStringLiteral("零售单录入"))
+        CardSpend();
+    else if (DocEntryName == QStringLiteral("其它收入单录入"))
+        CardTopUp();
+    else
+        PrintDocumentLabels();
+}
+
+void TFwcheck::CardSpend()
+{
+    const QStringList answers = MoveCard(QStringLiteral("储值卡消费权限"), QStringLiteral("储值卡消费"), QStringLiteral("消费"));
+    if (answers.isEmpty())
+        return;
+    const QString card = answers.at(0), amount = answers.at(1), balance = answers.at(3);
+    PendingCardSpends << CardMove { card, amount };
+    double deal = Qmcheck.Number(QStringLiteral("cjmoney"));
+    if (deal == 0) {
+        const QLabel* total = TotalLabel(QStringLiteral("hjmoney"));
+        deal = total ? TextNumber(total->text()) : 0;
+    }
+    SetHeaderText(QStringLiteral("cjmoney"), NumberText(deal - TextNumber(amount)));
+    SetHeaderText(QStringLiteral("description"), QStringLiteral("此单客户用卡号为：【") + card + QStringLiteral("】的储值卡抵扣了：【") + amount + QStringLiteral("】。"));
+    ShowMessage(QStringLiteral("此储值卡已消费：【") + amount + QStringLiteral("】，消费后此卡的余额为：【") + balance + QStringLiteral("】。")
+                + QStringLiteral("\r\r") + QStringLiteral("此单的成交金额也同时减去【") + amount + QStringLiteral("】。"));
+}
+
+void TFwcheck::CardTopUp()
+{
+    const QStringList answers = MoveCard(QStringLiteral("储值卡充值权限"), QStringLiteral("储值卡充值"), QStringLiteral("充值"));
+    if (answers.isEmpty())
+        return;
+    const QString amount = answers.at(1), balance = answers.at(3);
+    SetHeaderText(QStringLiteral("description"), QStringLiteral("客户给储值卡充值：【") + amount + QStringLiteral("】。"));
+    ShowMessage(QStringLiteral("此储值卡已充值：【") + amount + QStringLiteral("】，充值后此卡的余额为：【") + balance + QStringLiteral("】。"));
+}
+
+QStringList TFwcheck::MoveCard(const QString& right, const QString& mode, const QString& op)
+{
+    if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), right, true))
+        return {};
+    const DialogOutcome outcome = AskDialog(mode, {}, this);
+    if (!outcome.accepted || outcome.results.size() < 4)
+        return {};
+    const QStringList& r = outcome.results;
+    const QString reply = CardCall(op, r.at(0), r.at(1), r.at(2));
+    if (reply != kTrue) {
+        ShowMessage(reply);
+        return {};
+    }
+    return r;
+}
+
+void TFwcheck::ReturnAbandonedCardSpends()
+{
+    const QList<CardMove> spends = std::exchange(PendingCardSpends, {});
+    for (const CardMove& spend : spends) {
+        QString reply;
+        try {
+            reply = CardCall(QStringLiteral("充值"), spend.card, spend.amount,
+                             QStringLiteral("退回未保存零售单的储值卡消费：【") + spend.amount + QStringLiteral("】。"));
+        } catch (const std::exception& e) {
+            reply = QString::fromUtf8(e.what());
+        }
+        if (reply == kTrue)
+            ShowMessage(QStringLiteral("此单未保存，卡号为：【") + spend.card + QStringLiteral("】的储值卡消费的【") + spend.amount
+                        + QStringLiteral("】已退回此卡。"));
+        else
+            ShowMessage(QStringLiteral("此单未保存，卡号为：【") + spend.card + QStringLiteral("】的储值卡消费的【") + spend.amount
+                        + QStringLiteral("】未能退回此卡，请手工更正此卡的余额。"));
+    }
+}

@@ -1,0 +1,248 @@
+// Printing a document through its print layout, and printing then auditing.
+#include "Uwcheck.h"
+
+#include "docprint.h"
+#include "formbinding.h"
+#include "printing/printlayout.h"
+#include "shell/Udata.h"
+#include "shell/Uerror.h"
+#include "shell/openers.h"
+#include "shell/rights.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+namespace {
+
+const QString kModify = QStringLiteral("修改");
+const QString kView = QStringLiteral("查看");
+const QString kTrue = QStringLiteral("true");
+const QString kPrintWindow = QStringLiteral("TFprintset");
+using FormBinding::EntryIn;
+
+QStringList Captions(const QTableWidget* grid)
+{
+    QStringList captions;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* h = grid->horizontalHeaderItem(c);
+        captions << (h ? h->text() : QString());
+    }
+    return captions;
+}
+
+QList<QStringList> Lines(const QTableWidget* grid)
+{
+    QList<QStringList> lines;
+    if (!grid)
+        return lines;
+    lines.reserve(grid->rowCount());
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        cells.reserve(grid->columnCount());
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* it = grid->item(r, c);
+            cells << (it ? it->text() : QString());
+        }
+        lines << cells;
+    }
+    return lines;
+}
+
+} // namespace
+
+void TFwcheck::AttachPrintButtons()
+{
+    PopupMenu4 = new QMenu(this);
+    N6 = PopupMenu4->addAction(QStringLiteral("普通打印"));
+    N7 = PopupMenu4->addAction(QStringLiteral("特殊打印"));
+    connect(N6, &QAction::triggered, this, [this] { Guarded([this] { N6Click(); }); });
+    connect(N7, &QAction::triggered, this, [this] { Guarded([this] { N7Click(); }); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
+    connect(SpeedButton10, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton10Click(); }); });
+    connect(SpeedButton12, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton12Click(); }); });
+    for (QPushButton* b : { SpeedButton3, SpeedButton10, SpeedButton12 })
+        b->setEnabled(true);
+}
+
+void TFwcheck::ShowPrintButtons()
+{
+    const QString entry = DocEntryName;
+    SpeedButton3->setEnabled(HasWindowOpener(kPrintWindow));
+    SpeedButton10->setEnabled(HasWindowOpener(kPrintWindow));
+    if (EntryIn(entry, { u"进货单录入", u"批发单录入", u"同价调拨单录入", u"变价调拨单录入" })) {
+        SpeedButton12->setText(QStringLiteral("打印标签(&X)"));
+        SpeedButton12->setGeometry(606, SpeedButton12->y(), 77, SpeedButton12->height());
+        SpeedButton12->setEnabled(HasWindowOpener(QStringLiteral("TFtmprintset")));
+        SpeedButton12->show();
+    } else if (entry == QStringLiteral("零售单录入")) {
+        SpeedButton12->setText(QStringLiteral("刷卡消费(&W)"));
+        SpeedButton12->setGeometry(SpeedButton13->x() + 80, SpeedButton12->y(), 80, SpeedButton12->height());
+        SpeedButton12->setEnabled(true);
+        SpeedButton12->show();
+    } else if (entry == QStringLiteral("其它收入单录入")) {
+        SpeedButton12->setText(QStringLiteral("储值卡充值(&W)"));
+        SpeedButton12->setGeometry(606, SpeedButton12->y(), 90, SpeedButton12->height());
+        SpeedButton12->setEnabled(true);
+        SpeedButton12->show();
+    }
+}
+
+void TFwcheck::SpeedButton3Click()
+{
+    if (!ChoosePrintType) {
+        PrintDocument(false);
+        return;
+    }
+    SpeedButton3->setDown(false);
+    PopupMenu4->popup(SpeedButton3->mapToGlobal(QPoint(SpeedButton3->width() / 2 + 5, SpeedButton3->height() / 2 + 20)));
+}
+
+void TFwcheck::SpeedButton10Click()
+{
+    if (!ChoosePrintType) {
+        PrintDocument(false);
+        return;
+    }
+    SpeedButton10->setDown(false);
+    PopupMenu4->popup(SpeedButton10->mapToGlobal(QPoint(SpeedButton10->width() / 2 + 5, SpeedButton10->height() / 2 + 20)));
+}
+
+void TFwcheck::N6Click() { PrintDocument(false); }
+
+void TFwcheck::N7Click() { PrintDocument(true); }
+
+QString TFwcheck::PrintLayoutName(bool special) const
+{
+    return DocLines::DocTypeOf(DocEntryName) + (special ? QStringLiteral("特殊打印") : QStringLiteral("打印"));
+}
+
+void TFwcheck::PrintDocument(bool special)
+{
+    // 1.-3. Supermarket mode prints at once and audits; saved first.
+    if (SupermarketMode) {
+        DirectPrint = true;
+        AuditAfterPrint = true;
+    }
+    Panel1->setFocus();
+    if (m_runtime.isEmpty())
+        return;
+    if ((SaveBeforePrint || DirectPrint) && DocAction != kView) {
+        if (!SaveDocument())
+            return;
+        DocSaved = true;
+        DocAction = kModify;
+        RebuildLayout();
+    }
+
+    // 4.-20. The layout's items and the staged lines.
+    QSqlDatabase db = ::data->Dbsetdata;
+    const bool dismantling = DocEntryName == QStringLiteral("拆装/生产单录入");
+    QTableWidget* defining = Grid(dismantling);
+    DocPrint::LayoutInput layout;
+    layout.entry = DocEntryName;
+    layout.layout = PrintLayoutName(special);
+    {
+        QSqlQuery q = FormMetadata::RunLocal(db, QStringLiteral("select cfname,ord,site from writeset where wname=? and ifw='true' "
+                                                                "and setname='主表字段' and cfname<>'' order by site"),
+                                             { DocEntryName });
+        while (q.next()) {
+            DocPrint::HeaderField f;
+            f.caption = q.value(0).toString();
+            f.ord = q.value(1).toInt();
+            f.site = q.value(2).toString();
+            if (QWidget* w = ControlOfOrd(f.ord)) {
+                f.hasControl = true;
+                if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                    f.hasText = true;
+                    f.text = e->text();
+                } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+                    f.hasText = f.memo = true;
+                    f.text = m->toPlainText();
+                } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+                    f.hasText = true;
+                    f.text = c->currentText();
+                }
+            }
+            layout.header << f;
+        }
+    }
+    for (const char* name : { "hjnumber", "hjmoney", "hjnumber1", "hjmoney1", "jfhj", "dfhj" })
+        if (const QLabel* l = TotalLabel(QLatin1String(name)))
+            layout.totals << qMakePair(QLatin1String(name), l->text());
+    layout.cjmoney = Qmcheck.Text(QStringLiteral("cjmoney"));
+    layout.ldsj = Qmcheck.Has(QStringLiteral("ldsj")) ? Qmcheck.Text(QStringLiteral("ldsj")) : QString();
+    layout.runner = Qmcheck.Text(QStringLiteral("runner"));
+    layout.operatorName = FormBinding::Op();
+    layout.captions = defining ? Captions(defining) : QStringList();
+    layout.group = PrintGroupByNamePrice;
+    ClientDataSet4->Close();
+    ClientDataSet4->Open(QStringLiteral("select * from systemset where mkey='本单位信息'"));
+    for (int r = 0; r < ClientDataSet4->RecordCount(); ++r)
+        layout.company << qMakePair(ClientDataSet4->Text(r, QStringLiteral("name")), ClientDataSet4->Text(r, QStringLiteral("f_value")));
+    ClientDataSet4->Close();
+    const QStringList memo = DocPrint::UpdateLayout(db, layout);
+
+    PrintLayout::StagedTable staged(db), lens(db, PrintLayout::kLensTemp);
+    if (defining) {
+        DocPrint::StageInput stage;
+        stage.entry = DocEntryName;
+        stage.captions = layout.captions;
+        stage.lines = Lines(Grid(false));
+        if (dismantling)
+            stage.products = Lines(Grid(true));
+        stage.group = PrintGroupByNamePrice;
+        stage.range = PrintPowerRange == kTrue;
+        stage.sort = PrintSortByFullName;
+        const DocPrint::Staged lines = DocPrint::StageLines(stage);
+        DocPrint::WriteStaged(db, lines);
+    }
+
+    // 21. Printing audits first when the options say so.
+    bool closeAfter = false;
+    if (AuditAfterPrint && DocAction != kView) {
+        if (!SaveBeforePrint) {
+            if (!SaveDocument())
+                return;
+            DocSaved = true;
+        }
+        const QString type = DocLines::DocTypeOf(DocEntryName);
+        // The same right and store scope as 审核入帐.
+        if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(type, QStringLiteral("审核权限")), true) || !AuditScopeAllows()) {
+            DocAction = kModify;
+            RebuildLayout();
+            return;
+        }
+        bool messages = true, refused = false;
+        const QString reply = RequestAudit(type, QString::number(DocId), &messages, &refused);
+        if (refused || reply != kTrue) {
+            if (!refused && messages)
+                ShowMessage(reply);
+            DocAction = kModify;
+            RebuildLayout();
+            return;
+        }
+        DocSaved = true;
+        if (SmsAfterAudit) {
+            SendAuditSms();
+            if (!isVisible()) // no SMS account: the window closed, nothing printed
+                return;
+        }
+        closeAfter = true;
+    }
+
+    // 22. The print window.
+    WindowFields fields { { QStringLiteral("PrintName"), layout.layout }, { QStringLiteral("PrintTable"), PrintLayout::kPrintTemp } };
+    if (!memo.isEmpty())
+        fields.set(QStringLiteral("PrintMemo"), memo.join(QLatin1Char('\n')));
+    if (DirectPrint)
+        fields.set(QStringLiteral("DirectPrint"), kTrue);
+    OpenWindow(kPrintWindow, fields);
+    if (closeAfter)
+        close();
+}
