@@ -128,8 +128,10 @@ def report(name, tables, conds, cols, group="", order=""):
     REPORTS[name] = dict(tables=tables, conds=conds, cols=cols, group=group, order=order)
 
 
-def goods_group(extra=""):
-    return "group by goods.id,goods.number,goods.name,goods.class,goods.unit" + extra
+# Groups name the key alone: the other columns of its row follow from it, and
+# the database sorts the integer key rather than the texts beside it.
+def goods_group():
+    return "group by goods.id"
 
 
 # ---- purchases
@@ -227,7 +229,7 @@ report("客户销售查询", SALE_TABLES + ["customer"],
           cond("客商类别", "customer.class", "客商类别", 120), GOODS_CLASS, STORE, AGENT] + SALE_BOXES,
        [key("customer.id"), RANK_KEY, col("客商编号", "customer.number", 90), col("客商全名", "customer.name", 150),
         col("客商类别", "customer.class", 100)] + SALES_FIGS,
-       "group by customer.id,customer.number,customer.name,customer.class", RANKED)
+       "group by customer.id", RANKED)
 
 
 def employee_sales(name, idcol, boxed):
@@ -237,14 +239,14 @@ def employee_sales(name, idcol, boxed):
               GOODS_CLASS, STORE] + (SALE_BOXES if boxed else []),
            [key("employee.id"), RANK_KEY, col("职员编号", "employee.number", 80), col("职员名称", "employee.name", 90)]
            + SALES_FIGS,
-           "group by employee.id,employee.number,employee.name", RANKED)
+           "group by employee.id", RANKED)
 
 
 employee_sales("职员销售查询", "agentid", True)
 report("仓库销售查询", SALE_TABLES + ["store"], [sales_where(" and " + SALE_STORE, join="")] + DATES
        + [STORE, GOODS_CLASS, AGENT] + SALE_BOXES,
        [key("store.id"), RANK_KEY, col("仓库编号", "store.number", 70), col("仓库名称", "store.name", 100)] + SALES_FIGS,
-       "group by store.id,store.number,store.name", RANKED)
+       "group by store.id", RANKED)
 report("供货商销售查询", SALE_TABLES, [sales_where(boxed=False)] + DATES + [GHS, BRAND, GOODS_CLASS, STORE, AGENT],
        [key("goods.ghs as supplier"), RANK_KEY, col("供货商", "goods.ghs", 150)] + SALES_FIGS,
        "group by goods.ghs", RANKED)
@@ -272,8 +274,7 @@ report("销售成本查询", ["maincheck", "detailcheck"],
         col("实收金额", "maincheck.sfmoney", 80),
         col("销售成本", "sum(detailcheck.je-detailcheck.ml) as xscb", 80),
         col("销售毛利", "sum(detailcheck.ml) as xsml", 80), computed("毛利率(%)", "mll")],
-       "group by maincheck.id,maincheck.rq,maincheck.number,maincheck.djtype,customer.name,store.name,"
-       "maincheck.cjmoney,maincheck.sfmoney",
+       "group by maincheck.id",
        "order by maincheck.rq,maincheck.id")
 
 # ---- stock
@@ -286,7 +287,7 @@ STOCK_WHERE = sql(" where " + STOCK_JOIN)
 report("库存查询", STOCK_TABLES, [STOCK_WHERE] + GOODS_CONDS + [STORE, NO_ZERO_STOCK],
        [key("goods.id"), key("goods.jhprice"), key("goods.lsprice"), key("goods.price2"), key("goods.dbprice")]
        + GOODS_COLS + STOCK_FIGS,
-       goods_group(",goods.jhprice,goods.lsprice,goods.price2,goods.dbprice"), "order by goods.name")
+       goods_group(), "order by goods.name")
 report("库存盘点", STOCK_TABLES, [STOCK_WHERE, STORE] + [GOODS_NO, GOODS_NAME, BRAND, GOODS_CLASS]
        + [box("已盘点", "storegoods.ifcheck", "√"), box("未盘点", "storegoods.ifcheck", " "), NO_ZERO_STOCK],
        [key("storegoods.id"), key("storegoods.storeid"), key("storegoods.goodsid"), key("storegoods.pdmoney")]

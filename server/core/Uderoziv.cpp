@@ -1,5 +1,6 @@
 #include "Uderoziv.h"
 
+#include "reportindexes.h"
 #include "schema.h"
 #include "serverstate.h"
 #include "sessionlimits.h"
@@ -225,6 +226,18 @@ void Veruduzi::start()
         onReadyRead();
 }
 
+namespace {
+
+// An account set made before the report indexes gets them when it is opened
+// (each statement is a no-op once the index exists); a failure (a busy or
+// read-only file) only leaves the reports slower until the next opening.
+void AddMissingReportIndexes(QSqlDatabase conn)
+{
+    EnsureReportIndexes(conn);
+}
+
+} // namespace
+
 bool Veruduzi::openSetDatabase(const QString& db, QString* error)
 {
     const QString name = m_session.ModuleSessionName;
@@ -236,8 +249,10 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
         why = QStringLiteral("帐套数据库名“%1”不合法").arg(db);
     else
         m_session.db = OpenDatabaseFile(BusinessDbPath(db), name, &why);
-    if (m_session.db.isOpen())
+    if (m_session.db.isOpen()) {
+        AddMissingReportIndexes(m_session.db);
         return true;
+    }
     // Keep a closed connection under the module's name, so that queries on
     // the session's database fail instead of reaching another connection.
     m_session.db = QSqlDatabase();
