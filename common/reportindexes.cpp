@@ -51,3 +51,14 @@ bool EnsureReportIndexes(QSqlDatabase db, QString* error)
     }
     return true;
 }
+
+bool EnsurePlannerStatistics(QSqlDatabase db, int minimumLines)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master where name='sqlite_stat1'")) || !q.next() || q.value(0).toInt() > 0)
+        return false;
+    if (!q.exec(QStringLiteral("select count(*) from (select 1 from detailcheck limit %1)").arg(minimumLines)) || !q.next()
+        || q.value(0).toInt() < minimumLines)
+        return false;
+    return q.exec(QStringLiteral("analyze"));
+}

@@ -10,3 +10,9 @@ QStringList ReportIndexStatements(QString* error = nullptr);
 
 // Creates the missing ones in db. Answers false with error when one fails.
 bool EnsureReportIndexes(QSqlDatabase db, QString* error = nullptr);
+
+// The template ships no planner statistics, and without them the planner
+// sorts whole periods instead of walking them by date. A set that has none
+// and holds at least minimumLines document lines is analysed once; answers
+// whether it was.
+bool EnsurePlannerStatistics(QSqlDatabase db, int minimumLines = 20000);

@@ -229,11 +229,13 @@ void Veruduzi::start()
 namespace {
 
 // An account set made before the report indexes gets them when it is opened
-// (each statement is a no-op once the index exists); a failure (a busy or
-// read-only file) only leaves the reports slower until the next opening.
+// (each statement is a no-op once the index exists), and a large one without
+// planner statistics gets them; a failure (a busy or read-only file) only
+// leaves the reports slower until the next opening.
 void AddMissingReportIndexes(QSqlDatabase conn)
 {
     EnsureReportIndexes(conn);
+    EnsurePlannerStatistics(conn);
 }
 
 } // namespace

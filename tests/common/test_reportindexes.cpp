@@ -59,6 +59,13 @@ TEST_F(ReportIndexes, TheTemplateHasThemAndAnOlderSetGetsThem)
     EXPECT_TRUE(EnsureReportIndexes(db, &error)) << "once more, with them there";
     for (const QString& s : statements)
         EXPECT_TRUE(Indexes(db).contains(NameOf(s))) << s.toStdString();
+    // statistics only for a set with lines enough, and only once
+    EXPECT_FALSE(EnsurePlannerStatistics(db, 3));
+    QSqlQuery q(db);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into detailcheck (id, checkid, goodsid, number) values (%1, 1, 1, 1)").arg(i)));
+    EXPECT_TRUE(EnsurePlannerStatistics(db, 3));
+    EXPECT_FALSE(EnsurePlannerStatistics(db, 3));
     db.close();
 }
 
