@@ -11,6 +11,8 @@
 // same rows on every run.
 #include "shopset.h"
 
+#include "schema.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -177,7 +179,9 @@ public:
         WriteLoans();
         WriteBalances();
         WriteMonths();
-        RaiseCounters();
+        QString error;
+        if (!::RaiseCounters(m_db, &error))
+            throw std::runtime_error(error.toStdString());
         m_db.commit();
         return m_figures;
     }
@@ -1069,25 +1073,6 @@ private:
         }
         const QDate open = m_closed.empty() ? m_size.first : m_closed.back().to.addDays(1);
         Bind(m, { ++m_monthId, QStringLiteral("本月"), open.toString(Qt::ISODate), QVariant() });
-    }
-    void RaiseCounters()
-    {
-        QSqlQuery tables(m_db);
-        tables.exec(QStringLiteral("select name from systemset where mkey='标识'"));
-        QStringList names;
-        while (tables.next())
-            names << tables.value(0).toString();
-        for (const QString& t : names) {
-            QSqlQuery max(m_db);
-            if (!max.exec(QStringLiteral("select max(id) from \"%1\"").arg(t)) || !max.next() || max.value(0).isNull())
-                continue;
-            QSqlQuery up(m_db);
-            up.prepare(QStringLiteral("update systemset set f_value=? where mkey='标识' and name=? and cast(f_value as integer)<?"));
-            up.addBindValue(max.value(0).toString());
-            up.addBindValue(t);
-            up.addBindValue(max.value(0).toLongLong());
-            ShopSet::Run(up);
-        }
     }
 
     struct Closed {

@@ -60,3 +60,7 @@ bool LoadSeedFile(QSqlDatabase db, const QString& seedPath, QString* error = nul
 // The table a seed file feeds: the part of the file name after the first
 // "-" up to the next "-" or "." ("35-writeset-tables.tsv" -> "writeset").
 QString SeedTableName(const QString& fileName);
+
+// Every "标识" counter row of systemset becomes at least the highest id of
+// its table.
+bool RaiseCounters(QSqlDatabase& db, QString* error = nullptr);
