@@ -236,46 +236,6 @@ QStringList SeedFiles(const QString& folder)
     return paths;
 }
 
-// Every "标识" counter row becomes at least the highest id of its table.
-bool RaiseCounters(QSqlDatabase& db, QString* error)
-{
-    QSqlQuery tables(db);
-    tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
-    QStringList names;
-    while (tables.next())
-        names << tables.value(0).toString();
-    for (const QString& table : names) {
-        if (ReadColumns(db, table).indexOf(QStringLiteral("id")) < 0)
-            continue;
-        QSqlQuery max(db);
-        if (!max.exec(QStringLiteral("SELECT max(id) FROM \"%1\"").arg(table)) || !max.next()) {
-            SetError(error, max.lastError().text());
-            return false;
-        }
-        if (max.value(0).isNull())
-            continue;
-        const qlonglong highest = max.value(0).toLongLong();
-        QSqlQuery rows(db);
-        rows.prepare(QStringLiteral("SELECT id, f_value FROM systemset WHERE mkey='标识' AND name=?"));
-        rows.addBindValue(table);
-        rows.exec();
-        while (rows.next()) {
-            bool ok = false;
-            const qlonglong value = rows.value(1).toString().trimmed().toLongLong(&ok);
-            if (ok && value >= highest)
-                continue;
-            QSqlQuery up(db);
-            up.prepare(QStringLiteral("UPDATE systemset SET f_value=? WHERE id=?"));
-            up.addBindValue(QString::number(highest));
-            up.addBindValue(rows.value(0));
-            if (!up.exec()) {
-                SetError(error, up.lastError().text());
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 bool FillDatabase(QSqlDatabase& db, const QString& kind, QString* error)
 {
@@ -327,6 +287,47 @@ bool EnsureFile(const QString& kind, const QString& path, QString* error)
 }
 
 } // namespace
+
+// Every "标识" counter row becomes at least the highest id of its table.
+bool RaiseCounters(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery tables(db);
+    tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    for (const QString& table : names) {
+        if (ReadColumns(db, table).indexOf(QStringLiteral("id")) < 0)
+            continue;
+        QSqlQuery max(db);
+        if (!max.exec(QStringLiteral("SELECT max(id) FROM \"%1\"").arg(table)) || !max.next()) {
+            SetError(error, max.lastError().text());
+            return false;
+        }
+        if (max.value(0).isNull())
+            continue;
+        const qlonglong highest = max.value(0).toLongLong();
+        QSqlQuery rows(db);
+        rows.prepare(QStringLiteral("SELECT id, f_value FROM systemset WHERE mkey='标识' AND name=?"));
+        rows.addBindValue(table);
+        rows.exec();
+        while (rows.next()) {
+            bool ok = false;
+            const qlonglong value = rows.value(1).toString().trimmed().toLongLong(&ok);
+            if (ok && value >= highest)
+                continue;
+            QSqlQuery up(db);
+            up.prepare(QStringLiteral("UPDATE systemset SET f_value=? WHERE id=?"));
+            up.addBindValue(QString::number(highest));
+            up.addBindValue(rows.value(0));
+            if (!up.exec()) {
+                SetError(error, up.lastError().text());
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 void SetScriptDir(const QString& path)
 {
@@ -390,21 +391,6 @@ bool RunSqlScript(QSqlDatabase db, const QString& scriptPath, QString* error)
         return false;
     }
     return true;
-}
-
-void EnsureReportIndexes(QSqlDatabase db)
-{
-    static const QStringList statements = [] {
-        QStringList found;
-        QFile script(QDir(ScriptDir()).absoluteFilePath(QStringLiteral("schema/business.sql")));
-        if (script.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : script.readAll().split('\n'))
-                if (line.startsWith("CREATE INDEX IF NOT EXISTS") && line.contains("_sums"))
-                    found.append(QString::fromUtf8(line.trimmed()));
-        return found;
-    }();
-    for (const QString& sql : statements)
-        QSqlQuery(db).exec(sql);
 }
 
 bool AddMissingReadsetRows(QSqlDatabase db, int* added, QString* error)

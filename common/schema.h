@@ -57,11 +57,6 @@ bool RunSqlScript(QSqlDatabase db, const QString& scriptPath, QString* error = n
 // name gives. A bad row fails the load with "<file>:<line>: <reason>".
 bool LoadSeedFile(QSqlDatabase db, const QString& seedPath, QString* error = nullptr);
 
-// Creates in an account set made before them the indexes the reports read
-// their sums from (the IF NOT EXISTS statements of the business script that
-// name "_sums"); failures are left for the next opening.
-void EnsureReportIndexes(QSqlDatabase db);
-
 // Adds to an existing local database the shipped readset rows of every
 // report (rname) it has no row of, so a local.db made by an older version
 // learns the reports shipped since; reports already there are left as
@@ -71,3 +66,7 @@ bool AddMissingReadsetRows(QSqlDatabase db, int* added = nullptr, QString* error
 // The table a seed file feeds: the part of the file name after the first
 // "-" up to the next "-" or "." ("35-writeset-tables.tsv" -> "writeset").
 QString SeedTableName(const QString& fileName);
+
+// Every "标识" counter row of systemset becomes at least the highest id of
+// its table.
+bool RaiseCounters(QSqlDatabase& db, QString* error = nullptr);

@@ -585,10 +585,6 @@ CREATE INDEX maincheck_rq ON maincheck (rq);
 CREATE INDEX maincheck_customerid ON maincheck (customerid);
 CREATE INDEX detailcheck_checkid ON detailcheck (checkid);
 CREATE INDEX detailcheck_goodsid ON detailcheck (goodsid);
--- The report sums by goods read the lines from these two alone (created
--- too when the server opens an account set made before them).
-CREATE INDEX IF NOT EXISTS detailcheck_goods_sums ON detailcheck (goodsid, checkid, number, je, ml);
-CREATE INDEX IF NOT EXISTS storegoods_goods_sums ON storegoods (goodsid, storeid, kcnumber, kcmoney);
 CREATE INDEX customer_number ON customer (number);
 CREATE INDEX customer_name ON customer (name);
 CREATE INDEX customer_class ON customer (class);
@@ -622,3 +618,14 @@ CREATE INDEX goodsinout_goodsid ON goodsinout (goodsid);
 CREATE INDEX systemset_mkey_name ON systemset (mkey, name);
 CREATE INDEX systemparam_mkey_pname ON systemparam (mkey, pname);
 CREATE INDEX databaseset_etname ON databaseset (etname);
+
+-- Report indexes. The reports sum document lines reached from their headers
+-- (covered, so the lines themselves are not read), stock by goods and store,
+-- and find the documents that settle or fulfil another one. The server also
+-- creates them when it opens an account set made before them, so each line
+-- here is one statement that may run again.
+CREATE INDEX IF NOT EXISTS detailcheck_check_sums ON detailcheck (checkid, goodsid, number, je, ml, tax, untaxje);
+CREATE INDEX IF NOT EXISTS storegoods_goods_stock ON storegoods (goodsid, storeid, kcnumber, kcmoney);
+CREATE INDEX IF NOT EXISTS maincheck_ysdjid ON maincheck (ysdjid);
+CREATE INDEX IF NOT EXISTS maincheck_ddbh ON maincheck (ddbh);
+-- End of report indexes.

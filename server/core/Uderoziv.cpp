@@ -1,5 +1,6 @@
 #include "Uderoziv.h"
 
+#include "reportindexes.h"
 #include "schema.h"
 #include "serverstate.h"
 #include "sessionlimits.h"
@@ -225,6 +226,20 @@ void Veruduzi::start()
         onReadyRead();
 }
 
+namespace {
+
+// An account set made before the report indexes gets them when it is opened
+// (each statement is a no-op once the index exists), and a large one without
+// planner statistics gets them; a failure (a busy or read-only file) only
+// leaves the reports slower until the next opening.
+void AddMissingReportIndexes(QSqlDatabase conn)
+{
+    EnsureReportIndexes(conn);
+    EnsurePlannerStatistics(conn);
+}
+
+} // namespace
+
 bool Veruduzi::openSetDatabase(const QString& db, QString* error)
 {
     const QString name = m_session.ModuleSessionName;
@@ -237,7 +252,7 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
     else
         m_session.db = OpenDatabaseFile(BusinessDbPath(db), name, &why);
     if (m_session.db.isOpen()) {
-        EnsureReportIndexes(m_session.db);
+        AddMissingReportIndexes(m_session.db);
         return true;
     }
     // Keep a closed connection under the module's name, so that queries on

@@ -598,6 +598,11 @@ TEST_F(DocumentLayouts, EveryPickerColumnIsAColumnOfItsTableAndGoodsShowUnitAndP
         EXPECT_FALSE(table.isEmpty()) << picker.toStdString();
         if (table == QLatin1String("readtemp"))
             continue; // rows the client stages in local.db at run time
+        QSqlQuery conditions(db);
+        conditions.prepare(QStringLiteral("select count(*) from readset where rname=? and setname='查询条件'"));
+        conditions.addBindValue(picker);
+        if (conditions.exec() && conditions.next() && conditions.value(0).toInt() > 0)
+            continue; // a report: its columns join several tables, and its whole statement is run by the report definitions check
         for (const ReadsetRow& r : FormMetadata::Readset(db, picker, QStringLiteral("查询结果"))) {
             QSqlQuery q(business);
             EXPECT_TRUE(q.exec(QStringLiteral("select ") + SelectExpression(r.efname) + QStringLiteral(" from ") + table + QStringLiteral(" limit 0")))

@@ -1,0 +1,18 @@
+#pragma once
+// The indexes the reports rely on, kept as their own block of the business
+// schema script; an account set made before them gets them when it is opened.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The block's statements, read from the business schema script.
+QStringList ReportIndexStatements(QString* error = nullptr);
+
+// Creates the missing ones in db. Answers false with error when one fails.
+bool EnsureReportIndexes(QSqlDatabase db, QString* error = nullptr);
+
+// The template ships no planner statistics, and without them the planner
+// sorts whole periods instead of walking them by date. A set that has none
+// and holds at least minimumLines document lines is analysed once; answers
+// whether it was.
+bool EnsurePlannerStatistics(QSqlDatabase db, int minimumLines = 20000);

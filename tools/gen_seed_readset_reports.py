@@ -1,0 +1,590 @@
+#!/usr/bin/env python3
+"""Writes the definitions of the goods and document reports of the report
+window into data/seed/local/78-readset-reports.tsv: for each report its tables
+("查询表名"), its conditions ("查询条件"), its columns ("查询结果") and its
+group and order parts ("分组", "排序").
+
+How a definition is read:
+- Columns: the caption-less (hidden) columns come first with ord <= 0 and feed
+  the grid's key columns; the shown columns are numbered from 1. A column the
+  window computes has "truth-" in its efname and is never selected; the figures
+  it reads are selected under the names it reads (jhsl/jhje, xssl/xsje,
+  kcsl/kcje, dbsl/dbje, xsml, lsprice/jhprice).
+- Conditions run in stored order. A row with a qstring is a fixed piece of SQL
+  (joins, the where part, the audited-documents filter); it carries a negative
+  ord and no caption, so it never shows in the panel. Shown conditions are
+  numbered from 1. A piece of SQL that holds an "or" keeps it inside brackets,
+  so the user scopes that follow with "and" apply to the whole statement.
+- The statement never holds the word "where" before its real where part, except
+  in the two document lists whose shared columns use subqueries: there the first
+  condition opens the where part before any condition that depends on it.
+
+Run from the repository root:  python3 tools/gen_seed_readset_reports.py
+"""
+import os
+
+COLUMNS = ["rname", "setname", "ord", "etname", "efname", "cfname", "width", "ifr", "wobject", "xzname",
+           "def", "content", "qstring"]
+
+AUDITED = "maincheck.ifcheck='true' and maincheck.ifrollback='false'"
+LINES = "detailcheck.checkid=maincheck.id and goods.id=detailcheck.goodsid"
+SALE_STORE = "store.id=ifnull(nullif(maincheck.chstoreid,0),maincheck.jhstoreid)"
+PURCHASE_STORE = "store.id=ifnull(nullif(maincheck.jhstoreid,0),maincheck.chstoreid)"
+SALE_TYPES = "maincheck.djtype in ('零售单','批发单','销售退货单','借转销售单')"
+STOCK_JOIN = "storegoods.goodsid=goods.id and store.id=storegoods.storeid"
+
+
+# ---- columns
+
+
+def col(cf, ef, width=70):
+    return dict(cfname=cf, efname=ef, width=width)
+
+
+def key(ef):
+    return dict(cfname="", efname=ef, width=0)
+
+
+def computed(cf, name, width=60):
+    return dict(cfname=cf, efname="truth-" + name, width=width)
+
+
+GOODS_COLS = [col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 160),
+              col("商品类别", "goods.class", 110), col("单位", "goods.unit", 40)]
+
+SALES_FIGS = [col("销售数量", "sum(detailcheck.number) as xssl", 60),
+              col("销售金额", "sum(detailcheck.je) as xsje", 80),
+              computed("销售均价", "xsjj", 60),
+              col("税额", "sum(detailcheck.tax) as tax", 60),
+              col("不含税金额", "sum(detailcheck.untaxje) as untaxje", 80),
+              col("销售成本", "sum(detailcheck.je-detailcheck.ml) as xscb", 80),
+              col("销售毛利", "sum(detailcheck.ml) as xsml", 80),
+              computed("毛利率(%)", "mll", 60),
+              computed("销售比重", "xsbz", 60),
+              computed("毛利比重", "mlbz", 60)]
+# the rankings sort the staged result by ml as well as xssl and xsje
+RANK_KEY = key("sum(detailcheck.ml) as ml")
+
+STOCK_FIGS = [col("库存数量", "sum(storegoods.kcnumber) as kcsl", 60),
+              computed("成本均价", "cbjj", 60),
+              col("库存金额", "sum(storegoods.kcmoney) as kcje", 80)]
+
+LENS_POWERS = [col("球镜", "goods.qgd", 45), col("柱镜", "goods.sgd", 45)]
+
+
+# ---- conditions
+
+
+def cond(cf, ef, xz="", width=90, et="", default=""):
+    return dict(cfname=cf, efname=ef, wobject="edit", xzname=xz, width=width, etname=et, default=default)
+
+
+def box(cf, ef, value, ticked=True, width=70):
+    return dict(cfname=cf, efname=ef, wobject="checkbox", xzname="", width=width,
+                etname="true" if ticked else "false", default="上一次的值", content=value)
+
+
+def radio(cf, width=45):
+    return dict(cfname=cf, efname="goods.jplx", wobject="radiobutton", xzname="", width=width,
+                etname="true" if cf == "-/-" else "false", default="上一次的值", content=cf)
+
+
+def sql(text):
+    return dict(qstring=text)
+
+
+FROM_DATE = cond("起始日期", "maincheck.rq", "日期选择", 80, default="上一次的值")
+TO_DATE = cond("终止日期", "maincheck.rq", "日期选择", 80, default="当前日期")
+DATES = [FROM_DATE, TO_DATE]
+GOODS_NO = cond("商品编号", "goods.number", "商品选择")
+GOODS_NAME = cond("商品全名", "goods.name", "商品选择", 130)
+BRAND = cond("品名", "goods.pm", "品名选择")
+GOODS_CLASS = cond("商品类别", "goods.class", "商品类别", 120)
+GHS = cond("供货商", "goods.ghs", "供货商选择", 120)
+GOODS_CONDS = [GOODS_NO, GOODS_NAME, BRAND, GOODS_CLASS, GHS]
+STORE = cond("分店仓库", "store.name", "分店仓库选择")
+AGENT = cond("经手人", "name,maincheck.agentid,id", "员工选择", 70, "employee")
+PARTNER = cond("往来单位", "name,maincheck.customerid,id", "往来客商选择", 130, "customer")
+SUPPLIER = cond("供货商", "name,maincheck.customerid,id", "供货商选择", 130, "customer")
+LENS_CONDS = [cond("品名", "goods.pm", "品名选择"), cond("折射率", "goods.zsl", "折射率选择", 60),
+              cond("膜层情况", "goods.mcqk", "膜层情况选择", 80)]
+CONTACT_CONDS = [cond("品名", "goods.pm", "品名选择"), cond("含水量", "goods.hsl", "含水量选择", 60),
+                 cond("弧度", "goods.hd", "弧度选择", 60)]
+SIGNS = [radio("+/+"), radio("+/-"), radio("-/+"), radio("-/-")]
+NO_ZERO_STOCK = box("不显示库存为零的商品", "storegoods.kcnumber", "0", ticked=False, width=150)
+
+
+def type_boxes(*types):
+    return [box(t, "maincheck.djtype", t, width=15 * len(t) + 20) for t in types]
+
+
+SALE_BOXES = type_boxes("零售单", "批发单", "销售退货单", "借转销售单")
+PURCHASE_BOXES = type_boxes("进货单", "进货退货单")
+
+REPORTS = {}
+
+
+def report(name, tables, conds, cols, group="", order=""):
+    REPORTS[name] = dict(tables=tables, conds=conds, cols=cols, group=group, order=order)
+
+
+# Groups name the key alone: the other columns of its row follow from it, and
+# the database sorts the integer key rather than the texts beside it.
+def goods_group():
+    return "group by goods.id"
+
+
+# ---- purchases
+
+PURCHASE_WHERE = sql(" where " + AUDITED + " and " + LINES + " and " + PURCHASE_STORE)
+PURCHASE_TABLES = ["maincheck", "detailcheck", "goods", "store"]
+
+report("进货查询", PURCHASE_TABLES,
+       [PURCHASE_WHERE] + DATES + GOODS_CONDS[:4] + [STORE, SUPPLIER, AGENT] + PURCHASE_BOXES,
+       [key("goods.id")] + GOODS_COLS + [col("进货数量", "sum(detailcheck.number) as jhsl", 60),
+                                         computed("平均进价", "pjjj"),
+                                         col("进货金额", "sum(detailcheck.je) as jhje", 80)],
+       goods_group(), "order by goods.number")
+
+
+def ledger(name, boxes, money_cols, partner_caption):
+    report(name, ["maincheck"],
+           [sql(" left join detailcheck on detailcheck.checkid=maincheck.id"
+                " left join goods on goods.id=detailcheck.goodsid"
+                " left join customer on customer.id=maincheck.customerid"
+                " left join employee on employee.id=maincheck.agentid"
+                " left join subject on subject.id=maincheck.subjectid"
+                " left join store on " + (SALE_STORE if name.startswith("销售") else PURCHASE_STORE)),
+            sql(" where " + AUDITED)]
+           + DATES + [cond("单据编号", "maincheck.number", "", 100), cond(partner_caption, "customer.name", "往来客商选择", 130),
+                      GOODS_NO, GOODS_NAME, STORE, cond("经手人", "employee.name", "员工选择", 70)] + boxes,
+           [key("maincheck.id"),
+            col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
+            col("单据名称", "maincheck.djtype", 70), col(partner_caption, "customer.name as khname", 120),
+            col("分店仓库", "store.name as storename", 70),
+            col("商品编号", "goods.number", 90), col("商品全名", "goods.name as spname", 140),
+            col("数量", "detailcheck.number", 50), col("价格", "detailcheck.price", 60)]
+           + money_cols
+           + [col("经手人", "employee.name as jsrname", 60), col("操作员", "maincheck.runner", 60)],
+           "", "order by maincheck.rq,maincheck.id,detailcheck.id")
+
+
+ledger("进货流水帐查询", PURCHASE_BOXES + type_boxes("付款单"),
+       [col("金额", "detailcheck.je", 70), col("成交金额", "maincheck.cjmoney", 70),
+        col("收付金额", "maincheck.sfmoney", 70),
+        col("应付金额", "(maincheck.cjmoney-maincheck.sfmoney) as yfje", 70)],
+       "客商全名")
+
+
+def lens_report(name, tables, where, conds, figure, group="group by goods.qgd,goods.sgd"):
+    report(name, tables, [where] + conds + SIGNS, LENS_POWERS + figure, group, "order by goods.qgd,goods.sgd")
+
+
+LENS = " and goods.class like '/镜片%'"
+CONTACT = " and goods.class like '/隐形眼镜%'"
+lens_report("镜片进货查询", PURCHASE_TABLES, sql(PURCHASE_WHERE["qstring"] + LENS),
+            DATES + LENS_CONDS + [STORE] + PURCHASE_BOXES, [col("进货数量", "sum(detailcheck.number) as jhsl", 60)])
+lens_report("隐形眼镜进货查询", PURCHASE_TABLES, sql(PURCHASE_WHERE["qstring"] + CONTACT),
+            DATES + CONTACT_CONDS + [STORE] + PURCHASE_BOXES, [col("进货数量", "sum(detailcheck.number) as jhsl", 60)])
+
+# ---- sales
+
+SALE_TABLES = ["maincheck", "detailcheck", "goods"]
+SALE_JOIN = " left join store on " + SALE_STORE
+SALE_WHERE = " where " + AUDITED + " and " + LINES
+
+
+def sales_where(extra="", boxed=True, join=SALE_JOIN):
+    return sql(join + SALE_WHERE + extra + ("" if boxed else " and " + SALE_TYPES))
+
+
+RANKED = "order by xsje desc"
+
+report("销售日报查询", SALE_TABLES, [sales_where(boxed=False)] + DATES + [STORE, GOODS_CLASS, AGENT],
+       [key("maincheck.rq"), col("日期", "maincheck.rq as xsrq", 80)] + [
+           c for c in SALES_FIGS if c["cfname"] in ("销售数量", "销售金额", "销售成本", "销售毛利", "毛利率(%)")],
+       "group by maincheck.rq", "order by maincheck.rq")
+# The month fold copies rq, xsnumber, xsje, xscb and xsml by name; its local
+# select gives yf, yf and the four sums, which the columns mirror.
+report("销售月报查询", SALE_TABLES, [sales_where(boxed=False)] + DATES + [STORE, GOODS_CLASS, AGENT],
+       [key("maincheck.rq"), col("月份", "substr(maincheck.rq,1,7) as yf", 70),
+        col("销售数量", "sum(detailcheck.number) as xsnumber", 70),
+        col("销售金额", "sum(detailcheck.je) as xsje", 90),
+        col("销售成本", "sum(detailcheck.je-detailcheck.ml) as xscb", 90),
+        col("销售毛利", "sum(detailcheck.ml) as xsml", 90)],
+       "group by maincheck.rq", "order by maincheck.rq")
+report("品牌销售查询", SALE_TABLES, [sales_where()] + DATES + [BRAND, GOODS_CLASS, GHS, STORE, AGENT] + SALE_BOXES,
+       [key("goods.pm as brand"), RANK_KEY, col("商品品牌", "goods.pm", 100)]
+       + [c for c in SALES_FIGS if c["cfname"] not in ("税额", "不含税金额")],
+       "group by goods.pm", RANKED)
+lens_report("镜片销售查询", SALE_TABLES, sales_where(LENS), DATES + LENS_CONDS + [STORE] + SALE_BOXES,
+            [col("销售数量", "sum(detailcheck.number) as xssl", 60)])
+lens_report("隐形眼镜销售查询", SALE_TABLES, sales_where(CONTACT), DATES + CONTACT_CONDS + [STORE] + SALE_BOXES,
+            [col("销售数量", "sum(detailcheck.number) as xssl", 60)])
+report("商品销售查询", SALE_TABLES, [sales_where()] + DATES + GOODS_CONDS + [STORE, AGENT] + SALE_BOXES,
+       [key("goods.id"), RANK_KEY] + GOODS_COLS + SALES_FIGS, goods_group(), RANKED)
+report("客户销售查询", SALE_TABLES + ["customer"],
+       [sales_where(" and customer.id=maincheck.customerid")] + DATES
+       + [cond("客户编号", "customer.number", "往来客商选择"), cond("客户全名", "customer.name", "往来客商选择", 120),
+          cond("客商类别", "customer.class", "客商类别", 120), GOODS_CLASS, STORE, AGENT] + SALE_BOXES,
+       [key("customer.id"), RANK_KEY, col("客商编号", "customer.number", 90), col("客商全名", "customer.name", 150),
+        col("客商类别", "customer.class", 100)] + SALES_FIGS,
+       "group by customer.id", RANKED)
+
+
+def employee_sales(name, idcol, boxed):
+    report(name, SALE_TABLES + ["employee"],
+           [sales_where(" and employee.id=maincheck." + idcol, boxed)] + DATES
+           + [cond("职员编号", "employee.number", "员工选择"), cond("职员名称", "employee.name", "员工选择"),
+              GOODS_CLASS, STORE] + (SALE_BOXES if boxed else []),
+           [key("employee.id"), RANK_KEY, col("职员编号", "employee.number", 80), col("职员名称", "employee.name", 90)]
+           + SALES_FIGS,
+           "group by employee.id", RANKED)
+
+
+employee_sales("职员销售查询", "agentid", True)
+report("仓库销售查询", SALE_TABLES + ["store"], [sales_where(" and " + SALE_STORE, join="")] + DATES
+       + [STORE, GOODS_CLASS, AGENT] + SALE_BOXES,
+       [key("store.id"), RANK_KEY, col("仓库编号", "store.number", 70), col("仓库名称", "store.name", 100)] + SALES_FIGS,
+       "group by store.id", RANKED)
+report("供货商销售查询", SALE_TABLES, [sales_where(boxed=False)] + DATES + [GHS, BRAND, GOODS_CLASS, STORE, AGENT],
+       [key("goods.ghs as supplier"), RANK_KEY, col("供货商", "goods.ghs", 150)] + SALES_FIGS,
+       "group by goods.ghs", RANKED)
+employee_sales("验光师销售查询", "ygsid", False)
+employee_sales("配镜师销售查询", "pjsid", False)
+employee_sales("加工师销售查询", "jgsid", False)
+employee_sales("检验员销售查询", "jyyid", False)
+
+ledger("销售流水帐查询", SALE_BOXES + type_boxes("收款单"),
+       [col("零售价", "detailcheck.lsj", 60), col("折扣", "detailcheck.zk", 45),
+        col("金额", "detailcheck.je", 70), col("成交金额", "maincheck.cjmoney", 70),
+        col("收付金额", "maincheck.sfmoney", 70),
+        col("应收金额", "(maincheck.cjmoney-maincheck.sfmoney) as ysje", 70),
+        col("收款帐户", "subject.name as zhname", 80)],
+       "往来单位")
+report("销售成本查询", ["maincheck", "detailcheck"],
+       [sql(" left join customer on customer.id=maincheck.customerid left join store on " + SALE_STORE
+            + " where " + AUDITED + " and detailcheck.checkid=maincheck.id")] + DATES
+       + [cond("单据编号", "maincheck.number", "", 100), cond("往来单位", "customer.name", "往来客商选择", 130), STORE, AGENT]
+       + SALE_BOXES,
+       [key("maincheck.id"), col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
+        col("单据名称", "maincheck.djtype", 70), col("往来单位", "customer.name", 120),
+        col("分店仓库", "store.name", 70),
+        col("销售金额", "sum(detailcheck.je) as xsje", 80), col("成交金额", "maincheck.cjmoney", 80),
+        col("实收金额", "maincheck.sfmoney", 80),
+        col("销售成本", "sum(detailcheck.je-detailcheck.ml) as xscb", 80),
+        col("销售毛利", "sum(detailcheck.ml) as xsml", 80), computed("毛利率(%)", "mll")],
+       "group by maincheck.id",
+       "order by maincheck.rq,maincheck.id")
+
+# ---- stock
+
+STOCK_TABLES = ["goods", "storegoods", "store"]
+STOCK_WHERE = sql(" where " + STOCK_JOIN)
+
+# The price basis of 库存查询 reads the purchase, retail, wholesale and
+# transfer prices from the hidden columns 1 to 4.
+report("库存查询", STOCK_TABLES, [STOCK_WHERE] + GOODS_CONDS + [STORE, NO_ZERO_STOCK],
+       [key("goods.id"), key("goods.jhprice"), key("goods.lsprice"), key("goods.price2"), key("goods.dbprice")]
+       + GOODS_COLS + STOCK_FIGS,
+       goods_group(), "order by goods.name")
+report("库存盘点", STOCK_TABLES, [STOCK_WHERE, STORE] + [GOODS_NO, GOODS_NAME, BRAND, GOODS_CLASS]
+       + [box("已盘点", "storegoods.ifcheck", "√"), box("未盘点", "storegoods.ifcheck", " "), NO_ZERO_STOCK],
+       [key("storegoods.id"), key("storegoods.storeid"), key("storegoods.goodsid"), key("storegoods.pdmoney")]
+       + GOODS_COLS + [col("库存数量", "storegoods.kcnumber", 60), col("盘点数量", "storegoods.pdnumber", 60),
+                       col("实际数量", "storegoods.reallynumber", 60), col("已盘点", "storegoods.ifcheck", 50)],
+       "", "order by goods.name")
+report("品牌库存查询", STOCK_TABLES, [STOCK_WHERE, BRAND, GOODS_CLASS, GHS, STORE, NO_ZERO_STOCK],
+       [key("goods.pm as brand"), col("商品品牌", "goods.pm", 120)] + STOCK_FIGS,
+       "group by goods.pm", "order by goods.pm")
+report("商品批号跟踪查询", ["maincheck", "detailcheck", "goods", "store"],
+       [sql(" where " + AUDITED + " and " + LINES
+            + " and store.id in (maincheck.jhstoreid,maincheck.chstoreid) and ifnull(detailcheck.spph,'')<>''")]
+       + DATES + [cond("批号", "detailcheck.spph", "", 90), GOODS_NO, GOODS_NAME, STORE,
+                  cond("到期天数大于", "goods.spxq", "", 50), cond("到期天数小于", "goods.spxq", "", 50)],
+       [key("detailcheck.id"), key("maincheck.jhstoreid"), key("maincheck.chstoreid"), key("store.id as storeid"),
+        col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
+        col("单据名称", "maincheck.djtype", 70), col("分店仓库", "store.name", 70)]
+       + GOODS_COLS[:2] + [col("批号", "detailcheck.spph", 80), col("效期", "detailcheck.spxq", 80),
+                           col("入库数量", "detailcheck.rknumber", 60), col("出库数量", "detailcheck.cknumber", 60)],
+       "", "order by maincheck.rq,maincheck.id,detailcheck.id")
+report("镜架库存查询", STOCK_TABLES, [sql(STOCK_WHERE["qstring"] + " and goods.class like '/镜架%'"),
+                                   cond("品名", "goods.pm", "品名选择"), STORE],
+       [col("型号", "goods.xh", 80), col("颜色", "goods.color", 60), col("库存数量", "sum(storegoods.kcnumber) as kcnumber", 60)],
+       "group by goods.xh,goods.color", "")
+lens_report("镜片库存查询", STOCK_TABLES, sql(STOCK_WHERE["qstring"] + LENS), LENS_CONDS + [STORE],
+            [col("库存数量", "sum(storegoods.kcnumber) as kcnumber", 60)])
+lens_report("隐形眼镜库存查询", STOCK_TABLES, sql(STOCK_WHERE["qstring"] + CONTACT), CONTACT_CONDS + [STORE],
+            [col("库存数量", "sum(storegoods.kcnumber) as kcnumber", 60)])
+# The alarms replace the select list by their own; the columns mirror it.
+report("库存上限报警", STOCK_TABLES, [STOCK_WHERE, STORE, GOODS_NO, GOODS_NAME, GOODS_CLASS],
+       [key("goods.id"), col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 160),
+        col("库存数量", "storegoods.kcnumber", 60), col("库存上限", "goods.uplimit", 60),
+        col("超出数量", "storegoods.kcnumber-goods.uplimit as tznumber", 60)],
+       "", "order by goods.name")
+report("库存下限报警", STOCK_TABLES, [STOCK_WHERE, STORE, GOODS_NO, GOODS_NAME, GOODS_CLASS],
+       [key("goods.id"), col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 160),
+        col("库存数量", "storegoods.kcnumber", 60), col("库存下限", "goods.downlimit", 60),
+        col("库存上限", "goods.uplimit", 60), col("需补数量", "goods.uplimit-storegoods.kcnumber as tznumber", 60)],
+       "", "order by goods.name")
+report("全部仓库上下限设置", STOCK_TABLES, [STOCK_WHERE, STORE, GOODS_NO, GOODS_NAME, GOODS_CLASS],
+       [key("storegoods.id"), key("storegoods.storeid"), key("storegoods.goodsid"),
+        col("分店仓库", "store.name", 80)] + GOODS_COLS
+       + [col("库存数量", "storegoods.kcnumber", 60), col("库存上限", "storegoods.uplimit", 60),
+          col("库存下限", "storegoods.downlimit", 60)],
+       "", "order by store.name,goods.number")
+report("成本异常报警", STOCK_TABLES,
+       [sql(" where " + STOCK_JOIN + " and ((storegoods.kcnumber<>0 and storegoods.kcmoney=0)"
+            " or (storegoods.kcnumber=0 and storegoods.kcmoney<>0) or storegoods.kcmoney<0)"),
+        STORE, GOODS_NO, GOODS_NAME, GOODS_CLASS],
+       [key("storegoods.id"), key("storegoods.storeid"), key("storegoods.goodsid"), key("goods.jhprice"),
+        col("分店仓库", "store.name", 80)] + GOODS_COLS
+       + [col("库存数量", "storegoods.kcnumber", 60), col("库存金额", "storegoods.kcmoney", 80),
+          col("异常情况", "(case when storegoods.kcmoney<0 then '金额为负' when storegoods.kcnumber=0 "
+                      "then '有金额无库存' else '有库存无金额' end) as ycqk", 90)],
+       "", "order by store.name,goods.number")
+
+# ---- other stock movements and loans: one row per goods
+
+
+def goods_moves(name, types, store, figs, conds=None):
+    where = " where " + AUDITED + " and " + LINES
+    if len(types) == 1:
+        where += " and maincheck.djtype='" + types[0] + "'"
+    else:
+        where += " and maincheck.djtype in (" + ",".join("'" + t + "'" for t in types) + ")"
+    tables = ["maincheck", "detailcheck", "goods"]
+    if store:
+        tables.append("store")
+        where += " and store.id=maincheck." + store
+        place = [STORE]
+    else:
+        place = []
+    report(name, tables, [sql(where)] + DATES + (conds or []) + GOODS_CONDS[:4] + place + [AGENT],
+           [key("goods.id")] + GOODS_COLS + figs, goods_group(), "order by goods.number")
+
+
+def figs(*pairs):
+    return [col(cf, ef, 70) if not ef.startswith("truth-") else computed(cf, ef[6:]) for cf, ef in pairs]
+
+
+goods_moves("报损查询", ["报损单"], "chstoreid",
+            figs(("报损数量", "sum(detailcheck.number) as bssl"), ("报损金额", "sum(detailcheck.je) as bsje")))
+goods_moves("报溢查询", ["报溢单"], "jhstoreid",
+            figs(("报溢数量", "sum(detailcheck.number) as bysl"), ("报溢金额", "sum(detailcheck.je) as byje")))
+goods_moves("赠送查询", ["赠送单"], "chstoreid",
+            figs(("赠送数量", "sum(detailcheck.number) as zssl"), ("赠送金额", "sum(detailcheck.ckmoney) as zsje")),
+            [PARTNER])
+goods_moves("获赠查询", ["获赠单"], "jhstoreid",
+            figs(("获赠数量", "sum(detailcheck.number) as hzsl"), ("获赠金额", "sum(detailcheck.rkmoney) as hzje")),
+            [PARTNER])
+TRANSFER_STORES = [cond("发货仓库", "name,maincheck.chstoreid,id", "分店仓库选择", 90, "store"),
+                   cond("收货仓库", "name,maincheck.jhstoreid,id", "分店仓库选择", 90, "store")]
+goods_moves("同价调拨查询", ["同价调拨单"], "",
+            figs(("调拨数量", "sum(detailcheck.number) as dbsl"), ("调拨均价", "truth-dbjj"),
+                 ("调拨金额", "sum(detailcheck.ckmoney) as dbje")), TRANSFER_STORES)
+goods_moves("变价调拨查询", ["变价调拨单"], "",
+            figs(("调拨数量", "sum(detailcheck.number) as dbsl"), ("出库金额", "sum(detailcheck.ckmoney) as ckje"),
+                 ("调拨均价", "truth-dbjj"), ("调拨金额", "sum(detailcheck.je) as dbje"),
+                 ("调拨毛利", "sum(detailcheck.ml) as dbml")), TRANSFER_STORES)
+goods_moves("商品调价查询", ["商品调价单"], "jhstoreid",
+            figs(("调价数量", "sum(detailcheck.number) as tjsl"), ("调价金额", "sum(detailcheck.je) as tjje")))
+goods_moves("拆装/生产查询", ["拆装/生产单"], "",
+            figs(("入库数量", "sum(detailcheck.rknumber) as rksl"), ("入库金额", "sum(detailcheck.rkmoney) as rkje"),
+                 ("出库数量", "sum(detailcheck.cknumber) as cksl"), ("出库金额", "sum(detailcheck.ckmoney) as ckje")),
+            [cond("原料仓库", "name,maincheck.chstoreid,id", "分店仓库选择", 90, "store"),
+             cond("成品仓库", "name,maincheck.jhstoreid,id", "分店仓库选择", 90, "store")])
+
+report("调拨流水帐查询", ["maincheck", "detailcheck", "goods"],
+       [sql(" left join employee on employee.id=maincheck.agentid where " + AUDITED + " and " + LINES)]
+       + DATES + TRANSFER_STORES + [GOODS_NO, GOODS_NAME, AGENT] + type_boxes("同价调拨单", "变价调拨单"),
+       [key("maincheck.id"), col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
+        col("单据名称", "maincheck.djtype", 70),
+        col("发货仓库", "maincheck.chstoreid", 70), col("收货仓库", "maincheck.jhstoreid", 70)]
+       + GOODS_COLS[:2] + [col("数量", "detailcheck.number", 50), col("价格", "detailcheck.price", 60),
+                           col("金额", "detailcheck.je", 70), col("出库金额", "detailcheck.ckmoney", 70),
+                           col("经手人", "employee.name as jsrname", 60)],
+       "", "order by maincheck.rq,maincheck.id,detailcheck.id")
+report("加工检测记录查询", ["maincheck"],
+       [sql(" left join maincheck pjd on pjd.id=maincheck.pjdid"
+            " left join employee jgs on jgs.id=maincheck.jgsid left join employee jyy on jyy.id=maincheck.jyyid"
+            " where " + AUDITED + " and maincheck.djtype='加工检测单'")]
+       + DATES + [cond("单据编号", "maincheck.number", "", 100), cond("配镜单号", "pjd.number", "", 100),
+                  cond("加工师", "name,maincheck.jgsid,id", "员工选择", 70, "employee"),
+                  cond("检验员", "name,maincheck.jyyid,id", "员工选择", 70, "employee")],
+       [key("maincheck.id"), col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
+        col("配镜单号", "pjd.number as pjdh", 100), col("加工师", "jgs.name as jgsname", 60),
+        col("检验员", "jyy.name as jyyname", 60), col("镜架", "maincheck.jj", 120), col("镜片", "maincheck.jp", 120),
+        col("说明", "maincheck.description", 150)],
+       "", "order by maincheck.rq,maincheck.id")
+
+
+def open_loans(name, side, caption):
+    report(name, ["goodsinout", "customer", "goods"],
+           [sql(" where customer.id=goodsinout.customerid and goods.id=goodsinout.goodsid and goodsinout."
+                + side + "number<>0"),
+            cond("客商全名", "customer.name", "往来客商选择", 130), GOODS_NO, GOODS_NAME, BRAND, GOODS_CLASS],
+           [key("goodsinout.goodsid"), key("goodsinout.customerid"),
+            col("客商全名", "customer.name as khname", 150), col("商品编号", "goods.number", 90),
+            col("商品全名", "goods.name", 160), col("商品品牌", "goods.pm", 90),
+            col(caption + "数量", "goodsinout." + side + "number", 60),
+            col(caption + "金额", "goodsinout." + side + "money", 80)],
+           "", "order by customer.name,goods.name")
+
+
+open_loans("借进商品查询", "jj", "借进")
+open_loans("借出商品查询", "jc", "借出")
+goods_moves("借进查询", ["借进单"], "jhstoreid",
+            figs(("借进数量", "sum(detailcheck.number) as jjsl"), ("借进金额", "sum(detailcheck.rkmoney) as jjje")),
+            [PARTNER])
+goods_moves("借进还出查询", ["借进还出单"], "chstoreid",
+            figs(("还出数量", "sum(detailcheck.number) as hcsl"), ("还出金额", "sum(detailcheck.ckmoney) as hcje")),
+            [PARTNER])
+goods_moves("借进转进货查询", ["借进转进货单"], "",
+            figs(("进货数量", "sum(detailcheck.number) as jhsl"), ("平均进价", "truth-pjjj"),
+                 ("进货金额", "sum(detailcheck.je) as jhje")), [PARTNER])
+goods_moves("借出查询", ["借出单"], "chstoreid",
+            figs(("借出数量", "sum(detailcheck.number) as jcsl"), ("借出金额", "sum(detailcheck.ckmoney) as jcje")),
+            [PARTNER])
+goods_moves("借出还回查询", ["借出还回单"], "jhstoreid",
+            figs(("还回数量", "sum(detailcheck.number) as hhsl"), ("还回金额", "sum(detailcheck.rkmoney) as hhje")),
+            [PARTNER])
+goods_moves("借转销售查询", ["借转销售单"], "",
+            figs(("销售数量", "sum(detailcheck.number) as xssl"), ("销售均价", "truth-xsjj"),
+                 ("销售金额", "sum(detailcheck.je) as xsje")), [PARTNER])
+
+# ---- orders and documents
+
+
+def order_stats(name, types, store, delivered, outstanding, partner_xz):
+    kinds = " and maincheck.djtype in (" + ",".join("'" + t + "'" for t in types) + ")"
+    report(name, ["maincheck", "detailcheck", "goods", "customer"],
+           [sql(" where " + AUDITED + kinds + " and " + LINES + " and customer.id=maincheck.customerid"
+                " and detailcheck.number>ifnull(detailcheck.sfnumberhj,0)")]
+           + DATES + [cond("客商全名", "customer.name", partner_xz, 130), GOODS_NO, GOODS_NAME,
+                      cond("分店仓库", "name,maincheck." + store + ",id", "分店仓库选择", 90, "store"),
+                      cond("订单编号", "maincheck.number", "", 100)],
+           [key("detailcheck.id"), key("maincheck.customerid"), key("detailcheck.goodsid"), key("goods.price2"),
+            col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 160),
+            col("客商全名", "customer.name as khname", 150), col("订单编号", "maincheck.number", 100),
+            col("订货日期", "maincheck.rq", 80), col("订货数量", "detailcheck.number", 60),
+            col(delivered, "detailcheck.sfnumberhj", 60),
+            col(outstanding[0], "(detailcheck.number-ifnull(detailcheck.sfnumberhj,0)) as " + outstanding[1], 70),
+            col("价格", "detailcheck.price", 60)],
+           "", "order by customer.name")
+
+
+order_stats("进货订单统计", ["进货订单"], "jhstoreid", "到货数量", ("未到货数量", "wdhsl"), "供货商选择")
+order_stats("销售订单统计", ["销售订单", "零售订单"], "chstoreid", "给货数量", ("未给货数量", "wghsl"), "往来客商选择")
+
+
+def lens_orders(name, types, outstanding):
+    kinds = " and maincheck.djtype in (" + ",".join("'" + t + "'" for t in types) + ")"
+    lens_report(name, ["maincheck", "detailcheck", "goods"],
+                sql(" where " + AUDITED + kinds + " and " + LINES + LENS),
+                DATES + LENS_CONDS + [PARTNER],
+                [col("订货数量", "sum(detailcheck.number) as dhsl", 60),
+                 col(outstanding[0], "sum(detailcheck.number-ifnull(detailcheck.sfnumberhj,0)) as " + outstanding[1], 60)])
+
+
+lens_orders("镜片进货订单统计", ["进货订单"], ("未到货数量", "wshsl"))
+lens_orders("镜片销售订单统计", ["销售订单", "零售订单"], ("未给货数量", "wghsl"))
+
+# The two document lists share their tables, columns and order with the
+# document browser; only their conditions are kept here. The from list is
+# maincheck alone: the joins the conditions and the store scope need come
+# first, with the where part.
+DOC_JOIN = (" left join employee on employee.id=maincheck.agentid"
+            " left join store on " + SALE_STORE)
+DOC_CONDS = DATES + [cond("单据类型", "maincheck.djtype", "单据类型选择", 90),
+                     cond("单据编号", "maincheck.number", "", 100), PARTNER,
+                     cond("经手人", "employee.name", "员工选择", 70), STORE, cond("摘要", "maincheck.zy", "", 100)]
+REPORTS["经营历程查询"] = dict(conds=[sql(DOC_JOIN + " where maincheck.ifcheck='true'")] + DOC_CONDS
+                          + [cond("订单编号", "maincheck.ddbh", "", 100)], shared=True)
+REPORTS["业务草稿查询"] = dict(conds=[sql(DOC_JOIN + " where maincheck.ifcheck='false'")] + DOC_CONDS, shared=True)
+
+# ---- prices
+
+report("商品价格查询", ["goods"], GOODS_CONDS,
+       [key("goods.id")] + GOODS_COLS
+       + [col("零售价", "goods.lsprice", 60), col("批发价", "goods.price2", 60), col("售价3", "goods.price3", 60),
+          col("售价4", "goods.price4", 60), col("调拨价", "goods.dbprice", 60), col("最近进价", "goods.jhprice", 60),
+          col("建议零售价", "goods.jylsprice", 70), computed("进销差价", "jxcj")]
+       + [col("默认折扣", "goods.lszk", 60)]
+       + [col(level + "级会员折扣", "goods.lszk%d" % n, 80) for n, level in enumerate("一二三四五六七", start=1)],
+       "", "order by goods.number")
+
+ORDER = ["进货查询", "进货流水帐查询", "镜片进货查询", "隐形眼镜进货查询",
+         "销售日报查询", "销售月报查询", "品牌销售查询", "镜片销售查询", "隐形眼镜销售查询", "商品销售查询",
+         "客户销售查询", "职员销售查询", "仓库销售查询", "供货商销售查询", "验光师销售查询", "配镜师销售查询",
+         "加工师销售查询", "检验员销售查询", "销售流水帐查询", "销售成本查询",
+         "库存查询", "库存盘点", "品牌库存查询", "商品批号跟踪查询", "镜架库存查询", "镜片库存查询", "隐形眼镜库存查询",
+         "库存上限报警", "库存下限报警", "全部仓库上下限设置", "成本异常报警",
+         "报损查询", "报溢查询", "赠送查询", "获赠查询", "同价调拨查询", "变价调拨查询", "调拨流水帐查询", "商品调价查询",
+         "拆装/生产查询", "加工检测记录查询",
+         "借进商品查询", "借出商品查询", "借进查询", "借进还出查询", "借进转进货查询", "借出查询", "借出还回查询",
+         "借转销售查询",
+         "进货订单统计", "销售订单统计", "镜片进货订单统计", "镜片销售订单统计", "经营历程查询", "业务草稿查询",
+         "商品价格查询"]
+
+
+def row(rname, setname, ord_, **kw):
+    r = dict(rname=rname, setname=setname, ord=ord_, etname="", efname="", cfname="", width=0, ifr="true",
+             wobject="", xzname="", default="", content="", qstring="")
+    r.update(kw)
+    return r
+
+
+def rows_of(name, d):
+    out = []
+    if not d.get("shared"):
+        for t in d["tables"]:
+            out.append(row(name, "查询表名", 0, etname=t))
+    hidden_sql = 0
+    shown = 0
+    for c in d["conds"]:
+        if "qstring" in c:
+            hidden_sql -= 1
+            out.append(row(name, "查询条件", hidden_sql, qstring=c["qstring"]))
+            continue
+        shown += 1
+        out.append(row(name, "查询条件", shown, etname=c["etname"], efname=c["efname"], cfname=c["cfname"],
+                       width=c["width"], wobject=c["wobject"], xzname=c["xzname"], default=c["default"],
+                       content=c.get("content", "")))
+    if d.get("shared"):
+        return out
+    keys = [c for c in d["cols"] if not c["cfname"]]
+    shown_cols = [c for c in d["cols"] if c["cfname"]]
+    for i, c in enumerate(keys):
+        out.append(row(name, "查询结果", i - len(keys) + 1, etname=d["tables"][0], efname=c["efname"]))
+    for i, c in enumerate(shown_cols, start=1):
+        out.append(row(name, "查询结果", i, etname=d["tables"][0], efname=c["efname"], cfname=c["cfname"],
+                       width=c["width"]))
+    if d["group"]:
+        out.append(row(name, "分组", 0, qstring=d["group"]))
+    if d["order"]:
+        out.append(row(name, "排序", 0, qstring=d["order"]))
+    return out
+
+
+def text(v):
+    return str(v).replace("\\", "\\\\")
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    if sorted(ORDER) != sorted(REPORTS) or len(ORDER) != 56:
+        raise SystemExit("report list out of step")
+    lines = ["# The goods and document reports of the report window: tables, conditions, columns, group and order",
+             "# (made by tools/gen_seed_readset_reports.py; edit the script, not this file).",
+             "\t".join("def" if c == "default" else c for c in COLUMNS)]
+    for name in ORDER:
+        for r in rows_of(name, REPORTS[name]):
+            lines.append("\t".join(text(r["default" if c == "def" else c]) for c in COLUMNS))
+    path = os.path.join(root, "data", "seed", "local", "78-readset-reports.tsv")
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
