@@ -81,5 +81,6 @@ void RegisterAllWindowOpeners()
     RegisterPrintingOpeners();
     RegisterBrowserOpeners();
     RegisterDetailOpeners();
+    RegisterAdminOpeners();
     // Each area that brings its windows adds one line here.
 }

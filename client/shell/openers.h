@@ -52,3 +52,4 @@ void RegisterSmsOpeners();     // the commands of the menu 短信管理 (Usms.h)
 void RegisterBaseinfoOpeners(); // the record editor of every base kind
 void RegisterBrowserOpeners(); // the document browser
 void RegisterDetailOpeners();  // the detail window TFqdetail and the chart window TFchart
+void RegisterAdminOpeners();   // configuration, users and month end
