@@ -83,5 +83,6 @@ void RegisterAllWindowOpeners()
     RegisterBrowserOpeners();
     RegisterDetailOpeners();
     RegisterReportOpeners();
+    RegisterAdminOpeners();
     // Each area that brings its windows adds one line here.
 }

@@ -54,3 +54,4 @@ void RegisterBaseListOpeners(); // the list window of every base kind
 void RegisterBrowserOpeners(); // the document browser
 void RegisterDetailOpeners();  // the detail window TFqdetail and the chart window TFchart
 void RegisterReportOpeners();  // the report window
+void RegisterAdminOpeners();   // configuration, users and month end

@@ -642,9 +642,9 @@ TEST_F(DocumentLayouts, EveryBaseFormNamesRealColumnsChoosersAndCaptions)
     QSqlQuery kinds(db);
     ASSERT_TRUE(kinds.exec(QStringLiteral("select distinct t.wname, t.etname from writeset t join writeset f on f.wname=t.wname "
                                           "and f.setname='主表字段' where t.setname='主表名' and t.etname<>'maincheck' "
-                                          // the opening-balances lists, which no record editor shows
+                                          // the opening-balances lists and the user list, which no record editor shows
                                           "and t.wname not in ('期初库存商品录入', '期初应收应付款录入', '期初客户消费金额录入', "
-                                          "'现金银行期初录入', '固定资产期初录入', '待摊费用期初录入') order by t.wname")));
+                                          "'现金银行期初录入', '固定资产期初录入', '待摊费用期初录入', '用户信息录入') order by t.wname")));
     QMap<QString, QString> tables;
     while (kinds.next())
         tables.insert(kinds.value(0).toString(), kinds.value(1).toString());

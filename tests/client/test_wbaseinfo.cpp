@@ -107,9 +107,9 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
     QSqlQuery kinds(m_module->Dbsetdata);
     ASSERT_TRUE(kinds.exec(U("select distinct w.wname, t.etname from writeset w join writeset t on t.wname=w.wname and t.setname='主表名' "
                              "where w.setname='主表字段' and t.etname<>'maincheck' "
-                             // the opening-balances lists, which no record editor shows
+                             // the opening-balances lists and the user list, which no record editor shows
                              "and w.wname not in ('期初库存商品录入', '期初应收应付款录入', '期初客户消费金额录入', '现金银行期初录入', "
-                             "'固定资产期初录入', '待摊费用期初录入') order by w.wname")));
+                             "'固定资产期初录入', '待摊费用期初录入', '用户信息录入') order by w.wname")));
     QList<QPair<QString, QString>> all;
     while (kinds.next())
         all.append({ kinds.value(0).toString(), kinds.value(1).toString() });
