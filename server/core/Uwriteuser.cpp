@@ -128,7 +128,7 @@ QString copyqx(Session& s, const QStringList& args)
         const qint64 source = UserId(db, Arg(args, 0));
         const qint64 dest = UserId(db, Arg(args, 1));
         if (source == 0 || dest == 0)
-            return True;
+            return False; // copying from or onto someone who is no user copies nothing
         if (source == dest)
             return False; // copying a user onto itself would delete what it copies
         RecordRow from(db, QStringLiteral("userinfo"));

@@ -36,5 +36,6 @@ void RegisterAllMethods()
     RegisterWriterMethods();
     RegisterPostingMethods();
     RegisterGenerationMethods();
+    RegisterMaintenanceMethods();
     done = true;
 }

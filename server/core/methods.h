@@ -44,3 +44,4 @@ void RegisterSessionMethods();  // session methods of the remote data module
 void RegisterWriterMethods();   // record writers and small services
 void RegisterPostingMethods();  // shcheck
 void RegisterGenerationMethods(); // draft documents made by the server
+void RegisterMaintenanceMethods(); // configuration, backup, restore, older installations

@@ -86,7 +86,9 @@ TEST_F(UserWriterTest, CopyReplacesTheDestinationsGrants)
 
     EXPECT_EQ(copyqx(m_session, { QStringLiteral("甲"), QStringLiteral("甲") }), QStringLiteral("false"));
     EXPECT_EQ(Grants(a), source);
-    EXPECT_EQ(copyqx(m_session, { QStringLiteral("甲"), QStringLiteral("没有") }), QStringLiteral("true"));
+    EXPECT_EQ(copyqx(m_session, { QStringLiteral("甲"), QStringLiteral("没有") }), QStringLiteral("false"));
+    EXPECT_EQ(copyqx(m_session, { QStringLiteral("没有"), QStringLiteral("甲") }), QStringLiteral("false"));
+    EXPECT_EQ(Grants(a), source) << "nothing copied from someone who is no user";
 
     const qint64 counter = Counter(QStringLiteral("userright")).toLongLong();
     EXPECT_EQ(copyqx(m_session, { QStringLiteral("甲"), QStringLiteral("乙") }), QStringLiteral("true"));

@@ -1,0 +1,213 @@
+// drbeforedata: the business data of an older installation brought into the
+// account set, with what changed between the versions adapted. The older
+// data is a folder of Paradox tables (read into a work file first) or an
+// account-set SQLite file converted outside the system. The whole import is
+// one transaction; each guarded step runs in a savepoint of its own.
+#include "maintenance.h"
+#include "oldimport.h"
+#include "paradox.h"
+#include "tablefiles.h"
+
+#include "core/Urecord.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+enum class Copy { Sliced, Whole, Systemset, Userinfo };
+
+struct Step {
+    const char* table;
+    Copy copy;
+    bool guarded;
+};
+
+const Step kSteps[] = {
+    { "customer", Copy::Sliced, false }, // own fallback
+    { "customerbl", Copy::Whole, true },
+    { "customerbz", Copy::Whole, true },
+    { "customersw", Copy::Whole, true },
+    { "customergoods", Copy::Whole, true },
+    { "detailcheck", Copy::Sliced, false },
+    { "employee", Copy::Whole, false },
+    { "goods", Copy::Sliced, false },
+    { "goodsinout", Copy::Whole, false },
+    { "maincheck", Copy::Sliced, false },
+    { "monthtable", Copy::Whole, false },
+    { "pay", Copy::Whole, false },
+    { "store", Copy::Whole, false },
+    { "storegoods", Copy::Sliced, false },
+    { "subchange", Copy::Sliced, false },
+    { "subject", Copy::Whole, false },
+    { "submonth", Copy::Whole, false },
+    { "systemparam", Copy::Whole, false },
+    { "systemset", Copy::Systemset, false },
+    { "timebook", Copy::Whole, false },
+    { "news", Copy::Whole, true },
+    { "userinfo", Copy::Userinfo, false },
+    { "userright", Copy::Whole, false },
+    { "noteinout", Copy::Whole, true },
+    { "note", Copy::Whole, true },
+    { "cardinout", Copy::Whole, true },
+    { "card", Copy::Whole, true },
+    { "workmb", Copy::Whole, true },
+};
+
+// The statements that adapt a table after its copy.
+QStringList FollowUps(const QString& table)
+{
+    if (table == QLatin1String("customer"))
+        return { QStringLiteral("update customer set ifhf='是' where ifhf=''") };
+    if (table == QLatin1String("goods"))
+        return { QStringLiteral("update goods set ifdz='是' where ifdz=''") };
+    if (table == QLatin1String("maincheck"))
+        return { QStringLiteral("update maincheck set djtype='批发单' where djtype='销售单'"),
+                 QStringLiteral("update maincheck set skje=sfmoney where (djtype='批发单' or djtype='零售单') and skje=0") };
+    if (table == QLatin1String("storegoods"))
+        return { QStringLiteral("update storegoods set ifcheck=' ' where ifcheck=''"),
+                 QStringLiteral("update storegoods set reallynumber=0 where reallynumber is null") };
+    if (table == QLatin1String("subject"))
+        return { QStringLiteral("update subject set name='其它待摊费用',class='/资产类/待摊费用合计' where name='待摊费用'") };
+    return {};
+}
+
+// The tables the version check compares and the rights an installation of
+// the current version holds.
+const char* const kCheckedTables[] = { "note", "noteinout", "card", "cardinout", "detailcheck", "customer", "maincheck",
+                                       "pay", "goods", "news", "userinfo", "customerbz", "customersw", "workmb" };
+const char* const kCurrentRights[] = { "允许审核有超额应收款的批发单", "储值卡充值权限", "储值卡消费权限",
+                                       "红字反冲权限", "事务录入权限", "事务删除权限",
+                                       "事务查询权限", "只能查看自己录入的单据", "商品批号跟踪查询权限" };
+
+bool SameVersion(OldImport& import)
+{
+    try {
+        for (const char* table : kCheckedTables) {
+            if (!import.HasOldTable(QLatin1String(table)))
+                return false;
+            const QStringList old = import.OldColumns(QLatin1String(table));
+            for (const QString& column : import.CurrentColumns(QLatin1String(table)))
+                if (!old.contains(column))
+                    return false;
+        }
+        if (!import.HasOldTable(QStringLiteral("rightinfo")))
+            return false;
+        for (const char* right : kCurrentRights)
+            if (!import.OldHasRow(QStringLiteral("rightinfo"), QStringLiteral("name"), QString::fromUtf8(right)))
+                return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The Paradox tables of the folder that the import reads, as one work file.
+bool ReadParadoxFolder(const QString& folder, const QString& workFile)
+{
+    const QString connection = QStringLiteral("paradox-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(workFile);
+        if (!db.open()) {
+            ok = false;
+        } else {
+            try {
+                RunSql(db, QStringLiteral("PRAGMA journal_mode=OFF"));
+                RunSql(db, QStringLiteral("PRAGMA synchronous=OFF"));
+                RunSql(db, QStringLiteral("BEGIN"));
+                QStringList tables;
+                for (const Step& step : kSteps)
+                    tables << QLatin1String(step.table);
+                tables << QStringLiteral("t_blob");
+                for (const QString& table : tables) {
+                    const QString file = FindFileNoCase(folder, table + QStringLiteral(".db"));
+                    if (!file.isEmpty())
+                        CopyParadoxTable(file, db, table);
+                }
+                RunSql(db, QStringLiteral("COMMIT"));
+            } catch (const std::exception&) {
+                ok = false;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+} // namespace
+
+QString drbeforedata(Session& s, const QStringList& args)
+{
+    const QString pstring = Arg(args, 0);
+    const QString backuptype = Arg(args, 1);
+    const bool paradox = backuptype == QLatin1String("paradox");
+    if (!paradox && backuptype != QLatin1String("interbase"))
+        return QStringLiteral("false"); // "sqlserver" and anything else: nothing here reads them
+
+    ExchangeFolderLock hold;
+    QTemporaryDir work(QDir::temp().filePath(QStringLiteral("oldimport-XXXXXX")));
+    QString oldFile;
+    QString folder;
+    if (paradox) {
+        folder = pstring;
+        if (pstring.isEmpty() || !QFileInfo(pstring).isDir() || !work.isValid())
+            return QStringLiteral("false");
+        oldFile = QDir(work.path()).filePath(QStringLiteral("older.db"));
+        if (!ReadParadoxFolder(folder, oldFile))
+            return QStringLiteral("false");
+    } else {
+        if (!QFileInfo(pstring).isFile())
+            return QStringLiteral("false");
+        oldFile = pstring;
+        folder = QFileInfo(pstring).absolutePath();
+    }
+
+    try {
+        OldImport import(s.db, oldFile, folder, paradox);
+        if (!paradox && SameVersion(import))
+            return QStringLiteral("相同版本");
+        WriteTransaction tx(s.db);
+        for (const Step& step : kSteps) {
+            const QString table = QLatin1String(step.table);
+            if (table == QLatin1String("customer")) {
+                import.CopyCustomers();
+                continue;
+            }
+            auto run = [&] {
+                switch (step.copy) {
+                case Copy::Sliced:
+                case Copy::Whole:
+                    import.CopyTable(table, step.copy == Copy::Sliced);
+                    break;
+                case Copy::Systemset:
+                    import.CopySystemset();
+                    break;
+                case Copy::Userinfo:
+                    import.CopyUsers();
+                    break;
+                }
+                for (const QString& sql : FollowUps(table))
+                    RunSql(s.db, sql);
+                if (table == QLatin1String("goods"))
+                    import.FillSpelling(QStringLiteral("goods"));
+            };
+            if (step.guarded)
+                import.Guarded(table, run);
+            else
+                run();
+        }
+        import.CopyTrees();
+        import.RaiseCounters();
+        tx.Commit();
+        return QStringLiteral("true");
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+}

@@ -1,0 +1,219 @@
+// restore: an account set replaced from a backup on the server machine: an
+// account-set file, a ".bck" archive holding one, or the table files that
+// backup writes (a folder or a ".bck" of them). Every source is checked
+// before anything is written; the tables are replaced in one transaction.
+#include "maintenance.h"
+#include "tablefiles.h"
+
+#include "backupfile.h"
+#include "core/Urecord.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+QString Ident(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Column names of schema.table in order, lower case; the key columns apart.
+struct TableShape {
+    QStringList columns;
+    QStringList keys;
+};
+
+TableShape ShapeOf(QSqlDatabase& db, const QString& schema, const QString& table)
+{
+    TableShape shape;
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(Ident(schema), Ident(table)));
+    while (q.next()) {
+        shape.columns << q.value(1).toString().toLower();
+        if (q.value(5).toInt() > 0)
+            shape.keys << q.value(1).toString().toLower();
+    }
+    return shape;
+}
+
+// Table names of a schema (lower case -> as spelled).
+QHash<QString, QString> TablesOf(QSqlDatabase& db, const QString& schema)
+{
+    QHash<QString, QString> tables;
+    QSqlQuery q = RunSql(db, QStringLiteral("select name from %1.sqlite_master where type='table' and name not like 'sqlite%'").arg(Ident(schema)));
+    while (q.next())
+        tables.insert(q.value(0).toString().toLower(), q.value(0).toString());
+    return tables;
+}
+
+// A source file attached read only for the time of a check or a copy.
+class Attached {
+public:
+    Attached(QSqlDatabase& db, const QString& path) : m_db(db)
+    {
+        m_alias = QStringLiteral("src_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        RunSql(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(m_alias), { SqliteFileUri(path, true) });
+    }
+    ~Attached()
+    {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("DETACH DATABASE %1").arg(m_alias));
+    }
+    const QString& Alias() const { return m_alias; }
+
+private:
+    QSqlDatabase& m_db;
+    QString m_alias;
+};
+
+// True when the attached file is sound and holds, for every wanted table,
+// that table with the current table's key columns.
+bool SoundSource(QSqlDatabase& db, const Attached& src, const QStringList& wanted)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.integrity_check").arg(src.Alias()));
+    if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
+        return false;
+    q.finish();
+    const QHash<QString, QString> tables = TablesOf(db, src.Alias());
+    for (const QString& table : wanted) {
+        if (!tables.contains(table.toLower()))
+            return false;
+        const TableShape current = ShapeOf(db, QStringLiteral("main"), table);
+        const TableShape source = ShapeOf(db, src.Alias(), tables.value(table.toLower()));
+        for (const QString& key : current.keys)
+            if (!source.columns.contains(key))
+                return false;
+    }
+    return true;
+}
+
+void CopyTable(QSqlDatabase& db, const QString& schema, const QString& table)
+{
+    const TableShape current = ShapeOf(db, QStringLiteral("main"), table);
+    const TableShape source = ShapeOf(db, schema, table);
+    QStringList common;
+    for (const QString& column : current.columns)
+        if (source.columns.contains(column))
+            common << Ident(column);
+    RunSql(db, QStringLiteral("DELETE FROM main.%1").arg(Ident(table)));
+    RunSql(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1").arg(Ident(table), common.join(QLatin1Char(',')), schema));
+}
+
+// The .db files of a folder.
+QStringList DbFiles(const QString& folder)
+{
+    QStringList files;
+    const QFileInfoList list = QDir(folder).entryInfoList(QDir::Files);
+    for (const QFileInfo& info : list)
+        if (info.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0)
+            files << info.absoluteFilePath();
+    return files;
+}
+
+bool IsArchive(const QString& path)
+{
+    return QFileInfo(path).isFile() && !TBackupFile::ArchiveEntries(path).isEmpty();
+}
+
+} // namespace
+
+QString restore(Session& s, const QStringList& args)
+{
+    const QString path = Arg(args, 0);
+    QSqlDatabase& db = s.db;
+    ExchangeFolderLock hold;
+    QTemporaryDir staging(QDir(ExchangeFolder(QStringLiteral("intemp"))).exists()
+                              ? QDir(ExchangeFolder(QStringLiteral("intemp"))).filePath(QStringLiteral(".restore-XXXXXX"))
+                              : QDir::temp().filePath(QStringLiteral("restore-XXXXXX")));
+    try {
+        if (path.isEmpty() || !QFileInfo::exists(path) || !staging.isValid())
+            return QStringLiteral("false");
+        QStringList files;
+        bool fromFolder = false;
+        if (QFileInfo(path).isDir()) {
+            files = DbFiles(path);
+            fromFolder = true;
+        } else if (IsArchive(path)) {
+            TBackupFile archive;
+            if (!archive.UnpackArchive(path, staging.path()))
+                return QStringLiteral("false");
+            files = DbFiles(staging.path());
+            fromFolder = true;
+        } else {
+            files << path;
+        }
+        const QHash<QString, QString> business = TablesOf(db, QStringLiteral("main"));
+        const QStringList allTables = business.values();
+
+        // An account-set file: one that holds every business table.
+        QString setFile;
+        for (const QString& file : files) {
+            Attached src(db, file);
+            if (SoundSource(db, src, allTables)) {
+                setFile = file;
+                break;
+            }
+        }
+        QString stagedSet;
+        QStringList restored;
+        if (!setFile.isEmpty()) {
+            stagedSet = setFile;
+            restored = allTables;
+        } else if (fromFolder) {
+            // Table files: each file named after a business table holds
+            // that table; they are gathered into one file so the copy can
+            // run in one transaction.
+            stagedSet = QDir(staging.path()).filePath(QStringLiteral(".tables.db"));
+            const QString alias = QStringLiteral("stage_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            RunSql(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { SqliteFileUri(stagedSet, false) });
+            bool ok = true;
+            try {
+                RunSql(db, QStringLiteral("PRAGMA %1.journal_mode=OFF").arg(alias));
+                RunSql(db, QStringLiteral("PRAGMA %1.synchronous=OFF").arg(alias));
+                for (const QString& file : files) {
+                    const QString table = business.value(QFileInfo(file).completeBaseName().toLower());
+                    if (table.isEmpty())
+                        continue;
+                    Attached src(db, file);
+                    if (!SoundSource(db, src, { table })) {
+                        ok = false;
+                        break;
+                    }
+                    const QString spelled = TablesOf(db, src.Alias()).value(table.toLower());
+                    RunSql(db, CopyTableSql(db, src.Alias(), spelled, alias, table));
+                    RunSql(db, QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %3.%4").arg(alias, Ident(table), src.Alias(), Ident(spelled)));
+                    restored << table;
+                }
+            } catch (...) {
+                ok = false;
+            }
+            QSqlQuery detach(db);
+            detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+            if (!ok || restored.isEmpty())
+                return QStringLiteral("false");
+        } else {
+            return QStringLiteral("false");
+        }
+
+        Attached src(db, stagedSet);
+        const QHash<QString, QString> sourceTables = TablesOf(db, src.Alias());
+        WriteTransaction tx(db);
+        for (const QString& table : restored) {
+            if (!sourceTables.contains(table.toLower()))
+                continue;
+            CopyTable(db, src.Alias(), table);
+        }
+        tx.Commit();
+        return QStringLiteral("true");
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+}

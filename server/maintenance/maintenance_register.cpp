@@ -1,0 +1,10 @@
+#include "maintenance.h"
+
+void RegisterMaintenanceMethods()
+{
+    RegisterMethod(QStringLiteral("xtpz"), xtpz);
+    RegisterMethod(QStringLiteral("dckqdata"), dckqdata);
+    RegisterMethod(QStringLiteral("backup"), backup);
+    RegisterMethod(QStringLiteral("restore"), restore);
+    RegisterMethod(QStringLiteral("drbeforedata"), drbeforedata);
+}

@@ -1,0 +1,123 @@
+#include "tablefiles.h"
+
+#include "core/Urecord.h"
+#include "datadir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+QMutex g_exchangeFolders;
+
+QString Ident(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+} // namespace
+
+QString ExchangeFolder(const QString& name)
+{
+    return QDir::cleanPath(QDir(DataDir()).absoluteFilePath(QStringLiteral("../") + name));
+}
+
+bool FolderWritable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return false;
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".probe-XXXXXX")));
+    return probe.open();
+}
+
+ExchangeFolderLock::ExchangeFolderLock() { g_exchangeFolders.lock(); }
+ExchangeFolderLock::~ExchangeFolderLock() { g_exchangeFolders.unlock(); }
+
+QString TableFileName(const QString& table) { return table.toLower() + QStringLiteral(".db"); }
+
+QString SqliteFileUri(const QString& path, bool readOnly)
+{
+    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    if (readOnly)
+        uri += QStringLiteral("?mode=ro");
+    return uri;
+}
+
+QString CopyTableSql(QSqlDatabase& db, const QString& schema, const QString& table, const QString& targetSchema,
+                     const QString& targetName)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(Ident(schema), Ident(table)));
+    QStringList columns;
+    QStringList keys;
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        QString column = Ident(name);
+        if (!q.value(2).toString().isEmpty())
+            column += QLatin1Char(' ') + q.value(2).toString();
+        if (q.value(3).toInt() != 0)
+            column += QStringLiteral(" NOT NULL");
+        if (!q.isNull(4))
+            column += QStringLiteral(" DEFAULT ") + q.value(4).toString();
+        columns << column;
+        if (q.value(5).toInt() > 0)
+            keys << Ident(name);
+    }
+    if (columns.isEmpty())
+        throw RecordError(QStringLiteral("没有表：%1").arg(table));
+    if (!keys.isEmpty())
+        columns << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QLatin1Char(',')));
+    return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(Ident(targetSchema), Ident(targetName), columns.join(QLatin1Char(',')));
+}
+
+void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folder, const QString& where,
+                    const QVariantList& binds)
+{
+    const QString target = QDir(folder).filePath(TableFileName(table));
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
+    const QString alias = QStringLiteral("tf_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    bool attached = false;
+    bool inTransaction = false;
+    try {
+        RunSql(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { SqliteFileUri(part, false) });
+        attached = true;
+        RunSql(db, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(alias));
+        const QString create = CopyTableSql(db, QStringLiteral("main"), table, alias, table.toLower());
+        RunSql(db, QStringLiteral("BEGIN"));
+        inTransaction = true;
+        RunSql(db, create);
+        QString insert = QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%3").arg(alias, Ident(table.toLower()), Ident(table));
+        if (!where.isEmpty())
+            insert += QStringLiteral(" WHERE ") + where;
+        RunSql(db, insert, binds);
+        RunSql(db, QStringLiteral("COMMIT"));
+        inTransaction = false;
+        RunSql(db, QStringLiteral("DETACH DATABASE %1").arg(alias));
+        attached = false;
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            throw RecordError(QStringLiteral("不能替换文件：%1").arg(target));
+        if (!QFile::rename(part, target))
+            throw RecordError(QStringLiteral("不能写入文件：%1").arg(target));
+    } catch (...) {
+        if (inTransaction) {
+            QSqlQuery r(db);
+            r.exec(QStringLiteral("ROLLBACK"));
+        }
+        if (attached) {
+            QSqlQuery d(db);
+            d.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+        }
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        throw;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+// Table files and the exchange folders.
+//
+// A table file is one SQLite file "<table>.db" (lower case) in a folder,
+// holding one table of that name made with the business table's columns
+// (declared types, NOT NULL, defaults and the id key) and the rows selected.
+// It is written with a rollback journal under a temporary name and renamed
+// into place, so the folder holds exactly one complete file per table once
+// the writer returns.
+//
+// outtemp and intemp lie beside the data folder (DataDir()/..), are always
+// used by absolute path, and every method that uses them holds the
+// ExchangeFolderLock for its whole run: one such method at a time in the
+// process, a second caller waits.
+
+// The absolute path of an exchange folder ("outtemp", "intemp").
+QString ExchangeFolder(const QString& name);
+// True when the folder exists and a file can be made in it.
+bool FolderWritable(const QString& path);
+
+class ExchangeFolderLock {
+public:
+    ExchangeFolderLock();
+    ~ExchangeFolderLock();
+    ExchangeFolderLock(const ExchangeFolderLock&) = delete;
+    ExchangeFolderLock& operator=(const ExchangeFolderLock&) = delete;
+};
+
+// The file name of a table's file: lower case table name + ".db".
+QString TableFileName(const QString& table);
+
+// An SQLite URI for ATTACH (the connection opens URIs), read only or not.
+QString SqliteFileUri(const QString& path, bool readOnly);
+
+// The CREATE TABLE statement of schema.table's columns for a table
+// targetSchema.targetName. Throws RecordError when the table is missing.
+QString CopyTableSql(QSqlDatabase& db, const QString& schema, const QString& table, const QString& targetSchema,
+                     const QString& targetName);
+
+// Writes folder/<table>.db from the table of db's main schema with the rows
+// that match where (bound values, no "where" word; empty for all rows). An
+// existing file is replaced. db must not be inside a transaction (the file
+// is attached to it for the copy). Throws RecordError on any failure, and
+// then no part of the new file is left.
+void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folder, const QString& where = QString(),
+                    const QVariantList& binds = {});

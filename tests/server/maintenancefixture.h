@@ -1,0 +1,91 @@
+#pragma once
+// A real server whose data folder is a folder of its own inside the test's
+// temporary folder, so that outtemp and intemp beside it belong to the test.
+#include "serverfixture.h"
+
+#include "maintenance/maintenance.h"
+
+#include <QDir>
+#include <QSqlRecord>
+
+class MaintenanceFixture : public ServerFixture {
+protected:
+    void beforeStart() override
+    {
+        const QString data = m_dir.filePath(QStringLiteral("data"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        const QString oldTemplate = TemplatePath();
+        const QString oldSet = BusinessDbPath(kDb);
+        SetDataDir(data);
+        ASSERT_TRUE(QFile::rename(oldTemplate, TemplatePath()));
+        ASSERT_TRUE(QFile::rename(oldSet, BusinessDbPath(kDb)));
+        QString error;
+        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
+        QDir().mkpath(Outtemp());
+        QDir().mkpath(Intemp());
+    }
+
+    QString Outtemp() const { return m_dir.filePath(QStringLiteral("outtemp")); }
+    QString Intemp() const { return m_dir.filePath(QStringLiteral("intemp")); }
+
+    std::unique_ptr<WireClient> LoggedIn()
+    {
+        auto c = Connect();
+        c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
+        return c;
+    }
+
+    // Every row of a table of a database file as text, in key order.
+    static QString TableText(const QString& path, const QString& table, const QString& order = QStringLiteral("1"))
+    {
+        const QString name = QStringLiteral("tabletext");
+        QString out;
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            d.setDatabaseName(path);
+            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (d.open()) {
+                QSqlQuery q(d);
+                if (!q.exec(QStringLiteral("select * from \"%1\" order by %2").arg(table, order)))
+                    out = QStringLiteral("<error>");
+                while (q.next()) {
+                    QStringList cells;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        cells << (q.isNull(i) ? QStringLiteral("<null>") : q.record().fieldName(i).toLower() + QLatin1Char(':') + q.value(i).toString());
+                    out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+                }
+            } else {
+                out = QStringLiteral("<cannot open>");
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out;
+    }
+    static QString FileOne(const QString& path, const QString& sql)
+    {
+        const QString name = QStringLiteral("fileone");
+        QString out;
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            d.setDatabaseName(path);
+            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (d.open()) {
+                QSqlQuery q(d);
+                if (q.exec(sql) && q.next())
+                    out = q.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out;
+    }
+    // Every business table of the set as text.
+    static QString SetText()
+    {
+        QString out;
+        for (const QString& table : BackupTables())
+            out += table + QLatin1Char('\n') + TableText(BusinessDbPath(kDb), table);
+        return out;
+    }
+
+    static inline const QString kDb = QStringLiteral("deroziv");
+};

@@ -1,0 +1,208 @@
+// drbeforedata: an older installation's Paradox folder (made here with
+// pxlib) or an account-set file brought into the account set in one
+// transaction, with what changed between the versions adapted.
+#include "maintenancefixture.h"
+#include "paradoxwriter.h"
+
+#include "pinyin.h"
+#include "snapshot.h"
+
+namespace {
+
+using F = ParadoxField;
+
+class OldImportTest : public MaintenanceFixture {
+public:
+    QString Folder() const { return m_dir.filePath(QStringLiteral("older")); }
+    QString Path(const char* name) const { return QDir(Folder()).filePath(QString::fromUtf8(name)); }
+
+protected:
+    // An older installation: every table of the import except the guarded
+    // ones and T_BLOB; its mima file and its four tree files.
+    void MakeOlderFolder()
+    {
+        ASSERT_TRUE(QDir().mkpath(Folder()));
+        ASSERT_TRUE(WriteParadoxTable(Path("CUSTOMER.DB"),
+                                      { { "id", pxfLong }, { "name", pxfAlpha, 40 }, { "spelling", pxfAlpha, 20 }, { "ifhf", pxfAlpha, 4 },
+                                        { "use", pxfAlpha, 20 }, { "ysmoney", pxfNumber }, { "birthday", pxfDate } },
+                                      { { 1, QStringLiteral("张三"), QVariant(), QVariant(), QStringLiteral("近用"), 5.5, QStringLiteral("1970-05-06") },
+                                        { 2, QStringLiteral("李四"), QStringLiteral("ls"), QStringLiteral("否"), QVariant(), 0, QVariant() },
+                                        { 2, QStringLiteral("重复"), QStringLiteral("cf"), QStringLiteral("否"), QVariant(), 0, QVariant() },
+                                        { 0, QStringLiteral("零号"), QVariant(), QVariant(), QVariant(), 0, QVariant() } }));
+        ASSERT_TRUE(WriteParadoxTable(Path("goods.db"), { { "id", pxfLong }, { "name", pxfAlpha, 60 }, { "spelling", pxfAlpha, 20 }, { "ifdz", pxfAlpha, 4 } },
+                                      { { 1, QStringLiteral("树脂镜片"), QVariant(), QVariant() }, { 7, QStringLiteral("镜架"), QStringLiteral("jj"), QStringLiteral("否") } }));
+        ASSERT_TRUE(WriteParadoxTable(Path("maincheck.db"),
+                                      { { "id", pxfLong }, { "number", pxfAlpha, 20 }, { "djtype", pxfAlpha, 20 }, { "rq", pxfDate }, { "sfmoney", pxfNumber },
+                                        { "skje", pxfNumber }, { "use", pxfAlpha, 20 }, { "ifcheck", pxfLogical } },
+                                      { { 1, QStringLiteral("D1"), QStringLiteral("销售单"), QStringLiteral("2004-03-01"), 120, 0, QStringLiteral("远用"), true },
+                                        { 2, QStringLiteral("D2"), QStringLiteral("零售单"), QStringLiteral("2004-03-02"), 80, 0, QVariant(), false },
+                                        { 3, QStringLiteral("D3"), QStringLiteral("零售单"), QStringLiteral("2004-03-02"), 80, 50, QVariant(), true } }));
+        ASSERT_TRUE(WriteParadoxTable(Path("detailcheck.db"), { { "id", pxfLong }, { "checkid", pxfLong }, { "goodsid", pxfLong }, { "number", pxfNumber } },
+                                      { { 1, 1, 1, 2 }, { 2, 2, 7, 1 }, { 3, 3, 7, 1 } }));
+        ASSERT_TRUE(WriteParadoxTable(Path("storegoods.db"),
+                                      { { "id", pxfLong }, { "storeid", pxfLong }, { "goodsid", pxfLong }, { "ifcheck", pxfAlpha, 2 }, { "reallynumber", pxfNumber } },
+                                      { { 1, 1, 1, QVariant(), QVariant() }, { 2, 1, 7, QStringLiteral("是"), 3 } }));
+        ASSERT_TRUE(WriteParadoxTable(Path("subject.db"), { { "id", pxfLong }, { "name", pxfAlpha, 40 }, { "class", pxfAlpha, 80 } },
+                                      { { 1, QStringLiteral("现金"), QStringLiteral("/资产类") }, { 2, QStringLiteral("待摊费用"), QStringLiteral("/资产类") } }));
+        ASSERT_TRUE(WriteParadoxTable(Path("systemset.db"), { { "id", pxfLong }, { "mkey", pxfAlpha, 20 }, { "name", pxfAlpha, 60 }, { "value", pxfAlpha, 40 } },
+                                      { { 1, QStringLiteral("标识"), QStringLiteral("systemset"), QStringLiteral("6") },
+                                        { 2, QStringLiteral("标识"), QStringLiteral("customer"), QStringLiteral("1") },
+                                        { 3, QStringLiteral("打折配置"), QStringLiteral("客户每购买一次商品所能获得的积分"), QStringLiteral("1") },
+                                        { 4, QStringLiteral("查询配置"), QStringLiteral("应收应付明细不显示应收应付为零的单据"), QStringLiteral("true") },
+                                        { 5, QStringLiteral("日期录入"), QStringLiteral("起始日期"), QStringLiteral("2004-01-01") },
+                                        { 6, QStringLiteral("本单位信息"), QStringLiteral("单位全名"), QStringLiteral("老店") } }));
+        ASSERT_TRUE(WriteParadoxTable(Path("userinfo.db"), { { "id", pxfLong }, { "name", pxfAlpha, 20 }, { "password", pxfAlpha, 20 } },
+                                      { { 1, QStringLiteral("超级用户"), QStringLiteral("bd") }, { 2, QStringLiteral("收银员"), QStringLiteral("xyz") },
+                                        { 3, QStringLiteral("无密码"), QStringLiteral("q") } }));
+        ASSERT_TRUE(WriteParadoxTable(Path("timebook.db"), { { "id", pxfLong }, { "rq", pxfDate }, { "qdtime", pxfTime }, { "bsmc", pxfAlpha, 10 } },
+                                      { { 1, QStringLiteral("2004-03-01"), QStringLiteral("08:30:15"), QStringLiteral("上班") } }));
+        for (const char* table : { "employee.db", "goodsinout.db", "monthtable.db", "pay.db", "store.db", "subchange.db", "submonth.db", "systemparam.db",
+                                   "userright.db" })
+            ASSERT_TRUE(WriteParadoxTable(Path(table), { { "id", pxfLong } }, { { 1 }, { 2 } }));
+        ASSERT_TRUE(WriteOldText(Path("mima"), QStringLiteral("1=ace\r\n2=密\r\n")));
+        ASSERT_TRUE(WriteOldText(Path("Subject"), QStringLiteral("资产类\r\n\t现金\r\n负债类\r\n")));
+        ASSERT_TRUE(WriteOldText(Path("customer"), QStringLiteral("零售客户\r\n批发客户\r\n")));
+        ASSERT_TRUE(WriteOldText(Path("goods"), QStringLiteral("镜片\r\n\t树脂\r\n设备\r\n")));
+        ASSERT_TRUE(WriteOldText(Path("employee"), QStringLiteral("员工\r\n")));
+    }
+
+    QString Call(const QString& pstring, const QString& type) { return LoggedIn()->call(QStringLiteral("drbeforedata"), { pstring, type }); }
+    static QString Q(const QString& sql) { return One(kDb, sql).toString(); }
+    static QString Tree(const QString& kind) { return One(kDb, QStringLiteral("select f_value from t_blob where f_name=?"), { kind }).toString(); }
+    static QString WholeSet()
+    {
+        QString out = SetText();
+        for (const char* t : { "customerbz", "customersw", "customergoods", "news", "note", "noteinout", "card", "cardinout", "workmb" })
+            out += TableText(BusinessDbPath(kDb), QString::fromUtf8(t));
+        return out;
+    }
+};
+
+TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
+{
+    MakeOlderFolder();
+    Exec(kDb, QStringLiteral("insert into customerbz (id) values (55)"));
+    ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
+
+    struct Case {
+        const char* what;
+        QString sql;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "rows with id 0 and a repeated key left out", QStringLiteral("select group_concat(id||name, ',') from (select * from customer order by id)"), QStringLiteral("1张三,2李四") },
+        { "yt from use", QStringLiteral("select yt from customer where id=1"), QStringLiteral("近用") },
+        { "empty ifhf becomes 是", QStringLiteral("select ifhf||'/'||(select ifhf from customer where id=2) from customer where id=1"), QStringLiteral("是/否") },
+        { "customer spelling filled", QStringLiteral("select spelling||'/'||(select spelling from customer where id=2) from customer where id=1"),
+          PinyinInitials(QStringLiteral("张三")) + QStringLiteral("/ls") },
+        { "dates", QStringLiteral("select birthday from customer where id=1"), QStringLiteral("1970-05-06") },
+        { "goods ifdz and spelling", QStringLiteral("select ifdz||'/'||spelling from goods where id=1"), QStringLiteral("是/") + PinyinInitials(QStringLiteral("树脂镜片")) },
+        { "销售单 becomes 批发单 with its receipt", QStringLiteral("select djtype||'/'||skje||'/'||yt||'/'||ifcheck from maincheck where id=1"), QStringLiteral("批发单/120.0/远用/true") },
+        { "retail receipt from sfmoney only when 0", QStringLiteral("select group_concat(skje, ',') from (select skje from maincheck where id in (2,3) order by id)"), QStringLiteral("80.0,50.0") },
+        { "logical false", QStringLiteral("select ifcheck from maincheck where id=2"), QStringLiteral("false") },
+        { "stocktaking marks", QStringLiteral("select group_concat(quote(ifcheck)||'/'||reallynumber, ',') from (select * from storegoods order by id)"), QStringLiteral("' '/0.0,'是'/3.0") },
+        { "待摊费用 moved", QStringLiteral("select name||class from subject where id=2"), QStringLiteral("其它待摊费用/资产类/待摊费用合计") },
+        { "f_value from value", QStringLiteral("select f_value from systemset where mkey='本单位信息' and name='单位全名'"), QStringLiteral("老店") },
+        { "two settings dropped", QStringLiteral("select count(*) from systemset where name in ('客户每购买一次商品所能获得的积分','应收应付明细不显示应收应付为零的单据')"), QStringLiteral("0") },
+        { "ensured rows keep older values", QStringLiteral("select f_value from systemset where mkey='日期录入' and name='起始日期'"), QStringLiteral("2004-01-01") },
+        { "ensured rows added", QStringLiteral("select group_concat(name||'='||f_value, ',') from (select * from systemset where id>6 and name<>'systemset' order by id)"),
+          QStringLiteral("customergoods=0,subchange=2,userright=2,是否自动保存=false,终止日期=,note=%1,noteinout=0")
+              .arg(One(kDb, QStringLiteral("select max(id) from note")).toLongLong()) },
+        { "ensured ids from the systemset counter", QStringLiteral("select min(id)||'-'||max(id) from systemset where id>6"), QStringLiteral("7-13") },
+        { "password joined from mima", QStringLiteral("select group_concat(id||':'||f_password, ',') from (select * from userinfo order by id)"),
+          QStringLiteral("1:abcde,2:密x,3:") },
+        { "times", QStringLiteral("select rq||' '||qdtime||' '||bsmc from timebook"), QStringLiteral("2004-03-01 08:30:15 上班") },
+        { "guarded table missing keeps its rows", QStringLiteral("select count(*) from customerbz where id=55"), QStringLiteral("1") },
+        { "counters raised to the highest id", QStringLiteral("select f_value from systemset where mkey='标识' and name='customer'"), QStringLiteral("2") },
+        { "userright counter raised", QStringLiteral("select f_value from systemset where mkey='标识' and name='userright'"), QStringLiteral("2") },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Q(c.sql), c.expected) << c.what;
+    EXPECT_EQ(Q(QStringLiteral("select count(*) from customer where spelling is null or name is null")), QStringLiteral("0")) << "blank texts are empty, not NULL";
+
+    // The trees from the files, the goods tree ending with 服务项目 (設备 was
+    // there), and the default kinds.
+    EXPECT_EQ(Tree(QStringLiteral("科目类别")), QStringLiteral("资产类\r\n\t现金\r\n\t待摊费用合计\r\n负债类\r\n"));
+    EXPECT_EQ(Tree(QStringLiteral("商品类别")), QStringLiteral("镜片\r\n\t树脂\r\n设备\r\n服务项目\r\n"));
+    EXPECT_EQ(Tree(QStringLiteral("客商类别")), QStringLiteral("零售客户\r\n批发客户\r\n"));
+    EXPECT_EQ(Tree(QStringLiteral("职员类别")), QStringLiteral("员工\r\n"));
+    EXPECT_FALSE(Tree(QStringLiteral("短信类别")).isEmpty()) << "the template's tree stays";
+}
+
+TEST_F(OldImportTest, TreesFromTheOlderBlobTable)
+{
+    MakeOlderFolder();
+    const bool memo = WriteParadoxTable(Path("T_BLOB.DB"), { { "f_name", pxfAlpha, 20 }, { "f_value", pxfMemoBLOb, 11 } },
+                                        { { QStringLiteral("科目类别"), QStringLiteral("资产类\r\n\t现金\r\n\t\t待摊费用合计\r\n") },
+                                          { QStringLiteral("商品类别"), QStringLiteral("镜片\r\n") } });
+    if (!memo) {
+        ASSERT_TRUE(WriteParadoxTable(Path("T_BLOB.DB"), { { "f_name", pxfAlpha, 20 }, { "f_value", pxfAlpha, 200 } },
+                                      { { QStringLiteral("科目类别"), QStringLiteral("资产类\r\n\t现金\r\n\t\t待摊费用合计\r\n") },
+                                        { QStringLiteral("商品类别"), QStringLiteral("镜片\r\n") } }));
+    }
+    QFile::remove(Path("Subject")); // not needed on this path
+    ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
+    EXPECT_EQ(Tree(QStringLiteral("科目类别")), QStringLiteral("资产类\r\n\t现金\r\n\t\t待摊费用合计\r\n")) << "already there: unchanged";
+    EXPECT_EQ(Tree(QStringLiteral("商品类别")), QStringLiteral("镜片\r\n")) << "only the file path adds goods nodes";
+    EXPECT_EQ(Tree(QStringLiteral("短信类别")), QStringLiteral("生日祝福\r\n节日祝福\r\n复查提醒\r\n"));
+    EXPECT_EQ(Tree(QStringLiteral("事务类别")), QStringLiteral("提醒内容\r\n处理结果\r\n"));
+    EXPECT_EQ(Tree(QStringLiteral("客户备注类别")), QStringLiteral("配镜记录\r\n回访记录\r\n复查记录\r\n其它记录\r\n"));
+    EXPECT_EQ(Q(QStringLiteral("select count(*) from t_blob")), QStringLiteral("5"));
+}
+
+TEST_F(OldImportTest, FailuresLeaveTheSetAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::function<void(OldImportTest&)> spoil;
+        const char* type;
+    };
+    const Case cases[] = {
+        { "no mima", [](OldImportTest& t) { QFile::remove(t.Path("mima")); }, "paradox" },
+        { "no maincheck", [](OldImportTest& t) { QFile::remove(t.Path("maincheck.db")); }, "paradox" },
+        { "no tree files and no T_BLOB", [](OldImportTest& t) { QFile::remove(t.Path("goods")); }, "paradox" },
+        { "a folder that does not exist", [](OldImportTest& t) { QDir(t.Folder()).removeRecursively(); }, "paradox" },
+        { "sqlserver", [](OldImportTest&) { }, "sqlserver" },
+        { "another text", [](OldImportTest&) { }, "oracle" },
+    };
+    for (const Case& c : cases) {
+        QDir(Folder()).removeRecursively();
+        MakeOlderFolder();
+        c.spoil(*this);
+        const QString before = WholeSet();
+        EXPECT_EQ(Call(Folder(), QString::fromUtf8(c.type)), QStringLiteral("false")) << c.what;
+        EXPECT_EQ(WholeSet(), before) << c.what;
+    }
+}
+
+TEST_F(OldImportTest, AccountSetFiles)
+{
+    // A file of the current version answers 相同版本 and changes nothing.
+    const QString current = m_dir.filePath(QStringLiteral("current.db"));
+    ASSERT_TRUE(SnapshotDatabase(TemplatePath(), current));
+    Exec(kDb, QStringLiteral("insert into customer (id, name, spelling) values (5, '本店', 'bd')"));
+    const QString before = WholeSet();
+    EXPECT_EQ(Call(current, QStringLiteral("interbase")), QStringLiteral("相同版本"));
+    EXPECT_EQ(WholeSet(), before);
+
+    // An older one (a right and a column missing) is imported; its trees
+    // come from its own t_blob.
+    const QString older = m_dir.filePath(QStringLiteral("older.db"));
+    ASSERT_TRUE(SnapshotDatabase(TemplatePath(), older));
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        d.setDatabaseName(older);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("delete from rightinfo where name='储值卡充值权限'")));
+        ASSERT_TRUE(q.exec(QStringLiteral("alter table customer rename column yt to \"use\"")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into customer (id, name, spelling, \"use\") values (9, '老客户', '', '近用')")));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    EXPECT_EQ(Call(older, QStringLiteral("interbase")), QStringLiteral("true"));
+    EXPECT_EQ(Q(QStringLiteral("select group_concat(id||yt||spelling) from customer")), QStringLiteral("9近用") + PinyinInitials(QStringLiteral("老客户")));
+    EXPECT_EQ(Q(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+}
+
+} // namespace
