@@ -80,5 +80,6 @@ void RegisterAllWindowOpeners()
     RegisterSettingsOpeners();
     RegisterPrintingOpeners();
     RegisterBrowserOpeners();
+    RegisterAdminOpeners();
     // Each area that brings its windows adds one line here.
 }

@@ -51,3 +51,4 @@ void RegisterGuideOpeners();   // navigator, flow pages, reminders, backups, abo
 void RegisterSmsOpeners();     // the commands of the menu 短信管理 (Usms.h)
 void RegisterBaseinfoOpeners(); // the record editor of every base kind
 void RegisterBrowserOpeners(); // the document browser
+void RegisterAdminOpeners();   // configuration, users and month end
