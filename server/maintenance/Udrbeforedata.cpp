@@ -173,6 +173,7 @@ QString drbeforedata(Session& s, const QStringList& args)
         OldImport import(s.db, oldFile, folder, paradox);
         if (!paradox && SameVersion(import))
             return QStringLiteral("相同版本");
+        LargeCache cache(s.db);
         WriteTransaction tx(s.db);
         for (const Step& step : kSteps) {
             const QString table = QLatin1String(step.table);

@@ -78,10 +78,6 @@ private:
 // that table with the current table's key columns.
 bool SoundSource(QSqlDatabase& db, const Attached& src, const QStringList& wanted)
 {
-    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.integrity_check").arg(src.Alias()));
-    if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
-        return false;
-    q.finish();
     const QHash<QString, QString> tables = TablesOf(db, src.Alias());
     for (const QString& table : wanted) {
         if (!tables.contains(table.toLower()))
@@ -92,7 +88,9 @@ bool SoundSource(QSqlDatabase& db, const Attached& src, const QStringList& wante
             if (!source.columns.contains(key))
                 return false;
     }
-    return true;
+    // The whole file is checked last: it reads every page.
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.integrity_check").arg(src.Alias()));
+    return q.next() && q.value(0).toString() == QLatin1String("ok");
 }
 
 void CopyTable(QSqlDatabase& db, const QString& schema, const QString& table)
@@ -103,8 +101,10 @@ void CopyTable(QSqlDatabase& db, const QString& schema, const QString& table)
     for (const QString& column : current.columns)
         if (source.columns.contains(column))
             common << Ident(column);
+    IndexesSetAside indexes(db, table);
     RunSql(db, QStringLiteral("DELETE FROM main.%1").arg(Ident(table)));
     RunSql(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1").arg(Ident(table), common.join(QLatin1Char(',')), schema));
+    indexes.Restore();
 }
 
 // The .db files of a folder.
@@ -205,6 +205,7 @@ QString restore(Session& s, const QStringList& args)
 
         Attached src(db, stagedSet);
         const QHash<QString, QString> sourceTables = TablesOf(db, src.Alias());
+        LargeCache cache(db);
         WriteTransaction tx(db);
         for (const QString& table : restored) {
             if (!sourceTables.contains(table.toLower()))

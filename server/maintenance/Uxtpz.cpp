@@ -31,7 +31,8 @@ public:
         }
     }
     bool Has(const QString& key) const { return m_values.contains(key.toLower()); }
-    QString Value(const QString& key) const { return m_values.value(key.toLower()); }
+    // Never NULL: an absent key reads as empty text.
+    QString Value(const QString& key) const { return m_values.value(key.toLower(), QStringLiteral("")); }
     int Count() const { return m_count; }
 
 private:

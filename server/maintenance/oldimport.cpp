@@ -7,6 +7,7 @@
 #include "treenodes.h"
 
 #include <QHash>
+#include <optional>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -87,7 +88,9 @@ QStringList OldImport::CurrentColumns(const QString& table)
 bool OldImport::OldHasRow(const QString& table, const QString& column, const QString& value)
 {
     QSqlQuery q = RunSql(m_db, QStringLiteral("select 1 from %1 where %2=? limit 1").arg(Old(table), Ident(column)), { value });
-    return q.next();
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 void OldImport::CopyTable(const QString& table, bool sliced)
@@ -117,6 +120,17 @@ void OldImport::CopyTable(const QString& table, bool sliced)
         if (at >= 0)
             values[at] = QStringLiteral("o.\"value\"");
     }
+    // Without the indexes the copy is fast, but a repeated key must still be
+    // left out: the primary key stays, and rows repeating a unique index
+    // would surface when it is made again, so such tables keep theirs.
+    bool unique = false;
+    {
+        QSqlQuery u = RunSql(m_db, QStringLiteral("select 1 from pragma_index_list(?) where \"unique\"=1 and origin='c'"), { table });
+        unique = u.next();
+    }
+    std::optional<IndexesSetAside> indexes;
+    if (!unique)
+        indexes.emplace(m_db, table);
     RunSql(m_db, QStringLiteral("DELETE FROM main.%1").arg(Ident(table)));
     QString sql = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4 o")
                       .arg(Ident(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), source);
@@ -125,6 +139,8 @@ void OldImport::CopyTable(const QString& table, bool sliced)
     else if (table == QLatin1String("systemset"))
         sql += QStringLiteral(" WHERE coalesce(o.name,'') not in ('客户每购买一次商品所能获得的积分','应收应付明细不显示应收应付为零的单据')");
     RunSql(m_db, sql);
+    if (indexes)
+        indexes->Restore();
 }
 
 bool OldImport::Guarded(const QString& name, const std::function<void()>& step)
@@ -224,7 +240,9 @@ void OldImport::CopySystemset()
     CopyTable(QStringLiteral("systemset"), false);
     // Without a counter row of systemset itself, it starts above every id.
     QSqlQuery q = RunSql(m_db, QStringLiteral("select 1 from systemset where mkey='标识' and name='systemset'"));
-    if (!q.next()) {
+    const bool counter = q.next();
+    q.finish();
+    if (!counter) {
         q.finish();
         QSqlQuery m = RunSql(m_db, QStringLiteral("select coalesce(max(id),0)+1 from systemset"));
         m.next();
@@ -245,9 +263,10 @@ void OldImport::CopySystemset()
     };
     for (const QStringList& row : ensured) {
         QSqlQuery f = RunSql(m_db, QStringLiteral("select 1 from systemset where mkey=? and name=?"), { row[0], row[1] });
-        if (f.next())
-            continue;
+        const bool present = f.next();
         f.finish();
+        if (present)
+            continue;
         const qint64 id = NewSystemsetId(m_db);
         RunSql(m_db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
                { id, row[0], row[1], row[2].isNull() ? QStringLiteral("") : row[2] });
@@ -300,17 +319,20 @@ void OldImport::ApplyTreeDefaults()
     };
     for (const auto& [kind, nodes] : defaults) {
         QSqlQuery f = RunSql(m_db, QStringLiteral("select 1 from t_blob where f_name=?"), { kind });
-        if (f.next())
-            continue;
+        const bool present = f.next();
         f.finish();
+        if (present)
+            continue;
         QList<TreeNode> roots;
         for (const QString& node : nodes)
             roots.append({ node, {} });
         RunSql(m_db, QStringLiteral("insert into t_blob (f_name, f_value) values (?, ?)"), { kind, TreeTextOf(roots) });
     }
     QSqlQuery s = RunSql(m_db, QStringLiteral("select f_value from t_blob where f_name='科目类别'"));
-    if (!s.next())
+    if (!s.next()) {
+        s.finish();
         return;
+    }
     const QString text = s.value(0).toString();
     s.finish();
     QList<TreeNode> roots;

@@ -1,6 +1,7 @@
 #include "tablefiles.h"
 
 #include "core/Urecord.h"
+#include "core/statementcache.h"
 #include "datadir.h"
 
 #include <QDir>
@@ -120,4 +121,48 @@ void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folde
         QFile::remove(part + QStringLiteral("-journal"));
         throw;
     }
+}
+
+IndexesSetAside::IndexesSetAside(QSqlDatabase& db, const QString& table) : m_db(db)
+{
+    // A schema change needs every statement of the connection at rest,
+    // the prepared ones kept for the transaction included.
+    const bool writing = IsWriting(m_db);
+    if (writing) {
+        MarkWriting(m_db, false);
+        MarkWriting(m_db, true);
+    }
+    QStringList names;
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select name, sql from main.sqlite_master where type='index' and lower(tbl_name)=lower(?) and sql is not null"), { table });
+    while (q.next()) {
+        names << q.value(0).toString();
+        m_create << q.value(1).toString();
+    }
+    q.finish();
+    for (const QString& name : names)
+        RunSql(m_db, QStringLiteral("DROP INDEX main.%1").arg(Ident(name)));
+}
+
+void IndexesSetAside::Restore()
+{
+    for (const QString& sql : m_create)
+        RunSql(m_db, sql);
+    m_create.clear();
+}
+
+LargeCache::LargeCache(QSqlDatabase& db) : m_db(db)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("PRAGMA cache_size")) && q.next())
+        m_previous = q.value(0).toString();
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA cache_size=-262144"));
+}
+
+LargeCache::~LargeCache()
+{
+    if (m_previous.isEmpty())
+        return;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("PRAGMA cache_size=") + m_previous);
 }

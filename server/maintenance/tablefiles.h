@@ -50,3 +50,28 @@ QString CopyTableSql(QSqlDatabase& db, const QString& schema, const QString& tab
 // then no part of the new file is left.
 void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folder, const QString& where = QString(),
                     const QVariantList& binds = {});
+
+// While it lives, the indexes of a main-schema table are dropped; they are
+// made again (inside the caller's transaction) when Restore runs. Filling a
+// table of a million rows without its indexes and indexing it afterwards is
+// several times faster than keeping them up to date row by row.
+class IndexesSetAside {
+public:
+    IndexesSetAside(QSqlDatabase& db, const QString& table);
+    void Restore();
+
+private:
+    QSqlDatabase& m_db;
+    QStringList m_create;
+};
+
+// A larger page cache for the connection while a big copy runs.
+class LargeCache {
+public:
+    explicit LargeCache(QSqlDatabase& db);
+    ~LargeCache();
+
+private:
+    QSqlDatabase& m_db;
+    QString m_previous;
+};
