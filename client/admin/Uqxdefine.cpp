@@ -122,7 +122,7 @@ void TFqxdefine::BuildRightCheckBoxes()
             const QString name = ClientDataSet1.Text(r, QStringLiteral("name"));
             const QString rightId = ClientDataSet1.Text(r, QStringLiteral("id"));
             auto* check = new QCheckBox(name, box);
-            const int w = BoxWidth(page, name);
+            const int w = qMax(BoxWidth(page, name), check->sizeHint().width());
             check->resize(w, 20);
             int grant = -1;
             for (int g = 0; g < ClientDataSet2.RecordCount(); ++g)

@@ -188,7 +188,6 @@ void TFsystemconfig::BuildPages()
         StringGrid1->setColumnWidth(1, 126);
         StringGrid1->setFixedWidth(70 + 164 + 126 + 22);
         grid->addWidget(new QLabel(QStringLiteral("会员级别"), page), 0, 0);
-        grid->addWidget(StringGrid1, 1, 0, 9, 1);
         int row = 1;
         auto labelled = [&](const char* caption, QWidget* w) {
             grid->addWidget(new QLabel(QString::fromUtf8(caption), page), row, 1);
@@ -207,6 +206,7 @@ void TFsystemconfig::BuildPages()
         RadioButton1->setChecked(true);
         grid->addWidget(RadioButton1, row++, 1, 1, 2);
         grid->addWidget(RadioButton2, row++, 1, 1, 2);
+        grid->addWidget(StringGrid1, 1, 0, row, 1);
         grid->setRowStretch(row, 1);
         grid->setColumnStretch(2, 1);
         PageControl1->addTab(page, QStringLiteral("积分打折配置"));
