@@ -20,6 +20,14 @@ namespace {
 const QString kEntry = QStringLiteral("用户信息录入");
 const QString kSuperUserId = QStringLiteral("1");
 
+// The employee picked in the employee picker; false when none was.
+bool PickEmployee(WindowFields* fields)
+{
+    *fields = { { QStringLiteral("ChooseMode"), QStringLiteral("员工选择") }, { QStringLiteral("Caption"), QStringLiteral("员工选择") } };
+    OpenWindow(QStringLiteral("TFchoose"), *fields);
+    return fields->value(QStringLiteral("Picked")) == QLatin1String("true");
+}
+
 QSqlQuery Local(const QString& sql, const QVariantList& binds = {})
 {
     QSqlQuery q(::data->Dbsetdata);
@@ -164,17 +172,25 @@ void TFuserinfo::FormShow()
 
 void TFuserinfo::AddUser()
 {
-    WindowFields fields { { QStringLiteral("ChooseMode"), QStringLiteral("员工选择") }, { QStringLiteral("Caption"), QStringLiteral("员工选择") } };
-    OpenWindow(QStringLiteral("TFchoose"), fields);
-    if (fields.value(QStringLiteral("Picked")) != QLatin1String("true"))
+    WindowFields fields;
+    if (!PickEmployee(&fields))
         return;
-    const QString reply = ::data->Call(QStringLiteral("writeuserinfo"),
-                                     { QStringLiteral("添加"), fields.value(QStringLiteral("ResultSet.number")) + QLatin1Char('|') +
-                                                                  fields.value(QStringLiteral("ResultSet.name")) });
+    WriteUser(QStringLiteral("添加"), fields.value(QStringLiteral("ResultSet.number")) + QLatin1Char('|') + fields.value(QStringLiteral("ResultSet.name")));
+}
+
+void TFuserinfo::WriteUser(const QString& dotype, const QString& pstring)
+{
+    const QString reply = ::data->Call(QStringLiteral("writeuserinfo"), { dotype, pstring });
     if (reply == QLatin1String("true"))
         FormShow();
     else
         ShowMessage(reply);
+}
+
+bool TFuserinfo::LoadUser(const QString& id)
+{
+    ClientDataSet1.Open(QStringLiteral("select * from userinfo where id=") + SqlQuote(id));
+    return !ClientDataSet1.IsEmpty();
 }
 
 void TFuserinfo::DeleteUser()
@@ -188,11 +204,7 @@ void TFuserinfo::DeleteUser()
     }
     if (!AskYesNo(QStringLiteral("用户删除后，将不可恢复，是否真的删除？"), QStringLiteral("确认")))
         return;
-    const QString reply = ::data->Call(QStringLiteral("writeuserinfo"), { QStringLiteral("删除"), id });
-    if (reply == QLatin1String("true"))
-        FormShow();
-    else
-        ShowMessage(reply);
+    WriteUser(QStringLiteral("删除"), id);
 }
 
 void TFuserinfo::EditPassword()
@@ -200,8 +212,7 @@ void TFuserinfo::EditPassword()
     const QString id = CurrentId();
     if (id.isEmpty())
         return;
-    ClientDataSet1.Open(QStringLiteral("select * from userinfo where id=") + SqlQuote(id));
-    if (ClientDataSet1.IsEmpty())
+    if (!LoadUser(id))
         return;
     const QString oldName = ClientDataSet1.Text(0, QStringLiteral("name"));
     const DialogOutcome outcome = AskDialog(QStringLiteral("用户密码"), { oldName, ClientDataSet1.Text(0, QStringLiteral("f_password")) }, this);
@@ -219,8 +230,7 @@ void TFuserinfo::EditPassword()
             return;
         }
     }
-    ClientDataSet1.Open(QStringLiteral("select * from userinfo where id=") + SqlQuote(id));
-    if (!ClientDataSet1.IsEmpty()) {
+    if (LoadUser(id)) {
         Wire::ApplyRow row;
         row.kind = Wire::ApplyRow::Update;
         row.key = id.toLongLong();
@@ -253,8 +263,7 @@ void TFuserinfo::EditScopes()
         ShowMessage(QStringLiteral("超级用户具有所有的权限。"));
         return;
     }
-    ClientDataSet1.Open(QStringLiteral("select * from userinfo where id=") + SqlQuote(id));
-    if (ClientDataSet1.IsEmpty())
+    if (!LoadUser(id))
         return;
     QStringList inputs;
     for (const char* f : { "store", "sell", "customer", "subject" })
@@ -262,8 +271,7 @@ void TFuserinfo::EditScopes()
     const DialogOutcome outcome = AskDialog(QStringLiteral("权限范围"), inputs, this);
     if (outcome.results.size() < 4)
         return;
-    ClientDataSet1.Open(QStringLiteral("select * from userinfo where id=") + SqlQuote(id));
-    if (ClientDataSet1.IsEmpty())
+    if (!LoadUser(id))
         return;
     const QStringList& r = outcome.results;
     Wire::ApplyRow row;
@@ -282,9 +290,8 @@ void TFuserinfo::CopyRights()
 {
     if (!AskYesNo(QStringLiteral("复制权限将把另一个用户的权限复制给当前选中的用户，是否真的需要复制？"), QStringLiteral("确认")))
         return;
-    WindowFields fields { { QStringLiteral("ChooseMode"), QStringLiteral("员工选择") }, { QStringLiteral("Caption"), QStringLiteral("员工选择") } };
-    OpenWindow(QStringLiteral("TFchoose"), fields);
-    if (fields.value(QStringLiteral("Picked")) != QLatin1String("true"))
+    WindowFields fields;
+    if (!PickEmployee(&fields))
         return;
     const int row = StringGrid1->currentRow();
     const QString target = row >= 0 && StringGrid1->item(row, 3) ? StringGrid1->item(row, 3)->text() : QString();

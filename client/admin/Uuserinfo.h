@@ -35,6 +35,12 @@ public:
     // The id of the current row ("" when none).
     QString CurrentId() const;
 
+private:
+    // writeuserinfo; the list is rebuilt on "true", any other reply shown.
+    void WriteUser(const QString& dotype, const QString& pstring);
+    // The user's row into ClientDataSet1; false when it is gone.
+    bool LoadUser(const QString& id);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -7,6 +7,7 @@
 
 #include "backupfile.h"
 #include "core/Urecord.h"
+#include "sqltext.h"
 #include "schema.h"
 
 #include <QDir>
@@ -19,12 +20,6 @@
 
 namespace {
 
-QString Ident(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 // Column names of schema.table in order, lower case; the key columns apart.
 struct TableShape {
@@ -35,7 +30,7 @@ struct TableShape {
 TableShape ShapeOf(QSqlDatabase& db, const QString& schema, const QString& table)
 {
     TableShape shape;
-    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(Ident(schema), Ident(table)));
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(SqlIdent(schema), SqlIdent(table)));
     while (q.next()) {
         shape.columns << q.value(1).toString().toLower();
         if (q.value(5).toInt() > 0)
@@ -48,7 +43,7 @@ TableShape ShapeOf(QSqlDatabase& db, const QString& schema, const QString& table
 QHash<QString, QString> TablesOf(QSqlDatabase& db, const QString& schema)
 {
     QHash<QString, QString> tables;
-    QSqlQuery q = RunSql(db, QStringLiteral("select name from %1.sqlite_master where type='table' and name not like 'sqlite%'").arg(Ident(schema)));
+    QSqlQuery q = RunSql(db, QStringLiteral("select name from %1.sqlite_master where type='table' and name not like 'sqlite%'").arg(SqlIdent(schema)));
     while (q.next())
         tables.insert(q.value(0).toString().toLower(), q.value(0).toString());
     return tables;
@@ -100,10 +95,10 @@ void CopyTable(QSqlDatabase& db, const QString& schema, const QString& table)
     QStringList common;
     for (const QString& column : current.columns)
         if (source.columns.contains(column))
-            common << Ident(column);
+            common << SqlIdent(column);
     IndexesSetAside indexes(db, table);
-    RunSql(db, QStringLiteral("DELETE FROM main.%1").arg(Ident(table)));
-    RunSql(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1").arg(Ident(table), common.join(QLatin1Char(',')), schema));
+    RunSql(db, QStringLiteral("DELETE FROM main.%1").arg(SqlIdent(table)));
+    RunSql(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1").arg(SqlIdent(table), common.join(QLatin1Char(',')), schema));
     indexes.Restore();
 }
 
@@ -189,7 +184,7 @@ QString restore(Session& s, const QStringList& args)
                     }
                     const QString spelled = TablesOf(db, src.Alias()).value(table.toLower());
                     RunSql(db, CopyTableSql(db, src.Alias(), spelled, alias, table));
-                    RunSql(db, QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %3.%4").arg(alias, Ident(table), src.Alias(), Ident(spelled)));
+                    RunSql(db, QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %3.%4").arg(alias, SqlIdent(table), src.Alias(), SqlIdent(spelled)));
                     restored << table;
                 }
             } catch (...) {

@@ -2,6 +2,7 @@
 #include "tablefiles.h"
 
 #include "core/Urecord.h"
+#include "sqltext.h"
 #include "paradox.h"
 #include "pinyin.h"
 #include "treenodes.h"
@@ -15,12 +16,6 @@
 
 namespace {
 
-QString Ident(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 struct CurrentColumn {
     QString name; // lower case
@@ -32,7 +27,7 @@ struct CurrentColumn {
 QList<CurrentColumn> Shape(QSqlDatabase& db, const QString& table)
 {
     QList<CurrentColumn> columns;
-    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA main.table_info(%1)").arg(Ident(table)));
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA main.table_info(%1)").arg(SqlIdent(table)));
     while (q.next())
         columns.append({ q.value(1).toString().toLower(), q.value(2).toString().toUpper(), q.value(3).toInt() != 0,
                          q.isNull(4) ? QString() : q.value(4).toString() });
@@ -65,13 +60,13 @@ QString OldImport::Old(const QString& table) const
 {
     if (!HasOldTable(table))
         throw RecordError(QStringLiteral("older data has no table %1").arg(table));
-    return m_alias + QLatin1Char('.') + Ident(table.toLower());
+    return m_alias + QLatin1Char('.') + SqlIdent(table.toLower());
 }
 
 QStringList OldImport::OldColumns(const QString& table)
 {
     QStringList columns;
-    QSqlQuery q = RunSql(m_db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(m_alias, Ident(table.toLower())));
+    QSqlQuery q = RunSql(m_db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(m_alias, SqlIdent(table.toLower())));
     while (q.next())
         columns << q.value(1).toString().toLower();
     return columns;
@@ -87,7 +82,7 @@ QStringList OldImport::CurrentColumns(const QString& table)
 
 bool OldImport::OldHasRow(const QString& table, const QString& column, const QString& value)
 {
-    QSqlQuery q = RunSql(m_db, QStringLiteral("select 1 from %1 where %2=? limit 1").arg(Old(table), Ident(column)), { value });
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select 1 from %1 where %2=? limit 1").arg(Old(table), SqlIdent(column)), { value });
     const bool found = q.next();
     q.finish();
     return found;
@@ -102,7 +97,7 @@ void OldImport::CopyTable(const QString& table, bool sliced)
     for (const CurrentColumn& c : Shape(m_db, table)) {
         QString value;
         if (old.contains(c.name))
-            value = QStringLiteral("o.") + Ident(c.name);
+            value = QStringLiteral("o.") + SqlIdent(c.name);
         else if (renamesUse && c.name == QLatin1String("yt") && old.contains(QStringLiteral("use")))
             value = QStringLiteral("o.\"use\"");
         else if (table == QLatin1String("systemset") && c.name == QLatin1String("f_value") && old.contains(QStringLiteral("value")))
@@ -111,7 +106,7 @@ void OldImport::CopyTable(const QString& table, bool sliced)
             value = QStringLiteral("NULL");
         if (c.notNull && !c.defaultValue.isEmpty())
             value = QStringLiteral("coalesce(%1,%2)").arg(value, c.defaultValue);
-        names << Ident(c.name);
+        names << SqlIdent(c.name);
         values << value;
     }
     // The older f_value wins over an older value column of the same row.
@@ -131,9 +126,9 @@ void OldImport::CopyTable(const QString& table, bool sliced)
     std::optional<IndexesSetAside> indexes;
     if (!unique)
         indexes.emplace(m_db, table);
-    RunSql(m_db, QStringLiteral("DELETE FROM main.%1").arg(Ident(table)));
+    RunSql(m_db, QStringLiteral("DELETE FROM main.%1").arg(SqlIdent(table)));
     QString sql = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4 o")
-                      .arg(Ident(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), source);
+                      .arg(SqlIdent(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), source);
     if (sliced)
         sql += QStringLiteral(" WHERE o.id>0");
     else if (table == QLatin1String("systemset"))
@@ -161,13 +156,13 @@ bool OldImport::Guarded(const QString& name, const std::function<void()>& step)
 void OldImport::FillSpelling(const QString& table)
 {
     QList<QPair<qint64, QString>> rows;
-    QSqlQuery q = RunSql(m_db, QStringLiteral("select id, name from %1 where spelling=''").arg(Ident(table)));
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select id, name from %1 where spelling=''").arg(SqlIdent(table)));
     while (q.next())
         rows.append({ q.value(0).toLongLong(), q.value(1).toString() });
     q.finish();
     for (const auto& [id, name] : rows) {
         QSqlQuery u(m_db);
-        u.prepare(QStringLiteral("update %1 set spelling=? where id=?").arg(Ident(table)));
+        u.prepare(QStringLiteral("update %1 set spelling=? where id=?").arg(SqlIdent(table)));
         u.addBindValue(PinyinInitials(name));
         u.addBindValue(id);
         u.exec(); // a row that cannot take it keeps its empty spelling
@@ -191,7 +186,7 @@ void OldImport::CopyCustomers()
     const QSqlRecord record = read.record();
     QStringList names, marks;
     for (const CurrentColumn& c : shape) {
-        names << Ident(c.name);
+        names << SqlIdent(c.name);
         marks << QStringLiteral("?");
     }
     const QString insertSql = QStringLiteral("INSERT INTO main.customer (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
@@ -405,7 +400,7 @@ void OldImport::RaiseCounters()
         const qint64 value = both.section(QLatin1Char('\t'), 1).trimmed().toLongLong();
         if (!CurrentColumns(table).contains(QStringLiteral("id")))
             continue;
-        QSqlQuery m = RunSql(m_db, QStringLiteral("select coalesce(max(id),0) from main.%1").arg(Ident(table)));
+        QSqlQuery m = RunSql(m_db, QStringLiteral("select coalesce(max(id),0) from main.%1").arg(SqlIdent(table)));
         m.next();
         const qint64 top = m.value(0).toLongLong();
         m.finish();

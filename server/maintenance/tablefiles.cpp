@@ -1,6 +1,7 @@
 #include "tablefiles.h"
 
 #include "core/Urecord.h"
+#include "sqltext.h"
 #include "core/statementcache.h"
 #include "datadir.h"
 
@@ -17,12 +18,6 @@
 namespace {
 QMutex g_exchangeFolders;
 
-QString Ident(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 } // namespace
 
 QString ExchangeFolder(const QString& name)
@@ -55,12 +50,12 @@ QString SqliteFileUri(const QString& path, bool readOnly)
 QString CopyTableSql(QSqlDatabase& db, const QString& schema, const QString& table, const QString& targetSchema,
                      const QString& targetName)
 {
-    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(Ident(schema), Ident(table)));
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(SqlIdent(schema), SqlIdent(table)));
     QStringList columns;
     QStringList keys;
     while (q.next()) {
         const QString name = q.value(1).toString();
-        QString column = Ident(name);
+        QString column = SqlIdent(name);
         if (!q.value(2).toString().isEmpty())
             column += QLatin1Char(' ') + q.value(2).toString();
         if (q.value(3).toInt() != 0)
@@ -69,13 +64,13 @@ QString CopyTableSql(QSqlDatabase& db, const QString& schema, const QString& tab
             column += QStringLiteral(" DEFAULT ") + q.value(4).toString();
         columns << column;
         if (q.value(5).toInt() > 0)
-            keys << Ident(name);
+            keys << SqlIdent(name);
     }
     if (columns.isEmpty())
         throw RecordError(QStringLiteral("没有表：%1").arg(table));
     if (!keys.isEmpty())
         columns << QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QLatin1Char(',')));
-    return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(Ident(targetSchema), Ident(targetName), columns.join(QLatin1Char(',')));
+    return QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(SqlIdent(targetSchema), SqlIdent(targetName), columns.join(QLatin1Char(',')));
 }
 
 void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folder, const QString& where,
@@ -96,7 +91,7 @@ void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folde
         RunSql(db, QStringLiteral("BEGIN"));
         inTransaction = true;
         RunSql(db, create);
-        QString insert = QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%3").arg(alias, Ident(table.toLower()), Ident(table));
+        QString insert = QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%3").arg(alias, SqlIdent(table.toLower()), SqlIdent(table));
         if (!where.isEmpty())
             insert += QStringLiteral(" WHERE ") + where;
         RunSql(db, insert, binds);
@@ -140,7 +135,7 @@ IndexesSetAside::IndexesSetAside(QSqlDatabase& db, const QString& table) : m_db(
     }
     q.finish();
     for (const QString& name : names)
-        RunSql(m_db, QStringLiteral("DROP INDEX main.%1").arg(Ident(name)));
+        RunSql(m_db, QStringLiteral("DROP INDEX main.%1").arg(SqlIdent(name)));
 }
 
 void IndexesSetAside::Restore()

@@ -636,7 +636,8 @@ TEST_F(DocumentLayouts, EveryBaseFormNamesRealColumnsChoosersAndCaptions)
     QSqlDatabase db = m_module->Dbsetdata;
     QSqlQuery kinds(db);
     ASSERT_TRUE(kinds.exec(QStringLiteral("select distinct t.wname, t.etname from writeset t join writeset f on f.wname=t.wname "
-                                          "and f.setname='主表字段' where t.setname='主表名' and t.etname<>'maincheck' order by t.wname")));
+                                          "and f.setname='主表字段' where t.setname='主表名' and t.etname<>'maincheck' "
+                                          "and t.wname<>'用户信息录入' order by t.wname"))); // the user list is no record form
     QMap<QString, QString> tables;
     while (kinds.next())
         tables.insert(kinds.value(0).toString(), kinds.value(1).toString());

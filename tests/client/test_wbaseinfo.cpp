@@ -106,7 +106,7 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
     QHash<QString, qint64> ids { { U("store"), store }, { U("employee"), employee }, { U("customer"), supplier }, { U("goods"), goods } };
     QSqlQuery kinds(m_module->Dbsetdata);
     ASSERT_TRUE(kinds.exec(U("select distinct w.wname, t.etname from writeset w join writeset t on t.wname=w.wname and t.setname='主表名' "
-                             "where w.setname='主表字段' and t.etname<>'maincheck' order by w.wname")));
+                             "where w.setname='主表字段' and t.etname<>'maincheck' and w.wname<>'用户信息录入' order by w.wname"))); // the user list is no record form
     QList<QPair<QString, QString>> all;
     while (kinds.next())
         all.append({ kinds.value(0).toString(), kinds.value(1).toString() });

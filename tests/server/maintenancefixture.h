@@ -35,47 +35,45 @@ protected:
         return c;
     }
 
-    // Every row of a table of a database file as text, in key order.
-    static QString TableText(const QString& path, const QString& table, const QString& order = QStringLiteral("1"))
+    // Runs work on a read-only connection to a database file.
+    static void ReadFile(const QString& path, const std::function<void(QSqlDatabase&)>& work)
     {
-        const QString name = QStringLiteral("tabletext");
-        QString out;
+        const QString name = QStringLiteral("readfile");
         {
             QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             d.setDatabaseName(path);
             d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (d.open()) {
-                QSqlQuery q(d);
-                if (!q.exec(QStringLiteral("select * from \"%1\" order by %2").arg(table, order)))
-                    out = QStringLiteral("<error>");
-                while (q.next()) {
-                    QStringList cells;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        cells << (q.isNull(i) ? QStringLiteral("<null>") : q.record().fieldName(i).toLower() + QLatin1Char(':') + q.value(i).toString());
-                    out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
-                }
-            } else {
-                out = QStringLiteral("<cannot open>");
-            }
+            if (d.open())
+                work(d);
         }
         QSqlDatabase::removeDatabase(name);
+    }
+    // Every row of a table of a database file as text, in key order.
+    static QString TableText(const QString& path, const QString& table, const QString& order = QStringLiteral("1"))
+    {
+        QString out = QStringLiteral("<cannot open>");
+        ReadFile(path, [&](QSqlDatabase& d) {
+            out.clear();
+            QSqlQuery q(d);
+            if (!q.exec(QStringLiteral("select * from \"%1\" order by %2").arg(table, order)))
+                out = QStringLiteral("<error>");
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << (q.isNull(i) ? QStringLiteral("<null>") : q.record().fieldName(i).toLower() + QLatin1Char(':') + q.value(i).toString());
+                out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+            }
+        });
         return out;
     }
     static QString FileOne(const QString& path, const QString& sql)
     {
-        const QString name = QStringLiteral("fileone");
         QString out;
-        {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            d.setDatabaseName(path);
-            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (d.open()) {
-                QSqlQuery q(d);
-                if (q.exec(sql) && q.next())
-                    out = q.value(0).toString();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+        ReadFile(path, [&](QSqlDatabase& d) {
+            QSqlQuery q(d);
+            if (q.exec(sql) && q.next())
+                out = q.value(0).toString();
+        });
         return out;
     }
     // Every business table of the set as text.
