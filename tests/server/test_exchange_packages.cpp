@@ -2,6 +2,7 @@
 // the id lists of records and documents and their bound, the customers a
 // selection reaches.
 #include "exchangefixture.h"
+#include "threadrun.h"
 
 namespace {
 using namespace exchangetest;
@@ -124,6 +125,32 @@ TEST_F(PackageTest, AboveAThousandDocumentsEveryLineTravels)
         EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("maincheck.db"), "select count(*) from maincheck"), c.documents);
         EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("detailcheck.db"), "select count(*) from detailcheck"), c.lines) << c.watermark;
     }
+}
+
+TEST_F(PackageTest, ExportsOfTwoSessionsAreServedOneAfterTheOther)
+{
+    AddDocument(kBranchDb, 1, "FD1", "零售单", 1, "true", "false", 10);
+    RaiseCounters(kBranchDb);
+    QStringList answers[2];
+    RunOnThreads(2, [&](int i) {
+        auto client = i == 0 ? LoggedIn() : Branch();
+        for (int round = 0; round < 4; ++round)
+            answers[i] << client->call(i == 0 ? QStringLiteral("dcalldata") : QStringLiteral("fdtozb"),
+                                       { i == 0 ? HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "RadioButton10" })
+                                                : BranchChoices({ "CheckBox1", "RadioButton4", "RadioButton2" }) });
+    });
+    EXPECT_EQ(answers[0], QStringList(4, QStringLiteral("true")));
+    EXPECT_EQ(answers[1], QStringList(4, QStringLiteral("true")));
+    // Every file whole, and the documents of one site with their lines.
+    const QStringList files = Files(Outtemp());
+    EXPECT_TRUE(files.contains("t_blob.db") && files.contains("systemset.db")) << files.join(',').toStdString();
+    for (const QString& name : files) {
+        EXPECT_FALSE(name.endsWith(".part") || name.endsWith("-journal")) << name.toStdString();
+        EXPECT_EQ(FileOne(QDir(Outtemp()).filePath(name), "PRAGMA integrity_check"), "ok") << name.toStdString();
+    }
+    const QString documents = Rows("maincheck.db", "maincheck", "number");
+    EXPECT_TRUE(documents == "HX1,HX2,HX3" || documents == "FD1") << documents.toStdString();
+    EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("detailcheck.db"), "select count(*) from detailcheck").toInt(), documents == "FD1" ? 2 : 6);
 }
 
 } // namespace
