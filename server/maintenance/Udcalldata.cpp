@@ -58,15 +58,10 @@ QString dcalldata(Session& s, const QStringList& args)
             WriteTableFile(s.db, QStringLiteral("userinfo"), folder);
             WriteTableFile(s.db, QStringLiteral("userright"), folder);
         }
-        if (choices.On(QStringLiteral("CheckBox6")))
-            ExportRecords(s.db, folder, choices,
-                          { QStringLiteral("RadioButton12"), QStringLiteral("RadioButton13"), QStringLiteral("RadioButton14"),
-                            QStringLiteral("edit3"), QStringLiteral("edit4") },
-                          marks.value(kRecords));
-        ExportDocuments(s.db, folder, choices,
-                        { QStringLiteral("RadioButton9"), QStringLiteral("RadioButton10"), QStringLiteral("RadioButton11"),
-                          QStringLiteral("edit1"), QStringLiteral("edit2") },
-                        marks.value(kDocuments));
+        ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit3"), QStringLiteral("edit4") }, marks.value(kRecords),
+                                  { QStringLiteral("RadioButton9"), QStringLiteral("RadioButton10"), QStringLiteral("RadioButton11"),
+                                    QStringLiteral("edit1"), QStringLiteral("edit2") },
+                                  marks.value(kDocuments));
         WriteTableFile(s.db, QStringLiteral("t_blob"), folder);
     } catch (const std::exception&) {
         return QStringLiteral("false");

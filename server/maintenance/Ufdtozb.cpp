@@ -26,15 +26,10 @@ QString fdtozb(Session& s, const QStringList& args)
             if (choices.On(QStringLiteral("RadioButton5")))
                 WriteTableFile(s.db, QStringLiteral("customer"), folder, QStringLiteral("id>=?"), { WatermarkId(marks.value(customers)) });
         }
-        if (choices.On(QStringLiteral("CheckBox6")))
-            ExportRecords(s.db, folder, choices,
-                          { QStringLiteral("RadioButton12"), QStringLiteral("RadioButton13"), QStringLiteral("RadioButton14"),
-                            QStringLiteral("edit4"), QStringLiteral("edit5") },
-                          marks.value(records));
-        ExportDocuments(s.db, folder, choices,
-                        { QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"), QStringLiteral("RadioButton3"),
-                          QStringLiteral("edit1"), QStringLiteral("edit2") },
-                        marks.value(documents));
+        ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit4"), QStringLiteral("edit5") }, marks.value(records),
+                                  { QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"), QStringLiteral("RadioButton3"),
+                                    QStringLiteral("edit1"), QStringLiteral("edit2") },
+                                  marks.value(documents));
         // The package names its branch, so that the head office can tell
         // its documents from its own when their numbers meet.
         WriteTableFile(s.db, QStringLiteral("systemset"), folder, QStringLiteral("mkey=? and name=?"),

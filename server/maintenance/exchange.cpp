@@ -218,6 +218,16 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
     }
 }
 
+void ExportRecordsAndDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& recordDates,
+                               const QString& recordMark, const QStringList& documentKeys, const QString& documentMark)
+{
+    if (choices.On(QStringLiteral("CheckBox6")))
+        ExportRecords(db, folder, choices,
+                      QStringList { QStringLiteral("RadioButton12"), QStringLiteral("RadioButton13"), QStringLiteral("RadioButton14") } + recordDates,
+                      recordMark);
+    ExportDocuments(db, folder, choices, documentKeys, documentMark);
+}
+
 QStringList MemoColumns(const QString& table)
 {
     static QMutex mutex;

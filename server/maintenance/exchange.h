@@ -43,6 +43,11 @@ void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices&
                    const QString& watermark);
 void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
                      const QString& watermark);
+// Both export windows: the records when "CheckBox6" is on (buttons 12, 13
+// and 14, the period between the two recordDates keys), then the documents
+// (documentKeys: new, all, period, from, to).
+void ExportRecordsAndDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& recordDates,
+                               const QString& recordMark, const QStringList& documentKeys, const QString& documentMark);
 
 // The text columns of a business table that hold free text, from the marks
 // in the business schema script.
