@@ -5,6 +5,9 @@
 -- 'true'/'false', dates 'yyyy-MM-dd', times 'hh:mm:ss').
 -- User-defined fields (abc<n>, in pay abcyf<n>/abcyk<n>) are added by data.
 
+-- A column marked "-- memo" holds free text (remarks, descriptions): the
+-- exchange imports keep the local text where the package brings an empty one.
+
 -- Document headers: every document type, orders and templates.
 CREATE TABLE maincheck (
   id INTEGER PRIMARY KEY,
@@ -14,7 +17,7 @@ CREATE TABLE maincheck (
   ifcheck TEXT,
   ifrollback TEXT,
   runner TEXT,
-  description TEXT,
+  description TEXT, -- memo
   zy TEXT,
   customerid INTEGER,
   agentid INTEGER,
@@ -198,7 +201,7 @@ CREATE TABLE customer (
   abc143 TEXT,
   abc144 TEXT,
   abc145 TEXT,
-  description TEXT
+  description TEXT -- memo
 );
 
 -- Goods of every kind. A price or a stock limit that was never given stays empty (NULL).
@@ -250,7 +253,7 @@ CREATE TABLE goods (
   downlimit REAL,
   xzcs INTEGER NOT NULL DEFAULT 0,
   ifc TEXT,
-  description TEXT
+  description TEXT -- memo
 );
 
 -- Branches and warehouses.
@@ -262,7 +265,7 @@ CREATE TABLE store (
   lxperzon TEXT,
   lxphone TEXT,
   txaddress TEXT,
-  description TEXT
+  description TEXT -- memo
 );
 
 -- Stock of one goods item in one store. ifcheck is the stocktaking tick: '√' or ' '.
@@ -333,7 +336,7 @@ CREATE TABLE employee (
   txaddress TEXT,
   sfzh TEXT,
   rzrq TEXT,
-  description TEXT
+  description TEXT -- memo
 );
 
 -- Clock-in records.
@@ -385,7 +388,7 @@ CREATE TABLE card (
   qcmoney REAL NOT NULL DEFAULT 0,
   mima TEXT,
   rq TEXT,
-  description TEXT
+  description TEXT -- memo
 );
 
 -- Card movements.
@@ -396,7 +399,7 @@ CREATE TABLE cardinout (
   runner TEXT,
   zjmoney REAL NOT NULL DEFAULT 0,
   jsmoney REAL NOT NULL DEFAULT 0,
-  description TEXT
+  description TEXT -- memo
 );
 
 -- SMS log.
@@ -448,7 +451,7 @@ CREATE TABLE customerbl (
   abc143 TEXT,
   abc144 TEXT,
   abc145 TEXT,
-  description TEXT
+  description TEXT -- memo
 );
 
 -- Customer notes.

@@ -11,3 +11,11 @@ QString drbeforedata(Session& s, const QStringList& args); // pstring, backuptyp
 
 // The 22 tables of a backup, in write order.
 const QStringList& BackupTables();
+
+// The exchange between head office and branches: dcalldata and fdtozb write
+// the head-office and the branch package into outtemp, dralldata and
+// drfddata read them from intemp.
+QString dcalldata(Session& s, const QStringList& args); // pstring: selection
+QString fdtozb(Session& s, const QStringList& args);    // pstring: selection
+QString dralldata(Session& s, const QStringList& args); // (none)
+QString drfddata(Session& s, const QStringList& args);  // (none)

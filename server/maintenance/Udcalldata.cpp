@@ -1,0 +1,70 @@
+#include "exchange.h"
+#include "maintenance.h"
+#include "tablefiles.h"
+
+namespace {
+const QString kGroup = QStringLiteral("导出公司数据");
+const QString kCustomers = QStringLiteral("最后一个客商的标识");
+const QString kRecords = QStringLiteral("最后一个客户病历的标识");
+const QString kGoods = QStringLiteral("最后一个商品的标识");
+const QString kStock = QStringLiteral("最后一个库存商品的标识");
+const QString kEmployees = QStringLiteral("最后一个职员的标识");
+const QString kSubjects = QStringLiteral("最后一个科目的标识");
+const QString kDocuments = QStringLiteral("最后一张业务单据的标识");
+
+// A whole table, or its rows from a watermark on.
+void WriteAllOrNew(QSqlDatabase& db, const QString& table, const QString& folder, bool all, bool recent, const QString& watermark)
+{
+    if (all)
+        WriteTableFile(db, table, folder);
+    if (recent)
+        WriteTableFile(db, table, folder, QStringLiteral("id>=?"), { WatermarkId(watermark) });
+}
+} // namespace
+
+QString dcalldata(Session& s, const QStringList& args)
+{
+    const ExportChoices choices(Arg(args, 0));
+    ExchangeFolderLock hold;
+    const QString folder = ExchangeFolder(QStringLiteral("outtemp"));
+    if (!FolderWritable(folder))
+        return QStringLiteral("false");
+    QHash<QString, QString> marks;
+    try {
+        marks = SeedWatermarks(s.db, kGroup, { kCustomers, kRecords, kGoods, kStock, kEmployees, kSubjects, kDocuments });
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+    try {
+        if (choices.On(QStringLiteral("CheckBox1")))
+            WriteAllOrNew(s.db, QStringLiteral("customer"), folder, choices.On(QStringLiteral("RadioButton1")),
+                          choices.On(QStringLiteral("RadioButton2")), marks.value(kCustomers));
+        if (choices.On(QStringLiteral("CheckBox2"))) {
+            WriteTableFile(s.db, QStringLiteral("store"), folder);
+            const bool all = choices.On(QStringLiteral("RadioButton3"));
+            const bool recent = choices.On(QStringLiteral("RadioButton4"));
+            WriteAllOrNew(s.db, QStringLiteral("goods"), folder, all, false, QString());
+            WriteAllOrNew(s.db, QStringLiteral("storegoods"), folder, all, false, QString());
+            WriteAllOrNew(s.db, QStringLiteral("goods"), folder, false, recent, marks.value(kGoods));
+            WriteAllOrNew(s.db, QStringLiteral("storegoods"), folder, false, recent, marks.value(kStock));
+        }
+        if (choices.On(QStringLiteral("CheckBox3")))
+            WriteAllOrNew(s.db, QStringLiteral("employee"), folder, choices.On(QStringLiteral("RadioButton5")),
+                          choices.On(QStringLiteral("RadioButton6")), marks.value(kEmployees));
+        if (choices.On(QStringLiteral("CheckBox4")))
+            WriteAllOrNew(s.db, QStringLiteral("subject"), folder, choices.On(QStringLiteral("RadioButton7")),
+                          choices.On(QStringLiteral("RadioButton8")), marks.value(kSubjects));
+        if (choices.On(QStringLiteral("CheckBox5"))) {
+            WriteTableFile(s.db, QStringLiteral("userinfo"), folder);
+            WriteTableFile(s.db, QStringLiteral("userright"), folder);
+        }
+        ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit3"), QStringLiteral("edit4") }, marks.value(kRecords),
+                                  { QStringLiteral("RadioButton9"), QStringLiteral("RadioButton10"), QStringLiteral("RadioButton11"),
+                                    QStringLiteral("edit1"), QStringLiteral("edit2") },
+                                  marks.value(kDocuments));
+        WriteTableFile(s.db, QStringLiteral("t_blob"), folder);
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+    return QStringLiteral("true");
+}

@@ -1,0 +1,264 @@
+#include "exchange.h"
+#include "maintenance.h"
+#include "tablefiles.h"
+
+#include "sqltext.h"
+
+#include <QSqlQuery>
+
+namespace {
+const QString kFailed = QStringLiteral("操作失败。");
+const QString kNotHeadOffice = QStringLiteral("此数据包不是总部导出的数据。");
+const QString kStockGap = QStringLiteral("总部导出的商品信息不连续，请让总部导出全部商品后再进行此项操作。");
+const QString kPackage = QStringLiteral("pk");
+
+// Opening and running balance of a subject found by name; none, nothing.
+void MoveSubject(QSqlDatabase& db, const QString& name, double amount)
+{
+    if (amount != 0)
+        RunSql(db, QStringLiteral("update subject set qcmoney=qcmoney+?, ljmoney=ljmoney+? where name=?"), { amount, amount, name });
+}
+
+void ImportHeadOfficeCustomers(QSqlDatabase& db, PackageFile& customers)
+{
+    struct Local {
+        qint64 id;
+        double qcxfmoney, qcysmoney, qcyfmoney, qcjf;
+        QString pjrq;
+    };
+    QHash<QString, Local> known;
+    QSqlQuery q = RunSql(db, QStringLiteral("select id, number, qcxfmoney, qcysmoney, qcyfmoney, qcjf, pjrq from customer"));
+    while (q.next())
+        known.insert(q.value(1).toString().toLower(), { q.value(0).toLongLong(), q.value(2).toDouble(), q.value(3).toDouble(),
+                                                        q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toString() });
+    q.finish();
+    const auto number = [](const QSqlRecord& r, const char* name) { return r.value(QLatin1String(name)).toDouble(); };
+    for (const QSqlRecord& customer : customers.Rows()) {
+        const auto local = known.constFind(customer.value(QStringLiteral("number")).toString().toLower());
+        const double ys = number(customer, "qcysmoney");
+        const double yf = number(customer, "qcyfmoney");
+        WriteTransaction tx(db);
+        if (local == known.constEnd()) {
+            RecordRow row(db, QStringLiteral("customer"));
+            CopyPackageRow(row, customer, { QStringLiteral("id") }, true, false);
+            row.Set(QStringLiteral("id"), NextId(db, QStringLiteral("customer")));
+            row.Set(QStringLiteral("jf"), number(customer, "qcjf"));
+            row.Set(QStringLiteral("xfmoney"), number(customer, "qcxfmoney"));
+            row.Set(QStringLiteral("ysmoney"), ys);
+            row.Set(QStringLiteral("yfmoney"), yf);
+            row.Insert();
+            MoveSubject(db, QStringLiteral("应收款"), ys);
+            MoveSubject(db, QStringLiteral("应付款"), yf);
+            MoveSubject(db, QStringLiteral("期初资本"), ys - yf);
+        } else {
+            const QString pjrq = customer.value(QStringLiteral("pjrq")).toString();
+            if (!pjrq.isEmpty() && !local->pjrq.isEmpty() && pjrq > local->pjrq) {
+                RecordRow row(db, QStringLiteral("customer"));
+                if (row.Load(local->id)) {
+                    // The opening values stay local here; the shift below
+                    // moves them with their current values.
+                    CopyPackageRow(row, customer,
+                                   { QStringLiteral("xfmoney"), QStringLiteral("ysmoney"), QStringLiteral("jf"), QStringLiteral("yfmoney"),
+                                     QStringLiteral("id"), QStringLiteral("qcxfmoney"), QStringLiteral("qcysmoney"),
+                                     QStringLiteral("qcyfmoney"), QStringLiteral("qcjf") },
+                                   true, false);
+                    row.Update();
+                }
+            }
+            const double dJf = number(customer, "qcjf") - local->qcjf;
+            const double dXf = number(customer, "qcxfmoney") - local->qcxfmoney;
+            const double dYs = ys - local->qcysmoney;
+            const double dYf = yf - local->qcyfmoney;
+            if (dJf != 0 || dXf != 0 || dYs != 0 || dYf != 0) {
+                RunSql(db, QStringLiteral("update customer set qcjf=?, qcxfmoney=?, qcysmoney=?, qcyfmoney=?, jf=jf+?, xfmoney=xfmoney+?, "
+                                          "ysmoney=ysmoney+?, yfmoney=yfmoney+? where id=?"),
+                       { number(customer, "qcjf"), number(customer, "qcxfmoney"), ys, yf, dJf, dXf, dYs, dYf, local->id });
+                MoveSubject(db, QStringLiteral("应收款"), dYs);
+                MoveSubject(db, QStringLiteral("应付款"), dYf);
+                MoveSubject(db, QStringLiteral("期初资本"), dYs - dYf);
+            }
+        }
+        tx.Commit();
+    }
+}
+
+// Replaces the local category tree of that name by the package's.
+void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
+{
+    const QList<QSqlRecord> rows = trees.Rows(QStringLiteral("f_name=?"), { name });
+    if (rows.isEmpty())
+        return;
+    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from t_blob where f_name=?"), { name });
+    const bool local = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    if (!local)
+        return;
+    RunSql(db, QStringLiteral("delete from t_blob where f_name=?"), { name });
+    RunSql(db, QStringLiteral("insert into t_blob (f_name, f_value) values (?, ?)"), { name, rows.first().value(QStringLiteral("f_value")) });
+}
+
+// Every row of a package table into the local table by id.
+void MergeById(QSqlDatabase& db, PackageFile& file, const QString& table)
+{
+    AttachedPackage attached(db, file.Path(), kPackage);
+    const QString columns = SharedColumns(db, kPackage, table);
+    WriteTransaction tx(db);
+    RunSql(db, QStringLiteral("insert or replace into main.%1 (%2) select %2 from %3.%1").arg(SqlIdent(table), columns, kPackage));
+    tx.Commit();
+}
+
+qint64 One(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q = RunSql(db, sql);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// The head office's stock rows above the branch's highest, starting at
+// their opening values; false when they do not join the branch's rows.
+bool AppendStock(QSqlDatabase& db, PackageFile& stock)
+{
+    AttachedPackage attached(db, stock.Path(), kPackage);
+    const QString columns = SharedColumns(db, kPackage, QStringLiteral("storegoods"));
+    WriteTransaction tx(db);
+    const qint64 highest = One(db, QStringLiteral("select coalesce(max(id), 0) from main.storegoods"));
+    const qint64 first = One(db, QStringLiteral("select coalesce(min(id), 0) from %1.storegoods").arg(kPackage));
+    if (highest != 0 && highest < first)
+        return false;
+    RunSql(db, QStringLiteral("insert into main.storegoods (%1) select %1 from %2.storegoods where id>?").arg(columns, kPackage), { highest });
+    RunSql(db, QStringLiteral("update main.storegoods set kcnumber=qckcnumber, kcmoney=qckcmoney where id>?"), { highest });
+    QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(sum(kcmoney), 0) from main.storegoods where id>?"), { highest });
+    const double value = q.next() ? q.value(0).toDouble() : 0;
+    q.finish();
+    MoveSubject(db, QStringLiteral("库存商品"), value);
+    MoveSubject(db, QStringLiteral("期初资本"), value);
+    tx.Commit();
+    return true;
+}
+
+void ImportSubjects(QSqlDatabase& db, PackageFile& subjects)
+{
+    WriteTransaction tx(db);
+    for (const QSqlRecord& subject : subjects.Rows()) {
+        RecordRow row(db, QStringLiteral("subject"));
+        if (row.Load(subject.value(QStringLiteral("id")).toLongLong())) {
+            CopyPackageRow(row, subject, { QStringLiteral("qcmoney"), QStringLiteral("ljmoney"), QStringLiteral("id"), QStringLiteral("bymoney") },
+                           false, false);
+            row.Update();
+        } else {
+            RecordRow added(db, QStringLiteral("subject"));
+            CopyPackageRow(added, subject, {}, false, false);
+            added.Set(QStringLiteral("ljmoney"), subject.value(QStringLiteral("qcmoney")).toDouble());
+            added.Set(QStringLiteral("bymoney"), 0);
+            added.Insert();
+        }
+    }
+    tx.Commit();
+}
+
+// Users and their rights replaced together.
+void ReplaceUsers(QSqlDatabase& db, PackageFile& users, PackageFile& rights)
+{
+    AttachedPackage u(db, users.Path(), QStringLiteral("pku"));
+    AttachedPackage r(db, rights.Path(), QStringLiteral("pkr"));
+    const QString userColumns = SharedColumns(db, QStringLiteral("pku"), QStringLiteral("userinfo"));
+    const QString rightColumns = SharedColumns(db, QStringLiteral("pkr"), QStringLiteral("userright"));
+    WriteTransaction tx(db);
+    RunSql(db, QStringLiteral("delete from main.userinfo"));
+    RunSql(db, QStringLiteral("insert into main.userinfo (%1) select %1 from pku.userinfo").arg(userColumns));
+    RunSql(db, QStringLiteral("delete from main.userright"));
+    RunSql(db, QStringLiteral("insert into main.userright (%1) select %1 from pkr.userright").arg(rightColumns));
+    tx.Commit();
+}
+} // namespace
+
+QString dralldata(Session& s, const QStringList&)
+{
+    ExchangeFolderLock hold;
+    const QString folder = ExchangeFolder(QStringLiteral("intemp"));
+    if (!FolderWritable(folder))
+        return QStringLiteral("false");
+    PackageFile trees(folder, QStringLiteral("t_blob"));
+    if (!trees.Exists())
+        return kNotHeadOffice;
+    PackageFile customers(folder, QStringLiteral("customer"));
+    PackageFile records(folder, QStringLiteral("customerbl"));
+    PackageFile goods(folder, QStringLiteral("goods"));
+    PackageFile stock(folder, QStringLiteral("storegoods"));
+    PackageFile stores(folder, QStringLiteral("store"));
+    PackageFile employees(folder, QStringLiteral("employee"));
+    PackageFile subjects(folder, QStringLiteral("subject"));
+    PackageFile users(folder, QStringLiteral("userinfo"));
+    PackageFile rights(folder, QStringLiteral("userright"));
+    PackageFile headers(folder, QStringLiteral("maincheck"));
+    PackageFile lines(folder, QStringLiteral("detailcheck"));
+    // Every file is checked before anything is written.
+    const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
+    if (!trees.Check({ QStringLiteral("f_name"), QStringLiteral("f_value") })
+        || damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq"), QStringLiteral("qcysmoney"),
+                                QStringLiteral("qcyfmoney"), QStringLiteral("qcxfmoney"), QStringLiteral("qcjf") })
+        || damaged(records, { QStringLiteral("number"), QStringLiteral("jcrq") }) || damaged(goods, { QStringLiteral("id") })
+        || damaged(stock, { QStringLiteral("id"), QStringLiteral("kcnumber"), QStringLiteral("kcmoney"), QStringLiteral("qckcnumber"),
+                            QStringLiteral("qckcmoney") })
+        || damaged(stores, { QStringLiteral("id") }) || damaged(employees, { QStringLiteral("id") })
+        || damaged(subjects, { QStringLiteral("id"), QStringLiteral("qcmoney"), QStringLiteral("ljmoney"), QStringLiteral("bymoney") })
+        || damaged(users, { QStringLiteral("id") }) || damaged(rights, { QStringLiteral("id") })
+        || damaged(headers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("ifrollback"), QStringLiteral("customerid"),
+                              QStringLiteral("djtype") })
+        || damaged(lines, { QStringLiteral("checkid") }))
+        return kFailed;
+    if ((goods.IsOpen() && !stock.IsOpen()) || (headers.IsOpen() && !lines.IsOpen()))
+        return kFailed;
+    try {
+        if (customers.IsOpen())
+            ImportHeadOfficeCustomers(s.db, customers);
+        if (records.IsOpen())
+            ImportRecords(s.db, records);
+        if (goods.IsOpen()) {
+            {
+                WriteTransaction tx(s.db);
+                ReplaceTree(s.db, trees, QStringLiteral("商品类别"));
+                tx.Commit();
+            }
+            MergeById(s.db, goods, QStringLiteral("goods"));
+            if (!AppendStock(s.db, stock))
+                return kStockGap;
+        }
+        if (stores.IsOpen())
+            MergeById(s.db, stores, QStringLiteral("store"));
+        if (employees.IsOpen()) {
+            {
+                WriteTransaction tx(s.db);
+                ReplaceTree(s.db, trees, QStringLiteral("职员类别"));
+                tx.Commit();
+            }
+            MergeById(s.db, employees, QStringLiteral("employee"));
+        }
+        if (subjects.IsOpen()) {
+            {
+                WriteTransaction tx(s.db);
+                ReplaceTree(s.db, trees, QStringLiteral("科目类别"));
+                tx.Commit();
+            }
+            ImportSubjects(s.db, subjects);
+        }
+        if (users.IsOpen() && rights.IsOpen())
+            ReplaceUsers(s.db, users, rights);
+        if (headers.IsOpen()) {
+            DocumentImport how;
+            how.packageFault = kFailed;
+            ImportDocuments(s.db, headers, lines, customers, how);
+        }
+        // The shared tables carry the head office's ids; new local rows
+        // must be numbered after them.
+        WriteTransaction tx(s.db);
+        for (const QString& table : { QStringLiteral("goods"), QStringLiteral("store"), QStringLiteral("storegoods"), QStringLiteral("employee"),
+                                      QStringLiteral("subject"), QStringLiteral("userinfo"), QStringLiteral("userright") })
+            RaiseCounter(s.db, table);
+        tx.Commit();
+    } catch (const ImportStop& stop) {
+        return stop.reply;
+    } catch (const std::exception&) {
+        return kFailed;
+    }
+    return QStringLiteral("true");
+}

@@ -1,0 +1,118 @@
+#include "exchange.h"
+#include "maintenance.h"
+#include "tablefiles.h"
+
+#include <QSqlQuery>
+
+namespace {
+const QString kNotBranch = QStringLiteral("此数据包不是分店导出的数据。");
+
+// Customer columns whose values stay with the branch.
+const QStringList& BranchBalances()
+{
+    static const QStringList names = { QStringLiteral("qcxfmoney"), QStringLiteral("qcjf"), QStringLiteral("qcysmoney"),
+                                       QStringLiteral("qcyfmoney"), QStringLiteral("xfmoney"), QStringLiteral("ysmoney"),
+                                       QStringLiteral("yfmoney"), QStringLiteral("jf") };
+    return names;
+}
+
+void ImportBranchCustomers(QSqlDatabase& db, PackageFile& customers)
+{
+    struct Local {
+        qint64 id;
+        QString pjrq;
+    };
+    QHash<QString, Local> known;
+    QSqlQuery q = RunSql(db, QStringLiteral("select id, number, pjrq from customer"));
+    while (q.next())
+        known.insert(q.value(1).toString().toLower(), { q.value(0).toLongLong(), q.value(2).toString() });
+    q.finish();
+    QStringList skipped = BranchBalances();
+    skipped << QStringLiteral("id");
+    for (const QSqlRecord& customer : customers.Rows()) {
+        const auto local = known.constFind(customer.value(QStringLiteral("number")).toString().toLower());
+        if (local == known.constEnd()) {
+            WriteTransaction tx(db);
+            RecordRow row(db, QStringLiteral("customer"));
+            CopyPackageRow(row, customer, skipped, true, true);
+            row.Set(QStringLiteral("id"), NextId(db, QStringLiteral("customer")));
+            for (const QString& name : BranchBalances())
+                row.Set(name, 0);
+            row.Insert();
+            tx.Commit();
+        } else {
+            const QString pjrq = customer.value(QStringLiteral("pjrq")).toString();
+            if (pjrq.isEmpty() || local->pjrq.isEmpty() || pjrq <= local->pjrq)
+                continue;
+            WriteTransaction tx(db);
+            RecordRow row(db, QStringLiteral("customer"));
+            if (!row.Load(local->id))
+                continue;
+            CopyPackageRow(row, customer, skipped, true, true);
+            row.Update();
+            tx.Commit();
+        }
+    }
+}
+
+// The number of the store the package names as its branch; empty when the
+// package does not name one this site knows.
+QString BranchStoreNumber(QSqlDatabase& db, PackageFile& settings)
+{
+    if (!settings.IsOpen())
+        return QString();
+    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"),
+                                                 { QStringLiteral("分店导出数据到总部"), QStringLiteral("本分店标识") });
+    if (rows.isEmpty())
+        return QString();
+    bool ok = false;
+    const qint64 store = rows.first().value(QStringLiteral("f_value")).toString().toLongLong(&ok);
+    if (!ok)
+        return QString();
+    QSqlQuery q = RunSql(db, QStringLiteral("select number from store where id=?"), { store });
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+} // namespace
+
+QString drfddata(Session& s, const QStringList&)
+{
+    ExchangeFolderLock hold;
+    const QString folder = ExchangeFolder(QStringLiteral("intemp"));
+    if (!FolderWritable(folder))
+        return QStringLiteral("false");
+    PackageFile customers(folder, QStringLiteral("customer"));
+    PackageFile records(folder, QStringLiteral("customerbl"));
+    PackageFile headers(folder, QStringLiteral("maincheck"));
+    PackageFile lines(folder, QStringLiteral("detailcheck"));
+    PackageFile settings(folder, QStringLiteral("systemset"));
+    // Every file is checked before anything is written.
+    const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
+    if (damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq") })
+        || damaged(records, { QStringLiteral("number"), QStringLiteral("jcrq") })
+        || damaged(headers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("ifrollback"), QStringLiteral("customerid"),
+                              QStringLiteral("djtype"), QStringLiteral("rq"), QStringLiteral("sfmoney") })
+        || damaged(lines, { QStringLiteral("checkid") })
+        || damaged(settings, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value") }))
+        return kNotBranch;
+    if (headers.IsOpen() && !lines.IsOpen())
+        return kNotBranch;
+    try {
+        if (customers.IsOpen())
+            ImportBranchCustomers(s.db, customers);
+        if (records.IsOpen())
+            ImportRecords(s.db, records);
+        if (!headers.IsOpen())
+            return kNotBranch;
+        DocumentImport how;
+        how.packageFault = kNotBranch;
+        how.branchStore = BranchStoreNumber(s.db, settings);
+        ImportDocuments(s.db, headers, lines, customers, how);
+        QStringList reply { QStringLiteral("true") };
+        reply << how.renumbered;
+        return reply.join(QLatin1Char('\n'));
+    } catch (const ImportStop& stop) {
+        return stop.reply;
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+}

@@ -1,0 +1,41 @@
+#include "exchange.h"
+#include "maintenance.h"
+#include "tablefiles.h"
+
+QString fdtozb(Session& s, const QStringList& args)
+{
+    const QString group = QStringLiteral("分店导出数据到总部");
+    const QString customers = QStringLiteral("最后一个客商的标识");
+    const QString records = QStringLiteral("最后一个客户病历的标识");
+    const QString documents = QStringLiteral("最后一张业务单据的标识");
+    const ExportChoices choices(Arg(args, 0));
+    ExchangeFolderLock hold;
+    const QString folder = ExchangeFolder(QStringLiteral("outtemp"));
+    if (!FolderWritable(folder))
+        return QStringLiteral("false");
+    QHash<QString, QString> marks;
+    try {
+        marks = SeedWatermarks(s.db, group, { customers, records, documents });
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+    try {
+        if (choices.On(QStringLiteral("CheckBox1"))) {
+            if (choices.On(QStringLiteral("RadioButton4")))
+                WriteTableFile(s.db, QStringLiteral("customer"), folder);
+            if (choices.On(QStringLiteral("RadioButton5")))
+                WriteTableFile(s.db, QStringLiteral("customer"), folder, QStringLiteral("id>=?"), { WatermarkId(marks.value(customers)) });
+        }
+        ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit4"), QStringLiteral("edit5") }, marks.value(records),
+                                  { QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"), QStringLiteral("RadioButton3"),
+                                    QStringLiteral("edit1"), QStringLiteral("edit2") },
+                                  marks.value(documents));
+        // The package names its branch, so that the head office can tell
+        // its documents from its own when their numbers meet.
+        WriteTableFile(s.db, QStringLiteral("systemset"), folder, QStringLiteral("mkey=? and name=?"),
+                       { group, QStringLiteral("本分店标识") });
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+    return QStringLiteral("true");
+}

@@ -1,0 +1,126 @@
+#pragma once
+// What the four exchange methods share: the selection text of the export
+// windows, the watermark rows, the customer merge into a package file, the
+// package files read by the imports and the rows copied from them.
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "core/Urecord.h"
+
+// The "name=value" items of an export window's selection, split at "|";
+// names any case, a choice on only when its value is exactly "true".
+class ExportChoices {
+public:
+    explicit ExportChoices(const QString& text);
+    bool On(const QString& key) const;
+    QString Value(const QString& key) const;
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+// Seeds the missing watermark rows of a group with "0" in one transaction
+// and answers each name's f_value. Throws RecordError.
+QHash<QString, QString> SeedWatermarks(QSqlDatabase& db, const QString& group, const QStringList& names);
+// The integer of a watermark value (a bound key, never pasted).
+qint64 WatermarkId(const QString& value);
+
+// Writes folder/customer.db from the customers matching where, merged by id
+// into the file already there, or as a new file when there is none.
+void MergeCustomerFile(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds);
+// The customers a selection reaches, from their ids: "id in (…)" for at
+// most 1000 ids counted, every customer above. Merged when any row matches.
+void MergeCustomersOf(QSqlDatabase& db, const QString& folder, const QVariantList& ids, int counted);
+
+// The records (rule of the export windows' record choice) and documents of
+// a selection with their customers and lines. Keys: the radio buttons of
+// all / new / period and the two date keys of the period.
+void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
+                   const QString& watermark);
+void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
+                     const QString& watermark);
+// Both export windows: the records when "CheckBox6" is on (buttons 12, 13
+// and 14, the period between the two recordDates keys), then the documents
+// (documentKeys: new, all, period, from, to).
+void ExportRecordsAndDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& recordDates,
+                               const QString& recordMark, const QStringList& documentKeys, const QString& documentMark);
+
+// The text columns of a business table that hold free text, from the marks
+// in the business schema script.
+QStringList MemoColumns(const QString& table);
+
+// One package file of intemp, read on a connection of its own, read only.
+// Open checks the file (integrity, its table, the named columns); a missing
+// file is not open and not damaged.
+class PackageFile {
+public:
+    PackageFile(const QString& folder, const QString& table);
+    ~PackageFile();
+    PackageFile(const PackageFile&) = delete;
+    PackageFile& operator=(const PackageFile&) = delete;
+    bool Exists() const { return m_exists; }
+    // Opens and checks; false when the file is damaged or lacks a column.
+    bool Check(const QStringList& columns);
+    bool IsOpen() const { return m_open; }
+    QString Path() const { return m_path; }
+    QList<QSqlRecord> Rows(const QString& where = QString(), const QVariantList& binds = {});
+
+private:
+    QString m_table;
+    QString m_path;
+    QString m_connection;
+    bool m_exists = false;
+    bool m_open = false;
+};
+
+// Copies a package row into a local row by column name. Skipped names (any
+// case) are left; with memoRule an empty memo text keeps the local value.
+// A package column "use" goes into yt when useToYt is set.
+
+void CopyPackageRow(RecordRow& row, const QSqlRecord& from, const QStringList& skipped, bool memoRule, bool useToYt);
+
+// Attaches a package file read only under an alias for a bulk copy, and
+// detaches it again.
+class AttachedPackage {
+public:
+    AttachedPackage(QSqlDatabase& db, const QString& path, const QString& alias);
+    ~AttachedPackage();
+
+private:
+    QSqlDatabase& m_db;
+    QString m_alias;
+};
+// The column list both the package table and the local table have, quoted.
+QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& table);
+
+// Raises a table's id counter to at least its highest id.
+void RaiseCounter(QSqlDatabase& db, const QString& table);
+
+// An import that stops with a reply of its own (the rows committed before
+// it stay).
+struct ImportStop {
+    QString reply;
+};
+
+// Medical records matched by customer number and examination date; a
+// record of an unknown customer is passed over. One transaction each.
+void ImportRecords(QSqlDatabase& db, PackageFile& records);
+
+// How documents whose number is already taken are handled.
+struct DocumentImport {
+    // The text the import stops with when a document's customer or lines
+    // cannot be found in the package.
+    QString packageFault;
+    // The number of the sending branch's store. Empty: a taken number skips
+    // the document. Otherwise a number taken by another document is
+    // imported as number + "-" + this, and those renumberings are listed.
+    QString branchStore;
+    QStringList renumbered;
+};
+// Documents with their lines, as drafts (orders keep their flag), under new
+// ids and with their customer mapped by number. One transaction each.
+void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, DocumentImport& how);

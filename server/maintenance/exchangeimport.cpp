@@ -1,0 +1,129 @@
+#include "exchange.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QtMath>
+
+void ImportRecords(QSqlDatabase& db, PackageFile& records)
+{
+    struct Customer {
+        qint64 id;
+        QString number;
+        QString name;
+    };
+    QHash<QString, Customer> customers;
+    QSqlQuery q = RunSql(db, QStringLiteral("select id, number, name from customer"));
+    while (q.next())
+        customers.insert(q.value(1).toString().toLower(), { q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString() });
+    q.finish();
+    QSet<QString> known;
+    q = RunSql(db, QStringLiteral("select number, jcrq from customerbl"));
+    while (q.next())
+        known.insert(q.value(0).toString().toLower() + QChar(0x1f) + q.value(1).toString().toLower());
+    q.finish();
+    for (const QSqlRecord& record : records.Rows()) {
+        const QString number = record.value(QStringLiteral("number")).toString();
+        if (known.contains(number.toLower() + QChar(0x1f) + record.value(QStringLiteral("jcrq")).toString().toLower()))
+            continue;
+        const auto customer = customers.constFind(number.toLower());
+        if (customer == customers.constEnd())
+            continue;
+        WriteTransaction tx(db);
+        RecordRow row(db, QStringLiteral("customerbl"));
+        CopyPackageRow(row, record, {}, false, false);
+        row.Set(QStringLiteral("id"), NextId(db, QStringLiteral("customerbl")));
+        row.Set(QStringLiteral("customerid"), customer->id);
+        row.Set(QStringLiteral("number"), customer->number);
+        row.Set(QStringLiteral("name"), customer->name);
+        row.Insert();
+        tx.Commit();
+    }
+}
+
+namespace {
+struct LocalDocument {
+    QString djtype;
+    QString rq;
+    double sfmoney = 0;
+};
+
+bool SameDocument(const LocalDocument& local, const QSqlRecord& header)
+{
+    return local.djtype == header.value(QStringLiteral("djtype")).toString() && local.rq == header.value(QStringLiteral("rq")).toString()
+           && qAbs(local.sfmoney - header.value(QStringLiteral("sfmoney")).toDouble()) < 0.005;
+}
+} // namespace
+
+void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, DocumentImport& how)
+{
+    QHash<QString, LocalDocument> numbers;
+    QSqlQuery q = RunSql(db, QStringLiteral("select number, djtype, rq, sfmoney from maincheck"));
+    while (q.next())
+        numbers.insert(q.value(0).toString().toLower(), { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble() });
+    q.finish();
+    QHash<QString, qint64> localCustomers;
+    q = RunSql(db, QStringLiteral("select id, number from customer"));
+    while (q.next())
+        localCustomers.insert(q.value(1).toString().toLower(), q.value(0).toLongLong());
+    q.finish();
+    QHash<qint64, QString> packageCustomers;
+    if (customers.IsOpen())
+        for (const QSqlRecord& c : customers.Rows())
+            packageCustomers.insert(c.value(QStringLiteral("id")).toLongLong(), c.value(QStringLiteral("number")).toString());
+
+    for (const QSqlRecord& header : headers.Rows()) {
+        if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true"))
+            continue;
+        QString number = header.value(QStringLiteral("number")).toString();
+        QString renumberedFrom;
+        const auto taken = numbers.constFind(number.toLower());
+        if (taken != numbers.constEnd()) {
+            if (how.branchStore.isEmpty() || SameDocument(*taken, header))
+                continue;
+            renumberedFrom = number;
+            number += QStringLiteral("-") + how.branchStore;
+            if (numbers.contains(number.toLower()))
+                continue;
+        }
+        // The customer by number only: a foreign id must never reach a
+        // local customer's balance.
+        QVariant customer;
+        const QVariant named = header.value(QStringLiteral("customerid"));
+        if (!named.isNull() && !named.toString().isEmpty() && named.toLongLong() != 0) {
+            const auto inPackage = packageCustomers.constFind(named.toLongLong());
+            if (inPackage == packageCustomers.constEnd())
+                throw ImportStop { how.packageFault };
+            const auto local = localCustomers.constFind(inPackage->toLower());
+            if (local == localCustomers.constEnd())
+                throw ImportStop { how.packageFault };
+            customer = *local;
+        }
+        if (!lines.IsOpen())
+            throw ImportStop { how.packageFault };
+        const QList<QSqlRecord> items = lines.Rows(QStringLiteral("checkid=?"), { header.value(QStringLiteral("id")) });
+        WriteTransaction tx(db);
+        RecordRow row(db, QStringLiteral("maincheck"));
+        CopyPackageRow(row, header, { QStringLiteral("id") }, true, true);
+        const qint64 id = NextId(db, QStringLiteral("maincheck"));
+        row.Set(QStringLiteral("id"), id);
+        row.Set(QStringLiteral("number"), number);
+        if (!header.value(QStringLiteral("djtype")).toString().contains(QStringLiteral("订单")))
+            row.Set(QStringLiteral("ifcheck"), QStringLiteral("false"));
+        if (customer.isValid())
+            row.Set(QStringLiteral("customerid"), customer);
+        row.Insert();
+        for (const QSqlRecord& item : items) {
+            RecordRow line(db, QStringLiteral("detailcheck"));
+            CopyPackageRow(line, item, { QStringLiteral("id") }, false, false);
+            line.Set(QStringLiteral("id"), NextId(db, QStringLiteral("detailcheck")));
+            line.Set(QStringLiteral("checkid"), id);
+            line.Insert();
+        }
+        tx.Commit();
+        if (!how.branchStore.isEmpty())
+            numbers.insert(number.toLower(), { header.value(QStringLiteral("djtype")).toString(), header.value(QStringLiteral("rq")).toString(),
+                                               header.value(QStringLiteral("sfmoney")).toDouble() });
+        if (!renumberedFrom.isEmpty())
+            how.renumbered << renumberedFrom + QStringLiteral(" → ") + number;
+    }
+}

@@ -1,0 +1,164 @@
+// Both imports through a real server: what arrives, under which ids and
+// numbers, what a second run adds, and what a missing or damaged package
+// file leaves.
+#include "exchangefixture.h"
+
+namespace {
+using namespace exchangetest;
+
+TEST_F(ExchangeTest, HeadOfficePackageImportedAtBranchAndAppliedTwiceAddsNothing)
+{
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"),
+                           { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
+              QStringLiteral("true"));
+    EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "detailcheck.db", "goods.db", "maincheck.db", "store.db", "storegoods.db",
+                                              "t_blob.db", "userinfo.db", "userright.db" }));
+    EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("maincheck.db"), "select count(*) from maincheck"), "3");
+    Carry();
+
+    auto branch = Branch();
+    const QString before = SetOf(kBranchDb);
+    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    const QString once = SetOf(kBranchDb);
+    EXPECT_NE(once, before);
+
+    // Goods and stock keep the head office's ids; new stock starts at its
+    // opening values and moves the stock and capital subjects.
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || name, ',') from (select * from goods order by id)").toString(), "1:商品1,2:商品2,3:商品3");
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || kcnumber || ':' || kcmoney, ',') from (select * from storegoods order by id)").toString(),
+              "1:10.0:100.0,2:10.0:100.0,3:10.0:100.0");
+    EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='库存商品'").toDouble(), 300);
+    // A new customer takes a new id and starts at its opening values; a
+    // known one keeps its id.
+    const qint64 k001 = One(kBranchDb, "select id from customer where number='K001'").toLongLong();
+    EXPECT_EQ(k001, 3);
+    EXPECT_DOUBLE_EQ(One(kBranchDb, "select ysmoney from customer where id=3").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='应收款'").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='期初资本'").toDouble(), 400);
+    EXPECT_EQ(One(kBranchDb, "select id from customer where number='K002'").toLongLong(), 2);
+    // Documents: the sale as a draft under a new id with its customer by
+    // number and its lines, the order keeps its flag, the reversed one
+    // stays at home.
+    EXPECT_EQ(One(kBranchDb, "select group_concat(number || ':' || djtype || ':' || ifcheck || ':' || customerid, ',') from (select * from maincheck order by number)")
+                  .toString(),
+              QStringLiteral("HX1:零售单:false:3,HX2:销售订单:true:2"));
+    EXPECT_EQ(One(kBranchDb, "select count(*) from detailcheck d join maincheck m on m.id=d.checkid where m.number='HX1'").toInt(), 2);
+    // New rows of the shared tables are numbered after the head office's.
+    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='storegoods'").toString(), "3");
+    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='goods'").toString(), "3");
+
+    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(SetOf(kBranchDb), once);
+}
+
+TEST_F(ExchangeTest, BranchDocumentsAtHeadOfficeByNumber)
+{
+    Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '2')");
+    Exec(kBranchDb, "insert into customer (id, number, name, qcysmoney, ysmoney, jf) values (3, 'B901', '赵六', 50, 70, 9)");
+    // Free number; the head office's own document under the same number,
+    // type, date and amount; a number the head office uses for another.
+    AddDocument(kBranchDb, 1, "FD1", "零售单", 3, "true", "false", 30);
+    AddDocument(kBranchDb, 2, "HX1", "零售单", 5, "true", "false", 80);
+    AddDocument(kBranchDb, 3, "HX2", "零售单", 0, "true", "false", 40);
+    RaiseCounters(kBranchDb);
+    // HX1 of the branch names customer 5, which the branch does not have:
+    // make it the branch's K002 instead so the package can map it.
+    Exec(kBranchDb, "update maincheck set customerid=2 where id=2");
+
+    auto branch = Branch();
+    ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "CheckBox1", "RadioButton5", "RadioButton2" }) }), QStringLiteral("true"));
+    EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "detailcheck.db", "maincheck.db", "systemset.db" }));
+    EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("systemset.db"), "select count(*) || ':' || group_concat(name || '=' || f_value) from systemset"),
+              "1:本分店标识=2");
+    Carry();
+
+    auto office = LoggedIn();
+    // HX1 at the head office is a sale of 80 on that date: the same one.
+    Exec(kDb, "update maincheck set customerid=6 where id=1");
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true\nHX2 → HX2-02"));
+    const QString once = SetOf(kDb);
+    EXPECT_EQ(One(kDb, "select group_concat(number || ':' || ifcheck, ',') from (select * from maincheck order by number)").toString(),
+              QStringLiteral("FD1:false,HX1:true,HX2:true,HX2-02:false,HX3:true"));
+    // The branch's new customer arrives with a new id and none of its
+    // balances, and its document points at it.
+    const qint64 b901 = One(kDb, "select id from customer where number='B901'").toLongLong();
+    EXPECT_GT(b901, 6);
+    EXPECT_EQ(One(kDb, "select qcysmoney + ysmoney + jf from customer where number='B901'").toDouble(), 0);
+    EXPECT_EQ(One(kDb, "select customerid from maincheck where number='FD1'").toLongLong(), b901);
+    EXPECT_EQ(One(kDb, "select count(*) from detailcheck d join maincheck m on m.id=d.checkid where m.number='HX2-02'").toInt(), 2);
+
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    EXPECT_EQ(SetOf(kDb), once);
+}
+
+TEST_F(ExchangeTest, MissingFolderAnswersFalseAndWritesNothing)
+{
+    auto office = LoggedIn();
+    const QString before = SetOf(kDb);
+    ASSERT_TRUE(QDir(Outtemp()).removeRecursively());
+    ASSERT_TRUE(QDir(Intemp()).removeRecursively());
+    EXPECT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "RadioButton10" }) }), QStringLiteral("false"));
+    EXPECT_EQ(office->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("false"));
+    EXPECT_EQ(office->call(QStringLiteral("dralldata")), QStringLiteral("false"));
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("false"));
+    EXPECT_EQ(SetOf(kDb), before);
+    EXPECT_FALSE(QFileInfo::exists(Outtemp()));
+}
+
+TEST_F(ExchangeTest, MissingFileSkipsItsSection)
+{
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"),
+                           { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
+              QStringLiteral("true"));
+    Carry();
+    for (const char* name : { "goods.db", "userinfo.db" })
+        ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath(QLatin1String(name))));
+    auto branch = Branch();
+    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select count(*) from goods").toInt(), 0);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods").toInt(), 0);
+    EXPECT_EQ(One(kBranchDb, "select group_concat(name) from userinfo").toString(), "超级用户");
+    EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck").toInt(), 2);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from customer").toInt(), 3);
+}
+
+TEST_F(ExchangeTest, DamagedOrForeignPackageChangesNothing)
+{
+    auto office = LoggedIn();
+    auto branch = Branch();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton10" }) }),
+              QStringLiteral("true"));
+    Carry();
+    const QString branchBefore = SetOf(kBranchDb);
+    const QString officeBefore = SetOf(kDb);
+    // A head-office package is no branch package once it has lost its
+    // lines; a branch package (no t_blob.db) is no head-office package.
+    ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath("detailcheck.db")));
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("此数据包不是分店导出的数据。"));
+    ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath("t_blob.db")));
+    EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("此数据包不是总部导出的数据。"));
+    EXPECT_EQ(SetOf(kDb), officeBefore);
+    EXPECT_EQ(SetOf(kBranchDb), branchBefore);
+
+    // A package file whose pages are damaged is refused before any write.
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton10" }) }),
+              QStringLiteral("true"));
+    Carry();
+    QFile file(QDir(Intemp()).filePath("maincheck.db"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 4096);
+    for (int i = 4096 + 8; i < bytes.size(); i += 7)
+        bytes[i] = char(0x5a);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("操作失败。"));
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("此数据包不是分店导出的数据。"));
+    EXPECT_EQ(SetOf(kBranchDb), branchBefore);
+    EXPECT_EQ(SetOf(kDb), officeBefore);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The matching rules of the imports: customers' opening values and newer
+// details at a branch, the stock join, records by number and date, and the
+// head office's documents without a named branch or a packaged customer.
+#include "exchangefixture.h"
+
+namespace {
+using namespace exchangetest;
+
+TEST_F(ExchangeTest, KnownCustomerTakesOpeningShiftAndNewerDetails)
+{
+    Exec(kBranchDb, "update customer set qcysmoney=100, ysmoney=130, pjrq='2024-01-01' where number='K002'");
+    Exec(kDb, "update customer set qcysmoney=150, ysmoney=999, name='李四新', pjrq='2024-02-01', description='' where number='K002'");
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
+              QStringLiteral("true"));
+    Carry();
+    auto branch = Branch();
+    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    // Newer details, the local current value moved by the opening shift
+    // and an empty remark that keeps the local one.
+    EXPECT_EQ(One(kBranchDb, "select id || '|' || name || '|' || qcysmoney || '|' || ysmoney || '|' || description from customer where number='K002'").toString(),
+              "2|李四新|150.0|180.0|分店的话");
+    // 100 of the new K001 and 50 of the shift.
+    EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='应收款'").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(One(kBranchDb, "select qcmoney from subject where name='期初资本'").toDouble(), 150);
+}
+
+TEST_F(ExchangeTest, StockRowsMustJoinTheBranchs)
+{
+    Exec(kBranchDb, "insert into goods (id, name) values (1, '商品1')");
+    Exec(kBranchDb, "insert into storegoods (id, storeid, goodsid, qckcnumber, kcnumber) values (1, 2, 1, 10, 4)");
+    Exec(kDb, "insert into systemset (id, mkey, name, f_value) values (901, '导出公司数据', '最后一个库存商品的标识', '2'), "
+              "(902, '导出公司数据', '最后一个商品的标识', '2')");
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton4", "RadioButton10" }) }),
+              QStringLiteral("true"));
+    Carry();
+    auto branch = Branch();
+    EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("总部导出的商品信息不连续，请让总部导出全部商品后再进行此项操作。"));
+    // Customers and goods came before the stock; the stock, its subjects
+    // and the documents did not.
+    EXPECT_EQ(One(kBranchDb, "select count(*) from customer where number='K001'").toInt(), 1);
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id) from (select id from goods order by id)").toString(), "1,2,3");
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || kcnumber) from storegoods").toString(), "1:4.0");
+    EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='库存商品'").toDouble(), 0);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck").toInt(), 0);
+
+    // With row 2 the package joins: row 3 is appended.
+    Exec(kBranchDb, "insert into storegoods (id, storeid, goodsid, qckcnumber, kcnumber) values (2, 2, 2, 10, 4)");
+    EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || kcnumber) from (select * from storegoods order by id)").toString(), "1:4.0,2:4.0,3:10.0");
+    EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='库存商品'").toDouble(), 100);
+}
+
+TEST_F(ExchangeTest, RecordsMatchedByNumberAndDate)
+{
+    Exec(kDb, "insert into customerbl (id, customerid, number, name, jcrq, lxj) values "
+              "(1, 5, 'K001', '张三', '2024-03-02', '-1.00'), (2, 6, 'K002', '李四', '2024-03-05', '-2.00'), (3, 77, 'K999', '无名', '2024-03-06', '')");
+    Exec(kBranchDb, "insert into customerbl (id, customerid, number, name, jcrq, lxj) values (1, 2, 'k002', '李四', '2024-03-05', '-0.50')");
+    RaiseCounters(kDb);
+    RaiseCounters(kBranchDb);
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox6", "RadioButton12", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
+              QStringLiteral("true"));
+    Carry();
+    auto branch = Branch();
+    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || customerid || ':' || number || ':' || jcrq || ':' || lxj) from (select * from customerbl order by id)")
+                  .toString(),
+              "1:2:k002:2024-03-05:-0.50,2:3:K001:2024-03-02:-1.00");
+}
+
+TEST_F(ExchangeTest, HeadOfficeWithoutNamedBranchSkipsTakenNumbers)
+{
+    AddDocument(kBranchDb, 1, "HX2", "零售单", 0, "true", "false", 40);
+    AddDocument(kBranchDb, 2, "FD2", "零售单", 0, "true", "false", 40);
+    RaiseCounters(kBranchDb);
+    auto branch = Branch();
+    ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
+    Carry();
+    ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath("systemset.db")));
+    auto office = LoggedIn();
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kDb, "select group_concat(number || ':' || djtype) from (select * from maincheck order by number)").toString(),
+              "FD2:零售单,HX1:零售单,HX2:销售订单,HX3:零售单");
+}
+
+TEST_F(ExchangeTest, DocumentWhoseCustomerIsNotInThePackageStopsTheImport)
+{
+    Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '2')");
+    AddDocument(kBranchDb, 1, "FD1", "零售单", 0, "true", "false", 10);
+    AddDocument(kBranchDb, 2, "FD2", "零售单", 1, "true", "false", 20);
+    AddDocument(kBranchDb, 3, "FD3", "零售单", 0, "true", "false", 30);
+    RaiseCounters(kBranchDb);
+    auto branch = Branch();
+    ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
+    Carry();
+    // "全部业务单据" sends every customer; without the file the document
+    // naming one cannot be mapped.
+    ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath("customer.db")));
+    auto office = LoggedIn();
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("此数据包不是分店导出的数据。"));
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck where number like 'FD%'").toInt(), 1);
+    EXPECT_EQ(One(kDb, "select count(*) from customer where number='B900'").toInt(), 0);
+}
+
+} // namespace
