@@ -247,7 +247,7 @@ TEST_F(QueryWindow, StocktakeNeedsAStore)
 }
 
 // Every report entry of the navigation table opens its window, runs and
-// shows its header with no error other than the missing definition.
+// shows its header with no error other than the window's own refusals.
 TEST_F(QueryWindow, EveryReportEntryOpens)
 {
     Captured boxes;
@@ -266,8 +266,11 @@ TEST_F(QueryWindow, EveryReportEntryOpens)
         EXPECT_EQ(w.windowTitle().left(report.size()), report);
         if (!ReportNames::IsComputed(report) && !w.PageControl1->isHidden())
             w.SpeedButton1Click();
+        // Only the window's own refusals: a definition not shipped, or a
+        // report that asks for its store first.
         for (const Shown& s : boxes.shown)
-            EXPECT_EQ(s.text, S("请选择查询结果。")) << report.toStdString();
+            EXPECT_TRUE(s.text == S("请选择查询结果。") || s.text == S("请选择分店仓库。"))
+                << report.toStdString() << ": " << s.text.toStdString();
         w.close();
         ++opened;
     }
