@@ -29,6 +29,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -345,47 +346,31 @@ BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString serverData = dir.filePath(QStringLiteral("server"));
-    const QString clientData = dir.filePath(QStringLiteral("client"));
-    QDir().mkpath(serverData);
-    QDir().mkpath(clientData);
-    SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
-    SetDataDir(clientData);
-    QString error;
-    QProcess server;
-    quint16 port = 0;
-    QElapsedTimer made;
-    made.start();
-    if (!StartServer(server, serverData, &port, &error) || !FillShopSet(serverData + QStringLiteral("/deroziv.db"), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    std::fprintf(stderr, "shop set made in %.1f s; day book %s .. %s\n", made.elapsed() / 1000.0, qPrintable(g_bookStart), qPrintable(g_bookEnd));
-    {
-        Tdata module;
-        data = &module;
-        if (!module.OpenLocalDatabases(&error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        TFmain main;
-        main.OperatorName = S("超级用户");
-        main.BusinessDate = QStringLiteral("2024-12-31");
-        main.DatabaseKind = QStringLiteral("interbase");
-        Fmain = &main;
-        module.ConnectServer(QStringLiteral("127.0.0.1"), port);
-        module.Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-12-31") });
-        Define();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        Fmain = nullptr;
-        data = nullptr;
-    }
-    server.terminate();
-    server.waitForFinished(10000);
-    return 0;
+    // The report window reads the operator, date and database kind of the
+    // main window; one stands behind the benchmarks for their whole run.
+    std::unique_ptr<TFmain> main;
+    const int status = RunClientBenchmarks(
+        argc, argv,
+        [](const QString& file, QString* error) {
+            QElapsedTimer made;
+            made.start();
+            if (!FillShopSet(file, error))
+                return false;
+            std::fprintf(stderr, "shop set made in %.1f s; day book %s .. %s\n", made.elapsed() / 1000.0, qPrintable(g_bookStart),
+                         qPrintable(g_bookEnd));
+            return true;
+        },
+        [&main] {
+            main = std::make_unique<TFmain>();
+            main->OperatorName = S("超级用户");
+            main->BusinessDate = QStringLiteral("2024-12-31");
+            main->DatabaseKind = QStringLiteral("interbase");
+            Fmain = main.get();
+            Define();
+        },
+        [&main] {
+            Fmain = nullptr;
+            main.reset();
+        });
+    return status;
 }

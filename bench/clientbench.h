@@ -57,9 +57,10 @@ inline bool StartServer(QProcess& process, const QString& dataDir, quint16* port
 // main() of a client benchmark: the server started, its account set filled
 // by fill (the file of the default set), a data module with its local
 // database connected as 超级用户 on 2024-12-31, prepare (when given) on the
-// client's side, then every benchmark.
+// client's side, then every benchmark, then finish (when given) while the
+// application still stands.
 inline int RunClientBenchmarks(int argc, char** argv, const std::function<bool(const QString& file, QString* error)>& fill,
-                               const std::function<void()>& prepare = {})
+                               const std::function<void()>& prepare = {}, const std::function<void()>& finish = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -91,6 +92,8 @@ inline int RunClientBenchmarks(int argc, char** argv, const std::function<bool(c
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        if (finish)
+            finish();
         data = nullptr;
     }
     server.terminate();
