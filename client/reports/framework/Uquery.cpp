@@ -5,6 +5,7 @@
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "reports/framework/reportnumbers.h"
+#include "reports/framework/reportactions.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
@@ -429,8 +430,12 @@ void TFquery::ApplyReportParam()
 
 void TFquery::BuildComputedReport(const QString& mode)
 {
-    // The computed reports bring their branches here, one per report name.
-    Q_UNUSED(mode);
+    // The computed reports register their branches, one per report name; a
+    // report whose branch is not built yet shows nothing.
+    if (const ReportActions::ComputedBranch* found = ReportActions::FindComputed(ReportName)) {
+        const ReportActions::ComputedBranch branch = *found;
+        branch(*this, mode);
+    }
 }
 
 void TFquery::RunCustomQuery(const QString& mode)
@@ -579,6 +584,7 @@ void TFquery::SaveWidths()
 
 void RegisterReportOpeners()
 {
+    RegisterReportHandlers();
     RegisterWindowOpener(QStringLiteral("TFquery"), [](WindowFields& fields) {
         TFquery window(QApplication::activeWindow());
         window.ReportName = fields.value(QStringLiteral("ReportName"));
