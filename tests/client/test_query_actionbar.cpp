@@ -276,4 +276,23 @@ TEST_F(QueryActionBar, RebuiltFromItsOwnClick)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
 }
 
+TEST_F(QueryActionBar, ShotOfTheStockReport)
+{
+    Captured boxes;
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    w.SpeedButton1Click();
+    w.resize(1000, 700);
+    QCoreApplication::processEvents();
+    const QImage image = w.grab().toImage();
+    EXPECT_TRUE(Drawn(image));
+    // The bar sits whole inside the window at a clerk's width.
+    const QList<QToolButton*> bar = Bar(w);
+    ASSERT_EQ(bar.size(), 9);
+    EXPECT_LE(w.Panel2->mapTo(&w, bar.last()->geometry().topRight()).x(), 1000);
+    SaveShot(image, QStringLiteral("query-stock-action-bar.png"));
+    w.close();
+}
+
 } // namespace
