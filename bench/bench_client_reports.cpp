@@ -333,16 +333,22 @@ BENCHMARK(BM_CustomerSales)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 void BM_Stock(benchmark::State& state) { RunReport(state, "库存查询", QString(), QString()); }
 BENCHMARK(BM_Stock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The stock of the 20,000 goods, queried once and shown.
+void ShowStock(TFquery& w)
+{
+    w.ReportName = S("库存查询");
+    w.resize(780, 560);
+    w.show();
+    w.SpeedButton1Click();
+}
+
 // The stock of the 20,000 goods shown, then sorted again through the sort
 // dialog (accepted as it opens): the "排序" row written and the query rerun
 // into the grid with its totals.
 void BM_StockResort(benchmark::State& state)
 {
     TFquery w;
-    w.ReportName = S("库存查询");
-    w.resize(780, 560);
-    w.show();
-    w.SpeedButton1Click();
+    ShowStock(w);
     const DialogRunner previous = SetDialogRunner([](TFdialog& d) {
         d.show();
         QCoreApplication::processEvents();
@@ -361,10 +367,7 @@ BENCHMARK(BM_StockResort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 void BM_PrintStock(benchmark::State& state)
 {
     TFquery w;
-    w.ReportName = S("库存查询");
-    w.resize(780, 560);
-    w.show();
-    w.SpeedButton1Click();
+    ShowStock(w);
     int staged = 0;
     const WindowOpener previous = FindWindowOpener(QStringLiteral("TFprintset"));
     RegisterWindowOpener(QStringLiteral("TFprintset"), [&](WindowFields& fields) {

@@ -30,6 +30,25 @@ void SwitchOffNameValues(QSqlDatabase db, const QString& pname, const QString& s
     FormMetadata::RunLocal(db, sql, binds);
 }
 
+void WriteConditionHeader(QSqlDatabase db, const QString& pname, const QList<ReadsetRow>& conditions,
+                          const std::function<QString(const ReadsetRow&)>& valueOf)
+{
+    QList<PrintItem> header;
+    QStringList names;
+    for (const ReadsetRow& c : conditions) {
+        PrintItem item;
+        item.cfname = c.cfname;
+        item.content = valueOf(c);
+        item.ptype = kNameValue;
+        item.ord = c.ord;
+        item.width = 50;
+        header << item;
+        names << c.cfname;
+    }
+    UpdatePrintSection(db, pname, kUpper, header, Vanished::Keep);
+    SwitchOffNameValues(db, pname, kUpper, names);
+}
+
 QList<PrintItem> TotalItems(const QStringList& panels, QStringList* names)
 {
     QList<PrintItem> items;
@@ -71,20 +90,7 @@ void PreparePrint(QSqlDatabase db, const PrintInput& in)
     const QString pname = PrintName(in.detailName);
 
     // Header: the conditions with their values.
-    QList<PrintItem> header;
-    QStringList conditionNames;
-    for (const ReadsetRow& c : in.conditions) {
-        PrintItem item;
-        item.cfname = c.cfname;
-        item.content = ConditionText(c);
-        item.ptype = kNameValue;
-        item.ord = c.ord;
-        item.width = 50;
-        header << item;
-        conditionNames << c.cfname;
-    }
-    UpdatePrintSection(db, pname, kUpper, header, Vanished::Keep);
-    SwitchOffNameValues(db, pname, kUpper, conditionNames);
+    WriteConditionHeader(db, pname, in.conditions, ConditionText);
 
     // Footer: the totals of the status bar.
     QList<PrintItem> footer;

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Detail {
 
@@ -34,6 +35,12 @@ bool Identifying(const QString& caption);
 // Name-and-value items of a section whose caption is not kept are not
 // printed; items of other kinds stay as the user set them.
 void SwitchOffNameValues(QSqlDatabase db, const QString& pname, const QString& setname, const QStringList& kept);
+
+// The header ("上部") of a print: one name-and-value item per condition
+// (appended at the condition's ord, 50 wide) with the value valueOf gives;
+// items of conditions no longer there are switched off.
+void WriteConditionHeader(QSqlDatabase db, const QString& pname, const QList<ReadsetRow>& conditions,
+                          const std::function<QString(const ReadsetRow&)>& valueOf);
 
 // The totals of a status bar as footer items: each panel "名：值" gives the
 // name without leading blanks (its printed label keeps them) and the value,

@@ -34,20 +34,7 @@ int FieldNumber(const QString& efname)
 
 void WriteHeader(QSqlDatabase db, const QString& pname, const Input& in)
 {
-    QList<PrintItem> items;
-    QStringList names;
-    for (const ReadsetRow& c : in.conditions) {
-        PrintItem item;
-        item.cfname = c.cfname;
-        item.content = ConditionValue(c);
-        item.ptype = kNameValue;
-        item.ord = c.ord;
-        item.width = 50;
-        items << item;
-        names << c.cfname;
-    }
-    UpdatePrintSection(db, pname, kUpper, items, Vanished::Keep);
-    Detail::SwitchOffNameValues(db, pname, kUpper, names);
+    Detail::WriteConditionHeader(db, pname, in.conditions, ConditionValue);
     // The panel's values do not describe a custom query.
     if (in.custom)
         FormMetadata::RunLocal(db, QStringLiteral("update printset set content='' where pname=? and setname=?"), { pname, kUpper });
