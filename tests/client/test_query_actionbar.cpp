@@ -6,6 +6,7 @@
 
 #include "reports/framework/actionbar.h"
 #include "reports/framework/reportactions.h"
+#include "shell/openers.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -204,6 +205,14 @@ TEST_F(QueryActionBar, ButtonsOnThePanel)
         EXPECT_EQ(b->isEnabled(), ReportActions::Find(b->property("handler").toString()) != nullptr);
     }
     EXPECT_TRUE(bar[0]->isEnabled()) << "排序";
+    // Printing waits for its print window too.
+    const WindowOpener print = FindWindowOpener(QStringLiteral("TFprintset"));
+    RegisterWindowOpener(QStringLiteral("TFprintset"), {});
+    w.ClearActionBar();
+    w.BuildActionBar(5, 5, QString());
+    EXPECT_FALSE(Bar(w)[8]->isEnabled()) << Bar(w)[8]->text().toStdString();
+    EXPECT_TRUE(Bar(w)[7]->isEnabled()) << Bar(w)[7]->text().toStdString();
+    RegisterWindowOpener(QStringLiteral("TFprintset"), print);
     // By class, after two browsing buttons of the caller's.
     w.ClearActionBar();
     w.BuildActionBar(5, 155, S("按类"));

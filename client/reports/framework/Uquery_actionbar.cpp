@@ -5,9 +5,27 @@
 #include "reports/framework/actionbar.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Uerror.h"
+#include "shell/openers.h"
 
 #include <QPointer>
 #include <QToolButton>
+
+namespace {
+
+// A handler that works through a window of its own is usable once that
+// window can be opened.
+bool Usable(const QString& handler)
+{
+    if (!ReportActions::Find(handler))
+        return false;
+    if (handler == QLatin1String("ShowResultColumnSettings"))
+        return HasWindowOpener(QStringLiteral("TFset"));
+    if (handler == QLatin1String("PrintResult"))
+        return HasWindowOpener(QStringLiteral("TFprintset"));
+    return true;
+}
+
+} // namespace
 
 void TFquery::ClearActionBar()
 {
@@ -32,7 +50,7 @@ void TFquery::BuildActionBar(int top, int left, const QString& variant)
         b->setGeometry(p.left, p.top, p.button.width, ActionBar::kHeight);
         b->setProperty("handler", p.button.handler);
         // A handler not built yet leaves its button visible but disabled.
-        b->setEnabled(ReportActions::Find(p.button.handler) != nullptr);
+        b->setEnabled(Usable(p.button.handler));
         const QString handler = p.button.handler;
         QPointer<QToolButton> sender(b);
         connect(b, &QToolButton::clicked, this, [this, handler, sender] {
