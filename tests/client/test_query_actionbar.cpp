@@ -142,7 +142,18 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
         RegisterReportHandlers();
+        // Another test may have left the print window without its opener.
+        m_print = FindWindowOpener(QStringLiteral("TFprintset"));
+        if (!m_print)
+            RegisterWindowOpener(QStringLiteral("TFprintset"), [](WindowFields&) { });
     }
+    void TearDown() override
+    {
+        if (!m_print)
+            RegisterWindowOpener(QStringLiteral("TFprintset"), {});
+        ReportFixture::TearDown();
+    }
+    WindowOpener m_print;
     static QList<QToolButton*> Bar(TFquery& w) { return w.Panel2->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly); }
 };
 
