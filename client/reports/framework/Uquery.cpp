@@ -4,7 +4,6 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
-#include "reports/framework/reportnumbers.h"
 #include "reports/framework/reportactions.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
