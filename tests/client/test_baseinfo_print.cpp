@@ -5,13 +5,13 @@
 // label sheet through the real print windows.
 #include "baselistfixture.h"
 #include "localrows.h"
+#include "pageimage.h"
 #include "printing/Uprintset.h"
 #include "printing/Utmprintset.h"
 #include "printing/goodslabels.h"
 #include "printing/umyReport.h"
 #include "shell/metadata.h"
 
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -467,15 +467,7 @@ TEST_F(BaseListPrints, PagesOfAListPreviewAndAGoodsLabelSheet)
     QStringList pdfs;
     const SinkScope sink([&](TfmyReport& report, Report::Output output) {
         if (output == Report::Output::Preview) {
-            report.Prepare();
-            const double dpi = 96;
-            QImage image(int(report.PageWidth() / 25.4 * dpi), int(report.PageLength() / 25.4 * dpi), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            report.PaintPage(painter, 0, dpi);
-            painter.end();
-            pages << image;
+            pages << PageImage(report, 96);
             return;
         }
         const QString pdf = m_dir.filePath(QStringLiteral("labels%1.pdf").arg(pdfs.size() + 1));
