@@ -494,6 +494,24 @@ TEST_F(BaseListPrints, PagesOfAListPreviewAndAGoodsLabelSheet)
     EXPECT_TRUE(Drawn(pages[0]));
     SaveShot(pages[0], U("baseinfo-list-preview.png"), m_dir.path());
 
+    // The month's salary sheet and slips through their seeded layouts.
+    for (int k = 1; k <= 6; ++k)
+        Exec(QStringLiteral("insert into pay (id, nf, yf, bm, employeename, ABCYF1, yfmoney, ykmoney, sfmoney) "
+                            "values (%1, '2024', '3', '总店', '员工%1', 3000, 3200, 300, 2900)")
+                 .arg(k));
+    TFbaseinfo pay;
+    Open(pay, U("工资录入"), QString(), U("2024"), U("3"));
+    for (QPushButton* button : { pay.SpeedButton14, pay.SpeedButton15 }) {
+        WhenModal<TFprintset>([](TFprintset* p) {
+            p->SpeedButton10Click();
+            p->reject();
+        });
+        button->click();
+    }
+    ASSERT_EQ(pages.size(), 3) << Texts().join(U(" / ")).toStdString();
+    SaveShot(pages[1], U("baseinfo-salary-sheet-preview.png"), m_dir.path());
+    SaveShot(pages[2], U("baseinfo-salary-slips-preview.png"), m_dir.path());
+
     if (!HaveTool(U("zbarimg")) || !HaveTool(U("pdftoppm")))
         GTEST_SKIP() << "zbarimg (zbar-tools) or pdftoppm (poppler-utils) is not installed";
     // The current row's number decides the kind of barcode: EAN-13 here.
