@@ -52,6 +52,14 @@ void TFbaseinfo::AttachListAction(const QString& name, ListAction action)
         ListActions().remove(name);
 }
 
+void TFbaseinfo::RunListAction(const QString& name)
+{
+    // A copy: the action may attach or remove actions while it runs.
+    const ListAction action = ListActions().value(name);
+    if (action)
+        action(*this);
+}
+
 TFbaseinfo::TFbaseinfo(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("基本信息"));
@@ -115,9 +123,9 @@ TFbaseinfo::TFbaseinfo(QWidget* parent) : QDialog(parent)
     on(SpeedButton11, [this] { SpeedButton11Click(); });
     on(SpeedButton12, [this] { SpeedButton12Click(); });
     on(SpeedButton13, [this] { close(); });
-    on(SpeedButton5, [this] { ListActions().value(QStringLiteral("打印"))(*this); });
-    on(SpeedButton14, [this] { ListActions().value(QStringLiteral("打印工资表"))(*this); });
-    on(SpeedButton15, [this] { ListActions().value(QStringLiteral("打印工资条"))(*this); });
+    on(SpeedButton5, [this] { SpeedButton5Click(); });
+    on(SpeedButton14, [this] { SpeedButton14Click(); });
+    on(SpeedButton15, [this] { SpeedButton15Click(); });
     connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { SpeedButton2Click(); }); });
 
     WireClient* link = ::data ? &::data->SocketConnection1 : nullptr;
@@ -219,7 +227,12 @@ void TFbaseinfo::SetButtons()
     const bool salary = ListKind == kSalary;
     Notebook1->setCurrentIndex(salary ? 1 : 0);
     setWindowTitle(Caption(ListKind, CustomerContext, PayYear, PayMonth));
-    auto attached = [](const QString& name) { return ListActions().contains(name); };
+    // A print is offered while it is attached and the window it prints
+    // through is there.
+    const QString printWindow = QStringLiteral("TFprintset");
+    auto attached = [&printWindow](const QString& name, const QString& window = QString()) {
+        return ListActions().contains(name) && HasWindowOpener(window.isEmpty() ? printWindow : window);
+    };
     SpeedButton5->setEnabled(attached(QStringLiteral("打印")));
     SpeedButton14->setEnabled(attached(QStringLiteral("打印工资表")));
     SpeedButton15->setEnabled(attached(QStringLiteral("打印工资条")));
@@ -232,7 +245,7 @@ void TFbaseinfo::SetButtons()
         break;
     case SideButton::Label:
         SpeedButton7->setText(QStringLiteral("打印标签(&B)"));
-        SpeedButton7->setEnabled(attached(QStringLiteral("打印标签")));
+        SpeedButton7->setEnabled(attached(QStringLiteral("打印标签"), QStringLiteral("TFtmprintset")));
         break;
     case SideButton::Sort:
         SpeedButton7->setText(QStringLiteral("排序(&X)"));
@@ -502,6 +515,12 @@ void TFbaseinfo::SpeedButton4Click()
     SpeedButton12Click();
 }
 
+void TFbaseinfo::SpeedButton5Click() { RunListAction(QStringLiteral("打印")); }
+
+void TFbaseinfo::SpeedButton14Click() { RunListAction(QStringLiteral("打印工资表")); }
+
+void TFbaseinfo::SpeedButton15Click() { RunListAction(QStringLiteral("打印工资条")); }
+
 void TFbaseinfo::SpeedButton7Click()
 {
     switch (Kind(ListKind).side) {
@@ -509,12 +528,10 @@ void TFbaseinfo::SpeedButton7Click()
         SortList();
         break;
     case SideButton::Envelope:
-        if (ListActions().contains(QStringLiteral("打印信封")))
-            ListActions().value(QStringLiteral("打印信封"))(*this);
+        RunListAction(QStringLiteral("打印信封"));
         break;
     case SideButton::Label:
-        if (ListActions().contains(QStringLiteral("打印标签")))
-            ListActions().value(QStringLiteral("打印标签"))(*this);
+        RunListAction(QStringLiteral("打印标签"));
         break;
     default:
         break;
@@ -554,6 +571,7 @@ void TFbaseinfo::SortList()
 
 void RegisterBaseListOpeners()
 {
+    AttachBaseListPrints();
     RegisterWindowOpener(QStringLiteral("TFbaseinfo"), [](WindowFields& fields) {
         BaseListSeam* kept = Fbaseinfo;
         auto* window = new TFbaseinfo(Fmain);

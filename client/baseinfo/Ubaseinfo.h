@@ -65,6 +65,7 @@ public:
     void SpeedButton2Click(); // 修改
     void SpeedButton3Click(); // 删除
     void SpeedButton4Click(); // 设置
+    void SpeedButton5Click(); // 打印
     void SpeedButton7Click(); // the kind's side button
     void SpeedButton8Click(); // 查询
     void SortList();
@@ -74,6 +75,8 @@ public:
     void SpeedButton10Click();
     void SpeedButton11Click();
     void SpeedButton12Click();
+    void SpeedButton14Click(); // 打印工资表
+    void SpeedButton15Click(); // 打印工资条
 
     // ---- batch modify and group SMS
     void SpeedButton17Click();
@@ -84,6 +87,8 @@ public:
     // print is not attached stays disabled.
     using ListAction = std::function<void(TFbaseinfo&)>;
     static void AttachListAction(const QString& name, ListAction action);
+    // Runs an attached action on this window; nothing when none is.
+    void RunListAction(const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -107,3 +112,6 @@ private:
 // The opener "TFbaseinfo" (in: ListKind, CustomerContext, PayYear,
 // PayMonth), which keeps and restores Fbaseinfo around the window.
 void RegisterBaseListOpeners();
+// Attaches the list's prints (打印, 打印信封, 打印标签, 打印工资表,
+// 打印工资条) to the list window.
+void AttachBaseListPrints();

@@ -109,7 +109,7 @@ TEST_F(BaseListWindow, OpenKindsFillTheGridAndQueryKindsWait)
     Open(retail, U("零售客户录入"));
     EXPECT_EQ(retail.Grid().Cell(0, 1), QString());
     EXPECT_EQ(retail.StringGrid1->selectionMode(), QAbstractItemView::ContiguousSelection);
-    EXPECT_FALSE(full.SpeedButton5->isEnabled()); // the list print comes with the printing area
+    EXPECT_TRUE(full.SpeedButton5->isEnabled());
 }
 
 TEST_F(BaseListWindow, DeleteMovesUpAndMultiDeleteLeavesRefusedRowsSilently)

@@ -10,6 +10,7 @@
 #include "shell/openers.h"
 #include "shell/rights.h"
 #include "dialogscript.h"
+#include "loginfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -398,6 +399,8 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
     const qint64 a = Draft(QStringLiteral("零售单"), { { "zy", QStringLiteral("配镜") } });
     Exec(QStringLiteral("update maincheck set ifcheck='true' where id=%1").arg(a));
     QList<QStringList> staged;
+    // The print window's opener comes back when the test ends.
+    const ScopedOpener kept(QStringLiteral("TFprintset"));
     RegisterWindowOpener(QStringLiteral("TFprintset"), [&staged](WindowFields& f) {
         EXPECT_EQ(f.value(QStringLiteral("PrintName")), QStringLiteral("经营历程打印"));
         QSqlQuery q(::data->Dbsetdata);

@@ -5,13 +5,13 @@
 // window and through the real print window to a PDF and a picture.
 #include "documentfixture.h"
 #include "localrows.h"
+#include "pageimage.h"
 #include "pickers/Ujpchoose.h"
 #include "pickers/jpprint.h"
 #include "printing/Uprintset.h"
 #include "printing/umyReport.h"
 #include "shell/openers.h"
 
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -266,15 +266,7 @@ TEST_F(LensPrintWindow, ThroughThePrintWindowToAPdfAndAPicture)
     WhenModal<TFprintset>([&](TFprintset* p) {
         staged = PrintLayout::TableExists(Db(), QStringLiteral("printtemp"));
         if (p->BuildReport()) {
-            TfmyReport& report = *p->fmyReport;
-            report.Prepare();
-            const double dpi = 110;
-            QImage image(int(report.PageWidth() / 25.4 * dpi), int(report.PageLength() / 25.4 * dpi), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            report.PaintPage(painter, 0, dpi);
-            painter.end();
+            const QImage image = PageImage(*p->fmyReport, 110);
             EXPECT_TRUE(Drawn(image));
             SaveShot(image, QStringLiteral("lens-order-sheet.png"), m_dir.path());
         }

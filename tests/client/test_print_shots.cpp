@@ -1,11 +1,11 @@
 // Pictures of the print window's pages, a previewed list page and a label
 // sheet, written to the test's folder and, when PQ_SHOTS names a folder,
 // there too for a look by eye.
+#include "pageimage.h"
 #include "printfixture.h"
 #include "printing/Utmprintset.h"
 
 #include <QLineEdit>
-#include <QPainter>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -25,16 +25,7 @@ protected:
     // A page of a report as the preview shows it, at 96 dpi.
     void SavePage(TfmyReport& report, const QString& name)
     {
-        report.Prepare();
-        const double dpi = 96;
-        QImage image(int(report.PageWidth() / 25.4 * dpi), int(report.PageLength() / 25.4 * dpi), QImage::Format_RGB32);
-        image.setDotsPerMeterX(int(dpi / 0.0254));
-        image.setDotsPerMeterY(int(dpi / 0.0254));
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        report.PaintPage(painter, 0, dpi);
-        painter.end();
+        const QImage image = PageImage(report, 96);
         EXPECT_TRUE(Drawn(image)) << name.toStdString();
         SaveShot(image, name, m_dir.path());
     }
