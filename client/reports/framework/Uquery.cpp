@@ -160,8 +160,6 @@ void TFquery::BuildForm()
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton1Click(); }); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
     connect(SpeedButton19, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton19Click(); }); });
-    // The by-class walk is its own part; its button waits for it.
-    SpeedButton7->setEnabled(false);
     SpeedButton19->setEnabled(HasWindowOpener(QStringLiteral("TFset")));
 
     // The custom tab: laid out, its query parts still to come.
@@ -201,8 +199,7 @@ void TFquery::BuildForm()
     SpeedButton12 = Button(TabSheet2, QStringLiteral("SpeedButton12"), S("按类查询(&T)"), 524, 53, 75);
     SpeedButton2 = Button(TabSheet2, QStringLiteral("SpeedButton2"), S("保存条件(&B)"), 524, 79, 75);
     SpeedButton13 = Button(TabSheet2, QStringLiteral("SpeedButton13"), S("装入条件(&O)"), 524, 104, 75);
-    for (QToolButton* b : { SpeedButton4, SpeedButton6, SpeedButton5, SpeedButton8, SpeedButton12, SpeedButton2, SpeedButton13 })
-        b->setEnabled(false);
+    SpeedButton8->setEnabled(HasWindowOpener(QStringLiteral("TFset")));
     Bevel1 = new QFrame(TabSheet2);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setGeometry(8, 48, 600, 2);
@@ -236,6 +233,8 @@ void TFquery::BuildForm()
 
     ClassTree = new QTreeWidget(this);
     ClassTree->setVisible(false);
+    WireCustomTab();
+    WireClassWalk();
 }
 
 void TFquery::showEvent(QShowEvent* event)
@@ -371,7 +370,7 @@ void TFquery::FormShow()
     if (layout.run)
         SpeedButton1Click();
     if (layout.runCustom)
-        Guarded([this] { RunCustomQuery(S("一般查询")); });
+        Guarded([this] { SpeedButton6Click(); });
     GridWidthSum = StringGrid1->TotalWidth();
 }
 
@@ -417,7 +416,11 @@ void TFquery::ApplyReportParam()
         SpeedButton1Click();
         return;
     } else {
-        return; // the custom-tab presets run through RunCustomQuery (layout)
+        // The customer reminders run the condition text their opener loaded.
+        if (ReportParam == S("查询今天生日的客户") || ReportParam == S("查询今天需复查的客户") || ReportParam == S("查询需提醒的批发客户")
+            || ReportParam == S("查询需提醒的供货商"))
+            SpeedButton6Click();
+        return;
     }
     for (int i = 0; i < captions.size() && i < items.size(); ++i)
         if (QLineEdit* edit = EditAfterLabel(captions[i]))
@@ -436,12 +439,6 @@ void TFquery::BuildComputedReport(const QString& mode)
         const ReportActions::ComputedBranch branch = *found;
         branch(*this, mode);
     }
-}
-
-void TFquery::RunCustomQuery(const QString& mode)
-{
-    // The custom tab's composer lands with the custom query.
-    Q_UNUSED(mode);
 }
 
 void TFquery::BuildActionBar(int top, int left, const QString& variant)
@@ -473,49 +470,54 @@ void TFquery::SpeedButton1Click()
             BuildComputedReport(S("一般查询"));
         else
             RunStandardQuery(S("一般查询"));
-        if (ReportName == S("库存查询") && PriceMode != S("成本均价")) {
-            StringMatrix& m = Grid();
-            int priceCol = -1, qtyCol = -1, amountCol = -1;
-            for (int c = 0; c < m.ColCount(); ++c) {
-                const QString cap = m.Cell(c, 0);
-                if (cap == S("成本均价"))
-                    priceCol = c;
-                else if (cap == S("库存数量"))
-                    qtyCol = c;
-                else if (cap == S("库存金额"))
-                    amountCol = c;
-            }
-            const int source = PriceMode == S("进货价") ? 1 : PriceMode == S("零售价") ? 2 : PriceMode == S("批发价") ? 3 : 4;
-            const bool masked = !CanSeeCost && (PriceMode == S("进货价") || PriceMode == S("调拨价"));
-            StringGrid1->GridModel()->BeginReset();
-            for (int r = 1; r < m.RowCount() && !m.Cell(0, r).isEmpty(); ++r) {
-                if (masked) {
-                    m.SetCell(priceCol, r, ResultGrid::kMask);
-                    m.SetCell(amountCol, r, ResultGrid::kMask);
-                    continue;
-                }
-                const QString price = m.Cell(source, r);
-                m.SetCell(priceCol, r, price);
-                const QString qty = m.Cell(qtyCol, r);
-                if (qty.isEmpty())
-                    continue;
-                long double p = 0, q = 0;
-                if (ReportNumbers::ReadNumber(price, &p) && ReportNumbers::ReadNumber(qty, &q))
-                    m.SetCell(amountCol, r, ReportNumbers::Shortest(ReportNumbers::Trunc(p * q * 100) / 100));
-                else
-                    m.SetCell(amountCol, r, QString());
-            }
-            if (priceCol >= 0)
-                m.SetCell(priceCol, 0, PriceMode);
-            StringGrid1->GridModel()->EndReset();
-            StringGrid1->ApplyLayout();
-        }
+        RepriceStockColumns();
         ShowReportTotals();
     } catch (...) {
         restore();
         throw;
     }
     restore();
+}
+
+void TFquery::RepriceStockColumns()
+{
+    if (ReportName != S("库存查询") || PriceMode == S("成本均价"))
+        return;
+    StringMatrix& m = Grid();
+    int priceCol = -1, qtyCol = -1, amountCol = -1;
+    for (int c = 0; c < m.ColCount(); ++c) {
+        const QString cap = m.Cell(c, 0);
+        if (cap == S("成本均价"))
+            priceCol = c;
+        else if (cap == S("库存数量"))
+            qtyCol = c;
+        else if (cap == S("库存金额"))
+            amountCol = c;
+    }
+    const int source = PriceMode == S("进货价") ? 1 : PriceMode == S("零售价") ? 2 : PriceMode == S("批发价") ? 3 : 4;
+    const bool masked = !CanSeeCost && (PriceMode == S("进货价") || PriceMode == S("调拨价"));
+    StringGrid1->GridModel()->BeginReset();
+    for (int r = 1; r < m.RowCount() && !m.Cell(0, r).isEmpty(); ++r) {
+        if (masked) {
+            m.SetCell(priceCol, r, ResultGrid::kMask);
+            m.SetCell(amountCol, r, ResultGrid::kMask);
+            continue;
+        }
+        const QString price = m.Cell(source, r);
+        m.SetCell(priceCol, r, price);
+        const QString qty = m.Cell(qtyCol, r);
+        if (qty.isEmpty())
+            continue;
+        long double p = 0, q = 0;
+        if (ReportNumbers::ReadNumber(price, &p) && ReportNumbers::ReadNumber(qty, &q))
+            m.SetCell(amountCol, r, ReportNumbers::Shortest(ReportNumbers::Trunc(p * q * 100) / 100));
+        else
+            m.SetCell(amountCol, r, QString());
+    }
+    if (priceCol >= 0)
+        m.SetCell(priceCol, 0, PriceMode);
+    StringGrid1->GridModel()->EndReset();
+    StringGrid1->ApplyLayout();
 }
 
 void TFquery::Rerun(bool showTotals)
