@@ -185,6 +185,8 @@ void TFquery::BuildConditionPanel()
     BuildGridHeader();
 
     const QString custom = ReportNames::CustomReportName(ReportName);
+    // The items' rows first: choosing an item builds its value control.
+    CustomRows = ReadDefinition(custom, S("查询条件"), true, true, false);
     ComboBox1->clear();
     for (const DefinitionRow& d : ReadDefinition(custom, S("查询条件"), true, true, true))
         if (d.row.qstring.isEmpty())
@@ -203,7 +205,6 @@ void TFquery::BuildConditionPanel()
     }
     for (QWidget* w : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete w;
-    CustomRows = ReadDefinition(custom, S("查询条件"), true, true, false);
     BuildActionBar(5, 5, QString());
 }
 

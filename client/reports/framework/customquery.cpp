@@ -47,10 +47,11 @@ Result Compose(const Input& in)
     for (const QString& piece : in.fixedPieces)
         st += QLatin1Char(' ') + piece;
     // The translated conditions open a bracket that also holds the class
-    // filter and the reversed-documents filter.
+    // filter and the reversed-documents filter; their own "or"s stay inside
+    // a bracket of their own, so those filters hold for every row.
     const bool bracket = !in.where.isEmpty();
     if (bracket)
-        st += Joiner(st) + QLatin1Char('(') + in.where;
+        st += Joiner(st) + QStringLiteral("((") + in.where + QLatin1Char(')');
     if (!in.classFilter.isEmpty())
         st += Joiner(st) + in.classFilter;
     if (in.report == S("经营历程查询") && !in.includeReversed)
