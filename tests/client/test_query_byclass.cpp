@@ -143,7 +143,7 @@ TEST_F(ByClassWalk, StockByClassOnTheCustomTabGivesOneRowPerCategory)
     w.show();
     w.SpeedButton12->click();
     EXPECT_EQ(Column(w, "商品类别"), (QStringList { S("镜架"), S("镜片") }));
-    EXPECT_EQ(Column(w, "库存数量"), (QStringList { QStringLiteral("9"), QStringLiteral("30") })) << "after the sale);
+    EXPECT_EQ(Column(w, "库存数量"), (QStringList { QStringLiteral("9"), QStringLiteral("30") })) << "after the sale";
     w.Memo1->setPlainText(S("库存数量 [大于] 20"));
     w.SpeedButton12->click();
     EXPECT_EQ(Column(w, "商品类别"), (QStringList { S("镜片") }));
