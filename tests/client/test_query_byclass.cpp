@@ -167,3 +167,26 @@ TEST_F(ByClassWalk, AnErrorMidWalkKeepsTheCategoriesShown)
 }
 
 } // namespace
+
+namespace {
+
+// 商品销售查询 by class with its walking buttons, as a clerk sees it.
+TEST_F(ByClassWalk, Picture)
+{
+    Captured boxes;
+    TFquery w;
+    w.ReportName = S("商品销售查询");
+    w.resize(1024, 700);
+    w.show();
+    w.EditAfterLabel(S("起始日期"))->setText(QStringLiteral("2024-01-01"));
+    w.SpeedButton7->click();
+    Walk(w, "下一层(&N)", "镜片");
+    QCoreApplication::processEvents();
+    const QImage image = w.grab().toImage();
+    EXPECT_TRUE(Drawn(image));
+    SaveShot(image, QStringLiteral("query-sales-by-class.png"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    w.close();
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -291,6 +292,32 @@ TEST_F(CustomQueryWindow, ConditionFilesRoundTrip)
     answer.clear();
     w.SpeedButton13Click();
     EXPECT_EQ(w.Memo1->toPlainText(), text);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    w.close();
+}
+
+} // namespace
+
+namespace {
+
+// The custom tab with a condition written and run, as a clerk sees it.
+TEST_F(CustomQueryWindow, Picture)
+{
+    Captured boxes;
+    Sell(S("零售单"), { { 1, 1, 150 }, { 2, 2, 80 }, { 3, 1, 40 } });
+    TFquery w;
+    w.ReportName = S("商品销售查询");
+    w.resize(1024, 700);
+    w.show();
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    Add(w, "商品类别", "包含", "/镜片");
+    Add(w, "销售金额", "大于", "100");
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(S("分店仓库")));
+    w.SpeedButton6->click();
+    QCoreApplication::processEvents();
+    const QImage image = w.grab().toImage();
+    EXPECT_TRUE(Drawn(image));
+    SaveShot(image, QStringLiteral("query-custom-tab.png"));
     EXPECT_TRUE(boxes.shown.isEmpty());
     w.close();
 }
