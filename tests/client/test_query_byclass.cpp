@@ -23,14 +23,6 @@ protected:
         Exec(S("update t_blob set f_value='镜架\r\n镜片\r\n\t树脂\r\n\t玻璃\r\n' where f_name='商品类别'"));
         Sell(S("零售单"), { { 1, 1, 150 }, { 2, 2, 80 }, { 3, 3, 40 } });
     }
-    static QStringList Column(TFquery& w, const char* caption)
-    {
-        QStringList cells;
-        const int c = ColumnOf(w, S(caption));
-        for (int r = 1; r < w.Grid().RowCount() && !w.Grid().Cell(c, r).isEmpty(); ++r)
-            cells << w.Grid().Cell(c, r);
-        return cells;
-    }
     static QToolButton* Walker(TFquery& w, const QString& caption)
     {
         for (QToolButton* b : w.Panel2->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))

@@ -52,14 +52,6 @@ protected:
         w.CheckBox2->setChecked(close);
         w.SpeedButton4Click();
     }
-    static QStringList Column(TFquery& w, const char* caption)
-    {
-        QStringList cells;
-        const int c = ColumnOf(w, S(caption));
-        for (int r = 1; r < w.Grid().RowCount() && !w.Grid().Cell(c, r).isEmpty(); ++r)
-            cells << w.Grid().Cell(c, r);
-        return cells;
-    }
 };
 
 TEST_F(CustomQueryWindow, TheBuilderWritesTheConditionLanguage)

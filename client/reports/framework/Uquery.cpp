@@ -452,18 +452,9 @@ void TFquery::BuildActionBar(int top, int left, const QString& variant)
 void TFquery::SpeedButton1Click()
 {
     ClassFilter.clear();
-    for (QWidget* w : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete w;
+    ClearActionBar();
     BuildActionBar(5, 5, QString());
-    repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setEnabled(false);
-    auto restore = [this] {
-        ShowProgress(QString());
-        QApplication::restoreOverrideCursor();
-        setEnabled(true);
-    };
-    try {
+    RunBusy([this] {
         QueryMode = S("常用一般查询");
         ShowProgress(S("正在查询……"));
         if (ReportNames::IsComputed(ReportName))
@@ -472,11 +463,7 @@ void TFquery::SpeedButton1Click()
             RunStandardQuery(S("一般查询"));
         RepriceStockColumns();
         ShowReportTotals();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
 }
 
 void TFquery::RepriceStockColumns()
