@@ -162,7 +162,7 @@ void TFquery::BuildForm()
     connect(SpeedButton19, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton19Click(); }); });
     SpeedButton19->setEnabled(HasWindowOpener(QStringLiteral("TFset")));
 
-    // The custom tab: laid out, its query parts still to come.
+    // The custom tab (its handlers in Uquery_custom.cpp).
     RadioButton1 = new QRadioButton(S("并且"), TabSheet2);
     RadioButton1->setGeometry(8, 5, 50, 20);
     RadioButton1->setChecked(true);
