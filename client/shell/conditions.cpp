@@ -138,6 +138,8 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
         QString& other = having ? whereSql : havingSql;
         if (other.endsWith(QLatin1Char('(')))
             other.chop(1);
+        // Where this term starts: "为空" and "不为空" rewrite the term alone.
+        const qsizetype termStart = out.size();
         if (lookup)
             out += QLatin1Char(' ') + parts.at(1);
         else if (!having && databaseKind == QLatin1String("sqlserver")
@@ -169,11 +171,15 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
             out += QStringLiteral(" like ");
         else if (op == QStringLiteral("不包含"))
             out += QStringLiteral(" not like ");
-        else if (op == QStringLiteral("为空"))
-            out = having ? QStringLiteral("(") + out + QStringLiteral(" is null or ") + out + QStringLiteral("='')")
-                         : QStringLiteral("(") + out + QStringLiteral(" is null  or ") + out + QStringLiteral("='')");
-        else if (op == QStringLiteral("不为空"))
-            out = QStringLiteral("(") + out + QStringLiteral(" is not null  and ") + out + QStringLiteral("<>'')");
+        else if (op == QStringLiteral("为空") || op == QStringLiteral("不为空")) {
+            const QString term = out.mid(termStart);
+            out.truncate(termStart);
+            if (op == QStringLiteral("不为空"))
+                out += QStringLiteral("(") + term + QStringLiteral(" is not null  and ") + term + QStringLiteral("<>'')");
+            else
+                out += QStringLiteral("(") + term + (having ? QStringLiteral(" is null or ") : QStringLiteral(" is null  or ")) + term
+                    + QStringLiteral("='')");
+        }
 
         // value
         const qsizetype next = text.indexOf(QLatin1Char('['), pos);

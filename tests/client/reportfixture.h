@@ -172,6 +172,15 @@ protected:
         return found;
     }
     static QString At(TFquery& w, const char* caption, int row) { return w.Grid().Cell(ColumnOf(w, QString::fromUtf8(caption)), row); }
+    // The cells of a column from row 1 down to the first empty one.
+    static QStringList Column(TFquery& w, const char* caption)
+    {
+        QStringList cells;
+        const int c = ColumnOf(w, QString::fromUtf8(caption));
+        for (int r = 1; r < w.Grid().RowCount() && !w.Grid().Cell(c, r).isEmpty(); ++r)
+            cells << w.Grid().Cell(c, r);
+        return cells;
+    }
     static QStringList Panels(QStatusBar* bar)
     {
         QStringList texts;

@@ -55,6 +55,9 @@ TEST_F(ConditionTest, TranslatesTermsIntoWhereAndHaving)
         {"(名称 [等于] 'x' [或者] 名称 [等于] 'y')", true, "( goods.name='x' or goods.name='y')", "", "interbase"},
         {"类别 [为空] [并且] 名称 [等于] 'x'", true, "( goods.class is null  or  goods.class='') and goods.name='x'", "", "interbase"},
         {"类别 [为空]", true, "( goods.class is null  or  goods.class='')", "", "interbase"},
+        // 为空 and 不为空 after another term rewrite their own term only
+        {"名称 [等于] 'x' [或者] (类别 [为空] [并且] 名称 [不为空] )", true,
+         " goods.name='x' or(( goods.class is null  or  goods.class='') and( goods.name is not null  and  goods.name<>''))", "", "interbase"},
         {"类别 [不为空]", true, "( goods.class is not null  and  goods.class<>'')", "", "interbase"},
         {"数量 [为空]", true, "", "( sum(detailcheck.number) is null or  sum(detailcheck.number)='')", "interbase"},
         {"应收款 [大于] 应收上限", true, " customer.ysmoney>customer.ysuplimit", "", "interbase"},

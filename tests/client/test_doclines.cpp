@@ -594,6 +594,8 @@ TEST_F(DocumentLayouts, EveryPickerColumnIsAColumnOfItsTableAndGoodsShowUnitAndP
     int checked = 0;
     while (pickers.next()) {
         const QString picker = pickers.value(0).toString();
+        if (picker.endsWith(QStringLiteral("按类查询")))
+            continue; // a report's by-class columns, run over the report's statement by the by-class definitions check
         const QString table = FormMetadata::ReadsetTable(db, picker);
         EXPECT_FALSE(table.isEmpty()) << picker.toStdString();
         if (table == QLatin1String("readtemp"))

@@ -160,11 +160,9 @@ void TFquery::BuildForm()
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton1Click(); }); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
     connect(SpeedButton19, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton19Click(); }); });
-    // The by-class walk is its own part; its button waits for it.
-    SpeedButton7->setEnabled(false);
     SpeedButton19->setEnabled(HasWindowOpener(QStringLiteral("TFset")));
 
-    // The custom tab: laid out, its query parts still to come.
+    // The custom tab (its handlers in Uquery_custom.cpp).
     RadioButton1 = new QRadioButton(S("并且"), TabSheet2);
     RadioButton1->setGeometry(8, 5, 50, 20);
     RadioButton1->setChecked(true);
@@ -201,8 +199,7 @@ void TFquery::BuildForm()
     SpeedButton12 = Button(TabSheet2, QStringLiteral("SpeedButton12"), S("按类查询(&T)"), 524, 53, 75);
     SpeedButton2 = Button(TabSheet2, QStringLiteral("SpeedButton2"), S("保存条件(&B)"), 524, 79, 75);
     SpeedButton13 = Button(TabSheet2, QStringLiteral("SpeedButton13"), S("装入条件(&O)"), 524, 104, 75);
-    for (QToolButton* b : { SpeedButton4, SpeedButton6, SpeedButton5, SpeedButton8, SpeedButton12, SpeedButton2, SpeedButton13 })
-        b->setEnabled(false);
+    SpeedButton8->setEnabled(HasWindowOpener(QStringLiteral("TFset")));
     Bevel1 = new QFrame(TabSheet2);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setGeometry(8, 48, 600, 2);
@@ -236,6 +233,8 @@ void TFquery::BuildForm()
 
     ClassTree = new QTreeWidget(this);
     ClassTree->setVisible(false);
+    WireCustomTab();
+    WireClassWalk();
 }
 
 void TFquery::showEvent(QShowEvent* event)
@@ -371,7 +370,7 @@ void TFquery::FormShow()
     if (layout.run)
         SpeedButton1Click();
     if (layout.runCustom)
-        Guarded([this] { RunCustomQuery(S("一般查询")); });
+        Guarded([this] { SpeedButton6Click(); });
     GridWidthSum = StringGrid1->TotalWidth();
 }
 
@@ -417,7 +416,11 @@ void TFquery::ApplyReportParam()
         SpeedButton1Click();
         return;
     } else {
-        return; // the custom-tab presets run through RunCustomQuery (layout)
+        // The customer reminders run the condition text their opener loaded.
+        if (ReportParam == S("查询今天生日的客户") || ReportParam == S("查询今天需复查的客户") || ReportParam == S("查询需提醒的批发客户")
+            || ReportParam == S("查询需提醒的供货商"))
+            SpeedButton6Click();
+        return;
     }
     for (int i = 0; i < captions.size() && i < items.size(); ++i)
         if (QLineEdit* edit = EditAfterLabel(captions[i]))
@@ -438,26 +441,12 @@ void TFquery::BuildComputedReport(const QString& mode)
     }
 }
 
-void TFquery::RunCustomQuery(const QString& mode)
-{
-    // The custom tab's composer lands with the custom query.
-    Q_UNUSED(mode);
-}
-
 void TFquery::SpeedButton1Click()
 {
     ClassFilter.clear();
     ClearActionBar();
     BuildActionBar(5, 5, QString());
-    repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setEnabled(false);
-    auto restore = [this] {
-        ShowProgress(QString());
-        QApplication::restoreOverrideCursor();
-        setEnabled(true);
-    };
-    try {
+    RunBusy([this] {
         QueryMode = S("常用一般查询");
         ShowProgress(S("正在查询……"));
         if (ReportNames::IsComputed(ReportName))
@@ -467,11 +456,7 @@ void TFquery::SpeedButton1Click()
         if (ReportName == S("库存查询") && PriceMode != S("成本均价"))
             RepriceStock();
         ShowReportTotals();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
 }
 
 void TFquery::Rerun(bool showTotals)

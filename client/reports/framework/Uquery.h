@@ -1,7 +1,9 @@
 #pragma once
 #include "browser/stringgrid.h"
+#include "reports/framework/classwalk.h"
 #include "reports/framework/reportnames.h"
 #include "reports/framework/resultgrid.h"
+#include "reports/framework/standardquery.h"
 #include "shell/clientdataset.h"
 #include "shell/metadata.h"
 
@@ -114,7 +116,9 @@ public:
     void Rerun(bool showTotals = true);
     // The nineteen computed reports; their issues fill it.
     void BuildComputedReport(const QString& mode);
-    // The custom query of the custom tab; its issue fills it.
+    // The custom query of the custom tab (Uquery_custom.cpp): mode
+    // "一般查询" or "按类查询"; the reruns call it whenever QueryMode starts
+    // with "自定义".
     void RunCustomQuery(const QString& mode);
     // ---- action bar (Uquery_actionbar.cpp)
     // The buttons of the report in Panel2 from (left, top); variant "按类"
@@ -167,6 +171,29 @@ public:
     void FillResultGrid(const QString& className);
     QList<ReadsetRow> ResultRows; // "查询结果" rows in use, by ord
 
+    // ---- custom tab (Uquery_custom.cpp)
+    void ComboBox1Change();     // the value control of the chosen item
+    void ComboBox2Change();     // no value control for 为空 / 不为空
+    void SpeedButton4Click();   // add the condition to the memo
+    void Memo1Change();         // the connectors follow whether the memo is empty
+    void SpeedButton5Click();   // reset
+    void SpeedButton6Click();   // query
+    void Speedutton2Click();    // save the condition text
+    void SpeedButton13Click();  // load a condition text
+    void CustomValueKeyDown(QWidget* sender);
+    void CustomChooserClick(QWidget* sender);
+    // The condition file's path: save true for the save dialog; empty when
+    // cancelled. Tests put their own in its place.
+    std::function<QString(bool save, const QString& folder)> ChooseConditionFile;
+
+    // ---- by-class walk (Uquery_byclass.cpp)
+    // The common tab's and the custom tab's "按类查询(&T)" and the walking
+    // buttons "上一层(&U)" / "下一层(&N)" they create, by the sender's caption.
+    void SpeedButton7Click(QWidget* sender);
+    void SpeedButton12Click(QWidget* sender);
+    // The categories of the level ClassNode shows (the roots with none).
+    QList<ClassWalk::Category> ClassCategories() const;
+
     // ---- totals (Uquery_totals.cpp)
     void ShowReportTotals();
 
@@ -194,8 +221,23 @@ private:
     void SaveWidths();
     void ApplyLayout(const ReportNames::Layout& layout);
     void ApplyReportParam();
+    void WireCustomTab();
+    void WireClassWalk();
+    // Runs work with the hourglass and the window disabled, restored also
+    // when work throws.
+    void RunBusy(const std::function<void()>& work);
+    void ClassWalkClick(ClassWalk::Tab tab, const QString& caption);
+    void RerunByClass(ClassWalk::Tab tab);
+    void RunLimitedToClass(ClassWalk::Tab tab, const QString& path);
+    void RunCustomByClass(const QList<ReadsetRow>& results, const QString& having);
+    // The operator's scopes (none for the super user).
+    StandardQuery::UserScope OperatorScope();
     bool m_shown = false;
 };
+
+// The rows of a result sorted by order ("order by …") in a local staged
+// copy, with the result's column types.
+Wire::RowSet SortedLocally(const Wire::RowSet& rows, const QString& order);
 
 // Reads the rows of a report with their rowids, in stored order or by ord.
 QList<DefinitionRow> ReadDefinition(const QString& rname, const QString& setname, bool inUseOnly, bool captionedOnly, bool byOrd);

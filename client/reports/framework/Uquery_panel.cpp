@@ -185,6 +185,8 @@ void TFquery::BuildConditionPanel()
     BuildGridHeader();
 
     const QString custom = ReportNames::CustomReportName(ReportName);
+    // The items' rows first: choosing an item builds its value control.
+    CustomRows = ReadDefinition(custom, S("查询条件"), true, true, false);
     ComboBox1->clear();
     for (const DefinitionRow& d : ReadDefinition(custom, S("查询条件"), true, true, true))
         if (d.row.qstring.isEmpty())
@@ -202,7 +204,6 @@ void TFquery::BuildConditionPanel()
         ComboBox2->setCurrentIndex(ComboBox2->findText(S("包含")));
     }
     ClearActionBar();
-    CustomRows = ReadDefinition(custom, S("查询条件"), true, true, false);
     BuildActionBar(5, 5, QString());
 }
 

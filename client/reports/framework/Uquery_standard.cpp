@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTreeWidget>
 
@@ -218,16 +219,7 @@ void TFquery::RunStandardQuery(const QString& mode)
     const QString op = OperatorName();
     in.operatorName = op;
     in.superUser = op == kSuperUser;
-    if (!in.superUser) {
-        ClientDataSet2.Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(op));
-        if (!ClientDataSet2.IsEmpty()) {
-            in.scope.loaded = true;
-            in.scope.store = ClientDataSet2.Text(0, QStringLiteral("store"));
-            in.scope.sell = ClientDataSet2.Text(0, QStringLiteral("sell"));
-            in.scope.customer = ClientDataSet2.Text(0, QStringLiteral("customer"));
-        }
-        ClientDataSet2.Close();
-    }
+    in.scope = OperatorScope();
     in.todayOnlySales = TodayOnlySales;
     in.singleCustomerOnly = SingleCustomerOnly;
     in.businessDate = Fmain ? Fmain->BusinessDate : QString();
@@ -283,10 +275,9 @@ void TFquery::RunStandardQuery(const QString& mode)
         if (monthly || sorted) {
             ClientDataSet1.Open(sql);
             const Wire::RowSet& rows = ClientDataSet1.Rows();
-            QString table;
-            QString select;
+            Wire::RowSet local;
             if (monthly) {
-                table = QStringLiteral("readtemp");
+                const QString table = QStringLiteral("readtemp");
                 QList<QVariantList> staged;
                 const int rq = rows.indexOf(QStringLiteral("rq"));
                 const int f[4] = { rows.indexOf(QStringLiteral("xsnumber")), rows.indexOf(QStringLiteral("xsje")),
@@ -301,32 +292,16 @@ void TFquery::RunStandardQuery(const QString& mode)
                                 { QStringLiteral("yf TEXT"), QStringLiteral("xsnumber REAL"), QStringLiteral("xsje REAL"),
                                   QStringLiteral("xscb REAL"), QStringLiteral("xsml REAL") },
                                 staged);
-                select = QStringLiteral("select yf,yf,sum(xsnumber),sum(xsje) as xsje,sum(xscb),sum(xsml) as xsml from readtemp group by yf order by yf");
-            } else {
-                table = QStringLiteral("spxscx");
-                QStringList columns;
-                QSet<QString> seen;
-                for (const Wire::Column& c : rows.columns) {
-                    // Duplicate names of the result keep their place under a new one.
-                    QString name = c.name;
-                    while (seen.contains(name.toLower()))
-                        name += QLatin1Char('_');
-                    seen.insert(name.toLower());
-                    columns.append(SqlIdent(name) + QLatin1Char(' ') + SqlType(c.type));
+                try {
+                    local = LocalRows(QStringLiteral("select yf,yf,sum(xsnumber),sum(xsje) as xsje,sum(xscb),sum(xsml) as xsml from readtemp group by yf order by yf"));
+                } catch (...) {
+                    DropLocalTable(LocalStageDb(), table);
+                    throw;
                 }
-                StageLocalTable(LocalStageDb(), table, columns, rows.rows);
-                select = QStringLiteral("select * from spxscx") + (order.isEmpty() ? QString() : QLatin1Char(' ') + order);
-            }
-            Wire::RowSet local;
-            try {
-                local = LocalRows(select);
-            } catch (...) {
                 DropLocalTable(LocalStageDb(), table);
-                throw;
+            } else {
+                local = SortedLocally(rows, order);
             }
-            DropLocalTable(LocalStageDb(), table);
-            if (sorted) // the staged columns keep the server's types
-                local.columns = rows.columns;
             ResultGrid::Filler filler(Grid(), ResultRows, ctx, QString(), &FillRow);
             filler.SetColumns(local.columns);
             StringGrid1->GridModel()->BeginReset();
@@ -351,29 +326,55 @@ void TFquery::RunStandardQuery(const QString& mode)
         return;
     }
 
-    // By class: one block per class of the tree.
-    auto runClass = [&](const QString& sql, const QString& className) {
-        ResultGrid::Filler filler(Grid(), ResultRows, ctx, className, &FillRow);
-        OpenInto(sql, filler);
-    };
-    if (!ClassNode) {
-        for (int i = 0; i < ClassTree->topLevelItemCount(); ++i) {
-            const QString text = ClassTree->topLevelItem(i)->text(0);
-            runClass(StandardQuery::ClassStatement(ReportName, LastWhere, QLatin1Char('/') + text, false), text);
-        }
-    } else {
-        auto pathOf = [](QTreeWidgetItem* item) {
-            QStringList parts;
-            for (QTreeWidgetItem* i = item; i; i = i->parent())
-                parts.prepend(i->text(0));
-            return QLatin1Char('/') + parts.join(QLatin1Char('/'));
-        };
-        for (int i = 0; i < ClassNode->childCount(); ++i) {
-            QTreeWidgetItem* child = ClassNode->child(i);
-            runClass(StandardQuery::ClassStatement(ReportName, LastWhere, pathOf(child), false), child->text(0));
-        }
-        const QString path = pathOf(ClassNode);
-        runClass(StandardQuery::ClassStatement(ReportName, LastWhere, path, true), path);
+    // By class: one block per category of the level, each shown as it runs.
+    for (const ClassWalk::Category& c : ClassCategories()) {
+        ShowProgress(c.label);
+        ResultGrid::Filler filler(Grid(), ResultRows, ctx, c.label, &FillRow);
+        OpenInto(StandardQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact), filler);
     }
     StringGrid1->ApplyLayout();
+}
+
+Wire::RowSet SortedLocally(const Wire::RowSet& rows, const QString& order)
+{
+    const QString table = QStringLiteral("spxscx");
+    QStringList columns;
+    QSet<QString> seen;
+    for (const Wire::Column& c : rows.columns) {
+        // Duplicate names of the result keep their place under a new one.
+        QString name = c.name;
+        while (seen.contains(name.toLower()))
+            name += QLatin1Char('_');
+        seen.insert(name.toLower());
+        columns.append(SqlIdent(name) + QLatin1Char(' ') + SqlType(c.type));
+    }
+    StageLocalTable(LocalStageDb(), table, columns, rows.rows);
+    Wire::RowSet local;
+    try {
+        local = LocalRows(QStringLiteral("select * from spxscx") + (order.isEmpty() ? QString() : QLatin1Char(' ') + order));
+    } catch (...) {
+        DropLocalTable(LocalStageDb(), table);
+        throw;
+    }
+    DropLocalTable(LocalStageDb(), table);
+    // The staged columns keep the server's types.
+    local.columns = rows.columns;
+    return local;
+}
+
+StandardQuery::UserScope TFquery::OperatorScope()
+{
+    StandardQuery::UserScope scope;
+    const QString op = OperatorName();
+    if (op == kSuperUser)
+        return scope;
+    ClientDataSet2.Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(op));
+    if (!ClientDataSet2.IsEmpty()) {
+        scope.loaded = true;
+        scope.store = ClientDataSet2.Text(0, QStringLiteral("store"));
+        scope.sell = ClientDataSet2.Text(0, QStringLiteral("sell"));
+        scope.customer = ClientDataSet2.Text(0, QStringLiteral("customer"));
+    }
+    ClientDataSet2.Close();
+    return scope;
 }

@@ -154,6 +154,11 @@ QString BuildGridHeader(StringMatrix& m, const QList<ReadsetRow>& results, const
     if (noCaption)
         *noCaption = m.FixedCols == 0;
     Q_UNUSED(captioned);
+    return SelectList(results);
+}
+
+QString SelectList(const QList<ReadsetRow>& results)
+{
     QStringList select;
     for (const ReadsetRow& r : results)
         if (!r.efname.contains(QStringLiteral("truth-")))

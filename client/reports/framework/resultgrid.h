@@ -41,6 +41,10 @@ struct Context {
 // caption (the caller says kNoResultText).
 QString BuildGridHeader(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, bool* noCaption = nullptr);
 
+// The select list of the result rows: the efnames of the rows that are not
+// computed, joined by ",".
+QString SelectList(const QList<ReadsetRow>& results);
+
 // Empties rows 1 and down; the matrices keep their row headings.
 void ClearRows(StringMatrix& m, const QString& report);
 
