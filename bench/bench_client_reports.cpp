@@ -6,10 +6,12 @@
 // lines and of the business history of a year; the client's memory for the
 // day book.
 #include "datadir.h"
+#include "pickers/Udialog.h"
 #include "reports/framework/Uquery.h"
 #include "schema.h"
 #include "shell/Udata.h"
 #include "shell/Umain.h"
+#include "shell/openers.h"
 #include "clientbench.h"
 #include "shopset.h"
 #include "wire.h"
@@ -330,6 +332,58 @@ BENCHMARK(BM_CustomerSales)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 
 void BM_Stock(benchmark::State& state) { RunReport(state, "库存查询", QString(), QString()); }
 BENCHMARK(BM_Stock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The stock of the 20,000 goods, queried once and shown.
+void ShowStock(TFquery& w)
+{
+    w.ReportName = S("库存查询");
+    w.resize(780, 560);
+    w.show();
+    w.SpeedButton1Click();
+}
+
+// The stock of the 20,000 goods shown, then sorted again through the sort
+// dialog (accepted as it opens): the "排序" row written and the query rerun
+// into the grid with its totals.
+void BM_StockResort(benchmark::State& state)
+{
+    TFquery w;
+    ShowStock(w);
+    const DialogRunner previous = SetDialogRunner([](TFdialog& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        d.AcceptDialog();
+    });
+    for (auto _ : state)
+        w.SortResults(nullptr);
+    SetDialogRunner(previous);
+    state.counters["rows"] = double(w.FillRow - 1);
+    w.close();
+}
+BENCHMARK(BM_StockResort)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Printing the 20,000-row stock result until the print window is handed its
+// staged table: the layout brought in step and printtemp filled.
+void BM_PrintStock(benchmark::State& state)
+{
+    TFquery w;
+    ShowStock(w);
+    int staged = 0;
+    const WindowOpener previous = FindWindowOpener(QStringLiteral("TFprintset"));
+    RegisterWindowOpener(QStringLiteral("TFprintset"), [&](WindowFields& fields) {
+        state.PauseTiming();
+        QSqlQuery q(::data->Dbsetdata);
+        q.exec(QStringLiteral("select count(*) from ") + fields.value(QStringLiteral("PrintTable")));
+        staged = q.next() ? q.value(0).toInt() : 0;
+        state.ResumeTiming();
+    });
+    for (auto _ : state)
+        w.PrintResult();
+    RegisterWindowOpener(QStringLiteral("TFprintset"), previous);
+    state.counters["rows"] = staged;
+    w.close();
+}
+BENCHMARK(BM_PrintStock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SalesBook100k(benchmark::State& state)
 {

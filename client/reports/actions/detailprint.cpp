@@ -7,7 +7,12 @@ using namespace PrintLayout;
 
 namespace Detail {
 
-namespace {
+bool Identifying(const QString& caption)
+{
+    static const QStringList six { QStringLiteral("商品编号"), QStringLiteral("商品全名"), QStringLiteral("商品类别"),
+                                   QStringLiteral("客商类别"), QStringLiteral("客商编号"), QStringLiteral("客商全名") };
+    return six.contains(caption);
+}
 
 // Name-and-value items of a section no longer supplied are not printed;
 // items of other kinds stay as the user set them.
@@ -25,14 +30,49 @@ void SwitchOffNameValues(QSqlDatabase db, const QString& pname, const QString& s
     FormMetadata::RunLocal(db, sql, binds);
 }
 
-bool Identifying(const QString& caption)
+void WriteConditionHeader(QSqlDatabase db, const QString& pname, const QList<ReadsetRow>& conditions,
+                          const std::function<QString(const ReadsetRow&)>& valueOf)
 {
-    static const QStringList six { QStringLiteral("商品编号"), QStringLiteral("商品全名"), QStringLiteral("商品类别"),
-                                   QStringLiteral("客商类别"), QStringLiteral("客商编号"), QStringLiteral("客商全名") };
-    return six.contains(caption);
+    QList<PrintItem> header;
+    QStringList names;
+    for (const ReadsetRow& c : conditions) {
+        PrintItem item;
+        item.cfname = c.cfname;
+        item.content = valueOf(c);
+        item.ptype = kNameValue;
+        item.ord = c.ord;
+        item.width = 50;
+        header << item;
+        names << c.cfname;
+    }
+    UpdatePrintSection(db, pname, kUpper, header, Vanished::Keep);
+    SwitchOffNameValues(db, pname, kUpper, names);
 }
 
-} // namespace
+QList<PrintItem> TotalItems(const QStringList& panels, QStringList* names)
+{
+    QList<PrintItem> items;
+    for (int i = 0; i < panels.size(); ++i) {
+        const QString& text = panels[i];
+        const qsizetype colon = text.indexOf(QStringLiteral("："));
+        if (colon < 0)
+            continue;
+        PrintItem item;
+        item.idstring = text.left(colon);
+        QString name = item.idstring;
+        while (name.startsWith(QLatin1Char(' ')))
+            name.remove(0, 1);
+        item.cfname = name;
+        item.content = text.mid(colon + 1).section(QStringLiteral("："), 0, 0);
+        item.ptype = kNameValue;
+        item.ord = i + 1;
+        item.width = 50;
+        items << item;
+        if (names)
+            *names << name;
+    }
+    return items;
+}
 
 QString ConditionText(const ReadsetRow& c)
 {
@@ -50,44 +90,13 @@ void PreparePrint(QSqlDatabase db, const PrintInput& in)
     const QString pname = PrintName(in.detailName);
 
     // Header: the conditions with their values.
-    QList<PrintItem> header;
-    QStringList conditionNames;
-    for (const ReadsetRow& c : in.conditions) {
-        PrintItem item;
-        item.cfname = c.cfname;
-        item.content = ConditionText(c);
-        item.ptype = kNameValue;
-        item.ord = c.ord;
-        item.width = 50;
-        header << item;
-        conditionNames << c.cfname;
-    }
-    UpdatePrintSection(db, pname, kUpper, header, Vanished::Keep);
-    SwitchOffNameValues(db, pname, kUpper, conditionNames);
+    WriteConditionHeader(db, pname, in.conditions, ConditionText);
 
     // Footer: the totals of the status bar.
     QList<PrintItem> footer;
     QStringList panelNames;
-    if (in.totalsShown) {
-        for (int i = 0; i < in.panels.size(); ++i) {
-            const QString& text = in.panels[i];
-            const qsizetype colon = text.indexOf(QStringLiteral("："));
-            if (colon < 0)
-                continue;
-            PrintItem item;
-            item.idstring = text.left(colon);
-            QString name = item.idstring;
-            while (name.startsWith(QLatin1Char(' ')))
-                name.remove(0, 1);
-            item.cfname = name;
-            item.content = text.mid(colon + 1).section(QStringLiteral("："), 0, 0);
-            item.ptype = kNameValue;
-            item.ord = i + 1;
-            item.width = 50;
-            footer << item;
-            panelNames << name;
-        }
-    }
+    if (in.totalsShown)
+        footer = TotalItems(in.panels, &panelNames);
     UpdatePrintSection(db, pname, kLower, footer, Vanished::Keep);
     SwitchOffNameValues(db, pname, kLower, panelNames);
 

@@ -4,7 +4,6 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
-#include "reports/framework/reportnumbers.h"
 #include "reports/framework/reportactions.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
@@ -123,6 +122,7 @@ TFquery::TFquery(QWidget* parent)
     setObjectName(QStringLiteral("Fquery"));
     setWindowTitle(S("查询结果"));
     BuildForm();
+    InstallGridDrawing();
     // FormCreate
     IncludeReversed = true;
 }
@@ -444,19 +444,10 @@ void TFquery::RunCustomQuery(const QString& mode)
     Q_UNUSED(mode);
 }
 
-void TFquery::BuildActionBar(int top, int left, const QString& variant)
-{
-    // The per-report buttons land with the action bar.
-    Q_UNUSED(top);
-    Q_UNUSED(left);
-    Q_UNUSED(variant);
-}
-
 void TFquery::SpeedButton1Click()
 {
     ClassFilter.clear();
-    for (QWidget* w : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete w;
+    ClearActionBar();
     BuildActionBar(5, 5, QString());
     repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -473,43 +464,8 @@ void TFquery::SpeedButton1Click()
             BuildComputedReport(S("一般查询"));
         else
             RunStandardQuery(S("一般查询"));
-        if (ReportName == S("库存查询") && PriceMode != S("成本均价")) {
-            StringMatrix& m = Grid();
-            int priceCol = -1, qtyCol = -1, amountCol = -1;
-            for (int c = 0; c < m.ColCount(); ++c) {
-                const QString cap = m.Cell(c, 0);
-                if (cap == S("成本均价"))
-                    priceCol = c;
-                else if (cap == S("库存数量"))
-                    qtyCol = c;
-                else if (cap == S("库存金额"))
-                    amountCol = c;
-            }
-            const int source = PriceMode == S("进货价") ? 1 : PriceMode == S("零售价") ? 2 : PriceMode == S("批发价") ? 3 : 4;
-            const bool masked = !CanSeeCost && (PriceMode == S("进货价") || PriceMode == S("调拨价"));
-            StringGrid1->GridModel()->BeginReset();
-            for (int r = 1; r < m.RowCount() && !m.Cell(0, r).isEmpty(); ++r) {
-                if (masked) {
-                    m.SetCell(priceCol, r, ResultGrid::kMask);
-                    m.SetCell(amountCol, r, ResultGrid::kMask);
-                    continue;
-                }
-                const QString price = m.Cell(source, r);
-                m.SetCell(priceCol, r, price);
-                const QString qty = m.Cell(qtyCol, r);
-                if (qty.isEmpty())
-                    continue;
-                long double p = 0, q = 0;
-                if (ReportNumbers::ReadNumber(price, &p) && ReportNumbers::ReadNumber(qty, &q))
-                    m.SetCell(amountCol, r, ReportNumbers::Shortest(ReportNumbers::Trunc(p * q * 100) / 100));
-                else
-                    m.SetCell(amountCol, r, QString());
-            }
-            if (priceCol >= 0)
-                m.SetCell(priceCol, 0, PriceMode);
-            StringGrid1->GridModel()->EndReset();
-            StringGrid1->ApplyLayout();
-        }
+        if (ReportName == S("库存查询") && PriceMode != S("成本均价"))
+            RepriceStock();
         ShowReportTotals();
     } catch (...) {
         restore();

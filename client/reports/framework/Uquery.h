@@ -116,8 +116,29 @@ public:
     void BuildComputedReport(const QString& mode);
     // The custom query of the custom tab; its issue fills it.
     void RunCustomQuery(const QString& mode);
-    // The action bar of Panel2 (its issue fills it).
+    // ---- action bar (Uquery_actionbar.cpp)
+    // The buttons of the report in Panel2 from (left, top); variant "按类"
+    // while browsing by class.
     void BuildActionBar(int top, int left, const QString& variant);
+    // Takes every button off Panel2; they are freed once their click ends.
+    void ClearActionBar();
+
+    // ---- sorting and column settings (Uquery_sort.cpp)
+    void SortResults(QWidget* sender);
+    void ShowResultColumnSettings();
+    // 库存查询 under a price basis other than 成本均价: the price column from
+    // the goods' price of that kind, the amount recomputed.
+    void RepriceStock();
+
+    // ---- printing (Uquery_print.cpp)
+    void PrintResult();
+
+    // ---- chart (Uquery_chart.cpp) and drawing
+    void ShowResultChart();
+    // Grid drawing (Uquery_draw.cpp): the whole visible part of the
+    // current row shows selected; reversed documents of 经营历程查询 red.
+    void InstallGridDrawing();
+    void HighlightCurrentRow();
     // Called after each batch of rows is drawn with the rows so far (a
     // watcher such as a benchmark; nothing when not set).
     std::function<void(qint64 rows)> RowsDrawn;
@@ -180,6 +201,10 @@ private:
 QList<DefinitionRow> ReadDefinition(const QString& rname, const QString& setname, bool inUseOnly, bool captionedOnly, bool byOrd);
 // Writes one column of a definition row.
 void WriteDefinition(qint64 rowid, const QString& column, const QString& value);
+
+// Registers the handlers the report window brings itself: column
+// settings, sorting, printing, chart and closing.
+void RegisterQueryFrameworkHandlers();
 
 // Registers TFquery with the window registry (fields ReportName,
 // ReportParam, Memo1).

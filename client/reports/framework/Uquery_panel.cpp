@@ -201,8 +201,7 @@ void TFquery::BuildConditionPanel()
                 ComboBox1->setCurrentIndex(ComboBox1->findText(item));
         ComboBox2->setCurrentIndex(ComboBox2->findText(S("包含")));
     }
-    for (QWidget* w : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete w;
+    ClearActionBar();
     CustomRows = ReadDefinition(custom, S("查询条件"), true, true, false);
     BuildActionBar(5, 5, QString());
 }

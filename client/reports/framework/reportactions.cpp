@@ -1,5 +1,7 @@
 #include "reports/framework/reportactions.h"
 
+#include "reports/framework/Uquery.h"
+
 #include <QHash>
 
 namespace ReportActions {
@@ -16,7 +18,13 @@ QHash<QString, ComputedBranch>& Branches()
 }
 } // namespace
 
-void Register(const QString& name, Handler handler) { Handlers().insert(name, std::move(handler)); }
+void Register(const QString& name, Handler handler)
+{
+    if (!handler)
+        Handlers().remove(name);
+    else
+        Handlers().insert(name, std::move(handler));
+}
 
 const Handler* Find(const QString& name)
 {
@@ -55,4 +63,5 @@ void RegisterReportHandlers()
         return;
     done = true;
     // Each area that brings report handlers adds one line here.
+    RegisterQueryFrameworkHandlers();
 }

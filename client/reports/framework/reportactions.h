@@ -17,6 +17,7 @@ namespace ReportActions {
 
 // sender: the button (or null when a row event calls the handler).
 using Handler = std::function<void(TFquery& window, QWidget* sender)>;
+// An empty handler removes the name.
 void Register(const QString& name, Handler handler);
 // Null when no handler has that name.
 const Handler* Find(const QString& name);
