@@ -6,6 +6,7 @@
 #include "shell/Umain.h"
 #include "reports/framework/reportnumbers.h"
 #include "reports/framework/reportactions.h"
+#include "reports/drill/drilldowns.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
@@ -212,6 +213,7 @@ void TFquery::BuildForm()
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     layout->addWidget(StringGrid1, 1);
+    AttachRowDispatch(*this);
 
     auto* bottom = new QWidget(this);
     auto* row = new QHBoxLayout(bottom);
