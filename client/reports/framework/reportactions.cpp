@@ -1,5 +1,7 @@
 #include "reports/framework/reportactions.h"
 
+#include "reports/computed/computedrun.h"
+
 #include <QHash>
 
 namespace ReportActions {
@@ -55,4 +57,5 @@ void RegisterReportHandlers()
         return;
     done = true;
     // Each area that brings report handlers adds one line here.
+    RegisterComputedReports();
 }
