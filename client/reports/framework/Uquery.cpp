@@ -456,14 +456,16 @@ void TFquery::BuildActionBar(int top, int left, const QString& variant)
 
 void TFquery::SpeedButton1Click()
 {
-    ClassFilter.clear();
     for (QWidget* w : Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete w;
     BuildActionBar(5, 5, QString());
     repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
+    // A class condition set for this run (the hand-over of a leaf class)
+    // holds for it alone.
     auto restore = [this] {
+        ClassFilter.clear();
         ShowProgress(QString());
         QApplication::restoreOverrideCursor();
         setEnabled(true);

@@ -1,5 +1,6 @@
 #include "reports/framework/reportactions.h"
 
+#include "reports/computed/computedrun.h"
 #include "reports/drill/drilldowns.h"
 
 #include <QHash>
@@ -57,5 +58,6 @@ void RegisterReportHandlers()
         return;
     done = true;
     // Each area that brings report handlers adds one line here.
+    RegisterComputedReports();
     RegisterDrillDowns();
 }
