@@ -206,9 +206,33 @@ detail("商品销售单品分析查询", ["readtemp"], shown("商品全名", wid
        [key("id"), col("分析项目", "fxxm", 260), col("全期合计", "qnhj", 90)])
 
 
+# ---- computed reports: their columns name the staged fields
+
+COMPUTED = {}
+COMPUTED_ORDER = []
+
+
+def computed_report(name, conds, cols):
+    COMPUTED[name] = dict(tables=["readtemp"], conds=conds, cols=cols, group="", order="")
+    COMPUTED_ORDER.append(name)
+
+
+SUBJECT_COLS = [key("id"), col("科目编号", "number", 80), col("科目名称", "name", 220), col("本期发生额", "bqmoney", 100),
+                col("累计发生额", "ljmoney", 100)]
+computed_report("经营情况查询", list(base.DATES) + [base.STORE], SUBJECT_COLS)
+computed_report("资产负债表(树形表)查询", list(base.DATES), SUBJECT_COLS + [col("期初余额", "qcmoney", 100)])
+computed_report("资产负债表(平衡表)查询", [],
+                [key("id"), col("资产", "name1", 220), col("金额", "ljmoney1", 100), col("负债及所有者权益", "name2", 220),
+                 col("金额", "ljmoney2", 100)])
+
+
 def rows_of(name, d):
     out = [row(name, "查询表名", 0, etname=t) for t in d["tables"]]
     for i, c in enumerate(d["conds"], start=1):
+        if "xzname" in c:  # a condition of the report's own panel
+            out.append(row(name, "查询条件", i, efname=c["efname"], cfname=c["cfname"], width=c["width"], wobject=c["wobject"],
+                           xzname=c["xzname"], default=c["default"], etname=c["etname"], content=c.get("content", "")))
+            continue
         out.append(row(name, "查询条件", i, cfname=c["cfname"], width=c["width"], wobject="edit"))
     keys = [c for c in d["cols"] if not c["cfname"]]
     shown_cols = [c for c in d["cols"] if c["cfname"]]
@@ -227,11 +251,12 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     if len(set(ORDER)) != len(ORDER) or len(ORDER) != 51:
         raise SystemExit("detail list out of step: %d" % len(ORDER))
-    lines_out = ["# The details that result rows drill into: document lines, staged ledgers, comparisons and the analysis",
+    lines_out = ["# The subject-tree computed reports and the details that result rows drill into: document lines, staged",
+                 "# ledgers, comparisons and the analysis",
                  "# (made by tools/gen_seed_readset_details.py; edit the script, not this file).",
                  "\t".join("def" if c == "default" else c for c in COLUMNS)]
-    for name in ORDER:
-        for r in rows_of(name, DETAILS[name]):
+    for name, d in [(n, COMPUTED[n]) for n in COMPUTED_ORDER] + [(n, DETAILS[n]) for n in ORDER]:
+        for r in rows_of(name, d):
             lines_out.append("\t".join(text(r["default" if c == "def" else c]) for c in COLUMNS))
     path = os.path.join(root, "data", "seed", "local", "79-readset-details.tsv")
     with open(path, "w", encoding="utf-8", newline="\n") as f:

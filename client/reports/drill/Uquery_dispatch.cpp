@@ -2,6 +2,7 @@
 // of the report; Delete hides the selected rows.
 #include "reports/drill/drilldowns.h"
 
+#include "reports/computed/drillbranches.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Uerror.h"
@@ -59,4 +60,5 @@ void RegisterDrillDowns()
     ReportActions::Register(QStringLiteral("OpenSingleGoodsAnalysis"), OpenSingleGoodsAnalysis);
     ReportActions::Register(QStringLiteral("OpenRowDocument"), OpenRowDocument);
     ReportActions::Register(QStringLiteral("StringGrid1DblClick"), RowDoubleClick);
+    RegisterLedgerReports();
 }
