@@ -226,6 +226,40 @@ computed_report("资产负债表(平衡表)查询", [],
                  col("金额", "ljmoney2", 100)])
 
 
+
+def clock(caption, default):
+    c = base.cond(caption, "", "", 100, default="上一次的值")
+    c["content"] = default
+    return c
+
+
+SHIFTS = [("早班上班", "08:30:00", "zbsb"), ("早班下班", "12:00:00", "zbxb"), ("中班上班", "13:30:00", "xwsb"),
+          ("中班下班", "17:30:00", "xwxb"), ("晚班上班", "18:00:00", "wssb"), ("晚班下班", "21:00:00", "wsxb")]
+COUNTS = []
+for mark, _, field in SHIFTS:
+    COUNTS.append(computed(mark, field + "cs", 60))
+    COUNTS.append(computed(mark[:2] + ("迟到" if mark.endswith("上班") else "早退"), field + "yc", 60))
+# The rows come from "select * from employee": its id, number and name lead.
+computed_report("迟到早退查询",
+                list(base.DATES) + [base.cond("职员编号", "employee.number", "员工选择", 80), base.cond("职员姓名", "employee.name", "员工选择", 80),
+                                    base.cond("职员类别", "employee.class", "职员类别", 100)]
+                + [clock(mark + "时间", default) for mark, default, _ in SHIFTS],
+                [key("id"), col("职员编号", "number", 80), col("职员名称", "name", 90)] + COUNTS)
+COMPUTED["迟到早退查询"]["tables"] = ["employee"]
+computed_report("回访客户查询",
+                [base.cond(n + "回访间隔(天)", "", "", 120) for n in ("第一次", "第二次", "第三次", "第四次", "第五次")]
+                + [base.cond("客商类别", "customer.class", "客商类别", 120)],
+                [key("customer.id"), col("客户编号", "customer.number", 90), col("全名", "customer.name", 100), col("手机", "customer.bp", 100),
+                 col("配镜日期", "customer.pjrq", 80), computed("使用天数", "syts", 60), col("邮编", "customer.yzbm", 60),
+                 col("通信地址", "customer.txaddress", 180), col("联系电话", "customer.lxphone", 100)])
+COMPUTED["回访客户查询"]["tables"] = ["customer"]
+computed_report("平均可销天数查询",
+                list(base.DATES) + [base.STORE, base.cond("平均可销天数大于等于", "", "", 60), base.cond("平均可销天数小于等于", "", "", 60)],
+                [key("goodsid"), col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 160), col("库存数量", "kcnumber", 70),
+                 col("库存金额", "kcmoney", 80), col("日均销量", "pjxsnumber", 70), col("可销天数", "kxdays", 70)])
+COMPUTED["平均可销天数查询"]["order"] = "order by kxdays"
+
+
 def rows_of(name, d):
     out = [row(name, "查询表名", 0, etname=t) for t in d["tables"]]
     for i, c in enumerate(d["conds"], start=1):

@@ -209,4 +209,7 @@ void RegisterLedgerReports()
     ReportActions::RegisterComputed(S("经营情况查询"), OperatingResultsReport);
     ReportActions::RegisterComputed(S("资产负债表(树形表)查询"), BalanceTreeReport);
     ReportActions::RegisterComputed(S("资产负债表(平衡表)查询"), BalancedSheetReport);
+    ReportActions::RegisterComputed(S("迟到早退查询"), LatenessReport);
+    ReportActions::RegisterComputed(S("回访客户查询"), FollowUpReport);
+    ReportActions::RegisterComputed(S("平均可销天数查询"), DaysOfCoverReport);
 }
