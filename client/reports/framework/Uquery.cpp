@@ -5,6 +5,7 @@
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "reports/framework/reportactions.h"
+#include "reports/drill/drilldowns.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
@@ -212,6 +213,7 @@ void TFquery::BuildForm()
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     layout->addWidget(StringGrid1, 1);
+    AttachRowDispatch(*this);
 
     auto* bottom = new QWidget(this);
     auto* row = new QHBoxLayout(bottom);
@@ -452,7 +454,10 @@ void TFquery::SpeedButton1Click()
     repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
+    // A class condition set for this run (the hand-over of a leaf class)
+    // holds for it alone.
     auto restore = [this] {
+        ClassFilter.clear();
         ShowProgress(QString());
         QApplication::restoreOverrideCursor();
         setEnabled(true);

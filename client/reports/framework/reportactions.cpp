@@ -1,6 +1,8 @@
 #include "reports/framework/reportactions.h"
 
 #include "reports/framework/Uquery.h"
+#include "reports/computed/computedrun.h"
+#include "reports/drill/drilldowns.h"
 
 #include <QHash>
 
@@ -64,4 +66,6 @@ void RegisterReportHandlers()
     done = true;
     // Each area that brings report handlers adds one line here.
     RegisterQueryFrameworkHandlers();
+    RegisterComputedReports();
+    RegisterDrillDowns();
 }

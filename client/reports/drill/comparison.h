@@ -1,0 +1,43 @@
+#pragma once
+#include "reports/drill/ledgers.h"
+
+#include <QString>
+#include <QStringList>
+
+// The month-by-month comparison and the single-goods analysis, free of
+// widgets: their statements and the lines they stage.
+namespace Compare {
+
+// The sales types, by name (orders are never sales).
+QString SalesTypes();
+
+// ---- subjects: key is a subject id, "类别" + a class path, or "利润"
+QString SubjectSums(const QString& key);
+// The closed periods of the subject, in calendar order.
+QString SubjectPeriods(const QString& key);
+QStringList SubjectColumns();
+// 期初, one line per closed period with its running balance, then 本月
+// with the current amount and accumulated amount given.
+QList<QVariantList> SubjectLines(double opening, const Ledger::Rows& periods, double currentAmount, double accumulated);
+
+// ---- goods sales: key a goods id, or the class path in class mode
+QString GoodsPeriodSales(bool classMode, const QString& key, const QString& from, const QString& to);
+QStringList GoodsColumns();
+
+// ---- single-goods analysis
+struct Figures {
+    double number = 0, money = 0, margin = 0;
+};
+struct PeriodFigures {
+    QString label;
+    Figures item, all, cls;
+};
+// The item, all goods and the item's own class over one period.
+QString AnalysisStatement(const QString& scope, const QString& goodsId, const QString& goodsClass, const QString& from, const QString& to);
+// The thirteen rows: fxxm, qnhj and one cell per period (id left empty).
+QList<QVariantList> AnalysisRows(const QList<PeriodFigures>& periods, bool hasClass, bool canSeeCost);
+QStringList AnalysisRowLabels();
+
+double Share(double value, double base);
+
+} // namespace Compare
