@@ -1,5 +1,7 @@
 #include "reports/drill/drillrules.h"
 
+#include "reports/actions/reportconventions.h"
+
 #include "sqltext.h"
 
 #include <QHash>
@@ -204,20 +206,21 @@ QString CopyConditions(QList<ConditionRow>& rows, const CopyInput& in)
             RenameCondition(rows, S("客商全名"), S("客商类别"));
     }
     QString store;
-    for (ConditionRow& r : rows) {
-        r.content.clear();
-        r.changed = true;
-        for (const auto& [cfname, content] : in.parentRows)
-            if (cfname.compare(r.cfname, Qt::CaseInsensitive) == 0) {
-                r.content = content;
-                if (r.cfname == S("分店仓库"))
+    for (const ConditionRow& r : rows)
+        if (r.cfname == S("分店仓库"))
+            for (const auto& [cfname, content] : in.parentRows)
+                if (cfname.compare(r.cfname, Qt::CaseInsensitive) == 0) {
                     store = content;
-                break;
-            }
-        bool found = false;
-        const QString value = in.row.Last(r.cfname, &found);
-        if (found)
-            r.content = value;
+                    break;
+                }
+    QList<ReportConventions::DetailCondition> carried;
+    for (const ConditionRow& r : rows)
+        carried.append({ r.cfname, r.content });
+    ReportConventions::CarryConditionsToDetail(carried, { in.parentRows, in.row.headers, in.row.cells, {} },
+                                               ReportConventions::CarryClear | ReportConventions::CarryCopy);
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i].content = carried.at(i).content;
+        rows[i].changed = true;
     }
     if (in.rowKey.contains(S("类别"))) {
         RenameCondition(rows, S("科目全名"), S("科目类别"));

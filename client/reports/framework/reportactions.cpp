@@ -3,6 +3,7 @@
 #include "reports/framework/Uquery.h"
 #include "reports/computed/computedrun.h"
 #include "reports/drill/drilldowns.h"
+#include "reports/actions/goodsstockactions.h"
 
 #include <QHash>
 
@@ -68,4 +69,5 @@ void RegisterReportHandlers()
     RegisterQueryFrameworkHandlers();
     RegisterComputedReports();
     RegisterDrillDowns();
+    RegisterGoodsStockActions();
 }
