@@ -9,11 +9,13 @@
 #include "pickers/pickerlinks.h"
 #include "reports/actions/goodsstockactions.h"
 #include "reports/framework/reportactions.h"
+#include "shell/localstage.h"
 #include "shell/openers.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
 
@@ -440,4 +442,169 @@ TEST_F(GoodsStockActions, StockLimitsSingleBatchAndPerStore)
         EXPECT_EQ(w.StringGrid1->Row(), 2);
     }
     w.close();
+}
+
+namespace {
+
+// The staged readtemp while a detail is open, rows as "a|b|c".
+QStringList StagedRows()
+{
+    QStringList rows;
+    QSqlQuery q(LocalStageDb());
+    if (q.exec(QStringLiteral("select * from temp.readtemp")))
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << (q.value(c).isNull() ? QString() : q.value(c).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(GoodsStockActions, GoodsDistributionStagesEveryStoreAndTheTotal)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into store (id, number, name) values (3, '03', '三店')"));
+    Exec(QStringLiteral("update storegoods set kcnumber=3, kcmoney=10 where id=3"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (4, 3, 2, 0, 10)"));
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class) values (3, 'G003', '无库存', '副', '/镜架')"));
+    QStringList staged;
+    whileDetailOpen = [&] { staged = StagedRows(); };
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品全名", 2), S("镜片B"));
+    w.StringGrid1->SetRow(2);
+    Click(w, "商品分布(&F)");
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("商品分布查询"));
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailPriceMode")), S("成本均价"));
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")), QString());
+    // 3 at 10 is 3.33 (cut); a store with nothing in stock has no average;
+    // the total averages the sums: 420 / 23 = 18.26.
+    EXPECT_EQ(staged, QStringList({ S("2|总店|20|20|400"), S("2|分店|3|3.33|10"), S("2|三店|0||10"), S("2|全部仓库合计：|23|18.26|420") }));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='商品分布查询' and cfname='商品全名'")), S("镜片B"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='商品分布查询' and cfname='价格方式'")), S("成本均价"));
+    EXPECT_TRUE(StagedRows().isEmpty()) << "dropped when the detail closed";
+
+    // A goods item without stock rows: the total alone, id 0.
+    staged.clear();
+    w.EditAfterLabel(S("商品全名"))->setText(S("无库存"));
+    w.Grid().SetCell(0, 1, QStringLiteral("3"));
+    w.StringGrid1->SetRow(1);
+    ReportActions::Run(QStringLiteral("ShowGoodsDistribution"), w);
+    EXPECT_EQ(staged, QStringList({ S("0|全部仓库合计：|0||0") }));
+    w.close();
+}
+
+TEST_F(GoodsStockActions, EquityRunsThroughTheMonthsInCalendarOrder)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update subject set qcmoney=0, bymoney=0, ljmoney=0"));
+    Exec(QStringLiteral("update subject set qcmoney=100 where name='期初资本'"));
+    Exec(QStringLiteral("update subject set bymoney=30, ljmoney=500 where class like '%/资产类%' and name='现金'"));
+    // Names that sort the other way round from the calendar.
+    Exec(QStringLiteral("insert into monthtable (id, yf, qsdate) values (11, '一月', '2024-01-01'), (12, '十二月', '2023-12-01')"));
+    const qint64 capital = One(QStringLiteral("select id from subject where name='期初资本'")).toLongLong();
+    Exec(QStringLiteral("insert into submonth (monthid, subjectid, bymoney) values (12, %1, 20), (11, %1, -5)").arg(capital));
+    QStringList staged;
+    whileDetailOpen = [&] { staged = StagedRows(); };
+    TFquery w;
+    w.ReportName = S("资产负债表(平衡表)查询");
+    ReportActions::Run(QStringLiteral("CompareEquityMonthly"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("资产负债表(平衡表)每月比较查询"));
+    EXPECT_EQ(staged, QStringList({ S("|期初||100"), S("|十二月|20|120"), S("|一月|-5|115"), S("|本月|30|500") }));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='资产负债表(平衡表)每月比较查询' and cfname='科目类别'")),
+              S("/所有者权益类"));
+    // Other reports do nothing.
+    w.ReportName = S("经营情况查询");
+    ReportActions::Run(QStringLiteral("CompareEquityMonthly"), w);
+    EXPECT_EQ(details.size(), 1);
+}
+
+TEST_F(GoodsStockActions, PurchaseChannelsHandDownTheJoinsAndRenameTheClassConditions)
+{
+    TFquery w;
+    w.ReportName = S("进货查询");
+    w.QueryMode = S("常用一般查询");
+    StringMatrix& m = w.Grid();
+    w.StringGrid1->GridModel()->BeginReset();
+    m.SetColCount(4);
+    m.SetRowCount(2);
+    m.FixedCols = 2;
+    const QStringList heads = { "", S("行号"), S("商品全名"), S("商品类别") };
+    const QStringList cells = { "2", "1", S("镜片B"), S("单光") };
+    for (int c = 0; c < 4; ++c) {
+        m.SetCell(c, 0, heads.at(c));
+        m.SetCell(c, 1, cells.at(c));
+    }
+    w.StringGrid1->GridModel()->EndReset();
+    w.StringGrid1->SetRow(1);
+    w.LastWhere = QStringLiteral("select goods.id from maincheck left join customer on customer.id=maincheck.customerid right join detailcheck on "
+                                 "detailcheck.checkid=maincheck.id,goods where detailcheck.goodsid=goods.id");
+    ReportActions::Run(QStringLiteral("ShowPurchaseChannels"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")),
+              QStringLiteral("left join customer on customer.id=maincheck.customerid left join detailcheck on "
+                             "detailcheck.checkid=maincheck.id,goods where detailcheck.goodsid=goods.id and goods.id=2"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='进货渠道查询' and cfname='商品全名'")), S("镜片B"));
+
+    // By class: the class path from the tree, the caption back to 商品类别.
+    w.QueryMode = S("常用按类查询");
+    w.LastWhere = QStringLiteral("select goods.id from goods,maincheck,detailcheck where detailcheck.goodsid=goods.id");
+    ReportActions::Run(QStringLiteral("ShowPurchaseChannels"), w);
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_TRUE(details.last().value(QStringLiteral("ParentWhere")).contains(QStringLiteral("goods.class")))
+        << details.last().value(QStringLiteral("ParentWhere")).toStdString();
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='进货渠道查询' and cfname='商品类别'")), S("/单光"));
+}
+
+TEST_F(GoodsStockActions, ServerDocumentsAskFirstAndHandleTheAnswer)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'C002', '第二客户', '/零售客户')"));
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    // Nothing before a query has run.
+    ReportActions::Run(QStringLiteral("MakeReturnFromQuery"), w);
+    EXPECT_TRUE(questions.isEmpty());
+    w.SpeedButton1Click();
+    const auto drafts = [this] { return One(QStringLiteral("select count(*) from maincheck")).toInt(); };
+    const int before = drafts();
+    answerYes = false;
+    Click(w, "生成退货单(&M)");
+    EXPECT_EQ(questions.value(0), S("系统将根据所查商品的库存数量自动生成进货退货单。请确认是否让系统自动生成进货退货单？"));
+    EXPECT_EQ(drafts(), before) << "No sends nothing";
+    answerYes = true;
+    Click(w, "生成退货单(&M)");
+    EXPECT_EQ(boxes.shown.value(0).text, S("系统自动生成的进货退货单已放入业务草稿中。"));
+    EXPECT_GT(drafts(), before);
+    w.close();
+
+    // A sales order over two customers: the first one's rows, opened at once.
+    TFquery orders;
+    orders.ReportName = S("销售订单统计");
+    orders.ClientDataSet1.CommandText = QStringLiteral(
+        "select 1 as customerid, 1 as goodsid, 2 as wghsl, 150 as price2 union all select 1, 2, 1, 80 union all select 2, 1, 5, 150");
+    questions.clear();
+    ReportActions::Run(QStringLiteral("MakeSalesOrderFromQuery"), orders);
+    EXPECT_EQ(questions.value(0), S("系统将根据未给货数量生成销售订单。请确认是否让系统自动生成销售订单？"));
+    ASSERT_EQ(documents.size(), 1);
+    const QString id = documents.first().value(QStringLiteral("DocId"));
+    EXPECT_EQ(documents.first().value(QStringLiteral("DocEntryName")), S("销售订单录入"));
+    EXPECT_EQ(documents.first().value(QStringLiteral("DocAction")), S("修改"));
+    EXPECT_EQ(One(QStringLiteral("select customerid||'/'||djtype from maincheck where id=") + id).toString(), S("1/销售订单"));
+    EXPECT_EQ(One(QStringLiteral("select count(*) from detailcheck where checkid=") + id).toInt(), 2);
+
+    // A receipt needs a selected document.
+    TFquery due;
+    due.ReportName = S("应收单据查询");
+    questions.clear();
+    ReportActions::Run(QStringLiteral("MakeReceiptFromDocument"), due);
+    EXPECT_TRUE(questions.isEmpty());
 }
