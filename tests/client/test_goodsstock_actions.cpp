@@ -50,6 +50,13 @@ protected:
         ReportFixture::TearDown();
     }
 
+    // The window as a clerk sees it at 1024x768, written where PQ_SHOTS says.
+    static void Shot(TFquery& w, const char* name)
+    {
+        w.resize(1024, 768);
+        QCoreApplication::processEvents();
+        SaveShot(w.grab().toImage(), QString::fromUtf8(name));
+    }
     // Clicks the action-bar button of that caption; false when there is none.
     static bool Click(TFquery& w, const char* caption)
     {
@@ -172,6 +179,7 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
         EXPECT_EQ(asked.storeName, S("总店"));
         EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/4/√ 3:0/0/"));
         EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("4"));
+        Shot(w, "goodsstock-stocktake-after-counting.png");
     }
     {   // The differences open in the detail window.
         Click(w, "盘盈盘亏(&K)");
@@ -264,7 +272,7 @@ TEST_F(GoodsStockActions, PricesSetScaledAndMemberDiscounts)
         EXPECT_DOUBLE_EQ(One(QStringLiteral("select lsprice from goods where id=3")).toDouble(), 55.000000000000007);
         EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("55"));
         EXPECT_EQ(At(w, "进销差价", 2), QStringLiteral("50"));
-        SaveShot(w.grab().toImage(), QStringLiteral("goodsstock-prices-after-scaling.png"));
+        Shot(w, "goodsstock-prices-after-scaling.png");
         const QString before = prices(1);
         Click(w, "统一打折(&D)");
         EXPECT_EQ(prices(1), before);
