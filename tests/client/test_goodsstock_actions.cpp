@@ -76,6 +76,22 @@ protected:
         w.StringGrid1->selectionModel()->select(QItemSelection(model->index(first - 1, 2), model->index(last - 1, 2)),
                                                 QItemSelectionModel::ClearAndSelect);
     }
+    // A result filled by hand: the key, the row number, then the captions.
+    static void FillGrid(TFquery& w, const QStringList& heads, const QList<QStringList>& rows)
+    {
+        StringMatrix& m = w.Grid();
+        w.StringGrid1->GridModel()->BeginReset();
+        m.SetColCount(heads.size());
+        m.SetRowCount(rows.size() + 1);
+        m.FixedCols = 2;
+        for (int c = 0; c < heads.size(); ++c)
+            m.SetCell(c, 0, heads.at(c));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                m.SetCell(c, r + 1, rows.at(r).at(c));
+        w.StringGrid1->GridModel()->EndReset();
+        w.StringGrid1->SetRow(1);
+    }
     static DialogScript::Step Type(const QStringList& values)
     {
         return [values](TFdialog& d) {
@@ -344,19 +360,9 @@ TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
     TFquery cost;
     cost.ReportName = S("销售成本查询");
     cost.CanSeeCost = true;
-    StringMatrix& m = cost.Grid();
-    cost.StringGrid1->GridModel()->BeginReset();
-    m.SetColCount(7);
-    m.SetRowCount(3);
-    m.FixedCols = 2;
-    const QStringList heads = { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利") };
-    for (int c = 0; c < heads.size(); ++c)
-        m.SetCell(c, 0, heads.at(c));
-    const QStringList row = { "5", "1", "100", "90", "80.5", "60", "40" };
-    for (int c = 0; c < row.size(); ++c)
-        m.SetCell(c, 1, row.at(c));
-    cost.StringGrid1->GridModel()->EndReset();
-    cost.StringGrid1->SetRow(1);
+    FillGrid(cost, { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利") },
+             { { "5", "1", "100", "90", "80.5", "60", "40" } });
+    const StringMatrix& m = cost.Grid();
     const struct {
         const char* radio;
         const char* profit;
@@ -539,19 +545,7 @@ TEST_F(GoodsStockActions, PurchaseChannelsHandDownTheJoinsAndRenameTheClassCondi
     TFquery w;
     w.ReportName = S("进货查询");
     w.QueryMode = S("常用一般查询");
-    StringMatrix& m = w.Grid();
-    w.StringGrid1->GridModel()->BeginReset();
-    m.SetColCount(4);
-    m.SetRowCount(2);
-    m.FixedCols = 2;
-    const QStringList heads = { "", S("行号"), S("商品全名"), S("商品类别") };
-    const QStringList cells = { "2", "1", S("镜片B"), S("单光") };
-    for (int c = 0; c < 4; ++c) {
-        m.SetCell(c, 0, heads.at(c));
-        m.SetCell(c, 1, cells.at(c));
-    }
-    w.StringGrid1->GridModel()->EndReset();
-    w.StringGrid1->SetRow(1);
+    FillGrid(w, { "", S("行号"), S("商品全名"), S("商品类别") }, { { "2", "1", S("镜片B"), S("单光") } });
     w.LastWhere = QStringLiteral("select goods.id from maincheck left join customer on customer.id=maincheck.customerid right join detailcheck on "
                                  "detailcheck.checkid=maincheck.id,goods where detailcheck.goodsid=goods.id");
     ReportActions::Run(QStringLiteral("ShowPurchaseChannels"), w);
