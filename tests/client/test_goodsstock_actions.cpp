@@ -7,6 +7,7 @@
 
 #include "pickers/Ujpchoose.h"
 #include "pickers/pickerlinks.h"
+#include "reports/actions/Uqdetail.h"
 #include "reports/actions/goodsstockactions.h"
 #include "reports/framework/reportactions.h"
 #include "shell/localstage.h"
@@ -187,20 +188,35 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
             Jp::Pick other;
             other.goods = { { "id", "9" }, { "name", S("不在单中") }, { "qgd", "0" }, { "sgd", "0" } };
             o.picks = { lens, other };
-            o.cellValues = { QStringLiteral("5*2=4"), QStringLiteral("0*0=3") };
+            o.cellValues = { QStringLiteral("5*2=25"), QStringLiteral("0*0=3") };
             return o;
         });
         Click(w, "镜片盘点(&J)");
         EXPECT_EQ(asked.mode, S("镜片盘点"));
         EXPECT_EQ(asked.storeName, S("总店"));
-        EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/4/√ 3:0/0/"));
-        EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("4"));
+        EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/25/√ 3:0/0/"));
+        EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("25"));
         Shot(w, "goodsstock-stocktake-after-counting.png");
     }
-    {   // The differences open in the detail window.
+    {   // The differences open in the detail window, which drafts a loss
+        // for the frame (9 of 10) and an overflow for the lens (25 of 20).
+        whileDetailOpen = [this] {
+            TFqdetail detail;
+            detail.DetailName = details.last().value(QStringLiteral("DetailName"));
+            detail.ParentWhere = details.last().value(QStringLiteral("ParentWhere"));
+            detail.DetailCanSeeCost = true;
+            ASSERT_TRUE(detail.BuildGridColumns());
+            detail.RunDetailQuery();
+            detail.RunAutoStockTakeAdjust();
+        };
         Click(w, "盘盈盘亏(&K)");
+        whileDetailOpen = nullptr;
         ASSERT_EQ(details.size(), 1);
         EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("盘盈盘亏"));
+        EXPECT_EQ(Column(QStringLiteral("select group_concat(djtype||':'||goodsid||':'||detailcheck.number, ' ') from maincheck, detailcheck "
+                                        "where detailcheck.checkid=maincheck.id and djtype in ('报损单','报溢单')")),
+                  S("报损单:1:1.0 报溢单:2:5.0"))
+            << boxes.shown.last().text.toStdString();
     }
     Click(w, "清空盘点表(&E)");
     EXPECT_EQ(boxes.shown.last().text, S("所选分店的盘点数据已清空。"));
