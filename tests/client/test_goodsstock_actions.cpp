@@ -331,6 +331,7 @@ TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
     Captured boxes;
     Exec(QStringLiteral("update goods set lsprice=1.15 where id=2"));
     Exec(QStringLiteral("update storegoods set kcnumber=2 where id=3"));
+    Exec(QStringLiteral("update storegoods set kcnumber=0 where id=2"));
     TFquery w;
     w.ReportName = S("库存查询");
     w.CanSeeCost = true;
@@ -346,11 +347,14 @@ TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
     {
         DialogScript script;
         script.Then(choose("r3"));
-        w.Grid().SetCell(ColumnOf(w, S("库存数量")), 2, QStringLiteral("2"));
         Click(w, "价格方式(&J)");
         EXPECT_EQ(w.PriceMode, S("零售价"));
         EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("1.15"));
         EXPECT_EQ(At(w, "库存金额", 2), QStringLiteral("2.3")) << "cut without losing a cent to binary noise";
+        // The basis stays in force when the query runs again.
+        w.SpeedButton1Click();
+        EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("1.15"));
+        EXPECT_EQ(At(w, "库存金额", 2), QStringLiteral("2.3"));
     }
     {   // 进货价 without the cost right masks price and amount.
         w.CanSeeCost = false;
