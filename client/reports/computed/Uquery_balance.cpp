@@ -5,7 +5,6 @@
 #include "reports/computed/balance.h"
 #include "reports/computed/drillbranches.h"
 #include "reports/computed/computedrun.h"
-#include "reports/framework/reportactions.h"
 #include "shell/Umain.h"
 #include "shell/rights.h"
 #include "sqltext.h"
@@ -202,14 +201,4 @@ void BalancedSheetReport(TFquery& w, const QString& mode)
         t.Append() = { r.id, r.name1.isEmpty() ? QVariant() : QVariant(r.name1), r.name2.isEmpty() ? QVariant() : QVariant(r.name2), r.lj1, r.lj2 };
     run.Progress(QString());
     ShowStaged(run, t);
-}
-
-void RegisterLedgerReports()
-{
-    ReportActions::RegisterComputed(S("经营情况查询"), OperatingResultsReport);
-    ReportActions::RegisterComputed(S("资产负债表(树形表)查询"), BalanceTreeReport);
-    ReportActions::RegisterComputed(S("资产负债表(平衡表)查询"), BalancedSheetReport);
-    ReportActions::RegisterComputed(S("迟到早退查询"), LatenessReport);
-    ReportActions::RegisterComputed(S("回访客户查询"), FollowUpReport);
-    ReportActions::RegisterComputed(S("平均可销天数查询"), DaysOfCoverReport);
 }
