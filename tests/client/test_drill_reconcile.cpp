@@ -2,53 +2,23 @@
 // receivable and payable type, reversals included, each partner's closing
 // balance over all time is its own balance; a start date moves the earlier
 // documents into the balance brought forward.
-#include "reportfixture.h"
+#include "drillfixture.h"
 
 #include "reports/computed/reconcile.h"
 
-#include <QLineEdit>
 
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct Line {
-    int goods;
-    double number;
-    double price;
-    qint64 subject = 0;
-};
-
-class Reconciliation : public ReportFixture {
+class Reconciliation : public DrillFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(DrillFixture::SetUp());
         Exec(QStringLiteral("insert into customer (id, number, name, class, qcysmoney, ysmoney, ysuplimit, qcyfmoney, yfmoney) values "
                             "(2, 'C002', '批发甲', '/批发客户', 50, 50, 1000, 0, 0), (3, 'S001', '供货乙', '/供货商', 0, 0, 0, 20, 20)"));
         Exec(QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='customer'"));
-    }
-    qint64 Post(const char* type, int customer, const QVariantMap& header, const QList<Line>& lines, const char* rq, bool reverse = false)
-    {
-        double total = 0;
-        for (const Line& l : lines)
-            total += l.number * l.price;
-        QVariantMap h { { "djtype", S(type) }, { "rq", QString::fromLatin1(rq) }, { "ifcheck", "false" }, { "ifrollback", "false" },
-                        { "customerid", customer }, { "cjmoney", total }, { "sfmoney", total }, { "subjectid", m_cash }, { "chstoreid", 1 },
-                        { "jhstoreid", 1 }, { "runner", S("超级用户") }, { "number", QStringLiteral("R%1").arg(++m_number) } };
-        for (auto it = header.begin(); it != header.end(); ++it)
-            h.insert(it.key(), it.value());
-        const qint64 id = Insert("maincheck", h);
-        for (const Line& l : lines)
-            Insert("detailcheck", { { "checkid", id }, { l.subject ? "subjectid" : "goodsid", l.subject ? l.subject : l.goods }, { "number", l.number },
-                                    { "price", l.price }, { "je", l.number * l.price }, { "zk", 1 } });
-        for (const char* table : { "maincheck", "detailcheck" })
-            Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
-        EXPECT_EQ(m_module->Call(QStringLiteral("shcheck"), { S(type), QString::number(id), S("审核"), QString() }), QStringLiteral("true")) << type;
-        if (reverse)
-            EXPECT_EQ(m_module->Call(QStringLiteral("shcheck"), { S(type), QString::number(id), S("反冲"), QString() }), QStringLiteral("true"))
-                << type;
-        return id;
     }
     int RowOf(TFquery& w, const QString& name)
     {
@@ -76,23 +46,23 @@ TEST(ReconcileRules, TailAndBroughtForward)
 TEST_F(Reconciliation, ClosingBalancesEqualThePartnersBalances)
 {
     Captured boxes;
-    Post("批发单", 2, { { "sfmoney", 100 } }, { { 2, 5, 60 } }, "2024-02-10");
-    Post("零售单", 2, {}, { { 2, 1, 80 } }, "2024-03-01");
-    Post("销售退货单", 2, { { "sfmoney", 20 } }, { { 2, 1, 60 } }, "2024-03-02");
-    Post("收款单", 2, {}, { { 0, 1, 100, m_cash } }, "2024-03-05");
-    Post("付款单", 2, {}, { { 0, 1, 10, m_cash } }, "2024-03-06");
-    Post("应收款增加单", 2, {}, { { 0, 1, 30, m_cash } }, "2024-03-06");
-    Post("应收款减少单", 2, {}, { { 0, 1, 15, m_cash } }, "2024-03-06");
-    Post("批发单", 2, { { "sfmoney", 0 } }, { { 2, 2, 60 } }, "2024-03-07", true);
+    Post("批发单", { { "customerid", 2 }, { "sfmoney", 100 } }, { { 2, 5, 60 } }, "2024-02-10");
+    Post("零售单", { { "customerid", 2 } }, { { 2, 1, 80 } }, "2024-03-01");
+    Post("销售退货单", { { "customerid", 2 }, { "sfmoney", 20 } }, { { 2, 1, 60 } }, "2024-03-02");
+    Post("收款单", { { "customerid", 2 } }, { { 0, 1, 100, m_cash } }, "2024-03-05");
+    Post("付款单", { { "customerid", 2 } }, { { 0, 1, 10, m_cash } }, "2024-03-06");
+    Post("应收款增加单", { { "customerid", 2 } }, { { 0, 1, 30, m_cash } }, "2024-03-06");
+    Post("应收款减少单", { { "customerid", 2 } }, { { 0, 1, 15, m_cash } }, "2024-03-06");
+    Post("批发单", { { "customerid", 2 }, { "sfmoney", 0 } }, { { 2, 2, 60 } }, "2024-03-07", true);
     // Two documents alike: both count.
-    Post("批发单", 2, { { "sfmoney", 0 } }, { { 2, 1, 60 } }, "2024-03-08");
-    Post("批发单", 2, { { "sfmoney", 0 } }, { { 2, 1, 60 } }, "2024-03-08");
-    Post("进货单", 3, { { "sfmoney", 50 }, { "chstoreid", 0 } }, { { 1, 10, 20 } }, "2024-02-20");
-    Post("进货退货单", 3, { { "sfmoney", 0 }, { "jhstoreid", 0 } }, { { 1, 2, 20 } }, "2024-03-03");
-    Post("付款单", 3, {}, { { 0, 1, 60, m_cash } }, "2024-03-04");
-    Post("收款单", 3, {}, { { 0, 1, 7, m_cash } }, "2024-03-04");
-    Post("应付款增加单", 3, {}, { { 0, 1, 5, m_cash } }, "2024-03-05");
-    Post("进货单", 3, { { "sfmoney", 0 }, { "chstoreid", 0 } }, { { 1, 1, 20 } }, "2024-03-06", true);
+    Post("批发单", { { "customerid", 2 }, { "sfmoney", 0 } }, { { 2, 1, 60 } }, "2024-03-08");
+    Post("批发单", { { "customerid", 2 }, { "sfmoney", 0 } }, { { 2, 1, 60 } }, "2024-03-08");
+    Post("进货单", { { "customerid", 3 }, { "sfmoney", 50 }, { "chstoreid", 0 } }, { { 1, 10, 20 } }, "2024-02-20");
+    Post("进货退货单", { { "customerid", 3 }, { "sfmoney", 0 }, { "jhstoreid", 0 } }, { { 1, 2, 20 } }, "2024-03-03");
+    Post("付款单", { { "customerid", 3 } }, { { 0, 1, 60, m_cash } }, "2024-03-04");
+    Post("收款单", { { "customerid", 3 } }, { { 0, 1, 7, m_cash } }, "2024-03-04");
+    Post("应付款增加单", { { "customerid", 3 } }, { { 0, 1, 5, m_cash } }, "2024-03-05");
+    Post("进货单", { { "customerid", 3 }, { "sfmoney", 0 }, { "chstoreid", 0 } }, { { 1, 1, 20 } }, "2024-03-06", true);
 
     for (const char* report : { "应收对帐", "应付对帐" }) {
         const bool receivable = QString::fromUtf8(report) == S("应收对帐");
