@@ -47,19 +47,7 @@ bool FillShopSet(const QString& file, QString* error)
     QSqlDatabase d = OpenDatabaseFile(file, QStringLiteral("bench"), error);
     if (!d.isOpen())
         return false;
-    ShopSet::Size size;
-    size.stores = 10;
-    size.customers = 5000;
-    size.agents = 40;
-    ShopSet::Make(d, size);
-    ShopSet::DocumentKind kind;
-    kind.types = { S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("批发单"), S("进货单"),
-                   S("销售退货单"), S("收款单") };
-    kind.reversedPerMille = 10;
-    kind.first = QDate(2023, 1, 1);
-    kind.days = 730;
-    ShopSet::AddDocuments(d, size, kDocuments, kind, 7);
-    ShopSet::AddGoodsStockAndLines(d, size, kGoods);
+    ShopSet::MakeTwoYearShop(d, kDocuments, kGoods);
     d.transaction();
     QSqlQuery one(d);
     one.exec(S("select id from subject where name='现金'"));
@@ -76,12 +64,9 @@ bool FillShopSet(const QString& file, QString* error)
               " cjmoney, null from maincheck where djtype in ('零售单','批发单')"));
     Exec(d, S("update customer set pjrq=date('2024-12-31', '-' || (id % 400) || ' days'), ifhf='是'"));
     Exec(d, S("delete from timebook"));
-    Exec(d, S("with recursive day(n) as (select 0 union all select n+1 from day where n<729)"
-              " insert into timebook (rq, employeeid, qdtime, bsmc) select date('2023-01-01', '+' || n || ' days'), employee.id,"
-              " printf('08:%02d:00', (n+employee.id) % 60), '早班上班' from day, employee"));
-    Exec(d, S("with recursive day(n) as (select 0 union all select n+1 from day where n<729)"
-              " insert into timebook (rq, employeeid, qdtime, bsmc) select date('2023-01-01', '+' || n || ' days'), employee.id,"
-              " printf('17:%02d:00', (n*7+employee.id) % 60), '中班下班' from day, employee"));
+    for (const char* sign : { "printf('08:%02d:00', (n+employee.id) % 60), '早班上班'", "printf('17:%02d:00', (n*7+employee.id) % 60), '中班下班'" })
+        Exec(d, S("with recursive day(n) as (select 0 union all select n+1 from day where n<729) insert into timebook (rq, employeeid, qdtime, bsmc)"
+                  " select date('2023-01-01', '+' || n || ' days'), employee.id, ") + S(sign) + S(" from day, employee"));
     Exec(d, S("delete from monthtable"));
     Exec(d, S("delete from submonth"));
     Exec(d, S("with recursive m(n) as (select 0 union all select n+1 from m where n<23)"

@@ -48,19 +48,7 @@ bool FillShopSet(const QString& file, QString* error)
     QSqlDatabase d = OpenDatabaseFile(file, QStringLiteral("bench"), error);
     if (!d.isOpen())
         return false;
-    ShopSet::Size size;
-    size.stores = 10;
-    size.customers = 5000;
-    size.agents = 40;
-    ShopSet::Make(d, size);
-    ShopSet::DocumentKind kind;
-    kind.types = { S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("批发单"), S("进货单"),
-                   S("销售退货单"), S("收款单") };
-    kind.reversedPerMille = 10;
-    kind.first = QDate(2023, 1, 1);
-    kind.days = 730;
-    ShopSet::AddDocuments(d, size, kDocuments, kind, 7);
-    ShopSet::AddGoodsStockAndLines(d, size, kGoods);
+    ShopSet::MakeTwoYearShop(d, kDocuments, kGoods);
     QSqlQuery q(d);
     q.prepare(QStringLiteral("analyze"));
     Exec(q);

@@ -269,4 +269,26 @@ inline void AddGoodsStockAndLines(QSqlDatabase d, const Size& size, int goodsCou
     d.commit();
 }
 
+// The two-year shop of the report benchmarks: 10 stores, 5,000 customers,
+// 40 agents, documents over 2023 and 2024 (sales, wholesale, purchases,
+// returns and receipts, 1 in 100 reversed), goods with stock and lines.
+inline Size MakeTwoYearShop(QSqlDatabase d, int documents, int goods)
+{
+    Size size;
+    size.stores = 10;
+    size.customers = 5000;
+    size.agents = 40;
+    Make(d, size);
+    DocumentKind kind;
+    const QString retail = QStringLiteral("零售单");
+    kind.types = { retail, retail, retail, retail, retail, retail, QStringLiteral("批发单"), QStringLiteral("进货单"), QStringLiteral("销售退货单"),
+                   QStringLiteral("收款单") };
+    kind.reversedPerMille = 10;
+    kind.first = QDate(2023, 1, 1);
+    kind.days = 730;
+    AddDocuments(d, size, documents, kind, 7);
+    AddGoodsStockAndLines(d, size, goods);
+    return size;
+}
+
 } // namespace ShopSet

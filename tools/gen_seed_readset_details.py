@@ -39,20 +39,13 @@ def detail(name, tables, conds, cols, group="", order=""):
     ORDER.append(name)
 
 
-def col(cf, ef, width=70):
-    return dict(cfname=cf, efname=ef, width=width)
-
-
-def key(ef):
-    return dict(cfname="", efname=ef, width=0)
-
-
-def computed(cf, name, width=70):
-    return dict(cfname=cf, efname="truth-" + name, width=width)
+col = base.col
+key = base.key
+computed = base.computed
 
 
 def shown(*captions, width=90):
-    return [dict(cfname=c, width=width) for c in captions]
+    return [base.cond(c, "", "", width) for c in captions]
 
 
 # ---- filtered details: the document lines behind a row
@@ -294,24 +287,10 @@ for name, limit in (("应收对帐", "customer.ysuplimit,"), ("应付对帐", ""
 
 
 def rows_of(name, d):
-    out = [row(name, "查询表名", 0, etname=t) for t in d["tables"]]
-    for i, c in enumerate(d["conds"], start=1):
-        if "xzname" in c:  # a condition of the report's own panel
-            out.append(row(name, "查询条件", i, efname=c["efname"], cfname=c["cfname"], width=c["width"], wobject=c["wobject"],
-                           xzname=c["xzname"], default=c["default"], etname=c["etname"], content=c.get("content", "")))
-            continue
-        out.append(row(name, "查询条件", i, cfname=c["cfname"], width=c["width"], wobject="edit"))
-    keys = [c for c in d["cols"] if not c["cfname"]]
-    shown_cols = [c for c in d["cols"] if c["cfname"]]
-    for i, c in enumerate(keys):
-        out.append(row(name, "查询结果", i - len(keys) + 1, etname=d.get("result_table", d["tables"][0]), efname=c["efname"]))
-    for i, c in enumerate(shown_cols, start=1):
-        out.append(row(name, "查询结果", i, etname=d.get("result_table", d["tables"][0]), efname=c["efname"], cfname=c["cfname"],
-                       width=c["width"]))
-    if d["group"]:
-        out.append(row(name, "分组", 0, qstring=d["group"]))
-    if d["order"]:
-        out.append(row(name, "排序", 0, qstring=d["order"]))
+    out = base.rows_of(name, d)
+    for r in out:
+        if r["setname"] == "查询结果" and "result_table" in d:
+            r["etname"] = d["result_table"]
     return out
 
 
