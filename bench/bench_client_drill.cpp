@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -80,6 +81,9 @@ bool FillShopSet(const QString& file, QString* error)
     Exec(d, S("analyze"));
     d = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    // A copy of the set for looking at plans by hand.
+    if (qEnvironmentVariableIsSet("PQ_BENCH_KEEP_SET"))
+        QFile::copy(file, qEnvironmentVariable("PQ_BENCH_KEEP_SET"));
     return true;
 }
 

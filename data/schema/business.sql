@@ -585,7 +585,7 @@ CREATE TABLE databaseset (
 CREATE INDEX maincheck_type_rq_number ON maincheck (djtype, rq, number);
 CREATE INDEX maincheck_number ON maincheck (number);
 CREATE INDEX maincheck_rq ON maincheck (rq);
-CREATE INDEX maincheck_customerid ON maincheck (customerid);
+CREATE INDEX maincheck_customer_rq ON maincheck (customerid, rq);
 CREATE INDEX detailcheck_checkid ON detailcheck (checkid);
 CREATE INDEX detailcheck_goodsid ON detailcheck (goodsid);
 CREATE INDEX customer_number ON customer (number);

@@ -2,6 +2,8 @@
 // against a real server, through the stand-in detail and document windows.
 #include "drillfixture.h"
 
+#include "reports/drill/comparison.h"
+
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -106,6 +108,22 @@ TEST_F(DrillCompare, GoodsSalesCountOnlySalesAndAnalysisRows)
     EXPECT_DOUBLE_EQ(opened[0].staged[11].section('|', 4, 4).toDouble(), 180.0 / 330 * 100);
     EXPECT_DOUBLE_EQ(opened[0].staged[8].section('|', 2, 2).toDouble(), 100); // the only goods of its class
     EXPECT_EQ(opened[0].conditions.value(S("商品全名")), S("镜片B"));
+    // The day sums folded into the periods give what each period's own
+    // statement gives, cell by cell.
+    const QStringList quantities = opened[0].staged[0].split('|'), allShares = opened[0].staged[10].split('|'),
+                      classShares = opened[0].staged[7].split('|');
+    const QList<QPair<QString, QString>> periods { { "2024-01-01", "2024-01-31" }, { "2024-02-01", "2024-02-29" }, { "2024-03-01", "2024-03-01" } };
+    for (int i = 0; i < periods.size(); ++i) {
+        auto sum = [&](const char* scope) {
+            QSqlQuery own(m_business);
+            own.exec(Compare::AnalysisStatement(S(scope), QStringLiteral("2"), S("/镜片"), periods[i].first, periods[i].second));
+            own.next();
+            return own.value(0).toDouble();
+        };
+        EXPECT_DOUBLE_EQ(quantities.value(3 + i).toDouble(), sum("本商品")) << i;
+        EXPECT_DOUBLE_EQ(allShares.value(3 + i).toDouble(), Compare::Share(sum("本商品"), sum("全部商品"))) << i;
+        EXPECT_DOUBLE_EQ(classShares.value(3 + i).toDouble(), Compare::Share(sum("本商品"), sum("本类商品"))) << i;
+    }
     QStringList columns;
     QSqlQuery q(m_module->Dbsetdata);
     q.exec(QStringLiteral("select cfname from readset where rname='商品销售单品分析查询' and setname='查询结果' and efname like '%t%' "

@@ -4,6 +4,8 @@
 // holds while it is open.
 #include "drillfixture.h"
 
+#include "reports/actions/Uqdetail.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -232,4 +234,42 @@ TEST_F(DrillLedgers, AttendanceLedgerHasOneLinePerDay)
     EXPECT_EQ(opened[0].name, S("职员签到明细查询"));
     EXPECT_EQ(opened[0].staged, (QStringList { S("|2024-03-04|星期一|08:58:00|12:01:00|13:30:00|||"), S("|2024-03-05|星期二|09:10:00|||||") }));
     EXPECT_EQ(opened[0].conditions.value(S("职员名称")), S("张三"));
+}
+
+TEST_F(DrillLedgers, StockLedgerInTheDetailWindow)
+{
+    Captured boxes;
+    Post("进货单", { { "jhstoreid", 1 }, { "chstoreid", 0 } }, { { 2, 10, 20 } }, "2024-02-01");
+    Post("零售单", { { "chstoreid", 1 }, { "jhstoreid", 0 } }, { { 2, 2, 80 } }, "2024-03-01");
+    Post("同价调拨单", { { "chstoreid", 1 }, { "jhstoreid", 2 } }, { { 2, 3, 20 } }, "2024-03-02");
+    // The detail window itself over the staged ledger.
+    QStringList shown;
+    RegisterWindowOpener(QStringLiteral("TFqdetail"), [&](WindowFields& f) {
+        TFqdetail detail;
+        detail.DetailName = f.value(QStringLiteral("DetailName"));
+        detail.ParentWhere = f.value(QStringLiteral("ParentWhere"));
+        detail.resize(1000, 600);
+        detail.show();
+        QCoreApplication::processEvents();
+        shown = detail.StatusTexts() + detail.ConditionTexts();
+        SaveShot(detail.grab().toImage(), QStringLiteral("detail-stock-ledger.png"));
+        detail.close();
+    });
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    w.SpeedButton1Click();
+    int row = 0;
+    for (int r = 1; r < w.Grid().RowCount(); ++r)
+        if (w.Grid().Cell(0, r) == QStringLiteral("2"))
+            row = r;
+    ASSERT_GT(row, 0);
+    w.StringGrid1->SetRow(row);
+    w.CanSeeCost = true;
+    Local(QStringLiteral("update readset set content='' where rname='库存查询' and cfname='分店仓库'"));
+    DialogScript script;
+    script.Then(Period("2024-01-01", "2024-12-31"));
+    RowDoubleClick(w, nullptr);
+    EXPECT_TRUE(shown.contains(S("此前库存余量=25"))) << shown.join(' ').toStdString();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
 }
