@@ -600,7 +600,7 @@ CREATE INDEX goods_class ON goods (class);
 CREATE INDEX storegoods_goods_store ON storegoods (goodsid, storeid);
 CREATE INDEX storegoods_storeid ON storegoods (storeid);
 CREATE INDEX subject_name ON subject (name);
-CREATE INDEX subchange_check_subject ON subchange (checkid, subjectid);
+CREATE INDEX subchange_check_sums ON subchange (checkid, subjectid, zjmoney, jsmoney);
 CREATE INDEX subchange_subjectid ON subchange (subjectid);
 CREATE INDEX submonth_month_subject ON submonth (monthid, subjectid);
 CREATE INDEX employee_number ON employee (number);

@@ -5,6 +5,7 @@
 #include "drillfixture.h"
 
 #include "reports/actions/Uqdetail.h"
+#include "shell/navigation.h"
 
 #include <QKeyEvent>
 
@@ -272,4 +273,38 @@ TEST_F(DrillLedgers, StockLedgerInTheDetailWindow)
     RowDoubleClick(w, nullptr);
     EXPECT_TRUE(shown.contains(S("此前库存余量=25"))) << shown.join(' ').toStdString();
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+}
+
+// Every report entry of the navigation table whose rows drill into a
+// detail finds that detail shipped, and so do the comparisons.
+TEST_F(DrillLedgers, EveryDetailADrillReachesIsShipped)
+{
+    QStringList missing;
+    auto shipped = [&](const QString& name) {
+        QSqlQuery q(m_module->Dbsetdata);
+        q.prepare(QStringLiteral("select count(*) from readset where rname=? and setname='查询结果'"));
+        q.addBindValue(name);
+        return q.exec() && q.next() && q.value(0).toInt() > 0;
+    };
+    for (const NavEntry& e : NavigationTable()) {
+        if (e.target != QStringLiteral("TFquery"))
+            continue;
+        const QString report = e.fields.value(QStringLiteral("ReportName"));
+        if (Drill::DispatchFor(report).handler != QStringLiteral("OpenDetailLedger"))
+            continue;
+        QStringList names { Drill::DetailNameFor(report) };
+        if (Drill::FamilyOf(report) == Drill::Family::Account)
+            names = QStringList { S("应收明细查询"), S("应付明细查询") };
+        for (const QString& name : names)
+            if (!shipped(name))
+                missing << report + QStringLiteral(" -> ") + name;
+    }
+    for (const char* r : { "商品销售查询", "现金银行查询", "费用支出查询", "其它收入查询", "固定资产查询", "经营情况查询", "资产负债表(树形表)查询" }) {
+        const QString name = S(r).left(S(r).size() - 2) + S("每月比较查询");
+        if (!shipped(name))
+            missing << name;
+    }
+    if (!shipped(S("商品销售单品分析查询")))
+        missing << S("商品销售单品分析查询");
+    EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
