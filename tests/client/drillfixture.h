@@ -47,11 +47,16 @@ protected:
                 o.conditions.insert(c.value(0).toString(), c.value(1).toString());
             opened.append(o);
         });
+        if (const ReportActions::Handler* hide = ReportActions::Find(QStringLiteral("MenuItem2Click")))
+            m_previousHide = *hide;
         ReportActions::Register(QStringLiteral("MenuItem2Click"), [this](TFquery&, QWidget*) { ++hidden; });
     }
     void TearDown() override
     {
         RegisterWindowOpener(QStringLiteral("TFqdetail"), m_previous);
+        // No handler is ever taken back: a stand-in that does nothing stays
+        // when none was there.
+        ReportActions::Register(QStringLiteral("MenuItem2Click"), m_previousHide ? m_previousHide : [](TFquery&, QWidget*) { });
         ReportFixture::TearDown();
     }
 
@@ -127,4 +132,5 @@ protected:
 
 private:
     WindowOpener m_previous;
+    ReportActions::Handler m_previousHide;
 };
