@@ -630,3 +630,29 @@ TEST_F(GoodsStockActions, ServerDocumentsAskFirstAndHandleTheAnswer)
     ReportActions::Run(QStringLiteral("MakeReceiptFromDocument"), due);
     EXPECT_TRUE(questions.isEmpty());
 }
+
+TEST_F(GoodsStockActions, PaymentReturnDetailNarrowsToTheRowAndStopsOnAnEmptyCell)
+{
+    TFquery w;
+    w.ReportName = S("职员回款统计");
+    w.QueryMode = S("常用一般查询");
+    w.LastWhere = QStringLiteral("select employee.id from maincheck,employee where maincheck.agentid=employee.id and maincheck.rq>='2024-01-01'");
+    FillGrid(w, { "", S("行号"), S("职员名称"), S("分店仓库") }, { { "4", "1", S("张三"), S("总店") }, { "5", "2", S("李四"), "" } });
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("职员回款详情"));
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")),
+              QStringLiteral("where maincheck.agentid=employee.id and maincheck.rq>='2024-01-01' and maincheck.sfmoney>0 "
+                             "and maincheck.customerid=customer.id and employee.id=4"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='职员回款详情' and cfname='职员名称'")), S("张三"));
+    // An empty cell under a condition's caption opens nothing; what was
+    // copied before it stays.
+    w.StringGrid1->SetRow(2);
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    EXPECT_EQ(details.size(), 1);
+    // A by-class result opens nothing.
+    w.QueryMode = S("常用按类查询");
+    w.StringGrid1->SetRow(1);
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    EXPECT_EQ(details.size(), 1);
+}
