@@ -656,3 +656,40 @@ TEST_F(GoodsStockActions, PaymentReturnDetailNarrowsToTheRowAndStopsOnAnEmptyCel
     ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
     EXPECT_EQ(details.size(), 1);
 }
+
+TEST_F(GoodsStockActions, EachServerDocumentAsksItsQuestionAndNoSendsNothing)
+{
+    Captured boxes;
+    answerYes = false;
+    const struct {
+        const char* handler;
+        const char* report;
+        const char* question;
+    } cases[] = {
+        { "MakePurchaseFromQuery", "库存下限报警", "系统将根据库存下限报警的商品及商品的类别自动生成进货单。请确认是否让系统自动生成进货单？" },
+        { "MakePurchaseFromQuery", "商品销售查询", "系统将根据商品的销售数量自动生成进货单。请确认是否让系统自动生成进货单？" },
+        { "MakeTransferFromQuery", "库存下限报警", "系统将根据库存下限报警的商品自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "库存上限报警", "系统将根据库存上限报警的商品自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "商品销售查询", "系统将根据商品的销售数量自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "库存查询", "系统将根据商品的库存数量自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeReturnFromQuery", "库存查询", "系统将根据所查商品的库存数量自动生成进货退货单。请确认是否让系统自动生成进货退货单？" },
+        { "MakePriceAdjustFromQuery", "成本异常报警", "系统将用成本异常报警的商品自动生成商品调价单，请确认是否让系统自动生成商品调价单？" },
+        { "MakeSalesOrderFromQuery", "销售订单统计", "系统将根据未给货数量生成销售订单。请确认是否让系统自动生成销售订单？" },
+        { "MakePurchaseOrderFromQuery", "进货订单统计", "系统将根据未到货数量生成进货订单。请确认是否让系统自动生成进货订单？" },
+        { "MakeReceiptFromDocument", "应收单据查询", "请确认是否让系统根据当前选中的应收单据自动生成相应的收款单？" },
+        { "MakePaymentFromDocument", "应付单据查询", "请确认是否让系统根据当前选中的应付单据自动生成相应的付款单？" },
+    };
+    const int before = One(QStringLiteral("select count(*) from maincheck")).toInt();
+    for (const auto& c : cases) {
+        TFquery w;
+        w.ReportName = S(c.report);
+        w.ClientDataSet1.CommandText = QStringLiteral("select 1 as id");
+        FillGrid(w, { "", S("行号") }, { { "1", "1" } });
+        questions.clear();
+        ReportActions::Run(QString::fromLatin1(c.handler), w);
+        EXPECT_EQ(questions, QStringList { S(c.question) }) << c.handler << " " << c.report;
+    }
+    EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), before);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(documents.isEmpty());
+}
