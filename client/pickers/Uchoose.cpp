@@ -859,15 +859,7 @@ void TFchoose::SpeedButton7Click()
         q.addBindValue(goodsName);
         LocalExec(q);
     }
-    ClientDataSet2->Open(QStringLiteral("select goodsid,store.name as storename,kcnumber,kcmoney from storegoods,store "
-                                        "where storegoods.storeid=store.id and goodsid=")
-                         + SqlIdText(id));
-    const QList<StockShare> shares = StockDistribution(ClientDataSet2->Rows());
-    ClientDataSet2->Close();
-    QList<QVariantList> rows;
-    for (const StockShare& s : shares)
-        rows.append({ s.goodsId, s.storeName, s.kcnumber, s.hasCbjj ? QVariant(s.cbjj) : QVariant(QMetaType(QMetaType::Double)), s.kcmoney });
-    StageLocalTable(LocalStageDb(), QStringLiteral("readtemp"), { QStringLiteral("id INTEGER"), QStringLiteral("storename TEXT"), QStringLiteral("kcnumber REAL"), QStringLiteral("cbjj REAL"), QStringLiteral("kcmoney REAL") }, rows);
+    StageStockDistribution(*ClientDataSet2, id);
     OpenDetailWindow(QStringLiteral("商品分布查询"), QStringLiteral("成本均价"), QString());
     DropLocalTable(LocalStageDb(), QStringLiteral("readtemp"));
 }

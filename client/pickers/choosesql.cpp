@@ -1,5 +1,8 @@
 #include "choosesql.h"
 
+#include "shell/clientdataset.h"
+#include "shell/localstage.h"
+
 #include "numtext.h"
 #include "sqltext.h"
 #include "textfuncs.h"
@@ -402,4 +405,20 @@ QList<StockShare> StockDistribution(const Wire::RowSet& rows)
     }
     out.append(total);
     return out;
+}
+
+void StageStockDistribution(ClientDataSet& ds, const QString& goodsId)
+{
+    ds.Open(QStringLiteral("select goodsid,store.name as storename,kcnumber,kcmoney from storegoods,store "
+                           "where storegoods.storeid=store.id and goodsid=")
+            + SqlIdText(goodsId));
+    const QList<StockShare> shares = StockDistribution(ds.Rows());
+    ds.Close();
+    QList<QVariantList> rows;
+    for (const StockShare& s : shares)
+        rows.append({ s.goodsId, s.storeName, s.kcnumber, s.hasCbjj ? QVariant(s.cbjj) : QVariant(QMetaType(QMetaType::Double)), s.kcmoney });
+    StageLocalTable(LocalStageDb(), QStringLiteral("readtemp"),
+                    { QStringLiteral("id INTEGER"), QStringLiteral("storename TEXT"), QStringLiteral("kcnumber REAL"), QStringLiteral("cbjj REAL"),
+                      QStringLiteral("kcmoney REAL") },
+                    rows);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class ClientDataSet;
+
 // What the record picker composes without a window: the list query of a
 // chooser, the tree filter, the query of the query button, the pick, the
 // rows of the grid, and the statements of its actions.
@@ -135,3 +137,6 @@ double CutCost(double kcmoney, double kcnumber);
 // The store rows of a goods item (goodsid, storename, kcnumber, kcmoney)
 // and the total row "全部仓库合计：".
 QList<StockShare> StockDistribution(const Wire::RowSet& rows);
+// Reads the stock of a goods item per store through ds and stages it as
+// readtemp (id, storename, kcnumber, cbjj, kcmoney) for "商品分布查询".
+void StageStockDistribution(ClientDataSet& ds, const QString& goodsId);

@@ -21,7 +21,10 @@ CREATE TABLE readset (
   width INTEGER NOT NULL DEFAULT 0,
   lft INTEGER NOT NULL DEFAULT 0,
   tp INTEGER NOT NULL DEFAULT 0,
-  ifr TEXT,
+  -- "true": the row is in use. Rows a program appends without saying (the
+  -- store and account columns of the distribution and receipt reports) are
+  -- in use, so a new store's or account's column shows at once.
+  ifr TEXT DEFAULT 'true',
   require TEXT,
   ifcanw TEXT,
   def TEXT,

@@ -5,6 +5,8 @@
 // the actions read, staged columns that the opener's staging writes, and
 // statements that prepare. Each broken rule is one line "detail: rule".
 #include "reports/actions/detailgrid.h"
+#include "reports/drill/comparison.h"
+#include "reports/drill/ledgers.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -15,12 +17,49 @@
 
 namespace DetailCheck {
 
+inline QStringList ColumnNames(const QStringList& defs)
+{
+    QStringList names;
+    for (const QString& d : defs)
+        names << d.section(QLatin1Char(' '), 0, 0);
+    return names;
+}
+inline QStringList StockLedger() { return ColumnNames(Ledger::StockColumns()); }
+inline QStringList SubjectLedger() { return ColumnNames(Ledger::SubjectColumns()); }
+inline QStringList AccountLedger() { return ColumnNames(Ledger::AccountColumns()); }
+inline QStringList SubjectMonths() { return ColumnNames(Compare::SubjectColumns()); }
+
 // The columns each staged detail's opener writes into readtemp.
 inline const QHash<QString, QStringList>& StagingLayouts()
 {
     static const QHash<QString, QStringList> layouts {
         { QStringLiteral("储值卡明细查询"),
           { "id", "rq", "number", "runner", "description", "zjmoney", "jsmoney", "ljmoney" } },
+        // The drill-downs of the report window's rows.
+        { QStringLiteral("库存明细查询"), StockLedger() },
+        { QStringLiteral("品牌库存明细查询"), StockLedger() },
+        { QStringLiteral("进销存变动表明细查询"), StockLedger() },
+        { QStringLiteral("品牌进销存变动表明细查询"), StockLedger() },
+        { QStringLiteral("现金银行明细查询"), SubjectLedger() },
+        { QStringLiteral("费用支出明细查询"), SubjectLedger() },
+        { QStringLiteral("其它收入明细查询"), SubjectLedger() },
+        { QStringLiteral("固定资产明细查询"), SubjectLedger() },
+        { QStringLiteral("经营情况明细查询"), SubjectLedger() },
+        { QStringLiteral("资产负债表(树形表)明细查询"), SubjectLedger() },
+        { QStringLiteral("应收明细查询"), AccountLedger() },
+        { QStringLiteral("应付明细查询"), AccountLedger() },
+        { QStringLiteral("职员签到明细查询"), { "id", "rq", "xq", "swsb", "swxb", "xwsb", "xwxb", "wssb", "wsxb" } },
+        { QStringLiteral("现金银行每月比较查询"), SubjectMonths() },
+        { QStringLiteral("费用支出每月比较查询"), SubjectMonths() },
+        { QStringLiteral("其它收入每月比较查询"), SubjectMonths() },
+        { QStringLiteral("固定资产每月比较查询"), SubjectMonths() },
+        { QStringLiteral("经营情况每月比较查询"), SubjectMonths() },
+        { QStringLiteral("资产负债表(树形表)每月比较查询"), SubjectMonths() },
+        { QStringLiteral("商品销售每月比较查询"), { "id", "yf", "qsdate", "zzdate", "byxsnumber", "ljxsnumber", "byxsmoney", "ljxsmoney" } },
+        { QStringLiteral("商品销售单品分析查询"), { "id", "fxxm", "qnhj" } },
+        // The details the report actions stage.
+        { QStringLiteral("商品分布查询"), { "id", "storename", "kcnumber", "cbjj", "kcmoney" } },
+        { QStringLiteral("资产负债表(平衡表)每月比较查询"), { "id", "yf", "bymoney", "ljmoney" } },
     };
     return layouts;
 }

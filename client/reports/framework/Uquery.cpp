@@ -5,6 +5,7 @@
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "reports/framework/reportactions.h"
+#include "reports/drill/drilldowns.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
@@ -209,6 +210,7 @@ void TFquery::BuildForm()
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     layout->addWidget(StringGrid1, 1);
+    AttachRowDispatch(*this);
 
     auto* bottom = new QWidget(this);
     auto* row = new QHBoxLayout(bottom);
@@ -443,9 +445,14 @@ void TFquery::BuildComputedReport(const QString& mode)
 
 void TFquery::SpeedButton1Click()
 {
-    ClassFilter.clear();
     ClearActionBar();
     BuildActionBar(5, 5, QString());
+    // A class condition set for this run (the hand-over of a leaf class)
+    // holds for it alone, also when the run throws.
+    struct ClearAfterRun {
+        QString& filter;
+        ~ClearAfterRun() { filter.clear(); }
+    } clearAfterRun { ClassFilter };
     RunBusy([this] {
         QueryMode = S("常用一般查询");
         ShowProgress(S("正在查询……"));

@@ -169,6 +169,8 @@ public:
     QString BuildGridHeader();
     // Fills from ClientDataSet1's rows (or rows handed in) at FillRow.
     void FillResultGrid(const QString& className);
+    // The same from rows handed in (a computed report's staged rows).
+    void FillResultRows(const Wire::RowSet& rows, const QString& className);
     QList<ReadsetRow> ResultRows; // "查询结果" rows in use, by ord
 
     // ---- custom tab (Uquery_custom.cpp)
@@ -243,6 +245,9 @@ Wire::RowSet SortedLocally(const Wire::RowSet& rows, const QString& order);
 QList<DefinitionRow> ReadDefinition(const QString& rname, const QString& setname, bool inUseOnly, bool captionedOnly, bool byOrd);
 // Writes one column of a definition row.
 void WriteDefinition(qint64 rowid, const QString& column, const QString& value);
+// The rows of a select on the staged tables (LocalStageDb), typed as the
+// wire types them; throws LocalDbError.
+Wire::RowSet LocalRows(const QString& sql);
 
 // Registers the handlers the report window brings itself: column
 // settings, sorting, printing, chart and closing.

@@ -24,6 +24,8 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString OperatorName() { return Fmain ? Fmain->OperatorName : QString(); }
 
+} // namespace
+
 // The rows of a select on the staged tables, typed as the wire types them.
 Wire::RowSet LocalRows(const QString& sql)
 {
@@ -61,6 +63,8 @@ Wire::RowSet LocalRows(const QString& sql)
     }
     return set;
 }
+
+namespace {
 
 QString SqlType(Wire::ColumnType type)
 {
@@ -122,7 +126,9 @@ QString TFquery::BuildGridHeader()
     return select;
 }
 
-void TFquery::FillResultGrid(const QString& className)
+void TFquery::FillResultGrid(const QString& className) { FillResultRows(ClientDataSet1.Rows(), className); }
+
+void TFquery::FillResultRows(const Wire::RowSet& rows, const QString& className)
 {
     ResultGrid::Context ctx = GridContext();
     if (ReportName == S("调拨流水帐查询")) {
@@ -132,9 +138,9 @@ void TFquery::FillResultGrid(const QString& className)
         ClientDataSet3.Close();
     }
     ResultGrid::Filler filler(Grid(), ResultRows, ctx, className, &FillRow);
-    filler.SetColumns(ClientDataSet1.Rows().columns);
+    filler.SetColumns(rows.columns);
     StringGrid1->GridModel()->BeginReset();
-    filler.Add(ClientDataSet1.Rows().rows, ClientDataSet1.RecordCount());
+    filler.Add(rows.rows, int(rows.rows.size()));
     filler.Finish();
     StringGrid1->GridModel()->EndReset();
     StringGrid1->ApplyLayout();

@@ -1,6 +1,9 @@
 #include "reports/framework/reportactions.h"
 
 #include "reports/framework/Uquery.h"
+#include "reports/computed/computedrun.h"
+#include "reports/drill/drilldowns.h"
+#include "reports/actions/goodsstockactions.h"
 
 #include <QHash>
 
@@ -64,4 +67,7 @@ void RegisterReportHandlers()
     done = true;
     // Each area that brings report handlers adds one line here.
     RegisterQueryFrameworkHandlers();
+    RegisterComputedReports();
+    RegisterDrillDowns();
+    RegisterGoodsStockActions();
 }

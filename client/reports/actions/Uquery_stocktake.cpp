@@ -1,0 +1,207 @@
+// Stocktaking on "库存盘点": the stocktaking table made and cleared, counts
+// typed one row or many at once, scanned by goods number and entered for
+// lenses in the sphere-by-cylinder matrix.
+#include "reports/actions/goodsstockactions.h"
+
+#include "pickers/Udialog.h"
+#include "pickers/Ujpchoose.h"
+#include "pickers/pickerlinks.h"
+#include "reports/actions/actionsupport.h"
+#include "reports/framework/Uquery.h"
+#include "reports/framework/reportactions.h"
+#include "shell/Uerror.h"
+#include "numtext.h"
+
+#include <QMenu>
+#include <QToolButton>
+#include <cmath>
+
+using namespace ReportConventions;
+using namespace ActionSupport;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const QString kCounted = QStringLiteral("√");
+const QString kSnapshot = QStringLiteral("update storegoods set pdnumber=kcnumber,pdmoney=kcmoney");
+const QString kClear = QStringLiteral("update storegoods set reallynumber=0,pdnumber=0,pdmoney=0,ifcheck=' '");
+
+bool AllStores(TFquery& w) { return RowKey(w.Grid(), 1).isEmpty(); }
+
+// Making and clearing the stocktaking table differ in their statement, texts
+// and the cells they write.
+struct TableStep {
+    QString statement;
+    const char* scopeRefusal;
+    const char* allQuestion;
+    const char* allDone;
+    const char* listQuestion;
+    const char* listDone;
+    std::function<void(StringMatrix& m, int row)> write;
+};
+
+void RunTableStep(TFquery& w, const TableStep& step)
+{
+    if (AllStores(w)) {
+        if (!StoreScopeAllows(w, S(step.scopeRefusal)) || !AskYesNo(S(step.allQuestion), S("提示")))
+            return;
+        ExecuteStatement(w, step.statement);
+        ShowMessage(S(step.allDone));
+        return;
+    }
+    if (!AskYesNo(S(step.listQuestion), S("提示")))
+        return;
+    StringMatrix& m = w.Grid();
+    ForRowsInChunks(w, step.statement, AllDataRows(m), [&](int r) { step.write(m, r); });
+    ShowMessage(S(step.listDone));
+}
+
+void CreateStocktakeTable(TFquery& w, QWidget*)
+{
+    const StringMatrix& m = w.Grid();
+    const int stock = FindResultColumn(m, S("库存数量")), snapshot = FindResultColumn(m, S("盘点数量"));
+    RunTableStep(w, { kSnapshot, "对不起，您的分店权限范围不允许生成所有分店的盘点数据。", "是否生成所有分店的盘点数据？", "所有分店的盘点表已生成。",
+                      "请确认是否生成当前所选分店的盘点数据？", "所选分店的盘点表已生成。",
+                      [=](StringMatrix& g, int r) { SetCellIf(g, snapshot, r, stock > 0 ? g.Cell(stock, r) : QString()); } });
+}
+
+void ClearStocktakeTable(TFquery& w, QWidget*)
+{
+    const StringMatrix& m = w.Grid();
+    const QList<int> cols = { FindResultColumn(m, S("实际数量")), FindResultColumn(m, S("已盘点")), FindResultColumn(m, S("盘点数量")) };
+    RunTableStep(w, { kClear, "对不起，您的分店权限范围不允许清空所有分店的盘点数据。", "是否清空所有分店的盘点数据？", "所有分店的盘点数据已清空。",
+                      "请确认是否清空当前所选分店的盘点数据？", "所选分店的盘点数据已清空。",
+                      [=](StringMatrix& g, int r) {
+                          for (int c : cols)
+                              SetCellIf(g, c, r, QString());
+                      } });
+}
+
+void InputCountedQuantity(TFquery& w, const QString& mode)
+{
+    RowRange range = SelectedRowRange(w);
+    if (range.Single())
+        range = { 1, w.Grid().RowCount() - 1 };
+    const QString key = CurrentKey(w);
+    if (key.isEmpty())
+        return;
+    StringMatrix& m = w.Grid();
+    const int counted = FindResultColumn(m, S("实际数量")), mark = FindResultColumn(m, S("已盘点"));
+    const int row = CurrentRow(w);
+    const DialogOutcome outcome = AskDialog(S("盘点数量"), { counted > 0 ? m.Cell(counted, row) : QString() }, &w);
+    if (outcome.results.isEmpty())
+        return;
+    const QString value = StatementNumber(outcome.results.value(0));
+    const QString head = QStringLiteral("update storegoods set reallynumber=") + value + QStringLiteral(",ifcheck='√'");
+    const auto write = [&](int r) {
+        SetCellIf(m, counted, r, value);
+        SetCellIf(m, mark, r, kCounted);
+    };
+    if (mode == S("单个输入")) {
+        ExecuteStatement(w, head + QStringLiteral(" where id=") + KeyLiteral(key));
+        write(row);
+        CellsChanged(w);
+        MoveDown(w);
+        return;
+    }
+    ForRowsInChunks(w, head, DataRows(m, range.first, range.last), write);
+}
+
+void ShowCountedQuantityMenu(TFquery& w, QWidget* sender)
+{
+    if (auto* button = qobject_cast<QToolButton*>(sender))
+        button->setDown(false);
+    QMenu menu(&w);
+    QObject::connect(menu.addAction(S("单个输入")), &QAction::triggered, &w, [&w] { ReportActions::Run(QStringLiteral("N1Click"), w); });
+    QObject::connect(menu.addAction(S("批量输入")), &QAction::triggered, &w, [&w] { ReportActions::Run(QStringLiteral("N2Click"), w); });
+    const QPoint at = sender ? sender->mapToGlobal(QPoint(sender->width() / 2, 0)) : w.mapToGlobal(QPoint(0, 0));
+    menu.exec(at);
+}
+
+bool NeedsRows(TFquery& w)
+{
+    if (!AllStores(w))
+        return true;
+    ShowMessage(S("请先查询出需要盘点的商品。"));
+    return false;
+}
+
+} // namespace
+
+void CountScannedNumber(TFquery& w, const QString& number)
+{
+    StringMatrix& m = w.Grid();
+    const int counted = FindResultColumn(m, S("实际数量")), mark = FindResultColumn(m, S("已盘点")),
+              numberCol = FindResultColumn(m, S("商品编号"));
+    const int row = FindRowByCell(m, numberCol, number);
+    if (row == 0)
+        return;
+    MakeCurrent(w, row);
+    ExecuteStatement(w, QStringLiteral("update storegoods set reallynumber=reallynumber+1,ifcheck='√' where id=") + KeyLiteral(RowKey(m, row)));
+    if (counted > 0)
+        m.SetCell(counted, row, GeneralNumber(TextNumber(m.Cell(counted, row)) + 1));
+    SetCellIf(m, mark, row, kCounted);
+    CellsChanged(w);
+}
+
+namespace {
+
+void BarcodeStocktake(TFquery& w, QWidget*)
+{
+    if (!NeedsRows(w))
+        return;
+    if (FindResultColumn(w.Grid(), S("商品编号")) == 0)
+        return;
+    for (;;) {
+        const DialogOutcome outcome = AskDialog(S("条码盘点"), {}, &w);
+        if (outcome.results.isEmpty())
+            return;
+        CountScannedNumber(w, outcome.results.value(0).trimmed());
+    }
+}
+
+// The matrix index of a power stored without sign: quarter diopters, the
+// fraction dropped.
+int PowerIndex(const QString& power) { return int(std::trunc(TextNumber(power) / 0.25 + 1e-9)); }
+
+void LensStocktake(TFquery& w, QWidget*)
+{
+    if (!NeedsRows(w))
+        return;
+    StringMatrix& m = w.Grid();
+    const int counted = FindResultColumn(m, S("实际数量")), mark = FindResultColumn(m, S("已盘点")),
+              nameCol = FindResultColumn(m, S("商品全名"));
+    const JpOutcome outcome = AskLensMatrix({ S("镜片盘点"), {}, w.StocktakeStore }, &w);
+    if (!outcome.accepted)
+        return;
+    for (const Jp::Pick& lens : outcome.picks) {
+        const int row = FindRowByCell(m, nameCol, lens.goods.value(QStringLiteral("name")));
+        if (row == 0)
+            continue;
+        MakeCurrent(w, row);
+        const QString cell = QString::number(PowerIndex(lens.goods.value(QStringLiteral("qgd")))) + QLatin1Char('*')
+            + QString::number(PowerIndex(lens.goods.value(QStringLiteral("sgd"))));
+        const QString q = StatementNumber(Jp::LineValue(outcome.cellValues, cell).section(QLatin1Char('*'), 0, 0));
+        ExecuteStatement(w, QStringLiteral("update storegoods set reallynumber=") + q + QStringLiteral(",ifcheck='√' where id=")
+                                + KeyLiteral(RowKey(m, row)));
+        SetCellIf(m, counted, row, q);
+        SetCellIf(m, mark, row, kCounted);
+        CellsChanged(w);
+    }
+}
+
+} // namespace
+
+void RegisterStocktakeActions()
+{
+    ReportActions::Register(QStringLiteral("CreateStocktakeTable"), CreateStocktakeTable);
+    ReportActions::Register(QStringLiteral("ClearStocktakeTable"), ClearStocktakeTable);
+    ReportActions::Register(QStringLiteral("ShowCountedQuantityMenu"), ShowCountedQuantityMenu);
+    const auto single = [](TFquery& w, QWidget*) { InputCountedQuantity(w, S("单个输入")); };
+    ReportActions::Register(QStringLiteral("N1Click"), single);
+    ReportActions::Register(QStringLiteral("InputCountedQuantity"), single);
+    ReportActions::Register(QStringLiteral("N2Click"), [](TFquery& w, QWidget*) { InputCountedQuantity(w, S("批量输入")); });
+    ReportActions::Register(QStringLiteral("BarcodeStocktake"), BarcodeStocktake);
+    ReportActions::Register(QStringLiteral("LensStocktake"), LensStocktake);
+}

@@ -1,0 +1,10 @@
+#include "reports/actions/goodsstockactions.h"
+
+void RegisterGoodsStockActions()
+{
+    RegisterStockLimitActions();
+    RegisterStocktakeActions();
+    RegisterPriceActions();
+    RegisterServerDocActions();
+    RegisterRowDetailActions();
+}

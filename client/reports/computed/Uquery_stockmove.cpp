@@ -1,0 +1,419 @@
+// 进销存变动表 (per goods item, or per class in the by-class mode) and
+// 品牌进销存变动表 (per brand): an opening pass adds every movement before the
+// start date to the stock entered at set-up, a period pass spreads the
+// movements of the period over the type columns, and the closing follows.
+#include "reports/computed/computedbranches.h"
+#include "reports/computed/computedrun.h"
+#include "reports/computed/stockmove.h"
+#include "sqltext.h"
+
+#include <QHash>
+#include <QTreeWidget>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+using Computed::StagedTable;
+
+const QString kZeroSwitch = S("不显示库存为零且库存无变化的商品");
+
+enum class Key { Goods, Class, Brand };
+
+// The goods columns whose typed value the opening stock query repeats, in
+// its order: the store exactly, the others with like.
+const QStringList& CapturedColumns()
+{
+    static const QStringList columns { QStringLiteral("store.name"), QStringLiteral("goods.number"), QStringLiteral("goods.name"),
+                                       QStringLiteral("goods.class"), QStringLiteral("goods.spelling"), QStringLiteral("goods.ghs"),
+                                       QStringLiteral("goods.pm") };
+    return columns;
+}
+
+// One class of the by-class mode: its path, its label and whether the row
+// holds only the goods filed directly under it.
+struct ClassRow {
+    QString path, label;
+    bool own = false;
+    QString Condition() const
+    {
+        const QString exact = QStringLiteral("goods.class=") + SqlQuote(path);
+        return own ? exact : QLatin1Char('(') + exact + QStringLiteral(" or goods.class like ") + SqlQuote(path + QStringLiteral("/%")) + QLatin1Char(')');
+    }
+};
+
+QString PathOf(const QTreeWidgetItem* item)
+{
+    QStringList parts;
+    for (const QTreeWidgetItem* i = item; i; i = i->parent())
+        parts.prepend(i->text(0));
+    return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+QList<ClassRow> ClassRows(const TFquery& w)
+{
+    QList<ClassRow> rows;
+    if (!w.ClassNode) {
+        for (int i = 0; i < w.ClassTree->topLevelItemCount(); ++i) {
+            const QString text = w.ClassTree->topLevelItem(i)->text(0);
+            rows.append({ QLatin1Char('/') + text, text, false });
+        }
+        return rows;
+    }
+    for (int i = 0; i < w.ClassNode->childCount(); ++i)
+        rows.append({ PathOf(w.ClassNode->child(i)), w.ClassNode->child(i)->text(0), false });
+    const QString own = PathOf(w.ClassNode);
+    rows.append({ own, own, true });
+    return rows;
+}
+
+class StockMoveRun : public ComputedRun {
+public:
+    StockMoveRun(TFquery& window, const QString& runMode, Key key) : ComputedRun(window, runMode), m_key(key) { }
+    void Run();
+
+private:
+    QString KeyColumn() const { return m_key == Key::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"); }
+    QString MovementSelect() const;
+    QString MovementTail(bool ordered) const;
+    void StoreAwareRule(QString& st, const ReadsetRow& row, const QString& value);
+    QString OpeningBase();
+    QString PeriodBase();
+    // The movements of a statement, by key in the order fetched.
+    QHash<QString, QList<StockMove::Movement>> Movements(const QString& sql, QStringList* keys = nullptr);
+    QString StockQuery(const QString& select, const QString& extra) const;
+    void RunByKey(const QString& openingBase, const QString& periodBase);
+    void RunByClass(const QString& openingBase, const QString& periodBase);
+    StagedTable ResultTable(const QStringList& fixed, const QList<StagedTable::Type>& types) const;
+
+    Key m_key;
+    bool m_zeroSwitch = false;
+    QHash<QString, QString> m_captured; // column -> typed value
+};
+
+QString StockMoveRun::MovementSelect() const
+{
+    const QString key = m_key == Key::Goods ? QStringLiteral("goodsid,") : m_key == Key::Brand ? QStringLiteral("goods.pm as goodspm,") : QString();
+    if (LineByLineFold())
+        return QStringLiteral("select ") + key + QStringLiteral("djtype,chstoreid,jhstoreid,store.id as storeid,rknumber,rkmoney,cknumber,ckmoney");
+    // The server adds the lines per key, type and store case; the fold then
+    // reads the sums as it would read the lines.
+    return QStringLiteral("select ") + key
+        + QStringLiteral("djtype,(maincheck.chstoreid=store.id) as isout,(maincheck.jhstoreid=store.id) as isin,"
+                         "sum(rknumber) as rknumber,sum(rkmoney) as rkmoney,sum(cknumber) as cknumber,sum(ckmoney) as ckmoney,"
+                         "sum(case when rknumber<>0 or rkmoney<>0 then 1 else 0 end) as inlines,"
+                         "sum(case when cknumber<>0 or ckmoney<>0 then 1 else 0 end) as outlines");
+}
+
+QString StockMoveRun::MovementTail(bool ordered) const
+{
+    const QString key = m_key == Key::Class ? QString() : KeyColumn();
+    QString tail;
+    if (!LineByLineFold())
+        tail = QStringLiteral(" group by ") + (key.isEmpty() ? QString() : key + QLatin1Char(',')) + QStringLiteral("djtype,isout,isin");
+    if (ordered && !key.isEmpty())
+        tail += QStringLiteral(" order by ") + key;
+    return tail;
+}
+
+void StockMoveRun::StoreAwareRule(QString& st, const ReadsetRow& row, const QString& value)
+{
+    // A store is matched by its whole name in both passes and in the
+    // opening stock: 总店 never takes 总店二部's movements.
+    if (row.efname == QStringLiteral("store.name"))
+        Computed::AddCondition(st, QStringLiteral("store.name=") + SqlQuote(value));
+    else
+        Rule(st, row, value);
+}
+
+QString StockMoveRun::OpeningBase()
+{
+    QString st = MovementSelect() + FromList(w.ReportName);
+    m_captured.clear();
+    for (const DefinitionRow& d : Conditions(w.ReportName)) {
+        const ReadsetRow& r = d.row;
+        if (!r.qstring.isEmpty()) {
+            st += QLatin1Char(' ') + r.qstring;
+            continue;
+        }
+        if (r.cfname == S("终止日期"))
+            continue;
+        const StandardQuery::ControlValue v = Value(r.ord);
+        if (!v.exists || v.isCheck)
+            continue;
+        if (v.text.isEmpty()) {
+            Write(d, QStringLiteral("content"), QString());
+            // Without a start date no document comes before the period.
+            if (r.cfname == S("起始日期"))
+                Computed::AddCondition(st, r.efname + QStringLiteral("='truth'"));
+            continue;
+        }
+        if (r.cfname == S("起始日期")) {
+            Computed::AddCondition(st, r.efname + QLatin1Char('<') + SqlQuote(v.text));
+        } else {
+            StoreAwareRule(st, r, v.text);
+            if (CapturedColumns().contains(r.efname))
+                m_captured.insert(r.efname, v.text);
+        }
+        Write(d, QStringLiteral("content"), v.text);
+    }
+    AddClassFilter(st);
+    if (m_key == Key::Brand)
+        Computed::AddCondition(st, QStringLiteral("goods.pm<>''"));
+    w.LastWhere = st;
+    return st;
+}
+
+QString StockMoveRun::PeriodBase()
+{
+    QString st = MovementSelect() + FromList(w.ReportName);
+    m_zeroSwitch = false;
+    for (const DefinitionRow& d : Conditions(w.ReportName)) {
+        const ReadsetRow& r = d.row;
+        if (!r.qstring.isEmpty()) {
+            st += QLatin1Char(' ') + r.qstring;
+            continue;
+        }
+        const StandardQuery::ControlValue v = Value(r.ord);
+        if (!v.exists)
+            continue;
+        if (v.isCheck) {
+            Write(d, QStringLiteral("etname"), v.checked ? QStringLiteral("true") : QStringLiteral("false"));
+            if (!v.checked)
+                continue;
+            if (r.cfname == kZeroSwitch) {
+                m_zeroSwitch = true;
+                continue;
+            }
+        }
+        if (v.text.isEmpty()) {
+            Write(d, QStringLiteral("content"), QString());
+            continue;
+        }
+        if (r.cfname == S("起始日期"))
+            Computed::AddCondition(st, r.efname + QStringLiteral(">=") + SqlQuote(v.text));
+        else if (r.cfname == S("终止日期"))
+            Computed::AddCondition(st, r.efname + QStringLiteral("<=") + SqlQuote(v.text));
+        else
+            StoreAwareRule(st, r, v.text);
+        Write(d, QStringLiteral("content"), v.text);
+    }
+    AddClassFilter(st);
+    if (m_key == Key::Brand)
+        Computed::AddCondition(st, QStringLiteral("goods.pm<>''"));
+    w.LastWhere = st;
+    return st;
+}
+
+QHash<QString, QList<StockMove::Movement>> StockMoveRun::Movements(const QString& sql, QStringList* keys)
+{
+    const Wire::RowSet& rows = Fetch(w.ClientDataSet1, sql);
+    const int key = rows.indexOf(KeyColumn()), type = rows.indexOf(QStringLiteral("djtype"));
+    const int rkn = rows.indexOf(QStringLiteral("rknumber")), rkm = rows.indexOf(QStringLiteral("rkmoney"));
+    const int ckn = rows.indexOf(QStringLiteral("cknumber")), ckm = rows.indexOf(QStringLiteral("ckmoney"));
+    const bool literal = LineByLineFold();
+    const int a = rows.indexOf(literal ? QStringLiteral("chstoreid") : QStringLiteral("isout"));
+    const int b = rows.indexOf(literal ? QStringLiteral("jhstoreid") : QStringLiteral("isin"));
+    const int c = rows.indexOf(literal ? QStringLiteral("storeid") : QStringLiteral("inlines"));
+    const int d = literal ? -1 : rows.indexOf(QStringLiteral("outlines"));
+    QHash<QString, QList<StockMove::Movement>> out;
+    for (const QVariantList& r : rows.rows) {
+        StockMove::Movement m;
+        if (literal) {
+            // A store id that is not there (NULL) is no store.
+            auto id = [&r](int i) { return r.value(i).isNull() ? qint64(-1) : r.value(i).toLongLong(); };
+            m = StockMove::Line(r.value(type).toString(), id(a), id(b), r.value(c).isNull() ? qint64(-2) : r.value(c).toLongLong(),
+                                r.value(rkn).toDouble(), r.value(rkm).toDouble(), r.value(ckn).toDouble(), r.value(ckm).toDouble());
+        } else {
+            m.djtype = r.value(type).toString();
+            m.out = r.value(a).toInt() == 1;
+            m.in = r.value(b).toInt() == 1;
+            m.rknumber = r.value(rkn).toDouble();
+            m.rkmoney = r.value(rkm).toDouble();
+            m.cknumber = r.value(ckn).toDouble();
+            m.ckmoney = r.value(ckm).toDouble();
+            m.inLines = r.value(c).toInt();
+            m.outLines = r.value(d).toInt();
+        }
+        const QString k = key >= 0 ? r.value(key).toString() : QString();
+        auto it = out.find(k);
+        if (it == out.end()) {
+            if (keys)
+                keys->append(k);
+            it = out.insert(k, {});
+        }
+        it->append(m);
+    }
+    w.ClientDataSet1.Close();
+    return out;
+}
+
+QString StockMoveRun::StockQuery(const QString& select, const QString& extra) const
+{
+    QString sql = select
+        + QStringLiteral(" from storegoods,store,goods where storegoods.storeid=store.id and storegoods.goodsid=goods.id");
+    for (const QString& column : CapturedColumns()) {
+        const QString value = m_captured.value(column);
+        if (value.isEmpty())
+            continue;
+        sql += QStringLiteral(" and ") + column
+            + (column == QStringLiteral("store.name") ? QLatin1Char('=') + SqlQuote(value)
+                                                      : QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + value + QLatin1Char('%')));
+    }
+    return sql + extra;
+}
+
+StagedTable StockMoveRun::ResultTable(const QStringList& fixed, const QList<StagedTable::Type>& types) const
+{
+    StagedTable t;
+    for (int i = 0; i < fixed.size(); ++i)
+        t.AddColumn(fixed[i], types[i]);
+    for (const DefinitionRow& d : ReadDefinition(ResultName(), S("查询结果"), false, false, true))
+        if (!t.Has(d.row.efname) && !d.row.efname.isEmpty())
+            t.AddColumn(d.row.efname, StagedTable::Float);
+    return t;
+}
+
+void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBase)
+{
+    const bool goods = m_key == Key::Goods;
+    Progress(S("期初"));
+    const auto opening = Movements(openingBase + MovementTail(true));
+    const QString extra = goods ? (w.ClassFilter.isEmpty() ? QString() : QStringLiteral(" and ") + w.ClassFilter)
+                                      + QStringLiteral(" group by goods.id,goods.number,goods.name,goods.unit,goods.ghs,goods.cd,goods.lsprice")
+                                : QStringLiteral(" and goods.pm<>''")
+                                      + (w.ClassFilter.isEmpty() ? QString() : QStringLiteral(" and ") + w.ClassFilter)
+                                      + QStringLiteral(" group by goods.pm");
+    const QString select = goods ? QStringLiteral("select goods.id as goodsid,goods.number as goodsnumber,goods.name as goodsname,goods.unit as unit,"
+                                                  "goods.ghs as ghs,goods.cd as cd,goods.lsprice as lsprice,sum(qckcnumber) as qckcnumber,"
+                                                  "sum(qckcmoney) as qckcmoney")
+                                 : QStringLiteral("select goods.pm as goodspm,sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney");
+    const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(select, extra));
+
+    StagedTable open;
+    const QStringList goodsFixed { QStringLiteral("goodsid"), QStringLiteral("goodsnumber"), QStringLiteral("goodsname"), QStringLiteral("ghs"),
+                                   QStringLiteral("cd"), QStringLiteral("unit"), QStringLiteral("lsprice") };
+    if (goods) {
+        for (const QString& c : goodsFixed)
+            open.AddColumn(c, c == QStringLiteral("goodsid") ? StagedTable::Integer : c == QStringLiteral("lsprice") ? StagedTable::Float : StagedTable::Text);
+    } else {
+        open.AddColumn(QStringLiteral("goodspm"), StagedTable::Text);
+    }
+    open.AddColumn(QStringLiteral("sqnumber"), StagedTable::Float);
+    open.AddColumn(QStringLiteral("sqmoney"), StagedTable::Float);
+    const int qn = stock.indexOf(QStringLiteral("qckcnumber")), qm = stock.indexOf(QStringLiteral("qckcmoney"));
+    for (const QVariantList& r : stock.rows) {
+        QVariantList& row = open.Append();
+        for (int i = 0; i < open.Names().size() - 2; ++i)
+            row[i] = r.value(stock.indexOf(open.Names()[i]));
+        double number = r.value(qn).toDouble(), money = r.value(qm).toDouble();
+        for (const StockMove::Movement& m : opening.value(row[0].toString()))
+            StockMove::Open(m, &number, &money);
+        open.Set(row, QStringLiteral("sqnumber"), number);
+        open.Set(row, QStringLiteral("sqmoney"), money);
+    }
+    w.ClientDataSet2.Close();
+    Stage(QStringLiteral("temptable"), open);
+
+    Progress(S("本期"));
+    const auto period = Movements(periodBase + MovementTail(true));
+    const Wire::RowSet opened = LocalRows(QStringLiteral("select * from temptable order by ") + (goods ? QStringLiteral("goodsnumber") : QStringLiteral("goodspm")));
+    StagedTable result = goods ? ResultTable({ QStringLiteral("goodsid"), QStringLiteral("goodsnumber"), QStringLiteral("goodsname"), QStringLiteral("unit"),
+                                               QStringLiteral("ghs"), QStringLiteral("cd") },
+                                             { StagedTable::Integer, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text })
+                               : ResultTable({ QStringLiteral("goodspm") }, { StagedTable::Text });
+    const QStringList copied = goods ? goodsFixed + QStringList { QStringLiteral("sqnumber"), QStringLiteral("sqmoney") }
+                                     : QStringList { QStringLiteral("goodspm"), QStringLiteral("sqnumber"), QStringLiteral("sqmoney") };
+    for (const QVariantList& r : opened.rows) {
+        QVariantList& row = result.Append();
+        for (const QString& c : copied)
+            result.Set(row, c, r.value(opened.indexOf(c)));
+        StockMove::Totals totals;
+        for (const StockMove::Movement& m : period.value(r.value(0).toString()))
+            StockMove::Period(m, result, row, totals);
+        if (!StockMove::Close(result, row, totals, m_zeroSwitch))
+            result.Cancel();
+    }
+    Stage(QStringLiteral("readtemp"), result);
+    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()));
+}
+
+void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodBase)
+{
+    const QList<ClassRow> classes = ClassRows(w);
+    StagedTable open;
+    open.AddColumn(QStringLiteral("goodsclass"), StagedTable::Text);
+    open.AddColumn(QStringLiteral("sqnumber"), StagedTable::Float);
+    open.AddColumn(QStringLiteral("sqmoney"), StagedTable::Float);
+    for (const ClassRow& c : classes) {
+        Progress(S("期初：") + c.path);
+        QString sql = openingBase;
+        Computed::AddCondition(sql, c.Condition());
+        const auto opening = Movements(sql + MovementTail(false));
+        const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney"),
+                                                                        QStringLiteral(" and ") + c.Condition()));
+        double number = stock.rows.isEmpty() ? 0 : stock.rows.first().value(0).toDouble();
+        double money = stock.rows.isEmpty() ? 0 : stock.rows.first().value(1).toDouble();
+        w.ClientDataSet2.Close();
+        for (const StockMove::Movement& m : opening.value(QString()))
+            StockMove::Open(m, &number, &money);
+        QVariantList& row = open.Append();
+        row = { c.path, number, money };
+    }
+    Stage(QStringLiteral("temptable"), open);
+
+    StagedTable result = ResultTable({ QStringLiteral("goodsclass") }, { StagedTable::Text });
+    for (int i = 0; i < classes.size(); ++i) {
+        const ClassRow& c = classes[i];
+        Progress(S("本期：") + c.path);
+        QString sql = periodBase;
+        Computed::AddCondition(sql, c.Condition());
+        const auto period = Movements(sql + MovementTail(false));
+        QVariantList& row = result.Append();
+        result.Set(row, QStringLiteral("goodsclass"), c.label);
+        result.Set(row, QStringLiteral("sqnumber"), open.Rows()[i].value(1));
+        result.Set(row, QStringLiteral("sqmoney"), open.Rows()[i].value(2));
+        StockMove::Totals totals;
+        for (const StockMove::Movement& m : period.value(QString()))
+            StockMove::Period(m, result, row, totals);
+        if (!StockMove::Close(result, row, totals, m_zeroSwitch, c.own))
+            result.Cancel();
+    }
+    Stage(QStringLiteral("readtemp"), result);
+    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()));
+}
+
+void StockMoveRun::Run()
+{
+    Header(ResultName());
+    if (m_key == Key::Class && w.ClassNode && w.ClassNode->childCount() == 0) {
+        // A class without subclasses shows the goods of that class.
+        w.ClassFilter = QStringLiteral(" goods.class=") + SqlQuote(PathOf(w.ClassNode));
+        w.SpeedButton1Click();
+        w.ClassFilter.clear();
+        return;
+    }
+    const QString openingBase = OpeningBase();
+    const QString periodBase = PeriodBase();
+    if (m_key == Key::Class) {
+        // The class runs carry their own class conditions.
+        RunByClass(openingBase, periodBase);
+        return;
+    }
+    RunByKey(openingBase, periodBase);
+}
+
+} // namespace
+
+void StockMoveReport(TFquery& w, const QString& mode)
+{
+    StockMoveRun(w, mode, mode == Computed::kByClass ? Key::Class : Key::Goods).Run();
+}
+
+void BrandStockMoveReport(TFquery& w, const QString& mode)
+{
+    // The brand table has no by-class form.
+    if (mode == Computed::kByClass)
+        return;
+    StockMoveRun(w, mode, Key::Brand).Run();
+}

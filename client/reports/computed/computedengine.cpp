@@ -1,0 +1,159 @@
+#include "reports/computed/computedengine.h"
+
+#include "sqltext.h"
+
+namespace Computed {
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const QString kTruth = QStringLiteral("truth'");
+const QString kTypeGroup = QStringLiteral("maincheck.djtype='truth'");
+
+QString TypeTerm(const QString& efname, const QString& content) { return efname + QLatin1Char('=') + SqlQuote(content); }
+
+} // namespace
+
+const QStringList& Reports()
+{
+    static const QStringList names { S("迟到早退查询"), S("回访客户查询"), S("平均可销天数查询"), S("进销存变动表"),
+                                     S("品牌进销存变动表"), S("商品销售分布查询"), S("品牌销售分布查询"), S("商品库存分布查询"),
+                                     S("品牌库存分布查询"), S("单据帐户收款情况查询"), S("分店帐户收款情况查询"), S("经营情况查询"),
+                                     S("资产负债表(树形表)查询"), S("资产负债表(平衡表)查询"), S("职员销售统计"), S("客户销售统计"),
+                                     S("应收对帐"), S("应付对帐"), S("职员应收应付款统计") };
+    return names;
+}
+
+QString DefinitionName(const QString& report, const QString& mode)
+{
+    if (mode != kByClass)
+        return report;
+    if (report == S("进销存变动表"))
+        return report + kByClass;
+    if (report == S("商品销售分布查询") || report == S("商品库存分布查询"))
+        return report.left(report.size() - 2) + kByClass;
+    return report;
+}
+
+QString Joiner(const QString& statement)
+{
+    return statement.contains(QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+}
+
+void AddCondition(QString& statement, const QString& condition) { statement += Joiner(statement) + condition; }
+
+QString RuleCondition(const ReadsetRow& row, const QString& value, const LookUp& lookUp)
+{
+    const QStringList parts = row.efname.split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return row.efname + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + value + QLatin1Char('%'));
+    bool found = false;
+    const QString looked = lookUp ? lookUp(row.etname, parts[0], value, parts[2], &found) : QString();
+    // A typed value that names no record makes the condition match no row.
+    if (!found)
+        return parts[1] + QStringLiteral("=NULL");
+    bool number = false;
+    looked.trimmed().toDouble(&number);
+    return parts[1] + QLatin1Char('=') + (number ? looked.trimmed() : SqlQuote(looked));
+}
+
+void ApplyRule(QString& statement, const ReadsetRow& row, const QString& value, const LookUp& lookUp)
+{
+    AddCondition(statement, RuleCondition(row, value, lookUp));
+}
+
+void OpenTypeGroup(QString& statement)
+{
+    if (!statement.contains(kTypeGroup))
+        AddCondition(statement, QLatin1Char('(') + kTypeGroup + QLatin1Char(')'));
+}
+
+void AddTypeBox(QString& statement, const QString& efname, const QString& content)
+{
+    OpenTypeGroup(statement);
+    const int at = statement.indexOf(kTruth) + kTruth.size();
+    statement.insert(at, QStringLiteral(" or ") + TypeTerm(efname, content));
+}
+
+void AddLooseTypeBox(QString& statement, const QString& efname, const QString& content)
+{
+    const QString term = TypeTerm(efname, content);
+    if (!statement.contains(QStringLiteral("where"))) {
+        statement += QStringLiteral(" where (") + term + QLatin1Char(')');
+    } else if (statement.contains(kTruth)) {
+        statement.insert(statement.indexOf(kTruth) + kTruth.size(), QStringLiteral(" or ") + term);
+    } else if (statement.endsWith(QLatin1Char(')'))) {
+        statement.chop(1);
+        statement += QStringLiteral(" or ") + term + QLatin1Char(')');
+    } else {
+        statement += QStringLiteral(" and (") + term + QLatin1Char(')');
+    }
+}
+
+QString NamedColumn(const QString& name) { return QLatin1Char('t') + name; }
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString ShownSelect(const QList<ReadsetRow>& results, const QString& table, const QStringList& stagedColumns)
+{
+    QStringList items;
+    for (const ReadsetRow& r : results) {
+        if (r.efname.contains(QStringLiteral("truth-")))
+            continue;
+        bool staged = false;
+        for (const QString& c : stagedColumns)
+            staged = staged || SameName(c, r.efname);
+        items << (staged ? SqlIdent(r.efname) : r.efname);
+    }
+    return QStringLiteral("select ") + items.join(QLatin1Char(',')) + QStringLiteral(" from ") + table;
+}
+
+FieldNotFound::FieldNotFound(const QString& name)
+    : std::runtime_error(QStringLiteral("字段“%1”不存在").arg(name).toStdString())
+{
+}
+
+void StagedTable::AddColumn(const QString& name, Type type)
+{
+    m_index.insert(name.toLower(), int(m_names.size()));
+    m_names << name;
+    m_types << type;
+}
+
+bool StagedTable::Has(const QString& name) const { return m_index.contains(name.toLower()); }
+
+int StagedTable::Index(const QString& name) const
+{
+    const auto it = m_index.constFind(name.toLower());
+    if (it == m_index.constEnd())
+        throw FieldNotFound(name);
+    return it.value();
+}
+
+QStringList StagedTable::Specs() const
+{
+    QStringList specs;
+    for (int i = 0; i < m_names.size(); ++i)
+        specs << SqlIdent(m_names[i]) + (m_types[i] == Text ? QStringLiteral(" TEXT") : m_types[i] == Integer ? QStringLiteral(" INTEGER")
+                                                                                                          : QStringLiteral(" REAL"));
+    return specs;
+}
+
+QVariantList& StagedTable::Append()
+{
+    QVariantList row;
+    row.reserve(m_names.size());
+    for (int i = 0; i < m_names.size(); ++i)
+        row.append(QVariant());
+    m_rows.append(row);
+    return m_rows.last();
+}
+
+void StagedTable::Add(QVariantList& row, const QString& name, double value) const
+{
+    QVariant& cell = row[Index(name)];
+    cell = cell.toDouble() + value;
+}
+
+} // namespace Computed

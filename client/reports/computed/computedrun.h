@@ -1,0 +1,75 @@
+#pragma once
+#include "reports/computed/computedengine.h"
+#include "reports/framework/Uquery.h"
+#include "reports/framework/standardquery.h"
+
+#include <functional>
+
+// One run of a computed report in the report window: the definition rows
+// it reads, the values of its condition controls with their write-back, the
+// server statements, the staging tables in the window's private staging
+// connection, and the display of the staged rows through the grid filler.
+// The run never touches the cursor, the window's enabling, the action bar,
+// the query mode or the totals: the callers do.
+class ComputedRun {
+public:
+    ComputedRun(TFquery& window, const QString& mode);
+
+    TFquery& w;
+    const QString mode;
+    bool ByClass() const { return mode == Computed::kByClass; }
+    // The definition of the result columns for this mode.
+    QString ResultName() const { return Computed::DefinitionName(w.ReportName, mode); }
+
+    // The shown result rows of rname (ifr "true", by ord) become the
+    // window's result rows and lay out the grid header.
+    void Header(const QString& rname);
+    // " from " and the tables of rname's "查询表名" rows, joined by ",".
+    QString FromList(const QString& rname) const;
+    // The condition rows of rname in use, in stored order.
+    static QList<DefinitionRow> Conditions(const QString& rname);
+    // The qstring of rname's first row of setname ("分组", "排序"); empty
+    // when there is none.
+    static QString FirstQstring(const QString& rname, const QString& setname);
+
+    // The value of the first control whose tag is ord (exists false when
+    // the window has none).
+    StandardQuery::ControlValue Value(int ord) const;
+    static void Write(const DefinitionRow& row, const QString& column, const QString& value);
+    // The condition rule with the three-part look-up on the server.
+    void Rule(QString& statement, const ReadsetRow& row, const QString& value);
+    Computed::LookUp LookUp();
+
+    // A check box or radio button of the walk below; answers false to have
+    // it taken as an edit holding its caption.
+    using BoxRule = std::function<bool(QString& statement, const DefinitionRow& row, const StandardQuery::ControlValue& value)>;
+    // The condition walk the composed reports share: a row with a qstring
+    // appends it; a row without a control is skipped; boxes go to boxRule;
+    // an empty value clears content; 起始日期 and 终止日期 bound efname; any
+    // other value follows the condition rule. Values entered are written
+    // back to content.
+    void Compose(QString& statement, const QString& rname, const BoxRule& boxRule);
+    // ClassFilter, when set, as one more condition.
+    void AddClassFilter(QString& statement) const;
+
+    // Runs a select on the server through the data set and answers its rows.
+    const Wire::RowSet& Fetch(ClientDataSet& ds, const QString& sql);
+    static void Stage(const QString& table, const Computed::StagedTable& staged);
+    // Empties the grid below its header and fills it from the rows of the
+    // local select, from row 1.
+    void Show(const QString& localSelect);
+    void ClearGrid();
+    // "正在查询……" with the step, painted now.
+    void Progress(const QString& step);
+};
+
+// A branch of a computed report (registered by report name).
+using ComputedFamilyBranch = void (*)(TFquery& window, const QString& mode);
+
+// Turns the test-only literal fold on: the stock movement tables then fold
+// every line on the client instead of the server's sums per key.
+void SetLineByLineFold(bool on);
+bool LineByLineFold();
+
+// Registers the computed reports that are built.
+void RegisterComputedReports();

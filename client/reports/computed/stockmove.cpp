@@ -1,0 +1,98 @@
+#include "reports/computed/stockmove.h"
+
+namespace StockMove {
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The types whose in and out parts follow the stores of the document.
+bool ByStore(const QString& djtype) { return djtype == S("同价调拨单") || djtype == S("变价调拨单") || djtype == S("拆装/生产单"); }
+
+void AddOut(const Movement& m, const QString& prefix, const Computed::StagedTable& t, QVariantList& row, Totals& totals)
+{
+    t.Add(row, prefix + S("出库数量"), m.cknumber);
+    t.Add(row, prefix + S("出库金额"), m.ckmoney);
+    totals.outNumber += m.cknumber;
+    totals.outMoney += m.ckmoney;
+}
+
+void AddIn(const Movement& m, const QString& prefix, const Computed::StagedTable& t, QVariantList& row, Totals& totals)
+{
+    t.Add(row, prefix + S("入库数量"), m.rknumber);
+    t.Add(row, prefix + S("入库金额"), m.rkmoney);
+    totals.inNumber += m.rknumber;
+    totals.inMoney += m.rkmoney;
+}
+
+} // namespace
+
+Movement Line(const QString& djtype, qint64 chstoreid, qint64 jhstoreid, qint64 storeid, double rknumber, double rkmoney, double cknumber,
+              double ckmoney)
+{
+    Movement m;
+    m.djtype = djtype;
+    m.out = chstoreid == storeid;
+    m.in = jhstoreid == storeid;
+    m.rknumber = rknumber;
+    m.rkmoney = rkmoney;
+    m.cknumber = cknumber;
+    m.ckmoney = ckmoney;
+    m.inLines = rknumber != 0 || rkmoney != 0 ? 1 : 0;
+    m.outLines = cknumber != 0 || ckmoney != 0 ? 1 : 0;
+    return m;
+}
+
+void Open(const Movement& m, double* number, double* money)
+{
+    if (m.djtype.contains(S("调拨单")) || m.djtype.contains(S("拆装/生产单"))) {
+        // Both store cases count: a line whose stores are one store moves both ways.
+        if (m.out) {
+            *number -= m.cknumber;
+            *money -= m.ckmoney;
+        }
+        if (m.in) {
+            *number += m.rknumber;
+            *money += m.rkmoney;
+        }
+        return;
+    }
+    *number += m.rknumber - m.cknumber;
+    *money += m.rkmoney - m.ckmoney;
+}
+
+QString ColumnPrefix(const QString& djtype) { return djtype == S("拆装/生产单") ? S("拆装单") : djtype; }
+
+void Period(const Movement& m, const Computed::StagedTable& t, QVariantList& row, Totals& totals)
+{
+    const QString prefix = ColumnPrefix(m.djtype);
+    if (ByStore(m.djtype)) {
+        if (m.out)
+            AddOut(m, prefix, t, row, totals);
+        if (m.in)
+            AddIn(m, prefix, t, row, totals);
+        return;
+    }
+    if (m.inLines > 0)
+        AddIn(m, prefix, t, row, totals);
+    if (m.outLines > 0)
+        AddOut(m, prefix, t, row, totals);
+}
+
+bool Close(const Computed::StagedTable& t, QVariantList& row, const Totals& totals, bool zeroSwitch, bool ownRow)
+{
+    t.Set(row, S("本期入库数量"), totals.inNumber);
+    t.Set(row, S("本期入库金额"), totals.inMoney);
+    t.Set(row, S("本期出库数量"), totals.outNumber);
+    t.Set(row, S("本期出库金额"), totals.outMoney);
+    const double bqnumber = t.Number(row, QStringLiteral("sqnumber")) + totals.inNumber - totals.outNumber;
+    t.Set(row, QStringLiteral("bqnumber"), bqnumber);
+    t.Set(row, QStringLiteral("bqmoney"), t.Number(row, QStringLiteral("sqmoney")) + totals.inMoney - totals.outMoney);
+    if (!zeroSwitch)
+        return true;
+    if (ownRow)
+        return bqnumber != 0;
+    return bqnumber != 0 || totals.inNumber != 0 || totals.outNumber != 0;
+}
+
+} // namespace StockMove

@@ -1,0 +1,44 @@
+#pragma once
+#include "reports/computed/computedengine.h"
+
+#include <QString>
+#include <QVariantList>
+
+// The rules of the stock movement tables (per goods item, per class, per
+// brand): how a movement before the period moves the opening stock and how
+// one inside it spreads over the type columns and the period totals.
+namespace StockMove {
+
+// One movement as the passes read it: a document line counted in one store,
+// or the server's sum of the lines of one key (goods, type and store case).
+struct Movement {
+    QString djtype;
+    bool out = false; // the document's out store is the store counted
+    bool in = false;  // its in store is
+    double rknumber = 0, rkmoney = 0, cknumber = 0, ckmoney = 0;
+    int inLines = 0, outLines = 0; // lines with an in (out) quantity or amount
+};
+
+// A line as the literal fold reads it.
+Movement Line(const QString& djtype, qint64 chstoreid, qint64 jhstoreid, qint64 storeid, double rknumber, double rkmoney, double cknumber,
+              double ckmoney);
+
+// Opening rule: moves the opening quantity and amount.
+void Open(const Movement& m, double* number, double* money);
+
+struct Totals {
+    double inNumber = 0, inMoney = 0, outNumber = 0, outMoney = 0;
+};
+// Period rule: adds into the type columns of row (throws FieldNotFound
+// when the table lacks one) and into the totals.
+void Period(const Movement& m, const Computed::StagedTable& table, QVariantList& row, Totals& totals);
+
+// Writes the four period totals, bqnumber and bqmoney; answers whether the
+// zero-row switch keeps the row (ownRow: the row of a class's own goods,
+// kept on its closing quantity alone).
+bool Close(const Computed::StagedTable& table, QVariantList& row, const Totals& totals, bool zeroSwitch, bool ownRow = false);
+
+// The column prefix of a type: the dismantling document's columns are "拆装单…".
+QString ColumnPrefix(const QString& djtype);
+
+} // namespace StockMove

@@ -1,0 +1,64 @@
+// The result grid's row events: a double click or Enter runs the one action
+// of the report; Delete hides the selected rows.
+#include "reports/drill/drilldowns.h"
+
+#include "reports/computed/drillbranches.h"
+#include "reports/framework/Uquery.h"
+#include "reports/framework/reportactions.h"
+#include "shell/Uerror.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+class RowKeys : public QObject {
+public:
+    RowKeys(TFquery& window) : QObject(window.StringGrid1), m_window(window) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            Guarded([this] { ReportActions::Run(Drill::kHideRowsHandler, m_window); });
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Guarded([this] { RowDoubleClick(m_window, m_window.StringGrid1); });
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TFquery& m_window;
+};
+
+} // namespace
+
+void RowDoubleClick(TFquery& window, QWidget* sender)
+{
+    const Drill::RowAction action = Drill::DispatchFor(window.ReportName);
+    if (!action.handler.isEmpty())
+        ReportActions::Run(action.handler, window, action.withSender ? sender : nullptr);
+}
+
+void AttachRowDispatch(TFquery& window)
+{
+    TStringGrid* grid = window.StringGrid1;
+    grid->installEventFilter(new RowKeys(window));
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, grid,
+                     [&window, grid] { Guarded([&] { RowDoubleClick(window, grid); }); });
+}
+
+void RegisterDrillDowns()
+{
+    ReportActions::Register(QStringLiteral("OpenDetailLedger"), OpenDetailLedger);
+    ReportActions::Register(QStringLiteral("OpenMonthlyComparison"), OpenMonthlyComparison);
+    ReportActions::Register(QStringLiteral("OpenSingleGoodsAnalysis"), OpenSingleGoodsAnalysis);
+    ReportActions::Register(QStringLiteral("OpenRowDocument"), OpenRowDocument);
+    ReportActions::Register(QStringLiteral("StringGrid1DblClick"), RowDoubleClick);
+    RegisterLedgerReports();
+}

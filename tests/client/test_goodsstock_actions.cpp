@@ -1,0 +1,695 @@
+// The actions of the goods and stock reports against a real server: the
+// shipped report definitions queried through the report window, the
+// buttons of its action bar clicked, the dialogs and questions answered by
+// script, and the business tables checked after each step.
+#include "dialogscript.h"
+#include "reportfixture.h"
+
+#include "pickers/Ujpchoose.h"
+#include "pickers/pickerlinks.h"
+#include "reports/actions/Uqdetail.h"
+#include "reports/actions/goodsstockactions.h"
+#include "reports/framework/reportactions.h"
+#include "shell/localstage.h"
+#include "shell/openers.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class GoodsStockActions : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
+        m_question = SetQuestionPresenter([this](const QString& text, const QString&) {
+            questions << text;
+            return answerYes;
+        });
+        m_detail = FindWindowOpener(QStringLiteral("TFqdetail"));
+        RegisterWindowOpener(QStringLiteral("TFqdetail"), [this](WindowFields& f) {
+            details << f;
+            if (whileDetailOpen)
+                whileDetailOpen();
+        });
+        m_document = FindWindowOpener(QStringLiteral("TFwcheck"));
+        RegisterWindowOpener(QStringLiteral("TFwcheck"), [this](WindowFields& f) { documents << f; });
+    }
+    void TearDown() override
+    {
+        SetQuestionPresenter(m_question);
+        RegisterWindowOpener(QStringLiteral("TFqdetail"), m_detail);
+        RegisterWindowOpener(QStringLiteral("TFwcheck"), m_document);
+        SetLensMatrixRunner({});
+        ReportFixture::TearDown();
+    }
+
+    // The window as a clerk sees it at 1024x768, written where PQ_SHOTS says.
+    static void Shot(TFquery& w, const char* name)
+    {
+        w.resize(1024, 768);
+        QCoreApplication::processEvents();
+        SaveShot(w.grab().toImage(), QString::fromUtf8(name));
+    }
+    // Clicks the action-bar button of that caption; false when there is none.
+    static bool Click(TFquery& w, const char* caption)
+    {
+        for (QToolButton* b : w.Panel2->findChildren<QToolButton*>())
+            if (b->text() == S(caption)) {
+                EXPECT_TRUE(b->isEnabled()) << caption;
+                QTest::mouseClick(b, Qt::LeftButton);
+                return true;
+            }
+        ADD_FAILURE() << "no button " << caption;
+        return false;
+    }
+    static void Select(TFquery& w, int first, int last)
+    {
+        auto* model = w.StringGrid1->model();
+        w.StringGrid1->SetRow(first);
+        w.StringGrid1->selectionModel()->select(QItemSelection(model->index(first - 1, 2), model->index(last - 1, 2)),
+                                                QItemSelectionModel::ClearAndSelect);
+    }
+    // A result filled by hand: the key, the row number, then the captions.
+    static void FillGrid(TFquery& w, const QStringList& heads, const QList<QStringList>& rows)
+    {
+        StringMatrix& m = w.Grid();
+        w.StringGrid1->GridModel()->BeginReset();
+        m.SetColCount(heads.size());
+        m.SetRowCount(rows.size() + 1);
+        m.FixedCols = 2;
+        for (int c = 0; c < heads.size(); ++c)
+            m.SetCell(c, 0, heads.at(c));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                m.SetCell(c, r + 1, rows.at(r).at(c));
+        w.StringGrid1->GridModel()->EndReset();
+        w.StringGrid1->SetRow(1);
+    }
+    static DialogScript::Step Type(const QStringList& values)
+    {
+        return [values](TFdialog& d) {
+            for (int i = 0; i < values.size(); ++i)
+                d.Find<QLineEdit>(QStringLiteral("edit%1").arg(i + 1))->setText(values.at(i));
+            d.AcceptDialog();
+        };
+    }
+    QString Column(const QString& sql) { return One(sql).toString(); }
+    // storegoods of ids: "id:pdnumber/reallynumber/ifcheck" joined.
+    QString Counts()
+    {
+        QStringList out;
+        QSqlQuery q(m_business);
+        q.exec(QStringLiteral("select id,pdnumber,reallynumber,ifcheck from storegoods order by id"));
+        while (q.next())
+            out << QStringLiteral("%1:%2/%3/%4").arg(q.value(0).toString(), QString::number(q.value(1).toDouble()),
+                                                    QString::number(q.value(2).toDouble()), q.value(3).toString().trimmed());
+        return out.join(QLatin1Char(' '));
+    }
+
+    bool answerYes = true;
+    QStringList questions;
+    QList<WindowFields> details;
+    std::function<void()> whileDetailOpen;
+    QList<WindowFields> documents;
+
+private:
+    QuestionPresenter m_question;
+    WindowOpener m_detail, m_document;
+};
+
+} // namespace
+
+TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update goods set qgd='1.25', sgd='0.5' where id=2"));
+    Exec(QStringLiteral("update storegoods set pdnumber=0, reallynumber=0, ifcheck=' '"));
+    Local(QStringLiteral("update readset set content='总店' where rname='库存盘点' and cfname='分店仓库'"));
+    TFquery w;
+    w.ReportName = S("库存盘点");
+    w.show();
+    w.EditAfterLabel(S("分店仓库"))->setText(S("总店"));
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品编号", 1), QStringLiteral("G001")) << w.ClientDataSet1.CommandText.toStdString() << boxes.shown.value(0).text.toStdString();
+    ASSERT_EQ(At(w, "商品编号", 2), QStringLiteral("G002"));
+    ASSERT_EQ(w.Grid().Cell(0, 3), QString()) << "store 总店 only";
+
+    Click(w, "生成盘点表(&M)");
+    EXPECT_EQ(questions.value(0), S("请确认是否生成当前所选分店的盘点数据？"));
+    EXPECT_EQ(boxes.shown.value(0).text, S("所选分店的盘点表已生成。"));
+    EXPECT_EQ(Counts(), S("1:10/0/ 2:20/0/ 3:0/0/"));
+    EXPECT_EQ(At(w, "盘点数量", 2), QStringLiteral("20"));
+
+    {   // One count typed on the last row: stored, the row stays.
+        DialogScript script;
+        script.Then(Type({ "9" }));
+        w.StringGrid1->GridModel()->BeginReset();
+        w.Grid().SetRowCount(3); // the last data row is the grid's last row
+        w.StringGrid1->GridModel()->EndReset();
+        w.StringGrid1->SetRow(2);
+        ReportActions::Run(QStringLiteral("N1Click"), w);
+        EXPECT_EQ(Counts(), S("1:10/0/ 2:20/9/√ 3:0/0/"));
+        EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("9"));
+        EXPECT_EQ(w.StringGrid1->Row(), 2);
+    }
+    {   // A batch with one selected row writes every listed row.
+        DialogScript script;
+        script.Then(Type({ "7" }));
+        Select(w, 1, 1);
+        ReportActions::Run(QStringLiteral("N2Click"), w);
+        EXPECT_EQ(Counts(), S("1:10/7/√ 2:20/7/√ 3:0/0/"));
+        EXPECT_EQ(At(w, "已盘点", 1), S("√"));
+    }
+    {   // Scanned numbers: any letter case, twice adds two, unknown skipped.
+        w.Grid().SetCell(ColumnOf(w, S("实际数量")), 1, QString());
+        DialogScript script;
+        script.Then(Type({ "g001" })).Then(Type({ "G001" })).Then(Type({ "X999" }));
+        Click(w, "条码盘点(&T)");
+        EXPECT_EQ(script.modes.size(), 4) << "until cancelled";
+        EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/7/√ 3:0/0/"));
+        EXPECT_EQ(At(w, "实际数量", 1), QStringLiteral("2")) << "an empty cell counts from 0";
+    }
+    {   // Lens cells: sphere 1.25 and cylinder 0.5 read the cell 5*2.
+        JpRequest asked;
+        SetLensMatrixRunner([&](const JpRequest& r) {
+            asked = r;
+            JpOutcome o;
+            o.accepted = true;
+            Jp::Pick lens;
+            lens.goods = { { "id", "2" }, { "name", S("镜片B") }, { "qgd", "1.25" }, { "sgd", "0.5" } };
+            Jp::Pick other;
+            other.goods = { { "id", "9" }, { "name", S("不在单中") }, { "qgd", "0" }, { "sgd", "0" } };
+            o.picks = { lens, other };
+            o.cellValues = { QStringLiteral("5*2=25"), QStringLiteral("0*0=3") };
+            return o;
+        });
+        Click(w, "镜片盘点(&J)");
+        EXPECT_EQ(asked.mode, S("镜片盘点"));
+        EXPECT_EQ(asked.storeName, S("总店"));
+        EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/25/√ 3:0/0/"));
+        EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("25"));
+        Shot(w, "goodsstock-stocktake-after-counting.png");
+    }
+    {   // The differences open in the detail window, which drafts a loss
+        // for the frame (9 of 10) and an overflow for the lens (25 of 20).
+        whileDetailOpen = [this] {
+            TFqdetail detail;
+            detail.DetailName = details.last().value(QStringLiteral("DetailName"));
+            detail.ParentWhere = details.last().value(QStringLiteral("ParentWhere"));
+            detail.DetailCanSeeCost = true;
+            ASSERT_TRUE(detail.BuildGridColumns());
+            detail.RunDetailQuery();
+            detail.RunAutoStockTakeAdjust();
+        };
+        Click(w, "盘盈盘亏(&K)");
+        whileDetailOpen = nullptr;
+        ASSERT_EQ(details.size(), 1);
+        EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("盘盈盘亏"));
+        EXPECT_EQ(Column(QStringLiteral("select group_concat(djtype||':'||goodsid||':'||detailcheck.number, ' ') from maincheck, detailcheck "
+                                        "where detailcheck.checkid=maincheck.id and djtype in ('报损单','报溢单')")),
+                  S("报损单:1:1.0 报溢单:2:5.0"))
+            << boxes.shown.last().text.toStdString();
+    }
+    Click(w, "清空盘点表(&E)");
+    EXPECT_EQ(boxes.shown.last().text, S("所选分店的盘点数据已清空。"));
+    EXPECT_EQ(Counts(), S("1:0/0/ 2:0/0/ 3:0/0/"));
+    EXPECT_EQ(At(w, "实际数量", 1), QString());
+    w.close();
+}
+
+TEST_F(GoodsStockActions, AllStoresFormsFollowTheStoreScope)
+{
+    Exec(QStringLiteral("update storegoods set pdnumber=0"));
+    struct Case {
+        const char* user;
+        const char* store;
+        bool allowed;
+    } cases[] = { { "店员", "总店", false }, { "超级用户", "", true } };
+    for (const Case& c : cases) {
+        Captured boxes;
+        questions.clear();
+        if (QString::fromUtf8(c.user) == S("超级用户"))
+            m_main->OperatorName = S(c.user);
+        else
+            UseUser(S(c.user), {}, S(c.store));
+        TFquery w;
+        w.ReportName = S("库存盘点");
+        ReportActions::Run(QStringLiteral("CreateStocktakeTable"), w);
+        if (!c.allowed) {
+            EXPECT_EQ(boxes.shown.value(0).text, S("对不起，您的分店权限范围不允许生成所有分店的盘点数据。"));
+            EXPECT_TRUE(questions.isEmpty());
+            EXPECT_EQ(Counts(), S("1:0/0/ 2:0/0/ 3:0/0/"));
+            ReportActions::Run(QStringLiteral("ClearStocktakeTable"), w);
+            EXPECT_EQ(boxes.shown.value(1).text, S("对不起，您的分店权限范围不允许清空所有分店的盘点数据。"));
+        } else {
+            EXPECT_EQ(questions.value(0), S("是否生成所有分店的盘点数据？"));
+            EXPECT_EQ(boxes.shown.value(0).text, S("所有分店的盘点表已生成。"));
+            EXPECT_EQ(Counts(), S("1:10/0/ 2:20/0/ 3:5/0/"));
+        }
+        // Counting needs listed rows.
+        ReportActions::Run(QStringLiteral("BarcodeStocktake"), w);
+        EXPECT_EQ(boxes.shown.last().text, S("请先查询出需要盘点的商品。"));
+    }
+}
+
+TEST_F(GoodsStockActions, PricesSetScaledAndMemberDiscounts)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update goods set price3=0, price4=0, jylsprice=0, lszk=1, lszk1=0.9"));
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice) values (3, 'G003', '镜架C', '副', '/镜架', 10, 20)"));
+    TFquery w;
+    w.ReportName = S("商品价格查询");
+    w.show();
+    w.EditAfterLabel(S("商品类别"))->setText(S("/镜架"));
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品全名", 1), S("镜架A"));
+    ASSERT_EQ(At(w, "商品全名", 2), S("镜架C"));
+    ASSERT_EQ(w.Grid().Cell(0, 3), QString()) << "lenses are not in the class";
+    const auto prices = [this](int id) {
+        return Column(QStringLiteral("select lsprice||'/'||price2||'/'||price3||'/'||price4||'/'||dbprice||'/'||jhprice||'/'||jylsprice from goods where id=%1").arg(id));
+    };
+
+    {   // One goods item: the seven prices and the margin.
+        DialogScript script;
+        script.Then(Type({ "200", "180", "170", "160", "90", "75.5", "210" }));
+        w.StringGrid1->SetRow(1);
+        Click(w, "修改价格(&E)");
+        EXPECT_EQ(prices(1), QStringLiteral("200.0/180.0/170.0/160.0/90.0/75.5/210.0"));
+        EXPECT_EQ(At(w, "进销差价", 1), QStringLiteral("124.5"));
+        EXPECT_EQ(w.StringGrid1->Row(), 2) << "moves down";
+    }
+    {   // 统一价格 over one selected row: every goods item of the last query.
+        DialogScript script;
+        script.Then(Type({ "50", "40", "30", "20", "10", "5", "60" }));
+        Select(w, 1, 1);
+        Click(w, "统一价格(&A)");
+        EXPECT_EQ(prices(1), prices(3));
+        EXPECT_EQ(prices(3), QStringLiteral("50.0/40.0/30.0/20.0/10.0/5.0/60.0"));
+        EXPECT_EQ(prices(2), QStringLiteral("80.0/60.0/0.0/0.0/30.0/20.0/0.0")) << "the lens is outside the query";
+        EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("50"));
+    }
+    {   // 统一打折 over two selected rows; factors 1 leave prices as they are.
+        DialogScript script;
+        script.Then(Type({ "1.1", "1", "1", "1", "1", "1" })).Then(DialogScript::Ok());
+        Select(w, 1, 2);
+        Click(w, "统一打折(&D)");
+        EXPECT_DOUBLE_EQ(One(QStringLiteral("select lsprice from goods where id=3")).toDouble(), 55.000000000000007);
+        EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("55"));
+        EXPECT_EQ(At(w, "进销差价", 2), QStringLiteral("50"));
+        Shot(w, "goodsstock-prices-after-scaling.png");
+        const QString before = prices(1);
+        Click(w, "统一打折(&D)");
+        EXPECT_EQ(prices(1), before);
+    }
+    {   // Member discounts of one goods item, then of the whole query.
+        DialogScript script;
+        script.Then(Type({ "0.95", "0.9", "0.85", "0.8", "0.75", "0.7", "0.65", "0.6" }))
+            .Then(Type({ "1", "1", "1", "1", "1", "1", "1", "0.5" }));
+        w.StringGrid1->SetRow(1);
+        Click(w, "修改会员折扣(&Z)");
+        EXPECT_EQ(Column(QStringLiteral("select lszk||'/'||lszk1||'/'||lszk7 from goods where id=1")), QStringLiteral("0.95/0.9/0.6"));
+        EXPECT_EQ(At(w, "七级会员折扣", 1), QStringLiteral("0.6"));
+        Select(w, 1, 1);
+        Click(w, "统一会员折扣(&K)");
+        EXPECT_EQ(Column(QStringLiteral("select group_concat(lszk7) from goods where id in (1,3)")), QStringLiteral("0.5,0.5"));
+        EXPECT_EQ(At(w, "七级会员折扣", 2), QStringLiteral("0.5"));
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    w.close();
+}
+
+TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update goods set lsprice=1.15 where id=2"));
+    Exec(QStringLiteral("update storegoods set kcnumber=2 where id=3"));
+    Exec(QStringLiteral("update storegoods set kcnumber=0 where id=2"));
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.CanSeeCost = true;
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品全名", 2), S("镜片B"));
+    const auto choose = [](const char* radio) {
+        return [radio](TFdialog& d) {
+            d.Find<QRadioButton>(QString::fromLatin1(radio))->setChecked(true);
+            d.AcceptDialog();
+        };
+    };
+    {
+        DialogScript script;
+        script.Then(choose("r3"));
+        Click(w, "价格方式(&J)");
+        EXPECT_EQ(w.PriceMode, S("零售价"));
+        EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("1.15"));
+        EXPECT_EQ(At(w, "库存金额", 2), QStringLiteral("2.3")) << "cut without losing a cent to binary noise";
+        // The basis stays in force when the query runs again.
+        w.SpeedButton1Click();
+        EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("1.15"));
+        EXPECT_EQ(At(w, "库存金额", 2), QStringLiteral("2.3"));
+    }
+    {   // 进货价 without the cost right masks price and amount.
+        w.CanSeeCost = false;
+        DialogScript script;
+        script.Then(choose("r2"));
+        Click(w, "价格方式(&J)");
+        EXPECT_EQ(ColumnOf(w, S("进货价")) > 0, true);
+        EXPECT_EQ(At(w, "进货价", 1), QStringLiteral("..."));
+        EXPECT_EQ(At(w, "库存金额", 1), QStringLiteral("..."));
+    }
+    {   // Back to 成本均价: queried again.
+        w.CanSeeCost = true;
+        DialogScript script;
+        script.Then(choose("r1"));
+        Click(w, "价格方式(&J)");
+        EXPECT_EQ(w.PriceMode, S("成本均价"));
+        EXPECT_GT(ColumnOf(w, S("成本均价")), 0);
+        EXPECT_EQ(At(w, "库存金额", 1), QStringLiteral("600"));
+    }
+    w.close();
+
+    // The profit bases over a grid filled by hand.
+    TFquery cost;
+    cost.ReportName = S("销售成本查询");
+    cost.CanSeeCost = true;
+    FillGrid(cost, { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利") },
+             { { "5", "1", "100", "90", "80.5", "60", "40" } });
+    const StringMatrix& m = cost.Grid();
+    const struct {
+        const char* radio;
+        const char* profit;
+    } bases[] = { { "r2", "30" }, { "r3", "20.5" }, { "r1", "40" } };
+    for (const auto& b : bases) {
+        DialogScript script;
+        script.Then(choose(b.radio));
+        ReportActions::Run(QStringLiteral("ChangeProfitBasis"), cost);
+        EXPECT_EQ(m.Cell(6, 1), QString::fromLatin1(b.profit)) << b.radio;
+    }
+}
+
+TEST_F(GoodsStockActions, StockLimitsSingleBatchAndPerStore)
+{
+    Captured boxes;
+    // The limits report as the actions read it: goods id key, total limits.
+    const QString r = S("全部仓库上下限设置");
+    Local(QStringLiteral("delete from readset where rname='全部仓库上下限设置'"));
+    Row(r, "查询表名", 0, "", "", { { "etname", QStringLiteral("goods") } });
+    Row(r, "查询结果", 0, "", "goods.id");
+    Row(r, "查询结果", 1, "商品编号", "goods.number");
+    Row(r, "查询结果", 2, "库存上限", "goods.uplimit");
+    Row(r, "查询结果", 3, "库存下限", "goods.downlimit");
+    Row(r, "排序", 0, "", "", { { "qstring", QStringLiteral("order by goods.number") } });
+    Exec(QStringLiteral("update goods set uplimit=null, downlimit=null"));
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class) values (3, 'G003', '镜架C', '副', '/镜架')"));
+    TFquery w;
+    w.ReportName = r;
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品编号", 3), QStringLiteral("G003"));
+    const auto limits = [this] {
+        return Column(QStringLiteral("select group_concat(coalesce(uplimit,'-')||'/'||coalesce(downlimit,'-'),' ') from (select * from goods order by id)"));
+    };
+    {   // Empty cells prefill 0/0; the single edit moves down, not past the last row.
+        DialogScript script;
+        QStringList seen;
+        script.Then([&](TFdialog& d) {
+            seen << d.Inputs;
+            Type({ "30", "5" })(d);
+        });
+        script.Then(Type({ "8", "2" }));
+        // The last data row is the grid's last row here.
+        w.StringGrid1->GridModel()->BeginReset();
+        w.Grid().SetRowCount(4);
+        w.StringGrid1->GridModel()->EndReset();
+        w.StringGrid1->SetRow(2);
+        emit w.StringGrid1->doubleClicked(w.StringGrid1->model()->index(1, 2));
+        EXPECT_EQ(seen, QStringList({ "0", "0" }));
+        EXPECT_EQ(w.StringGrid1->Row(), 3);
+        ReportActions::Run(QStringLiteral("SetTotalStockLimits"), w);
+        EXPECT_EQ(w.StringGrid1->Row(), 3);
+        EXPECT_EQ(limits(), QStringLiteral("-/- 30.0/5.0 8.0/2.0"));
+        EXPECT_EQ(At(w, "库存上限", 2), QStringLiteral("30"));
+    }
+    {   // Batches need several rows.
+        Select(w, 2, 2);
+        Click(w, "批量仓库合计上下限(&A)");
+        Click(w, "批量单个仓库上下限(&W)");
+        EXPECT_EQ(boxes.shown.value(0).text, S("请先按住SHIFT键，用鼠标选择多行商品后再进行此项操作。"));
+        EXPECT_EQ(boxes.shown.value(1).text, S("请先按住Shift键，然后用鼠标选择多行商品后再进行此项操作。"));
+        DialogScript script;
+        script.Then(Type({ "12", "3" }));
+        Select(w, 1, 3);
+        Click(w, "批量仓库合计上下限(&A)");
+        EXPECT_EQ(limits(), QStringLiteral("12.0/3.0 12.0/3.0 12.0/3.0"));
+        EXPECT_EQ(At(w, "库存下限", 3), QStringLiteral("3"));
+    }
+    {   // Per store: an unknown store is refused and nothing is sent.
+        boxes.shown.clear();
+        Exec(QStringLiteral("update storegoods set uplimit=0, downlimit=0"));
+        DialogScript script;
+        script.Then(Type({ S("无此店"), "9", "1" })).Then(Type({ S("分店"), "9", "1" }));
+        Select(w, 1, 2);
+        Click(w, "批量单个仓库上下限(&W)");
+        EXPECT_EQ(boxes.shown.value(0).text, S("请选择分店仓库。"));
+        EXPECT_EQ(Column(QStringLiteral("select sum(uplimit) from storegoods")).toDouble(), 0);
+        Click(w, "批量单个仓库上下限(&W)");
+        EXPECT_EQ(boxes.shown.value(1).text, S("单个仓库上下限批量设置完毕。"));
+        EXPECT_EQ(Column(QStringLiteral("select group_concat(id||':'||uplimit) from storegoods where uplimit<>0")), QStringLiteral("3:9.0"));
+    }
+    {   // The per-store detail: its key and where part, rerun in general modes only.
+        w.StringGrid1->SetRow(2);
+        whileDetailOpen = [this] { Exec(QStringLiteral("update goods set uplimit=77 where id=2")); };
+        Click(w, "每个仓库上下限(&M)");
+        ASSERT_EQ(details.size(), 1);
+        EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("单仓库上下限设置"));
+        EXPECT_EQ(details.first().value(QStringLiteral("DetailKey")), QStringLiteral("2"));
+        EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")), QStringLiteral("where storeid=store.id and goodsid=2"));
+        EXPECT_EQ(At(w, "库存上限", 2), QStringLiteral("77")) << "rerun after the detail";
+        EXPECT_EQ(w.StringGrid1->Row(), 2);
+    }
+    w.close();
+}
+
+namespace {
+
+// The staged readtemp while a detail is open, rows as "a|b|c".
+QStringList StagedRows()
+{
+    QStringList rows;
+    QSqlQuery q(LocalStageDb());
+    if (q.exec(QStringLiteral("select * from temp.readtemp")))
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << (q.value(c).isNull() ? QString() : q.value(c).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(GoodsStockActions, GoodsDistributionStagesEveryStoreAndTheTotal)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into store (id, number, name) values (3, '03', '三店')"));
+    Exec(QStringLiteral("update storegoods set kcnumber=3, kcmoney=10 where id=3"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (4, 3, 2, 0, 10)"));
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class) values (3, 'G003', '无库存', '副', '/镜架')"));
+    QStringList staged;
+    whileDetailOpen = [&] { staged = StagedRows(); };
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品全名", 2), S("镜片B"));
+    w.StringGrid1->SetRow(2);
+    Click(w, "商品分布(&F)");
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("商品分布查询"));
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailPriceMode")), S("成本均价"));
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")), QString());
+    // 3 at 10 is 3.33 (cut); a store with nothing in stock has no average;
+    // the total averages the sums: 420 / 23 = 18.26.
+    EXPECT_EQ(staged, QStringList({ S("2|总店|20|20|400"), S("2|分店|3|3.33|10"), S("2|三店|0||10"), S("2|全部仓库合计：|23|18.26|420") }));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='商品分布查询' and cfname='商品全名'")), S("镜片B"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='商品分布查询' and cfname='价格方式'")), S("成本均价"));
+    EXPECT_TRUE(StagedRows().isEmpty()) << "dropped when the detail closed";
+
+    // A goods item without stock rows: the total alone, id 0.
+    staged.clear();
+    w.EditAfterLabel(S("商品全名"))->setText(S("无库存"));
+    w.Grid().SetCell(0, 1, QStringLiteral("3"));
+    w.StringGrid1->SetRow(1);
+    ReportActions::Run(QStringLiteral("ShowGoodsDistribution"), w);
+    EXPECT_EQ(staged, QStringList({ S("0|全部仓库合计：|0||0") }));
+    w.close();
+}
+
+TEST_F(GoodsStockActions, EquityRunsThroughTheMonthsInCalendarOrder)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update subject set qcmoney=0, bymoney=0, ljmoney=0"));
+    Exec(QStringLiteral("update subject set qcmoney=100 where name='期初资本'"));
+    Exec(QStringLiteral("update subject set bymoney=30, ljmoney=500 where class like '%/资产类%' and name='现金'"));
+    // Names that sort the other way round from the calendar.
+    Exec(QStringLiteral("insert into monthtable (id, yf, qsdate) values (11, '一月', '2024-01-01'), (12, '十二月', '2023-12-01')"));
+    const qint64 capital = One(QStringLiteral("select id from subject where name='期初资本'")).toLongLong();
+    Exec(QStringLiteral("insert into submonth (monthid, subjectid, bymoney) values (12, %1, 20), (11, %1, -5)").arg(capital));
+    QStringList staged;
+    whileDetailOpen = [&] { staged = StagedRows(); };
+    TFquery w;
+    w.ReportName = S("资产负债表(平衡表)查询");
+    ReportActions::Run(QStringLiteral("CompareEquityMonthly"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("资产负债表(平衡表)每月比较查询"));
+    EXPECT_EQ(staged, QStringList({ S("|期初||100"), S("|十二月|20|120"), S("|一月|-5|115"), S("|本月|30|500") }));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='资产负债表(平衡表)每月比较查询' and cfname='科目类别'")),
+              S("/所有者权益类"));
+    // Other reports do nothing.
+    w.ReportName = S("经营情况查询");
+    ReportActions::Run(QStringLiteral("CompareEquityMonthly"), w);
+    EXPECT_EQ(details.size(), 1);
+}
+
+TEST_F(GoodsStockActions, PurchaseChannelsHandDownTheJoinsAndRenameTheClassConditions)
+{
+    TFquery w;
+    w.ReportName = S("进货查询");
+    w.QueryMode = S("常用一般查询");
+    FillGrid(w, { "", S("行号"), S("商品全名"), S("商品类别") }, { { "2", "1", S("镜片B"), S("单光") } });
+    w.LastWhere = QStringLiteral("select goods.id from maincheck left join customer on customer.id=maincheck.customerid right join detailcheck on "
+                                 "detailcheck.checkid=maincheck.id,goods where detailcheck.goodsid=goods.id");
+    ReportActions::Run(QStringLiteral("ShowPurchaseChannels"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")),
+              QStringLiteral("left join customer on customer.id=maincheck.customerid left join detailcheck on "
+                             "detailcheck.checkid=maincheck.id,goods where detailcheck.goodsid=goods.id and goods.id=2"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='进货渠道查询' and cfname='商品全名'")), S("镜片B"));
+
+    // By class: the class path from the tree, the caption back to 商品类别.
+    w.QueryMode = S("常用按类查询");
+    w.LastWhere = QStringLiteral("select goods.id from goods,maincheck,detailcheck where detailcheck.goodsid=goods.id");
+    ReportActions::Run(QStringLiteral("ShowPurchaseChannels"), w);
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_TRUE(details.last().value(QStringLiteral("ParentWhere")).contains(QStringLiteral("goods.class")))
+        << details.last().value(QStringLiteral("ParentWhere")).toStdString();
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='进货渠道查询' and cfname='商品类别'")), S("/单光"));
+}
+
+TEST_F(GoodsStockActions, ServerDocumentsAskFirstAndHandleTheAnswer)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'C002', '第二客户', '/零售客户')"));
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    // Nothing before a query has run.
+    ReportActions::Run(QStringLiteral("MakeReturnFromQuery"), w);
+    EXPECT_TRUE(questions.isEmpty());
+    w.SpeedButton1Click();
+    const auto drafts = [this] { return One(QStringLiteral("select count(*) from maincheck")).toInt(); };
+    const int before = drafts();
+    answerYes = false;
+    Click(w, "生成退货单(&M)");
+    EXPECT_EQ(questions.value(0), S("系统将根据所查商品的库存数量自动生成进货退货单。请确认是否让系统自动生成进货退货单？"));
+    EXPECT_EQ(drafts(), before) << "No sends nothing";
+    answerYes = true;
+    Click(w, "生成退货单(&M)");
+    EXPECT_EQ(boxes.shown.value(0).text, S("系统自动生成的进货退货单已放入业务草稿中。"));
+    EXPECT_GT(drafts(), before);
+    w.close();
+
+    // A sales order over two customers: the first one's rows, opened at once.
+    TFquery orders;
+    orders.ReportName = S("销售订单统计");
+    orders.ClientDataSet1.CommandText = QStringLiteral(
+        "select 1 as customerid, 1 as goodsid, 2 as wghsl, 150 as price2 union all select 1, 2, 1, 80 union all select 2, 1, 5, 150");
+    questions.clear();
+    ReportActions::Run(QStringLiteral("MakeSalesOrderFromQuery"), orders);
+    EXPECT_EQ(questions.value(0), S("系统将根据未给货数量生成销售订单。请确认是否让系统自动生成销售订单？"));
+    ASSERT_EQ(documents.size(), 1);
+    const QString id = documents.first().value(QStringLiteral("DocId"));
+    EXPECT_EQ(documents.first().value(QStringLiteral("DocEntryName")), S("销售订单录入"));
+    EXPECT_EQ(documents.first().value(QStringLiteral("DocAction")), S("修改"));
+    EXPECT_EQ(One(QStringLiteral("select customerid||'/'||djtype from maincheck where id=") + id).toString(), S("1/销售订单"));
+    EXPECT_EQ(One(QStringLiteral("select count(*) from detailcheck where checkid=") + id).toInt(), 2);
+
+    // A receipt needs a selected document.
+    TFquery due;
+    due.ReportName = S("应收单据查询");
+    questions.clear();
+    ReportActions::Run(QStringLiteral("MakeReceiptFromDocument"), due);
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(GoodsStockActions, PaymentReturnDetailNarrowsToTheRowAndStopsOnAnEmptyCell)
+{
+    TFquery w;
+    w.ReportName = S("职员回款统计");
+    w.QueryMode = S("常用一般查询");
+    w.LastWhere = QStringLiteral("select employee.id from maincheck,employee where maincheck.agentid=employee.id and maincheck.rq>='2024-01-01'");
+    FillGrid(w, { "", S("行号"), S("职员名称"), S("分店仓库") }, { { "4", "1", S("张三"), S("总店") }, { "5", "2", S("李四"), "" } });
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("职员回款详情"));
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")),
+              QStringLiteral("where maincheck.agentid=employee.id and maincheck.rq>='2024-01-01' and maincheck.sfmoney>0 "
+                             "and maincheck.customerid=customer.id and employee.id=4"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='职员回款详情' and cfname='职员名称'")), S("张三"));
+    // An empty cell under a condition's caption opens nothing; what was
+    // copied before it stays.
+    w.StringGrid1->SetRow(2);
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    EXPECT_EQ(details.size(), 1);
+    // A by-class result opens nothing.
+    w.QueryMode = S("常用按类查询");
+    w.StringGrid1->SetRow(1);
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    EXPECT_EQ(details.size(), 1);
+}
+
+TEST_F(GoodsStockActions, EachServerDocumentAsksItsQuestionAndNoSendsNothing)
+{
+    Captured boxes;
+    answerYes = false;
+    const struct {
+        const char* handler;
+        const char* report;
+        const char* question;
+    } cases[] = {
+        { "MakePurchaseFromQuery", "库存下限报警", "系统将根据库存下限报警的商品及商品的类别自动生成进货单。请确认是否让系统自动生成进货单？" },
+        { "MakePurchaseFromQuery", "商品销售查询", "系统将根据商品的销售数量自动生成进货单。请确认是否让系统自动生成进货单？" },
+        { "MakeTransferFromQuery", "库存下限报警", "系统将根据库存下限报警的商品自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "库存上限报警", "系统将根据库存上限报警的商品自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "商品销售查询", "系统将根据商品的销售数量自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "库存查询", "系统将根据商品的库存数量自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeReturnFromQuery", "库存查询", "系统将根据所查商品的库存数量自动生成进货退货单。请确认是否让系统自动生成进货退货单？" },
+        { "MakePriceAdjustFromQuery", "成本异常报警", "系统将用成本异常报警的商品自动生成商品调价单，请确认是否让系统自动生成商品调价单？" },
+        { "MakeSalesOrderFromQuery", "销售订单统计", "系统将根据未给货数量生成销售订单。请确认是否让系统自动生成销售订单？" },
+        { "MakePurchaseOrderFromQuery", "进货订单统计", "系统将根据未到货数量生成进货订单。请确认是否让系统自动生成进货订单？" },
+        { "MakeReceiptFromDocument", "应收单据查询", "请确认是否让系统根据当前选中的应收单据自动生成相应的收款单？" },
+        { "MakePaymentFromDocument", "应付单据查询", "请确认是否让系统根据当前选中的应付单据自动生成相应的付款单？" },
+    };
+    const int before = One(QStringLiteral("select count(*) from maincheck")).toInt();
+    for (const auto& c : cases) {
+        TFquery w;
+        w.ReportName = S(c.report);
+        w.ClientDataSet1.CommandText = QStringLiteral("select 1 as id");
+        FillGrid(w, { "", S("行号") }, { { "1", "1" } });
+        questions.clear();
+        ReportActions::Run(QString::fromLatin1(c.handler), w);
+        EXPECT_EQ(questions, QStringList { S(c.question) }) << c.handler << " " << c.report;
+    }
+    EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), before);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(documents.isEmpty());
+}
