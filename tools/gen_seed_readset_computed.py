@@ -25,18 +25,14 @@ from gen_seed_readset_reports import (AUDITED, COLUMNS, DATES, GOODS_CLASS, GOOD
                                       type_boxes)
 
 # A line counts in the store posting moves it from or to: the in store, or
-# the out store, with the lens and frame stores of a sale for their goods.
-OUT = ("(chstoreid=store.id and (jpstoreid is null or jpstoreid=0) and (jjstoreid is null or jjstoreid=0))"
-       " or (chstoreid=store.id and (jpstoreid>0 and (jjstoreid is null or jjstoreid=0) and goods.class not like '/镜片%'))"
-       " or (chstoreid=store.id and (jjstoreid>0 and (jpstoreid is null or jpstoreid=0) and goods.class not like '/镜架%'))"
-       " or (chstoreid=store.id and (jpstoreid>0 and jjstoreid>0 and goods.class not like '/镜片%' and goods.class not like '/镜架%'))"
-       " or (jpstoreid=store.id and jpstoreid>0 and (goods.class like '/镜片%'))"
-       " or (jjstoreid=store.id and jjstoreid>0 and goods.class like '/镜架%')")
-# The store of a row is one of the document's four: the database reaches
-# them by key before it tests the cases.
+# the out store, which is the lens store for a sale's lenses and the frame
+# store for its frames when the document names them. One store row per line
+# and store; the database reaches both by key.
+LINE_OUT_STORE = ("case when maincheck.jpstoreid>0 and goods.class like '/镜片%' then maincheck.jpstoreid"
+                  " when maincheck.jjstoreid>0 and goods.class like '/镜架%' then maincheck.jjstoreid"
+                  " else maincheck.chstoreid end")
 MOVE_WHERE = (" where " + AUDITED + " and " + LINES
-              + " and store.id in (maincheck.jhstoreid,maincheck.chstoreid,maincheck.jpstoreid,maincheck.jjstoreid)"
-              + " and (jhstoreid=store.id or " + OUT + ")")
+              + " and store.id in (maincheck.jhstoreid," + LINE_OUT_STORE + ")")
 
 # Every type whose posting writes stock figures, in the menu's order; the
 # transfers and the dismantling documents follow their stores.

@@ -61,6 +61,8 @@ protected:
         part.insert(QStringLiteral("sptype"), S("原材料"));
         product.insert(QStringLiteral("sptype"), S("成品"));
         Post(S("拆装/生产单"), { { "chstoreid", 1 }, { "jhstoreid", 1 } }, { part, product });
+        // The lens of a sale leaves the lens store, the frame the out store.
+        Post(S("零售单"), { { "chstoreid", 1 }, { "jpstoreid", 2 }, { "subjectid", m_cash } }, { Line(2, 1, 80), Line(1, 1, 150) });
         // A sale reversed: neither it nor its red copy counts.
         Reverse(S("零售单"), Post(S("零售单"), sale(1), { Line(1, 1, 150) }));
     }

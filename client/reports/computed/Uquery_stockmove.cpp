@@ -324,13 +324,14 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
                                : ResultTable({ QStringLiteral("goodspm") }, { StagedTable::Text });
     const QStringList copied = goods ? goodsFixed + QStringList { QStringLiteral("sqnumber"), QStringLiteral("sqmoney") }
                                      : QStringList { QStringLiteral("goodspm"), QStringLiteral("sqnumber"), QStringLiteral("sqmoney") };
+    StockMove::TypeColumns columns(result);
     for (const QVariantList& r : opened.rows) {
         QVariantList& row = result.Append();
         for (const QString& c : copied)
             result.Set(row, c, r.value(opened.indexOf(c)));
         StockMove::Totals totals;
         for (const StockMove::Movement& m : period.value(r.value(0).toString()))
-            StockMove::Period(m, result, row, totals);
+            StockMove::Period(m, columns, row, totals);
         if (!StockMove::Close(result, row, totals, m_zeroSwitch))
             result.Cancel();
     }
@@ -363,6 +364,7 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
     Stage(QStringLiteral("temptable"), open);
 
     StagedTable result = ResultTable({ QStringLiteral("goodsclass") }, { StagedTable::Text });
+    StockMove::TypeColumns columns(result);
     for (int i = 0; i < classes.size(); ++i) {
         const ClassRow& c = classes[i];
         Progress(S("本期：") + c.path);
@@ -375,7 +377,7 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
         result.Set(row, QStringLiteral("sqmoney"), open.Rows()[i].value(2));
         StockMove::Totals totals;
         for (const StockMove::Movement& m : period.value(QString()))
-            StockMove::Period(m, result, row, totals);
+            StockMove::Period(m, columns, row, totals);
         if (!StockMove::Close(result, row, totals, m_zeroSwitch, c.own))
             result.Cancel();
     }

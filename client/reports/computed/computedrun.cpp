@@ -4,7 +4,11 @@
 #include "shell/localstage.h"
 #include "sqltext.h"
 
+#include "shell/Uerror.h"
+
 #include <QAbstractButton>
+#include <QSqlDriver>
+#include <sqlite3.h>
 #include <QLineEdit>
 
 namespace {
@@ -119,7 +123,53 @@ const Wire::RowSet& ComputedRun::Fetch(ClientDataSet& ds, const QString& sql)
 
 void ComputedRun::Stage(const QString& table, const Computed::StagedTable& staged)
 {
-    StageLocalTable(LocalStageDb(), table, staged.Specs(), staged.Rows());
+    QSqlDatabase db = LocalStageDb();
+    CreateLocalTable(db, table, staged.Specs());
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.constData())) {
+        AppendLocalRows(db, table, int(staged.Names().size()), staged.Rows());
+        return;
+    }
+    // Tens of thousands of rows of some eighty figures: bound straight, not
+    // through a QVariant per value.
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    QStringList marks;
+    for (int i = 0; i < staged.Names().size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("insert into temp.%1 values (%2)").arg(SqlIdent(table), marks.join(QLatin1Char(','))).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    auto fail = [&] {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(st);
+        db.rollback();
+        throw LocalDbError(message);
+    };
+    db.transaction();
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        fail();
+    for (const QVariantList& row : staged.Rows()) {
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant& v = row[i];
+            int rc = SQLITE_OK;
+            if (v.isNull())
+                rc = sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::Double)
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            if (rc != SQLITE_OK)
+                fail();
+        }
+        if (sqlite3_step(st) != SQLITE_DONE)
+            fail();
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    db.commit();
 }
 
 void ComputedRun::ClearGrid()

@@ -54,6 +54,7 @@ public:
 
     // Runs a select on the server through the data set and answers its rows.
     const Wire::RowSet& Fetch(ClientDataSet& ds, const QString& sql);
+    // Makes the staging table anew with the rows (throws LocalDbError).
     static void Stage(const QString& table, const Computed::StagedTable& staged);
     // Empties the grid below its header and fills it from the rows of the
     // local select, from row 1.
