@@ -118,6 +118,7 @@ TEST_F(ComputedReports, StoreColumnsFollowTheStoreTable)
     w->SpeedButton1Click();
     EXPECT_EQ(At(*w, "分店(二部)", RowOf(*w, "商品编号", QStringLiteral("G002"))), QStringLiteral("1"));
     EXPECT_EQ(LocalOne(S("select count(*) from readset where rname='商品销售分布查询' and efname='t东 店' and ifr='true'")), QStringLiteral("1"));
+    EXPECT_GT(w->Grid().ColWidth(ColumnOf(*w, S("东 店"))), 0) << "a new store's column shows at once";
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
 }
 

@@ -89,6 +89,7 @@ TEST_F(StockMove, EveryStockTypeFillsItsColumns)
     for (int goods : { 1, 2 }) {
         const int row = RowOf(*w, "商品编号", goods == 1 ? QStringLiteral("G001") : QStringLiteral("G002"));
         ASSERT_GT(row, 0);
+        EXPECT_EQ(At(*w, "供货商", row), QString()) << "a text column without a value";
         double in = 0, out = 0;
         for (const QString& type : types) {
             const QByteArray prefix = (type == S("拆装/生产单") ? S("拆装单") : type).toUtf8();

@@ -54,5 +54,5 @@ void EmployeeDueReport(TFquery& w, const QString& mode)
     const QString order = ComputedRun::FirstQstring(w.ReportName, QStringLiteral("排序"));
     if (!order.isEmpty())
         select += QLatin1Char(' ') + order;
-    run.Show(select);
+    run.Show(select, &t);
 }

@@ -70,5 +70,5 @@ void SalesStatisticsReport(TFquery& w, const QString& mode)
     const QString order = ComputedRun::FirstQstring(w.ReportName, S("排序"));
     if (!order.isEmpty())
         select += QLatin1Char(' ') + order;
-    run.Show(select);
+    run.Show(select, &t);
 }

@@ -336,7 +336,7 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
-    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()));
+    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()), &result);
 }
 
 void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodBase)
@@ -382,7 +382,7 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
-    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()));
+    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()), &result);
 }
 
 void StockMoveRun::Run()

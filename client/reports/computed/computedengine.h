@@ -79,6 +79,7 @@ public:
     void AddColumn(const QString& name, Type type);
     bool Has(const QString& name) const;
     int Index(const QString& name) const; // throws FieldNotFound
+    Type TypeOf(const QString& name) const { return m_types[Index(name)]; }
     // "name TYPE" per column, names quoted.
     QStringList Specs() const;
     const QStringList& Names() const { return m_names; }

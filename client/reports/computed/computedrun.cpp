@@ -179,9 +179,15 @@ void ComputedRun::ClearGrid()
     w.StringGrid1->GridModel()->EndReset();
 }
 
-void ComputedRun::Show(const QString& localSelect)
+void ComputedRun::Show(const QString& localSelect, const Computed::StagedTable* staged)
 {
-    const Wire::RowSet rows = LocalRows(localSelect);
+    Wire::RowSet rows = LocalRows(localSelect);
+    if (staged)
+        for (Wire::Column& c : rows.columns)
+            if (staged->Has(c.name))
+                c.type = staged->TypeOf(c.name) == Computed::StagedTable::Text  ? Wire::ColumnType::Text
+                    : staged->TypeOf(c.name) == Computed::StagedTable::Integer ? Wire::ColumnType::Integer
+                                                                               : Wire::ColumnType::Float;
     ClearGrid();
     w.FillRow = 1;
     w.FillResultRows(rows, QString());

@@ -57,8 +57,9 @@ public:
     // Makes the staging table anew with the rows (throws LocalDbError).
     static void Stage(const QString& table, const Computed::StagedTable& staged);
     // Empties the grid below its header and fills it from the rows of the
-    // local select, from row 1.
-    void Show(const QString& localSelect);
+    // local select, from row 1. A column of the staged table keeps its
+    // staged type (a text column with no value is no figure).
+    void Show(const QString& localSelect, const Computed::StagedTable* staged = nullptr);
     void ClearGrid();
     // "正在查询……" with the step, painted now.
     void Progress(const QString& step);
