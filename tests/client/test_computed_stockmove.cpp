@@ -322,6 +322,20 @@ TEST_F(StockMove, BrandTableSumsTheGoodsTable)
     EXPECT_TRUE(brand->ClassFilter.isEmpty());
 }
 
+// Brands that differ only in letter case are two brands, each with its own
+// movements.
+TEST_F(StockMove, BrandsDifferingInCaseKeepTheirOwnMovements)
+{
+    Exec(QStringLiteral("update goods set pm='Zeiss' where id=1"));
+    Exec(QStringLiteral("update goods set pm='ZEISS' where id=2"));
+    Post(S("零售单"), { { "chstoreid", 1 }, { "subjectid", m_cash } }, { Line(1, 1, 150), Line(2, 3, 80) });
+    auto w = Open("品牌进销存变动表", QStringLiteral("2024-01-01"), QString());
+    w->SpeedButton1Click();
+    ASSERT_EQ(Rows(*w), 2);
+    EXPECT_NEAR(Num(*w, "零售单出库数量", RowOf(*w, "品牌", QStringLiteral("Zeiss"))), 1, 1e-9);
+    EXPECT_NEAR(Num(*w, "零售单出库数量", RowOf(*w, "品牌", QStringLiteral("ZEISS"))), 3, 1e-9);
+}
+
 // The server's sums per goods, type and store case fold to exactly the
 // figures of the literal fold of every line.
 TEST_F(StockMove, ServerSumsFoldLikeEveryLine)

@@ -69,14 +69,18 @@ QList<ClassRow> ClassRows(const TFquery& w)
 
 class StockMoveRun : public ComputedRun {
 public:
-    StockMoveRun(TFquery& window, const QString& runMode, Key key) : ComputedRun(window, runMode), m_key(key) { }
+    StockMoveRun(TFquery& window, const QString& runMode, Key key) : ComputedRun(window, runMode), m_key(key)
+    {
+        // A store is matched by its whole name in both passes, as in the
+        // opening stock: 总店 never takes 总店二部's movements.
+        exactStore = true;
+    }
     void Run();
 
 private:
     QString KeyColumn() const { return m_key == Key::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"); }
     QString MovementSelect() const;
     QString MovementTail(bool ordered) const;
-    void StoreAwareRule(QString& st, const ReadsetRow& row, const QString& value);
     QString OpeningBase();
     QString PeriodBase();
     // The movements of a statement, by key in the order fetched.
@@ -116,16 +120,6 @@ QString StockMoveRun::MovementTail(bool ordered) const
     return tail;
 }
 
-void StockMoveRun::StoreAwareRule(QString& st, const ReadsetRow& row, const QString& value)
-{
-    // A store is matched by its whole name in both passes and in the
-    // opening stock: 总店 never takes 总店二部's movements.
-    if (row.efname == QStringLiteral("store.name"))
-        Computed::AddCondition(st, QStringLiteral("store.name=") + SqlQuote(value));
-    else
-        Rule(st, row, value);
-}
-
 QString StockMoveRun::OpeningBase()
 {
     QString st = MovementSelect() + FromList(w.ReportName);
@@ -151,7 +145,7 @@ QString StockMoveRun::OpeningBase()
         if (r.cfname == S("起始日期")) {
             Computed::AddCondition(st, r.efname + QLatin1Char('<') + SqlQuote(v.text));
         } else {
-            StoreAwareRule(st, r, v.text);
+            Rule(st, r, v.text);
             if (CapturedColumns().contains(r.efname))
                 m_captured.insert(r.efname, v.text);
         }
@@ -168,36 +162,13 @@ QString StockMoveRun::PeriodBase()
 {
     QString st = MovementSelect() + FromList(w.ReportName);
     m_zeroSwitch = false;
-    for (const DefinitionRow& d : Conditions(w.ReportName)) {
-        const ReadsetRow& r = d.row;
-        if (!r.qstring.isEmpty()) {
-            st += QLatin1Char(' ') + r.qstring;
-            continue;
-        }
-        const StandardQuery::ControlValue v = Value(r.ord);
-        if (!v.exists)
-            continue;
-        if (v.isCheck) {
-            Write(d, QStringLiteral("etname"), v.checked ? QStringLiteral("true") : QStringLiteral("false"));
-            if (!v.checked)
-                continue;
-            if (r.cfname == kZeroSwitch) {
-                m_zeroSwitch = true;
-                continue;
-            }
-        }
-        if (v.text.isEmpty()) {
-            Write(d, QStringLiteral("content"), QString());
-            continue;
-        }
-        if (r.cfname == S("起始日期"))
-            Computed::AddCondition(st, r.efname + QStringLiteral(">=") + SqlQuote(v.text));
-        else if (r.cfname == S("终止日期"))
-            Computed::AddCondition(st, r.efname + QStringLiteral("<=") + SqlQuote(v.text));
-        else
-            StoreAwareRule(st, r, v.text);
-        Write(d, QStringLiteral("content"), v.text);
-    }
+    Compose(st, w.ReportName, [this](QString&, const DefinitionRow& d, const StandardQuery::ControlValue& v) {
+        Write(d, QStringLiteral("etname"), v.checked ? QStringLiteral("true") : QStringLiteral("false"));
+        if (v.checked && d.row.cfname == kZeroSwitch)
+            m_zeroSwitch = true;
+        // Any other ticked box is a condition on its caption.
+        return !v.checked || d.row.cfname == kZeroSwitch;
+    });
     AddClassFilter(st);
     if (m_key == Key::Brand)
         Computed::AddCondition(st, QStringLiteral("goods.pm<>''"));

@@ -80,7 +80,13 @@ Computed::LookUp ComputedRun::LookUp()
     };
 }
 
-void ComputedRun::Rule(QString& statement, const ReadsetRow& row, const QString& value) { Computed::ApplyRule(statement, row, value, LookUp()); }
+void ComputedRun::Rule(QString& statement, const ReadsetRow& row, const QString& value)
+{
+    if (exactStore && row.efname == QStringLiteral("store.name"))
+        Computed::AddCondition(statement, QStringLiteral("store.name=") + SqlQuote(value));
+    else
+        Computed::ApplyRule(statement, row, value, LookUp());
+}
 
 void ComputedRun::Compose(QString& statement, const QString& rname, const BoxRule& boxRule)
 {

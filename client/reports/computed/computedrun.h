@@ -36,8 +36,10 @@ public:
     // the window has none).
     StandardQuery::ControlValue Value(int ord) const;
     static void Write(const DefinitionRow& row, const QString& column, const QString& value);
-    // The condition rule with the three-part look-up on the server.
+    // The condition rule with the three-part look-up on the server; with
+    // exactStore a store.name row matches the whole name.
     void Rule(QString& statement, const ReadsetRow& row, const QString& value);
+    bool exactStore = false;
     Computed::LookUp LookUp();
 
     // A check box or radio button of the walk below; answers false to have
