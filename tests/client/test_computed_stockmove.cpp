@@ -371,3 +371,31 @@ TEST_F(StockMove, ServerSumsFoldLikeEveryLine)
 }
 
 } // namespace
+
+namespace {
+
+// The by-class sums per goods class add up to the per-class statements of
+// the literal fold, at the top and under a class with children.
+TEST_F(StockMoveByClass, ClassSumsFoldLikeEveryLine)
+{
+    Post(S("同价调拨单"), { { "chstoreid", 1 }, { "jhstoreid", 2 } }, { Line(2, 2, 20) });
+    Post(S("进货单"), { { "jhstoreid", 1 }, { "customerid", 2 } }, { Line(3, 5, 9) });
+    for (int node : { -1, 1 })
+        for (const QString& store : { QString(), S("分店") }) {
+            QStringList grids[2];
+            for (bool literal : { true, false }) {
+                SetLineByLineFold(literal);
+                auto w = Open(kReport, QStringLiteral("2024-03-01"), QString(), store);
+                Tree(*w);
+                w->ClassNode = node < 0 ? nullptr : w->ClassTree->topLevelItem(node);
+                w->BuildComputedReport(S("按类查询"));
+                for (int r = 0; r < w->Grid().RowCount(); ++r)
+                    for (int c = 0; c < w->Grid().ColCount(); ++c)
+                        grids[literal].append(w->Grid().Cell(c, r));
+            }
+            EXPECT_EQ(grids[0], grids[1]) << node << " " << store.toStdString();
+            EXPECT_GT(grids[0].size(), 40);
+        }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "sqltext.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QTreeWidget>
 
 namespace {
@@ -35,6 +36,11 @@ const QStringList& CapturedColumns()
 struct ClassRow {
     QString path, label;
     bool own = false;
+    // A goods class path this row counts: its own, or one below it.
+    bool Holds(const QString& goodsClass) const
+    {
+        return goodsClass == path || (!own && goodsClass.startsWith(path + QLatin1Char('/'), Qt::CaseInsensitive));
+    }
     QString Condition() const
     {
         const QString exact = QStringLiteral("goods.class=") + SqlQuote(path);
@@ -78,7 +84,13 @@ public:
     void Run();
 
 private:
-    QString KeyColumn() const { return m_key == Key::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"); }
+    QString KeyColumn() const
+    {
+        return m_key == Key::Goods ? QStringLiteral("goodsid") : m_key == Key::Brand ? QStringLiteral("goodspm") : QStringLiteral("goodsclass");
+    }
+    // The by-class runs ask the server once per pass for the sums per goods
+    // class and add them up per row of the walk.
+    bool ClassSums() const { return m_key == Key::Class && !LineByLineFold(); }
     QString MovementSelect() const;
     QString MovementTail(bool ordered) const;
     QString OpeningBase();
@@ -97,7 +109,11 @@ private:
 
 QString StockMoveRun::MovementSelect() const
 {
-    const QString key = m_key == Key::Goods ? QStringLiteral("goodsid,") : m_key == Key::Brand ? QStringLiteral("goods.pm as goodspm,") : QString();
+    // The literal by-class fold asks per class, without a key.
+    const QString key = m_key == Key::Goods ? QStringLiteral("goodsid,")
+        : m_key == Key::Brand               ? QStringLiteral("goods.pm as goodspm,")
+        : ClassSums()                       ? QStringLiteral("goods.class as goodsclass,")
+                                            : QString();
     if (LineByLineFold())
         return QStringLiteral("select ") + key + QStringLiteral("djtype,chstoreid,jhstoreid,store.id as storeid,rknumber,rkmoney,cknumber,ckmoney");
     // The server adds the lines per key, type and store case; the fold then
@@ -111,12 +127,11 @@ QString StockMoveRun::MovementSelect() const
 
 QString StockMoveRun::MovementTail(bool ordered) const
 {
-    const QString key = m_key == Key::Class ? QString() : KeyColumn();
-    QString tail;
-    if (!LineByLineFold())
-        tail = QStringLiteral(" group by ") + (key.isEmpty() ? QString() : key + QLatin1Char(',')) + QStringLiteral("djtype,isout,isin");
-    if (ordered && !key.isEmpty())
-        tail += QStringLiteral(" order by ") + key;
+    if (LineByLineFold())
+        return m_key == Key::Class || !ordered ? QString() : QStringLiteral(" order by ") + KeyColumn();
+    QString tail = QStringLiteral(" group by ") + KeyColumn() + QStringLiteral(",djtype,isout,isin");
+    if (ordered)
+        tail += QStringLiteral(" order by ") + KeyColumn();
     return tail;
 }
 
@@ -313,21 +328,60 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
 void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodBase)
 {
     const QList<ClassRow> classes = ClassRows(w);
+    // The sums per goods class of each pass, when the server gives them.
+    QHash<QString, QList<StockMove::Movement>> openingSums, periodSums;
+    QStringList openingClasses, periodClasses;
+    QHash<QString, QPair<double, double>> stockSums;
+    if (ClassSums()) {
+        Progress(S("期初"));
+        openingSums = Movements(openingBase + MovementTail(false), &openingClasses);
+        const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select goods.class as goodsclass,sum(qckcnumber) as qckcnumber,"
+                                                                                      "sum(qckcmoney) as qckcmoney"),
+                                                                       QStringLiteral(" group by goods.class")));
+        for (const QVariantList& r : stock.rows)
+            stockSums.insert(r.value(0).toString(), { r.value(1).toDouble(), r.value(2).toDouble() });
+        w.ClientDataSet2.Close();
+        Progress(S("本期"));
+        periodSums = Movements(periodBase + MovementTail(false), &periodClasses);
+        std::sort(openingClasses.begin(), openingClasses.end());
+        std::sort(periodClasses.begin(), periodClasses.end());
+    }
+    auto ofClass = [](const QHash<QString, QList<StockMove::Movement>>& sums, const QStringList& keys, const ClassRow& c) {
+        QList<StockMove::Movement> out;
+        for (const QString& k : keys)
+            if (c.Holds(k))
+                out += sums.value(k);
+        return out;
+    };
+
     StagedTable open;
     open.AddColumn(QStringLiteral("goodsclass"), StagedTable::Text);
     open.AddColumn(QStringLiteral("sqnumber"), StagedTable::Float);
     open.AddColumn(QStringLiteral("sqmoney"), StagedTable::Float);
     for (const ClassRow& c : classes) {
-        Progress(S("期初：") + c.path);
-        QString sql = openingBase;
-        Computed::AddCondition(sql, c.Condition());
-        const auto opening = Movements(sql + MovementTail(false));
-        const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney"),
-                                                                        QStringLiteral(" and ") + c.Condition()));
-        double number = stock.rows.isEmpty() ? 0 : stock.rows.first().value(0).toDouble();
-        double money = stock.rows.isEmpty() ? 0 : stock.rows.first().value(1).toDouble();
-        w.ClientDataSet2.Close();
-        for (const StockMove::Movement& m : opening.value(QString()))
+        double number = 0, money = 0;
+        QList<StockMove::Movement> opening;
+        if (ClassSums()) {
+            QStringList stocked = stockSums.keys();
+            std::sort(stocked.begin(), stocked.end());
+            for (const QString& k : stocked)
+                if (c.Holds(k)) {
+                    number += stockSums.value(k).first;
+                    money += stockSums.value(k).second;
+                }
+            opening = ofClass(openingSums, openingClasses, c);
+        } else {
+            Progress(S("期初：") + c.path);
+            QString sql = openingBase;
+            Computed::AddCondition(sql, c.Condition());
+            opening = Movements(sql + MovementTail(false)).value(QString());
+            const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney"),
+                                                                            QStringLiteral(" and ") + c.Condition()));
+            number = stock.rows.isEmpty() ? 0 : stock.rows.first().value(0).toDouble();
+            money = stock.rows.isEmpty() ? 0 : stock.rows.first().value(1).toDouble();
+            w.ClientDataSet2.Close();
+        }
+        for (const StockMove::Movement& m : opening)
             StockMove::Open(m, &number, &money);
         QVariantList& row = open.Append();
         row = { c.path, number, money };
@@ -338,16 +392,21 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
     StockMove::TypeColumns columns(result);
     for (int i = 0; i < classes.size(); ++i) {
         const ClassRow& c = classes[i];
-        Progress(S("本期：") + c.path);
-        QString sql = periodBase;
-        Computed::AddCondition(sql, c.Condition());
-        const auto period = Movements(sql + MovementTail(false));
+        QList<StockMove::Movement> period;
+        if (ClassSums()) {
+            period = ofClass(periodSums, periodClasses, c);
+        } else {
+            Progress(S("本期：") + c.path);
+            QString sql = periodBase;
+            Computed::AddCondition(sql, c.Condition());
+            period = Movements(sql + MovementTail(false)).value(QString());
+        }
         QVariantList& row = result.Append();
         result.Set(row, QStringLiteral("goodsclass"), c.label);
         result.Set(row, QStringLiteral("sqnumber"), open.Rows()[i].value(1));
         result.Set(row, QStringLiteral("sqmoney"), open.Rows()[i].value(2));
         StockMove::Totals totals;
-        for (const StockMove::Movement& m : period.value(QString()))
+        for (const StockMove::Movement& m : period)
             StockMove::Period(m, columns, row, totals);
         if (!StockMove::Close(result, row, totals, m_zeroSwitch, c.own))
             result.Cancel();
