@@ -6,10 +6,8 @@
 
 #include "shell/Uerror.h"
 
-#include <QAbstractButton>
 #include <QSqlDriver>
 #include <sqlite3.h>
-#include <QLineEdit>
 
 namespace {
 
@@ -48,24 +46,7 @@ QString ComputedRun::FirstQstring(const QString& rname, const QString& setname)
     return rows.isEmpty() ? QString() : rows.first().row.qstring;
 }
 
-StandardQuery::ControlValue ComputedRun::Value(int ord) const
-{
-    StandardQuery::ControlValue v;
-    QWidget* control = w.ControlByTag(ord);
-    if (!control)
-        return v;
-    v.exists = true;
-    if (auto* box = qobject_cast<QAbstractButton*>(control); box && box->isCheckable()) {
-        v.isCheck = true;
-        v.checked = box->isChecked();
-        v.text = box->text();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        v.text = edit->text();
-    } else {
-        v.text = control->property("text").toString();
-    }
-    return v;
-}
+StandardQuery::ControlValue ComputedRun::Value(int ord) const { return w.ConditionValue(ord); }
 
 void ComputedRun::Write(const DefinitionRow& row, const QString& column, const QString& value) { WriteDefinition(row.rowid, column, value); }
 
