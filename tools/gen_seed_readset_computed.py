@@ -25,18 +25,14 @@ from gen_seed_readset_reports import (AUDITED, COLUMNS, DATES, GOODS_CLASS, GOOD
                                       type_boxes)
 
 # A line counts in the store posting moves it from or to: the in store, or
-# the out store, with the lens and frame stores of a sale for their goods.
-OUT = ("(chstoreid=store.id and (jpstoreid is null or jpstoreid=0) and (jjstoreid is null or jjstoreid=0))"
-       " or (chstoreid=store.id and (jpstoreid>0 and (jjstoreid is null or jjstoreid=0) and goods.class not like '/镜片%'))"
-       " or (chstoreid=store.id and (jjstoreid>0 and (jpstoreid is null or jpstoreid=0) and goods.class not like '/镜架%'))"
-       " or (chstoreid=store.id and (jpstoreid>0 and jjstoreid>0 and goods.class not like '/镜片%' and goods.class not like '/镜架%'))"
-       " or (jpstoreid=store.id and jpstoreid>0 and (goods.class like '/镜片%'))"
-       " or (jjstoreid=store.id and jjstoreid>0 and goods.class like '/镜架%')")
-# The store of a row is one of the document's four: the database reaches
-# them by key before it tests the cases.
+# the out store, which is the lens store for a sale's lenses and the frame
+# store for its frames when the document names them. One store row per line
+# and store; the database reaches both by key.
+LINE_OUT_STORE = ("case when maincheck.jpstoreid>0 and goods.class like '/镜片%' then maincheck.jpstoreid"
+                  " when maincheck.jjstoreid>0 and goods.class like '/镜架%' then maincheck.jjstoreid"
+                  " else maincheck.chstoreid end")
 MOVE_WHERE = (" where " + AUDITED + " and " + LINES
-              + " and store.id in (maincheck.jhstoreid,maincheck.chstoreid,maincheck.jpstoreid,maincheck.jjstoreid)"
-              + " and (jhstoreid=store.id or " + OUT + ")")
+              + " and store.id in (maincheck.jhstoreid," + LINE_OUT_STORE + ")")
 
 # Every type whose posting writes stock figures, in the menu's order; the
 # transfers and the dismantling documents follow their stores.
@@ -67,6 +63,9 @@ MOVE_CONDS = ([sql(MOVE_WHERE)] + DATES
 MOVE_TABLES = ["maincheck", "detailcheck", "goods", "store"]
 
 REPORTS = []
+# The by-class layouts read their columns from the staged rows; their
+# conditions and tables are the report's.
+STAGED = ["readtemp"]
 
 
 def report(name, tables, conds, cols, group="", order=""):
@@ -78,7 +77,7 @@ def report(name, tables, conds, cols, group="", order=""):
 report("进销存变动表", MOVE_TABLES, MOVE_CONDS,
        [key("goodsid"), col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 150), col("单位", "unit", 40),
         col("供货商", "ghs", 100), col("产地", "cd", 70), col("零售价", "lsprice", 60)] + movement_figures())
-report("进销存变动表按类查询", [], [], [col("商品类别", "goodsclass", 120)] + movement_figures())
+report("进销存变动表按类查询", STAGED, [], [col("商品类别", "goodsclass", 120)] + movement_figures())
 report("品牌进销存变动表", MOVE_TABLES, MOVE_CONDS,
        [key("goodspm"), col("品牌", "goodspm", 120)] + movement_figures())
 
@@ -89,7 +88,7 @@ SALE_DIST_TABLES = ["maincheck", "detailcheck", "goods"]
 report("商品销售分布查询", SALE_DIST_TABLES, SALE_DIST_CONDS,
        [key("id"), col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 150), col("合计数量", "hjnumber", 70)],
        "", "order by goods.number,goods.id")
-report("商品销售分布按类查询", [], [], [key("id"), col("商品类别", "class", 120), col("合计数量", "hjnumber", 70)])
+report("商品销售分布按类查询", STAGED, [], [key("id"), col("商品类别", "class", 120), col("合计数量", "hjnumber", 70)])
 report("品牌销售分布查询", SALE_DIST_TABLES, SALE_DIST_CONDS,
        [key("goodspm"), col("品牌", "goodspm", 120), col("合计数量", "hjnumber", 70)], "", "order by goods.pm")
 
@@ -99,7 +98,7 @@ STOCK_DIST_TABLES = ["storegoods", "goods", "store"]
 report("商品库存分布查询", STOCK_DIST_TABLES, STOCK_DIST_CONDS,
        [key("id"), col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 150), col("库存总量", "kcnumber", 70)],
        "", "order by goods.number,goods.id")
-report("商品库存分布按类查询", [], [], [key("id"), col("商品类别", "goodsclass", 120), col("库存总量", "kcnumber", 70)])
+report("商品库存分布按类查询", STAGED, [], [key("id"), col("商品类别", "goodsclass", 120), col("库存总量", "kcnumber", 70)])
 report("品牌库存分布查询", STOCK_DIST_TABLES, STOCK_DIST_CONDS,
        [key("goodspm"), col("品牌", "goodspm", 120), col("库存总量", "kcnumber", 70)],
        "group by goods.pm,store.name", "order by goods.pm")
@@ -153,13 +152,6 @@ report("职员应收应付款统计", ["maincheck", "subchange", "subject", "emp
        "group by employee.id,employee.number,employee.name,subject.name order by employee.id")
 
 
-def rows_for(name, d):
-    # The by-class layouts have no tables of their own: their conditions and
-    # tables are the report's.
-    out = rows_of(name, dict(d, tables=d["tables"] or ["readtemp"]))
-    return out if d["tables"] else [r for r in out if r["setname"] != "查询表名"]
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     if len(REPORTS) != 14:
@@ -168,7 +160,7 @@ def main():
              "# (made by tools/gen_seed_readset_computed.py; edit the script, not this file).",
              "\t".join("def" if c == "default" else c for c in COLUMNS)]
     for name, d in REPORTS:
-        for r in rows_for(name, d):
+        for r in rows_of(name, d):
             lines.append("\t".join(text(r["default" if c == "def" else c]) for c in COLUMNS))
     path = os.path.join(root, "data", "seed", "local", "79-readset-computed.tsv")
     with open(path, "w", encoding="utf-8", newline="\n") as f:

@@ -24,6 +24,7 @@ protected:
         Exec(QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='store'"));
         Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'S001', '供货商甲', '/供货商')"));
         Exec(QStringLiteral("delete from employee"));
+        Exec(QStringLiteral("delete from subchange"));
         Exec(QStringLiteral("insert into employee (id, number, name) values (1, 'E01', '张三'), (2, 'E02', '李四')"));
         Exec(QStringLiteral("update systemset set f_value='2' where mkey='标识' and name in ('customer','employee')"));
     }

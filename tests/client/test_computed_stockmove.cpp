@@ -61,6 +61,8 @@ protected:
         part.insert(QStringLiteral("sptype"), S("原材料"));
         product.insert(QStringLiteral("sptype"), S("成品"));
         Post(S("拆装/生产单"), { { "chstoreid", 1 }, { "jhstoreid", 1 } }, { part, product });
+        // The lens of a sale leaves the lens store, the frame the out store.
+        Post(S("零售单"), { { "chstoreid", 1 }, { "jpstoreid", 2 }, { "subjectid", m_cash } }, { Line(2, 1, 80), Line(1, 1, 150) });
         // A sale reversed: neither it nor its red copy counts.
         Reverse(S("零售单"), Post(S("零售单"), sale(1), { Line(1, 1, 150) }));
     }
@@ -87,6 +89,7 @@ TEST_F(StockMove, EveryStockTypeFillsItsColumns)
     for (int goods : { 1, 2 }) {
         const int row = RowOf(*w, "商品编号", goods == 1 ? QStringLiteral("G001") : QStringLiteral("G002"));
         ASSERT_GT(row, 0);
+        EXPECT_EQ(At(*w, "供货商", row), QString()) << "a text column without a value";
         double in = 0, out = 0;
         for (const QString& type : types) {
             const QByteArray prefix = (type == S("拆装/生产单") ? S("拆装单") : type).toUtf8();
@@ -319,6 +322,20 @@ TEST_F(StockMove, BrandTableSumsTheGoodsTable)
     EXPECT_TRUE(brand->ClassFilter.isEmpty());
 }
 
+// Brands that differ only in letter case are two brands, each with its own
+// movements.
+TEST_F(StockMove, BrandsDifferingInCaseKeepTheirOwnMovements)
+{
+    Exec(QStringLiteral("update goods set pm='Zeiss' where id=1"));
+    Exec(QStringLiteral("update goods set pm='ZEISS' where id=2"));
+    Post(S("零售单"), { { "chstoreid", 1 }, { "subjectid", m_cash } }, { Line(1, 1, 150), Line(2, 3, 80) });
+    auto w = Open("品牌进销存变动表", QStringLiteral("2024-01-01"), QString());
+    w->SpeedButton1Click();
+    ASSERT_EQ(Rows(*w), 2);
+    EXPECT_NEAR(Num(*w, "零售单出库数量", RowOf(*w, "品牌", QStringLiteral("Zeiss"))), 1, 1e-9);
+    EXPECT_NEAR(Num(*w, "零售单出库数量", RowOf(*w, "品牌", QStringLiteral("ZEISS"))), 3, 1e-9);
+}
+
 // The server's sums per goods, type and store case fold to exactly the
 // figures of the literal fold of every line.
 TEST_F(StockMove, ServerSumsFoldLikeEveryLine)
@@ -351,6 +368,34 @@ TEST_F(StockMove, ServerSumsFoldLikeEveryLine)
                 EXPECT_GT(literal.size(), 40);
                 EXPECT_EQ(literal, fast) << report << " " << store.toStdString() << " " << mode.toStdString();
             }
+}
+
+} // namespace
+
+namespace {
+
+// The by-class sums per goods class add up to the per-class statements of
+// the literal fold, at the top and under a class with children.
+TEST_F(StockMoveByClass, ClassSumsFoldLikeEveryLine)
+{
+    Post(S("同价调拨单"), { { "chstoreid", 1 }, { "jhstoreid", 2 } }, { Line(2, 2, 20) });
+    Post(S("进货单"), { { "jhstoreid", 1 }, { "customerid", 2 } }, { Line(3, 5, 9) });
+    for (int node : { -1, 1 })
+        for (const QString& store : { QString(), S("分店") }) {
+            QStringList grids[2];
+            for (bool literal : { true, false }) {
+                SetLineByLineFold(literal);
+                auto w = Open(kReport, QStringLiteral("2024-03-01"), QString(), store);
+                Tree(*w);
+                w->ClassNode = node < 0 ? nullptr : w->ClassTree->topLevelItem(node);
+                w->BuildComputedReport(S("按类查询"));
+                for (int r = 0; r < w->Grid().RowCount(); ++r)
+                    for (int c = 0; c < w->Grid().ColCount(); ++c)
+                        grids[literal].append(w->Grid().Cell(c, r));
+            }
+            EXPECT_EQ(grids[0], grids[1]) << node << " " << store.toStdString();
+            EXPECT_GT(grids[0].size(), 40);
+        }
 }
 
 } // namespace

@@ -269,7 +269,7 @@ void DistributionRun::Run()
         }
     }
     Stage(QStringLiteral("readtemp"), t);
-    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), t.Names()));
+    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), t.Names()), &t);
 }
 
 } // namespace

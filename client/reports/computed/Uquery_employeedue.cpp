@@ -8,14 +8,10 @@ void EmployeeDueReport(TFquery& w, const QString& mode)
 {
     using Computed::StagedTable;
     ComputedRun run(w, mode);
-    run.Header(w.ReportName);
-    QString st = QStringLiteral("select employee.id as id,employee.number as employeenumber,employee.name as employeename,"
-                                "subject.name as subjectname,sum(subchange.zjmoney) as zjmoney,sum(subchange.jsmoney) as jsmoney")
-        + run.FromList(w.ReportName);
-    run.Compose(st, w.ReportName, PersonBoxes(run, false));
-    run.AddClassFilter(st);
-    FinishComposed(run, st, false);
-    const Wire::RowSet& rows = run.Fetch(w.ClientDataSet1, st);
+    const Wire::RowSet& rows = FetchPerPerson(run,
+                                              QStringLiteral("select employee.id as id,employee.number as employeenumber,employee.name as employeename,"
+                                                             "subject.name as subjectname,sum(subchange.zjmoney) as zjmoney,sum(subchange.jsmoney) as jsmoney"),
+                                              PersonBoxes(run, false));
 
     StagedTable t;
     t.AddColumn(QStringLiteral("id"), StagedTable::Integer);
@@ -54,5 +50,5 @@ void EmployeeDueReport(TFquery& w, const QString& mode)
     const QString order = ComputedRun::FirstQstring(w.ReportName, QStringLiteral("排序"));
     if (!order.isEmpty())
         select += QLatin1Char(' ') + order;
-    run.Show(select);
+    run.Show(select, &t);
 }

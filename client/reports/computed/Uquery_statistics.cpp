@@ -26,15 +26,11 @@ void SalesStatisticsReport(TFquery& w, const QString& mode)
     ComputedRun run(w, mode);
     const bool employees = w.ReportName == S("职员销售统计");
     const QString person = employees ? QStringLiteral("employee") : QStringLiteral("customer");
-    run.Header(w.ReportName);
-    QString st = QStringLiteral("select %1.id as id,%1.number as %1number,%1.name as %1name,maincheck.djtype as djtype,"
-                                "sum(detailcheck.je) as je,sum(detailcheck.ml) as ml")
-                     .arg(person)
-        + run.FromList(w.ReportName);
-    run.Compose(st, w.ReportName, PersonBoxes(run, employees));
-    run.AddClassFilter(st);
-    FinishComposed(run, st, false);
-    const Wire::RowSet& rows = run.Fetch(w.ClientDataSet1, st);
+    const Wire::RowSet& rows = FetchPerPerson(run,
+                                              QStringLiteral("select %1.id as id,%1.number as %1number,%1.name as %1name,maincheck.djtype as djtype,"
+                                                             "sum(detailcheck.je) as je,sum(detailcheck.ml) as ml")
+                                                  .arg(person),
+                                              PersonBoxes(run, employees));
 
     StagedTable t;
     t.AddColumn(QStringLiteral("id"), StagedTable::Integer);
@@ -70,5 +66,5 @@ void SalesStatisticsReport(TFquery& w, const QString& mode)
     const QString order = ComputedRun::FirstQstring(w.ReportName, S("排序"));
     if (!order.isEmpty())
         select += QLatin1Char(' ') + order;
-    run.Show(select);
+    run.Show(select, &t);
 }

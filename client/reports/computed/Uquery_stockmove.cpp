@@ -8,6 +8,7 @@
 #include "sqltext.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QTreeWidget>
 
 namespace {
@@ -35,6 +36,11 @@ const QStringList& CapturedColumns()
 struct ClassRow {
     QString path, label;
     bool own = false;
+    // A goods class path this row counts: its own, or one below it.
+    bool Holds(const QString& goodsClass) const
+    {
+        return goodsClass == path || (!own && goodsClass.startsWith(path + QLatin1Char('/'), Qt::CaseInsensitive));
+    }
     QString Condition() const
     {
         const QString exact = QStringLiteral("goods.class=") + SqlQuote(path);
@@ -69,14 +75,24 @@ QList<ClassRow> ClassRows(const TFquery& w)
 
 class StockMoveRun : public ComputedRun {
 public:
-    StockMoveRun(TFquery& window, const QString& runMode, Key key) : ComputedRun(window, runMode), m_key(key) { }
+    StockMoveRun(TFquery& window, const QString& runMode, Key key) : ComputedRun(window, runMode), m_key(key)
+    {
+        // A store is matched by its whole name in both passes, as in the
+        // opening stock: 总店 never takes 总店二部's movements.
+        exactStore = true;
+    }
     void Run();
 
 private:
-    QString KeyColumn() const { return m_key == Key::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"); }
+    QString KeyColumn() const
+    {
+        return m_key == Key::Goods ? QStringLiteral("goodsid") : m_key == Key::Brand ? QStringLiteral("goodspm") : QStringLiteral("goodsclass");
+    }
+    // The by-class runs ask the server once per pass for the sums per goods
+    // class and add them up per row of the walk.
+    bool ClassSums() const { return m_key == Key::Class && !LineByLineFold(); }
     QString MovementSelect() const;
     QString MovementTail(bool ordered) const;
-    void StoreAwareRule(QString& st, const ReadsetRow& row, const QString& value);
     QString OpeningBase();
     QString PeriodBase();
     // The movements of a statement, by key in the order fetched.
@@ -93,7 +109,11 @@ private:
 
 QString StockMoveRun::MovementSelect() const
 {
-    const QString key = m_key == Key::Goods ? QStringLiteral("goodsid,") : m_key == Key::Brand ? QStringLiteral("goods.pm as goodspm,") : QString();
+    // The literal by-class fold asks per class, without a key.
+    const QString key = m_key == Key::Goods ? QStringLiteral("goodsid,")
+        : m_key == Key::Brand               ? QStringLiteral("goods.pm as goodspm,")
+        : ClassSums()                       ? QStringLiteral("goods.class as goodsclass,")
+                                            : QString();
     if (LineByLineFold())
         return QStringLiteral("select ") + key + QStringLiteral("djtype,chstoreid,jhstoreid,store.id as storeid,rknumber,rkmoney,cknumber,ckmoney");
     // The server adds the lines per key, type and store case; the fold then
@@ -107,23 +127,12 @@ QString StockMoveRun::MovementSelect() const
 
 QString StockMoveRun::MovementTail(bool ordered) const
 {
-    const QString key = m_key == Key::Class ? QString() : KeyColumn();
-    QString tail;
-    if (!LineByLineFold())
-        tail = QStringLiteral(" group by ") + (key.isEmpty() ? QString() : key + QLatin1Char(',')) + QStringLiteral("djtype,isout,isin");
-    if (ordered && !key.isEmpty())
-        tail += QStringLiteral(" order by ") + key;
+    if (LineByLineFold())
+        return m_key == Key::Class || !ordered ? QString() : QStringLiteral(" order by ") + KeyColumn();
+    QString tail = QStringLiteral(" group by ") + KeyColumn() + QStringLiteral(",djtype,isout,isin");
+    if (ordered)
+        tail += QStringLiteral(" order by ") + KeyColumn();
     return tail;
-}
-
-void StockMoveRun::StoreAwareRule(QString& st, const ReadsetRow& row, const QString& value)
-{
-    // A store is matched by its whole name in both passes and in the
-    // opening stock: 总店 never takes 总店二部's movements.
-    if (row.efname == QStringLiteral("store.name"))
-        Computed::AddCondition(st, QStringLiteral("store.name=") + SqlQuote(value));
-    else
-        Rule(st, row, value);
 }
 
 QString StockMoveRun::OpeningBase()
@@ -151,7 +160,7 @@ QString StockMoveRun::OpeningBase()
         if (r.cfname == S("起始日期")) {
             Computed::AddCondition(st, r.efname + QLatin1Char('<') + SqlQuote(v.text));
         } else {
-            StoreAwareRule(st, r, v.text);
+            Rule(st, r, v.text);
             if (CapturedColumns().contains(r.efname))
                 m_captured.insert(r.efname, v.text);
         }
@@ -168,36 +177,13 @@ QString StockMoveRun::PeriodBase()
 {
     QString st = MovementSelect() + FromList(w.ReportName);
     m_zeroSwitch = false;
-    for (const DefinitionRow& d : Conditions(w.ReportName)) {
-        const ReadsetRow& r = d.row;
-        if (!r.qstring.isEmpty()) {
-            st += QLatin1Char(' ') + r.qstring;
-            continue;
-        }
-        const StandardQuery::ControlValue v = Value(r.ord);
-        if (!v.exists)
-            continue;
-        if (v.isCheck) {
-            Write(d, QStringLiteral("etname"), v.checked ? QStringLiteral("true") : QStringLiteral("false"));
-            if (!v.checked)
-                continue;
-            if (r.cfname == kZeroSwitch) {
-                m_zeroSwitch = true;
-                continue;
-            }
-        }
-        if (v.text.isEmpty()) {
-            Write(d, QStringLiteral("content"), QString());
-            continue;
-        }
-        if (r.cfname == S("起始日期"))
-            Computed::AddCondition(st, r.efname + QStringLiteral(">=") + SqlQuote(v.text));
-        else if (r.cfname == S("终止日期"))
-            Computed::AddCondition(st, r.efname + QStringLiteral("<=") + SqlQuote(v.text));
-        else
-            StoreAwareRule(st, r, v.text);
-        Write(d, QStringLiteral("content"), v.text);
-    }
+    Compose(st, w.ReportName, [this](QString&, const DefinitionRow& d, const StandardQuery::ControlValue& v) {
+        Write(d, QStringLiteral("etname"), v.checked ? QStringLiteral("true") : QStringLiteral("false"));
+        if (v.checked && d.row.cfname == kZeroSwitch)
+            m_zeroSwitch = true;
+        // Any other ticked box is a condition on its caption.
+        return !v.checked || d.row.cfname == kZeroSwitch;
+    });
     AddClassFilter(st);
     if (m_key == Key::Brand)
         Computed::AddCondition(st, QStringLiteral("goods.pm<>''"));
@@ -324,38 +310,78 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
                                : ResultTable({ QStringLiteral("goodspm") }, { StagedTable::Text });
     const QStringList copied = goods ? goodsFixed + QStringList { QStringLiteral("sqnumber"), QStringLiteral("sqmoney") }
                                      : QStringList { QStringLiteral("goodspm"), QStringLiteral("sqnumber"), QStringLiteral("sqmoney") };
+    StockMove::TypeColumns columns(result);
     for (const QVariantList& r : opened.rows) {
         QVariantList& row = result.Append();
         for (const QString& c : copied)
             result.Set(row, c, r.value(opened.indexOf(c)));
         StockMove::Totals totals;
         for (const StockMove::Movement& m : period.value(r.value(0).toString()))
-            StockMove::Period(m, result, row, totals);
+            StockMove::Period(m, columns, row, totals);
         if (!StockMove::Close(result, row, totals, m_zeroSwitch))
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
-    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()));
+    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()), &result);
 }
 
 void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodBase)
 {
     const QList<ClassRow> classes = ClassRows(w);
+    // The sums per goods class of each pass, when the server gives them.
+    QHash<QString, QList<StockMove::Movement>> openingSums, periodSums;
+    QStringList openingClasses, periodClasses;
+    QHash<QString, QPair<double, double>> stockSums;
+    if (ClassSums()) {
+        Progress(S("期初"));
+        openingSums = Movements(openingBase + MovementTail(false), &openingClasses);
+        const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select goods.class as goodsclass,sum(qckcnumber) as qckcnumber,"
+                                                                                      "sum(qckcmoney) as qckcmoney"),
+                                                                       QStringLiteral(" group by goods.class")));
+        for (const QVariantList& r : stock.rows)
+            stockSums.insert(r.value(0).toString(), { r.value(1).toDouble(), r.value(2).toDouble() });
+        w.ClientDataSet2.Close();
+        Progress(S("本期"));
+        periodSums = Movements(periodBase + MovementTail(false), &periodClasses);
+        std::sort(openingClasses.begin(), openingClasses.end());
+        std::sort(periodClasses.begin(), periodClasses.end());
+    }
+    auto ofClass = [](const QHash<QString, QList<StockMove::Movement>>& sums, const QStringList& keys, const ClassRow& c) {
+        QList<StockMove::Movement> out;
+        for (const QString& k : keys)
+            if (c.Holds(k))
+                out += sums.value(k);
+        return out;
+    };
+
     StagedTable open;
     open.AddColumn(QStringLiteral("goodsclass"), StagedTable::Text);
     open.AddColumn(QStringLiteral("sqnumber"), StagedTable::Float);
     open.AddColumn(QStringLiteral("sqmoney"), StagedTable::Float);
     for (const ClassRow& c : classes) {
-        Progress(S("期初：") + c.path);
-        QString sql = openingBase;
-        Computed::AddCondition(sql, c.Condition());
-        const auto opening = Movements(sql + MovementTail(false));
-        const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney"),
-                                                                        QStringLiteral(" and ") + c.Condition()));
-        double number = stock.rows.isEmpty() ? 0 : stock.rows.first().value(0).toDouble();
-        double money = stock.rows.isEmpty() ? 0 : stock.rows.first().value(1).toDouble();
-        w.ClientDataSet2.Close();
-        for (const StockMove::Movement& m : opening.value(QString()))
+        double number = 0, money = 0;
+        QList<StockMove::Movement> opening;
+        if (ClassSums()) {
+            QStringList stocked = stockSums.keys();
+            std::sort(stocked.begin(), stocked.end());
+            for (const QString& k : stocked)
+                if (c.Holds(k)) {
+                    number += stockSums.value(k).first;
+                    money += stockSums.value(k).second;
+                }
+            opening = ofClass(openingSums, openingClasses, c);
+        } else {
+            Progress(S("期初：") + c.path);
+            QString sql = openingBase;
+            Computed::AddCondition(sql, c.Condition());
+            opening = Movements(sql + MovementTail(false)).value(QString());
+            const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney"),
+                                                                            QStringLiteral(" and ") + c.Condition()));
+            number = stock.rows.isEmpty() ? 0 : stock.rows.first().value(0).toDouble();
+            money = stock.rows.isEmpty() ? 0 : stock.rows.first().value(1).toDouble();
+            w.ClientDataSet2.Close();
+        }
+        for (const StockMove::Movement& m : opening)
             StockMove::Open(m, &number, &money);
         QVariantList& row = open.Append();
         row = { c.path, number, money };
@@ -363,24 +389,30 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
     Stage(QStringLiteral("temptable"), open);
 
     StagedTable result = ResultTable({ QStringLiteral("goodsclass") }, { StagedTable::Text });
+    StockMove::TypeColumns columns(result);
     for (int i = 0; i < classes.size(); ++i) {
         const ClassRow& c = classes[i];
-        Progress(S("本期：") + c.path);
-        QString sql = periodBase;
-        Computed::AddCondition(sql, c.Condition());
-        const auto period = Movements(sql + MovementTail(false));
+        QList<StockMove::Movement> period;
+        if (ClassSums()) {
+            period = ofClass(periodSums, periodClasses, c);
+        } else {
+            Progress(S("本期：") + c.path);
+            QString sql = periodBase;
+            Computed::AddCondition(sql, c.Condition());
+            period = Movements(sql + MovementTail(false)).value(QString());
+        }
         QVariantList& row = result.Append();
         result.Set(row, QStringLiteral("goodsclass"), c.label);
         result.Set(row, QStringLiteral("sqnumber"), open.Rows()[i].value(1));
         result.Set(row, QStringLiteral("sqmoney"), open.Rows()[i].value(2));
         StockMove::Totals totals;
-        for (const StockMove::Movement& m : period.value(QString()))
-            StockMove::Period(m, result, row, totals);
+        for (const StockMove::Movement& m : period)
+            StockMove::Period(m, columns, row, totals);
         if (!StockMove::Close(result, row, totals, m_zeroSwitch, c.own))
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
-    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()));
+    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()), &result);
 }
 
 void StockMoveRun::Run()

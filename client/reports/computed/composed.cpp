@@ -36,6 +36,17 @@ ComputedRun::BoxRule PersonBoxes(ComputedRun& run, bool typeGroup)
     };
 }
 
+const Wire::RowSet& FetchPerPerson(ComputedRun& run, const QString& select, const ComputedRun::BoxRule& boxes)
+{
+    TFquery& w = run.w;
+    run.Header(w.ReportName);
+    QString st = select + run.FromList(w.ReportName);
+    run.Compose(st, w.ReportName, boxes);
+    run.AddClassFilter(st);
+    FinishComposed(run, st, false);
+    return run.Fetch(w.ClientDataSet1, st);
+}
+
 bool NothingFetched(const Wire::RowSet& rows)
 {
     if (rows.rows.isEmpty())

@@ -14,6 +14,10 @@ void FinishComposed(ComputedRun& run, QString& statement, bool withOrder);
 // states go back to etname.
 ComputedRun::BoxRule PersonBoxes(ComputedRun& run, bool typeGroup);
 
+// The per-person reports: the header, the select with the report's
+// tables, the conditions, ClassFilter and the "分组" row; the server's rows.
+const Wire::RowSet& FetchPerPerson(ComputedRun& run, const QString& select, const ComputedRun::BoxRule& boxes);
+
 // True when every field of the first row is NULL or empty (an aggregate
 // without groups), or there is no row.
 bool NothingFetched(const Wire::RowSet& rows);

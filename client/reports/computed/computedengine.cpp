@@ -150,9 +150,9 @@ QVariantList& StagedTable::Append()
     return m_rows.last();
 }
 
-void StagedTable::Add(QVariantList& row, const QString& name, double value) const
+void StagedTable::AddAt(QVariantList& row, int index, double value)
 {
-    QVariant& cell = row[Index(name)];
+    QVariant& cell = row[index];
     cell = cell.toDouble() + value;
 }
 

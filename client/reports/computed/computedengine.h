@@ -79,6 +79,7 @@ public:
     void AddColumn(const QString& name, Type type);
     bool Has(const QString& name) const;
     int Index(const QString& name) const; // throws FieldNotFound
+    Type TypeOf(const QString& name) const { return m_types[Index(name)]; }
     // "name TYPE" per column, names quoted.
     QStringList Specs() const;
     const QStringList& Names() const { return m_names; }
@@ -88,7 +89,8 @@ public:
     QVariantList& Last() { return m_rows.last(); }
     void Cancel() { m_rows.removeLast(); }
     // Adds to a float column (NULL counts as 0).
-    void Add(QVariantList& row, const QString& name, double value) const;
+    void Add(QVariantList& row, const QString& name, double value) const { AddAt(row, Index(name), value); }
+    static void AddAt(QVariantList& row, int index, double value);
     void Set(QVariantList& row, const QString& name, const QVariant& value) const { row[Index(name)] = value; }
     double Number(const QVariantList& row, const QString& name) const { return row.value(Index(name)).toDouble(); }
     const QList<QVariantList>& Rows() const { return m_rows; }

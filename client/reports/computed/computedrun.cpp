@@ -4,8 +4,10 @@
 #include "shell/localstage.h"
 #include "sqltext.h"
 
-#include <QAbstractButton>
-#include <QLineEdit>
+#include "shell/Uerror.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 namespace {
 
@@ -44,24 +46,7 @@ QString ComputedRun::FirstQstring(const QString& rname, const QString& setname)
     return rows.isEmpty() ? QString() : rows.first().row.qstring;
 }
 
-StandardQuery::ControlValue ComputedRun::Value(int ord) const
-{
-    StandardQuery::ControlValue v;
-    QWidget* control = w.ControlByTag(ord);
-    if (!control)
-        return v;
-    v.exists = true;
-    if (auto* box = qobject_cast<QAbstractButton*>(control); box && box->isCheckable()) {
-        v.isCheck = true;
-        v.checked = box->isChecked();
-        v.text = box->text();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        v.text = edit->text();
-    } else {
-        v.text = control->property("text").toString();
-    }
-    return v;
-}
+StandardQuery::ControlValue ComputedRun::Value(int ord) const { return w.ConditionValue(ord); }
 
 void ComputedRun::Write(const DefinitionRow& row, const QString& column, const QString& value) { WriteDefinition(row.rowid, column, value); }
 
@@ -76,7 +61,13 @@ Computed::LookUp ComputedRun::LookUp()
     };
 }
 
-void ComputedRun::Rule(QString& statement, const ReadsetRow& row, const QString& value) { Computed::ApplyRule(statement, row, value, LookUp()); }
+void ComputedRun::Rule(QString& statement, const ReadsetRow& row, const QString& value)
+{
+    if (exactStore && row.efname == QStringLiteral("store.name"))
+        Computed::AddCondition(statement, QStringLiteral("store.name=") + SqlQuote(value));
+    else
+        Computed::ApplyRule(statement, row, value, LookUp());
+}
 
 void ComputedRun::Compose(QString& statement, const QString& rname, const BoxRule& boxRule)
 {
@@ -119,7 +110,53 @@ const Wire::RowSet& ComputedRun::Fetch(ClientDataSet& ds, const QString& sql)
 
 void ComputedRun::Stage(const QString& table, const Computed::StagedTable& staged)
 {
-    StageLocalTable(LocalStageDb(), table, staged.Specs(), staged.Rows());
+    QSqlDatabase db = LocalStageDb();
+    CreateLocalTable(db, table, staged.Specs());
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.constData())) {
+        AppendLocalRows(db, table, int(staged.Names().size()), staged.Rows());
+        return;
+    }
+    // Tens of thousands of rows of some eighty figures: bound straight, not
+    // through a QVariant per value.
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    QStringList marks;
+    for (int i = 0; i < staged.Names().size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("insert into temp.%1 values (%2)").arg(SqlIdent(table), marks.join(QLatin1Char(','))).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    auto fail = [&] {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(st);
+        db.rollback();
+        throw LocalDbError(message);
+    };
+    db.transaction();
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        fail();
+    for (const QVariantList& row : staged.Rows()) {
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant& v = row[i];
+            int rc = SQLITE_OK;
+            if (v.isNull())
+                rc = sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::Double)
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            if (rc != SQLITE_OK)
+                fail();
+        }
+        if (sqlite3_step(st) != SQLITE_DONE)
+            fail();
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    db.commit();
 }
 
 void ComputedRun::ClearGrid()
@@ -129,9 +166,15 @@ void ComputedRun::ClearGrid()
     w.StringGrid1->GridModel()->EndReset();
 }
 
-void ComputedRun::Show(const QString& localSelect)
+void ComputedRun::Show(const QString& localSelect, const Computed::StagedTable* staged)
 {
-    const Wire::RowSet rows = LocalRows(localSelect);
+    Wire::RowSet rows = LocalRows(localSelect);
+    if (staged)
+        for (Wire::Column& c : rows.columns)
+            if (staged->Has(c.name))
+                c.type = staged->TypeOf(c.name) == Computed::StagedTable::Text  ? Wire::ColumnType::Text
+                    : staged->TypeOf(c.name) == Computed::StagedTable::Integer ? Wire::ColumnType::Integer
+                                                                               : Wire::ColumnType::Float;
     ClearGrid();
     w.FillRow = 1;
     w.FillResultRows(rows, QString());

@@ -36,8 +36,10 @@ public:
     // the window has none).
     StandardQuery::ControlValue Value(int ord) const;
     static void Write(const DefinitionRow& row, const QString& column, const QString& value);
-    // The condition rule with the three-part look-up on the server.
+    // The condition rule with the three-part look-up on the server; with
+    // exactStore a store.name row matches the whole name.
     void Rule(QString& statement, const ReadsetRow& row, const QString& value);
+    bool exactStore = false;
     Computed::LookUp LookUp();
 
     // A check box or radio button of the walk below; answers false to have
@@ -54,10 +56,12 @@ public:
 
     // Runs a select on the server through the data set and answers its rows.
     const Wire::RowSet& Fetch(ClientDataSet& ds, const QString& sql);
+    // Makes the staging table anew with the rows (throws LocalDbError).
     static void Stage(const QString& table, const Computed::StagedTable& staged);
     // Empties the grid below its header and fills it from the rows of the
-    // local select, from row 1.
-    void Show(const QString& localSelect);
+    // local select, from row 1. A column of the staged table keeps its
+    // staged type (a text column with no value is no figure).
+    void Show(const QString& localSelect, const Computed::StagedTable* staged = nullptr);
     void ClearGrid();
     // "正在查询……" with the step, painted now.
     void Progress(const QString& step);

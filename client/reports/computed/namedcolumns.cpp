@@ -4,6 +4,12 @@
 #include "reports/framework/Uquery.h"
 #include "shell/Udata.h"
 
+namespace {
+
+const int kNamedColumnWidth = 70;
+
+} // namespace
+
 void SyncNamedColumns(const NamedColumnRows& l, const QStringList& names)
 {
     const QString results = QStringLiteral("查询结果");
@@ -28,9 +34,11 @@ void SyncNamedColumns(const NamedColumnRows& l, const QStringList& names)
         }
         if (found)
             continue;
-        // A new row without ifr takes the table's default, which shows it.
-        const QString columns = l.markShown ? QStringLiteral("ord,rname,setname,efname,cfname,idstring,ifr") : QStringLiteral("ord,rname,setname,efname,cfname,idstring");
-        QVariantList values { ord++, l.layout, results, Computed::NamedColumn(name), name, name };
+        // A new row without ifr takes the table's default, which shows it,
+        // as wide as a figure column.
+        const QString columns = l.markShown ? QStringLiteral("ord,rname,setname,efname,cfname,idstring,width,ifr")
+                                            : QStringLiteral("ord,rname,setname,efname,cfname,idstring,width");
+        QVariantList values { ord++, l.layout, results, Computed::NamedColumn(name), name, name, kNamedColumnWidth };
         if (l.markShown)
             values << QStringLiteral("true");
         QStringList marks;

@@ -9,18 +9,18 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 // The types whose in and out parts follow the stores of the document.
 bool ByStore(const QString& djtype) { return djtype == S("同价调拨单") || djtype == S("变价调拨单") || djtype == S("拆装/生产单"); }
 
-void AddOut(const Movement& m, const QString& prefix, const Computed::StagedTable& t, QVariantList& row, Totals& totals)
+void AddOut(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals)
 {
-    t.Add(row, prefix + S("出库数量"), m.cknumber);
-    t.Add(row, prefix + S("出库金额"), m.ckmoney);
+    Computed::StagedTable::AddAt(row, c.Column(m.djtype, 2), m.cknumber);
+    Computed::StagedTable::AddAt(row, c.Column(m.djtype, 3), m.ckmoney);
     totals.outNumber += m.cknumber;
     totals.outMoney += m.ckmoney;
 }
 
-void AddIn(const Movement& m, const QString& prefix, const Computed::StagedTable& t, QVariantList& row, Totals& totals)
+void AddIn(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals)
 {
-    t.Add(row, prefix + S("入库数量"), m.rknumber);
-    t.Add(row, prefix + S("入库金额"), m.rkmoney);
+    Computed::StagedTable::AddAt(row, c.Column(m.djtype, 0), m.rknumber);
+    Computed::StagedTable::AddAt(row, c.Column(m.djtype, 1), m.rkmoney);
     totals.inNumber += m.rknumber;
     totals.inMoney += m.rkmoney;
 }
@@ -63,20 +63,32 @@ void Open(const Movement& m, double* number, double* money)
 
 QString ColumnPrefix(const QString& djtype) { return djtype == S("拆装/生产单") ? S("拆装单") : djtype; }
 
-void Period(const Movement& m, const Computed::StagedTable& t, QVariantList& row, Totals& totals)
+int TypeColumns::Column(const QString& djtype, int part)
 {
-    const QString prefix = ColumnPrefix(m.djtype);
+    auto it = m_found.find(djtype);
+    if (it == m_found.end())
+        it = m_found.insert(djtype, { -1, -1, -1, -1 });
+    int& column = (*it)[part];
+    if (column < 0) {
+        static const char* const parts[] = { "入库数量", "入库金额", "出库数量", "出库金额" };
+        column = m_table.Index(ColumnPrefix(djtype) + QString::fromUtf8(parts[part]));
+    }
+    return column;
+}
+
+void Period(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals)
+{
     if (ByStore(m.djtype)) {
         if (m.out)
-            AddOut(m, prefix, t, row, totals);
+            AddOut(m, c, row, totals);
         if (m.in)
-            AddIn(m, prefix, t, row, totals);
+            AddIn(m, c, row, totals);
         return;
     }
     if (m.inLines > 0)
-        AddIn(m, prefix, t, row, totals);
+        AddIn(m, c, row, totals);
     if (m.outLines > 0)
-        AddOut(m, prefix, t, row, totals);
+        AddOut(m, c, row, totals);
 }
 
 bool Close(const Computed::StagedTable& t, QVariantList& row, const Totals& totals, bool zeroSwitch, bool ownRow)

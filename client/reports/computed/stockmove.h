@@ -1,7 +1,9 @@
 #pragma once
 #include "reports/computed/computedengine.h"
 
+#include <QHash>
 #include <QString>
+#include <array>
 #include <QVariantList>
 
 // The rules of the stock movement tables (per goods item, per class, per
@@ -29,9 +31,22 @@ void Open(const Movement& m, double* number, double* money);
 struct Totals {
     double inNumber = 0, inMoney = 0, outNumber = 0, outMoney = 0;
 };
-// Period rule: adds into the type columns of row (throws FieldNotFound
-// when the table lacks one) and into the totals.
-void Period(const Movement& m, const Computed::StagedTable& table, QVariantList& row, Totals& totals);
+// The type columns of a table, found once per type and part; a part a
+// movement needs that the table lacks throws FieldNotFound.
+class TypeColumns {
+public:
+    explicit TypeColumns(const Computed::StagedTable& table) : m_table(table) { }
+    const Computed::StagedTable& Table() const { return m_table; }
+    // part: 0 入库数量, 1 入库金额, 2 出库数量, 3 出库金额
+    int Column(const QString& djtype, int part);
+
+private:
+    const Computed::StagedTable& m_table;
+    QHash<QString, std::array<int, 4>> m_found;
+};
+
+// Period rule: adds into the type columns of row and into the totals.
+void Period(const Movement& m, TypeColumns& columns, QVariantList& row, Totals& totals);
 
 // Writes the four period totals, bqnumber and bqmoney; answers whether the
 // zero-row switch keeps the row (ownRow: the row of a class's own goods,

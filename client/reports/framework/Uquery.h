@@ -167,6 +167,9 @@ public:
     void RunStandardQuery(const QString& mode);
     // BuildGridHeader over the current result rows; answers the select list.
     QString BuildGridHeader();
+    // The value of a condition row's control: the first control whose tag
+    // is ord (exists false when there is none).
+    StandardQuery::ControlValue ConditionValue(int ord) const;
     // Fills from ClientDataSet1's rows (or rows handed in) at FillRow.
     void FillResultGrid(const QString& className);
     // The same from rows handed in (a computed report's staged rows).

@@ -168,6 +168,25 @@ void TFquery::OpenInto(const QString& sql, ResultGrid::Filler& filler)
     });
 }
 
+StandardQuery::ControlValue TFquery::ConditionValue(int ord) const
+{
+    StandardQuery::ControlValue v;
+    QWidget* w = ControlByTag(ord);
+    if (!w)
+        return v;
+    v.exists = true;
+    if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) {
+        v.isCheck = true;
+        v.checked = box->isChecked();
+        v.text = box->text();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        v.text = edit->text();
+    } else {
+        v.text = w->property("text").toString();
+    }
+    return v;
+}
+
 void TFquery::RunStandardQuery(const QString& mode)
 {
     repaint();
@@ -190,23 +209,7 @@ void TFquery::RunStandardQuery(const QString& mode)
     const QList<DefinitionRow> conditions = ReadDefinition(ReportName, S("查询条件"), true, false, false);
     for (const DefinitionRow& d : conditions)
         in.conditions.append(d.row);
-    in.value = [this](int ord) {
-        StandardQuery::ControlValue v;
-        QWidget* w = ControlByTag(ord);
-        if (!w)
-            return v;
-        v.exists = true;
-        if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) {
-            v.isCheck = true;
-            v.checked = box->isChecked();
-            v.text = box->text();
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            v.text = edit->text();
-        } else {
-            v.text = w->property("text").toString();
-        }
-        return v;
-    };
+    in.value = [this](int ord) { return ConditionValue(ord); };
     in.lookUp = [this](const QString& table, const QString& a, const QString& value, const QString& c, bool* found) {
         ClientDataSet2.Open(QStringLiteral("select * from ") + table + QStringLiteral(" where ") + a + QLatin1Char('=') + SqlQuote(value));
         *found = !ClientDataSet2.IsEmpty();

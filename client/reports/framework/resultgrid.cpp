@@ -212,7 +212,9 @@ QString Filler::FieldText(const QVariantList& rec, int field) const
     const bool null = !v.isValid() || v.isNull();
     switch (type) {
     case Wire::ColumnType::Float:
-        if (null && m_ctx.report == S("资产负债表(平衡表)查询"))
+        // A store without sales (stock) of the row shows an empty cell in
+        // the distributions, unlike a 0 it has.
+        if (null && In(m_ctx.report, { "资产负债表(平衡表)查询", "商品销售分布查询", "品牌销售分布查询", "商品库存分布查询", "品牌库存分布查询" }))
             return QString();
         return Money(null ? 0 : v.toDouble());
     case Wire::ColumnType::Integer:
