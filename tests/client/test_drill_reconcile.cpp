@@ -96,7 +96,7 @@ TEST_F(Reconciliation, ClosingBalancesEqualThePartnersBalances)
             const int m = RowOf(w, S("批发甲"));
             EXPECT_DOUBLE_EQ(At(w, "上期应收余额", m).toDouble(), 50 + 300 - 100);
             EXPECT_EQ(At(w, "本期批发", m), QStringLiteral("120"));
-            EXPECT_EQ(w.ReconcileStart, QStringLiteral("2024-03-01"));
+            EXPECT_EQ(w.StatementFromDate, QStringLiteral("2024-03-01"));
             EXPECT_DOUBLE_EQ(At(w, closing, m).toDouble(), One(QStringLiteral("select ysmoney from customer where id=2")).toDouble());
         }
         w.close();

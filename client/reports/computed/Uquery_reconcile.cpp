@@ -17,8 +17,8 @@ void ReconcileReport(TFquery& w, const QString& mode)
     const bool receivable = w.ReportName == S("应收对帐");
     run.Header(w.ReportName);
     QString st = Reconcile::Head(receivable) + run.FromList(w.ReportName);
-    w.ReconcileStart.clear();
-    w.ReconcileEnd.clear();
+    w.StatementFromDate.clear();
+    w.StatementToDate.clear();
     Reconcile::Filters filters;
     for (const DefinitionRow& d : ComputedRun::Conditions(w.ReportName)) {
         const ReadsetRow& r = d.row;
@@ -35,10 +35,10 @@ void ReconcileReport(TFquery& w, const QString& mode)
         const QString joiner = st.contains(QStringLiteral("left outer")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
         if (r.cfname == S("起始日期")) {
             st += joiner + r.efname + QStringLiteral(">=") + SqlQuote(v.text);
-            w.ReconcileStart = v.text;
+            w.StatementFromDate = v.text;
         } else if (r.cfname == S("终止日期")) {
             st += joiner + r.efname + QStringLiteral("<=") + SqlQuote(v.text);
-            w.ReconcileEnd = v.text;
+            w.StatementToDate = v.text;
         } else if (r.efname == QStringLiteral("customer.number")) {
             filters.number = v.text;
         } else if (r.efname == QStringLiteral("customer.name")) {
@@ -59,7 +59,7 @@ void ReconcileReport(TFquery& w, const QString& mode)
     run.Progress(S("往来单据"));
     QHash<QString, double> brought;
     ClientDataSet& ds3 = w.ClientDataSet3;
-    run.Fetch(ds3, Reconcile::BroughtForward(receivable, w.ReconcileStart, filters));
+    run.Fetch(ds3, Reconcile::BroughtForward(receivable, w.StatementFromDate, filters));
     for (int r = 0; r < ds3.RecordCount(); ++r)
         brought.insert(ds3.Text(r, QStringLiteral("id")),
                        Reconcile::BroughtForwardOf(receivable, ds3.Value(r, QStringLiteral("opening")).toDouble(), ds3.Value(r, QStringLiteral("zj")).toDouble(),

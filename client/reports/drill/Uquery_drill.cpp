@@ -191,7 +191,7 @@ bool StageAccount(DrillState& d, const QString& customerName)
     QSqlDatabase db = LocalStageDb();
     CreateLocalTable(db, QStringLiteral("readtemp"), Ledger::AccountColumns());
     const bool reconcile = d.report == S("应收对帐") || d.report == S("应付对帐");
-    if (!AskPeriod(d.w, reconcile ? QStringList { d.w.ReconcileStart, d.w.ReconcileEnd } : QStringList(), &d.start, &d.end))
+    if (!AskPeriod(d.w, reconcile ? QStringList { d.w.StatementFromDate, d.w.StatementToDate } : QStringList(), &d.start, &d.end))
         return false;
     const bool receivable = d.detail == S("应收明细查询");
     const Ledger::AccountKey key { d.key, receivable, d.start, d.end };

@@ -69,7 +69,7 @@ public:
     int FillRow = 1;
     QString StocktakeStore;
     QString OperatingStore;
-    QString ReconcileStart, ReconcileEnd;
+    QString StatementFromDate, StatementToDate;
     QString EnvelopeContinuous;
     int GridWidthSum = 0;
     // 迟到早退查询: caption of the count -> (employee id -> count).
