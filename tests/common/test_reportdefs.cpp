@@ -530,6 +530,55 @@ TEST(ReportDefinitionList, EveryReportShipsItsRowsOnce)
     SetDataDir(QString());
 }
 
+// The order parts the sort dialogs write name fields of the sorted result or
+// columns of its tables; each runs after the report's own statement.
+TEST(ReportDefinitionSorts, DialogKeysRunOnTheResult)
+{
+    struct Sort {
+        const char* report;
+        const char* order;
+    };
+    static const Sort sorts[] = {
+        { "事务查询", "order by rq" }, { "事务查询", "order by jsr desc" }, { "事务查询", "order by ifwc,rq" },
+        { "客户备注记录查询", "order by rq" }, { "客户备注记录查询", "order by zt" }, { "客户备注记录查询", "order by class desc" },
+        { "客户备注记录查询", "order by jsr" },
+        { "应收应付查询", "order by ysmoney desc" }, { "应收应付查询", "order by yfmoney" },
+        { "进货订单统计", "order by customer.name" }, { "进货订单统计", "order by goods.name" },
+        { "销售订单统计", "order by customer.name" }, { "销售订单统计", "order by goods.name" },
+        { "借进商品查询", "order by customer.name,goods.name" }, { "借出商品查询", "order by goods.name,customer.name" },
+        { "往来客商查询", "order by customer.birthday" }, { "往来客商查询", "order by customer.jf desc" },
+        { "消费群查询", "order by customer.pjrq" }, { "消费群查询", "order by customer.xfmoney desc" },
+        { "职员回款统计", "order by sfmoney desc" }, { "客户回款统计", "order by sfmoney" }, { "供货商收款统计", "order by sfmoney" },
+    };
+    QTemporaryDir dir;
+    SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+    SetDataDir(dir.path());
+    QString error;
+    ASSERT_TRUE(BuildDatabaseFile(QStringLiteral("local"), dir.filePath(QStringLiteral("local.db")), &error)) << error.toStdString();
+    ASSERT_TRUE(EnsureTemplate(&error)) << error.toStdString();
+    {
+        QSqlDatabase local = OpenDatabaseFile(dir.filePath(QStringLiteral("local.db")), QStringLiteral("defs-sorts"), &error);
+        QSqlDatabase business = OpenDatabaseFile(TemplatePath(), QStringLiteral("defs-sorts-template"), &error);
+        for (const Sort& sort : sorts) {
+            QSqlQuery set(local);
+            set.prepare(QStringLiteral("update readset set qstring=? where rname=? and setname='排序'"));
+            set.addBindValue(QString::fromUtf8(sort.order));
+            set.addBindValue(QString::fromUtf8(sort.report));
+            ASSERT_TRUE(set.exec());
+            ReportCompose::Input in;
+            in.business = business;
+            const QString st = ReportCompose::Composer(local, QString::fromUtf8(sort.report)).Compose(in).statement;
+            EXPECT_TRUE(st.endsWith(QString::fromUtf8(sort.order))) << st;
+            QSqlQuery q(business);
+            EXPECT_TRUE(q.prepare(st)) << q.lastError().text() << "\n" << st;
+        }
+    }
+    for (const char* name : { "defs-sorts", "defs-sorts-template" })
+        QSqlDatabase::removeDatabase(QLatin1String(name));
+    SetScriptDir(QString());
+    SetDataDir(QString());
+}
+
 // The custom definitions: the custom tab selects their columns from their
 // tables through their fixed pieces, with its group and order parts.
 class CustomDefinitions : public ReportDefinitions { };
