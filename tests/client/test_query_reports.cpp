@@ -48,10 +48,10 @@ protected:
         // Sales, a purchase, a receipt and an expense, audited by the server.
         m_retail = Post(S("零售单"), { { "customerid", 1 }, { "agentid", 1 }, { "ygsid", 1 }, { "cjmoney", 300 }, { "sfmoney", 200 },
                                        { "ysrq", S("2024-02-20") }, { "yjstate", S("等待加工") }, { "abc75", S("-1.00") } },
-                        { { { "goodsid", 1 }, { "number", 2 }, { "price", 150 }, { "je", 300 } } });
+                        { { { "goodsid", 1 }, { "number", 2 }, { "price", 150 }, { "je", 300 }, { "jf", 30 } } });
         m_wholesale = Post(S("批发单"), { { "customerid", 2 }, { "agentid", 2 }, { "jsrid", 1 }, { "cjmoney", 181.5 }, { "sfmoney", 0 },
                                           { "ysrq", S("2024-03-20") } },
-                           { { { "goodsid", 2 }, { "number", 3 }, { "price", 60.5 }, { "je", 181.5 } } });
+                           { { { "goodsid", 2 }, { "number", 3 }, { "price", 60.5 }, { "je", 181.5 }, { "jf", 20 } } });
         Post(S("零售单"), { { "customerid", 1 }, { "agentid", 1 }, { "cjmoney", 80 }, { "sfmoney", 80 }, { "yjstate", S("等待配送") } },
              { { { "goodsid", 2 }, { "number", 1 }, { "price", 80 }, { "je", 80 } } });
         Post(S("零售单"), { { "customerid", 1 }, { "agentid", 1 }, { "cjmoney", 80 }, { "sfmoney", 80 }, { "yjstate", S("等待取镜") } },
@@ -176,6 +176,12 @@ TEST_F(QueryReports, EveryReportEntryOpensAndRuns)
         }
         if (withRows.contains(report))
             EXPECT_GT(DataRows(w), 0) << report.toStdString();
+        // the presets of the custom tab: the balances of 应收应付 and the
+        // affairs due, once the custom definitions are shipped
+        const QString custom = ReportNames::CustomReportName(report);
+        if (f.contains(QStringLiteral("Memo1"))
+            && !LocalOne(S("select rname from readset where rname='%1' and setname='查询结果'").arg(custom)).isEmpty())
+            EXPECT_GT(DataRows(w), 0) << report.toStdString();
         w.close();
     }
     EXPECT_TRUE(names.contains(S("事务查询")));
@@ -209,6 +215,10 @@ const Figure kFigures[] = {
     { "客户介绍人数查询", "介绍人姓名", "零售客户", "介绍人数合计", "1" },
     { "客户介绍人数查询", "介绍人姓名", "零售客户", "成交金额合计", "181.5" },
     { "客户职业统计", "客户职业", "教师", "人数", "1" },
+    { "积分变化查询", "单据编号", "D1", "积分变化", "30" },
+    { "积分变化查询", "客户全名", "批发甲", "积分变化", "20" },
+    { "消费群查询", "全名", "零售客户", "消费金额", "360" },
+    { "消费群查询", "全名", "零售客户", "积分", "30" },
     { "职员回款统计", "职员名称", "张三", "回款总数", "360" },
     { "职员回款统计", "职员名称", "李四", "回款总数", "50" },
     { "职员提成查询", "职员名称", "张三", "销售金额", "460" },
@@ -320,6 +330,51 @@ TEST_F(QueryReports, ReceivablesShot)
     EXPECT_TRUE(Drawn(image));
     SaveShot(image, QStringLiteral("query-receivables.png"));
     w.close();
+}
+
+} // namespace
+
+namespace {
+
+// The goods conditions of 消费群查询 go into the bracket its definition opens
+// and the window closes; the user's store scope after it applies to the
+// documents' store.
+TEST_F(QueryReports, ConsumersOfTheGoodsInTheUsersStores)
+{
+    struct Case {
+        const char* goods;
+        const char* stores; // the user's scope; nullptr = the super user
+        QStringList customers;
+    };
+    const Case cases[] = {
+        { "", nullptr, { S("零售客户"), S("批发甲") } },
+        { "镜架A", nullptr, { S("零售客户") } },
+        { "镜片B", "总店|分店", { S("零售客户"), S("批发甲") } },
+        { "镜片B", "分店", {} },
+    };
+    int user = 0;
+    for (const Case& c : cases) {
+        if (c.stores)
+            UseUser(S("店员%1").arg(++user), {}, S(c.stores));
+        else
+            m_main->OperatorName = S("超级用户");
+        Captured boxes;
+        TFquery w;
+        w.ReportName = S("消费群查询");
+        w.show();
+        w.EditAfterLabel(S("商品全名"))->setText(S(c.goods));
+        w.SpeedButton1Click();
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+        QStringList found;
+        for (int r = 1; r < w.Grid().RowCount(); ++r)
+            if (!At(w, "全名", r).isEmpty())
+                found << At(w, "全名", r);
+        found.sort();
+        QStringList wanted = c.customers;
+        wanted.sort();
+        EXPECT_EQ(found, wanted) << c.goods << " " << (c.stores ? c.stores : "");
+        w.close();
+    }
 }
 
 } // namespace
