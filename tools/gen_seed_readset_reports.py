@@ -773,7 +773,7 @@ report("短信收发记录查询", ["noteinout"],
         cond("起始日期", "noteinout.rq", "日期选择", 80, default="上一次的值"),
         cond("终止日期", "noteinout.rq", "日期选择", 80, default="当前日期")]
        + [box(w, "noteinout.way", w, width=80) for w in SMS_WAYS],
-       [key("noteinout.id"), key("noteinout.customerid"), col("日期", "noteinout.rq", 80), col("时间", "noteinout.sj", 60),
+       [key("noteinout.id"), key("noteinout.customerid"), col("日期", "noteinout.rq", 80), col("时间", "noteinout.sj", 70),
         col("收发方式", "noteinout.way", 70), col("手机号码", "noteinout.sjnumber", 100),
         col("客户姓名", "customer.name", 90), col("内容", "noteinout.content", 260), col("操作员", "noteinout.runner", 60)],
        "", "order by noteinout.rq,noteinout.sj,noteinout.id")
@@ -781,7 +781,7 @@ report("消息记录查询", ["news"],
        [cond("起始日期", "news.rq", "日期选择", 80, default="上一次的值"),
         cond("终止日期", "news.rq", "日期选择", 80, default="当前日期"),
         cond("发送人", "news.fsr", "操作员选择", 80), cond("主题", "news.zt", "", 120)],
-       [key("news.id"), col("日期", "news.rq", 80), col("时间", "news.sj", 60), col("发送人", "news.fsr", 70),
+       [key("news.id"), col("日期", "news.rq", 80), col("时间", "news.sj", 70), col("发送人", "news.fsr", 70),
         col("接收人", "news.jsr", 120), col("主题", "news.zt", 120), col("内容", "news.content", 260)],
        "", "order by news.rq desc,news.sj desc")
 report("储值卡充值消费记录查询", ["cardinout", "card"],
@@ -794,11 +794,12 @@ report("储值卡充值消费记录查询", ["cardinout", "card"],
         col("说明", "cardinout.description", 150), col("操作员", "cardinout.runner", 60)],
        "", "order by cardinout.rq,cardinout.id")
 # Column 1 holds the affair's customer (none for an affair of nobody); the
-# sort keys rq, jsr and ifwc are names of the result.
+# sort keys rq, jsr and ifwc are names of the result. Affairs are due ahead:
+# both dates keep the last value, so the list shows the days to come.
 report("事务查询", ["customersw"],
        [sql(" left join customer on customer.id=customersw.customerid"),
         cond("起始日期", "customersw.rq", "日期选择", 80, default="上一次的值"),
-        cond("终止日期", "customersw.rq", "日期选择", 80, default="当前日期"),
+        cond("终止日期", "customersw.rq", "日期选择", 80, default="上一次的值"),
         cond("客户姓名", "customer.name", "零售客户选择", 100), cond("是否已处理", "customersw.ifwc", "", 40),
         cond("经手人", "customersw.jsr", "员工选择", 70)],
        [key("customersw.id"), key("customersw.customerid"), col("日期", "customersw.rq", 80),

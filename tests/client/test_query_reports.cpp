@@ -139,12 +139,13 @@ TEST_F(QueryReports, EveryReportEntryOpensAndRuns)
     for (const NavEntry& e : NavigationTable())
         if (e.target == QStringLiteral("TFquery"))
             entries << e.fields;
-    entries << AffairsReminder(S("2024-03-01"), 30).Fields();
+    // 事务查询 from its menu command (the affairs due) and as a plain report
+    entries << AffairsReminder(S("2024-03-01"), 30).Fields() << WindowFields { { QStringLiteral("ReportName"), S("事务查询") } };
     static const QStringList withRows = {
         "应收单据查询", "应付单据查询", "配镜记录查询", "客户备注记录查询", "往来客商查询", "消费群查询", "客户职业统计", "客户来店原因统计",
         "供货商收款统计", "客户回款统计", "客户介绍人数查询", "职员回款统计", "职员提成查询", "职员验光次数查询", "职员制镜数量查询",
         "现金银行查询", "费用支出查询", "固定资产查询", "现金银行回款统计", "职员工资查询", "部门工资查询", "加工查询", "配送查询",
-        "取镜查询", "短信收发记录查询", "消息记录查询", "储值卡充值消费记录查询",
+        "取镜查询", "短信收发记录查询", "消息记录查询", "储值卡充值消费记录查询", "积分变化查询", "事务查询",
     };
     QSet<QString> names; // the standard ones
     for (const WindowFields& f : entries) {
@@ -170,18 +171,21 @@ TEST_F(QueryReports, EveryReportEntryOpensAndRuns)
         if (standard && report != S("应收应付查询") && !f.contains(QStringLiteral("Memo1"))) {
             // the header: the row number (the matrices have their headings
             // instead) and the definition's last caption
-            if (!ReportNames::IsMatrix(report))
+            if (!ReportNames::IsMatrix(report)) {
                 EXPECT_GE(ColumnOf(w, S("行号")), 0) << report.toStdString();
+            }
             EXPECT_FALSE(w.Grid().Cell(w.Grid().ColCount() - 1, 0).isEmpty()) << report.toStdString();
+            if (withRows.contains(report)) {
+                EXPECT_GT(DataRows(w), 0) << report.toStdString();
+            }
         }
-        if (withRows.contains(report))
-            EXPECT_GT(DataRows(w), 0) << report.toStdString();
         // the presets of the custom tab: the balances of 应收应付 and the
         // affairs due, once the custom definitions are shipped
         const QString custom = ReportNames::CustomReportName(report);
         if (f.contains(QStringLiteral("Memo1"))
-            && !LocalOne(S("select rname from readset where rname='%1' and setname='查询结果'").arg(custom)).isEmpty())
+            && !LocalOne(S("select rname from readset where rname='%1' and setname='查询结果'").arg(custom)).isEmpty()) {
             EXPECT_GT(DataRows(w), 0) << report.toStdString();
+        }
         w.close();
     }
     EXPECT_TRUE(names.contains(S("事务查询")));
@@ -314,22 +318,30 @@ TEST_F(QueryReports, OverdueReceivablesOnly)
 
 namespace {
 
-// 应收应付查询 with the shop's balances, as a clerk sees it at 1024x768.
-TEST_F(QueryReports, ReceivablesShot)
+// 应收应付查询 with the shop's balances, and a few panels of the other
+// areas with their rows, as a clerk sees them at 1024x768.
+TEST_F(QueryReports, Shots)
 {
     Exec(S("update customer set ysuplimit=500, ystime='2024-03-31' where id=2"));
     Exec(S("update customer set yfuplimit=1000, yftime='2024-04-15', lxphone='021-2' where id=3"));
-    TFquery w;
-    w.ReportName = S("应收应付查询");
-    w.show();
-    w.resize(1000, 700);
-    w.RunStandardQuery(S("一般查询"));
-    w.ShowReportTotals();
-    QCoreApplication::processEvents();
-    const QImage image = w.grab().toImage();
-    EXPECT_TRUE(Drawn(image));
-    SaveShot(image, QStringLiteral("query-receivables.png"));
-    w.close();
+    const std::pair<const char*, const char*> shots[] = {
+        { "应收应付查询", "query-receivables.png" }, { "应收单据查询", "query-receivable-documents.png" },
+        { "职员提成查询", "query-commission.png" }, { "短信收发记录查询", "query-sms-log.png" },
+        { "事务查询", "query-affairs.png" },
+    };
+    for (const auto& [report, file] : shots) {
+        TFquery w;
+        w.ReportName = S(report);
+        w.show();
+        w.resize(1000, 700);
+        w.RunStandardQuery(S("一般查询"));
+        w.ShowReportTotals();
+        QCoreApplication::processEvents();
+        const QImage image = w.grab().toImage();
+        EXPECT_TRUE(Drawn(image));
+        SaveShot(image, QString::fromUtf8(file));
+        w.close();
+    }
 }
 
 } // namespace
