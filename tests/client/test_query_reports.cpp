@@ -390,3 +390,41 @@ TEST_F(QueryReports, ConsumersOfTheGoodsInTheUsersStores)
 }
 
 } // namespace
+
+namespace {
+
+// The openers' pre-fills land in the shipped conditions and the query runs
+// on them: the rows of that customer, employee or introducer only.
+TEST_F(QueryReports, PresetsOfTheRecordEditorsRunOnTheShippedConditions)
+{
+    struct Case {
+        const char* report;
+        const char* param;
+        const char* caption; // a column every row shows the same in
+        const char* value;
+        int rows;
+    };
+    const Case cases[] = {
+        { "配镜记录查询", "C001|^|零售客户|^|", "客户全名", "零售客户", 3 },
+        { "积分变化查询", "W001|^|批发甲|^|", "积分变化", "20", 1 },
+        { "短信收发记录查询", "|^||^|13900000001", "收发方式", "手动发送", 1 },
+        { "客户介绍人数查询", "C001:零售客户", "介绍人数合计", "1", 1 },
+        { "职员提成查询", "李四:2024-03-01:2024-03-31", "销售金额", "181.5", 1 },
+        { "职员验光次数查询", "张三:2024-03-01:2024-03-31", "验光次数", "1", 1 },
+        { "职员制镜数量查询", "李四:2024-03-01:2024-03-31", "制镜数量", "", 0 },
+    };
+    for (const Case& c : cases) {
+        Captured boxes;
+        TFquery w;
+        w.ReportName = S(c.report);
+        w.ReportParam = S(c.param);
+        w.show();
+        EXPECT_TRUE(boxes.shown.isEmpty()) << c.report << ": " << boxes.shown.value(0).text.toStdString();
+        EXPECT_EQ(DataRows(w), c.rows) << c.report;
+        for (int r = 1; r <= DataRows(w); ++r)
+            EXPECT_EQ(At(w, c.caption, r), S(c.value)) << c.report << " row " << r;
+        w.close();
+    }
+}
+
+} // namespace
