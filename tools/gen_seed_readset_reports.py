@@ -95,9 +95,13 @@ def sql(text):
     return dict(qstring=text)
 
 
-FROM_DATE = cond("起始日期", "maincheck.rq", "日期选择", 80, default="上一次的值")
-TO_DATE = cond("终止日期", "maincheck.rq", "日期选择", 80, default="当前日期")
-DATES = [FROM_DATE, TO_DATE]
+def dates_of(column, last="当前日期"):
+    """The period of a report: from the last value given, to the business date."""
+    return [cond("起始日期", column, "日期选择", 80, default="上一次的值"),
+            cond("终止日期", column, "日期选择", 80, default=last)]
+
+
+DATES = dates_of("maincheck.rq")
 GOODS_NO = cond("商品编号", "goods.number", "商品选择")
 GOODS_NAME = cond("商品全名", "goods.name", "商品选择", 130)
 BRAND = cond("品名", "goods.pm", "品名选择")
@@ -596,8 +600,7 @@ report("积分变化查询", ["maincheck", "customer"],
 # note's, under its own name, though the customer has one too.
 report("客户备注记录查询", ["customerbz"],
        [sql(" left join customer on customer.id=customerbz.customerid"),
-        cond("起始日期", "customerbz.rq", "日期选择", 80, default="上一次的值"),
-        cond("终止日期", "customerbz.rq", "日期选择", 80, default="当前日期"),
+        *dates_of("customerbz.rq"),
         cond("客户全名", "customer.name", "零售客户选择", 120), cond("主题", "customerbz.zt", "", 100),
         cond("类别", "customerbz.class", "", 90), cond("经手人", "customerbz.jsr", "员工选择", 70)],
        [key("customerbz.id"), col("日期", "customerbz.rq", 80), col("客户编号", "customer.number", 90),
@@ -641,8 +644,7 @@ def customer_count(name, column):
     value = "ifnull(nullif(customer." + column + ",''),'未填写')"
     report(name, ["customer"],
            [sql(" where customer.class like '/零售客户%'"), PARTNER_CLASS, cond("会员级别", "customer.hyjb", "", 70),
-            cond("起始日期", "customer.pjrq", "日期选择", 80, default="上一次的值"),
-            cond("终止日期", "customer.pjrq", "日期选择", 80, default="当前日期")],
+            *dates_of("customer.pjrq")],
            [key(value + " as k" + column), col("客户" + ("职业" if column == "business" else "来店原因"),
                                                value + " as " + column, 150),
             col("人数", "count(customer.id) as number", 60)],
@@ -770,24 +772,21 @@ report("短信收发记录查询", ["noteinout"],
        [sql(" left join customer on customer.id=noteinout.customerid"),
         cond("客户编号", "customer.number", "零售客户选择"), cond("客户全名", "customer.name", "零售客户选择", 120),
         cond("手机号码", "noteinout.sjnumber", "", 100),
-        cond("起始日期", "noteinout.rq", "日期选择", 80, default="上一次的值"),
-        cond("终止日期", "noteinout.rq", "日期选择", 80, default="当前日期")]
+        *dates_of("noteinout.rq")]
        + [box(w, "noteinout.way", w, width=80) for w in SMS_WAYS],
        [key("noteinout.id"), key("noteinout.customerid"), col("日期", "noteinout.rq", 80), col("时间", "noteinout.sj", 70),
         col("收发方式", "noteinout.way", 70), col("手机号码", "noteinout.sjnumber", 100),
         col("客户姓名", "customer.name", 90), col("内容", "noteinout.content", 260), col("操作员", "noteinout.runner", 60)],
        "", "order by noteinout.rq,noteinout.sj,noteinout.id")
 report("消息记录查询", ["news"],
-       [cond("起始日期", "news.rq", "日期选择", 80, default="上一次的值"),
-        cond("终止日期", "news.rq", "日期选择", 80, default="当前日期"),
+       [*dates_of("news.rq"),
         cond("发送人", "news.fsr", "操作员选择", 80), cond("主题", "news.zt", "", 120)],
        [key("news.id"), col("日期", "news.rq", 80), col("时间", "news.sj", 70), col("发送人", "news.fsr", 70),
         col("接收人", "news.jsr", 120), col("主题", "news.zt", 120), col("内容", "news.content", 260)],
        "", "order by news.rq desc,news.sj desc")
 report("储值卡充值消费记录查询", ["cardinout", "card"],
        [sql(" where card.id=cardinout.cardid"),
-        cond("起始日期", "cardinout.rq", "日期选择", 80, default="上一次的值"),
-        cond("终止日期", "cardinout.rq", "日期选择", 80, default="当前日期"),
+        *dates_of("cardinout.rq"),
         cond("卡号", "card.number", "", 100), cond("持卡人", "card.name", "", 90)],
        [key("cardinout.id"), col("日期", "cardinout.rq", 80), col("卡号", "card.number", 100),
         col("持卡人", "card.name", 90), col("充值金额", "cardinout.zjmoney", 80), col("消费金额", "cardinout.jsmoney", 80),
@@ -798,8 +797,7 @@ report("储值卡充值消费记录查询", ["cardinout", "card"],
 # both dates keep the last value, so the list shows the days to come.
 report("事务查询", ["customersw"],
        [sql(" left join customer on customer.id=customersw.customerid"),
-        cond("起始日期", "customersw.rq", "日期选择", 80, default="上一次的值"),
-        cond("终止日期", "customersw.rq", "日期选择", 80, default="上一次的值"),
+        *dates_of("customersw.rq", "上一次的值"),
         cond("客户姓名", "customer.name", "零售客户选择", 100), cond("是否已处理", "customersw.ifwc", "", 40),
         cond("经手人", "customersw.jsr", "员工选择", 70)],
        [key("customersw.id"), key("customersw.customerid"), col("日期", "customersw.rq", 80),
