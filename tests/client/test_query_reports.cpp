@@ -6,6 +6,7 @@
 #include "reportfixture.h"
 
 #include "reports/framework/reportnames.h"
+#include "shell/conditions.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
 #include "shell/reminders.h"
@@ -425,6 +426,35 @@ TEST_F(QueryReports, PresetsOfTheRecordEditorsRunOnTheShippedConditions)
             EXPECT_EQ(At(w, c.caption, r), S(c.value)) << c.report << " row " << r;
         w.close();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The preset of the 应收应付 entry and the reminders' conditions read
+// against the custom definitions of their reports, once those are shipped.
+TEST_F(QueryReports, PresetAndRemindersTranslateAgainstTheCustomDefinitions)
+{
+    const QString day = S("2024-03-01");
+    QList<ReminderReport> memos = { OverdueReminder(day), OverLimitReminder(), BirthdayReminder(day, 3, S("一级会员")),
+                                    AffairsReminder(day, 7), ReexaminationReminder(day), WholesaleCustomersReminder(day),
+                                    SuppliersReminder(day) };
+    for (const NavEntry& e : NavigationTable())
+        if (e.fields.contains(QStringLiteral("Memo1")))
+            memos.append({ e.fields.value(QStringLiteral("ReportName")), {}, e.fields.value(QStringLiteral("Memo1")) });
+    int read = 0;
+    for (const ReminderReport& m : memos) {
+        const QString custom = ReportNames::CustomReportName(m.reportName);
+        if (LocalOne(S("select rname from readset where rname='%1' and setname='查询条件'").arg(custom)).isEmpty())
+            continue;
+        QString where, having;
+        EXPECT_TRUE(TranslateCondition(m.memo, where, custom, having, m_module->Dbsetdata)) << m.memo.toStdString();
+        EXPECT_FALSE(where.isEmpty() && having.isEmpty()) << m.memo.toStdString();
+        ++read;
+    }
+    if (read == 0)
+        GTEST_SKIP() << "no custom definition shipped";
 }
 
 } // namespace
