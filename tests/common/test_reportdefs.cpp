@@ -481,7 +481,7 @@ TEST_P(ReportDefinitions, KeyColumnsWhereTheActionsReadThem)
         { "事务查询", { "id", "customerid" } },
     };
     if (!keys.contains(GetParam()))
-        GTEST_SKIP();
+        return; // no action reads its keys by place
     ReportCompose::Input in;
     in.business = s_chain;
     const ReportCompose::Result c = ReportCompose::Composer(s_local, GetParam()).Compose(in);
