@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the definitions of the goods and document reports of the report
-window into data/seed/local/78-readset-reports.tsv: for each report its tables
+"""Writes the definitions of the standard reports of the report window (goods
+and documents, receivables and customers, staff, finance, salaries,
+spectacles, messages, cards and affairs) into
+data/seed/local/78-readset-reports.tsv: for each report its tables
 ("查询表名"), its conditions ("查询条件"), its columns ("查询结果") and its
 group and order parts ("分组", "排序").
 
@@ -93,9 +95,13 @@ def sql(text):
     return dict(qstring=text)
 
 
-FROM_DATE = cond("起始日期", "maincheck.rq", "日期选择", 80, default="上一次的值")
-TO_DATE = cond("终止日期", "maincheck.rq", "日期选择", 80, default="当前日期")
-DATES = [FROM_DATE, TO_DATE]
+def dates_of(column, last="当前日期"):
+    """The period of a report: from the last value given, to the business date."""
+    return [cond("起始日期", column, "日期选择", 80, default="上一次的值"),
+            cond("终止日期", column, "日期选择", 80, default=last)]
+
+
+DATES = dates_of("maincheck.rq")
 GOODS_NO = cond("商品编号", "goods.number", "商品选择")
 GOODS_NAME = cond("商品全名", "goods.name", "商品选择", 130)
 BRAND = cond("品名", "goods.pm", "品名选择")
@@ -514,6 +520,292 @@ report("商品价格查询", ["goods"], GOODS_CONDS,
        + [col(level + "级会员折扣", "goods.lszk%d" % n, 80) for n, level in enumerate("一二三四五六七", start=1)],
        "", "order by goods.number")
 
+# ---- receivables and customers
+
+PARTNER_NO = cond("客商编号", "customer.number", "往来客商选择")
+PARTNER_NAME = cond("客商全名", "customer.name", "往来客商选择", 130)
+PARTNER_CLASS = cond("客商类别", "customer.class", "客商类别", 120)
+CUSTOMER_KEYS = [cond("客户编号", "customer.number", "零售客户选择"), cond("客户全名", "customer.name", "零售客户选择", 120),
+                 cond("手机号码", "customer.bp", "", 100)]
+DOC_COLS = [col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
+            col("单据名称", "maincheck.djtype", 70)]
+# Header amounts of a sales return are stored positive: sums over documents
+# turn them round.
+RETURN_TYPES = "('销售退货单','进货退货单')"
+
+
+def signed(column):
+    return "(case when maincheck.djtype in " + RETURN_TYPES + " then -" + column + " else " + column + " end)"
+
+
+def quoted_list(types):
+    return "(" + ",".join("'" + t + "'" for t in types) + ")"
+
+
+report("应收应付查询", ["customer"], [PARTNER_NO, PARTNER_NAME, PARTNER_CLASS],
+       [key("customer.id"), col("客商编号", "customer.number", 90), col("客商全名", "customer.name", 150),
+        col("客商类别", "customer.class", 110), col("应收款", "customer.ysmoney", 80), col("应付款", "customer.yfmoney", 80),
+        col("应收上限", "customer.ysuplimit", 70), col("应付上限", "customer.yfuplimit", 70),
+        col("应收期限", "customer.ystime", 80), col("应付期限", "customer.yftime", 80), col("电话", "customer.lxphone", 100)],
+       "", "order by customer.number")
+
+RECEIVABLE_TYPES = ["零售单", "批发单", "借转销售单"]
+PAYABLE_TYPES = ["进货单", "借进转进货单"]
+
+
+def open_documents(name, types, side, settled, due):
+    # One row per audited document not yet settled; the mark actions read the
+    # document id from the last hidden column, the due-date actions from the first.
+    report(name, ["maincheck", "customer"],
+           [sql(" where customer.id=maincheck.customerid and " + AUDITED + " and maincheck.djtype in "
+                + quoted_list(types) + " and maincheck.skje<maincheck.cjmoney")]
+           + DATES + [cond("单据编号", "maincheck.number", "", 100), PARTNER_NO, PARTNER_NAME,
+                      box("只显示超期" + side + "单据", "maincheck.ysrq", "", ticked=False, width=150)],
+           [key("maincheck.id"), key("maincheck.id as djid")] + DOC_COLS
+           + [col("客商编号", "customer.number", 90), col("客商全名", "customer.name", 140),
+              col("成交金额", "maincheck.cjmoney", 80), col(settled, "maincheck.skje", 80),
+              col(side + "金额", "(maincheck.cjmoney-maincheck.skje) as " + ("ysje" if side == "应收" else "yfje"), 80),
+              col(due, "maincheck.ysrq", 80), computed("超期天数", "cqts"), col("联系电话", "customer.lxphone", 100)],
+           "", "order by maincheck.ysrq,maincheck.rq,maincheck.id")
+
+
+open_documents("应收单据查询", RECEIVABLE_TYPES, "应收", "收款金额", "应收期限")
+open_documents("应付单据查询", PAYABLE_TYPES, "应付", "付款金额", "应付期限")
+
+# The prescription the retail window saves with the sale.
+PRESCRIPTION = [col("球镜(右)", "maincheck.abc75", 55), col("柱镜(右)", "maincheck.abc77", 55),
+                col("轴向(右)", "maincheck.abc79", 55), col("球镜(左)", "maincheck.abc74", 55),
+                col("柱镜(左)", "maincheck.abc76", 55), col("轴向(左)", "maincheck.abc78", 55),
+                col("下加光", "maincheck.radd", 55), col("瞳距", "maincheck.ztj", 50),
+                col("配镜度数(右)", "maincheck.rpjgd", 80), col("配镜度数(左)", "maincheck.lpjgd", 80)]
+CUSTOMER_COLS = [col("客户编号", "customer.number", 90), col("客户全名", "customer.name", 100),
+                 col("手机号码", "customer.bp", 100)]
+
+# The record editor fills the first three conditions by caption.
+report("配镜记录查询", ["maincheck", "customer"],
+       [sql(" where customer.id=maincheck.customerid and " + AUDITED)] + CUSTOMER_KEYS + DATES
+       + type_boxes("零售单", "销售退货单"),
+       [key("maincheck.id"), key("maincheck.djtype"), key("maincheck.sfmoney")] + DOC_COLS[:2] + CUSTOMER_COLS
+       + PRESCRIPTION + [col("收付金额", "maincheck.sfmoney", 80)],
+       "", "order by maincheck.rq,maincheck.id")
+# A row per document and customer: the buyer with his points, the introducer
+# with the points he was given.
+report("积分变化查询", ["maincheck", "customer"],
+       [sql(" where (customer.id=maincheck.customerid or customer.id=maincheck.jsrid) and " + AUDITED
+            + " and (maincheck.jfchange<>0 or maincheck.jsrjfchange<>0)")] + CUSTOMER_KEYS + DATES,
+       [key("maincheck.id"), key("customer.id as khid"), key("maincheck.customerid"), key("maincheck.jsrjfchange")]
+       + DOC_COLS + CUSTOMER_COLS + [col("积分变化", "maincheck.jfchange", 70)],
+       "", "order by maincheck.rq,maincheck.id")
+# The sort keys rq, zt, class and jsr are names of the result; class is the
+# note's, under its own name, though the customer has one too.
+report("客户备注记录查询", ["customerbz"],
+       [sql(" left join customer on customer.id=customerbz.customerid"),
+        *dates_of("customerbz.rq"),
+        cond("客户全名", "customer.name", "零售客户选择", 120), cond("主题", "customerbz.zt", "", 100),
+        cond("类别", "customerbz.class", "", 90), cond("经手人", "customerbz.jsr", "员工选择", 70)],
+       [key("customerbz.id"), col("日期", "customerbz.rq", 80), col("客户编号", "customer.number", 90),
+        col("客户全名", "customer.name", 100), col("主题", "customerbz.zt", 120),
+        col("类别", "customerbz.class as class", 90), col("内容", "customerbz.content", 200),
+        col("经手人", "customerbz.jsr", 60), col("录入人", "customerbz.runner", 60)],
+       "", "order by rq desc")
+
+CUSTOMER_LIST = [col("编号", "customer.number", 80), col("全名", "customer.name", 100),
+                 col("类别", "customer.class", 100), col("手机", "customer.bp", 100), col("电话", "customer.lxphone", 90)]
+report("往来客商查询", ["customer"],
+       [cond("编号", "customer.number", "", 80), cond("全名", "customer.name", "", 100),
+        cond("拼音码", "spelling", "", 60), PARTNER_CLASS, cond("手机", "customer.bp", "", 100),
+        cond("会员级别", "customer.hyjb", "", 70)],
+       [key("customer.id")] + CUSTOMER_LIST
+       + [col("邮编", "customer.yzbm", 60), col("通信地址", "customer.txaddress", 150),
+          col("联系人", "customer.lxperzon", 60), col("联系电话", "customer.lxphone", 90),
+          col("生日", "customer.birthday", 80), col("农历生日", "customer.nlsr", 80), col("会员级别", "customer.hyjb", 70),
+          col("消费金额", "customer.xfmoney", 70), col("积分", "customer.jf", 60), col("配镜日期", "customer.pjrq", 80),
+          col("应收款", "customer.ysmoney", 70), col("应付款", "customer.yfmoney", 70)],
+       "", "order by customer.xfmoney desc")
+# Customers whose audited sales in the period hold the goods asked for. The
+# goods conditions go into the bracket the definition opens; the window closes
+# it when the statement does not name the reversal flag in lower case (which is
+# why the flag is spelled ifRollback here), and the store and sales-kind scopes
+# after it apply to the outer store and maincheck.
+report("消费群查询", ["customer", "maincheck", "store"],
+       [sql(" where maincheck.customerid=customer.id and " + SALE_STORE
+            + " and maincheck.ifcheck='true' and maincheck.ifRollback='false' and maincheck.djtype in "
+            + quoted_list(["零售单", "批发单", "借转销售单"]))]
+       + DATES + [PARTNER_CLASS, STORE, AGENT]
+       + [sql(" and maincheck.id in (select detailcheck.checkid from detailcheck,goods"
+              " where goods.id=detailcheck.goodsid")] + GOODS_CONDS[:4],
+       [key("customer.id")] + CUSTOMER_LIST
+       + [col("消费金额", "customer.xfmoney", 70), col("积分", "customer.jf", 60), col("配镜日期", "customer.pjrq", 80)],
+       "group by customer.id", "order by customer.xfmoney desc")
+
+
+def customer_count(name, column):
+    # The chart reads the fields named after the column and "number".
+    value = "ifnull(nullif(customer." + column + ",''),'未填写')"
+    report(name, ["customer"],
+           [sql(" where customer.class like '/零售客户%'"), PARTNER_CLASS, cond("会员级别", "customer.hyjb", "", 70),
+            *dates_of("customer.pjrq")],
+           [key(value + " as k" + column), col("客户" + ("职业" if column == "business" else "来店原因"),
+                                               value + " as " + column, 150),
+            col("人数", "count(customer.id) as number", 60)],
+           "group by " + value, "order by number desc")
+
+
+customer_count("客户职业统计", "business")
+customer_count("客户来店原因统计", "whycome")
+
+
+def receipts(name, who, types, money_caption, extra_where, conds, key_cols):
+    report(name, ["maincheck", who],
+           [sql(" where " + who + ".id=maincheck." + ("agentid" if who == "employee" else "customerid") + " and "
+                + AUDITED + " and maincheck.djtype in " + quoted_list(types) + extra_where)] + DATES + conds,
+           key_cols + [col(money_caption, "sum(" + signed("maincheck.sfmoney") + ") as sfmoney", 90)],
+           "group by " + who + ".id", "order by sfmoney desc")
+
+
+SALE_RECEIPTS = ["零售单", "批发单", "借转销售单", "销售退货单", "收款单"]
+receipts("供货商收款统计", "customer", ["进货单", "借进转进货单", "进货退货单", "付款单"], "收款总数",
+         " and customer.class like '/供货商%'", [cond("供货商", "customer.name", "供货商选择", 130)],
+         [key("customer.id"), col("供货商编号", "customer.number", 90), col("供货商名称", "customer.name", 150)])
+receipts("客户回款统计", "customer", SALE_RECEIPTS, "回款总数", " and customer.class not like '/供货商%'",
+         [PARTNER_NO, PARTNER_NAME, PARTNER_CLASS],
+         [key("customer.id"), col("客户编号", "customer.number", 90), col("客户名称", "customer.name", 150),
+          col("客户类别", "customer.class", 110)])
+report("客户介绍人数查询", ["maincheck", "customer"],
+       [sql(" where customer.id=maincheck.jsrid and " + AUDITED + " and maincheck.djtype in "
+            + quoted_list(["零售单", "批发单", "销售退货单"])),
+        cond("介绍人编号", "customer.number", "零售客户选择"), cond("介绍人姓名", "customer.name", "零售客户选择", 100)] + DATES,
+       [key("customer.id"), col("介绍人编号", "customer.number", 90), col("介绍人姓名", "customer.name", 100),
+        col("介绍人数合计", "count(distinct maincheck.customerid) as jsrs", 90),
+        col("成交金额合计", "sum(" + signed("maincheck.cjmoney") + ") as cjje", 90),
+        col("实收金额合计", "sum(" + signed("maincheck.sfmoney") + ") as ssje", 90)],
+       "group by customer.id", "order by customer.number")
+
+# ---- staff: the charts read the employee's name as the field name
+
+STAFF_NAME = cond("职员姓名", "employee.name", "员工选择", 80)
+STAFF_COLS = [key("employee.id"), col("职员编号", "employee.number", 80), col("职员名称", "employee.name", 90)]
+
+receipts("职员回款统计", "employee", SALE_RECEIPTS, "回款总数", "",
+         [cond("职员编号", "employee.number", "员工选择"), cond("职员名称", "employee.name", "员工选择")], STAFF_COLS)
+report("职员提成查询", ["maincheck", "detailcheck", "employee"],
+       [sql(" where " + AUDITED + " and detailcheck.checkid=maincheck.id and employee.id=maincheck.agentid"),
+        STAFF_NAME] + DATES
+       + [cond("提成计算公式：（营业员销售额－任务额", "rwe", "", 60), cond("）*提成比例(%)", "tcbl", "", 50)] + SALE_BOXES,
+       STAFF_COLS + [col("销售金额", "sum(detailcheck.je) as xsje", 90), computed("提成", "tc", 80)],
+       "group by employee.id", "order by xsje desc")
+
+
+def staff_count(name, idcol, types, caption, field, counted):
+    report(name, ["maincheck", "employee"],
+           [sql(" where employee.id=maincheck." + idcol + " and " + AUDITED + " and maincheck.djtype in "
+                + quoted_list(types)), STAFF_NAME] + DATES,
+           STAFF_COLS + [col(caption, counted + " as " + field, 70)],
+           "group by employee.id", "order by " + field + " desc")
+
+
+staff_count("职员验光次数查询", "ygsid", ["零售单"], "验光次数", "ygcs", "count(maincheck.id)")
+# A processing and inspection slip is one pair of spectacles made.
+staff_count("职员制镜数量查询", "jgsid", ["加工检测单"], "制镜数量", "zjsl", "count(maincheck.id)")
+
+# ---- finance: the subjects of one kind, with the month's movement and the balance
+
+
+def subjects(name, where):
+    report(name, ["subject"], [sql(" where " + where)],
+           [key("subject.id"), col("科目编号", "subject.number", 90), col("科目名称", "subject.name", 150),
+            col("本月发生额", "subject.bymoney", 90), col("累计余额", "subject.ljmoney", 90)],
+           "", "order by subject.number,subject.id")
+
+
+subjects("现金银行查询", "(subject.name='现金' or subject.class like '%银行存款合计%')")
+subjects("费用支出查询", "subject.class like '%费用合计%'")
+subjects("其它收入查询", "subject.class like '%其它收入合计%'")
+subjects("固定资产查询", "subject.class like '%固定资产合计%'")
+report("现金银行回款统计", ["maincheck"],
+       [sql(" left join customer on customer.id=maincheck.customerid"
+            " left join subject on subject.id=maincheck.subjectid"
+            " where " + AUDITED + " and maincheck.sfmoney<>0 and maincheck.djtype in " + quoted_list(SALE_RECEIPTS))]
+       + DATES + [cond("单据编号", "maincheck.number", "", 100), cond("客商全名", "customer.name", "往来客商选择", 130),
+                  cond("收款帐户", "subject.name", "科目选择", 100)],
+       [key("maincheck.id")] + DOC_COLS + [col("客商全名", "customer.name", 130), col("收款帐户", "subject.name", 90),
+                                           col("收款金额", signed("maincheck.sfmoney") + " as skhj", 90)],
+       "", "order by maincheck.rq,maincheck.id")
+
+# ---- salaries, spectacles, messages, cards and affairs
+
+PAY_CONDS = [cond("年份", "pay.nf", "", 50), cond("月份", "pay.yf", "", 40), cond("部门", "pay.bm", "", 80)]
+PAY_FIGS = [("应发工资", "yfmoney"), ("应扣工资", "ykmoney"), ("实发工资", "sfmoney")]
+report("职员工资查询", ["pay"], PAY_CONDS + [cond("职员姓名", "pay.employeename", "员工选择", 80)],
+       [key("pay.id"), col("年份", "pay.nf", 50), col("月份", "pay.yf", 40), col("部门", "pay.bm", 80),
+        col("职员姓名", "pay.employeename", 80)] + [col(c, "pay." + f, 80) for c, f in PAY_FIGS],
+       "", "order by pay.nf,cast(pay.yf as integer),pay.bm,pay.employeename")
+report("部门工资查询", ["pay"], PAY_CONDS,
+       [key("pay.bm as bmid"), col("年份", "pay.nf", 50), col("月份", "pay.yf", 40), col("部门", "pay.bm", 100),
+        col("人数", "count(pay.id) as rs", 50)] + [col(c, "sum(pay." + f + ") as " + f, 90) for c, f in PAY_FIGS],
+       "group by pay.nf,pay.yf,pay.bm", "order by pay.nf,cast(pay.yf as integer),pay.bm")
+
+
+def spectacles(name, state):
+    # The state actions read the document id from the last hidden column
+    # (one row) and from the first (all rows); the SMS action the customer's
+    # name and mobile.
+    report(name, ["maincheck"],
+           [sql(" left join customer on customer.id=maincheck.customerid where " + AUDITED
+                + " and maincheck.yjstate='" + state + "'")]
+           + DATES + [cond("单据编号", "maincheck.number", "", 100), cond("客户姓名", "customer.name", "零售客户选择", 100),
+                      cond("客户手机", "customer.bp", "", 100)],
+           [key("maincheck.id"), key("maincheck.id as djid")] + DOC_COLS[:2]
+           + [col("客户编号", "customer.number", 90), col("客户姓名", "customer.name", 90),
+              col("客户手机", "customer.bp", 100), col("镜架", "maincheck.jj", 100), col("镜片", "maincheck.jp", 100),
+              col("取镜日期", "maincheck.qjrq", 80), col("状态", "maincheck.yjstate", 70),
+              col("说明", "maincheck.description", 150)],
+           "", "order by maincheck.rq,maincheck.id")
+
+
+spectacles("加工查询", "等待加工")
+spectacles("配送查询", "等待配送")
+spectacles("取镜查询", "等待取镜")
+
+SMS_WAYS = ["手动发送", "手动接收", "自动发送", "自动接收"]
+report("短信收发记录查询", ["noteinout"],
+       [sql(" left join customer on customer.id=noteinout.customerid"),
+        cond("客户编号", "customer.number", "零售客户选择"), cond("客户全名", "customer.name", "零售客户选择", 120),
+        cond("手机号码", "noteinout.sjnumber", "", 100),
+        *dates_of("noteinout.rq")]
+       + [box(w, "noteinout.way", w, width=80) for w in SMS_WAYS],
+       [key("noteinout.id"), key("noteinout.customerid"), col("日期", "noteinout.rq", 80), col("时间", "noteinout.sj", 70),
+        col("收发方式", "noteinout.way", 70), col("手机号码", "noteinout.sjnumber", 100),
+        col("客户姓名", "customer.name", 90), col("内容", "noteinout.content", 260), col("操作员", "noteinout.runner", 60)],
+       "", "order by noteinout.rq,noteinout.sj,noteinout.id")
+report("消息记录查询", ["news"],
+       [*dates_of("news.rq"),
+        cond("发送人", "news.fsr", "操作员选择", 80), cond("主题", "news.zt", "", 120)],
+       [key("news.id"), col("日期", "news.rq", 80), col("时间", "news.sj", 70), col("发送人", "news.fsr", 70),
+        col("接收人", "news.jsr", 120), col("主题", "news.zt", 120), col("内容", "news.content", 260)],
+       "", "order by news.rq desc,news.sj desc")
+report("储值卡充值消费记录查询", ["cardinout", "card"],
+       [sql(" where card.id=cardinout.cardid"),
+        *dates_of("cardinout.rq"),
+        cond("卡号", "card.number", "", 100), cond("持卡人", "card.name", "", 90)],
+       [key("cardinout.id"), col("日期", "cardinout.rq", 80), col("卡号", "card.number", 100),
+        col("持卡人", "card.name", 90), col("充值金额", "cardinout.zjmoney", 80), col("消费金额", "cardinout.jsmoney", 80),
+        col("说明", "cardinout.description", 150), col("操作员", "cardinout.runner", 60)],
+       "", "order by cardinout.rq,cardinout.id")
+# Column 1 holds the affair's customer (none for an affair of nobody); the
+# sort keys rq, jsr and ifwc are names of the result. Affairs are due ahead:
+# both dates keep the last value, so the list shows the days to come.
+report("事务查询", ["customersw"],
+       [sql(" left join customer on customer.id=customersw.customerid"),
+        *dates_of("customersw.rq", "上一次的值"),
+        cond("客户姓名", "customer.name", "零售客户选择", 100), cond("是否已处理", "customersw.ifwc", "", 40),
+        cond("经手人", "customersw.jsr", "员工选择", 70)],
+       [key("customersw.id"), key("customersw.customerid"), col("日期", "customersw.rq", 80),
+        col("提醒内容", "customersw.txnr", 220), col("客户姓名", "customer.name", 90), col("客户手机", "customer.bp", 100),
+        col("是否已处理", "customersw.ifwc", 70), col("经手人", "customersw.jsr", 60),
+        col("事务类别", "customersw.class", 80), col("录入人", "customersw.runner", 60)],
+       "", "order by ifwc,rq")
+
 ORDER = ["进货查询", "进货流水帐查询", "镜片进货查询", "隐形眼镜进货查询",
          "销售日报查询", "销售月报查询", "品牌销售查询", "镜片销售查询", "隐形眼镜销售查询", "商品销售查询",
          "客户销售查询", "职员销售查询", "仓库销售查询", "供货商销售查询", "验光师销售查询", "配镜师销售查询",
@@ -525,7 +817,13 @@ ORDER = ["进货查询", "进货流水帐查询", "镜片进货查询", "隐形�
          "借进商品查询", "借出商品查询", "借进查询", "借进还出查询", "借进转进货查询", "借出查询", "借出还回查询",
          "借转销售查询",
          "进货订单统计", "销售订单统计", "镜片进货订单统计", "镜片销售订单统计", "经营历程查询", "业务草稿查询",
-         "商品价格查询"]
+         "商品价格查询",
+         "应收应付查询", "应收单据查询", "应付单据查询", "配镜记录查询", "积分变化查询", "客户备注记录查询", "往来客商查询",
+         "消费群查询", "客户职业统计", "客户来店原因统计", "供货商收款统计", "客户回款统计", "客户介绍人数查询",
+         "职员回款统计", "职员提成查询", "职员验光次数查询", "职员制镜数量查询",
+         "现金银行查询", "费用支出查询", "其它收入查询", "固定资产查询", "现金银行回款统计",
+         "职员工资查询", "部门工资查询", "加工查询", "配送查询", "取镜查询", "短信收发记录查询", "消息记录查询",
+         "储值卡充值消费记录查询", "事务查询"]
 
 
 def row(rname, setname, ord_, **kw):
@@ -573,9 +871,9 @@ def text(v):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    if sorted(ORDER) != sorted(REPORTS) or len(ORDER) != 56:
+    if sorted(ORDER) != sorted(REPORTS) or len(ORDER) != 87:
         raise SystemExit("report list out of step")
-    lines = ["# The goods and document reports of the report window: tables, conditions, columns, group and order",
+    lines = ["# The standard reports of the report window: tables, conditions, columns, group and order",
              "# (made by tools/gen_seed_readset_reports.py; edit the script, not this file).",
              "\t".join("def" if c == "default" else c for c in COLUMNS)]
     for name in ORDER:

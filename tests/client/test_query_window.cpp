@@ -1,10 +1,10 @@
 // The report window end to end against a real server: the panel built from
 // the definitions, the query run with the rows, computed columns, masked
-// costs and totals the posted documents imply, the presets, the widths kept
-// and every report entry of the navigation table.
+// costs and totals the posted documents imply, the presets and the widths
+// kept. Every report entry of the navigation table is walked with the
+// documents of each area in test_query_reports.cpp.
 #include "reportfixture.h"
 
-#include "shell/navigation.h"
 #include "shell/openers.h"
 
 #include <QCheckBox>
@@ -244,37 +244,6 @@ TEST_F(QueryWindow, StocktakeNeedsAStore)
     EXPECT_EQ(At(w, "库存数量", 1), QStringLiteral("5"));
     EXPECT_EQ(Panels(w.StatusBar1).value(0), S("     库存数量合计：5"));
     w.close();
-}
-
-// Every report entry of the navigation table opens its window, runs and
-// shows its header with no error other than the window's own refusals.
-TEST_F(QueryWindow, EveryReportEntryOpens)
-{
-    Captured boxes;
-    RegisterAllWindowOpeners();
-    int opened = 0;
-    for (const NavEntry& e : NavigationTable()) {
-        if (e.target != QStringLiteral("TFquery"))
-            continue;
-        const QString report = e.fields.value(QStringLiteral("ReportName"));
-        boxes.shown.clear();
-        TFquery w;
-        w.ReportName = report;
-        w.ReportParam = e.fields.value(QStringLiteral("ReportParam"));
-        w.show();
-        EXPECT_TRUE(w.isVisible()) << report.toStdString();
-        EXPECT_EQ(w.windowTitle().left(report.size()), report);
-        if (!ReportNames::IsComputed(report) && !w.PageControl1->isHidden())
-            w.SpeedButton1Click();
-        // Only the window's own refusals: a definition not shipped, or a
-        // report that asks for its store first.
-        for (const Shown& s : boxes.shown)
-            EXPECT_TRUE(s.text == S("请选择查询结果。") || s.text == S("请选择分店仓库。"))
-                << report.toStdString() << ": " << s.text.toStdString();
-        w.close();
-        ++opened;
-    }
-    EXPECT_GT(opened, 80);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // The standard statement of a report, composed from its local definition rows
 // without the window: the select list, the from list, the conditions in stored
 // order (with the values given by ord), the user's store and sales-kind scopes,
-// the group and the order part, and the stock alarms' own select lists. Typed
+// the department and trader scopes, the few reports' own restrictions (the
+// bracket 消费群查询 leaves open, the messages of the operator, the having
+// part of the payment statistics), the group and the order part, and the
+// stock alarms' own select lists. Typed
 // values are quoted with their quotes doubled. Enough to check that every
 // shipped definition gives a statement the database accepts.
 #include "sqltext.h"
@@ -95,6 +98,7 @@ inline bool HasBareOr(const QString& text)
 struct Scope {
     QStringList stores;  // the user's stores; empty for the super user
     QString sell;        // "零售", "批发" or empty
+    QStringList classes; // the user's customer class words
 };
 
 struct Input {
@@ -102,6 +106,7 @@ struct Input {
     QMap<int, bool> ticked;      // boxes and radio buttons by ord; missing = as stored
     Scope scope;
     QDate businessDate = QDate(2025, 12, 31);
+    QString operatorName = QStringLiteral("超级用户");
     QSqlDatabase business;       // for the look-ups
 };
 
@@ -119,6 +124,17 @@ inline const QStringList& SeededBoxReports()
         "配镜记录查询", "销售成本查询", "调拨流水帐查询",
     };
     return names;
+}
+// Reports whose check boxes start a group of their own seed.
+inline QString BoxSeed(const QString& report)
+{
+    if (SeededBoxReports().contains(report))
+        return QStringLiteral("(maincheck.djtype='truth')");
+    if (report == QStringLiteral("库存盘点"))
+        return QStringLiteral("(storegoods.ifcheck='truth')");
+    if (report == QStringLiteral("短信收发记录查询"))
+        return QStringLiteral("(noteinout.way='truth')");
+    return QString();
 }
 inline const QStringList& LocallySorted()
 {
@@ -176,6 +192,8 @@ public:
             Condition(r, in);
         if (m_report == QStringLiteral("经营历程查询"))
             s += QStringLiteral(" and maincheck.ifrollback='false'");
+        if (m_report == QStringLiteral("消费群查询") && !s.contains(QStringLiteral("ifrollback")))
+            s += QStringLiteral(")");
         if (!in.scope.stores.isEmpty() && StoreScopeReports().contains(m_report)) {
             QStringList terms;
             for (const QString& store : in.scope.stores)
@@ -185,10 +203,31 @@ public:
         if (!in.scope.sell.isEmpty() && SellScopeReports().contains(m_report))
             Join(in.scope.sell == QStringLiteral("零售") ? QStringLiteral(" maincheck.djtype<>'批发单'")
                                                         : QStringLiteral(" maincheck.djtype<>'零售单'"));
+        if (!in.scope.stores.isEmpty()
+            && (m_report == QStringLiteral("职员工资查询") || m_report == QStringLiteral("部门工资查询"))) {
+            QStringList terms;
+            for (const QString& store : in.scope.stores)
+                terms << QStringLiteral("pay.bm=") + SqlQuote(store);
+            Join(QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(")"));
+        }
+        if (m_report == QStringLiteral("往来客商查询") || m_report == QStringLiteral("事务查询")) {
+            if (!in.scope.sell.isEmpty())
+                Join(QStringLiteral(" customer.class like ") + SqlQuote(QStringLiteral("/") + in.scope.sell + QStringLiteral("客户%")));
+            QStringList terms;
+            for (const QString& c : in.scope.classes)
+                terms << QStringLiteral("customer.class like ") + SqlQuote(QStringLiteral("%") + c + QStringLiteral("%"));
+            if (!terms.isEmpty())
+                Join(QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(")"));
+        }
+        if (m_report == QStringLiteral("消息记录查询"))
+            Join(QStringLiteral(" (fsr=") + SqlQuote(in.operatorName) + QStringLiteral(" or jsr like ")
+                 + SqlQuote(QStringLiteral("%") + in.operatorName + QStringLiteral("%")) + QStringLiteral(" or jsr='')"));
         m_result.lastWhere = s;
         const QString group = FirstQstring(QStringLiteral("分组"));
         if (!group.isEmpty())
             s += QStringLiteral(" ") + group;
+        if (m_report == QStringLiteral("职员回款统计") || m_report == QStringLiteral("客户回款统计"))
+            s += QStringLiteral(" having sum(sfmoney)>0");
         const bool alarm = m_report == QStringLiteral("库存上限报警") || m_report == QStringLiteral("库存下限报警");
         if (alarm)
             Alarm(in);
@@ -248,9 +287,12 @@ private:
                     Join(e + QStringLiteral("=") + SqlQuote(r.content));
                 return;
             }
-            Box(r, on);
+            Box(r, on, in);
             return;
         }
+        // The commission's target and rate are read by the grid, not the statement.
+        if (r.cfname.startsWith(QStringLiteral("提成计算公式")) || r.cfname.contains(QStringLiteral("提成比例")))
+            return;
         const QString v = in.values.value(r.ord);
         if (v.isEmpty())
             return;
@@ -275,12 +317,15 @@ private:
             Join(q.next() ? parts[1] + QStringLiteral("=") + q.record().value(parts[2]).toString() : QStringLiteral("1=0"));
         } else if (ExactMatchReports().contains(m_report)) {
             Join(e + QStringLiteral("=") + SqlQuote(v));
+        } else if (e == QStringLiteral("spelling") && m_report == QStringLiteral("往来客商查询")) {
+            Join(QStringLiteral("(spelling=") + SqlQuote(v.toUpper()) + QStringLiteral(" or spelling=") + SqlQuote(v.toLower())
+                 + QStringLiteral(")"));
         } else {
             Join(e + QStringLiteral(" like ") + SqlQuote(QStringLiteral("%") + v + QStringLiteral("%")));
         }
     }
 
-    void Box(const Row& r, bool on)
+    void Box(const Row& r, bool on, const Input& in)
     {
         QString& s = m_result.statement;
         const QString e = r.efname;
@@ -290,11 +335,14 @@ private:
             s += QStringLiteral(" and storegoods.kcnumber<>0");
             return;
         }
-        QString seed;
-        if (SeededBoxReports().contains(m_report))
-            seed = QStringLiteral("(maincheck.djtype='truth')");
-        else if (m_report == QStringLiteral("库存盘点"))
-            seed = QStringLiteral("(storegoods.ifcheck='truth')");
+        if (m_report == QStringLiteral("应收单据查询") || m_report == QStringLiteral("应付单据查询")) {
+            if (on && r.cfname.startsWith(QStringLiteral("只显示超期")))
+                s += QStringLiteral(" and maincheck.ysrq<>'' and maincheck.ysrq<")
+                    + SqlQuote(in.businessDate.toString(QStringLiteral("yyyy-MM-dd")));
+            if (on)
+                return;
+        }
+        const QString seed = BoxSeed(m_report);
         // The members go right after the seed's value, so the seed is found
         // again without its closing bracket.
         if (!seed.isEmpty() && !s.contains(seed.chopped(1)))

@@ -1,6 +1,7 @@
-// The shipped definitions of the goods and document reports: the rules the
+// The shipped report definitions, every one the seed holds: the rules the
 // report window relies on, and their statements run against the template and
-// against a small generated chain.
+// against a small generated chain. The custom and by-class definitions are
+// checked as far as their own tab composes them.
 #include "reportcompose.h"
 
 #include "../../bench/shopset_chain.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -26,25 +28,52 @@ namespace {
 
 using ReportCompose::Row;
 
-const QStringList kReports = {
-    "进货查询", "进货流水帐查询", "镜片进货查询", "隐形眼镜进货查询",
-    "销售日报查询", "销售月报查询", "品牌销售查询", "镜片销售查询", "隐形眼镜销售查询", "商品销售查询", "客户销售查询",
-    "职员销售查询", "仓库销售查询", "供货商销售查询", "验光师销售查询", "配镜师销售查询", "加工师销售查询", "检验员销售查询",
-    "销售流水帐查询", "销售成本查询",
-    "库存查询", "库存盘点", "品牌库存查询", "商品批号跟踪查询", "镜架库存查询", "镜片库存查询", "隐形眼镜库存查询",
-    "库存上限报警", "库存下限报警", "全部仓库上下限设置", "成本异常报警",
-    "报损查询", "报溢查询", "赠送查询", "获赠查询", "同价调拨查询", "变价调拨查询", "调拨流水帐查询", "商品调价查询",
-    "拆装/生产查询", "加工检测记录查询",
-    "借进商品查询", "借出商品查询", "借进查询", "借进还出查询", "借进转进货查询", "借出查询", "借出还回查询", "借转销售查询",
-    "进货订单统计", "销售订单统计", "镜片进货订单统计", "镜片销售订单统计", "经营历程查询", "业务草稿查询",
-    "商品价格查询",
-};
+// The report names of the seed files of report definitions, in file order.
+QStringList SeedReports()
+{
+    QStringList names;
+    QDir dir(QStringLiteral(PQ_SOURCE_DIR "/data/seed/local"));
+    for (const QString& file : dir.entryList({ QStringLiteral("*-readset-reports.tsv"), QStringLiteral("*-readset-custom.tsv") },
+                                             QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        bool header = true;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine());
+            if (line.startsWith(QLatin1Char('#')))
+                continue;
+            if (header) {
+                header = false;
+                continue;
+            }
+            const QString name = line.section(QLatin1Char('\t'), 0, 0);
+            if (!name.isEmpty() && !names.contains(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
+bool IsCustom(const QString& r) { return r.endsWith(QStringLiteral("自定义查询")); }
+bool IsByClass(const QString& r) { return r.endsWith(QStringLiteral("按类查询")); }
+
+QStringList Reports(int kind) // 0 main, 1 custom, 2 by class
+{
+    QStringList out;
+    for (const QString& r : SeedReports())
+        if ((kind == 1 && IsCustom(r)) || (kind == 2 && IsByClass(r)) || (kind == 0 && !IsCustom(r) && !IsByClass(r)))
+            out << r;
+    return out;
+}
+const QStringList kReports = Reports(0);
 
 // Captions a column rule computes, and the fields each reads by name.
 const QMap<QString, QStringList> kComputed = {
     { "成本均价", { "kcsl", "kcje" } }, { "平均进价", { "jhsl", "jhje" } }, { "销售均价", { "xssl", "xsje" } },
     { "调拨均价", { "dbsl", "dbje" } }, { "不含税均价", { "bhssl", "bhsje" } }, { "毛利率(%)", { "xsml", "xsje" } },
-    { "销售比重", {} }, { "毛利比重", {} }, { "进销差价", { "lsprice", "jhprice" } },
+    { "销售比重", {} }, { "毛利比重", {} }, { "进销差价", { "lsprice", "jhprice" } }, { "超期天数", { "ysrq" } },
+    { "提成", { "xsje" } },
 };
 
 const QStringList kSalesFamily = { "商品销售查询", "客户销售查询", "职员销售查询", "仓库销售查询", "验光师销售查询",
@@ -114,6 +143,39 @@ Needs NeedsOf(const QString& r)
         { "加工检测记录查询", { { "单据编号" }, { "id" } } },
         { "经营历程查询", { {}, { "id", "ifrollback" } } },
         { "业务草稿查询", { {}, { "id", "djtype" } } },
+        { "应收应付查询", { { "应收款", "应付款", "应收上限", "应付上限", "应收期限", "应付期限" }, { "id", "ysmoney", "yfmoney" } } },
+        { "应收单据查询", { { "成交金额", "收款金额", "应收金额", "应收期限", "超期天数" }, { "id", "djid", "ysrq" } } },
+        { "应付单据查询", { { "成交金额", "付款金额", "应付金额", "应付期限", "超期天数" }, { "id", "djid", "ysrq" } } },
+        { "配镜记录查询", { { "客户编号", "客户全名", "手机号码", "收付金额" }, { "sfmoney", "djtype" } } },
+        { "积分变化查询", { { "客户编号", "客户全名", "手机号码", "积分变化" }, { "jfchange", "jsrjfchange", "khid", "customerid" } } },
+        { "客户备注记录查询", { { "客户全名" }, { "rq", "zt", "class", "jsr" } } },
+        { "往来客商查询", { { "编号", "全名", "类别", "手机", "电话", "邮编", "通信地址", "联系人", "联系电话", "生日", "农历生日",
+                              "会员级别", "消费金额", "积分", "配镜日期", "应收款", "应付款" },
+                            { "id" } } },
+        { "消费群查询", { { "全名", "手机", "消费金额", "积分" }, { "xfmoney", "jf" } } },
+        { "客户职业统计", { { "人数" }, { "business", "number" } } },
+        { "客户来店原因统计", { { "人数" }, { "whycome", "number" } } },
+        { "供货商收款统计", { { "收款总数" }, { "sfmoney" } } },
+        { "客户回款统计", { { "回款总数" }, { "sfmoney" } } },
+        { "客户介绍人数查询", { { "介绍人编号", "介绍人姓名", "介绍人数合计", "成交金额合计", "实收金额合计" }, {} } },
+        { "职员回款统计", { { "职员编号", "职员名称", "回款总数" }, { "name", "sfmoney" } } },
+        { "职员提成查询", { { "职员编号", "职员名称", "销售金额", "提成" }, { "name", "xsje" } } },
+        { "职员验光次数查询", { { "职员编号", "职员名称", "验光次数" }, { "name", "ygcs" } } },
+        { "职员制镜数量查询", { { "职员编号", "职员名称", "制镜数量" }, { "name", "zjsl" } } },
+        { "现金银行查询", { { "科目编号", "科目名称", "本月发生额", "累计余额" }, {} } },
+        { "费用支出查询", { { "科目编号", "科目名称", "本月发生额", "累计余额" }, {} } },
+        { "其它收入查询", { { "科目编号", "科目名称", "本月发生额", "累计余额" }, {} } },
+        { "固定资产查询", { { "科目编号", "科目名称", "本月发生额", "累计余额" }, {} } },
+        { "现金银行回款统计", { { "收款金额", "收款帐户" }, { "id" } } },
+        { "职员工资查询", { { "部门", "应发工资", "应扣工资", "实发工资" }, { "id" } } },
+        { "部门工资查询", { { "部门", "应发工资", "应扣工资", "实发工资" }, {} } },
+        { "加工查询", { { "客户姓名", "客户手机" }, { "id", "djid" } } },
+        { "配送查询", { { "客户姓名", "客户手机" }, { "id", "djid" } } },
+        { "取镜查询", { { "客户姓名", "客户手机" }, { "id", "djid" } } },
+        { "短信收发记录查询", { { "收发方式", "手机号码", "客户姓名", "内容" }, { "id", "customerid" } } },
+        { "消息记录查询", { { "发送人", "接收人" }, { "id" } } },
+        { "储值卡充值消费记录查询", { { "充值金额", "消费金额" }, {} } },
+        { "事务查询", { { "提醒内容", "客户姓名", "客户手机" }, { "id", "customerid", "rq", "jsr", "ifwc" } } },
     };
     Needs n = table.value(r);
     if (kSalesFamily.contains(r)) {
@@ -192,6 +254,8 @@ protected:
         }
         in.scope.stores = { QStringLiteral("总店"), QStringLiteral("O'Neil") };
         in.scope.sell = QStringLiteral("零售");
+        in.scope.classes = { QStringLiteral("零售"), QStringLiteral("O'Neil") };
+        in.operatorName = QStringLiteral("O'Neil");
         return in;
     }
     static QSqlQuery Run(QSqlDatabase db, const QString& sql)
@@ -269,6 +333,11 @@ TEST_P(ReportDefinitions, BoxesOnlyWhereTheyHaveAMeaning)
                 EXPECT_TRUE(r == QStringLiteral("库存查询") || r == QStringLiteral("品牌库存查询") || r == QStringLiteral("库存盘点"));
             } else if (r == QStringLiteral("库存盘点")) {
                 EXPECT_EQ(c.efname, QStringLiteral("storegoods.ifcheck"));
+            } else if (r == QStringLiteral("应收单据查询") || r == QStringLiteral("应付单据查询")) {
+                EXPECT_EQ(c.cfname, QStringLiteral("只显示超期") + r.left(2) + QStringLiteral("单据"));
+            } else if (r == QStringLiteral("短信收发记录查询")) {
+                EXPECT_EQ(c.efname, QStringLiteral("noteinout.way"));
+                EXPECT_EQ(c.content, c.cfname);
             } else {
                 EXPECT_TRUE(ReportCompose::SeededBoxReports().contains(r)) << c.cfname;
                 EXPECT_EQ(c.efname, QStringLiteral("maincheck.djtype"));
@@ -352,8 +421,15 @@ TEST_P(ReportDefinitions, RunsOnTheChainWithTheFieldsItsReadersNeed)
         for (int f : skipping)
             EXPECT_FALSE(q.value(f).toString().isEmpty()) << "record " << rows << " would be skipped";
     }
+    // The chain has no notes, affairs, messages, salaries, cards, SMS or
+    // spectacles in waiting; the report window's walk has them.
     static const QStringList mayBeEmpty = { "库存上限报警", "库存下限报警", "成本异常报警", "业务草稿查询", "借进转进货查询", "借转销售查询",
-                                            "镜片进货订单统计", "镜片销售订单统计", "销售订单统计", "进货订单统计" };
+                                            "镜片进货订单统计", "镜片销售订单统计", "销售订单统计", "进货订单统计",
+                                            "应付单据查询", "积分变化查询", "客户备注记录查询", "客户介绍人数查询", "职员提成查询",
+                                            "职员验光次数查询", "职员制镜数量查询", "费用支出查询", "其它收入查询", "固定资产查询",
+                                            "职员工资查询", "部门工资查询", "加工查询", "配送查询", "取镜查询", "短信收发记录查询",
+                                            "消息记录查询", "储值卡充值消费记录查询", "事务查询", "供货商收款统计", "消费群查询",
+                                            "客户职业统计", "客户来店原因统计" };
     if (!mayBeEmpty.contains(GetParam()))
         EXPECT_GT(rows, 0) << c.statement;
 }
@@ -374,6 +450,51 @@ TEST_P(ReportDefinitions, FilledConditionsAndScopesStayOneStatement)
     });
     if (typed)
         EXPECT_EQ(rows, 0) << c.statement;
+}
+
+// Where the actions and the totals find a row's record: the hidden key
+// columns in order (their field names), and so whether column 1 is the row
+// number.
+TEST_P(ReportDefinitions, KeyColumnsWhereTheActionsReadThem)
+{
+    static const QMap<QString, QStringList> keys = {
+        { "应收应付查询", { "id" } },
+        { "应收单据查询", { "id", "djid" } },
+        { "应付单据查询", { "id", "djid" } },
+        { "配镜记录查询", { "id", "djtype", "sfmoney" } },
+        { "积分变化查询", { "id", "khid", "customerid", "jsrjfchange" } },
+        { "客户备注记录查询", { "id" } },
+        { "往来客商查询", { "id" } },
+        { "消费群查询", { "id" } },
+        { "职员回款统计", { "id" } },
+        { "职员提成查询", { "id" } },
+        { "职员验光次数查询", { "id" } },
+        { "职员制镜数量查询", { "id" } },
+        { "现金银行查询", { "id" } },
+        { "现金银行回款统计", { "id" } },
+        { "职员工资查询", { "id" } },
+        { "加工查询", { "id", "djid" } },
+        { "配送查询", { "id", "djid" } },
+        { "取镜查询", { "id", "djid" } },
+        { "短信收发记录查询", { "id", "customerid" } },
+        { "消息记录查询", { "id" } },
+        { "事务查询", { "id", "customerid" } },
+    };
+    if (!keys.contains(GetParam()))
+        return; // no action reads its keys by place
+    ReportCompose::Input in;
+    in.business = s_chain;
+    const ReportCompose::Result c = ReportCompose::Composer(s_local, GetParam()).Compose(in);
+    QSqlQuery q = Run(s_chain, c.statement);
+    QStringList hidden;
+    for (const Row& col : Rows(QStringLiteral("查询结果")))
+        if (col.cfname.isEmpty())
+            hidden << q.record().fieldName(int(hidden.size()));
+    EXPECT_EQ(hidden, keys.value(GetParam()));
+    // the second key of the document lists is the document id again
+    if (keys.value(GetParam()).contains(QStringLiteral("djid")))
+        while (q.next())
+            EXPECT_EQ(q.value(0), q.value(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ReportDefinitions, ::testing::ValuesIn(kReports.begin(), kReports.end()),
@@ -408,5 +529,116 @@ TEST(ReportDefinitionList, EveryReportShipsItsRowsOnce)
     SetScriptDir(QString());
     SetDataDir(QString());
 }
+
+// The order parts the sort dialogs write name fields of the sorted result or
+// columns of its tables; each runs after the report's own statement.
+TEST(ReportDefinitionSorts, DialogKeysRunOnTheResult)
+{
+    struct Sort {
+        const char* report;
+        const char* order;
+    };
+    static const Sort sorts[] = {
+        { "事务查询", "order by rq" }, { "事务查询", "order by jsr desc" }, { "事务查询", "order by ifwc,rq" },
+        { "客户备注记录查询", "order by rq" }, { "客户备注记录查询", "order by zt" }, { "客户备注记录查询", "order by class desc" },
+        { "客户备注记录查询", "order by jsr" },
+        { "应收应付查询", "order by ysmoney desc" }, { "应收应付查询", "order by yfmoney" },
+        { "进货订单统计", "order by customer.name" }, { "进货订单统计", "order by goods.name" },
+        { "销售订单统计", "order by customer.name" }, { "销售订单统计", "order by goods.name" },
+        { "借进商品查询", "order by customer.name,goods.name" }, { "借出商品查询", "order by goods.name,customer.name" },
+        { "往来客商查询", "order by customer.birthday" }, { "往来客商查询", "order by customer.jf desc" },
+        { "消费群查询", "order by customer.pjrq" }, { "消费群查询", "order by customer.xfmoney desc" },
+        { "职员回款统计", "order by sfmoney desc" }, { "客户回款统计", "order by sfmoney" }, { "供货商收款统计", "order by sfmoney" },
+    };
+    QTemporaryDir dir;
+    SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+    SetDataDir(dir.path());
+    QString error;
+    ASSERT_TRUE(BuildDatabaseFile(QStringLiteral("local"), dir.filePath(QStringLiteral("local.db")), &error)) << error.toStdString();
+    ASSERT_TRUE(EnsureTemplate(&error)) << error.toStdString();
+    {
+        QSqlDatabase local = OpenDatabaseFile(dir.filePath(QStringLiteral("local.db")), QStringLiteral("defs-sorts"), &error);
+        QSqlDatabase business = OpenDatabaseFile(TemplatePath(), QStringLiteral("defs-sorts-template"), &error);
+        for (const Sort& sort : sorts) {
+            QSqlQuery set(local);
+            set.prepare(QStringLiteral("update readset set qstring=? where rname=? and setname='排序'"));
+            set.addBindValue(QString::fromUtf8(sort.order));
+            set.addBindValue(QString::fromUtf8(sort.report));
+            ASSERT_TRUE(set.exec());
+            ReportCompose::Input in;
+            in.business = business;
+            const QString st = ReportCompose::Composer(local, QString::fromUtf8(sort.report)).Compose(in).statement;
+            EXPECT_TRUE(st.endsWith(QString::fromUtf8(sort.order))) << st;
+            QSqlQuery q(business);
+            EXPECT_TRUE(q.prepare(st)) << q.lastError().text() << "\n" << st;
+        }
+    }
+    for (const char* name : { "defs-sorts", "defs-sorts-template" })
+        QSqlDatabase::removeDatabase(QLatin1String(name));
+    SetScriptDir(QString());
+    SetDataDir(QString());
+}
+
+// The custom definitions: the custom tab selects their columns from their
+// tables through their fixed pieces, with its group and order parts.
+class CustomDefinitions : public ReportDefinitions { };
+
+TEST_P(CustomDefinitions, FixedPartsRunOnTheChain)
+{
+    QStringList select, tables;
+    for (const Row& c : Rows(QStringLiteral("查询结果")))
+        if (!c.efname.contains(QStringLiteral("truth-")))
+            select << c.efname;
+    for (const Row& t : ReportCompose::Rows(s_local, GetParam(), QStringLiteral("查询表名"), false))
+        tables << t.etname;
+    if (tables.isEmpty())
+        GTEST_SKIP() << "shares the document browser's statement";
+    ASSERT_FALSE(select.isEmpty());
+    QString st = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from ") + tables.join(QLatin1Char(','));
+    for (const Row& r : Rows(QStringLiteral("查询条件"), false))
+        if (!r.qstring.isEmpty())
+            st += QStringLiteral(" ") + r.qstring;
+    for (const char* part : { "分组", "排序" }) {
+        const QList<Row> rows = ReportCompose::Rows(s_local, GetParam(), QString::fromUtf8(part), false);
+        if (!rows.isEmpty())
+            st += QStringLiteral(" ") + rows.first().qstring;
+    }
+    Run(s_chain, st);
+}
+
+// The by-class definitions: a label column the fill writes the class into,
+// and figures summed over the standard report's tables and fixed pieces.
+class ByClassDefinitions : public ReportDefinitions { };
+
+TEST_P(ByClassDefinitions, LabelColumnAndFiguresOverTheReportsTables)
+{
+    const QString main = GetParam().chopped(4) + QStringLiteral("查询");
+    bool label = false;
+    QStringList select;
+    for (const Row& c : Rows(QStringLiteral("查询结果"))) {
+        label |= c.cfname.contains(QStringLiteral("类别")) && c.efname.contains(QStringLiteral("truth-"));
+        if (!c.efname.contains(QStringLiteral("truth-")))
+            select << c.efname;
+    }
+    EXPECT_TRUE(label);
+    QStringList tables;
+    for (const Row& t : ReportCompose::Rows(s_local, main, QStringLiteral("查询表名"), false))
+        tables << t.etname;
+    ASSERT_FALSE(tables.isEmpty()) << main;
+    QString st = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from ") + tables.join(QLatin1Char(','));
+    for (const Row& r : ReportCompose::Rows(s_local, main, QStringLiteral("查询条件"), false))
+        if (!r.qstring.isEmpty())
+            st += QStringLiteral(" ") + r.qstring;
+    Run(s_chain, st);
+}
+
+const QStringList kCustom = Reports(1);
+const QStringList kByClass = Reports(2);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CustomDefinitions);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ByClassDefinitions);
+INSTANTIATE_TEST_SUITE_P(Shipped, CustomDefinitions, ::testing::ValuesIn(kCustom.begin(), kCustom.end()),
+    [](const ::testing::TestParamInfo<QString>& info) { return "c" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Shipped, ByClassDefinitions, ::testing::ValuesIn(kByClass.begin(), kByClass.end()),
+    [](const ::testing::TestParamInfo<QString>& info) { return "b" + std::to_string(info.index); });
 
 } // namespace
