@@ -151,8 +151,8 @@ derived("库存查询", GOODS_ITEMS + [STORE_ITEM, figure("库存数量", "sum(s
                                   figure("库存金额", "sum(storegoods.kcmoney)"), figure("零售价", "goods.lsprice"),
                                   figure("最近进价", "goods.jhprice")])
 derived("全部仓库上下限设置", [STORE_ITEM] + GOODS_ITEMS[:5]
-        + [figure("库存数量", "storegoods.kcnumber"), figure("库存上限", "storegoods.uplimit"),
-           figure("库存下限", "storegoods.downlimit")])
+        + [figure("库存数量", "sum(storegoods.kcnumber)"), figure("库存上限", "goods.uplimit"),
+           figure("库存下限", "goods.downlimit")])
 
 # ---- other goods movements: one row per goods
 

@@ -333,12 +333,13 @@ report("库存下限报警", STOCK_TABLES, [STOCK_WHERE, STORE, GOODS_NO, GOODS_
         col("库存数量", "storegoods.kcnumber", 60), col("库存下限", "goods.downlimit", 60),
         col("库存上限", "goods.uplimit", 60), col("需补数量", "goods.uplimit-storegoods.kcnumber as tznumber", 60)],
        "", "order by goods.name")
+# One row per goods item with the limits over all stores (goods); the limits
+# of each store open from a row in 单仓库上下限设置.
 report("全部仓库上下限设置", STOCK_TABLES, [STOCK_WHERE, STORE, GOODS_NO, GOODS_NAME, GOODS_CLASS],
-       [key("storegoods.id"), key("storegoods.storeid"), key("storegoods.goodsid"),
-        col("分店仓库", "store.name", 80)] + GOODS_COLS
-       + [col("库存数量", "storegoods.kcnumber", 60), col("库存上限", "storegoods.uplimit", 60),
-          col("库存下限", "storegoods.downlimit", 60)],
-       "", "order by store.name,goods.number")
+       [key("goods.id")] + GOODS_COLS
+       + [col("库存数量", "sum(storegoods.kcnumber) as kcsl", 60), col("库存上限", "goods.uplimit", 60),
+          col("库存下限", "goods.downlimit", 60)],
+       goods_group(), "order by goods.number")
 report("成本异常报警", STOCK_TABLES,
        [sql(" where " + STOCK_JOIN + " and ((storegoods.kcnumber<>0 and storegoods.kcmoney=0)"
             " or (storegoods.kcnumber=0 and storegoods.kcmoney<>0) or storegoods.kcmoney<0)"),

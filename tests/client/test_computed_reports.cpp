@@ -340,7 +340,7 @@ TEST_F(ComputedReports, EveryComputedEntryRuns)
         EXPECT_GT(Rows(w), 0) << report.toStdString();
         w.close();
     }
-    EXPECT_EQ(built.size(), 11) << built.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(built.size(), 19) << built.join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace

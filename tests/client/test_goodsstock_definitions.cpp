@@ -97,11 +97,9 @@ TEST_F(GoodsStockDefinitions, ShippedReportsGiveTheActionsWhatTheyRead)
     });
 }
 
-// Not yet so in the shipped definitions: 全部仓库上下限设置 lists store
-// rows (storegoods.id) with the store limits, where its actions key by the
-// goods and write the total limits; the payment-return and open-document
-// reports are not shipped yet. Enable once the definitions give it.
-TEST_F(GoodsStockDefinitions, DISABLED_ShippedReportsStillLacking)
+// 全部仓库上下限设置 keys by the goods and shows the limits over all stores;
+// the payment-return and open-document reports key by their records.
+TEST_F(GoodsStockDefinitions, StockLimitsAndPaymentReportsGiveTheirKeys)
 {
     Check({
         { "全部仓库上下限设置", { "goods.id" }, { S("库存上限"), S("库存下限") }, {}, {}, {} },
