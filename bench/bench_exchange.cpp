@@ -100,6 +100,20 @@ void BM_HeadOfficePackage(benchmark::State& state)
         state.ResumeTiming();
         Expect(state, dcalldata(*g_head, { HeadOfficeChoices() }));
     }
+    // What the package holds, read back from its files.
+    for (const char* table : { "customer", "maincheck", "detailcheck" }) {
+        const QString name = QStringLiteral("count-") + QLatin1String(table);
+        {
+            QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            file.setDatabaseName(QDir(Root(QStringLiteral("outtemp"))).filePath(QLatin1String(table) + QStringLiteral(".db")));
+            file.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            file.open();
+            QSqlQuery q(file);
+            q.exec(QStringLiteral("select count(*) from ") + QLatin1String(table));
+            state.counters[table] = q.next() ? q.value(0).toDouble() : -1;
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 void BM_PackHeadOfficeArchive(benchmark::State& state)

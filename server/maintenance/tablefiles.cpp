@@ -161,3 +161,20 @@ LargeCache::~LargeCache()
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("PRAGMA cache_size=") + m_previous);
 }
+
+DeferredFlush::DeferredFlush(QSqlDatabase& db) : m_db(db)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("PRAGMA synchronous")) && q.next())
+        m_previous = q.value(0).toString();
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+DeferredFlush::~DeferredFlush()
+{
+    QSqlQuery q(m_db);
+    if (!m_previous.isEmpty())
+        q.exec(QStringLiteral("PRAGMA synchronous=") + m_previous);
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
