@@ -87,6 +87,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         lineColumns = columns.join(QLatin1Char(','));
     }
 
+    const RecordRow blankHeader(db, QStringLiteral("maincheck"));
     for (const QSqlRecord& header : headers.Rows()) {
         if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true"))
             continue;
@@ -118,7 +119,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
             throw ImportStop { how.packageFault };
         const QVariantList rowids = linesOf.value(header.value(QStringLiteral("id")).toLongLong());
         WriteTransaction tx(db);
-        RecordRow row(db, QStringLiteral("maincheck"));
+        RecordRow row = blankHeader; // a copy shares the column index
         CopyPackageRow(row, header, { QStringLiteral("id") }, true, true);
         const qint64 id = NextId(db, QStringLiteral("maincheck"));
         row.Set(QStringLiteral("id"), id);
