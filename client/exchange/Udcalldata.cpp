@@ -77,15 +77,6 @@ TFdcalldata::TFdcalldata(QWidget* parent)
     FixSize(596, 460);
 }
 
-void TFdcalldata::showEvent(QShowEvent* event)
-{
-    ExportWindow::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        Guarded([this] { FormShow(); });
-    }
-}
-
 void TFdcalldata::FormShow()
 {
     ShowDatesAndSettings({ Edit1, Edit2, Edit3, Edit4 }, { DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4 });

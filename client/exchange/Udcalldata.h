@@ -22,14 +22,10 @@ public:
     QDateEdit* DateTimePicker3;
     QDateEdit* DateTimePicker4;
 
-    void FormShow();
+    void FormShow() override;
     // The selection text sent to dcalldata.
     QString ChoicesText() const;
 
 protected:
     void Run() override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool m_shown = false;
 };

@@ -76,15 +76,6 @@ TFfdtozb::TFfdtozb(QWidget* parent)
     FixSize(610, 454);
 }
 
-void TFfdtozb::showEvent(QShowEvent* event)
-{
-    ExportWindow::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        Guarded([this] { FormShow(); });
-    }
-}
-
 void TFfdtozb::FormShow()
 {
     ShowDatesAndSettings({ Edit1, Edit2, Edit4, Edit5 }, { DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4 });

@@ -26,15 +26,11 @@ public:
     QLineEdit* Edit3;          // the branch's name
     QPushButton* SpeedButton6; // chooses the branch
 
-    void FormShow();
+    void FormShow() override;
     void SpeedButton6Click();
     // The selection text sent to fdtozb.
     QString ChoicesText() const;
 
 protected:
     void Run() override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool m_shown = false;
 };

@@ -138,27 +138,28 @@ void ExchangeWindow::SpeedButton1Click()
         ComboBox1->setCurrentIndex(0);
 }
 
-void ExchangeWindow::SpeedButton2Click()
+bool ExchangeWindow::TakeSelectedEntry()
 {
     if (ComboBox1->currentIndex() < 0) {
         ShowMessage(QStringLiteral("请先选择一个连接。"));
         ComboBox1->setFocus();
-        return;
+        return false;
     }
     DialUp1.Entry = ComboBox1->currentText();
-    DialUp1.EditEntry(this);
+    return true;
+}
+
+void ExchangeWindow::SpeedButton2Click()
+{
+    if (TakeSelectedEntry())
+        DialUp1.EditEntry(this);
 }
 
 void ExchangeWindow::SpeedButton7Click()
 {
-    if (ComboBox1->currentIndex() < 0) {
-        ShowMessage(QStringLiteral("请先选择一个连接。"));
-        ComboBox1->setFocus();
-        return;
-    }
     // The name stays in the list until it is opened again.
-    DialUp1.Entry = ComboBox1->currentText();
-    DialUp1.DeleteEntry();
+    if (TakeSelectedEntry())
+        DialUp1.DeleteEntry();
 }
 
 void ExchangeWindow::SpeedButton3Click()

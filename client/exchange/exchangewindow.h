@@ -69,6 +69,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The selected phone-book entry into DialUp1.Entry; false (with the
+    // refusal) when none is selected.
+    bool TakeSelectedEntry();
+
     QString m_connectedStatus;
     QVBoxLayout* m_body;
 };

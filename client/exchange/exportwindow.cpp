@@ -29,6 +29,15 @@ ExportWindow::ExportWindow(QWidget* parent, const QString& formName, const QStri
 {
 }
 
+void ExportWindow::showEvent(QShowEvent* event)
+{
+    ExchangeWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        Guarded([this] { FormShow(); });
+    }
+}
+
 bool ExportWindow::On(const QString& name) const
 {
     const QAbstractButton* control = m_controls.value(name);

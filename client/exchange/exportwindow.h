@@ -26,7 +26,11 @@ public:
     QAbstractButton* Control(const QString& name) const { return m_controls.value(name); }
     bool On(const QString& name) const;
 
+    // Fills the window when it is first shown.
+    virtual void FormShow() = 0;
+
 protected:
+    void showEvent(QShowEvent* event) override;
     QCheckBox* CheckBox(const QString& name, const QString& caption);
     // Radio buttons that form one group.
     QList<QRadioButton*> RadioGroup(const QList<QPair<QString, QString>>& namesAndCaptions);
@@ -72,5 +76,6 @@ private:
     };
     QHash<QString, QAbstractButton*> m_controls;
     QList<Kept> m_kept;
+    bool m_shown = false;
     bool m_saved = false;
 };
