@@ -301,7 +301,11 @@ TEST_F(ExchangeWindows, DamagedAndForeignArchivesAreRefusedAndChangeNothing)
         if (c.text == kArchiveDamagedText)
             EXPECT_TRUE(Files(m_branch.Intemp()).isEmpty()); // no server call follows a failed unpack
     }
-    // At the head office a truncated branch archive is refused the same way.
+    // At the head office a truncated branch archive is refused the same way,
+    // and what an earlier import left in intemp goes first there too.
+    QFile headStale(QDir(m_head.Intemp()).filePath(u"maincheck.db"_s));
+    ASSERT_TRUE(headStale.open(QIODevice::WriteOnly));
+    headStale.close();
     const QString headBefore = Tables(m_head);
     const QList<::Shown> boxes = Import(m_head, cases[0].archive);
     EXPECT_EQ(boxes, (QList<::Shown> { { kArchiveDamagedText, u"提示"_s } }));
@@ -447,6 +451,19 @@ TEST_F(ExchangeWindows, RefusalsComeBeforeAnyDialogAndChangeNothing)
         EXPECT_EQ(Boxes().last().text, u"操作失败。"_s);
     }
     EXPECT_EQ(Tables(m_branch), before);
+
+    // A settings row the server refuses to write is reported, and the import
+    // goes no further.
+    Exec(m_branch, u"delete from systemset where mkey='导入公司数据'"_s);
+    Exec(m_branch, u"create trigger refuse before insert on systemset when new.mkey='导入公司数据' begin select raise(abort, 'refused'); end"_s);
+    {
+        TFdralldata w;
+        w.show();
+        const qsizetype starts = openStarts.size();
+        w.SpeedButton4->click();
+        EXPECT_EQ(Boxes().last().text, u"操作失败。"_s);
+        EXPECT_EQ(openStarts.size(), starts);
+    }
 }
 
 TEST_F(ExchangeWindows, TheMainWindowsExchangeEntriesOpenTheWindows)
