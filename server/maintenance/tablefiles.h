@@ -90,4 +90,5 @@ public:
 private:
     QSqlDatabase& m_db;
     QString m_previous;
+    QString m_checkpointPages;
 };
