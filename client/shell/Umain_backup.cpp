@@ -6,6 +6,7 @@
 #include "backups.h"
 #include "openers.h"
 #include "prompts.h"
+#include "workscope.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -14,40 +15,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
 const QString kBackupRight = u"数据备份权限"_s;
-
-// The progress window of one archive, wired to the archive's progress
-// event while it lives.
-class HintScope {
-public:
-    HintScope(TFmain* main, const QString& caption) : m_main(main)
-    {
-        m_hint = std::make_unique<Tfmyhint>(main);
-        m_hint->HintMode = kBackupHintMode;
-        m_hint->ShowHint(caption);
-        Tfmyhint* hint = m_hint.get();
-        main->BackupFile1.OnProgress = [hint](const QString& file, int percent) { hint->SetProgress(file, percent); };
-    }
-    ~HintScope() { m_main->BackupFile1.OnProgress = nullptr; }
-    void Done(const QString& text) { m_hint->SetDone(text); }
-
-private:
-    TFmain* m_main;
-    std::unique_ptr<Tfmyhint> m_hint;
-};
-
-// The window is disabled while an archive is written and enabled again
-// whatever happens.
-class DisabledScope {
-public:
-    explicit DisabledScope(QWidget* window) : m_window(window) { m_window->setEnabled(false); }
-    ~DisabledScope() { m_window->setEnabled(true); }
-
-private:
-    QWidget* m_window;
-};
-
 } // namespace
 
 void TFmain::closeEvent(QCloseEvent* event)
@@ -84,7 +52,7 @@ bool TFmain::FormClose()
     // the program ends in any case.
     try {
         DisabledScope disabled(this);
-        HintScope hint(this, u"配置备份"_s);
+        HintScope hint(this, u"配置备份"_s, kBackupHintMode, &BackupFile1);
         if (BackupLocalSettings(BackupFile1, ExitSettingsBackupPath(BusinessDate)))
             hint.Done(u"配置备份完成。"_s);
     } catch (...) {
@@ -92,7 +60,7 @@ bool TFmain::FormClose()
     }
     try {
         DisabledScope disabled(this);
-        HintScope hint(this, u"数据备份"_s);
+        HintScope hint(this, u"数据备份"_s, kBackupHintMode, &BackupFile1);
         ClientDataSet& ds = ::data->ClientDataSet1;
         ds.Open(u"select * from systemset where mkey='其它配置' and name='自动备份时备份所有的帐套'"_s);
         const bool all = !ds.IsEmpty() && ds.Text(0, u"f_value"_s) == u"true"_s;
@@ -115,23 +83,6 @@ bool TFmain::FormClose()
 
 namespace {
 
-// The local connections are closed while a menu backup packs, and opened
-// again whatever happens.
-class LocalClosedScope {
-public:
-    LocalClosedScope()
-    {
-        ::data->Dbywdata.close();
-        ::data->Dbsetdata.close();
-    }
-    ~LocalClosedScope()
-    {
-        QString error;
-        if (!::data->OpenLocalDatabases(&error))
-            ShowMessage(u"发生"_s + error + u"错误"_s, kInfoCaption);
-    }
-};
-
 template <class Pack>
 void MenuBackup(TFmain* main, const QString& folder, const QString& suggested, const QString& caption, Pack pack)
 {
@@ -145,7 +96,7 @@ void MenuBackup(TFmain* main, const QString& folder, const QString& suggested, c
     {
         DisabledScope disabled(main);
         LocalClosedScope closed;
-        HintScope hint(main, caption);
+        HintScope hint(main, caption, kBackupHintMode, &main->BackupFile1);
         done = pack(path);
         if (done)
             hint.Done(u"备份完成。"_s);

@@ -84,5 +84,6 @@ void RegisterAllWindowOpeners()
     RegisterDetailOpeners();
     RegisterReportOpeners();
     RegisterAdminOpeners();
+    RegisterExchangeOpeners();
     // Each area that brings its windows adds one line here.
 }

@@ -55,3 +55,4 @@ void RegisterBrowserOpeners(); // the document browser
 void RegisterDetailOpeners();  // the detail window TFqdetail and the chart window TFchart
 void RegisterReportOpeners();  // the report window
 void RegisterAdminOpeners();   // configuration, users and month end
+void RegisterExchangeOpeners(); // head office and branch exchange

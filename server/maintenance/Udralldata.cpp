@@ -208,6 +208,7 @@ QString dralldata(Session& s, const QStringList&)
         return kFailed;
     if ((goods.IsOpen() && !stock.IsOpen()) || (headers.IsOpen() && !lines.IsOpen()))
         return kFailed;
+    DeferredFlush flush(s.db);
     try {
         if (customers.IsOpen())
             ImportHeadOfficeCustomers(s.db, customers);

@@ -96,6 +96,7 @@ QString drfddata(Session& s, const QStringList&)
         return kNotBranch;
     if (headers.IsOpen() && !lines.IsOpen())
         return kNotBranch;
+    DeferredFlush flush(s.db);
     try {
         if (customers.IsOpen())
             ImportBranchCustomers(s.db, customers);

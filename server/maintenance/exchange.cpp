@@ -322,6 +322,20 @@ QList<QSqlRecord> PackageFile::Rows(const QString& where, const QVariantList& bi
     return rows;
 }
 
+QHash<qint64, QVariantList> PackageFile::RowidsBy(const QString& column)
+{
+    QHash<qint64, QVariantList> rowids;
+    if (!m_open)
+        return rowids;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select rowid, %1 from %2 order by rowid").arg(SqlIdent(column), SqlIdent(m_table))))
+        throw RecordError(q.lastError().text());
+    while (q.next())
+        rowids[q.value(1).toLongLong()].append(q.value(0));
+    return rowids;
+}
+
 void CopyPackageRow(RecordRow& row, const QSqlRecord& from, const QStringList& skipped, bool memoRule, bool useToYt)
 {
     const QStringList memos = memoRule ? MemoColumns(row.Table()) : QStringList();

@@ -68,6 +68,10 @@ public:
     bool IsOpen() const { return m_open; }
     QString Path() const { return m_path; }
     QList<QSqlRecord> Rows(const QString& where = QString(), const QVariantList& binds = {});
+    // The rowids of the rows by the integer value of a column, read in one
+    // pass: a package table has no index but its key, so rows of one value
+    // are then fetched by rowid instead of by scanning the file each time.
+    QHash<qint64, QVariantList> RowidsBy(const QString& column);
 
 private:
     QString m_table;

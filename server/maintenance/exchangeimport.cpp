@@ -1,8 +1,11 @@
 #include "exchange.h"
+#include "sqltext.h"
 
 #include <QSet>
 #include <QSqlQuery>
 #include <QtMath>
+
+#include <optional>
 
 void ImportRecords(QSqlDatabase& db, PackageFile& records)
 {
@@ -71,6 +74,20 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         for (const QSqlRecord& c : customers.Rows())
             packageCustomers.insert(c.value(QStringLiteral("id")).toLongLong(), c.value(QStringLiteral("number")).toString());
 
+    // The lines go over by one statement per document from the package file
+    // attached read only, under new ids taken as one run from the counter.
+    const QHash<qint64, QVariantList> linesOf = lines.RowidsBy(QStringLiteral("checkid"));
+    std::optional<AttachedPackage> attached;
+    QString lineColumns;
+    if (lines.IsOpen()) {
+        attached.emplace(db, lines.Path(), QStringLiteral("pklines"));
+        QStringList columns = SharedColumns(db, QStringLiteral("pklines"), QStringLiteral("detailcheck")).split(QLatin1Char(','));
+        columns.removeIf([](const QString& c) { return c.compare(SqlIdent(QStringLiteral("id")), Qt::CaseInsensitive) == 0
+                                                   || c.compare(SqlIdent(QStringLiteral("checkid")), Qt::CaseInsensitive) == 0; });
+        lineColumns = columns.join(QLatin1Char(','));
+    }
+
+    const RecordRow blankHeader(db, QStringLiteral("maincheck"));
     for (const QSqlRecord& header : headers.Rows()) {
         if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true"))
             continue;
@@ -100,9 +117,9 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         }
         if (!lines.IsOpen())
             throw ImportStop { how.packageFault };
-        const QList<QSqlRecord> items = lines.Rows(QStringLiteral("checkid=?"), { header.value(QStringLiteral("id")) });
+        const QVariantList rowids = linesOf.value(header.value(QStringLiteral("id")).toLongLong());
         WriteTransaction tx(db);
-        RecordRow row(db, QStringLiteral("maincheck"));
+        RecordRow row = blankHeader; // a copy shares the column index
         CopyPackageRow(row, header, { QStringLiteral("id") }, true, true);
         const qint64 id = NextId(db, QStringLiteral("maincheck"));
         row.Set(QStringLiteral("id"), id);
@@ -112,12 +129,15 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         if (customer.isValid())
             row.Set(QStringLiteral("customerid"), customer);
         row.Insert();
-        for (const QSqlRecord& item : items) {
-            RecordRow line(db, QStringLiteral("detailcheck"));
-            CopyPackageRow(line, item, { QStringLiteral("id") }, false, false);
-            line.Set(QStringLiteral("id"), NextId(db, QStringLiteral("detailcheck")));
-            line.Set(QStringLiteral("checkid"), id);
-            line.Insert();
+        if (!rowids.isEmpty()) {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), rowids.size());
+            QVariantList binds { NextIdRun(db, QStringLiteral("detailcheck"), rowids.size()), id };
+            binds << rowids;
+            RunSql(db, QStringLiteral("insert into detailcheck (id, checkid, %1) select ? - 1 + row_number() over (order by rowid), ?, %1 "
+                                      "from pklines.detailcheck where rowid in (%2)")
+                           .arg(lineColumns, marks.join(QLatin1Char(','))),
+                   binds);
         }
         tx.Commit();
         if (!how.branchStore.isEmpty())
