@@ -1,17 +1,17 @@
-// The report window over a shop's two years: about 200,000 audited
-// documents with about 1,000,000 lines, 10 stores, 20,000 goods, 5,000
-// customers, against the server program on loopback. From the query button
+// The report window over the chain set of the report benchmarks (two years,
+// about 200,000 audited documents with about 1,000,000 lines, 10 stores,
+// 20,000 goods, 5,000 customers and suppliers), with the shipped report
+// definitions, against the server program on loopback. From the query button
 // to the filled grid with its totals: sales by goods and by customer, the
 // stock; the first rows and the last of the sales day book over 100,000
-// lines and of the business history of a year; the client's memory for the
-// day book.
+// lines and of the business history of a year; the client's memory growth.
 #include "datadir.h"
 #include "reports/framework/Uquery.h"
 #include "schema.h"
 #include "shell/Udata.h"
 #include "shell/Umain.h"
 #include "clientbench.h"
-#include "shopset.h"
+#include "shopset_chain.h"
 #include "wire.h"
 
 #include <benchmark/benchmark.h>
@@ -35,245 +35,52 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kDocuments = 200000;
-constexpr int kGoods = 20000;
-QString g_bookStart = QStringLiteral("2023-01-01"), g_bookEnd;
+// The periods of the chain set the cases run over.
+QString g_setStart, g_setEnd, g_bookStart, g_yearStart;
 
-void Exec(QSqlQuery& q) { ShopSet::Run(q); }
-
-// Goods, stock and document lines over the shop set of ShopSet: lenses by
-// power and frames by model and colour; each sale has one to nine lines.
-bool FillShopSet(const QString& file, QString* error)
+// The server's account set becomes a copy of the chain kept beside the
+// benchmarks (made there first when it is missing or stale); the reports run
+// with their shipped definitions.
+bool UseChainSet(const QString& file, QString* error)
 {
-    QSqlDatabase d = OpenDatabaseFile(file, QStringLiteral("bench"), error);
-    if (!d.isOpen())
+    const QString keep = QStringLiteral(PQ_BINARY_DIR "/benchdata");
+    QDir().mkpath(keep);
+    const QString chain = keep + QStringLiteral("/chain.db");
+    const QString templatePath = QFileInfo(file).dir().filePath(QStringLiteral("deroziv_backup.db"));
+    QElapsedTimer clock;
+    clock.start();
+    bool made = false;
+    if (!ShopSet::EnsureChain(chain, templatePath, ShopSet::ChainSize(), error, &made))
         return false;
-    ShopSet::Size size;
-    size.stores = 10;
-    size.customers = 5000;
-    size.agents = 40;
-    ShopSet::Make(d, size);
-    ShopSet::DocumentKind kind;
-    kind.types = { S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("零售单"), S("批发单"), S("进货单"),
-                   S("销售退货单"), S("收款单") };
-    kind.reversedPerMille = 10;
-    kind.first = QDate(2023, 1, 1);
-    kind.days = 730;
-    ShopSet::AddDocuments(d, size, kDocuments, kind, 7);
-    ShopSet::Random random(11);
-    d.transaction();
-    QSqlQuery q(d);
-    q.prepare(QStringLiteral("delete from goods"));
-    Exec(q);
-    q.prepare(QStringLiteral("delete from storegoods"));
-    Exec(q);
-    q.prepare(QStringLiteral("insert into goods (id, number, name, spelling, class, pm, xh, color, qgd, sgd, unit, ghs, jhprice, lsprice, price2, dbprice) "
-                             "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (int i = 1; i <= kGoods; ++i) {
-        const bool lens = i % 10 < 7;
-        const double cost = lens ? 20 + i % 50 : 60 + i % 200;
-        q.addBindValue(i);
-        q.addBindValue(QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')));
-        q.addBindValue(lens ? S("镜片%1").arg(i) : S("镜架%1").arg(i));
-        q.addBindValue(lens ? QStringLiteral("JP%1").arg(i) : QStringLiteral("JJ%1").arg(i));
-        q.addBindValue(lens ? S("/镜片/树脂") : S("/镜架/全框"));
-        q.addBindValue(lens ? S("品牌%1").arg(i % 20) : S("架牌%1").arg(i % 30));
-        q.addBindValue(lens ? QString() : QStringLiteral("M%1").arg(i % 300));
-        q.addBindValue(lens ? QString() : S("色%1").arg(i % 12));
-        q.addBindValue(lens ? QString::number((i % 121) * 0.25) : QString());
-        q.addBindValue(lens ? QString::number((i / 121 % 25) * 0.25) : QString());
-        q.addBindValue(lens ? S("片") : S("副"));
-        q.addBindValue(S("供货商%1").arg(i % 25));
-        q.addBindValue(cost);
-        q.addBindValue(cost * 2.5);
-        q.addBindValue(cost * 1.8);
-        q.addBindValue(cost * 1.2);
-        Exec(q);
+    // A new file in place of the set the server made: a connection still
+    // open on the old one keeps reading that one.
+    for (const char* suffix : { "", "-wal", "-shm" })
+        QFile::remove(file + QLatin1String(suffix));
+    if (!QFile::copy(chain, file)) {
+        *error = QStringLiteral("cannot copy ") + chain;
+        return false;
     }
-    q.prepare(QStringLiteral("insert into storegoods (storeid, goodsid, kcnumber, kcmoney) values (?,?,?,?)"));
-    for (int s = 1; s <= size.stores; ++s)
-        for (int g = 1; g <= kGoods; ++g) {
-            const int n = random.Below(30) - 2;
-            q.addBindValue(s);
-            q.addBindValue(g);
-            q.addBindValue(n);
-            q.addBindValue(n * (20 + g % 50));
-            Exec(q);
-        }
-    QSqlQuery docs(d);
-    docs.setForwardOnly(true);
-    docs.prepare(QStringLiteral("select id, djtype from maincheck order by id"));
-    Exec(docs);
-    q.prepare(QStringLiteral("insert into detailcheck (checkid, goodsid, number, price, je, ml, cknumber, ckmoney, rknumber, rkmoney) "
-                             "values (?,?,?,?,?,?,?,?,?,?)"));
-    while (docs.next()) {
-        const qint64 id = docs.value(0).toLongLong();
-        const QString type = docs.value(1).toString();
-        if (type == S("收款单"))
-            continue;
-        const int lines = 1 + random.Below(9);
-        for (int l = 0; l < lines; ++l) {
-            const int g = 1 + random.Below(kGoods);
-            const double n = 1 + random.Below(3), price = 50 + random.Below(400);
-            const double cost = n * (20 + g % 50);
-            const bool in = type == S("进货单") || type == S("销售退货单");
-            q.addBindValue(id);
-            q.addBindValue(g);
-            q.addBindValue(n);
-            q.addBindValue(price);
-            q.addBindValue(n * price);
-            q.addBindValue(in ? 0 : n * price - cost);
-            q.addBindValue(in ? 0 : n);
-            q.addBindValue(in ? 0 : cost);
-            q.addBindValue(in ? n : 0);
-            q.addBindValue(in ? cost : 0);
-            Exec(q);
-        }
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QSqlDatabase d = OpenDatabaseFile(file, QStringLiteral("bench"), error);
+        if (!d.isOpen())
+            return false;
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("select min(rq), max(rq) from maincheck"));
+        q.next();
+        g_setStart = q.value(0).toString();
+        g_setEnd = q.value(1).toString();
+        // A sales-book period of about 100,000 lines: the set's last weeks.
+        q.exec(S("select m.rq from maincheck m join detailcheck d on d.checkid=m.id where m.ifcheck='true' "
+                 "and m.djtype in ('零售单','批发单','销售退货单','借转销售单','收款单') order by m.rq desc limit 1 offset 100000"));
+        g_bookStart = q.next() ? q.value(0).toString() : g_setStart;
+        g_yearStart = QDate::fromString(g_setEnd, Qt::ISODate).addYears(-1).addDays(1).toString(Qt::ISODate);
     }
-    d.commit();
-    q.prepare(QStringLiteral("analyze"));
-    Exec(q);
-    // The end of a day-book period of about 100,000 sales lines from the start.
-    q.prepare(QStringLiteral("select m.rq from maincheck m join detailcheck dl on dl.checkid=m.id "
-                             "where m.djtype in ('零售单','批发单','销售退货单') order by m.rq limit 1 offset 99999"));
-    Exec(q);
-    if (q.next())
-        g_bookEnd = q.value(0).toString();
-    // The plans and the straight-SQLite floor of the benchmarked statements,
-    // without and with a covering index of the line sums.
-    const QString sales = S("select goods.id,sum(detailcheck.ml) as ml,goods.number,goods.name,sum(detailcheck.number) as xssl,"
-                            "sum(detailcheck.je) as xsje from maincheck,detailcheck,goods where maincheck.id=detailcheck.checkid "
-                            "and detailcheck.goodsid=goods.id and maincheck.ifcheck='true' and maincheck.ifrollback='false' "
-                            "and maincheck.djtype in ('零售单','批发单','销售退货单') group by goods.id,goods.number,goods.name");
-    const QString stock = S("select goods.id,goods.number,goods.name,sum(storegoods.kcnumber) as kcsl,sum(storegoods.kcmoney) as kcje "
-                            "from storegoods,goods,store where storegoods.goodsid=goods.id and storegoods.storeid=store.id "
-                            "group by goods.id,goods.number,goods.name order by goods.number");
-    auto measure = [&](const char* label, const QString& sql) {
-        QSqlQuery plan(d);
-        plan.exec(QStringLiteral("explain query plan ") + sql);
-        QStringList steps;
-        while (plan.next())
-            steps << plan.value(3).toString();
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery run(d);
-        run.setForwardOnly(true);
-        run.exec(sql);
-        int rows = 0;
-        while (run.next())
-            ++rows;
-        std::fprintf(stderr, "%s: %d rows in %lld ms; plan: %s\n", label, rows, t.elapsed(), qPrintable(steps.join(QStringLiteral(" | "))));
-    };
-    measure("sales by goods", sales);
-    measure("stock by goods", stock);
-    if (qEnvironmentVariableIsSet("PQ_BENCH_COVERING")) {
-        q.prepare(QStringLiteral("create index if not exists detailcheck_check_sums on detailcheck (checkid, goodsid, number, je, ml)"));
-        Exec(q);
-        q.prepare(QStringLiteral("create index if not exists detailcheck_goods_sums on detailcheck (goodsid, checkid, number, je, ml)"));
-        Exec(q);
-        q.prepare(QStringLiteral("create index if not exists storegoods_goods_sums on storegoods (goodsid, storeid, kcnumber, kcmoney)"));
-        Exec(q);
-        q.prepare(QStringLiteral("analyze"));
-        Exec(q);
-        measure("sales by goods, covering index", sales);
-        measure("stock by goods, covering index", stock);
-    }
-    d = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    std::fprintf(stderr, "chain set %s in %.1f s; %s .. %s; sales book from %s; a year from %s\n", made ? "made" : "kept",
+                 clock.elapsed() / 1000.0, qPrintable(g_setStart), qPrintable(g_setEnd), qPrintable(g_bookStart),
+                 qPrintable(g_yearStart));
     return true;
-}
-
-// Definitions of the benchmarked reports in the client's readset.
-void Define()
-{
-    QSqlDatabase db = ::data->Dbsetdata;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("delete from readset where rname in ('商品销售查询','客户销售查询','库存查询','销售流水帐查询')"));
-    auto row = [&](const char* rname, const char* setname, int ord, const char* cfname, const QString& efname, const QString& etname = QString(),
-                   const QString& qstring = QString(), const char* wobject = "", const QString& content = QString()) {
-        q.prepare(QStringLiteral("insert into readset (rname, setname, ord, cfname, efname, etname, qstring, wobject, content, ifr, width, def) "
-                                 "values (?,?,?,?,?,?,?,?,?, 'true', 80, ?)"));
-        q.addBindValue(S(rname));
-        q.addBindValue(S(setname));
-        q.addBindValue(ord);
-        q.addBindValue(S(cfname));
-        q.addBindValue(efname);
-        q.addBindValue(*wobject == 'c' ? QStringLiteral("true") : etname);
-        q.addBindValue(qstring);
-        q.addBindValue(S(wobject));
-        q.addBindValue(content);
-        q.addBindValue(QString::fromUtf8(*wobject == 'c' ? "上一次的值" : ""));
-        q.exec();
-    };
-    const QString sign = S("(case when maincheck.djtype='销售退货单' then -1 else 1 end)");
-    const QString salesWhere = S("where maincheck.id=detailcheck.checkid and maincheck.ifcheck='true' and maincheck.ifrollback='false'");
-    for (const char* r : { "商品销售查询", "客户销售查询" }) {
-        const bool byGoods = QString::fromUtf8(r) == S("商品销售查询");
-        for (const char* t : { "maincheck", "detailcheck" })
-            row(r, "查询表名", 0, "", QString(), S(t));
-        row(r, "查询表名", 0, "", QString(), byGoods ? S("goods") : S("customer"));
-        row(r, "查询条件", -1, "", QString(), QString(),
-            salesWhere + (byGoods ? S(" and detailcheck.goodsid=goods.id") : S(" and maincheck.customerid=customer.id")));
-        row(r, "查询条件", 1, "起始日期", S("maincheck.rq"), QString(), QString(), "edit");
-        row(r, "查询条件", 2, "终止日期", S("maincheck.rq"), QString(), QString(), "edit");
-        row(r, "查询条件", 3, "零售单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("零售单"));
-        row(r, "查询条件", 4, "批发单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("批发单"));
-        row(r, "查询条件", 5, "销售退货单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("销售退货单"));
-        row(r, "查询结果", -1, "", byGoods ? S("goods.id") : S("customer.id"));
-        row(r, "查询结果", 0, "", S("sum(detailcheck.ml*") + sign + S(") as ml"));
-        row(r, "查询结果", 1, byGoods ? "商品编号" : "客商编号", byGoods ? S("goods.number") : S("customer.number"));
-        row(r, "查询结果", 2, byGoods ? "商品全名" : "客商全名", byGoods ? S("goods.name") : S("customer.name"));
-        row(r, "查询结果", 3, "销售数量", S("sum(detailcheck.number*") + sign + S(") as xssl"));
-        row(r, "查询结果", 4, "销售金额", S("sum(detailcheck.je*") + sign + S(") as xsje"));
-        row(r, "查询结果", 5, "销售均价", S("truth-xsjj"));
-        row(r, "查询结果", 6, "销售毛利", S("sum(detailcheck.ml*") + sign + S(") as xsml"));
-        row(r, "查询结果", 7, "毛利率(%)", S("truth-mll"));
-        row(r, "查询结果", 8, "销售比重", S("truth-xsbz"));
-        row(r, "分组", 0, "", QString(), QString(), byGoods ? S("group by goods.id,goods.number,goods.name") : S("group by customer.id,customer.number,customer.name"));
-        row(r, "排序", 0, "", QString(), QString(), S("order by xsje desc"));
-    }
-    const char* st = "库存查询";
-    for (const char* t : { "storegoods", "goods", "store" })
-        row(st, "查询表名", 0, "", QString(), S(t));
-    row(st, "查询条件", -1, "", QString(), QString(), S("where storegoods.goodsid=goods.id and storegoods.storeid=store.id"));
-    row(st, "查询条件", 1, "商品全名", S("goods.name"), QString(), QString(), "edit");
-    int ord = -4;
-    for (const char* f : { "goods.id", "goods.jhprice", "goods.lsprice", "goods.price2", "goods.dbprice" })
-        row(st, "查询结果", ord++, "", S(f));
-    row(st, "查询结果", 1, "商品编号", S("goods.number"));
-    row(st, "查询结果", 2, "商品全名", S("goods.name"));
-    row(st, "查询结果", 3, "库存数量", S("sum(storegoods.kcnumber) as kcsl"));
-    row(st, "查询结果", 4, "成本均价", S("truth-cbjj"));
-    row(st, "查询结果", 5, "库存金额", S("sum(storegoods.kcmoney) as kcje"));
-    row(st, "分组", 0, "", QString(), QString(), S("group by goods.id,goods.jhprice,goods.lsprice,goods.price2,goods.dbprice,goods.number,goods.name"));
-    row(st, "排序", 0, "", QString(), QString(), S("order by goods.number"));
-    const char* book = "销售流水帐查询";
-    for (const char* t : { "maincheck", "detailcheck", "goods" })
-        row(book, "查询表名", 0, "", QString(), S(t));
-    row(book, "查询条件", -1, "", QString(), QString(),
-        S("where maincheck.id=detailcheck.checkid and detailcheck.goodsid=goods.id and maincheck.ifcheck='true' and maincheck.ifrollback='false'"));
-    row(book, "查询条件", 1, "起始日期", S("maincheck.rq"), QString(), QString(), "edit");
-    row(book, "查询条件", 2, "终止日期", S("maincheck.rq"), QString(), QString(), "edit");
-    row(book, "查询条件", 3, "零售单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("零售单"));
-    row(book, "查询条件", 4, "批发单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("批发单"));
-    row(book, "查询条件", 5, "销售退货单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("销售退货单"));
-    row(book, "查询结果", -1, "", S("maincheck.id"));
-    row(book, "查询结果", 0, "", S("maincheck.djtype"));
-    row(book, "查询结果", 1, "单据日期", S("maincheck.rq"));
-    row(book, "查询结果", 2, "单据编号", S("maincheck.number"));
-    row(book, "查询结果", 3, "商品编号", S("goods.number"));
-    row(book, "查询结果", 4, "商品全名", S("goods.name"));
-    row(book, "查询结果", 5, "数量", S("detailcheck.number"));
-    row(book, "查询结果", 6, "价格", S("detailcheck.price"));
-    row(book, "查询结果", 7, "金额", S("detailcheck.je"));
-    row(book, "查询结果", 8, "成交金额", S("maincheck.cjmoney"));
-    row(book, "查询结果", 9, "收付金额", S("maincheck.sfmoney"));
-    row(book, "排序", 0, "", QString(), QString(), S("order by maincheck.rq,maincheck.id"));
-    // The business history's conditions (its columns are the browser's).
-    q.exec(QStringLiteral("delete from readset where rname='经营历程查询' and setname='查询条件'"));
-    row("经营历程查询", "查询条件", -1, "", QString(), QString(), S("where maincheck.ifcheck='true'"));
-    row("经营历程查询", "查询条件", 1, "起始日期", S("maincheck.rq"), QString(), QString(), "edit");
-    row("经营历程查询", "查询条件", 2, "终止日期", S("maincheck.rq"), QString(), QString(), "edit");
 }
 
 qint64 RssKb()
@@ -297,6 +104,7 @@ void SetDates(TFquery& w, const QString& from, const QString& to)
 
 void RunReport(benchmark::State& state, const char* report, const QString& from, const QString& to)
 {
+    const qint64 before = RssKb();
     TFquery w;
     w.ReportName = S(report);
     w.resize(780, 560);
@@ -319,27 +127,23 @@ void RunReport(benchmark::State& state, const char* report, const QString& from,
     }
     state.counters["rows"] = double(rows);
     state.counters["first_ms"] = firstMs;
+    state.counters["rss_growth_mb"] = (RssKb() - before) / 1024.0;
     w.close();
 }
 
-void BM_GoodsSales(benchmark::State& state) { RunReport(state, "商品销售查询", QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")); }
+void BM_GoodsSales(benchmark::State& state) { RunReport(state, "商品销售查询", g_setStart, g_setEnd); }
 BENCHMARK(BM_GoodsSales)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_CustomerSales(benchmark::State& state) { RunReport(state, "客户销售查询", QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")); }
+void BM_CustomerSales(benchmark::State& state) { RunReport(state, "客户销售查询", g_setStart, g_setEnd); }
 BENCHMARK(BM_CustomerSales)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_Stock(benchmark::State& state) { RunReport(state, "库存查询", QString(), QString()); }
 BENCHMARK(BM_Stock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_SalesBook100k(benchmark::State& state)
-{
-    const qint64 before = RssKb();
-    RunReport(state, "销售流水帐查询", g_bookStart, g_bookEnd);
-    state.counters["rss_growth_mb"] = (RssKb() - before) / 1024.0;
-}
+void BM_SalesBook100k(benchmark::State& state) { RunReport(state, "销售流水帐查询", g_bookStart, g_setEnd); }
 BENCHMARK(BM_SalesBook100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_HistoryOfAYear(benchmark::State& state) { RunReport(state, "经营历程查询", QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")); }
+void BM_HistoryOfAYear(benchmark::State& state) { RunReport(state, "经营历程查询", g_yearStart, g_setEnd); }
 BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
@@ -351,22 +155,13 @@ int main(int argc, char** argv)
     std::unique_ptr<TFmain> main;
     const int status = RunClientBenchmarks(
         argc, argv,
-        [](const QString& file, QString* error) {
-            QElapsedTimer made;
-            made.start();
-            if (!FillShopSet(file, error))
-                return false;
-            std::fprintf(stderr, "shop set made in %.1f s; day book %s .. %s\n", made.elapsed() / 1000.0, qPrintable(g_bookStart),
-                         qPrintable(g_bookEnd));
-            return true;
-        },
+        UseChainSet,
         [&main] {
             main = std::make_unique<TFmain>();
             main->OperatorName = S("超级用户");
             main->BusinessDate = QStringLiteral("2024-12-31");
             main->DatabaseKind = QStringLiteral("interbase");
             Fmain = main.get();
-            Define();
         },
         [&main] {
             Fmain = nullptr;

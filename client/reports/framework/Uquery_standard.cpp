@@ -333,6 +333,8 @@ void TFquery::RunStandardQuery(const QString& mode)
             filler.Add(local.rows, int(local.rows.size()));
             filler.Finish();
             StringGrid1->GridModel()->EndReset();
+            if (RowsDrawn)
+                RowsDrawn(local.rows.size());
         } else {
             ResultGrid::Context fillCtx = ctx;
             if (ReportName == S("调拨流水帐查询")) {
