@@ -8,11 +8,13 @@
 // The set is kept as DIR/chain.db (default: benchdata beside the bench folder).
 #include "shopset_chain.h"
 
+#include "core/exactsum.h"
 #include "core/parallelgroup.h"
 
 #include "../tests/common/reportcompose.h"
 
 #include "datadir.h"
+#include "reportindexes.h"
 #include "schema.h"
 
 #include <QCoreApplication>
@@ -170,6 +172,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    // as the server's sessions read and sum
+    InstallExactSums(db);
+    MapForReading(db);
     QSqlQuery span(db);
     span.exec(QStringLiteral("select min(rq), max(rq) from maincheck"));
     span.next();

@@ -1,5 +1,6 @@
 #include "Uderoziv.h"
 
+#include "exactsum.h"
 #include "parallelgroup.h"
 #include "reportindexes.h"
 #include "schema.h"
@@ -254,6 +255,8 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
         m_session.db = OpenDatabaseFile(BusinessDbPath(db), name, &why);
     if (m_session.db.isOpen()) {
         AddMissingReportIndexes(m_session.db);
+        InstallExactSums(m_session.db);
+        MapForReading(m_session.db);
         return true;
     }
     // Keep a closed connection under the module's name, so that queries on

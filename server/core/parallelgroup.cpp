@@ -1,12 +1,14 @@
 #include "parallelgroup.h"
 
+#include "exactsum.h"
 #include "groupsplit.h"
+#include "reportindexes.h"
+#include "sqlitehandle.h"
 #include "schema.h"
 
 #include <QAtomicInt>
 #include <QHash>
 #include <QSemaphore>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -130,7 +132,7 @@ int Compare(const SortValue& a, const SortValue& b)
 struct Figure {
     bool any = false, approx = false, overflow = false;
     qint64 i = 0;
-    double r = 0;
+    ExactAdder r;
 };
 
 struct Group {
@@ -173,10 +175,12 @@ struct Groups {
         f.any = true;
         if (v.metaType().id() == QMetaType::Double) {
             f.approx = true;
-            f.r += v.toDouble();
+            f.r.Add(v.toDouble());
         } else {
             const qint64 n = v.toLongLong();
-            f.r += double(n);
+            const qint64 rest = n % 4294967296LL;
+            f.r.Add(double(n - rest));
+            f.r.Add(double(rest));
             if (!f.overflow && __builtin_add_overflow(f.i, n, &f.i))
                 f.overflow = true;
         }
@@ -192,7 +196,7 @@ struct Groups {
             case GroupSplit::Kind::Plain:
                 break;
             case GroupSplit::Kind::Total:
-                g.values[c] = QVariant(f.r);
+                g.values[c] = QVariant(f.r.Value());
                 break;
             case GroupSplit::Kind::Count:
                 g.values[c] = QVariant(qint64(f.i));
@@ -201,7 +205,7 @@ struct Groups {
                 if (!f.any)
                     g.values[c] = QVariant();
                 else if (f.approx)
-                    g.values[c] = QVariant(f.r);
+                    g.values[c] = QVariant(f.r.Value());
                 else if (f.overflow)
                     return false;
                 else
@@ -256,10 +260,7 @@ QString IntegerKey(QSqlDatabase db, const QString& table)
 // other readers would not see.
 bool InTransaction(QSqlDatabase db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return true;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* connection = SqliteHandle(db);
     return !connection || !sqlite3_get_autocommit(connection);
 }
 
@@ -288,7 +289,8 @@ bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
             {
                 QString error;
                 QSqlDatabase db = OpenDatabaseFile(path, name, &error);
-                if (db.isOpen()) {
+                if (db.isOpen() && InstallExactSums(db)) {
+                    MapForReading(db);
                     QSqlQuery q(db);
                     part.ready = q.exec(QStringLiteral("PRAGMA query_only = 1")) && q.exec(QStringLiteral("BEGIN"))
                         && q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next();

@@ -1,6 +1,7 @@
 // Large grouped selects run in parts on several readers: which statements
 // split, and that a split statement answers exactly the rows, types and
 // order of the whole statement.
+#include "core/exactsum.h"
 #include "core/groupsplit.h"
 #include "core/parallelgroup.h"
 #include "schema.h"
@@ -111,6 +112,7 @@ protected:
         QString error;
         m_db = OpenDatabaseFile(path, QStringLiteral("pg-session"), &error);
         ASSERT_TRUE(m_db.isOpen()) << error.toStdString();
+        ASSERT_TRUE(InstallExactSums(m_db)) << "as the server's sessions";
     }
 
     void TearDown() override
