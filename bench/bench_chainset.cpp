@@ -71,18 +71,7 @@ void Time(QSqlDatabase db, const QString& label, const QString& sql)
 void Split(QSqlDatabase db, const QString& label, const QString& sql)
 {
     ParallelGroup::Result whole;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.exec(sql);
-        whole.record = q.record();
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < whole.record.count(); ++i)
-                row.append(q.value(i));
-            whole.rows.append(row);
-        }
-    }
+    ParallelGroup::RunWhole(db, sql, &whole);
     double best = 1e9;
     ParallelGroup::Result split;
     for (int run = 0; run < 3; ++run) {

@@ -339,6 +339,27 @@ bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
 
 } // namespace
 
+bool RunWhole(QSqlDatabase db, const QString& sql, Result* result, QString* error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    result->record = q.record();
+    result->rows.clear();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(result->record.count());
+        for (int i = 0; i < result->record.count(); ++i)
+            row.append(q.value(i));
+        result->rows.append(std::move(row));
+    }
+    return true;
+}
+
 int Parts(int maximumParts)
 {
     int cpus = 0;

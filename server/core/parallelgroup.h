@@ -23,6 +23,10 @@ struct Result {
 bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimumRows = 50000,
          int maximumParts = 4);
 
+// The statement run whole by SQLite on db, in the same form (for comparing
+// the two). False, with the error, when it fails.
+bool RunWhole(QSqlDatabase db, const QString& sql, Result* result, QString* error = nullptr);
+
 // How many partial readers Run would use here.
 int Parts(int maximumParts = 4);
 

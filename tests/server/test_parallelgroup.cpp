@@ -125,16 +125,8 @@ protected:
     ParallelGroup::Result Whole(const QString& sql)
     {
         ParallelGroup::Result r;
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        r.record = q.record();
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < r.record.count(); ++i)
-                row.append(q.value(i));
-            r.rows.append(row);
-        }
+        QString error;
+        EXPECT_TRUE(ParallelGroup::RunWhole(m_db, sql, &r, &error)) << error.toStdString();
         return r;
     }
 
