@@ -8,9 +8,13 @@
 // The set is kept as DIR/chain.db (default: benchdata beside the bench folder).
 #include "shopset_chain.h"
 
+#include "core/exactsum.h"
+#include "core/parallelgroup.h"
+
 #include "../tests/common/reportcompose.h"
 
 #include "datadir.h"
+#include "reportindexes.h"
 #include "schema.h"
 
 #include <QCoreApplication>
@@ -59,6 +63,43 @@ void Time(QSqlDatabase db, const QString& label, const QString& sql)
     }
     std::printf("%-28s first row %8.1f ms, last row %8.1f ms, %lld rows\n", qPrintable(label), first, last, rows);
     Plan(db, sql);
+}
+
+// The statement run in parts at once: the time (best of three) and whether
+// its rows are those of the whole statement, value for value (reals to 15
+// significant digits, the most the reports show).
+void Split(QSqlDatabase db, const QString& label, const QString& sql)
+{
+    ParallelGroup::Result whole;
+    ParallelGroup::RunWhole(db, sql, &whole);
+    double best = 1e9;
+    ParallelGroup::Result split;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!ParallelGroup::Run(db, sql, &split)) {
+            std::printf("%-28s not split\n", qPrintable(label));
+            return;
+        }
+        best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    qint64 exact = 0, near = 0, apart = 0;
+    const bool sameShape = split.rows.size() == whole.rows.size() && split.record.count() == whole.record.count();
+    for (qsizetype r = 0; sameShape && r < whole.rows.size(); ++r)
+        for (int c = 0; c < whole.record.count(); ++c) {
+            const QVariant& a = split.rows[r][c];
+            const QVariant& b = whole.rows[r][c];
+            if (a.metaType() == b.metaType() && a == b)
+                ++exact;
+            else if (a.metaType() == b.metaType() && a.metaType().id() == QMetaType::Double
+                     && QString::number(a.toDouble(), 'g', 15) == QString::number(b.toDouble(), 'g', 15))
+                ++near;
+            else
+                ++apart;
+        }
+    std::printf("%-28s in parts (%d) last row %8.1f ms, %lld rows; %s: %lld cells equal, %lld equal to 15 digits, %lld differ\n",
+                qPrintable(label), ParallelGroup::Parts(), best, qint64(split.rows.size()), sameShape ? "same shape" : "OTHER SHAPE",
+                exact, near, apart);
 }
 
 QString Report(QSqlDatabase local, QSqlDatabase business, const QString& name, const QMap<QString, QString>& byCaption)
@@ -120,6 +161,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    // as the server's sessions read and sum
+    InstallExactSums(db);
+    MapForReading(db);
     QSqlQuery span(db);
     span.exec(QStringLiteral("select min(rq), max(rq) from maincheck"));
     span.next();
@@ -134,6 +178,8 @@ int main(int argc, char** argv)
     std::printf("set spans %s .. %s; sales book from %s; a year from %s\n", qPrintable(from), qPrintable(to),
                 qPrintable(bookFrom), qPrintable(yearFrom));
 
+    for (const char* name : { "商品销售查询", "客户销售查询", "库存查询", "进货查询", "品牌销售查询" })
+        Split(db, QString::fromUtf8(name) + QStringLiteral(" (whole set)"), Report(local, db, QString::fromUtf8(name), {}));
     Time(db, QStringLiteral("商品销售查询 (whole set)"), Report(local, db, QStringLiteral("商品销售查询"), {}));
     Time(db, QStringLiteral("商品销售查询 (a month)"), Report(local, db, QStringLiteral("商品销售查询"),
                                                        { { QStringLiteral("起始日期"), monthFrom } }));

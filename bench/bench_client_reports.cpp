@@ -1,10 +1,11 @@
-// The report window over a shop's two years: about 200,000 audited
-// documents with about 1,000,000 lines, 10 stores, 20,000 goods, 5,000
-// customers, against the server program on loopback. From the query button
+// The report window over the chain set of the report benchmarks (two years,
+// about 200,000 audited documents with about 1,000,000 lines, 10 stores,
+// 20,000 goods, 5,000 customers and suppliers), with the shipped report
+// definitions, against the server program on loopback. From the query button
 // to the filled grid with its totals: sales by goods and by customer, the
 // stock; the first rows and the last of the sales day book over 100,000
-// lines and of the business history of a year; the client's memory for the
-// day book.
+// lines and of the business history of a year; the client's memory growth;
+// the stock sorted again and printed.
 #include "datadir.h"
 #include "pickers/Udialog.h"
 #include "reports/framework/Uquery.h"
@@ -13,7 +14,7 @@
 #include "shell/Umain.h"
 #include "shell/openers.h"
 #include "clientbench.h"
-#include "reportshopset.h"
+#include "shopset_chain.h"
 #include "wire.h"
 
 #include <benchmark/benchmark.h>
@@ -35,99 +36,54 @@
 
 namespace {
 
-using namespace ReportShopSet;
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Definitions of the benchmarked reports in the client's readset.
-void Define()
+// The periods of the chain set the cases run over.
+QString g_setStart, g_setEnd, g_bookStart, g_yearStart;
+
+// The server's account set becomes a copy of the chain kept beside the
+// benchmarks (made there first when it is missing or stale); the reports run
+// with their shipped definitions.
+bool UseChainSet(const QString& file, QString* error)
 {
-    QSqlDatabase db = ::data->Dbsetdata;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("delete from readset where rname in ('商品销售查询','客户销售查询','库存查询','销售流水帐查询')"));
-    auto row = [&](const char* rname, const char* setname, int ord, const char* cfname, const QString& efname, const QString& etname = QString(),
-                   const QString& qstring = QString(), const char* wobject = "", const QString& content = QString()) {
-        q.prepare(QStringLiteral("insert into readset (rname, setname, ord, cfname, efname, etname, qstring, wobject, content, ifr, width, def) "
-                                 "values (?,?,?,?,?,?,?,?,?, 'true', 80, ?)"));
-        q.addBindValue(S(rname));
-        q.addBindValue(S(setname));
-        q.addBindValue(ord);
-        q.addBindValue(S(cfname));
-        q.addBindValue(efname);
-        q.addBindValue(*wobject == 'c' ? QStringLiteral("true") : etname);
-        q.addBindValue(qstring);
-        q.addBindValue(S(wobject));
-        q.addBindValue(content);
-        q.addBindValue(QString::fromUtf8(*wobject == 'c' ? "上一次的值" : ""));
-        q.exec();
-    };
-    const QString sign = S("(case when maincheck.djtype='销售退货单' then -1 else 1 end)");
-    const QString salesWhere = S("where maincheck.id=detailcheck.checkid and maincheck.ifcheck='true' and maincheck.ifrollback='false'");
-    for (const char* r : { "商品销售查询", "客户销售查询" }) {
-        const bool byGoods = QString::fromUtf8(r) == S("商品销售查询");
-        for (const char* t : { "maincheck", "detailcheck" })
-            row(r, "查询表名", 0, "", QString(), S(t));
-        row(r, "查询表名", 0, "", QString(), byGoods ? S("goods") : S("customer"));
-        row(r, "查询条件", -1, "", QString(), QString(),
-            salesWhere + (byGoods ? S(" and detailcheck.goodsid=goods.id") : S(" and maincheck.customerid=customer.id")));
-        row(r, "查询条件", 1, "起始日期", S("maincheck.rq"), QString(), QString(), "edit");
-        row(r, "查询条件", 2, "终止日期", S("maincheck.rq"), QString(), QString(), "edit");
-        row(r, "查询条件", 3, "零售单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("零售单"));
-        row(r, "查询条件", 4, "批发单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("批发单"));
-        row(r, "查询条件", 5, "销售退货单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("销售退货单"));
-        row(r, "查询结果", -1, "", byGoods ? S("goods.id") : S("customer.id"));
-        row(r, "查询结果", 0, "", S("sum(detailcheck.ml*") + sign + S(") as ml"));
-        row(r, "查询结果", 1, byGoods ? "商品编号" : "客商编号", byGoods ? S("goods.number") : S("customer.number"));
-        row(r, "查询结果", 2, byGoods ? "商品全名" : "客商全名", byGoods ? S("goods.name") : S("customer.name"));
-        row(r, "查询结果", 3, "销售数量", S("sum(detailcheck.number*") + sign + S(") as xssl"));
-        row(r, "查询结果", 4, "销售金额", S("sum(detailcheck.je*") + sign + S(") as xsje"));
-        row(r, "查询结果", 5, "销售均价", S("truth-xsjj"));
-        row(r, "查询结果", 6, "销售毛利", S("sum(detailcheck.ml*") + sign + S(") as xsml"));
-        row(r, "查询结果", 7, "毛利率(%)", S("truth-mll"));
-        row(r, "查询结果", 8, "销售比重", S("truth-xsbz"));
-        row(r, "分组", 0, "", QString(), QString(), byGoods ? S("group by goods.id,goods.number,goods.name") : S("group by customer.id,customer.number,customer.name"));
-        row(r, "排序", 0, "", QString(), QString(), S("order by xsje desc"));
+    const QString keep = QStringLiteral(PQ_BINARY_DIR "/benchdata");
+    QDir().mkpath(keep);
+    const QString chain = keep + QStringLiteral("/chain.db");
+    const QString templatePath = QFileInfo(file).dir().filePath(QStringLiteral("deroziv_backup.db"));
+    QElapsedTimer clock;
+    clock.start();
+    bool made = false;
+    if (!ShopSet::EnsureChain(chain, templatePath, ShopSet::ChainSize(), error, &made))
+        return false;
+    // A new file in place of the set the server made: a connection still
+    // open on the old one keeps reading that one.
+    for (const char* suffix : { "", "-wal", "-shm" })
+        QFile::remove(file + QLatin1String(suffix));
+    if (!QFile::copy(chain, file)) {
+        *error = QStringLiteral("cannot copy ") + chain;
+        return false;
     }
-    const char* st = "库存查询";
-    for (const char* t : { "storegoods", "goods", "store" })
-        row(st, "查询表名", 0, "", QString(), S(t));
-    row(st, "查询条件", -1, "", QString(), QString(), S("where storegoods.goodsid=goods.id and storegoods.storeid=store.id"));
-    row(st, "查询条件", 1, "商品全名", S("goods.name"), QString(), QString(), "edit");
-    int ord = -4;
-    for (const char* f : { "goods.id", "goods.jhprice", "goods.lsprice", "goods.price2", "goods.dbprice" })
-        row(st, "查询结果", ord++, "", S(f));
-    row(st, "查询结果", 1, "商品编号", S("goods.number"));
-    row(st, "查询结果", 2, "商品全名", S("goods.name"));
-    row(st, "查询结果", 3, "库存数量", S("sum(storegoods.kcnumber) as kcsl"));
-    row(st, "查询结果", 4, "成本均价", S("truth-cbjj"));
-    row(st, "查询结果", 5, "库存金额", S("sum(storegoods.kcmoney) as kcje"));
-    row(st, "分组", 0, "", QString(), QString(), S("group by goods.id,goods.jhprice,goods.lsprice,goods.price2,goods.dbprice,goods.number,goods.name"));
-    row(st, "排序", 0, "", QString(), QString(), S("order by goods.number"));
-    const char* book = "销售流水帐查询";
-    for (const char* t : { "maincheck", "detailcheck", "goods" })
-        row(book, "查询表名", 0, "", QString(), S(t));
-    row(book, "查询条件", -1, "", QString(), QString(),
-        S("where maincheck.id=detailcheck.checkid and detailcheck.goodsid=goods.id and maincheck.ifcheck='true' and maincheck.ifrollback='false'"));
-    row(book, "查询条件", 1, "起始日期", S("maincheck.rq"), QString(), QString(), "edit");
-    row(book, "查询条件", 2, "终止日期", S("maincheck.rq"), QString(), QString(), "edit");
-    row(book, "查询条件", 3, "零售单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("零售单"));
-    row(book, "查询条件", 4, "批发单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("批发单"));
-    row(book, "查询条件", 5, "销售退货单", S("maincheck.djtype"), QString(), QString(), "checkbox", S("销售退货单"));
-    row(book, "查询结果", -1, "", S("maincheck.id"));
-    row(book, "查询结果", 0, "", S("maincheck.djtype"));
-    row(book, "查询结果", 1, "单据日期", S("maincheck.rq"));
-    row(book, "查询结果", 2, "单据编号", S("maincheck.number"));
-    row(book, "查询结果", 3, "商品编号", S("goods.number"));
-    row(book, "查询结果", 4, "商品全名", S("goods.name"));
-    row(book, "查询结果", 5, "数量", S("detailcheck.number"));
-    row(book, "查询结果", 6, "价格", S("detailcheck.price"));
-    row(book, "查询结果", 7, "金额", S("detailcheck.je"));
-    row(book, "查询结果", 8, "成交金额", S("maincheck.cjmoney"));
-    row(book, "查询结果", 9, "收付金额", S("maincheck.sfmoney"));
-    row(book, "排序", 0, "", QString(), QString(), S("order by maincheck.rq,maincheck.id"));
-    // The business history's conditions (its columns are the browser's).
-    q.exec(QStringLiteral("delete from readset where rname='经营历程查询' and setname='查询条件'"));
-    row("经营历程查询", "查询条件", -1, "", QString(), QString(), S("where maincheck.ifcheck='true'"));
-    row("经营历程查询", "查询条件", 1, "起始日期", S("maincheck.rq"), QString(), QString(), "edit");
-    row("经营历程查询", "查询条件", 2, "终止日期", S("maincheck.rq"), QString(), QString(), "edit");
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QSqlDatabase d = OpenDatabaseFile(file, QStringLiteral("bench"), error);
+        if (!d.isOpen())
+            return false;
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("select min(rq), max(rq) from maincheck"));
+        q.next();
+        g_setStart = q.value(0).toString();
+        g_setEnd = q.value(1).toString();
+        // A sales-book period of about 100,000 lines: the set's last weeks.
+        q.exec(S("select m.rq from maincheck m join detailcheck d on d.checkid=m.id where m.ifcheck='true' "
+                 "and m.djtype in ('零售单','批发单','销售退货单','借转销售单','收款单') order by m.rq desc limit 1 offset 100000"));
+        g_bookStart = q.next() ? q.value(0).toString() : g_setStart;
+        g_yearStart = QDate::fromString(g_setEnd, Qt::ISODate).addYears(-1).addDays(1).toString(Qt::ISODate);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    std::fprintf(stderr, "chain set %s in %.1f s; %s .. %s; sales book from %s; a year from %s\n", made ? "made" : "kept",
+                 clock.elapsed() / 1000.0, qPrintable(g_setStart), qPrintable(g_setEnd), qPrintable(g_bookStart),
+                 qPrintable(g_yearStart));
+    return true;
 }
 
 qint64 RssKb()
@@ -151,6 +107,7 @@ void SetDates(TFquery& w, const QString& from, const QString& to)
 
 void RunReport(benchmark::State& state, const char* report, const QString& from, const QString& to)
 {
+    const qint64 before = RssKb();
     TFquery w;
     w.ReportName = S(report);
     w.resize(780, 560);
@@ -173,13 +130,14 @@ void RunReport(benchmark::State& state, const char* report, const QString& from,
     }
     state.counters["rows"] = double(rows);
     state.counters["first_ms"] = firstMs;
+    state.counters["rss_growth_mb"] = (RssKb() - before) / 1024.0;
     w.close();
 }
 
-void BM_GoodsSales(benchmark::State& state) { RunReport(state, "商品销售查询", QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")); }
+void BM_GoodsSales(benchmark::State& state) { RunReport(state, "商品销售查询", g_setStart, g_setEnd); }
 BENCHMARK(BM_GoodsSales)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_CustomerSales(benchmark::State& state) { RunReport(state, "客户销售查询", QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")); }
+void BM_CustomerSales(benchmark::State& state) { RunReport(state, "客户销售查询", g_setStart, g_setEnd); }
 BENCHMARK(BM_CustomerSales)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_Stock(benchmark::State& state) { RunReport(state, "库存查询", QString(), QString()); }
@@ -237,15 +195,10 @@ void BM_PrintStock(benchmark::State& state)
 }
 BENCHMARK(BM_PrintStock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_SalesBook100k(benchmark::State& state)
-{
-    const qint64 before = RssKb();
-    RunReport(state, "销售流水帐查询", g_bookStart, g_bookEnd);
-    state.counters["rss_growth_mb"] = (RssKb() - before) / 1024.0;
-}
+void BM_SalesBook100k(benchmark::State& state) { RunReport(state, "销售流水帐查询", g_bookStart, g_setEnd); }
 BENCHMARK(BM_SalesBook100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_HistoryOfAYear(benchmark::State& state) { RunReport(state, "经营历程查询", QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")); }
+void BM_HistoryOfAYear(benchmark::State& state) { RunReport(state, "经营历程查询", g_yearStart, g_setEnd); }
 BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
@@ -257,22 +210,13 @@ int main(int argc, char** argv)
     std::unique_ptr<TFmain> main;
     const int status = RunClientBenchmarks(
         argc, argv,
-        [](const QString& file, QString* error) {
-            QElapsedTimer made;
-            made.start();
-            if (!FillShopSet(file, error))
-                return false;
-            std::fprintf(stderr, "shop set made in %.1f s; day book %s .. %s\n", made.elapsed() / 1000.0, qPrintable(g_bookStart),
-                         qPrintable(g_bookEnd));
-            return true;
-        },
+        UseChainSet,
         [&main] {
             main = std::make_unique<TFmain>();
             main->OperatorName = S("超级用户");
             main->BusinessDate = QStringLiteral("2024-12-31");
             main->DatabaseKind = QStringLiteral("interbase");
             Fmain = main.get();
-            Define();
         },
         [&main] {
             Fmain = nullptr;

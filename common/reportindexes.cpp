@@ -62,3 +62,9 @@ bool EnsurePlannerStatistics(QSqlDatabase db, int minimumLines)
         return false;
     return q.exec(QStringLiteral("analyze"));
 }
+
+bool MapForReading(QSqlDatabase db, qint64 bytes)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(bytes)) && q.next() && q.value(0).toLongLong() > 0;
+}

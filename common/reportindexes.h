@@ -16,3 +16,8 @@ bool EnsureReportIndexes(QSqlDatabase db, QString* error = nullptr);
 // and holds at least minimumLines document lines is analysed once; answers
 // whether it was.
 bool EnsurePlannerStatistics(QSqlDatabase db, int minimumLines = 20000);
+
+// Lets the connection read the file through a memory map of up to
+// bytes: the reports' large reads then copy no pages through the file
+// calls. Answers whether SQLite took it.
+bool MapForReading(QSqlDatabase db, qint64 bytes = qint64(1) << 30);

@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "reportindexes.h"
 
 #include "datadir.h"
 
@@ -476,13 +477,9 @@ QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName
                 why = QStringLiteral("cannot switch %1 to WAL: %2").arg(path, q.lastError().text());
             else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")) || !q.exec(QStringLiteral("PRAGMA busy_timeout=10000")))
                 why = q.lastError().text();
-            // Reads map the file instead of copying each page through read():
-            // a long list reads tens of thousands of pages, and the copies
-            // cost as much as the query itself. The mapping only reserves
-            // address space; the pages are the system's file cache, shared by
-            // every session.
+            // Reads map the file instead of copying each page through read().
             else
-                q.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
+                MapForReading(db);
         }
         if (why.isEmpty())
             return db;

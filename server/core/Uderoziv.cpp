@@ -1,5 +1,7 @@
 #include "Uderoziv.h"
 
+#include "exactsum.h"
+#include "parallelgroup.h"
 #include "reportindexes.h"
 #include "schema.h"
 #include "serverstate.h"
@@ -253,6 +255,7 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
         m_session.db = OpenDatabaseFile(BusinessDbPath(db), name, &why);
     if (m_session.db.isOpen()) {
         AddMissingReportIndexes(m_session.db);
+        InstallExactSums(m_session.db);
         return true;
     }
     // Keep a closed connection under the module's name, so that queries on
@@ -495,18 +498,41 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
     // A streamed answer: the columns with the first rows, then frames of
     // more rows; the reply handed back is the last frame.
     const bool stream = request.value(QStringLiteral("stream")).toBool();
+    // A large grouped select runs in parts at once when it can; otherwise
+    // (and for any error it has) the statement runs here.
+    ParallelGroup::Result parts;
+    const bool split = ParallelGroup::Run(m_session.db, sql, &parts);
     QSqlQuery q(m_session.db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        if (q.lastError().nativeErrorCode() == QLatin1String("8")) // SQLITE_READONLY
+    if (!split) {
+        if (!q.exec(sql)) {
+            if (q.lastError().nativeErrorCode() == QLatin1String("8")) // SQLITE_READONLY
+                throw RequestError { QStringLiteral("该语句不返回数据") };
+            throw RequestError { QueryError(q) };
+        }
+        if (!q.isSelect())
             throw RequestError { QStringLiteral("该语句不返回数据") };
-        throw RequestError { QueryError(q) };
     }
-    if (!q.isSelect())
-        throw RequestError { QStringLiteral("该语句不返回数据") };
 
-    const QSqlRecord record = q.record();
+    const QSqlRecord record = split ? parts.record : q.record();
     const int count = record.count();
+    qsizetype taken = 0;
+    // The next row, from the parts or from the statement.
+    auto fetch = [&](QVariantList& values) {
+        if (split) {
+            if (taken >= parts.rows.size())
+                return false;
+            values = std::move(parts.rows[taken++]);
+            return true;
+        }
+        if (!q.next())
+            return false;
+        values.clear();
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(q.value(i));
+        return true;
+    };
     QList<ValueKinds> kinds(count);
     QList<Wire::Column> columns;
     auto decideColumns = [&] {
@@ -531,16 +557,17 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
 
     if (!stream) {
         QCborArray rows;
-        while (q.next()) {
+        QVariantList values;
+        while (fetch(values)) {
             QCborArray row;
             for (int i = 0; i < count; ++i) {
-                const QVariant v = q.value(i);
+                const QVariant& v = values[i];
                 kinds[i].see(v);
                 row.append(Wire::ValueToCbor(v));
             }
             rows.append(row);
         }
-        if (q.lastError().isValid())
+        if (!split && q.lastError().isValid())
             throw RequestError { QueryError(q) };
         decideColumns();
         QCborMap reply = OkReply();
@@ -572,23 +599,19 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
         first = false;
         return reply;
     };
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const QVariant v = q.value(i);
-            if (first)
-                kinds[i].see(v);
-            values.append(v);
-        }
-        pending.append(values);
+    QVariantList values;
+    while (fetch(values)) {
+        if (first)
+            for (int i = 0; i < count; ++i)
+                kinds[i].see(values[i]);
+        pending.append(std::move(values));
         if (pending.size() >= (first ? firstBatch : batch)) {
             writeFrame(frame(true));
             if (m_released || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
                 return frame(false); // the client is gone: nobody reads the rest
         }
     }
-    if (q.lastError().isValid())
+    if (!split && q.lastError().isValid())
         throw RequestError { QueryError(q) };
     return frame(false);
 }

@@ -7,7 +7,10 @@
 #include "shell/Umain.h"
 #include "shell/localstage.h"
 #include "shell/rights.h"
+#include "sqlitehandle.h"
 #include "sqltext.h"
+
+#include <sqlite3.h>
 
 #include <QRadioButton>
 #include <QCheckBox>
@@ -26,41 +29,66 @@ QString OperatorName() { return Fmain ? Fmain->OperatorName : QString(); }
 
 } // namespace
 
-// The rows of a select on the staged tables, typed as the wire types them.
+// The rows of a select on the staged tables, typed as the wire types them;
+// read straight from SQLite (a ranking reads back tens of thousands).
 Wire::RowSet LocalRows(const QString& sql)
 {
-    QSqlQuery q(LocalStageDb());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw LocalDbError(q.lastError().text());
-    Wire::RowSet set;
-    const QSqlRecord rec = q.record();
-    QList<bool> seenReal(rec.count(), false), seenInt(rec.count(), false), seenText(rec.count(), false);
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < rec.count(); ++i) {
-            const QVariant v = q.value(i);
-            if (!v.isNull()) {
-                const int id = v.metaType().id();
-                if (id == QMetaType::Double)
-                    seenReal[i] = true;
-                else if (id == QMetaType::LongLong || id == QMetaType::Int)
-                    seenInt[i] = true;
-                else
-                    seenText[i] = true;
-            }
-            row.append(v);
-        }
-        set.rows.append(row);
+    sqlite3* handle = SqliteHandle(LocalStageDb());
+    if (!handle)
+        throw LocalDbError(QStringLiteral("local database is not open"));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &select, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(select);
+        throw LocalDbError(why);
     }
-    for (int i = 0; i < rec.count(); ++i) {
+    Wire::RowSet set;
+    const int count = sqlite3_column_count(select);
+    QList<bool> seenReal(count, false), seenInt(count, false), seenText(count, false);
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(select, i)) {
+            case SQLITE_INTEGER:
+                seenInt[i] = true;
+                row.append(QVariant(qint64(sqlite3_column_int64(select, i))));
+                break;
+            case SQLITE_FLOAT:
+                seenReal[i] = true;
+                row.append(QVariant(sqlite3_column_double(select, i)));
+                break;
+            case SQLITE_NULL:
+                row.append(QVariant());
+                break;
+            case SQLITE_BLOB:
+                seenText[i] = true;
+                row.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(select, i)), sqlite3_column_bytes(select, i))));
+                break;
+            default:
+                seenText[i] = true;
+                row.append(QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, i)),
+                                                      sqlite3_column_bytes(select, i))));
+            }
+        }
+        set.rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(select);
+        throw LocalDbError(why);
+    }
+    for (int i = 0; i < count; ++i) {
         Wire::Column c;
-        c.name = rec.fieldName(i);
+        c.name = QString::fromUtf8(sqlite3_column_name(select, i));
         c.type = seenText[i] ? Wire::ColumnType::Text : seenReal[i] ? Wire::ColumnType::Float
                            : seenInt[i]                       ? Wire::ColumnType::Integer
                                                               : Wire::ColumnType::Float;
         set.columns.append(c);
     }
+    sqlite3_finalize(select);
     return set;
 }
 
@@ -317,6 +345,8 @@ void TFquery::RunStandardQuery(const QString& mode)
             filler.Add(local.rows, int(local.rows.size()));
             filler.Finish();
             StringGrid1->GridModel()->EndReset();
+            if (RowsDrawn)
+                RowsDrawn(local.rows.size());
         } else {
             ResultGrid::Context fillCtx = ctx;
             if (ReportName == S("调拨流水帐查询")) {

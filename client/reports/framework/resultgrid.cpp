@@ -13,8 +13,9 @@ namespace ResultGrid {
 namespace {
 
 // The literals of the rules, converted once: the fill runs them for every
-// cell of results of a hundred thousand rows.
-const QString& S(const char* utf8)
+// cell of results of a hundred thousand rows. A literal written in place
+// keeps its text beside it; one passed along is looked up.
+const QString& Literal(const char* utf8)
 {
     static QHash<const void*, QString> texts;
     auto it = texts.constFind(utf8);
@@ -22,11 +23,12 @@ const QString& S(const char* utf8)
         it = texts.insert(utf8, QString::fromUtf8(utf8));
     return *it;
 }
+#define S(literal) ([]() -> const QString& { static const QString text = QString::fromUtf8(literal); return text; }())
 
 bool In(const QString& v, std::initializer_list<const char*> names)
 {
     for (const char* n : names)
-        if (v == S(n))
+        if (v == Literal(n))
             return true;
     return false;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// sum() and total() that add exactly and round once, in place of SQLite's
+// running double, whose rounding errors grow with the number of lines: an
+// amount of ten million summed over a few thousand lines can come out a
+// hundred-thousandth low, and a figure cut to two decimals then shows a cent
+// less. Types, empty sets, integer overflow and windows behave as SQLite's
+// own functions.
+#include <QSqlDatabase>
+
+#include <vector>
+
+// Replaces sum() and total() on the connection; false when it is not an
+// SQLite connection.
+bool InstallExactSums(QSqlDatabase db);
+
+// Adds doubles exactly; Value() is the sum correctly rounded.
+class ExactAdder {
+public:
+    void Add(double x);
+    double Value() const;
+
+private:
+    std::vector<double> m_partials; // non-overlapping, smallest first
+    double m_special = 0;           // infinities and NaNs, added as they come
+    bool m_hasSpecial = false;
+};

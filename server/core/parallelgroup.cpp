@@ -1,0 +1,497 @@
+#include "parallelgroup.h"
+
+#include "exactsum.h"
+#include "groupsplit.h"
+#include "reportindexes.h"
+#include "sqlitehandle.h"
+#include "schema.h"
+
+#include <QAtomicInt>
+#include <QHash>
+#include <QSemaphore>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+
+#include <sched.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace ParallelGroup {
+
+namespace {
+
+QAtomicInt g_serial;
+
+// The group key as SQLite compares it: an integral real equals the integer.
+void AppendKey(QByteArray& key, const QVariant& v)
+{
+    if (v.isNull()) {
+        key.append('\0');
+        return;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const qint64 i = v.toLongLong();
+        key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i);
+        return;
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double(qint64(d))) {
+            const qint64 i = qint64(d);
+            key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i);
+        } else {
+            key.append('\2').append(reinterpret_cast<const char*>(&d), sizeof d);
+        }
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        const qint64 n = b.size();
+        key.append('\4').append(reinterpret_cast<const char*>(&n), sizeof n).append(b);
+        return;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        const qint64 n = b.size();
+        key.append('\3').append(reinterpret_cast<const char*>(&n), sizeof n).append(b);
+    }
+    }
+}
+
+// A value ready for SQLite's order: its class (null, number, text, blob)
+// and its number or bytes.
+struct SortValue {
+    int klass = 0;
+    bool integer = false;
+    qint64 i = 0;
+    double d = 0;
+    QByteArray bytes;
+};
+
+SortValue ToSort(const QVariant& v)
+{
+    SortValue s;
+    if (v.isNull())
+        return s;
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        s.klass = 1;
+        s.integer = true;
+        s.i = v.toLongLong();
+        break;
+    case QMetaType::Double:
+        s.klass = 1;
+        s.d = v.toDouble();
+        break;
+    case QMetaType::QByteArray:
+        s.klass = 3;
+        s.bytes = v.toByteArray();
+        break;
+    default:
+        s.klass = 2;
+        s.bytes = v.toString().toUtf8();
+    }
+    return s;
+}
+
+int Compare(const SortValue& a, const SortValue& b)
+{
+    if (a.klass != b.klass)
+        return a.klass < b.klass ? -1 : 1;
+    switch (a.klass) {
+    case 0:
+        return 0;
+    case 1: {
+        if (a.integer && b.integer)
+            return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+        // long double holds every 64-bit integer exactly
+        const long double x = a.integer ? (long double)a.i : (long double)a.d;
+        const long double y = b.integer ? (long double)b.i : (long double)b.d;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    default: {
+        const qsizetype n = std::min(a.bytes.size(), b.bytes.size());
+        const int c = n ? std::memcmp(a.bytes.constData(), b.bytes.constData(), size_t(n)) : 0;
+        if (c)
+            return c;
+        return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
+    }
+    }
+}
+
+// The running figure of one result column of one group.
+struct Figure {
+    bool any = false, approx = false, overflow = false;
+    qint64 i = 0;
+    ExactAdder r;
+};
+
+struct Group {
+    QVariantList values; // result columns, then the group terms
+    QList<Figure> figures;
+};
+
+// The groups of all parts, in the order first seen.
+struct Groups {
+    QHash<QByteArray, int> index;
+    QList<Group> list;
+
+    // Adds a row of a part: result columns, then the group terms.
+    void add(const QVariantList& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
+    {
+        QByteArray key;
+        for (int k = 0; k < keyCount; ++k)
+            AppendKey(key, row[kinds.size() + k]);
+        auto it = index.constFind(key);
+        if (it == index.constEnd()) {
+            index.insert(key, int(list.size()));
+            Group g;
+            g.values = row;
+            g.figures.resize(kinds.size());
+            for (int c = 0; c < kinds.size(); ++c)
+                take(g, c, kinds[c], row[c]);
+            list.append(std::move(g));
+            return;
+        }
+        Group& g = list[*it];
+        for (int c = 0; c < kinds.size(); ++c)
+            take(g, c, kinds[c], row[c]);
+    }
+
+    static void take(Group& g, int c, GroupSplit::Kind kind, const QVariant& v)
+    {
+        Figure& f = g.figures[c];
+        if (kind == GroupSplit::Kind::Plain || v.isNull())
+            return;
+        f.any = true;
+        if (v.metaType().id() == QMetaType::Double) {
+            f.approx = true;
+            f.r.Add(v.toDouble());
+        } else {
+            const qint64 n = v.toLongLong();
+            const qint64 rest = n % 4294967296LL;
+            f.r.Add(double(n - rest));
+            f.r.Add(double(rest));
+            if (!f.overflow && __builtin_add_overflow(f.i, n, &f.i))
+                f.overflow = true;
+        }
+    }
+
+    // The merged result columns of g; false when an integer sum overflows
+    // (the whole statement then reports it).
+    static bool finish(Group& g, const QList<GroupSplit::Kind>& kinds)
+    {
+        for (int c = 0; c < kinds.size(); ++c) {
+            const Figure& f = g.figures[c];
+            switch (kinds[c]) {
+            case GroupSplit::Kind::Plain:
+                break;
+            case GroupSplit::Kind::Total:
+                g.values[c] = QVariant(f.r.Value());
+                break;
+            case GroupSplit::Kind::Count:
+                g.values[c] = QVariant(qint64(f.i));
+                break;
+            case GroupSplit::Kind::Sum:
+                if (!f.any)
+                    g.values[c] = QVariant();
+                else if (f.approx)
+                    g.values[c] = QVariant(f.r.Value());
+                else if (f.overflow)
+                    return false;
+                else
+                    g.values[c] = QVariant(qint64(f.i));
+                break;
+            }
+        }
+        return true;
+    }
+};
+
+struct Part {
+    QString sql;
+    bool ready = false, ran = false;
+    QSqlRecord record;
+    QList<QVariantList> rows;
+};
+
+int StorageClass(int metaTypeId)
+{
+    switch (metaTypeId) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return 1;
+    case QMetaType::Double:
+        return 2;
+    case QMetaType::QByteArray:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+QString IntegerKey(QSqlDatabase db, const QString& table)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")))))
+        return QString();
+    QString key;
+    int keys = 0;
+    while (q.next())
+        if (q.value(5).toInt() > 0) {
+            ++keys;
+            if (q.value(2).toString().compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0)
+                key = q.value(1).toString();
+        }
+    return keys == 1 ? key : QString();
+}
+
+// Whether the session is inside a transaction of its own, whose changes the
+// other readers would not see.
+bool InTransaction(QSqlDatabase db)
+{
+    sqlite3* connection = SqliteHandle(db);
+    return !connection || !sqlite3_get_autocommit(connection);
+}
+
+qint64 DataVersion(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("pragma data_version")) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The parts run at once on readers that all hold the same snapshot: each
+// opens its reader and starts its read, then waits; the parts run only
+// when nothing was committed while the readers started.
+bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
+{
+    const int n = int(parts.size());
+    QSemaphore ready, go;
+    std::atomic<bool> proceed { false };
+    const qint64 before = DataVersion(session);
+    const int serial = g_serial.fetchAndAddRelaxed(1);
+    std::vector<std::thread> threads;
+    threads.reserve(n);
+    for (int p = 0; p < n; ++p)
+        threads.emplace_back([&, p] {
+            Part& part = parts[p];
+            const QString name = QStringLiteral("parallelgroup-%1-%2").arg(serial).arg(p);
+            {
+                QString error;
+                QSqlDatabase db = OpenDatabaseFile(path, name, &error);
+                if (db.isOpen() && InstallExactSums(db)) {
+                    MapForReading(db);
+                    QSqlQuery q(db);
+                    part.ready = q.exec(QStringLiteral("PRAGMA query_only = 1")) && q.exec(QStringLiteral("BEGIN"))
+                        && q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next();
+                    q.finish();
+                }
+                ready.release();
+                go.acquire();
+                if (part.ready && proceed) {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    if (q.exec(part.sql) && q.isSelect()) {
+                        part.record = q.record();
+                        const int count = part.record.count();
+                        while (q.next()) {
+                            QVariantList row;
+                            row.reserve(count);
+                            for (int i = 0; i < count; ++i)
+                                row.append(q.value(i));
+                            part.rows.append(std::move(row));
+                        }
+                        part.ran = !q.lastError().isValid();
+                    }
+                }
+                if (db.isOpen()) {
+                    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                    db.close();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    ready.acquire(n);
+    bool allReady = true;
+    for (const Part& part : parts)
+        allReady = allReady && part.ready;
+    proceed = allReady && before >= 0 && DataVersion(session) == before;
+    go.release(n);
+    for (std::thread& t : threads)
+        t.join();
+    if (!proceed)
+        return false;
+    for (const Part& part : parts)
+        if (!part.ran)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool RunWhole(QSqlDatabase db, const QString& sql, Result* result, QString* error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    result->record = q.record();
+    result->rows.clear();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(result->record.count());
+        for (int i = 0; i < result->record.count(); ++i)
+            row.append(q.value(i));
+        result->rows.append(std::move(row));
+    }
+    return true;
+}
+
+int Parts(int maximumParts)
+{
+    int cpus = 0;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        cpus = CPU_COUNT(&set);
+    if (cpus <= 0)
+        cpus = QThread::idealThreadCount();
+    return std::clamp(cpus, 1, std::max(1, maximumParts));
+}
+
+bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimumRows, int maximumParts)
+{
+    const int n = Parts(maximumParts);
+    if (n < 2 || !session.isOpen() || InTransaction(session))
+        return false;
+    // The readers open the file the session has open.
+    QUrl uri(session.databaseName());
+    uri.setQuery(QString());
+    const QString path = uri.isLocalFile() ? uri.toLocalFile() : session.databaseName();
+    const std::optional<GroupSplit::Plan> plan = GroupSplit::Analyse(sql, [&](const QString& table) { return IntegerKey(session, table); });
+    if (!plan)
+        return false;
+    qint64 low = 0, high = 0;
+    {
+        QSqlQuery q(session);
+        if (!q.exec(QStringLiteral("select min(rowid), max(rowid) from \"%1\"").arg(plan->table)) || !q.next() || q.value(0).isNull())
+            return false;
+        low = q.value(0).toLongLong();
+        high = q.value(1).toLongLong() + 1;
+    }
+    if (high - low < minimumRows)
+        return false;
+
+    // A commit while the readers start leaves them on different snapshots:
+    // they start again, a few times.
+    QList<Part> parts;
+    bool ran = false;
+    for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
+        parts = QList<Part>(n);
+        for (int p = 0; p < n; ++p)
+            parts[p].sql = plan->Partial(low + (high - low) * p / n, p == n - 1 ? high : low + (high - low) * (p + 1) / n);
+        ran = RunParts(session, path, parts);
+    }
+    if (!ran)
+        return false;
+
+    // The columns as the parts typed them, which must agree.
+    const int columns = int(plan->kinds.size());
+    int typedBy = -1;
+    for (int p = 0; p < n; ++p) {
+        if (parts[p].rows.isEmpty())
+            continue;
+        if (typedBy < 0) {
+            typedBy = p;
+            continue;
+        }
+        const QSqlRecord& a = parts[typedBy].record;
+        const QSqlRecord& b = parts[p].record;
+        for (int c = 0; c < columns; ++c)
+            if (a.fieldName(c) != b.fieldName(c) || a.field(c).tableName() != b.field(c).tableName()
+                || a.field(c).metaType().id() != b.field(c).metaType().id())
+                return false;
+    }
+    QSqlRecord record = parts[typedBy < 0 ? 0 : typedBy].record;
+    while (record.count() > columns)
+        record.remove(record.count() - 1);
+
+    // The groups of all parts, in the order of their keys (as the grouping
+    // walks them), then in the statement's order.
+    Groups all;
+    for (const Part& part : parts)
+        for (const QVariantList& row : part.rows)
+            all.add(row, plan->kinds, plan->keyCount);
+    struct Keyed {
+        QList<SortValue> keys, order;
+        int group = 0;
+    };
+    QList<Keyed> keyed(all.list.size());
+    for (int g = 0; g < all.list.size(); ++g) {
+        if (!Groups::finish(all.list[g], plan->kinds))
+            return false;
+        keyed[g].group = g;
+        for (int k = 0; k < plan->keyCount; ++k)
+            keyed[g].keys.append(ToSort(all.list[g].values[columns + k]));
+        for (const GroupSplit::OrderTerm& o : plan->order)
+            keyed[g].order.append(ToSort(all.list[g].values[o.column]));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        for (int k = 0; k < a.keys.size(); ++k)
+            if (const int c = Compare(a.keys[k], b.keys[k]))
+                return c < 0;
+        return false;
+    });
+    // Equal rows keep the order SQLite's own sort gives them: the order of
+    // the groups, turned round when the order is one descending term.
+    if (plan->order.size() == 1 && plan->order.first().descending)
+        std::reverse(keyed.begin(), keyed.end());
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        for (int k = 0; k < a.order.size(); ++k)
+            if (const int c = Compare(a.order[k], b.order[k]))
+                return plan->order[k].descending ? c > 0 : c < 0;
+        return false;
+    });
+
+    result->rows.clear();
+    result->rows.reserve(keyed.size());
+    for (const Keyed& k : keyed) {
+        QVariantList& values = all.list[k.group].values;
+        values.resize(columns);
+        result->rows.append(std::move(values));
+    }
+    // A table column is typed by its first row's value: the parts' typing
+    // stands only when the merged first row is of the same kind.
+    if (!result->rows.isEmpty()) {
+        const QVariantList& first = result->rows.first();
+        for (int c = 0; c < columns; ++c) {
+            if (record.field(c).tableName().isEmpty())
+                continue;
+            if (first[c].isNull()) {
+                bool seen = false;
+                for (const Part& part : parts)
+                    seen = seen || (!part.rows.isEmpty() && part.rows.first()[c].isNull());
+                if (!seen)
+                    return false;
+            } else if (StorageClass(first[c].metaType().id()) != StorageClass(record.field(c).metaType().id())) {
+                return false;
+            }
+        }
+    }
+    result->record = record;
+    return true;
+}
+
+} // namespace ParallelGroup

@@ -1,0 +1,199 @@
+// Large grouped selects run in parts on several readers: which statements
+// split, and that a split statement answers exactly the rows, types and
+// order of the whole statement.
+#include "core/exactsum.h"
+#include "core/groupsplit.h"
+#include "core/parallelgroup.h"
+#include "schema.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace {
+
+QString IntegerKeyOfTestTables(const QString& table)
+{
+    return table == QLatin1String("g") || table == QLatin1String("m") ? QStringLiteral("id") : QString();
+}
+
+struct SplitCase {
+    const char* sql;
+    bool splits;
+};
+
+class GroupSplitCases : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(GroupSplitCases, SplitsOnlyWhatMergesBackExactly)
+{
+    const SplitCase c = GetParam();
+    EXPECT_EQ(GroupSplit::Analyse(QString::fromUtf8(c.sql), IntegerKeyOfTestTables).has_value(), c.splits) << c.sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, GroupSplitCases,
+    testing::Values(
+        SplitCase { "select g.id,g.code,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid group by g.id order by je desc", true },
+        SplitCase { "select g.brand,count(*),total(d.je) from m,d,g where d.mid=m.id and g.id=d.gid group by g.brand order by 1", true },
+        SplitCase { "select x.kind, sum(d.je) from m x, d where d.mid=x.id group by x.kind order by 2", true },
+        SplitCase { "select m.store,sum(d.qty) from m,d left join g on g.id=d.gid where (m.kind='a' or m.kind='b') group by m.store", true },
+        SplitCase { "select g.id,sum(d.je) as je from m,d,g where m.note='-- where group by' and g.id=d.gid group by g.id", true },
+        // what the merge cannot follow
+        SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid group by g.id having sum(d.je)>0", false },
+        SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid group by g.id limit 10", false },
+        SplitCase { "select g.id,avg(d.je) from m,d,g where g.id=d.gid group by g.id", false },
+        SplitCase { "select g.id,sum(distinct d.je) from m,d,g where g.id=d.gid group by g.id", false },
+        SplitCase { "select g.id,sum(d.je)/sum(d.n) from m,d,g where g.id=d.gid group by g.id", false },
+        SplitCase { "select g.id,m.rq,sum(d.je) from m,d,g where g.id=d.gid group by g.id", false },
+        SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid group by g.id order by g.code", false },
+        SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid group by g.id order by g.id desc", false },
+        SplitCase { "select g.id,(select count(*) from d) from m,d,g where g.id=d.gid group by g.id", false },
+        SplitCase { "select g.brand,sum(d.je) from m,d,g where g.id=d.gid group by g.brand collate nocase", false },
+        SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid -- note\n group by g.id", false },
+        SplitCase { "select sum(d.je) from m,d", false },
+        SplitCase { "select distinct g.brand,sum(d.je) from m,d,g where g.id=d.gid group by g.brand", false },
+        SplitCase { "select g.id,sum(d.je) from (select * from m) t,d,g where g.id=d.gid group by g.id", false },
+        SplitCase { "select g.id,sum(d.je) from m,d,g group by g.id union select 1,2", false }));
+
+// A file of documents, lines and goods: integer and real figures, empty
+// amounts, goods without a brand, many equal sums.
+class ParallelGroupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString path = m_dir.filePath(QStringLiteral("set.db"));
+        {
+            QSqlDatabase make = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pg-make"));
+            make.setDatabaseName(path);
+            ASSERT_TRUE(make.open());
+            QSqlQuery q(make);
+            for (const char* sql :
+                 { "create table m (id INTEGER PRIMARY KEY, kind TEXT, ok TEXT, store INTEGER)",
+                   "create table d (id INTEGER PRIMARY KEY, mid INTEGER, gid INTEGER, n REAL, je REAL, qty INTEGER)",
+                   "create table g (id INTEGER PRIMARY KEY, code TEXT, name TEXT, brand TEXT)" })
+                ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
+            make.transaction();
+            for (int i = 1; i <= 300; ++i)
+                q.exec(QStringLiteral("insert into g values (%1, 'G%2', '商品%1', %3)")
+                           .arg(i)
+                           .arg(i % 37, 3, 10, QLatin1Char('0'))
+                           .arg(i % 11 == 0 ? QStringLiteral("null") : QStringLiteral("'牌%1'").arg(i % 7)));
+            quint32 seed = 7;
+            auto next = [&seed](int below) {
+                seed = seed * 1103515245u + 12345u;
+                return int((seed >> 8) % unsigned(below));
+            };
+            int line = 0;
+            for (int i = 1; i <= 3000; ++i) {
+                q.exec(QStringLiteral("insert into m values (%1, '%2', '%3', %4)")
+                           .arg(i)
+                           .arg(QChar(QLatin1Char('a' + next(3))))
+                           .arg(next(10) ? QStringLiteral("true") : QStringLiteral("false"))
+                           .arg(1 + next(5)));
+                for (int l = next(6); l >= 0; --l) {
+                    const int je = next(40);
+                    q.exec(QStringLiteral("insert into d values (%1, %2, %3, %4, %5, %6)")
+                               .arg(++line)
+                               .arg(i)
+                               .arg(1 + next(300))
+                               .arg(next(4) * 0.5)
+                               .arg(je == 0 ? QStringLiteral("null") : QString::number(je * 0.25))
+                               .arg(next(3)));
+                }
+            }
+            make.commit();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pg-make"));
+        QString error;
+        m_db = OpenDatabaseFile(path, QStringLiteral("pg-session"), &error);
+        ASSERT_TRUE(m_db.isOpen()) << error.toStdString();
+        ASSERT_TRUE(InstallExactSums(m_db)) << "as the server's sessions";
+    }
+
+    void TearDown() override
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("pg-session"));
+    }
+
+    ParallelGroup::Result Whole(const QString& sql)
+    {
+        ParallelGroup::Result r;
+        QString error;
+        EXPECT_TRUE(ParallelGroup::RunWhole(m_db, sql, &r, &error)) << error.toStdString();
+        return r;
+    }
+
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+};
+
+TEST_F(ParallelGroupTest, SplitStatementsAnswerWhatTheWholeStatementAnswers)
+{
+    if (ParallelGroup::Parts() < 2)
+        GTEST_SKIP() << "one processor: nothing runs in parts";
+    for (const char* text :
+         { // ties in the order keep the order of the group keys
+           "select g.id,g.code,g.name,sum(d.n) as n,sum(d.je) as je,sum(d.qty) as q,count(*) as c,total(d.je) as t "
+           "from m,d,g where m.ok='true' and d.mid=m.id and g.id=d.gid group by g.id order by q desc",
+           "select g.id,g.code,sum(d.qty) as q from m,d,g where d.mid=m.id and g.id=d.gid group by g.id order by g.code,q",
+           "select g.id,sum(d.qty) as q,count(*) as c from m,d,g where d.mid=m.id and g.id=d.gid group by g.id order by q desc,c desc",
+           "select g.id,sum(d.qty) as q from m,d,g where d.mid=m.id and g.id=d.gid group by g.id order by q",
+           // a text key with empty ones, counted amounts
+           "select g.brand,sum(d.je) as je,count(d.je) from m,d,g where d.mid=m.id and g.id=d.gid group by g.brand order by g.brand",
+           // no order; an "or" in the where part
+           "select m.store,sum(d.qty) from m,d left join g on g.id=d.gid where d.mid=m.id and m.kind='a' or m.kind='b' "
+           "and d.mid=m.id group by m.store",
+           "select x.kind,sum(d.je) from m x,d where d.mid=x.id group by x.kind order by 2",
+           // groups whose amounts are all empty, and no group at all
+           "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and d.je is null group by g.id order by g.id",
+           "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and 1=0 group by g.id" }) {
+        const QString sql = QString::fromUtf8(text);
+        const ParallelGroup::Result whole = Whole(sql);
+        ParallelGroup::Result split;
+        ASSERT_TRUE(ParallelGroup::Run(m_db, sql, &split, 1)) << text;
+        ASSERT_EQ(split.record.count(), whole.record.count()) << text;
+        for (int c = 0; c < whole.record.count(); ++c) {
+            EXPECT_EQ(split.record.fieldName(c), whole.record.fieldName(c)) << text;
+            EXPECT_EQ(split.record.field(c).tableName(), whole.record.field(c).tableName()) << text;
+            EXPECT_EQ(split.record.field(c).metaType(), whole.record.field(c).metaType()) << text;
+        }
+        ASSERT_EQ(split.rows.size(), whole.rows.size()) << text;
+        for (qsizetype r = 0; r < whole.rows.size(); ++r)
+            for (int c = 0; c < whole.record.count(); ++c) {
+                const QVariant& a = split.rows[r][c];
+                const QVariant& b = whole.rows[r][c];
+                ASSERT_EQ(a.isNull(), b.isNull()) << text << " row " << r << " column " << c;
+                if (!b.isNull()) {
+                    ASSERT_EQ(a.metaType(), b.metaType()) << text << " row " << r << " column " << c;
+                    ASSERT_EQ(a, b) << text << " row " << r << " column " << c;
+                }
+            }
+    }
+}
+
+TEST_F(ParallelGroupTest, SmallStatementsErrorsAndOpenTransactionsRunWhole)
+{
+    const QString sql = QStringLiteral("select g.id,sum(d.je) from m,d,g where d.mid=m.id and g.id=d.gid group by g.id");
+    ParallelGroup::Result r;
+    EXPECT_FALSE(ParallelGroup::Run(m_db, sql, &r)) << "3,000 documents are below the size worth splitting";
+    EXPECT_FALSE(ParallelGroup::Run(m_db, QStringLiteral("select g.id,sum(d.nothere) from m,d,g group by g.id"), &r, 1))
+        << "a statement that fails runs whole, which reports its error";
+    // Changes of the session's own open transaction are not seen by other
+    // readers.
+    QSqlQuery q(m_db);
+    ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(q.exec(QStringLiteral("update d set je=je+1")));
+    EXPECT_FALSE(ParallelGroup::Run(m_db, sql, &r, 1));
+    ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+    if (ParallelGroup::Parts() >= 2)
+        EXPECT_TRUE(ParallelGroup::Run(m_db, sql, &r, 1));
+}
+
+} // namespace
