@@ -1,0 +1,9 @@
+#pragma once
+
+// The actions of the document, account and customer reports, registered in
+// the report window's handler registry under their names.
+void RegisterDocumentAccountActions();
+
+void RegisterHistoryActions();   // 经营历程查询; 加工查询, 配送查询, 取镜查询
+void RegisterDraftActions();     // 业务草稿查询
+void RegisterStatementActions(); // 往来对帐 of 应收应付查询, 应收对帐, 应付对帐
