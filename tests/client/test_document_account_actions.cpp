@@ -250,10 +250,12 @@ TEST_F(DocumentAccountActions, ApproveAllAnswersEachQuestionOnceAndFinishesTheBa
     Exec(QStringLiteral("insert into customer (id, number, name, class, ysuplimit, ysmoney) values (2, 'C002', '批发甲', '/批发客户', 10, 0)"));
     Exec(QStringLiteral("update systemset set f_value='2' where mkey='标识' and name='customer'"));
     Exec(QStringLiteral("update systemset set f_value='true' where mkey='期初建帐'"));
+    Exec(QStringLiteral("delete from monthtable")); // the first audit opens the first month
+    // The first draft is audited in the opening stage; the others fall in its first month.
     const qint64 opening = Draft(S("零售单"), 1, { { 1, 1, 150 } }, QStringLiteral("2024-02-26"));
-    const qint64 overCredit = Draft(S("批发单"), 2, { { 2, 1, 60 } }, QStringLiteral("2024-02-27"), 0);
-    const qint64 short_ = Draft(S("零售单"), 1, { { 2, 999, 80 } }, QStringLiteral("2024-02-28"));
-    const qint64 clean = Draft(S("零售单"), 1, { { 1, 1, 150 } }, QStringLiteral("2024-02-29"));
+    const qint64 overCredit = Draft(S("批发单"), 2, { { 2, 1, 60 } }, QStringLiteral("2024-03-01"), 0);
+    const qint64 short_ = Draft(S("零售单"), 1, { { 2, 999, 80 } }, QStringLiteral("2024-03-01"));
+    const qint64 clean = Draft(S("零售单"), 1, { { 1, 1, 150 } }, QStringLiteral("2024-03-01"));
     Captured boxes;
     TFquery w;
     Open(w, "业务草稿查询");
@@ -264,7 +266,7 @@ TEST_F(DocumentAccountActions, ApproveAllAnswersEachQuestionOnceAndFinishesTheBa
         return !text.contains(S("应收上限"));
     });
     Run(w, "ApproveAllDrafts");
-    ASSERT_EQ(questions.size(), 4);
+    ASSERT_EQ(questions.size(), 4) << questions.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(questions.at(2).contains(S("进入了正轨")));
     EXPECT_TRUE(questions.at(3).contains(S("应收上限")));
     EXPECT_EQ(Field("ifcheck", opening), QStringLiteral("true"));
