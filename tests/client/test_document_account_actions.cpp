@@ -342,6 +342,10 @@ protected:
         Row(r, "查询结果", 0, "", "customer.id");
         Row(r, "查询结果", 1, "全名", "customer.name", { { "width", 120 } });
         Row(r, "查询结果", 2, "应收余额", "customer.ysmoney");
+        Row(r, "查询结果", 3, "应收期限", "customer.ystime");
+        Row(r, "查询结果", 4, "应付期限", "customer.yftime");
+        Row(r, "查询结果", 5, "应收上限", "customer.ysuplimit");
+        Row(r, "查询结果", 6, "应付上限", "customer.yfuplimit");
     }
     QList<QStringList> Staged()
     {
@@ -431,6 +435,84 @@ TEST_F(AccountStatementE2E, RightsAndTheSupplierSide)
         ASSERT_EQ(details.size(), 1);
         EXPECT_EQ(details.at(0).value(QStringLiteral("DetailName")), S("应付对帐按类查询"));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Terms, limits and points
+
+TEST_F(AccountStatementE2E, TermsAndLimitsForTheRowOrTheWholeList)
+{
+    DefineAccountReport();
+    Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'C002', '批发乙', '/批发客户')"));
+    TFquery w;
+    Open(w, "应收应付查询");
+    ASSERT_EQ(RowOf(w, 2), 2);
+    auto answer = [](QStringList results) {
+        return [results](TFdialog& d) {
+            d.Results = results;
+            d.accept();
+        };
+    };
+    struct Case {
+        const char* handler;
+        QStringList results;
+        const char* check;     // select over customer 1 and 2
+        const char* expected;
+        const char* caption;
+        const char* shown1;
+        const char* shown2; // the second row (unticked: as it was)
+    };
+    const QList<Case> cases {
+        { "SetCustomerTerms", { "2024-04-01", "2024-05'01", "false" }, "ifnull(ystime,'')||'/'||ifnull(yftime,'')", "2024-04-01/2024-05'01 /",
+          "应付期限", "2024-05'01", "" },
+        { "SetCustomerTerms", { "2024-06-01", "", "true" }, "ifnull(ystime,'')||'/'||ifnull(yftime,'')", "2024-06-01/ 2024-06-01/", "应收期限",
+          "2024-06-01", "2024-06-01" },
+        { "SetCustomerLimits", { "500", "0", "false" }, "ysuplimit||'/'||yfuplimit", "500.0/0.0 0.0/0.0", "应收上限", "500", "0" },
+        { "SetCustomerLimits", { "300", "200", "true" }, "ysuplimit||'/'||yfuplimit", "300.0/200.0 300.0/200.0", "应付上限",
+          "200", "200" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        w.StringGrid1->SetRow(1);
+        DialogScript script;
+        script.Then(answer(c.results));
+        Run(w, c.handler);
+        QStringList got;
+        for (int id : { 1, 2 })
+            got << One(QStringLiteral("select %1 from customer where id=%2").arg(QLatin1String(c.check)).arg(id)).toString();
+        EXPECT_EQ(got.join(QLatin1Char(' ')), QString::fromUtf8(c.expected));
+        EXPECT_EQ(At(w, c.caption, 1), S(c.shown1));
+        EXPECT_EQ(At(w, c.caption, 2), S(c.shown2));
+    }
+    {   // Cancelled: nothing.
+        DialogScript script;
+        Run(w, "SetCustomerLimits");
+        EXPECT_EQ(One(QStringLiteral("select ysuplimit from customer where id=2")).toDouble(), 300);
+    }
+}
+
+TEST_F(AccountStatementE2E, PointsResetOnlyByTheSuperUserAfterTwoQuestions)
+{
+    DefineAccountReport();
+    Exec(QStringLiteral("update customer set qcjf=5, jf=7"));
+    TFquery w;
+    Open(w, "应收应付查询");
+    {
+        UseUser(S("戊"), {});
+        Captured boxes;
+        Run(w, "ResetCustomerPoints");
+        EXPECT_EQ(boxes.shown.value(0).text, S("只有超级用户才有此项操作的权限。"));
+        EXPECT_TRUE(questions.isEmpty());
+    }
+    m_main->OperatorName = kSuperUser;
+    answers = { true, false };
+    Run(w, "ResetCustomerPoints");
+    EXPECT_EQ(One(QStringLiteral("select jf from customer where id=1")).toDouble(), 7);
+    Captured boxes;
+    answers = { true, true };
+    Run(w, "ResetCustomerPoints");
+    EXPECT_EQ(One(QStringLiteral("select qcjf+jf from customer where id=1")).toDouble(), 0);
+    EXPECT_EQ(boxes.shown.value(0).text, S("所查客户的积分已清零。"));
 }
 
 } // namespace

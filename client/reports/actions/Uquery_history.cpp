@@ -176,4 +176,5 @@ void RegisterDocumentAccountActions()
     RegisterHistoryActions();
     RegisterDraftActions();
     RegisterStatementActions();
+    RegisterTermActions();
 }

@@ -7,3 +7,4 @@ void RegisterDocumentAccountActions();
 void RegisterHistoryActions();   // 经营历程查询; 加工查询, 配送查询, 取镜查询
 void RegisterDraftActions();     // 业务草稿查询
 void RegisterStatementActions(); // 往来对帐 of 应收应付查询, 应收对帐, 应付对帐
+void RegisterTermActions();      // terms, limits, due dates, settled marks, points
