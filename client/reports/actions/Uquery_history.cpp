@@ -177,4 +177,5 @@ void RegisterDocumentAccountActions()
     RegisterDraftActions();
     RegisterStatementActions();
     RegisterTermActions();
+    RegisterSmsActions();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 // The actions of the document, account and customer reports, registered in
 // the report window's handler registry under their names.
@@ -8,3 +9,10 @@ void RegisterHistoryActions();   // 经营历程查询; 加工查询, 配送查�
 void RegisterDraftActions();     // 业务草稿查询
 void RegisterStatementActions(); // 往来对帐 of 应收应付查询, 应收对帐, 应付对帐
 void RegisterTermActions();      // terms, limits, due dates, settled marks, points
+void RegisterSmsActions();        // 短信群发 of the customer, affair and document reports
+
+// The SMS kind whose default text a report's bulk send uses and keeps
+// ("" for the reports without one).
+QString SmsKindOf(const QString& reportName, const QString& reportParam);
+// Isactive on the server; a failure is ignored.
+void KeepSmsLinkAlive();
