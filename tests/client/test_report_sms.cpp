@@ -1,0 +1,139 @@
+// Bulk SMS from a report window against a real server and a fake gateway:
+// the document reports log each message under the document's customer, the
+// report's kind keeps the text, and a report without a phone column sends
+// nothing.
+#include "baselistfixture.h"
+#include "dialogscript.h"
+
+#include "reports/framework/Uquery.h"
+#include "reports/framework/reportactions.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+const QString kA = U("13800000001"), kB = U("13800000002");
+
+class ReportSms : public BaseListFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BaseListFixture::SetUp());
+        RegisterReportHandlers();
+        m_gateway.Use();
+        Account(U("8866"), U("shop"), U("pw"));
+        for (const char* t : { "customer", "maincheck" })
+            Exec(QStringLiteral("delete from ") + QLatin1String(t));
+        Exec(U("insert into customer (id, number, name, class, bp) values (1, 'K1', '甲', '/零售客户', '%1'), (2, 'K2', '乙', '/零售客户', '%2')")
+                 .arg(kA, kB));
+        Exec(U("insert into maincheck (id, djtype, rq, customerid, ifcheck, yjstate) values (10, '零售单', '2024-03-01', 1, 'true', '等待取镜'), "
+               "(11, '零售单', '2024-03-01', 2, 'true', '等待取镜'), (12, '零售单', '2024-03-01', 1, 'true', '等待取镜')"));
+    }
+    // A report over maincheck: the document id first and last among the
+    // hidden columns, the customer's name and (when phone) phone.
+    void DefineReport(const QString& r, bool phone)
+    {
+        Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+        Row(r, "查询表名", 0, "", "", U("maincheck"));
+        Row(r, "查询结果", -1, "", "maincheck.id");
+        Row(r, "查询结果", 0, "", "maincheck.id as docid");
+        Row(r, "查询结果", 1, "客户姓名", "(select name from customer where customer.id=maincheck.customerid) as khname");
+        if (phone)
+            Row(r, "查询结果", 2, "客户手机", "(select bp from customer where customer.id=maincheck.customerid) as bp");
+        Row(r, "排序", 0, "", "", QString(), U("order by maincheck.id"));
+    }
+    void Row(const QString& rname, const char* setname, int ord, const char* caption, const char* efname, const QString& etname = QString(),
+             const QString& qstring = QString())
+    {
+        QSqlQuery q(m_module->Dbsetdata);
+        q.prepare(QStringLiteral("insert into readset (rname, setname, ord, cfname, efname, etname, qstring, ifr, width) values (?,?,?,?,?,?,?,'true',70)"));
+        for (const QVariant& v : QVariantList { rname, U(setname), ord, U(caption), U(efname), etname, qstring })
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    void Local(const QString& sql)
+    {
+        QSqlQuery q(m_module->Dbsetdata);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    static QString Logged(const QString& phone, const QString& text, const QString& id)
+    {
+        return phone + U("|手动发送|") + text + kSignature + QLatin1Char('|') + id;
+    }
+
+    FakeGateway m_gateway;
+};
+
+} // namespace
+
+TEST_F(ReportSms, DocumentReportLogsTheDocumentsCustomerAndCounts)
+{
+    DefineReport(U("取镜查询"), true);
+    TFquery w;
+    w.ReportName = U("取镜查询");
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(w.Grid().Cell(0, 3), QStringLiteral("12")) << w.ClientDataSet1.CommandText.toStdString();
+    w.StringGrid1->SetRow(1);
+    Captured boxes;
+    DialogScript script;
+    script.Then([](TFdialog& d) {
+        EXPECT_EQ(d.Inputs.value(0), QString()) << "a report without a kind starts empty";
+        d.Results = { U("<xm>您好，眼镜已到") };
+        d.accept();
+    });
+    ReportActions::Run(QStringLiteral("SendBulkSms"), w);
+    EXPECT_EQ(Log(), (QStringList { Logged(kA, U("甲您好，眼镜已到"), U("1")), Logged(kB, U("乙您好，眼镜已到"), U("2")) }))
+        << "the customers, not the documents";
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.at(0).text, U("发送成功的条数：2   \r发送失败的条数：0   \r因号码重复未发送的条数：1   \r因号码为空未发送的条数：0    "));
+}
+
+TEST_F(ReportSms, KindKeepsTheTextAndMissingColumnsOrAccountSendNothing)
+{
+    DefineReport(U("往来客商查询"), true);
+    SetSms(U("一般短信"), U("上次的话"));
+    TFquery w;
+    w.ReportName = U("往来客商查询");
+    w.show();
+    w.SpeedButton1Click();
+    w.StringGrid1->SetRow(2);
+    {
+        Captured boxes;
+        DialogScript script;
+        script.Then([](TFdialog& d) {
+            EXPECT_EQ(d.Inputs.value(0), U("上次的话"));
+            d.Results = { U("新话|一句") };
+            d.accept();
+        });
+        ReportActions::Run(QStringLiteral("SendBulkSms"), w);
+        EXPECT_EQ(Log().size(), 1) << "row 3 repeats row 1's phone";
+        EXPECT_EQ(Stored(U("一般短信")), U("新话｜一句"));
+    }
+    {   // No account: nothing sent.
+        Account(QString(), QString(), QString());
+        w.StringGrid1->SetRow(2);
+        Captured boxes;
+        DialogScript script;
+        script.Then(DialogScript::Ok());
+        ReportActions::Run(QStringLiteral("SendBulkSms"), w);
+        EXPECT_EQ(boxes.shown.value(0).text, U("请先注册用户。"));
+        EXPECT_EQ(Log().size(), 1);
+    }
+    {   // No phone column: refused before the dialog.
+        DefineReport(U("往来客商查询"), false);
+        TFquery bare;
+        bare.ReportName = U("往来客商查询");
+        bare.show();
+        bare.SpeedButton1Click();
+        bare.StringGrid1->SetRow(1);
+        Captured boxes;
+        DialogScript script;
+        ReportActions::Run(QStringLiteral("SendBulkSms"), bare);
+        EXPECT_EQ(boxes.shown.value(0).text, U("请先在显示设置中选中手机项目。"));
+        EXPECT_TRUE(script.modes.isEmpty());
+    }
+}
