@@ -178,4 +178,5 @@ void RegisterDocumentAccountActions()
     RegisterStatementActions();
     RegisterTermActions();
     RegisterSmsActions();
+    RegisterRecordListActions();
 }

@@ -9,6 +9,7 @@ void RegisterHistoryActions();   // 经营历程查询; 加工查询, 配送查�
 void RegisterDraftActions();     // 业务草稿查询
 void RegisterStatementActions(); // 往来对帐 of 应收应付查询, 应收对帐, 应付对帐
 void RegisterTermActions();      // terms, limits, due dates, settled marks, points
+void RegisterRecordListActions(); // SMS log, messages, notes, affairs, hidden customers
 void RegisterSmsActions();        // 短信群发 of the customer, affair and document reports
 
 // The SMS kind whose default text a report's bulk send uses and keeps
