@@ -137,3 +137,90 @@ TEST_F(ReportSms, KindKeepsTheTextAndMissingColumnsOrAccountSendNothing)
         EXPECT_TRUE(script.modes.isEmpty());
     }
 }
+
+namespace {
+
+class SmsRecords : public ReportSms {
+protected:
+    // 短信收发记录查询: the record id, the customer id, then 行号 and the phone.
+    void DefineLog()
+    {
+        const QString r = U("短信收发记录查询");
+        Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+        Row(r, "查询表名", 0, "", "", U("noteinout"));
+        Row(r, "查询结果", -1, "", "noteinout.id");
+        Row(r, "查询结果", 0, "", "noteinout.customerid");
+        Row(r, "查询结果", 1, "手机号码", "noteinout.sjnumber");
+        Row(r, "查询结果", 2, "短信内容", "noteinout.content");
+        Row(r, "排序", 0, "", "", QString(), U("order by noteinout.id"));
+        Exec(U("insert into noteinout (id, sjnumber, way, content, customerid) values (1, '%1', '手动发送', '一', 2), "
+               "(2, '%2', '手动发送', '二', 1), (3, '%1', '手动发送', '三', 2)").arg(kB, kA));
+        Exec(QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='noteinout'"));
+    }
+};
+
+} // namespace
+
+TEST_F(SmsRecords, DeleteKeepsCustomerIdsAndTheRecordOpensItsCustomer)
+{
+    DefineLog();
+    TFquery w;
+    w.ReportName = U("短信收发记录查询");
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(w.Grid().Cell(0, 3), QStringLiteral("3"));
+    QStringList questions;
+    const QuestionPresenter previous = SetQuestionPresenter([&](const QString& text, const QString&) {
+        questions << text;
+        return true;
+    });
+    w.StringGrid1->SetRow(1);
+    ReportActions::Run(QStringLiteral("DeleteSmsRecord"), w);
+    EXPECT_EQ(questions.value(0), U("是否真的删除当前选中的短信收发记录？"));
+    EXPECT_EQ(w.Grid().Cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(w.Grid().Cell(1, 1), QStringLiteral("1")) << "the customer id stays in column 1";
+    EXPECT_EQ(w.Grid().Cell(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(w.Grid().Cell(0, 3), QString());
+    QList<WindowFields> opened;
+    const WindowOpener editor = FindWindowOpener(QStringLiteral("TFwbaseinfo"));
+    RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), [&](WindowFields& f) { opened << f; });
+    ReportActions::Run(QStringLiteral("OpenSmsCustomer"), w);
+    RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), editor);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).value(QStringLiteral("RecordId")), QStringLiteral("1"));
+    EXPECT_EQ(opened.at(0).value(QStringLiteral("EntryKind")), U("零售客户录入"));
+
+    {   // A clear needs a query with conditions.
+        Captured boxes;
+        ReportActions::Run(QStringLiteral("ClearSmsRecords"), w);
+        EXPECT_EQ(boxes.shown.value(0).text, U("请先查询出需要清空的短信收发记录。"));
+        EXPECT_EQ(One(QStringLiteral("select count(*) from noteinout")), QStringLiteral("2"));
+    }
+    SetQuestionPresenter(previous);
+}
+
+TEST_F(SmsRecords, ReplyOfTwoPartsWithTheSecondRefusedCountsBoth)
+{
+    DefineLog();
+    Exec(QStringLiteral("delete from noteinout where id>1"));
+    TFquery w;
+    w.ReportName = U("短信收发记录查询");
+    w.show();
+    w.SpeedButton1Click();
+    w.StringGrid1->SetRow(1);
+    const QString first = QString(62, QChar(0x597D)), second = U("第二段");
+    m_gateway.Set([&](FakeGateway& g) { g.refusedTexts = { second }; });
+    Captured boxes;
+    DialogScript script;
+    script.Then([&](TFdialog& d) {
+        EXPECT_EQ(d.Inputs.value(0), kB);
+        d.Results = { kB, first + U("<xm>") + second };
+        d.accept();
+    });
+    ReportActions::Run(QStringLiteral("ReplySms"), w);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_NE(boxes.shown.at(0).text, U("短信发送成功。"));
+    EXPECT_NE(boxes.shown.at(0).text, U("短信发送失败。"));
+    EXPECT_EQ(Log().size(), 2) << "the record and the part sent";
+    EXPECT_EQ(Stored(U("一般短信")), first + U("<xm>") + second);
+}
