@@ -179,4 +179,5 @@ void RegisterDocumentAccountActions()
     RegisterTermActions();
     RegisterSmsActions();
     RegisterRecordListActions();
+    RegisterRecordActions();
 }
