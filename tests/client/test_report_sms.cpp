@@ -224,3 +224,80 @@ TEST_F(SmsRecords, ReplyOfTwoPartsWithTheSecondRefusedCountsBoth)
     EXPECT_EQ(Log().size(), 2) << "the record and the part sent";
     EXPECT_EQ(Stored(U("一般短信")), first + U("<xm>") + second);
 }
+
+// ---------------------------------------------------------------------------
+// Envelopes (the fixture brings the server, the local layouts and customers)
+
+namespace {
+
+class ReportEnvelopes : public ReportSms {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReportSms::SetUp());
+        Exec(U("update customer set yzbm='200001', txaddress='上海路1号', lxperzon='王', lxphone='021-1' where id=1"));
+        Exec(U("update customer set yzbm='20001', txaddress='', lxperzon='李' where id=2"));
+        Exec(U("insert into customer (id, number, name, class, yzbm, txaddress) values (3, 'K3', '丙', '/零售客户', '300003', '北京路3号')"));
+        const QString r = U("往来客商查询");
+        Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+        Row(r, "查询表名", 0, "", "", U("customer"));
+        Row(r, "查询结果", 0, "", "customer.id");
+        Row(r, "查询结果", 1, "全名", "customer.name");
+        Row(r, "查询结果", 2, "邮编", "customer.yzbm");
+        Row(r, "查询结果", 3, "通信地址", "customer.txaddress");
+        Row(r, "查询结果", 4, "联系人", "customer.lxperzon");
+        Row(r, "排序", 0, "", "", QString(), U("order by customer.id"));
+        m_print = FindWindowOpener(QStringLiteral("TFprintset"));
+        RegisterWindowOpener(QStringLiteral("TFprintset"), [this](WindowFields& f) {
+            QStringList items { f.value(QStringLiteral("PrintName")), f.value(QStringLiteral("DirectPrint")) };
+            for (const char* item : { "第1位邮编", "第6位邮编", "收信人", "通信地址" })
+                items << Item(item);
+            printed << items.join(QLatin1Char('/'));
+        });
+    }
+    void TearDown() override
+    {
+        RegisterWindowOpener(QStringLiteral("TFprintset"), m_print);
+        ReportSms::TearDown();
+    }
+    QString Item(const char* cfname)
+    {
+        QSqlQuery q(m_module->Dbsetdata);
+        q.exec(QStringLiteral("select content from printset where pname='零售客户信封打印' and setname='上部' and cfname=") + SqlQuote(U(cfname)));
+        return q.next() ? q.value(0).toString() : QStringLiteral("?");
+    }
+    QStringList printed;
+
+private:
+    WindowOpener m_print;
+};
+
+} // namespace
+
+TEST_F(ReportEnvelopes, OneCustomerOrTheWholeListSkippingOneWithoutAddress)
+{
+    TFquery w;
+    w.ReportName = U("往来客商查询");
+    w.show();
+    w.SpeedButton1Click();
+    const QString statement = w.ClientDataSet1.CommandText;
+    ASSERT_EQ(w.Grid().Cell(0, 3), QStringLiteral("3"));
+    {
+        Captured boxes;
+        w.StringGrid1->SetRow(2);
+        ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
+        EXPECT_EQ(boxes.shown.value(0).text, U("请先录入收信人的地址。"));
+        EXPECT_TRUE(printed.isEmpty());
+        w.StringGrid1->SetRow(1);
+        ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
+        EXPECT_EQ(printed, (QStringList { U("零售客户信封打印//2/1/甲 王 〈收〉/上海路1号") }));
+        EXPECT_EQ(w.ClientDataSet1.CommandText, statement) << "the report keeps its own statement";
+    }
+    ASSERT_EQ(m_module->Call(QStringLiteral("writeinfo"), { U("系统配置信息录入"), QString(), U("单据打印配置|打印信封时使用连续打印|true") }),
+              QStringLiteral("true"));
+    printed.clear();
+    Captured boxes;
+    ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(printed, (QStringList { U("零售客户信封打印/true/2/1/甲 王 〈收〉/上海路1号"), U("零售客户信封打印/true/3/3/丙  〈收〉/北京路3号") }));
+}

@@ -180,4 +180,5 @@ void RegisterDocumentAccountActions()
     RegisterSmsActions();
     RegisterRecordListActions();
     RegisterRecordActions();
+    RegisterEnvelopeActions();
 }

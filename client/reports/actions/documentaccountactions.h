@@ -11,6 +11,7 @@ void RegisterStatementActions(); // 往来对帐 of 应收应付查询, 应收�
 void RegisterTermActions();      // terms, limits, due dates, settled marks, points
 void RegisterRecordListActions(); // SMS log, messages, notes, affairs, hidden customers
 void RegisterRecordActions();    // the row's record in the editor, the subject filter
+void RegisterEnvelopeActions();  // 打印信封 of 往来客商查询, 回访客户查询
 void RegisterSmsActions();        // 短信群发 of the customer, affair and document reports
 
 // The SMS kind whose default text a report's bulk send uses and keeps
