@@ -170,15 +170,3 @@ void RegisterHistoryActions()
     ReportActions::Register(QStringLiteral("SevEruduziState"), SevEruduziState);
     ReportActions::Register(QStringLiteral("SevEruduziStateForAll"), SevEruduziStateForAll);
 }
-
-void RegisterDocumentAccountActions()
-{
-    RegisterHistoryActions();
-    RegisterDraftActions();
-    RegisterStatementActions();
-    RegisterTermActions();
-    RegisterSmsActions();
-    RegisterRecordListActions();
-    RegisterRecordActions();
-    RegisterEnvelopeActions();
-}
