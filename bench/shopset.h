@@ -188,4 +188,107 @@ inline void AddSalesLines(QSqlDatabase db, const Size& size, int lines, int good
     db.commit();
 }
 
+// Goods (lenses by power, frames by model and colour), the stock of every
+// goods item in every store and one to nine lines to each document but the
+// receipts, with the stock and cost figures posting would write. The goods
+// and stock there were are replaced.
+inline void AddGoodsStockAndLines(QSqlDatabase d, const Size& size, int goodsCount, quint64 seed = 11)
+{
+    auto S = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    auto Exec = [](QSqlQuery& q) { Run(q); };
+    Random random(seed);
+    d.transaction();
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("delete from goods"));
+    Exec(q);
+    q.prepare(QStringLiteral("delete from storegoods"));
+    Exec(q);
+    q.prepare(QStringLiteral("insert into goods (id, number, name, spelling, class, pm, xh, color, qgd, sgd, unit, ghs, jhprice, lsprice, price2, dbprice) "
+                             "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (int i = 1; i <= goodsCount; ++i) {
+        const bool lens = i % 10 < 7;
+        const double cost = lens ? 20 + i % 50 : 60 + i % 200;
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0')));
+        q.addBindValue(lens ? S("镜片%1").arg(i) : S("镜架%1").arg(i));
+        q.addBindValue(lens ? QStringLiteral("JP%1").arg(i) : QStringLiteral("JJ%1").arg(i));
+        q.addBindValue(lens ? S("/镜片/树脂") : S("/镜架/全框"));
+        q.addBindValue(lens ? S("品牌%1").arg(i % 20) : S("架牌%1").arg(i % 30));
+        q.addBindValue(lens ? QString() : QStringLiteral("M%1").arg(i % 300));
+        q.addBindValue(lens ? QString() : S("色%1").arg(i % 12));
+        q.addBindValue(lens ? QString::number((i % 121) * 0.25) : QString());
+        q.addBindValue(lens ? QString::number((i / 121 % 25) * 0.25) : QString());
+        q.addBindValue(lens ? S("片") : S("副"));
+        q.addBindValue(S("供货商%1").arg(i % 25));
+        q.addBindValue(cost);
+        q.addBindValue(cost * 2.5);
+        q.addBindValue(cost * 1.8);
+        q.addBindValue(cost * 1.2);
+        Exec(q);
+    }
+    q.prepare(QStringLiteral("insert into storegoods (storeid, goodsid, kcnumber, kcmoney) values (?,?,?,?)"));
+    for (int s = 1; s <= size.stores; ++s)
+        for (int g = 1; g <= goodsCount; ++g) {
+            const int n = random.Below(30) - 2;
+            q.addBindValue(s);
+            q.addBindValue(g);
+            q.addBindValue(n);
+            q.addBindValue(n * (20 + g % 50));
+            Exec(q);
+        }
+    QSqlQuery docs(d);
+    docs.setForwardOnly(true);
+    docs.prepare(QStringLiteral("select id, djtype from maincheck order by id"));
+    Exec(docs);
+    q.prepare(QStringLiteral("insert into detailcheck (checkid, goodsid, number, price, je, ml, cknumber, ckmoney, rknumber, rkmoney) "
+                             "values (?,?,?,?,?,?,?,?,?,?)"));
+    while (docs.next()) {
+        const qint64 id = docs.value(0).toLongLong();
+        const QString type = docs.value(1).toString();
+        if (type == S("收款单"))
+            continue;
+        const int lines = 1 + random.Below(9);
+        for (int l = 0; l < lines; ++l) {
+            const int g = 1 + random.Below(goodsCount);
+            const double n = 1 + random.Below(3), price = 50 + random.Below(400);
+            const double cost = n * (20 + g % 50);
+            const bool in = type == S("进货单") || type == S("销售退货单");
+            q.addBindValue(id);
+            q.addBindValue(g);
+            q.addBindValue(n);
+            q.addBindValue(price);
+            q.addBindValue(n * price);
+            q.addBindValue(in ? 0 : n * price - cost);
+            q.addBindValue(in ? 0 : n);
+            q.addBindValue(in ? 0 : cost);
+            q.addBindValue(in ? n : 0);
+            q.addBindValue(in ? cost : 0);
+            Exec(q);
+        }
+    }
+    d.commit();
+}
+
+// The two-year shop of the report benchmarks: 10 stores, 5,000 customers,
+// 40 agents, documents over 2023 and 2024 (sales, wholesale, purchases,
+// returns and receipts, 1 in 100 reversed), goods with stock and lines.
+inline Size MakeTwoYearShop(QSqlDatabase d, int documents, int goods)
+{
+    Size size;
+    size.stores = 10;
+    size.customers = 5000;
+    size.agents = 40;
+    Make(d, size);
+    DocumentKind kind;
+    const QString retail = QStringLiteral("零售单");
+    kind.types = { retail, retail, retail, retail, retail, retail, QStringLiteral("批发单"), QStringLiteral("进货单"), QStringLiteral("销售退货单"),
+                   QStringLiteral("收款单") };
+    kind.reversedPerMille = 10;
+    kind.first = QDate(2023, 1, 1);
+    kind.days = 730;
+    AddDocuments(d, size, documents, kind, 7);
+    AddGoodsStockAndLines(d, size, goods);
+    return size;
+}
+
 } // namespace ShopSet

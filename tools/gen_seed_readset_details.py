@@ -39,20 +39,13 @@ def detail(name, tables, conds, cols, group="", order=""):
     ORDER.append(name)
 
 
-def col(cf, ef, width=70):
-    return dict(cfname=cf, efname=ef, width=width)
-
-
-def key(ef):
-    return dict(cfname="", efname=ef, width=0)
-
-
-def computed(cf, name, width=70):
-    return dict(cfname=cf, efname="truth-" + name, width=width)
+col = base.col
+key = base.key
+computed = base.computed
 
 
 def shown(*captions, width=90):
-    return [dict(cfname=c, width=width) for c in captions]
+    return [base.cond(c, "", "", width) for c in captions]
 
 
 # ---- filtered details: the document lines behind a row
@@ -259,32 +252,52 @@ computed_report("平均可销天数查询",
                  col("库存金额", "kcmoney", 80), col("日均销量", "pjxsnumber", 70), col("可销天数", "kxdays", 70)])
 COMPUTED["平均可销天数查询"]["order"] = "order by kxdays"
 
+# The reconciliations: the from text leaves the documents' join condition
+# open (the dates go inside it); the report closes it with a fixed tail.
+# Grouped per partner and per document, so two documents alike stay two.
+OPEN_JOIN = ("customer left outer join maincheck on (maincheck.customerid=customer.id and maincheck.ifcheck='true'"
+             " and maincheck.ifrollback='false'")
+PARTNER_CONDS = [base.cond("客户编号", "customer.number", "往来客商选择"), base.cond("客户全名", "customer.name", "往来客商选择", 120),
+                 base.cond("客户类别", "customer.class", "客商类别", 120), base.cond("拼音码", "customer.spelling", "", 70)]
+DOC_GROUP = "group by customer.id,customer.number,customer.name,{limit}maincheck.id,maincheck.djtype,maincheck.cjmoney,maincheck.sfmoney"
+
+
+def sums(*pairs):
+    return [col(c, "sum(%s) as %s" % (f, f), 80) for c, f in pairs]
+
+
+computed_report("应收对帐", list(base.DATES) + PARTNER_CONDS,
+                [key("id"), col("客户编号", "customernumber", 90), col("客户全名", "customername", 130), col("应收上限", "ysuplimit", 80),
+                 col("上期应收余额", "max(cqysye) as cqysye", 90)]
+                + sums(("本期零售", "bqls"), ("本期批发", "bqpf"), ("借转销售", "jzxs"), ("本期退货", "bqth"), ("本期回款", "bqhk"),
+                       ("本期付款", "bqfk"), ("调整增加", "tzzj"), ("调整减少", "tzjs"))
+                + [col("本期应收余额", "max(cqysye)+sum(bqls)+sum(bqpf)+sum(jzxs)-sum(bqth)-sum(bqhk)+sum(bqfk)+sum(tzzj)-sum(tzjs)"
+                                      " as bqysye", 90)])
+computed_report("应付对帐", list(base.DATES) + PARTNER_CONDS,
+                [key("id"), col("供货商编号", "customernumber", 90), col("供货商全名", "customername", 130),
+                 col("上期应付余额", "max(cqyfye) as cqyfye", 90)]
+                + sums(("本期进货", "bqjh"), ("借进转进货", "jzjh"), ("本期退货", "bqth"), ("本期付款", "bqfk"), ("本期收款", "bqsk"),
+                       ("调整增加", "tzzj"), ("调整减少", "tzjs"))
+                + [col("本期应付余额", "max(cqyfye)+sum(bqjh)+sum(jzjh)-sum(bqth)-sum(bqfk)+sum(bqsk)+sum(tzzj)-sum(tzjs) as bqyfye", 90)])
+for name, limit in (("应收对帐", "customer.ysuplimit,"), ("应付对帐", "")):
+    COMPUTED[name]["tables"] = [OPEN_JOIN]
+    COMPUTED[name]["result_table"] = "readtemp"
+    COMPUTED[name]["group"] = DOC_GROUP.format(limit=limit)
+    COMPUTED[name]["order"] = "order by customernumber"
+
 
 def rows_of(name, d):
-    out = [row(name, "查询表名", 0, etname=t) for t in d["tables"]]
-    for i, c in enumerate(d["conds"], start=1):
-        if "xzname" in c:  # a condition of the report's own panel
-            out.append(row(name, "查询条件", i, efname=c["efname"], cfname=c["cfname"], width=c["width"], wobject=c["wobject"],
-                           xzname=c["xzname"], default=c["default"], etname=c["etname"], content=c.get("content", "")))
-            continue
-        out.append(row(name, "查询条件", i, cfname=c["cfname"], width=c["width"], wobject="edit"))
-    keys = [c for c in d["cols"] if not c["cfname"]]
-    shown_cols = [c for c in d["cols"] if c["cfname"]]
-    for i, c in enumerate(keys):
-        out.append(row(name, "查询结果", i - len(keys) + 1, etname=d["tables"][0], efname=c["efname"]))
-    for i, c in enumerate(shown_cols, start=1):
-        out.append(row(name, "查询结果", i, etname=d["tables"][0], efname=c["efname"], cfname=c["cfname"], width=c["width"]))
-    if d["group"]:
-        out.append(row(name, "分组", 0, qstring=d["group"]))
-    if d["order"]:
-        out.append(row(name, "排序", 0, qstring=d["order"]))
+    out = base.rows_of(name, d)
+    for r in out:
+        if r["setname"] == "查询结果" and "result_table" in d:
+            r["etname"] = d["result_table"]
     return out
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    if len(set(ORDER)) != len(ORDER) or len(ORDER) != 51:
-        raise SystemExit("detail list out of step: %d" % len(ORDER))
+    if len(set(ORDER)) != len(ORDER) or len(ORDER) != 51 or len(COMPUTED_ORDER) != 8:
+        raise SystemExit("definition list out of step: %d details, %d computed" % (len(ORDER), len(COMPUTED_ORDER)))
     lines_out = ["# The subject-tree computed reports and the details that result rows drill into: document lines, staged",
                  "# ledgers, comparisons and the analysis",
                  "# (made by tools/gen_seed_readset_details.py; edit the script, not this file).",

@@ -585,7 +585,7 @@ CREATE TABLE databaseset (
 CREATE INDEX maincheck_type_rq_number ON maincheck (djtype, rq, number);
 CREATE INDEX maincheck_number ON maincheck (number);
 CREATE INDEX maincheck_rq ON maincheck (rq);
-CREATE INDEX maincheck_customerid ON maincheck (customerid);
+CREATE INDEX maincheck_customer_rq ON maincheck (customerid, rq);
 CREATE INDEX detailcheck_checkid ON detailcheck (checkid);
 CREATE INDEX detailcheck_goodsid ON detailcheck (goodsid);
 CREATE INDEX customer_number ON customer (number);
@@ -600,7 +600,7 @@ CREATE INDEX goods_class ON goods (class);
 CREATE INDEX storegoods_goods_store ON storegoods (goodsid, storeid);
 CREATE INDEX storegoods_storeid ON storegoods (storeid);
 CREATE INDEX subject_name ON subject (name);
-CREATE INDEX subchange_check_subject ON subchange (checkid, subjectid);
+CREATE INDEX subchange_check_sums ON subchange (checkid, subjectid, zjmoney, jsmoney);
 CREATE INDEX subchange_subjectid ON subchange (subjectid);
 CREATE INDEX submonth_month_subject ON submonth (monthid, subjectid);
 CREATE INDEX employee_number ON employee (number);

@@ -57,6 +57,9 @@ inline const QHash<QString, QStringList>& StagingLayouts()
         { QStringLiteral("资产负债表(树形表)每月比较查询"), SubjectMonths() },
         { QStringLiteral("商品销售每月比较查询"), { "id", "yf", "qsdate", "zzdate", "byxsnumber", "ljxsnumber", "byxsmoney", "ljxsmoney" } },
         { QStringLiteral("商品销售单品分析查询"), { "id", "fxxm", "qnhj" } },
+        // The details the report actions stage.
+        { QStringLiteral("商品分布查询"), { "id", "storename", "kcnumber", "cbjj", "kcmoney" } },
+        { QStringLiteral("资产负债表(平衡表)每月比较查询"), { "id", "yf", "bymoney", "ljmoney" } },
     };
     return layouts;
 }

@@ -96,7 +96,7 @@ TEST_F(DetailDefinitions, TheCheckNamesTheDetailAndTheRule)
         { "客户回款详情", { { T, "0", "", "", "maincheck" }, { R, "0", "maincheck.id", "" }, { R, "1", "maincheck.number", "单据编号" } },
           "客户回款详情: does not select sfmoney" },
         { "商品分布查询", { { T, "0", "", "", "readtemp" }, { R, "0", "goodsid", "" }, { C, "1", "", "商品全名", "", "edit" } },
-          "商品分布查询: staged in readtemp, but no staging layout is known" },
+          "商品分布查询: \"goodsid\" is not staged" },
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);

@@ -2,133 +2,18 @@
 // posted through it, the ledger staged over a scripted period, and a
 // stand-in detail window that records what it is handed and what readtemp
 // holds while it is open.
-#include "dialogscript.h"
-#include "localrows.h"
-#include "reportfixture.h"
+#include "drillfixture.h"
 
-#include "reports/drill/drilldowns.h"
-#include "reports/framework/reportactions.h"
-#include "shell/localstage.h"
-#include "shell/openers.h"
+#include "reports/actions/Uqdetail.h"
+#include "shell/navigation.h"
 
 #include <QKeyEvent>
-#include <QSqlRecord>
-#include <QLineEdit>
-#include <QTest>
 
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct Line {
-    int goods;
-    double number;
-    double price;
-    qint64 subject = 0; // a money line: its account instead of goods
-};
-
-class DrillLedgers : public ReportFixture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-        Exec(QStringLiteral("update storegoods set qckcnumber=kcnumber, qckcmoney=kcmoney"));
-        Exec(QStringLiteral("update goods set jhprice=60 where id=1"));
-        m_previous = FindWindowOpener(QStringLiteral("TFqdetail"));
-        RegisterWindowOpener(QStringLiteral("TFqdetail"), [this](WindowFields& f) {
-            Opened o { f.value(QStringLiteral("DetailName")), f.value(QStringLiteral("ParentWhere")), {}, {} };
-            QSqlQuery q(LocalStageDb());
-            if (q.exec(QStringLiteral("select * from temp.readtemp")))
-                while (q.next()) {
-                    QStringList cells;
-                    for (int c = 0; c < q.record().count(); ++c)
-                        cells << q.value(c).toString();
-                    o.staged << cells.join(QLatin1Char('|'));
-                }
-            QSqlQuery c(m_module->Dbsetdata);
-            c.prepare(QStringLiteral("select cfname, content from readset where rname=? and setname='查询条件' and ifr='true' order by rowid"));
-            c.addBindValue(o.name);
-            c.exec();
-            while (c.next())
-                o.conditions.insert(c.value(0).toString(), c.value(1).toString());
-            opened.append(o);
-        });
-        ReportActions::Register(QStringLiteral("MenuItem2Click"), [this](TFquery&, QWidget*) { ++hidden; });
-    }
-    void TearDown() override
-    {
-        RegisterWindowOpener(QStringLiteral("TFqdetail"), m_previous);
-        ReportFixture::TearDown();
-    }
-
-    // A document posted through the server; header fields beside the usual.
-    qint64 Post(const char* type, const QVariantMap& header, const QList<Line>& lines, const char* rq)
-    {
-        double total = 0;
-        for (const Line& l : lines)
-            total += l.number * l.price;
-        QVariantMap h { { "djtype", S(type) }, { "rq", QString::fromLatin1(rq) }, { "ifcheck", "false" }, { "ifrollback", "false" },
-                        { "customerid", 1 }, { "cjmoney", total }, { "sfmoney", total }, { "subjectid", m_cash },
-                        { "runner", S("超级用户") }, { "number", QStringLiteral("D%1").arg(++m_number) } };
-        for (auto it = header.begin(); it != header.end(); ++it)
-            h.insert(it.key(), it.value());
-        const qint64 id = Insert("maincheck", h);
-        for (const Line& l : lines)
-            Insert("detailcheck", { { "checkid", id }, { l.subject ? "subjectid" : "goodsid", l.subject ? l.subject : l.goods }, { "number", l.number },
-                                    { "price", l.price }, { "je", l.number * l.price }, { "zk", 1 } });
-        for (const char* table : { "maincheck", "detailcheck" })
-            Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
-        EXPECT_EQ(m_module->Call(QStringLiteral("shcheck"), { S(type), QString::number(id), S("审核"), QString() }), QStringLiteral("true"))
-            << type;
-        return id;
-    }
-
-    // A report window on rows filled by hand: hidden key columns, then the
-    // row number, then the captions.
-    void FillGrid(TFquery& w, const QStringList& headers, const QList<QStringList>& rows, int fixed)
-    {
-        StringMatrix& m = w.Grid();
-        w.StringGrid1->GridModel()->BeginReset();
-        m.SetColCount(headers.size());
-        m.SetRowCount(rows.size() + 1);
-        m.FixedCols = fixed;
-        for (int c = 0; c < headers.size(); ++c)
-            m.SetCell(c, 0, headers.at(c));
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows.at(r).size(); ++c)
-                m.SetCell(c, r + 1, rows.at(r).at(c));
-        w.StringGrid1->GridModel()->EndReset();
-        w.StringGrid1->SetRow(1);
-    }
-
-    static DialogScript::Step Period(const char* from, const char* to)
-    {
-        return [from, to](TFdialog& d) {
-            d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(QString::fromLatin1(from));
-            d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(QString::fromLatin1(to));
-            d.AcceptDialog();
-        };
-    }
-
-    double StockOnHand(int goods, int store = 0)
-    {
-        return One(QStringLiteral("select coalesce(sum(kcnumber),0) from storegoods where goodsid=%1%2")
-                       .arg(goods)
-                       .arg(store ? QStringLiteral(" and storeid=%1").arg(store) : QString()))
-            .toDouble();
-    }
-
-    struct Opened {
-        QString name, where;
-        QStringList staged;
-        QHash<QString, QString> conditions;
-    };
-    QList<Opened> opened;
-    int hidden = 0;
-
-private:
-    WindowOpener m_previous;
-};
+class DrillLedgers : public DrillFixture { };
 
 } // namespace
 
@@ -350,4 +235,76 @@ TEST_F(DrillLedgers, AttendanceLedgerHasOneLinePerDay)
     EXPECT_EQ(opened[0].name, S("职员签到明细查询"));
     EXPECT_EQ(opened[0].staged, (QStringList { S("|2024-03-04|星期一|08:58:00|12:01:00|13:30:00|||"), S("|2024-03-05|星期二|09:10:00|||||") }));
     EXPECT_EQ(opened[0].conditions.value(S("职员名称")), S("张三"));
+}
+
+TEST_F(DrillLedgers, StockLedgerInTheDetailWindow)
+{
+    Captured boxes;
+    Post("进货单", { { "jhstoreid", 1 }, { "chstoreid", 0 } }, { { 2, 10, 20 } }, "2024-02-01");
+    Post("零售单", { { "chstoreid", 1 }, { "jhstoreid", 0 } }, { { 2, 2, 80 } }, "2024-03-01");
+    Post("同价调拨单", { { "chstoreid", 1 }, { "jhstoreid", 2 } }, { { 2, 3, 20 } }, "2024-03-02");
+    // The detail window itself over the staged ledger.
+    QStringList shown;
+    RegisterWindowOpener(QStringLiteral("TFqdetail"), [&](WindowFields& f) {
+        TFqdetail detail;
+        detail.DetailName = f.value(QStringLiteral("DetailName"));
+        detail.ParentWhere = f.value(QStringLiteral("ParentWhere"));
+        detail.resize(1000, 600);
+        detail.show();
+        QCoreApplication::processEvents();
+        shown = detail.StatusTexts() + detail.ConditionTexts();
+        SaveShot(detail.grab().toImage(), QStringLiteral("detail-stock-ledger.png"));
+        detail.close();
+    });
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    w.SpeedButton1Click();
+    int row = 0;
+    for (int r = 1; r < w.Grid().RowCount(); ++r)
+        if (w.Grid().Cell(0, r) == QStringLiteral("2"))
+            row = r;
+    ASSERT_GT(row, 0);
+    w.StringGrid1->SetRow(row);
+    w.CanSeeCost = true;
+    Local(QStringLiteral("update readset set content='' where rname='库存查询' and cfname='分店仓库'"));
+    DialogScript script;
+    script.Then(Period("2024-01-01", "2024-12-31"));
+    RowDoubleClick(w, nullptr);
+    EXPECT_TRUE(shown.contains(S("此前库存余量=25"))) << shown.join(' ').toStdString();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+}
+
+// Every report entry of the navigation table whose rows drill into a
+// detail finds that detail shipped, and so do the comparisons.
+TEST_F(DrillLedgers, EveryDetailADrillReachesIsShipped)
+{
+    QStringList missing;
+    auto shipped = [&](const QString& name) {
+        QSqlQuery q(m_module->Dbsetdata);
+        q.prepare(QStringLiteral("select count(*) from readset where rname=? and setname='查询结果'"));
+        q.addBindValue(name);
+        return q.exec() && q.next() && q.value(0).toInt() > 0;
+    };
+    for (const NavEntry& e : NavigationTable()) {
+        if (e.target != QStringLiteral("TFquery"))
+            continue;
+        const QString report = e.fields.value(QStringLiteral("ReportName"));
+        if (Drill::DispatchFor(report).handler != QStringLiteral("OpenDetailLedger"))
+            continue;
+        QStringList names { Drill::DetailNameFor(report) };
+        if (Drill::FamilyOf(report) == Drill::Family::Account)
+            names = QStringList { S("应收明细查询"), S("应付明细查询") };
+        for (const QString& name : names)
+            if (!shipped(name))
+                missing << report + QStringLiteral(" -> ") + name;
+    }
+    for (const char* r : { "商品销售查询", "现金银行查询", "费用支出查询", "其它收入查询", "固定资产查询", "经营情况查询", "资产负债表(树形表)查询" }) {
+        const QString name = S(r).left(S(r).size() - 2) + S("每月比较查询");
+        if (!shipped(name))
+            missing << name;
+    }
+    if (!shipped(S("商品销售单品分析查询")))
+        missing << S("商品销售单品分析查询");
+    EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }

@@ -7,13 +7,16 @@
 
 #include "pickers/Ujpchoose.h"
 #include "pickers/pickerlinks.h"
+#include "reports/actions/Uqdetail.h"
 #include "reports/actions/goodsstockactions.h"
 #include "reports/framework/reportactions.h"
+#include "shell/localstage.h"
 #include "shell/openers.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,6 +51,13 @@ protected:
         ReportFixture::TearDown();
     }
 
+    // The window as a clerk sees it at 1024x768, written where PQ_SHOTS says.
+    static void Shot(TFquery& w, const char* name)
+    {
+        w.resize(1024, 768);
+        QCoreApplication::processEvents();
+        SaveShot(w.grab().toImage(), QString::fromUtf8(name));
+    }
     // Clicks the action-bar button of that caption; false when there is none.
     static bool Click(TFquery& w, const char* caption)
     {
@@ -66,6 +76,22 @@ protected:
         w.StringGrid1->SetRow(first);
         w.StringGrid1->selectionModel()->select(QItemSelection(model->index(first - 1, 2), model->index(last - 1, 2)),
                                                 QItemSelectionModel::ClearAndSelect);
+    }
+    // A result filled by hand: the key, the row number, then the captions.
+    static void FillGrid(TFquery& w, const QStringList& heads, const QList<QStringList>& rows)
+    {
+        StringMatrix& m = w.Grid();
+        w.StringGrid1->GridModel()->BeginReset();
+        m.SetColCount(heads.size());
+        m.SetRowCount(rows.size() + 1);
+        m.FixedCols = 2;
+        for (int c = 0; c < heads.size(); ++c)
+            m.SetCell(c, 0, heads.at(c));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                m.SetCell(c, r + 1, rows.at(r).at(c));
+        w.StringGrid1->GridModel()->EndReset();
+        w.StringGrid1->SetRow(1);
     }
     static DialogScript::Step Type(const QStringList& values)
     {
@@ -162,19 +188,35 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
             Jp::Pick other;
             other.goods = { { "id", "9" }, { "name", S("不在单中") }, { "qgd", "0" }, { "sgd", "0" } };
             o.picks = { lens, other };
-            o.cellValues = { QStringLiteral("5*2=4"), QStringLiteral("0*0=3") };
+            o.cellValues = { QStringLiteral("5*2=25"), QStringLiteral("0*0=3") };
             return o;
         });
         Click(w, "镜片盘点(&J)");
         EXPECT_EQ(asked.mode, S("镜片盘点"));
         EXPECT_EQ(asked.storeName, S("总店"));
-        EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/4/√ 3:0/0/"));
-        EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("4"));
+        EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/25/√ 3:0/0/"));
+        EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("25"));
+        Shot(w, "goodsstock-stocktake-after-counting.png");
     }
-    {   // The differences open in the detail window.
+    {   // The differences open in the detail window, which drafts a loss
+        // for the frame (9 of 10) and an overflow for the lens (25 of 20).
+        whileDetailOpen = [this] {
+            TFqdetail detail;
+            detail.DetailName = details.last().value(QStringLiteral("DetailName"));
+            detail.ParentWhere = details.last().value(QStringLiteral("ParentWhere"));
+            detail.DetailCanSeeCost = true;
+            ASSERT_TRUE(detail.BuildGridColumns());
+            detail.RunDetailQuery();
+            detail.RunAutoStockTakeAdjust();
+        };
         Click(w, "盘盈盘亏(&K)");
+        whileDetailOpen = nullptr;
         ASSERT_EQ(details.size(), 1);
         EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("盘盈盘亏"));
+        EXPECT_EQ(Column(QStringLiteral("select group_concat(djtype||':'||goodsid||':'||detailcheck.number, ' ') from maincheck, detailcheck "
+                                        "where detailcheck.checkid=maincheck.id and djtype in ('报损单','报溢单')")),
+                  S("报损单:1:1.0 报溢单:2:5.0"))
+            << boxes.shown.last().text.toStdString();
     }
     Click(w, "清空盘点表(&E)");
     EXPECT_EQ(boxes.shown.last().text, S("所选分店的盘点数据已清空。"));
@@ -262,7 +304,7 @@ TEST_F(GoodsStockActions, PricesSetScaledAndMemberDiscounts)
         EXPECT_DOUBLE_EQ(One(QStringLiteral("select lsprice from goods where id=3")).toDouble(), 55.000000000000007);
         EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("55"));
         EXPECT_EQ(At(w, "进销差价", 2), QStringLiteral("50"));
-        SaveShot(w.grab().toImage(), QStringLiteral("goodsstock-prices-after-scaling.png"));
+        Shot(w, "goodsstock-prices-after-scaling.png");
         const QString before = prices(1);
         Click(w, "统一打折(&D)");
         EXPECT_EQ(prices(1), before);
@@ -289,6 +331,7 @@ TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
     Captured boxes;
     Exec(QStringLiteral("update goods set lsprice=1.15 where id=2"));
     Exec(QStringLiteral("update storegoods set kcnumber=2 where id=3"));
+    Exec(QStringLiteral("update storegoods set kcnumber=0 where id=2"));
     TFquery w;
     w.ReportName = S("库存查询");
     w.CanSeeCost = true;
@@ -304,11 +347,14 @@ TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
     {
         DialogScript script;
         script.Then(choose("r3"));
-        w.Grid().SetCell(ColumnOf(w, S("库存数量")), 2, QStringLiteral("2"));
         Click(w, "价格方式(&J)");
         EXPECT_EQ(w.PriceMode, S("零售价"));
         EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("1.15"));
         EXPECT_EQ(At(w, "库存金额", 2), QStringLiteral("2.3")) << "cut without losing a cent to binary noise";
+        // The basis stays in force when the query runs again.
+        w.SpeedButton1Click();
+        EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("1.15"));
+        EXPECT_EQ(At(w, "库存金额", 2), QStringLiteral("2.3"));
     }
     {   // 进货价 without the cost right masks price and amount.
         w.CanSeeCost = false;
@@ -334,19 +380,9 @@ TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
     TFquery cost;
     cost.ReportName = S("销售成本查询");
     cost.CanSeeCost = true;
-    StringMatrix& m = cost.Grid();
-    cost.StringGrid1->GridModel()->BeginReset();
-    m.SetColCount(7);
-    m.SetRowCount(3);
-    m.FixedCols = 2;
-    const QStringList heads = { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利") };
-    for (int c = 0; c < heads.size(); ++c)
-        m.SetCell(c, 0, heads.at(c));
-    const QStringList row = { "5", "1", "100", "90", "80.5", "60", "40" };
-    for (int c = 0; c < row.size(); ++c)
-        m.SetCell(c, 1, row.at(c));
-    cost.StringGrid1->GridModel()->EndReset();
-    cost.StringGrid1->SetRow(1);
+    FillGrid(cost, { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利") },
+             { { "5", "1", "100", "90", "80.5", "60", "40" } });
+    const StringMatrix& m = cost.Grid();
     const struct {
         const char* radio;
         const char* profit;
@@ -440,4 +476,220 @@ TEST_F(GoodsStockActions, StockLimitsSingleBatchAndPerStore)
         EXPECT_EQ(w.StringGrid1->Row(), 2);
     }
     w.close();
+}
+
+namespace {
+
+// The staged readtemp while a detail is open, rows as "a|b|c".
+QStringList StagedRows()
+{
+    QStringList rows;
+    QSqlQuery q(LocalStageDb());
+    if (q.exec(QStringLiteral("select * from temp.readtemp")))
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << (q.value(c).isNull() ? QString() : q.value(c).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(GoodsStockActions, GoodsDistributionStagesEveryStoreAndTheTotal)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into store (id, number, name) values (3, '03', '三店')"));
+    Exec(QStringLiteral("update storegoods set kcnumber=3, kcmoney=10 where id=3"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (4, 3, 2, 0, 10)"));
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class) values (3, 'G003', '无库存', '副', '/镜架')"));
+    QStringList staged;
+    whileDetailOpen = [&] { staged = StagedRows(); };
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品全名", 2), S("镜片B"));
+    w.StringGrid1->SetRow(2);
+    Click(w, "商品分布(&F)");
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("商品分布查询"));
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailPriceMode")), S("成本均价"));
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")), QString());
+    // 3 at 10 is 3.33 (cut); a store with nothing in stock has no average;
+    // the total averages the sums: 420 / 23 = 18.26.
+    EXPECT_EQ(staged, QStringList({ S("2|总店|20|20|400"), S("2|分店|3|3.33|10"), S("2|三店|0||10"), S("2|全部仓库合计：|23|18.26|420") }));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='商品分布查询' and cfname='商品全名'")), S("镜片B"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='商品分布查询' and cfname='价格方式'")), S("成本均价"));
+    EXPECT_TRUE(StagedRows().isEmpty()) << "dropped when the detail closed";
+
+    // A goods item without stock rows: the total alone, id 0.
+    staged.clear();
+    w.EditAfterLabel(S("商品全名"))->setText(S("无库存"));
+    w.Grid().SetCell(0, 1, QStringLiteral("3"));
+    w.StringGrid1->SetRow(1);
+    ReportActions::Run(QStringLiteral("ShowGoodsDistribution"), w);
+    EXPECT_EQ(staged, QStringList({ S("0|全部仓库合计：|0||0") }));
+    w.close();
+}
+
+TEST_F(GoodsStockActions, EquityRunsThroughTheMonthsInCalendarOrder)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update subject set qcmoney=0, bymoney=0, ljmoney=0"));
+    Exec(QStringLiteral("update subject set qcmoney=100 where name='期初资本'"));
+    Exec(QStringLiteral("update subject set bymoney=30, ljmoney=500 where class like '%/资产类%' and name='现金'"));
+    // Names that sort the other way round from the calendar.
+    Exec(QStringLiteral("insert into monthtable (id, yf, qsdate) values (11, '一月', '2024-01-01'), (12, '十二月', '2023-12-01')"));
+    const qint64 capital = One(QStringLiteral("select id from subject where name='期初资本'")).toLongLong();
+    Exec(QStringLiteral("insert into submonth (monthid, subjectid, bymoney) values (12, %1, 20), (11, %1, -5)").arg(capital));
+    QStringList staged;
+    whileDetailOpen = [&] { staged = StagedRows(); };
+    TFquery w;
+    w.ReportName = S("资产负债表(平衡表)查询");
+    ReportActions::Run(QStringLiteral("CompareEquityMonthly"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("资产负债表(平衡表)每月比较查询"));
+    EXPECT_EQ(staged, QStringList({ S("|期初||100"), S("|十二月|20|120"), S("|一月|-5|115"), S("|本月|30|500") }));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='资产负债表(平衡表)每月比较查询' and cfname='科目类别'")),
+              S("/所有者权益类"));
+    // Other reports do nothing.
+    w.ReportName = S("经营情况查询");
+    ReportActions::Run(QStringLiteral("CompareEquityMonthly"), w);
+    EXPECT_EQ(details.size(), 1);
+}
+
+TEST_F(GoodsStockActions, PurchaseChannelsHandDownTheJoinsAndRenameTheClassConditions)
+{
+    TFquery w;
+    w.ReportName = S("进货查询");
+    w.QueryMode = S("常用一般查询");
+    FillGrid(w, { "", S("行号"), S("商品全名"), S("商品类别") }, { { "2", "1", S("镜片B"), S("单光") } });
+    w.LastWhere = QStringLiteral("select goods.id from maincheck left join customer on customer.id=maincheck.customerid right join detailcheck on "
+                                 "detailcheck.checkid=maincheck.id,goods where detailcheck.goodsid=goods.id");
+    ReportActions::Run(QStringLiteral("ShowPurchaseChannels"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")),
+              QStringLiteral("left join customer on customer.id=maincheck.customerid left join detailcheck on "
+                             "detailcheck.checkid=maincheck.id,goods where detailcheck.goodsid=goods.id and goods.id=2"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='进货渠道查询' and cfname='商品全名'")), S("镜片B"));
+
+    // By class: the class path from the tree, the caption back to 商品类别.
+    w.QueryMode = S("常用按类查询");
+    w.LastWhere = QStringLiteral("select goods.id from goods,maincheck,detailcheck where detailcheck.goodsid=goods.id");
+    ReportActions::Run(QStringLiteral("ShowPurchaseChannels"), w);
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_TRUE(details.last().value(QStringLiteral("ParentWhere")).contains(QStringLiteral("goods.class")))
+        << details.last().value(QStringLiteral("ParentWhere")).toStdString();
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='进货渠道查询' and cfname='商品类别'")), S("/单光"));
+}
+
+TEST_F(GoodsStockActions, ServerDocumentsAskFirstAndHandleTheAnswer)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'C002', '第二客户', '/零售客户')"));
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    // Nothing before a query has run.
+    ReportActions::Run(QStringLiteral("MakeReturnFromQuery"), w);
+    EXPECT_TRUE(questions.isEmpty());
+    w.SpeedButton1Click();
+    const auto drafts = [this] { return One(QStringLiteral("select count(*) from maincheck")).toInt(); };
+    const int before = drafts();
+    answerYes = false;
+    Click(w, "生成退货单(&M)");
+    EXPECT_EQ(questions.value(0), S("系统将根据所查商品的库存数量自动生成进货退货单。请确认是否让系统自动生成进货退货单？"));
+    EXPECT_EQ(drafts(), before) << "No sends nothing";
+    answerYes = true;
+    Click(w, "生成退货单(&M)");
+    EXPECT_EQ(boxes.shown.value(0).text, S("系统自动生成的进货退货单已放入业务草稿中。"));
+    EXPECT_GT(drafts(), before);
+    w.close();
+
+    // A sales order over two customers: the first one's rows, opened at once.
+    TFquery orders;
+    orders.ReportName = S("销售订单统计");
+    orders.ClientDataSet1.CommandText = QStringLiteral(
+        "select 1 as customerid, 1 as goodsid, 2 as wghsl, 150 as price2 union all select 1, 2, 1, 80 union all select 2, 1, 5, 150");
+    questions.clear();
+    ReportActions::Run(QStringLiteral("MakeSalesOrderFromQuery"), orders);
+    EXPECT_EQ(questions.value(0), S("系统将根据未给货数量生成销售订单。请确认是否让系统自动生成销售订单？"));
+    ASSERT_EQ(documents.size(), 1);
+    const QString id = documents.first().value(QStringLiteral("DocId"));
+    EXPECT_EQ(documents.first().value(QStringLiteral("DocEntryName")), S("销售订单录入"));
+    EXPECT_EQ(documents.first().value(QStringLiteral("DocAction")), S("修改"));
+    EXPECT_EQ(One(QStringLiteral("select customerid||'/'||djtype from maincheck where id=") + id).toString(), S("1/销售订单"));
+    EXPECT_EQ(One(QStringLiteral("select count(*) from detailcheck where checkid=") + id).toInt(), 2);
+
+    // A receipt needs a selected document.
+    TFquery due;
+    due.ReportName = S("应收单据查询");
+    questions.clear();
+    ReportActions::Run(QStringLiteral("MakeReceiptFromDocument"), due);
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(GoodsStockActions, PaymentReturnDetailNarrowsToTheRowAndStopsOnAnEmptyCell)
+{
+    TFquery w;
+    w.ReportName = S("职员回款统计");
+    w.QueryMode = S("常用一般查询");
+    w.LastWhere = QStringLiteral("select employee.id from maincheck,employee where maincheck.agentid=employee.id and maincheck.rq>='2024-01-01'");
+    FillGrid(w, { "", S("行号"), S("职员名称"), S("分店仓库") }, { { "4", "1", S("张三"), S("总店") }, { "5", "2", S("李四"), "" } });
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("职员回款详情"));
+    EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")),
+              QStringLiteral("where maincheck.agentid=employee.id and maincheck.rq>='2024-01-01' and maincheck.sfmoney>0 "
+                             "and maincheck.customerid=customer.id and employee.id=4"));
+    EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='职员回款详情' and cfname='职员名称'")), S("张三"));
+    // An empty cell under a condition's caption opens nothing; what was
+    // copied before it stays.
+    w.StringGrid1->SetRow(2);
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    EXPECT_EQ(details.size(), 1);
+    // A by-class result opens nothing.
+    w.QueryMode = S("常用按类查询");
+    w.StringGrid1->SetRow(1);
+    ReportActions::Run(QStringLiteral("ShowPaymentReturnDetail"), w);
+    EXPECT_EQ(details.size(), 1);
+}
+
+TEST_F(GoodsStockActions, EachServerDocumentAsksItsQuestionAndNoSendsNothing)
+{
+    Captured boxes;
+    answerYes = false;
+    const struct {
+        const char* handler;
+        const char* report;
+        const char* question;
+    } cases[] = {
+        { "MakePurchaseFromQuery", "库存下限报警", "系统将根据库存下限报警的商品及商品的类别自动生成进货单。请确认是否让系统自动生成进货单？" },
+        { "MakePurchaseFromQuery", "商品销售查询", "系统将根据商品的销售数量自动生成进货单。请确认是否让系统自动生成进货单？" },
+        { "MakeTransferFromQuery", "库存下限报警", "系统将根据库存下限报警的商品自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "库存上限报警", "系统将根据库存上限报警的商品自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "商品销售查询", "系统将根据商品的销售数量自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeTransferFromQuery", "库存查询", "系统将根据商品的库存数量自动生成同价调拨单。请确认是否让系统自动生成同价调拨单？" },
+        { "MakeReturnFromQuery", "库存查询", "系统将根据所查商品的库存数量自动生成进货退货单。请确认是否让系统自动生成进货退货单？" },
+        { "MakePriceAdjustFromQuery", "成本异常报警", "系统将用成本异常报警的商品自动生成商品调价单，请确认是否让系统自动生成商品调价单？" },
+        { "MakeSalesOrderFromQuery", "销售订单统计", "系统将根据未给货数量生成销售订单。请确认是否让系统自动生成销售订单？" },
+        { "MakePurchaseOrderFromQuery", "进货订单统计", "系统将根据未到货数量生成进货订单。请确认是否让系统自动生成进货订单？" },
+        { "MakeReceiptFromDocument", "应收单据查询", "请确认是否让系统根据当前选中的应收单据自动生成相应的收款单？" },
+        { "MakePaymentFromDocument", "应付单据查询", "请确认是否让系统根据当前选中的应付单据自动生成相应的付款单？" },
+    };
+    const int before = One(QStringLiteral("select count(*) from maincheck")).toInt();
+    for (const auto& c : cases) {
+        TFquery w;
+        w.ReportName = S(c.report);
+        w.ClientDataSet1.CommandText = QStringLiteral("select 1 as id");
+        FillGrid(w, { "", S("行号") }, { { "1", "1" } });
+        questions.clear();
+        ReportActions::Run(QString::fromLatin1(c.handler), w);
+        EXPECT_EQ(questions, QStringList { S(c.question) }) << c.handler << " " << c.report;
+    }
+    EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), before);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(documents.isEmpty());
 }

@@ -91,7 +91,7 @@ void CompareEquityMonthly(TFquery& w, QWidget*)
     double sums[2][2] = {};
     const char* classes[] = { "'%/资产类%'", "'%/负债类%'" };
     for (int i = 0; i < 2; ++i) {
-        Read(w, QStringLiteral("select sum(bymoney) as bymoney,sum(ljmoney) as ljmoney from subject where class like ") + QLatin1String(classes[i]));
+        Read(w, QStringLiteral("select sum(bymoney) as bymoney,sum(ljmoney) as ljmoney from subject where class like ") + QString::fromUtf8(classes[i]));
         sums[i][0] = w.ClientDataSet3.Value(0, QStringLiteral("bymoney")).toDouble();
         sums[i][1] = w.ClientDataSet3.Value(0, QStringLiteral("ljmoney")).toDouble();
     }

@@ -76,21 +76,10 @@ void BatchTotalStockLimits(TFquery& w, QWidget*)
     const QString upper = StatementNumber(outcome.results.at(0)), lower = StatementNumber(outcome.results.at(1));
     StringMatrix& m = w.Grid();
     const int upperCol = FindResultColumn(m, kUpper), lowerCol = FindResultColumn(m, kLower);
-    const QList<int> rows = DataRows(m, range.first, range.last);
-    QStringList keys;
-    for (int r : rows)
-        keys << RowKey(m, r);
-    int done = 0;
-    for (const QString& sql : KeyedStatements(TotalLimitsHead(upper, lower), keys)) {
-        ExecuteStatement(w, sql);
-        for (int n = qMin<int>(rows.size(), done + 300); done < n; ++done) {
-            SetCellIf(m, upperCol, rows.at(done), upper);
-            SetCellIf(m, lowerCol, rows.at(done), lower);
-        }
-    }
-    CellsChanged(w);
-    if (!rows.isEmpty())
-        MakeCurrent(w, rows.last());
+    ForRowsInChunks(w, TotalLimitsHead(upper, lower), DataRows(m, range.first, range.last), [&](int r) {
+        SetCellIf(m, upperCol, r, upper);
+        SetCellIf(m, lowerCol, r, lower);
+    });
 }
 
 void BatchStoreStockLimits(TFquery& w, QWidget*)
@@ -111,16 +100,9 @@ void BatchStoreStockLimits(TFquery& w, QWidget*)
         return;
     }
     const QString head = QStringLiteral("update storegoods set uplimit=") + StatementNumber(outcome.results.at(1)) + QStringLiteral(",downlimit=")
-        + StatementNumber(outcome.results.at(2)) + QStringLiteral(" where storeid=") + KeyLiteral(storeId) + QStringLiteral(" and goodsid in (");
-    const QList<int> rows = DataRows(w.Grid(), range.first, range.last);
-    for (int i = 0; i < rows.size(); i += 300) {
-        QStringList keys;
-        for (int r : rows.mid(i, 300))
-            keys << KeyLiteral(RowKey(w.Grid(), r));
-        ExecuteStatement(w, head + keys.join(QLatin1Char(',')) + QLatin1Char(')'));
-    }
-    if (!rows.isEmpty())
-        MakeCurrent(w, rows.last());
+        + StatementNumber(outcome.results.at(2)) + QStringLiteral(" where storeid=") + KeyLiteral(storeId);
+    // The grid shows the total limits only: nothing to write.
+    ForRowsInChunks(w, head, DataRows(w.Grid(), range.first, range.last), [](int) {}, QStringLiteral("goodsid"));
     ShowMessage(S("单个仓库上下限批量设置完毕。"));
 }
 

@@ -27,70 +27,55 @@ const QString kCounted = QStringLiteral("√");
 const QString kSnapshot = QStringLiteral("update storegoods set pdnumber=kcnumber,pdmoney=kcmoney");
 const QString kClear = QStringLiteral("update storegoods set reallynumber=0,pdnumber=0,pdmoney=0,ifcheck=' '");
 
-// Runs head over the rows' keys in statements of a few hundred keys; after
-// each statement write(row) updates the grid for the rows it covered.
-void ForRowsInChunks(TFquery& w, const QString& head, const QList<int>& rows, const std::function<void(int row)>& write)
-{
-    const StringMatrix& m = w.Grid();
-    Painter painter(w);
-    constexpr int kChunk = 300;
-    for (int i = 0; i < rows.size(); i += kChunk) {
-        const QList<int> part = rows.mid(i, kChunk);
-        QStringList keys;
-        for (int r : part)
-            keys << RowKey(m, r);
-        for (const QString& sql : KeyedStatements(head, keys, kChunk))
-            ExecuteStatement(w, sql);
-        for (int r : part)
-            write(r);
-        painter.Step(part.last());
-    }
-    if (!rows.isEmpty())
-        painter.Step(rows.last(), true);
-}
-
 bool AllStores(TFquery& w) { return RowKey(w.Grid(), 1).isEmpty(); }
+
+// Making and clearing the stocktaking table differ in their statement, texts
+// and the cells they write.
+struct TableStep {
+    QString statement;
+    const char* scopeRefusal;
+    const char* allQuestion;
+    const char* allDone;
+    const char* listQuestion;
+    const char* listDone;
+    std::function<void(StringMatrix& m, int row)> write;
+};
+
+void RunTableStep(TFquery& w, const TableStep& step)
+{
+    if (AllStores(w)) {
+        if (!StoreScopeAllows(w, S(step.scopeRefusal)) || !AskYesNo(S(step.allQuestion), S("提示")))
+            return;
+        ExecuteStatement(w, step.statement);
+        ShowMessage(S(step.allDone));
+        return;
+    }
+    if (!AskYesNo(S(step.listQuestion), S("提示")))
+        return;
+    StringMatrix& m = w.Grid();
+    ForRowsInChunks(w, step.statement, AllDataRows(m), [&](int r) { step.write(m, r); });
+    ShowMessage(S(step.listDone));
+}
 
 void CreateStocktakeTable(TFquery& w, QWidget*)
 {
-    if (AllStores(w)) {
-        if (!StoreScopeAllows(w, S("对不起，您的分店权限范围不允许生成所有分店的盘点数据。")))
-            return;
-        if (!AskYesNo(S("是否生成所有分店的盘点数据？"), S("提示")))
-            return;
-        ExecuteStatement(w, kSnapshot);
-        ShowMessage(S("所有分店的盘点表已生成。"));
-        return;
-    }
-    if (!AskYesNo(S("请确认是否生成当前所选分店的盘点数据？"), S("提示")))
-        return;
-    StringMatrix& m = w.Grid();
+    const StringMatrix& m = w.Grid();
     const int stock = FindResultColumn(m, S("库存数量")), snapshot = FindResultColumn(m, S("盘点数量"));
-    ForRowsInChunks(w, kSnapshot, AllDataRows(m), [&](int r) { SetCellIf(m, snapshot, r, stock > 0 ? m.Cell(stock, r) : QString()); });
-    ShowMessage(S("所选分店的盘点表已生成。"));
+    RunTableStep(w, { kSnapshot, "对不起，您的分店权限范围不允许生成所有分店的盘点数据。", "是否生成所有分店的盘点数据？", "所有分店的盘点表已生成。",
+                      "请确认是否生成当前所选分店的盘点数据？", "所选分店的盘点表已生成。",
+                      [=](StringMatrix& g, int r) { SetCellIf(g, snapshot, r, stock > 0 ? g.Cell(stock, r) : QString()); } });
 }
 
 void ClearStocktakeTable(TFquery& w, QWidget*)
 {
-    if (AllStores(w)) {
-        if (!StoreScopeAllows(w, S("对不起，您的分店权限范围不允许清空所有分店的盘点数据。")))
-            return;
-        if (!AskYesNo(S("是否清空所有分店的盘点数据？"), S("提示")))
-            return;
-        ExecuteStatement(w, kClear);
-        ShowMessage(S("所有分店的盘点数据已清空。"));
-        return;
-    }
-    if (!AskYesNo(S("请确认是否清空当前所选分店的盘点数据？"), S("提示")))
-        return;
-    StringMatrix& m = w.Grid();
-    const int counted = FindResultColumn(m, S("实际数量")), mark = FindResultColumn(m, S("已盘点")),
-              snapshot = FindResultColumn(m, S("盘点数量"));
-    ForRowsInChunks(w, kClear, AllDataRows(m), [&](int r) {
-        for (int c : { counted, mark, snapshot })
-            SetCellIf(m, c, r, QString());
-    });
-    ShowMessage(S("所选分店的盘点数据已清空。"));
+    const StringMatrix& m = w.Grid();
+    const QList<int> cols = { FindResultColumn(m, S("实际数量")), FindResultColumn(m, S("已盘点")), FindResultColumn(m, S("盘点数量")) };
+    RunTableStep(w, { kClear, "对不起，您的分店权限范围不允许清空所有分店的盘点数据。", "是否清空所有分店的盘点数据？", "所有分店的盘点数据已清空。",
+                      "请确认是否清空当前所选分店的盘点数据？", "所选分店的盘点数据已清空。",
+                      [=](StringMatrix& g, int r) {
+                          for (int c : cols)
+                              SetCellIf(g, c, r, QString());
+                      } });
 }
 
 void InputCountedQuantity(TFquery& w, const QString& mode)

@@ -83,6 +83,27 @@ void Painter::Step(int currentRow, bool now)
         m_w.StringGrid1->viewport()->repaint();
 }
 
+void ForRowsInChunks(TFquery& w, const QString& head, const QList<int>& rows, const std::function<void(int row)>& write,
+                     const QString& keyColumn)
+{
+    const StringMatrix& m = w.Grid();
+    Painter painter(w);
+    constexpr int kChunk = 300;
+    for (int i = 0; i < rows.size(); i += kChunk) {
+        const QList<int> part = rows.mid(i, kChunk);
+        QStringList keys;
+        for (int r : part)
+            keys << ReportConventions::RowKey(m, r);
+        for (const QString& sql : ReportConventions::KeyedStatements(head, keys, kChunk, keyColumn))
+            ExecuteStatement(w, sql);
+        for (int r : part)
+            write(r);
+        painter.Step(part.last());
+    }
+    if (!rows.isEmpty())
+        painter.Step(rows.last(), true);
+}
+
 void RerunReport(TFquery& w, ReportConventions::RerunVariant variant, bool withComputed, bool totals)
 {
     using ReportConventions::RerunKind;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TFquery;
 
@@ -44,6 +45,13 @@ private:
     TFquery& m_w;
     QElapsedTimer m_clock;
 };
+// Runs head over the keys of rows in statements of a few hundred keys
+// ("… where id in (…)", or "… and id in (…)" when head has a where part);
+// after each statement write(row) updates the grid for the rows it covered,
+// repainting a few times a second. A failing statement leaves the rows
+// before it changed.
+void ForRowsInChunks(TFquery& w, const QString& head, const QList<int>& rows, const std::function<void(int row)>& write,
+                     const QString& keyColumn = QStringLiteral("id"));
 // Tells the grid its cells changed.
 void CellsChanged(TFquery& w);
 

@@ -135,14 +135,15 @@ QString SelectionWhere(const StringMatrix& m, const RowRange& range, const QStri
     return where;
 }
 
-QStringList KeyedStatements(const QString& head, const QStringList& keys, int chunk)
+QStringList KeyedStatements(const QString& head, const QStringList& keys, int chunk, const QString& keyColumn)
 {
+    const QString join = (head.contains(QStringLiteral(" where ")) ? QStringLiteral(" and ") : QStringLiteral(" where ")) + keyColumn;
     QStringList statements;
     for (int i = 0; i < keys.size(); i += chunk) {
         QStringList literals;
         for (int k = i; k < qMin<int>(keys.size(), i + chunk); ++k)
             literals << KeyLiteral(keys.at(k));
-        statements << head + QStringLiteral(" where id in (") + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+        statements << head + join + QStringLiteral(" in (") + literals.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     return statements;
 }

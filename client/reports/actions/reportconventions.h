@@ -53,8 +53,9 @@ QStringList FromTables(const QString& select);
 // part (the statement covers the whole table).
 QString SelectionWhere(const StringMatrix& m, const RowRange& range, const QString& lastWhere, const QString& table);
 // Statements "<head> where id in (k1,k2,…)" over the keys, at most chunk
-// keys each; the keys go in as integers (a key that is no integer quoted).
-QStringList KeyedStatements(const QString& head, const QStringList& keys, int chunk = 300);
+// keys each ("<head> and id in (…)" when head has a where part already);
+// the keys go in as integers (a key that is no integer quoted).
+QStringList KeyedStatements(const QString& head, const QStringList& keys, int chunk = 300, const QString& keyColumn = QStringLiteral("id"));
 // A key as it goes into a statement.
 QString KeyLiteral(const QString& key);
 

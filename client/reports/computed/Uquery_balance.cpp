@@ -5,7 +5,6 @@
 #include "reports/computed/balance.h"
 #include "reports/computed/drillbranches.h"
 #include "reports/computed/computedrun.h"
-#include "reports/framework/reportactions.h"
 #include "shell/Umain.h"
 #include "shell/rights.h"
 #include "sqltext.h"
@@ -111,7 +110,27 @@ void StageTree(StagedTable& t, const QList<Balance::Line>& lines, bool withOpeni
 void ShowStaged(ComputedRun& run, const StagedTable& t)
 {
     ComputedRun::Stage(QStringLiteral("readtemp"), t);
+    run.Progress(QString());
     run.Show(Computed::ShownSelect(run.w.ResultRows, QStringLiteral("readtemp"), t.Names()));
+}
+
+// The lines of the class subtrees whose roots are named, over the period.
+QList<Balance::Line> TreeOf(ComputedRun& run, const QStringList& roots, const QString& start, const QString& end, const QString& store)
+{
+    run.Progress(S("科目"));
+    const QList<Balance::Subject> subjects = Subjects(run);
+    const QHash<QString, Balance::Move> moves = Moves(run, start, end, store);
+    QList<Balance::Line> lines;
+    for (const Balance::Node& root : Roots(run.w, roots))
+        Balance::TreeLines(root, QString(), 0, subjects, moves, lines);
+    return lines;
+}
+
+void ShowTree(ComputedRun& run, const QList<Balance::Line>& lines, bool withOpening)
+{
+    StagedTable t = TreeTable(withOpening);
+    StageTree(t, lines, withOpening);
+    ShowStaged(run, t);
 }
 
 } // namespace
@@ -136,12 +155,7 @@ void OperatingResultsReport(TFquery& w, const QString& mode)
             w.ResultRows.append(d.row);
     w.BuildGridHeader();
 
-    run.Progress(S("科目"));
-    const QList<Balance::Subject> subjects = Subjects(run);
-    const QHash<QString, Balance::Move> moves = Moves(run, start, end, w.OperatingStore);
-    QList<Balance::Line> lines;
-    for (const Balance::Node& root : Roots(w, { S("收入成果类"), S("费用成本类") }))
-        Balance::TreeLines(root, QString(), 0, subjects, moves, lines);
+    QList<Balance::Line> lines = TreeOf(run, { S("收入成果类"), S("费用成本类") }, start, end, w.OperatingStore);
     Balance::Line income, expense;
     bool haveIncome = false, haveExpense = false;
     for (const Balance::Line& l : lines) {
@@ -151,10 +165,7 @@ void OperatingResultsReport(TFquery& w, const QString& mode)
             expense = l, haveExpense = true;
     }
     lines.append({ S("利润"), QString(), S("【利润】"), income.bq - expense.bq, income.lj - expense.lj });
-    StagedTable t = TreeTable(false);
-    StageTree(t, lines, false);
-    run.Progress(QString());
-    ShowStaged(run, t);
+    ShowTree(run, lines, false);
 }
 
 void BalanceTreeReport(TFquery& w, const QString& mode)
@@ -163,16 +174,7 @@ void BalanceTreeReport(TFquery& w, const QString& mode)
     run.Header(w.ReportName);
     QString start, end, unused;
     ReadPeriod(run, &start, &end, &unused);
-    run.Progress(S("科目"));
-    const QList<Balance::Subject> subjects = Subjects(run);
-    const QHash<QString, Balance::Move> moves = Moves(run, start, end, QString());
-    QList<Balance::Line> lines;
-    for (const Balance::Node& root : Roots(w, { S("资产类"), S("负债类") }))
-        Balance::TreeLines(root, QString(), 0, subjects, moves, lines);
-    StagedTable t = TreeTable(true);
-    StageTree(t, lines, true);
-    run.Progress(QString());
-    ShowStaged(run, t);
+    ShowTree(run, TreeOf(run, { S("资产类"), S("负债类") }, start, end, QString()), true);
 }
 
 void BalancedSheetReport(TFquery& w, const QString& mode)
@@ -200,16 +202,5 @@ void BalancedSheetReport(TFquery& w, const QString& mode)
     t.AddColumn(QStringLiteral("ljmoney2"), StagedTable::Float);
     for (const Balance::Row& r : rows)
         t.Append() = { r.id, r.name1.isEmpty() ? QVariant() : QVariant(r.name1), r.name2.isEmpty() ? QVariant() : QVariant(r.name2), r.lj1, r.lj2 };
-    run.Progress(QString());
     ShowStaged(run, t);
-}
-
-void RegisterLedgerReports()
-{
-    ReportActions::RegisterComputed(S("经营情况查询"), OperatingResultsReport);
-    ReportActions::RegisterComputed(S("资产负债表(树形表)查询"), BalanceTreeReport);
-    ReportActions::RegisterComputed(S("资产负债表(平衡表)查询"), BalancedSheetReport);
-    ReportActions::RegisterComputed(S("迟到早退查询"), LatenessReport);
-    ReportActions::RegisterComputed(S("回访客户查询"), FollowUpReport);
-    ReportActions::RegisterComputed(S("平均可销天数查询"), DaysOfCoverReport);
 }

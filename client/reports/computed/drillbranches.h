@@ -12,6 +12,7 @@ void BalancedSheetReport(TFquery& w, const QString& mode);    // 资产负债表
 void LatenessReport(TFquery& w, const QString& mode);         // 迟到早退查询
 void FollowUpReport(TFquery& w, const QString& mode);         // 回访客户查询
 void DaysOfCoverReport(TFquery& w, const QString& mode);      // 平均可销天数查询
+void ReconcileReport(TFquery& w, const QString& mode);        // 应收对帐, 应付对帐
 
 // Registers the computed reports above with the report window.
 void RegisterLedgerReports();

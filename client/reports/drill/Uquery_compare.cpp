@@ -216,22 +216,37 @@ void OpenSingleGoodsAnalysis(TFquery& w, QWidget*)
     const QList<Period> periods = Periods(w.ClientDataSet2);
     w.ClientDataSet3.Open(QStringLiteral("select * from goods where id=") + Drill::IdLiteral(goodsId));
     const QString goodsClass = w.ClientDataSet3.Text(0, QStringLiteral("class"));
-    QList<Compare::PeriodFigures> figures;
-    for (int i = 0; i < periods.size(); ++i) {
-        const Period& p = periods.at(i);
-        w.ShowProgress(QStringLiteral("正在统计第%1个月份……").arg(i + 1));
-        Compare::PeriodFigures f { p.yf, {}, {}, {} };
-        auto read = [&](const QString& scope, Compare::Figures& into) {
-            const QVariantMap r = Drill::Read(w.ClientDataSet3, Compare::AnalysisStatement(scope, goodsId, goodsClass, p.from, p.to)).value(0);
-            into = { Ledger::Num(r.value("hjxsnumber")), Ledger::Num(r.value("hjxsmoney")), Ledger::Num(r.value("hjxsml")) };
-        };
-        read(S("本商品"), f.item);
-        read(S("全部商品"), f.all);
-        if (!goodsClass.isEmpty())
-            read(S("本类商品"), f.cls);
-        figures.append(f);
+    // One statement a scope, summed per day over the whole span and folded
+    // into the periods here.
+    QList<Compare::Period> spans;
+    QString from, to;
+    for (const Period& p : periods) {
+        spans.append({ p.yf, p.from, p.to });
+        from = from.isEmpty() || p.from < from ? p.from : from;
+        to = p.to > to ? p.to : to;
     }
+    auto fold = [&](const QString& sql, QList<Compare::Figures>* inClass) {
+        QList<QPair<QString, Compare::Figures>> days, classDays;
+        for (const QVariantMap& r : Drill::Read(w.ClientDataSet3, sql)) {
+            const QPair<QString, Compare::Figures> day { r.value("rq").toString(),
+                                                         { Ledger::Num(r.value("hjxsnumber")), Ledger::Num(r.value("hjxsmoney")), Ledger::Num(r.value("hjxsml")) } };
+            days.append(day);
+            if (r.value("inclass").toInt() == 1)
+                classDays.append(day);
+        }
+        if (inClass)
+            *inClass = Compare::FoldIntoPeriods(classDays, spans);
+        return Compare::FoldIntoPeriods(days, spans);
+    };
+    w.ShowProgress(S("正在统计本商品……"));
+    const QList<Compare::Figures> item = fold(Compare::AnalysisStatement(S("本商品"), goodsId, goodsClass, from, to, true), nullptr);
+    w.ShowProgress(S("正在统计全部商品……"));
+    QList<Compare::Figures> cls(periods.size());
+    const QList<Compare::Figures> all = fold(Compare::AllAndClassDaily(goodsClass, from, to), goodsClass.isEmpty() ? nullptr : &cls);
     w.ShowProgress(QString());
+    QList<Compare::PeriodFigures> figures;
+    for (int i = 0; i < periods.size(); ++i)
+        figures.append({ periods.at(i).yf, item.at(i), all.at(i), cls.at(i) });
 
     QStringList columns { "id INTEGER", "fxxm TEXT", "qnhj REAL" };
     for (const Period& p : periods)

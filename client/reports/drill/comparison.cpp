@@ -71,16 +71,37 @@ QStringList GoodsColumns()
     return { "id INTEGER", "yf TEXT", "qsdate TEXT", "zzdate TEXT", "byxsnumber REAL", "ljxsnumber REAL", "byxsmoney REAL", "ljxsmoney REAL" };
 }
 
-QString AnalysisStatement(const QString& scope, const QString& goodsId, const QString& goodsClass, const QString& from, const QString& to)
+QString AnalysisStatement(const QString& scope, const QString& goodsId, const QString& goodsClass, const QString& from, const QString& to, bool daily)
 {
+    const QString head = daily ? QStringLiteral("select maincheck.rq as rq,") + kSalesSums.mid(7) : kSalesSums;
+    const QString tail = kAudited + (daily ? QStringLiteral(" group by maincheck.rq") : QString());
     const QString lines = QStringLiteral(" where maincheck.id=detailcheck.checkid and ") + SalesTypes() + Span(from, to);
     if (scope == S("本商品"))
-        return kSalesSums + QStringLiteral(" from maincheck,detailcheck") + lines + QStringLiteral(" and detailcheck.goodsid=")
-               + Drill::IdLiteral(goodsId) + kAudited;
+        return head + QStringLiteral(" from maincheck,detailcheck") + lines + QStringLiteral(" and detailcheck.goodsid=") + Drill::IdLiteral(goodsId) + tail;
     if (scope == S("全部商品"))
-        return kSalesSums + QStringLiteral(" from maincheck,detailcheck") + lines + kAudited;
-    return kSalesSums + QStringLiteral(" from maincheck,detailcheck,goods") + lines + QStringLiteral(" and goods.id=detailcheck.goodsid and goods.class=")
-           + SqlQuote(goodsClass) + kAudited;
+        return head + QStringLiteral(" from maincheck,detailcheck") + lines + tail;
+    return head + QStringLiteral(" from maincheck,detailcheck,goods") + lines + QStringLiteral(" and goods.id=detailcheck.goodsid and goods.class=")
+           + SqlQuote(goodsClass) + tail;
+}
+
+QString AllAndClassDaily(const QString& goodsClass, const QString& from, const QString& to)
+{
+    return QStringLiteral("select maincheck.rq as rq,(detailcheck.goodsid in (select id from goods where class=") + SqlQuote(goodsClass)
+           + QStringLiteral(")) as inclass,") + kSalesSums.mid(7) + QStringLiteral(" from maincheck,detailcheck where maincheck.id=detailcheck.checkid and ")
+           + SalesTypes() + Span(from, to) + kAudited + QStringLiteral(" group by maincheck.rq,inclass");
+}
+
+QList<Figures> FoldIntoPeriods(const QList<QPair<QString, Figures>>& days, const QList<Period>& periods)
+{
+    QList<Figures> out(periods.size());
+    for (const auto& [rq, f] : days)
+        for (int i = 0; i < periods.size(); ++i)
+            if (rq >= periods.at(i).from && rq <= periods.at(i).to) {
+                out[i].number += f.number;
+                out[i].money += f.money;
+                out[i].margin += f.margin;
+            }
+    return out;
 }
 
 double Share(double value, double base) { return base != 0 ? value / base * 100 : 0; }

@@ -32,8 +32,19 @@ struct PeriodFigures {
     QString label;
     Figures item, all, cls;
 };
-// The item, all goods and the item's own class over one period.
-QString AnalysisStatement(const QString& scope, const QString& goodsId, const QString& goodsClass, const QString& from, const QString& to);
+// The item ("本商品"), all goods ("全部商品") or the item's own class
+// ("本类商品") over one period; daily: the same per day (field rq), to be
+// folded into the periods on the client.
+QString AnalysisStatement(const QString& scope, const QString& goodsId, const QString& goodsClass, const QString& from, const QString& to,
+                          bool daily = false);
+// All goods and the class in one pass, per day: field inclass tells the
+// class's lines (1) from the others (0).
+QString AllAndClassDaily(const QString& goodsClass, const QString& from, const QString& to);
+struct Period {
+    QString label, from, to;
+};
+// Each day's figures added to every period that holds the day.
+QList<Figures> FoldIntoPeriods(const QList<QPair<QString, Figures>>& days, const QList<Period>& periods);
 // The thirteen rows: fxxm, qnhj and one cell per period (id left empty).
 QList<QVariantList> AnalysisRows(const QList<PeriodFigures>& periods, bool hasClass, bool canSeeCost);
 QStringList AnalysisRowLabels();
