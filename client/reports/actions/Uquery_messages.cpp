@@ -7,6 +7,7 @@
 #include "pickers/pickerlinks.h"
 #include "reports/actions/actionsupport.h"
 #include "reports/actions/rowmoves.h"
+#include "reports/drill/drillrules.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Udata.h"
@@ -220,5 +221,5 @@ void RegisterRecordListActions()
     });
     Register(QStringLiteral("AddAffair"), AddAffair);
     Register(QStringLiteral("ModifyAffair"), ModifyAffair);
-    Register(QStringLiteral("HideCustomers"), HideCustomers);
+    Register(Drill::kHideRowsHandler, HideCustomers);
 }
