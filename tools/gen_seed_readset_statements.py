@@ -28,11 +28,12 @@ STATEMENTS = []
 def statement(side, by_class):
     name = side + "对帐" + ("按类查询" if by_class else "查询")
     conds = shown("往来客商", width=140) + shown("此前" + side + "余额", side + "上限", "起始日期", "终止日期")
-    goods = [col("商品类别", "goodsclass", 160)] if by_class else [col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 140)]
-    cols = ([key("id"), col("单据日期", "rq", 80), col("单据名称", "djtype", 80), col("单据编号", "djnumber", 100),
-             col("订单编号", "ddbh", 90), col("说明", "description", 80)] + goods
-            + [col("数量", "number", 60), col("单价", "price", 70), col("金额", "je", 80),
-               col(side + "增加", "zjmoney", 80), col(side + "减少", "jsmoney", 80), col(side + "余额", "ljmoney", 90)])
+    # Narrow enough that the balance shows at 1024 x 768.
+    goods = [col("商品类别", "goodsclass", 150)] if by_class else [col("商品编号", "goodsnumber", 70), col("商品全名", "goodsname", 100)]
+    cols = ([key("id"), col("单据日期", "rq", 84), col("单据名称", "djtype", 70), col("单据编号", "djnumber", 74),
+             col("订单编号", "ddbh", 60), col("说明", "description", 60)] + goods
+            + [col("数量", "number", 40), col("单价", "price", 55), col("金额", "je", 60),
+               col(side + "增加", "zjmoney", 66), col(side + "减少", "jsmoney", 66), col(side + "余额", "ljmoney", 76)])
     STATEMENTS.append((name, dict(tables=["readtemp"], conds=conds, cols=cols, group="", order="")))
 
 

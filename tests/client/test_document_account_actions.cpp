@@ -6,6 +6,7 @@
 #include "reportfixture.h"
 
 #include "pickers/pickerlinks.h"
+#include "reports/actions/Uqdetail.h"
 #include "reports/framework/reportactions.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
@@ -382,7 +383,19 @@ TEST_F(AccountStatementE2E, RetailSaleWithDiscountAndPaymentFromTheOpeningBalanc
         ASSERT_EQ(w.Grid().Cell(0, 1), QStringLiteral("1"));
         w.StringGrid1->SetRow(1);
         QList<QStringList> staged;
-        whileDetailOpen = [&] { staged = Staged(); };
+        QStringList totals;
+        whileDetailOpen = [&] {
+            staged = Staged();
+            // The statement as the clerk sees it.
+            TFqdetail detail;
+            detail.DetailName = S("应收对帐查询");
+            detail.show();
+            detail.resize(1024, 768);
+            QTest::qWaitForWindowExposed(&detail);
+            totals = detail.StatusTexts();
+            SaveShot(detail.grab().toImage(), QStringLiteral("account-statement%1.png").arg(c.opening < 0 ? "-negative" : ""));
+            detail.close();
+        };
         DialogScript script;
         script.Then([](TFdialog& d) {
             d.Results = { QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31") };
@@ -398,6 +411,7 @@ TEST_F(AccountStatementE2E, RetailSaleWithDiscountAndPaymentFromTheOpeningBalanc
         EXPECT_EQ(staged.at(2).mid(0, 1) + staged.at(2).mid(3, 2), (QStringList { S("打折"), "_", "10" }));
         EXPECT_EQ(staged.at(3).mid(0, 1) + staged.at(3).mid(3, 2), (QStringList { S("收款"), "_", "30" }));
         EXPECT_NEAR(staged.at(3).at(5).toDouble(), QString::fromLatin1(c.last).toDouble(), 1e-9) << "the balance starts uncut";
+        EXPECT_EQ(totals, (QStringList { S("     应收增加合计：110"), S("     应收减少合计：40") }));
         EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='应收对帐查询' and cfname='此前应收余额'")), S(c.shown));
         EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='应收对帐查询' and cfname='往来客商'")), S("零售客户"));
         EXPECT_EQ(LocalOne(QStringLiteral("select content from readset where rname='应收对帐查询' and cfname='终止日期'")), QStringLiteral("2024-03-31"));
