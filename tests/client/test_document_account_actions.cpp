@@ -23,6 +23,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
         RegisterReportHandlers();
+        RegisterAllWindowOpeners(); // the openers put back afterwards are the real ones
         m_question = SetQuestionPresenter([this](const QString& text, const QString&) {
             questions << text;
             return answers.isEmpty() ? true : answers.takeFirst();
@@ -527,6 +528,47 @@ TEST_F(AccountStatementE2E, PointsResetOnlyByTheSuperUserAfterTwoQuestions)
     Run(w, "ResetCustomerPoints");
     EXPECT_EQ(One(QStringLiteral("select qcjf+jf from customer where id=1")).toDouble(), 0);
     EXPECT_EQ(boxes.shown.value(0).text, S("所查客户的积分已清零。"));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Subject filter
+
+TEST_F(DocumentAccountActions, SubjectFilterTwiceReplacesTheFirstAndLeavesNoStaleKey)
+{
+    const QString r = S("费用支出查询");
+    Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+    Row(r, "查询表名", 0, "", "", { { "etname", QStringLiteral("subject") } });
+    Row(r, "查询结果", 0, "", "subject.id");
+    Row(r, "查询结果", 1, "科目编号", "subject.number");
+    Row(r, "查询结果", 2, "科目名称", "subject.name");
+    TFquery w;
+    Open(w, "费用支出查询");
+    const int all = One(QStringLiteral("select count(*) from subject")).toInt();
+    ASSERT_GT(all, 2);
+    ASSERT_FALSE(w.Grid().Cell(0, all).isEmpty());
+    auto filter = [&](const QString& condition) {
+        DialogScript script;
+        script.Then([condition](TFdialog& d) {
+            d.Results = { condition };
+            d.Accepted = true;
+            d.accept();
+        });
+        Run(w, "FilterSubjectQuery");
+    };
+    filter(QStringLiteral("name like '%现金%'"));
+    const int cash = One(QStringLiteral("select count(*) from subject where name like '%现金%'")).toInt();
+    ASSERT_GE(cash, 1);
+    EXPECT_TRUE(w.Grid().Cell(0, cash + 1).isEmpty()) << "no key left below the result";
+    filter(QStringLiteral("name like '%银行%'"));
+    const int bank = One(QStringLiteral("select count(*) from subject where name like '%银行%'")).toInt();
+    for (int row = 1; row <= bank; ++row)
+        EXPECT_TRUE(At(w, "科目名称", row).contains(S("银行"))) << "the second filter replaces the first";
+    EXPECT_TRUE(w.Grid().Cell(0, bank + 1).isEmpty());
+    EXPECT_TRUE(w.LastWhere.indexOf(QStringLiteral("like")) < 0) << "the standard query stays as it was";
 }
 
 } // namespace

@@ -23,6 +23,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(BaseListFixture::SetUp());
         RegisterReportHandlers();
+        RegisterAllWindowOpeners(); // the openers put back afterwards are the real ones
         m_gateway.Use();
         Account(U("8866"), U("shop"), U("pw"));
         for (const char* t : { "customer", "maincheck" })
