@@ -60,6 +60,11 @@ inline const QHash<QString, QStringList>& StagingLayouts()
         // The details the report actions stage.
         { QStringLiteral("商品分布查询"), { "id", "storename", "kcnumber", "cbjj", "kcmoney" } },
         { QStringLiteral("资产负债表(平衡表)每月比较查询"), { "id", "yf", "bymoney", "ljmoney" } },
+        // The account statements.
+        { QStringLiteral("应收对帐查询"), { "id", "rq", "djtype", "djnumber", "ddbh", "description", "goodsnumber", "goodsname", "number", "price", "je", "zjmoney", "jsmoney", "ljmoney" } },
+        { QStringLiteral("应付对帐查询"), { "id", "rq", "djtype", "djnumber", "ddbh", "description", "goodsnumber", "goodsname", "number", "price", "je", "zjmoney", "jsmoney", "ljmoney" } },
+        { QStringLiteral("应收对帐按类查询"), { "id", "rq", "djtype", "djnumber", "ddbh", "description", "goodsclass", "number", "price", "je", "zjmoney", "jsmoney", "ljmoney" } },
+        { QStringLiteral("应付对帐按类查询"), { "id", "rq", "djtype", "djnumber", "ddbh", "description", "goodsclass", "number", "price", "je", "zjmoney", "jsmoney", "ljmoney" } },
     };
     return layouts;
 }

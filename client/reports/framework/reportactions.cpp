@@ -3,6 +3,7 @@
 #include "reports/framework/Uquery.h"
 #include "reports/computed/computedrun.h"
 #include "reports/drill/drilldowns.h"
+#include "reports/actions/documentaccountactions.h"
 #include "reports/actions/goodsstockactions.h"
 
 #include <QHash>
@@ -70,4 +71,5 @@ void RegisterReportHandlers()
     RegisterComputedReports();
     RegisterDrillDowns();
     RegisterGoodsStockActions();
+    RegisterDocumentAccountActions();
 }

@@ -1,0 +1,304 @@
+// Bulk SMS from a report window against a real server and a fake gateway:
+// the document reports log each message under the document's customer, the
+// report's kind keeps the text, and a report without a phone column sends
+// nothing.
+#include "baselistfixture.h"
+#include "dialogscript.h"
+
+#include "reports/framework/Uquery.h"
+#include "reports/framework/reportactions.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+const QString kA = U("13800000001"), kB = U("13800000002");
+
+class ReportSms : public BaseListFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(BaseListFixture::SetUp());
+        RegisterReportHandlers();
+        RegisterAllWindowOpeners(); // the openers put back afterwards are the real ones
+        m_gateway.Use();
+        Account(U("8866"), U("shop"), U("pw"));
+        for (const char* t : { "customer", "maincheck" })
+            Exec(QStringLiteral("delete from ") + QLatin1String(t));
+        Exec(U("insert into customer (id, number, name, class, bp) values (1, 'K1', '甲', '/零售客户', '%1'), (2, 'K2', '乙', '/零售客户', '%2')")
+                 .arg(kA, kB));
+        Exec(U("insert into maincheck (id, djtype, rq, customerid, ifcheck, yjstate) values (10, '零售单', '2024-03-01', 1, 'true', '等待取镜'), "
+               "(11, '零售单', '2024-03-01', 2, 'true', '等待取镜'), (12, '零售单', '2024-03-01', 1, 'true', '等待取镜')"));
+    }
+    // A report over maincheck: the document id first and last among the
+    // hidden columns, the customer's name and (when phone) phone.
+    void DefineReport(const QString& r, bool phone)
+    {
+        Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+        Row(r, "查询表名", 0, "", "", U("maincheck"));
+        Row(r, "查询结果", -1, "", "maincheck.id");
+        Row(r, "查询结果", 0, "", "maincheck.id as docid");
+        Row(r, "查询结果", 1, "客户姓名", "(select name from customer where customer.id=maincheck.customerid) as khname");
+        if (phone)
+            Row(r, "查询结果", 2, "客户手机", "(select bp from customer where customer.id=maincheck.customerid) as bp");
+        Row(r, "排序", 0, "", "", QString(), U("order by maincheck.id"));
+    }
+    void Row(const QString& rname, const char* setname, int ord, const char* caption, const char* efname, const QString& etname = QString(),
+             const QString& qstring = QString())
+    {
+        QSqlQuery q(m_module->Dbsetdata);
+        q.prepare(QStringLiteral("insert into readset (rname, setname, ord, cfname, efname, etname, qstring, ifr, width) values (?,?,?,?,?,?,?,'true',70)"));
+        for (const QVariant& v : QVariantList { rname, U(setname), ord, U(caption), U(efname), etname, qstring })
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    void Local(const QString& sql)
+    {
+        QSqlQuery q(m_module->Dbsetdata);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    static QString Logged(const QString& phone, const QString& text, const QString& id)
+    {
+        return phone + U("|手动发送|") + text + kSignature + QLatin1Char('|') + id;
+    }
+
+    FakeGateway m_gateway;
+};
+
+} // namespace
+
+TEST_F(ReportSms, DocumentReportLogsTheDocumentsCustomerAndCounts)
+{
+    DefineReport(U("取镜查询"), true);
+    TFquery w;
+    w.ReportName = U("取镜查询");
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(w.Grid().Cell(0, 3), QStringLiteral("12")) << w.ClientDataSet1.CommandText.toStdString();
+    w.StringGrid1->SetRow(1);
+    Captured boxes;
+    DialogScript script;
+    script.Then([](TFdialog& d) {
+        EXPECT_EQ(d.Inputs.value(0), QString()) << "a report without a kind starts empty";
+        d.Results = { U("<xm>您好，眼镜已到") };
+        d.accept();
+    });
+    ReportActions::Run(QStringLiteral("SendBulkSms"), w);
+    EXPECT_EQ(Log(), (QStringList { Logged(kA, U("甲您好，眼镜已到"), U("1")), Logged(kB, U("乙您好，眼镜已到"), U("2")) }))
+        << "the customers, not the documents";
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.at(0).text, U("发送成功的条数：2   \r发送失败的条数：0   \r因号码重复未发送的条数：1   \r因号码为空未发送的条数：0    "));
+}
+
+TEST_F(ReportSms, KindKeepsTheTextAndMissingColumnsOrAccountSendNothing)
+{
+    DefineReport(U("往来客商查询"), true);
+    SetSms(U("一般短信"), U("上次的话"));
+    TFquery w;
+    w.ReportName = U("往来客商查询");
+    w.show();
+    w.SpeedButton1Click();
+    w.StringGrid1->SetRow(2);
+    {
+        Captured boxes;
+        DialogScript script;
+        script.Then([](TFdialog& d) {
+            EXPECT_EQ(d.Inputs.value(0), U("上次的话"));
+            d.Results = { U("新话|一句") };
+            d.accept();
+        });
+        ReportActions::Run(QStringLiteral("SendBulkSms"), w);
+        EXPECT_EQ(Log().size(), 1) << "row 3 repeats row 1's phone";
+        EXPECT_EQ(Stored(U("一般短信")), U("新话｜一句"));
+    }
+    {   // No account: nothing sent.
+        Account(QString(), QString(), QString());
+        w.StringGrid1->SetRow(2);
+        Captured boxes;
+        DialogScript script;
+        script.Then(DialogScript::Ok());
+        ReportActions::Run(QStringLiteral("SendBulkSms"), w);
+        EXPECT_EQ(boxes.shown.value(0).text, U("请先注册用户。"));
+        EXPECT_EQ(Log().size(), 1);
+    }
+    {   // No phone column: refused before the dialog.
+        DefineReport(U("往来客商查询"), false);
+        TFquery bare;
+        bare.ReportName = U("往来客商查询");
+        bare.show();
+        bare.SpeedButton1Click();
+        bare.StringGrid1->SetRow(1);
+        Captured boxes;
+        DialogScript script;
+        ReportActions::Run(QStringLiteral("SendBulkSms"), bare);
+        EXPECT_EQ(boxes.shown.value(0).text, U("请先在显示设置中选中手机项目。"));
+        EXPECT_TRUE(script.modes.isEmpty());
+    }
+}
+
+namespace {
+
+class SmsRecords : public ReportSms {
+protected:
+    // 短信收发记录查询: the record id, the customer id, then 行号 and the phone.
+    void DefineLog()
+    {
+        const QString r = U("短信收发记录查询");
+        Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+        Row(r, "查询表名", 0, "", "", U("noteinout"));
+        Row(r, "查询结果", -1, "", "noteinout.id");
+        Row(r, "查询结果", 0, "", "noteinout.customerid");
+        Row(r, "查询结果", 1, "手机号码", "noteinout.sjnumber");
+        Row(r, "查询结果", 2, "短信内容", "noteinout.content");
+        Row(r, "排序", 0, "", "", QString(), U("order by noteinout.id"));
+        Exec(U("insert into noteinout (id, sjnumber, way, content, customerid) values (1, '%1', '手动发送', '一', 2), "
+               "(2, '%2', '手动发送', '二', 1), (3, '%1', '手动发送', '三', 2)").arg(kB, kA));
+        Exec(QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='noteinout'"));
+    }
+};
+
+} // namespace
+
+TEST_F(SmsRecords, DeleteKeepsCustomerIdsAndTheRecordOpensItsCustomer)
+{
+    DefineLog();
+    TFquery w;
+    w.ReportName = U("短信收发记录查询");
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(w.Grid().Cell(0, 3), QStringLiteral("3"));
+    QStringList questions;
+    const QuestionPresenter previous = SetQuestionPresenter([&](const QString& text, const QString&) {
+        questions << text;
+        return true;
+    });
+    w.StringGrid1->SetRow(1);
+    ReportActions::Run(QStringLiteral("DeleteSmsRecord"), w);
+    EXPECT_EQ(questions.value(0), U("是否真的删除当前选中的短信收发记录？"));
+    EXPECT_EQ(w.Grid().Cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(w.Grid().Cell(1, 1), QStringLiteral("1")) << "the customer id stays in column 1";
+    EXPECT_EQ(w.Grid().Cell(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(w.Grid().Cell(0, 3), QString());
+    QList<WindowFields> opened;
+    const WindowOpener editor = FindWindowOpener(QStringLiteral("TFwbaseinfo"));
+    RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), [&](WindowFields& f) { opened << f; });
+    ReportActions::Run(QStringLiteral("OpenSmsCustomer"), w);
+    RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), editor);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).value(QStringLiteral("RecordId")), QStringLiteral("1"));
+    EXPECT_EQ(opened.at(0).value(QStringLiteral("EntryKind")), U("零售客户录入"));
+
+    {   // A clear needs a query with conditions.
+        Captured boxes;
+        ReportActions::Run(QStringLiteral("ClearSmsRecords"), w);
+        EXPECT_EQ(boxes.shown.value(0).text, U("请先查询出需要清空的短信收发记录。"));
+        EXPECT_EQ(One(QStringLiteral("select count(*) from noteinout")), QStringLiteral("2"));
+    }
+    SetQuestionPresenter(previous);
+}
+
+TEST_F(SmsRecords, ReplyOfTwoPartsWithTheSecondRefusedCountsBoth)
+{
+    DefineLog();
+    Exec(QStringLiteral("delete from noteinout where id>1"));
+    TFquery w;
+    w.ReportName = U("短信收发记录查询");
+    w.show();
+    w.SpeedButton1Click();
+    w.StringGrid1->SetRow(1);
+    const QString first = QString(62, QChar(0x597D)), second = U("第二段");
+    m_gateway.Set([&](FakeGateway& g) { g.refusedTexts = { second }; });
+    Captured boxes;
+    DialogScript script;
+    script.Then([&](TFdialog& d) {
+        EXPECT_EQ(d.Inputs.value(0), kB);
+        d.Results = { kB, first + U("<xm>") + second };
+        d.accept();
+    });
+    ReportActions::Run(QStringLiteral("ReplySms"), w);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_NE(boxes.shown.at(0).text, U("短信发送成功。"));
+    EXPECT_NE(boxes.shown.at(0).text, U("短信发送失败。"));
+    EXPECT_EQ(Log().size(), 2) << "the record and the part sent";
+    EXPECT_EQ(Stored(U("一般短信")), first + U("<xm>") + second);
+}
+
+// ---------------------------------------------------------------------------
+// Envelopes (the fixture brings the server, the local layouts and customers)
+
+namespace {
+
+class ReportEnvelopes : public ReportSms {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReportSms::SetUp());
+        Exec(U("update customer set yzbm='200001', txaddress='上海路1号', lxperzon='王', lxphone='021-1' where id=1"));
+        Exec(U("update customer set yzbm='20001', txaddress='', lxperzon='李' where id=2"));
+        Exec(U("insert into customer (id, number, name, class, yzbm, txaddress) values (3, 'K3', '丙', '/零售客户', '300003', '北京路3号')"));
+        const QString r = U("往来客商查询");
+        Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+        Row(r, "查询表名", 0, "", "", U("customer"));
+        Row(r, "查询结果", 0, "", "customer.id");
+        Row(r, "查询结果", 1, "全名", "customer.name");
+        Row(r, "查询结果", 2, "邮编", "customer.yzbm");
+        Row(r, "查询结果", 3, "通信地址", "customer.txaddress");
+        Row(r, "查询结果", 4, "联系人", "customer.lxperzon");
+        Row(r, "排序", 0, "", "", QString(), U("order by customer.id"));
+        m_print = FindWindowOpener(QStringLiteral("TFprintset"));
+        RegisterWindowOpener(QStringLiteral("TFprintset"), [this](WindowFields& f) {
+            QStringList items { f.value(QStringLiteral("PrintName")), f.value(QStringLiteral("DirectPrint")) };
+            for (const char* item : { "第1位邮编", "第6位邮编", "收信人", "通信地址" })
+                items << Item(item);
+            printed << items.join(QLatin1Char('/'));
+        });
+    }
+    void TearDown() override
+    {
+        RegisterWindowOpener(QStringLiteral("TFprintset"), m_print);
+        ReportSms::TearDown();
+    }
+    QString Item(const char* cfname)
+    {
+        QSqlQuery q(m_module->Dbsetdata);
+        q.exec(QStringLiteral("select content from printset where pname='零售客户信封打印' and setname='上部' and cfname=") + SqlQuote(U(cfname)));
+        return q.next() ? q.value(0).toString() : QStringLiteral("?");
+    }
+    QStringList printed;
+
+private:
+    WindowOpener m_print;
+};
+
+} // namespace
+
+TEST_F(ReportEnvelopes, OneCustomerOrTheWholeListSkippingOneWithoutAddress)
+{
+    TFquery w;
+    w.ReportName = U("往来客商查询");
+    w.show();
+    w.SpeedButton1Click();
+    const QString statement = w.ClientDataSet1.CommandText;
+    ASSERT_EQ(w.Grid().Cell(0, 3), QStringLiteral("3"));
+    {
+        Captured boxes;
+        w.StringGrid1->SetRow(2);
+        ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
+        EXPECT_EQ(boxes.shown.value(0).text, U("请先录入收信人的地址。"));
+        EXPECT_TRUE(printed.isEmpty());
+        w.StringGrid1->SetRow(1);
+        ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
+        EXPECT_EQ(printed, (QStringList { U("零售客户信封打印//2/1/甲 王 〈收〉/上海路1号") }));
+        EXPECT_EQ(w.ClientDataSet1.CommandText, statement) << "the report keeps its own statement";
+    }
+    ASSERT_EQ(m_module->Call(QStringLiteral("writeinfo"), { U("系统配置信息录入"), QString(), U("单据打印配置|打印信封时使用连续打印|true") }),
+              QStringLiteral("true"));
+    printed.clear();
+    Captured boxes;
+    ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(printed, (QStringList { U("零售客户信封打印/true/2/1/甲 王 〈收〉/上海路1号"), U("零售客户信封打印/true/3/3/丙  〈收〉/北京路3号") }));
+}
