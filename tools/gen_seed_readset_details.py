@@ -242,9 +242,11 @@ COMPUTED["迟到早退查询"]["tables"] = ["employee"]
 computed_report("回访客户查询",
                 [base.cond(n + "回访间隔(天)", "", "", 120) for n in ("第一次", "第二次", "第三次", "第四次", "第五次")]
                 + [base.cond("客商类别", "customer.class", "客商类别", 120)],
-                [key("customer.id"), col("客户编号", "customer.number", 90), col("全名", "customer.name", 100), col("手机", "customer.bp", 100),
+                [key("customer.id"), col("客户编号", "customer.number", 90), col("全名", "customer.name", 100),
+                 col("类别", "customer.class", 100), col("手机", "customer.bp", 100),
                  col("配镜日期", "customer.pjrq", 80), computed("使用天数", "syts", 60), col("邮编", "customer.yzbm", 60),
-                 col("通信地址", "customer.txaddress", 180), col("联系电话", "customer.lxphone", 100)])
+                 col("通信地址", "customer.txaddress", 180), col("联系人", "customer.lxperzon", 60),
+                 col("联系电话", "customer.lxphone", 100)])
 COMPUTED["回访客户查询"]["tables"] = ["customer"]
 computed_report("平均可销天数查询",
                 list(base.DATES) + [base.STORE, base.cond("平均可销天数大于等于", "", "", 60), base.cond("平均可销天数小于等于", "", "", 60)],

@@ -2,6 +2,7 @@
 // what they read: the row keys, the captions they find and the conditions
 // the account statement writes.
 #include "clientfixture.h"
+#include "shippedneeds.h"
 
 #include <QSqlQuery>
 
@@ -9,52 +10,11 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct Needs {
-    const char* report;
-    QStringList hidden;     // efnames of the first hidden columns, in order
-    QStringList captions;   // shown result captions
-    QStringList conditions; // condition captions
-};
+using Needs = ReportNeeds;
 
 class DocumentAccountDefinitions : public ClientFixture {
 protected:
-    QStringList Lacks(const Needs& n)
-    {
-        const QString rname = S(n.report);
-        QSqlQuery q(::data->Dbsetdata);
-        q.prepare(QStringLiteral("select setname, efname, cfname from readset where rname=? and ifr='true' order by setname, ord, rowid"));
-        q.addBindValue(rname);
-        if (!q.exec())
-            return { rname + QStringLiteral(": unreadable") };
-        QStringList hidden, captions, conditions;
-        while (q.next()) {
-            const QString set = q.value(0).toString(), ef = q.value(1).toString(), cf = q.value(2).toString();
-            if (set == S("查询结果"))
-                (cf.isEmpty() ? hidden : captions) << (cf.isEmpty() ? ef : cf);
-            else if (set == S("查询条件") && !cf.isEmpty())
-                conditions << cf;
-        }
-        if (hidden.isEmpty() && captions.isEmpty())
-            return { rname + QStringLiteral(": not shipped") };
-        QStringList lacks;
-        for (int i = 0; i < n.hidden.size(); ++i)
-            if (hidden.value(i) != n.hidden.at(i))
-                lacks << QStringLiteral("%1: hidden column %2 is \"%3\", not \"%4\"").arg(rname).arg(i).arg(hidden.value(i), n.hidden.at(i));
-        for (const QString& c : n.captions)
-            if (!captions.contains(c))
-                lacks << rname + QStringLiteral(": no column \"") + c + QLatin1Char('"');
-        for (const QString& c : n.conditions)
-            if (!conditions.contains(c))
-                lacks << rname + QStringLiteral(": no condition \"") + c + QLatin1Char('"');
-        return lacks;
-    }
-    void Check(const QList<Needs>& needs)
-    {
-        QStringList lacks;
-        for (const Needs& n : needs)
-            lacks += Lacks(n);
-        EXPECT_TRUE(lacks.isEmpty()) << lacks.join(QLatin1Char('\n')).toStdString();
-    }
+    void Check(const QList<Needs>& needs) { ExpectShipped(needs); }
 };
 
 Needs Statement(const char* name, const char* side, const char* goods)
@@ -79,12 +39,9 @@ TEST_F(DocumentAccountDefinitions, ShippedReportsGiveTheActionsWhatTheyRead)
           });
 }
 
-// Not yet so in the shipped definitions: the processing, delivery and
-// pickup reports, the receivable and payable reports, the customer, group,
-// affair, SMS log, message and note lists and the subject reports are not
-// shipped; 回访客户查询 has no "类别" and no "联系人". Enable once the
-// definitions give it.
-TEST_F(DocumentAccountDefinitions, DISABLED_ShippedReportsStillLacking)
+// The spectacles, receivable, customer, affair, SMS, message, note and
+// subject reports give the row actions their keys and captions.
+TEST_F(DocumentAccountDefinitions, ListsAndSubjectReportsGiveTheirKeys)
 {
     Check({
         { "加工查询", { "maincheck.id" }, {}, {} },

@@ -2,7 +2,7 @@
 // read: the row key, the captions they find, the conditions they copy and
 // the columns the server reads from the result statement.
 #include "clientfixture.h"
-#include "detailcheck.h"
+#include "shippedneeds.h"
 
 #include <QSqlQuery>
 
@@ -10,67 +10,11 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct Needs {
-    const char* report;
-    QStringList hidden;     // efnames of the first hidden columns, in order
-    QStringList captions;   // shown result captions
-    QStringList conditions; // condition captions
-    QStringList selected;   // column names of the select list
-    QStringList onlyTables; // the report's tables, when they are fixed
-};
+using Needs = ReportNeeds;
 
 class GoodsStockDefinitions : public ClientFixture {
 protected:
-    // What a report lacks, one line per need.
-    QStringList Lacks(const Needs& n)
-    {
-        const QString rname = S(n.report);
-        QSqlQuery q(::data->Dbsetdata);
-        q.prepare(QStringLiteral("select setname, efname, cfname, etname from readset where rname=? and ifr='true' order by setname, ord, rowid"));
-        q.addBindValue(rname);
-        if (!q.exec())
-            return { rname + QStringLiteral(": unreadable") };
-        QStringList hidden, captions, conditions, selected, tables;
-        while (q.next()) {
-            const QString set = q.value(0).toString(), ef = q.value(1).toString(), cf = q.value(2).toString();
-            if (set == S("查询结果")) {
-                if (cf.isEmpty())
-                    hidden << ef;
-                else
-                    captions << cf;
-                selected << DetailCheck::ColumnName(ef);
-            } else if (set == S("查询条件") && !cf.isEmpty()) {
-                conditions << cf;
-            } else if (set == S("查询表名")) {
-                tables << q.value(3).toString();
-            }
-        }
-        QStringList lacks;
-        if (hidden.isEmpty() && captions.isEmpty())
-            return { rname + QStringLiteral(": not shipped") };
-        for (int i = 0; i < n.hidden.size(); ++i)
-            if (hidden.value(i) != n.hidden.at(i))
-                lacks << QStringLiteral("%1: hidden column %2 is \"%3\", not \"%4\"").arg(rname).arg(i).arg(hidden.value(i), n.hidden.at(i));
-        for (const QString& c : n.captions)
-            if (!captions.contains(c))
-                lacks << rname + QStringLiteral(": no column \"") + c + QLatin1Char('"');
-        for (const QString& c : n.conditions)
-            if (!conditions.contains(c))
-                lacks << rname + QStringLiteral(": no condition \"") + c + QLatin1Char('"');
-        for (const QString& c : n.selected)
-            if (!selected.contains(c))
-                lacks << rname + QStringLiteral(": does not select ") + c;
-        if (!n.onlyTables.isEmpty() && tables != n.onlyTables)
-            lacks << rname + QStringLiteral(": reads ") + tables.join(QLatin1Char(','));
-        return lacks;
-    }
-    void Check(const QList<Needs>& needs)
-    {
-        QStringList lacks;
-        for (const Needs& n : needs)
-            lacks += Lacks(n);
-        EXPECT_TRUE(lacks.isEmpty()) << lacks.join(QLatin1Char('\n')).toStdString();
-    }
+    void Check(const QList<Needs>& needs) { ExpectShipped(needs); }
 };
 
 } // namespace

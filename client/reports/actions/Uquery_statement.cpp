@@ -62,7 +62,7 @@ void BuildAccountStatement(TFquery& w, QWidget*)
     QList<Drill::ConditionRow> conditions = CarryConditions(w, kindName);
 
     const bool computed = w.ReportName == S("应收对帐") || w.ReportName == S("应付对帐");
-    const DialogOutcome period = AskDialog(QStringLiteral("日期录入"), computed ? QStringList { w.ReconcileStart, w.ReconcileEnd } : QStringList(), &w);
+    const DialogOutcome period = AskDialog(QStringLiteral("日期录入"), computed ? QStringList { w.StatementFromDate, w.StatementToDate } : QStringList(), &w);
     if (period.results.size() < 2)
         return;
     const QString from = period.results.at(0), to = period.results.at(1);
