@@ -8,6 +8,7 @@
 #include "shell/navigation.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
@@ -174,6 +175,18 @@ TEST_F(DrillLedgers, GuardsAndTheFilteredDetail)
     w.ReportName = S("借进查询");
     RowDoubleClick(w, nullptr);
     EXPECT_EQ(opened.size(), 1);
+
+    // The grid's pop-up "隐藏客户" exists on 往来客商查询 only and hides rows
+    // through the same handler as Delete.
+    EXPECT_EQ(RowPopupMenu(w), nullptr);
+    w.ReportName = S("往来客商查询");
+    QMenu* popup = RowPopupMenu(w);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->actions().size(), 1);
+    EXPECT_EQ(popup->actions()[0]->text(), S("隐藏客户"));
+    popup->actions()[0]->trigger();
+    EXPECT_EQ(hidden, 2);
+    delete popup;
 }
 
 TEST_F(DrillLedgers, SubjectLedgerTakesAClassWithItsSubclasses)

@@ -1,5 +1,6 @@
 // The result grid's row events: a double click or Enter runs the one action
-// of the report; Delete hides the selected rows.
+// of the report; Delete hides the selected rows, as does the grid's pop-up
+// "隐藏客户" of 往来客商查询.
 #include "reports/drill/drilldowns.h"
 
 #include "reports/computed/drillbranches.h"
@@ -8,6 +9,7 @@
 #include "shell/Uerror.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
@@ -45,10 +47,28 @@ void RowDoubleClick(TFquery& window, QWidget* sender)
         ReportActions::Run(action.handler, window, action.withSender ? sender : nullptr);
 }
 
+QMenu* RowPopupMenu(TFquery& window)
+{
+    if (window.ReportName != QString::fromUtf8("往来客商查询"))
+        return nullptr;
+    auto* menu = new QMenu(window.StringGrid1);
+    QAction* hide = menu->addAction(QString::fromUtf8("隐藏客户"));
+    QObject::connect(hide, &QAction::triggered, menu,
+                     [&window] { Guarded([&window] { ReportActions::Run(Drill::kHideRowsHandler, window); }); });
+    return menu;
+}
+
 void AttachRowDispatch(TFquery& window)
 {
     TStringGrid* grid = window.StringGrid1;
     grid->installEventFilter(new RowKeys(window));
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [&window, grid](const QPoint& at) {
+        if (QMenu* menu = RowPopupMenu(window)) {
+            menu->exec(grid->viewport()->mapToGlobal(at));
+            menu->deleteLater();
+        }
+    });
     QObject::connect(grid, &QAbstractItemView::doubleClicked, grid,
                      [&window, grid] { Guarded([&] { RowDoubleClick(window, grid); }); });
 }

@@ -19,6 +19,10 @@ void RegisterDrillDowns();
 // Hooks the result grid's double click and its Enter and Delete keys to
 // the row dispatch.
 void AttachRowDispatch(TFquery& window);
+// The grid's pop-up menu for the window's report ("隐藏客户" for
+// 往来客商查询, which hides the selected rows); null for other reports.
+class QMenu;
+QMenu* RowPopupMenu(TFquery& window);
 
 void OpenDetailLedger(TFquery& window, QWidget* sender);
 void OpenMonthlyComparison(TFquery& window, QWidget* sender);
