@@ -4,7 +4,7 @@
 // definitions: sales by goods category at the top level of the tree (one
 // statement per root category) and a custom sales query with a category
 // and an amount condition, from the click to the filled grid and totals.
-#include "clientbench.h"
+#include "reportbench.h"
 #include "shopset_chain.h"
 
 #include "reports/framework/Uquery.h"
@@ -64,51 +64,8 @@ BENCHMARK(BM_CustomSalesClassAndAmount)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<TFmain> main;
-    return RunClientBenchmarks(
-        argc, argv,
-        [](const QString& file, QString* error) {
-            // The chain is kept between runs beside the benchmarks and copied
-            // into the account set the server has open.
-            QElapsedTimer made;
-            made.start();
-            const QString kept = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../benchdata/chain.db"));
-            QDir().mkpath(QFileInfo(kept).path());
-            bool fresh = false;
-            const QString server = QFileInfo(file).dir().filePath(QStringLiteral("deroziv_backup.db"));
-            if (!ShopSet::EnsureChain(kept, server, ShopSet::ChainSize(), error, &fresh))
-                return false;
-            QSqlDatabase db = OpenDatabaseFile(file, QStringLiteral("chain"), error);
-            if (!db.isOpen())
-                return false;
-            QSqlQuery q(db);
-            bool ok = q.exec(QStringLiteral("attach database '%1' as c").arg(kept));
-            QStringList tables;
-            ok = ok && q.exec(QStringLiteral("select name from c.sqlite_master where type='table' and name not like 'sqlite%'"));
-            while (ok && q.next())
-                tables << q.value(0).toString();
-            ok = ok && db.transaction();
-            for (const QString& t : tables)
-                ok = ok && q.exec(QStringLiteral("delete from main.\"%1\"").arg(t))
-                    && q.exec(QStringLiteral("insert into main.\"%1\" select * from c.\"%1\"").arg(t));
-            ok = ok && db.commit() && q.exec(QStringLiteral("detach database c")) && q.exec(QStringLiteral("analyze"));
-            if (!ok)
-                *error = q.lastError().text();
-            q = QSqlQuery();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("chain"));
-            std::fprintf(stderr, "chain %s and copied in %.1f s\n", fresh ? "made" : "found", made.elapsed() / 1000.0);
-            return ok;
-        },
-        [&main] {
-            main = std::make_unique<TFmain>();
-            main->OperatorName = S("超级用户");
-            main->BusinessDate = QStringLiteral("2025-12-31");
-            main->DatabaseKind = QStringLiteral("interbase");
-            Fmain = main.get();
-        },
-        [&main] {
-            Fmain = nullptr;
-            main.reset();
-        });
+    // The chain is kept between runs beside the benchmarks and copied into
+    // the account set the server has open.
+    return RunReportBenchmarks(argc, argv, Timed([](const QString& file, QString* error) { return CopyChainSet(file, error); }),
+                               QStringLiteral("2025-12-31"));
 }

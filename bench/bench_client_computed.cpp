@@ -6,7 +6,7 @@
 // of receivables and payables.
 #include "reports/framework/Uquery.h"
 #include "shell/Umain.h"
-#include "clientbench.h"
+#include "reportbench.h"
 #include "reportshopset.h"
 
 #include <benchmark/benchmark.h>
@@ -117,30 +117,16 @@ COMPUTED_BENCHMARK(BM_EmployeeReceivables, "职员应收应付款统计", QStrin
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<TFmain> main;
-    return RunClientBenchmarks(
+    return RunReportBenchmarks(
         argc, argv,
-        [](const QString& file, QString* error) {
-            QElapsedTimer made;
-            made.start();
+        Timed([](const QString& file, QString* error) {
             if (!FillShopSet(file, error) || !AddMoney(file, error))
                 return false;
-            std::fprintf(stderr, "shop set made in %.1f s\n", made.elapsed() / 1000.0);
             // A copy to study the plans by hand.
             const QString keep = qEnvironmentVariable("PQ_BENCH_KEEP_SET");
             if (!keep.isEmpty())
                 QFile::copy(file, keep);
             return true;
-        },
-        [&main] {
-            main = std::make_unique<TFmain>();
-            main->OperatorName = S("超级用户");
-            main->BusinessDate = QStringLiteral("2024-12-31");
-            main->DatabaseKind = QStringLiteral("interbase");
-            Fmain = main.get();
-        },
-        [&main] {
-            Fmain = nullptr;
-            main.reset();
-        });
+        }),
+        QStringLiteral("2024-12-31"));
 }

@@ -13,7 +13,7 @@
 #include "shell/Udata.h"
 #include "shell/Umain.h"
 #include "shell/openers.h"
-#include "clientbench.h"
+#include "reportbench.h"
 #include "shopset.h"
 
 #include <benchmark/benchmark.h>
@@ -211,46 +211,25 @@ CASE(BM_SingleGoodsAnalysis24);
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<TFmain> main;
-    const int status = RunClientBenchmarks(
-        argc, argv,
-        [](const QString& file, QString* error) {
-            QElapsedTimer made;
-            made.start();
-            if (!FillShopSet(file, error))
-                return false;
-            std::fprintf(stderr, "shop set made in %.1f s\n", made.elapsed() / 1000.0);
-            return true;
-        },
-        [&main] {
-            main = std::make_unique<TFmain>();
-            main->OperatorName = S("超级用户");
-            main->BusinessDate = QStringLiteral("2024-12-31");
-            main->DatabaseKind = QStringLiteral("interbase");
-            Fmain = main.get();
-            RegisterReportOpeners();
-            SetDialogRunner([](TFdialog& d) {
-                d.show();
-                if (g_period.size() == 2) {
-                    d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(g_period.at(0));
-                    d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(g_period.at(1));
-                }
-                d.AcceptDialog();
-            });
-            RegisterWindowOpener(QStringLiteral("TFqdetail"), [](WindowFields& f) {
-                TFqdetail detail;
-                detail.DetailName = f.value(QStringLiteral("DetailName"));
-                detail.ParentWhere = f.value(QStringLiteral("ParentWhere"));
-                detail.FormShow();
-                g_detailRows = 0;
-                const StringMatrix& m = detail.StringGrid1->GridModel()->Matrix();
-                for (int r = 1; r < m.RowCount() && !m.Cell(0, r).isEmpty(); ++r)
-                    ++g_detailRows;
-            });
-        },
-        [&main] {
-            Fmain = nullptr;
-            main.reset();
+    return RunReportBenchmarks(argc, argv, Timed(FillShopSet), QStringLiteral("2024-12-31"), [] {
+        RegisterReportOpeners();
+        SetDialogRunner([](TFdialog& d) {
+            d.show();
+            if (g_period.size() == 2) {
+                d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(g_period.at(0));
+                d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(g_period.at(1));
+            }
+            d.AcceptDialog();
         });
-    return status;
+        RegisterWindowOpener(QStringLiteral("TFqdetail"), [](WindowFields& f) {
+            TFqdetail detail;
+            detail.DetailName = f.value(QStringLiteral("DetailName"));
+            detail.ParentWhere = f.value(QStringLiteral("ParentWhere"));
+            detail.FormShow();
+            g_detailRows = 0;
+            const StringMatrix& m = detail.StringGrid1->GridModel()->Matrix();
+            for (int r = 1; r < m.RowCount() && !m.Cell(0, r).isEmpty(); ++r)
+                ++g_detailRows;
+        });
+    });
 }

@@ -13,7 +13,7 @@
 #include "shell/Udata.h"
 #include "shell/Umain.h"
 #include "shell/openers.h"
-#include "clientbench.h"
+#include "reportbench.h"
 #include "shopset_chain.h"
 #include "wire.h"
 
@@ -46,24 +46,11 @@ QString g_setStart, g_setEnd, g_bookStart, g_yearStart;
 // with their shipped definitions.
 bool UseChainSet(const QString& file, QString* error)
 {
-    const QString keep = QStringLiteral(PQ_BINARY_DIR "/benchdata");
-    QDir().mkpath(keep);
-    const QString chain = keep + QStringLiteral("/chain.db");
-    const QString templatePath = QFileInfo(file).dir().filePath(QStringLiteral("deroziv_backup.db"));
     QElapsedTimer clock;
     clock.start();
     bool made = false;
-    if (!ShopSet::EnsureChain(chain, templatePath, ShopSet::ChainSize(), error, &made))
+    if (!CopyChainSet(file, error, &made))
         return false;
-    // A new file in place of the set the server made: a connection still
-    // open on the old one keeps reading that one.
-    for (const char* suffix : { "", "-wal", "-shm" })
-        QFile::remove(file + QLatin1String(suffix));
-    if (!QFile::copy(chain, file)) {
-        *error = QStringLiteral("cannot copy ") + chain;
-        return false;
-    }
-    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
         QSqlDatabase d = OpenDatabaseFile(file, QStringLiteral("bench"), error);
         if (!d.isOpen())
@@ -203,24 +190,4 @@ BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // The report window reads the operator, date and database kind of the
-    // main window; one stands behind the benchmarks for their whole run.
-    std::unique_ptr<TFmain> main;
-    const int status = RunClientBenchmarks(
-        argc, argv,
-        UseChainSet,
-        [&main] {
-            main = std::make_unique<TFmain>();
-            main->OperatorName = S("超级用户");
-            main->BusinessDate = QStringLiteral("2024-12-31");
-            main->DatabaseKind = QStringLiteral("interbase");
-            Fmain = main.get();
-        },
-        [&main] {
-            Fmain = nullptr;
-            main.reset();
-        });
-    return status;
-}
+int main(int argc, char** argv) { return RunReportBenchmarks(argc, argv, UseChainSet, QStringLiteral("2024-12-31")); }
