@@ -20,8 +20,9 @@ public:
     StringBlock(const StringBlock&) = delete;
     StringBlock& operator=(const StringBlock&) = delete;
 
-    // The text of UTF-8 bytes; false in *valid when they are not UTF-8 (the
-    // text then holds replacement characters as QString::fromUtf8 gives).
+    // The text of UTF-8 bytes as QString::fromUtf8 gives it (a leading
+    // byte order mark dropped); false in *valid when they are not UTF-8
+    // (the text then holds replacement characters).
     QString fromUtf8(QByteArrayView utf8, bool* valid = nullptr);
     // A copy of the text.
     QString copy(QStringView text);
@@ -40,6 +41,5 @@ private:
     char16_t* m_data = nullptr;
     qsizetype m_used = 0;
     qsizetype m_capacity = 0;
-    // A byte order mark stays in the text, as QString::fromUtf8 keeps it.
-    QStringDecoder m_decoder { QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom };
+    QStringDecoder m_decoder { QStringDecoder::Utf8, QStringDecoder::Flag::Stateless };
 };

@@ -303,6 +303,7 @@ private:
 
     bool toString(QByteArrayView utf8, QString* out)
     {
+        m_decoder.resetState();
         *out = m_decoder(utf8);
         return !m_decoder.hasError();
     }
@@ -468,7 +469,7 @@ private:
     const uchar* m_p;
     const uchar* m_end;
     StringBlock* m_texts;
-    QStringDecoder m_decoder { QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom };
+    QStringDecoder m_decoder { QStringDecoder::Utf8, QStringDecoder::Flag::Stateless };
 };
 
 // The same frame read the general way: any CBOR map whatever its coding.

@@ -10,6 +10,7 @@
 #include "shell/openers.h"
 #include "shell/rights.h"
 #include "sqltext.h"
+#include "stringblock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -314,15 +315,16 @@ void TFcheckinfo::FillRows(const QList<ReadsetRow>& results)
     QList<bool> floating;
     for (const Wire::Column& col : rows.columns)
         floating.append(col.type == Wire::ColumnType::Float);
+    StringBlock texts;
     for (int r = 0; r < records; ++r) {
         const QVariantList& rec = rows.rows[r];
         const int gridRow = r + 1;
-        m.SetCell(rowNumberCol, gridRow, QString::number(gridRow));
-        m.SetCell(0, gridRow, CellText(rec.value(0), floating.value(0)));
+        m.SetCell(rowNumberCol, gridRow, CellText(QVariant(gridRow), false, &texts));
+        m.SetCell(0, gridRow, CellText(rec.value(0), floating.value(0), &texts));
         if (history)
-            m.SetCell(1, gridRow, CellText(rec.value(1), floating.value(1)));
+            m.SetCell(1, gridRow, CellText(rec.value(1), floating.value(1), &texts));
         for (int f = fixed - 1, c = fixed; f < fields && c < m.ColCount(); ++f, ++c)
-            m.SetCell(c, gridRow, CellText(rec.value(f), floating.value(f)));
+            m.SetCell(c, gridRow, CellText(rec.value(f), floating.value(f), &texts));
     }
     model->EndReset();
     StringGrid1->ApplyLayout();
