@@ -88,10 +88,10 @@ ColumnType ColumnTypeFromName(const QString& name)
     return ColumnType::Text;
 }
 
-QCborValue ValueToCbor(const QVariant& value)
+ValueClass ClassOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
-        return QCborValue(QCborValue::Null);
+        return ValueClass::Null;
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -101,17 +101,29 @@ QCborValue ValueToCbor(const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::ULong:
     case QMetaType::UShort:
-        return QCborValue(value.toLongLong());
     case QMetaType::Bool:
-        return QCborValue(qint64(value.toBool() ? 1 : 0));
+        return ValueClass::Integer;
     case QMetaType::Double:
     case QMetaType::Float:
-        return QCborValue(value.toDouble());
+        return ValueClass::Real;
     case QMetaType::QByteArray:
-        return QCborValue(value.toByteArray());
+        return ValueClass::Bytes;
     default:
-        return QCborValue(value.toString());
+        return ValueClass::Text;
     }
+}
+
+QCborValue ValueToCbor(const QVariant& value)
+{
+    switch (ClassOf(value)) {
+    case ValueClass::Null: return QCborValue(QCborValue::Null);
+    case ValueClass::Integer:
+        return QCborValue(value.typeId() == QMetaType::Bool ? qint64(value.toBool() ? 1 : 0) : qint64(value.toLongLong()));
+    case ValueClass::Real: return QCborValue(value.toDouble());
+    case ValueClass::Bytes: return QCborValue(value.toByteArray());
+    case ValueClass::Text: break;
+    }
+    return QCborValue(value.toString());
 }
 
 QVariant ValueFromCbor(const QCborValue& value)

@@ -89,6 +89,9 @@ ColumnType ColumnTypeFromName(const QString& name);
 
 // Values: NULL (invalid QVariant) <-> CBOR null, qint64, double, text, bytes.
 QCborValue ValueToCbor(const QVariant& value);
+// What a value travels as (a bool as an integer, any other value as text).
+enum class ValueClass { Null, Integer, Real, Bytes, Text };
+ValueClass ClassOf(const QVariant& value);
 QVariant ValueFromCbor(const QCborValue& value);
 
 QCborArray ColumnsToCbor(const QList<Column>& columns);

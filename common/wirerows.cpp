@@ -130,35 +130,24 @@ void RowFrame::addBytes(const char* data, qsizetype size)
 
 void RowFrame::addValue(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull()) {
+    switch (ClassOf(value)) {
+    case ValueClass::Null:
         addNull();
         return;
-    }
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
-    case QMetaType::UShort:
-        addInteger(value.toLongLong());
+    case ValueClass::Integer:
+        addInteger(value.typeId() == QMetaType::Bool ? (value.toBool() ? 1 : 0) : value.toLongLong());
         return;
-    case QMetaType::Bool:
-        addInteger(value.toBool() ? 1 : 0);
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueClass::Real:
         addReal(value.toDouble());
         return;
-    case QMetaType::QByteArray: {
+    case ValueClass::Bytes: {
         const QByteArray bytes = value.toByteArray();
         addBytes(bytes.constData(), bytes.size());
         return;
     }
-    default:
+    case ValueClass::Text:
         addText(value.toString());
+        return;
     }
 }
 

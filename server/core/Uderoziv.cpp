@@ -65,16 +65,7 @@ QCborMap OkReply()
     return m;
 }
 
-QString QueryError(const QSqlQuery& q)
-{
-    const QSqlError e = q.lastError();
-    QString text = e.databaseText();
-    if (text.isEmpty())
-        text = e.text();
-    if (text.isEmpty())
-        text = QStringLiteral("数据库未打开");
-    return text;
-}
+QString QueryError(const QSqlQuery& q) { return SqlErrorText(q.lastError()); }
 
 Wire::ColumnType DeclaredType(const QSqlField& field)
 {

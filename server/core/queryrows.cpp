@@ -109,7 +109,9 @@ bool Converts(int storageClass, Wire::ColumnType type)
     return false;
 }
 
-QString ErrorText(const QSqlError& e)
+} // namespace
+
+QString SqlErrorText(const QSqlError& e)
 {
     QString text = e.databaseText();
     if (text.isEmpty())
@@ -118,8 +120,6 @@ QString ErrorText(const QSqlError& e)
         text = QStringLiteral("数据库未打开");
     return text;
 }
-
-} // namespace
 
 QueryRows::QueryRows(QSqlQuery& q) : m_query(q), m_count(q.record().count())
 {
@@ -156,14 +156,8 @@ bool QueryRows::next(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QLis
         // query hands it over without stepping, and the statement stays on
         // it for the values read here.
         m_started = true;
-        if (!m_query.next()) {
-            m_done = true;
-            if (m_query.lastError().isValid()) {
-                m_failed = true;
-                m_error = ErrorText(m_query.lastError());
-            }
+        if (!queryNext())
             return false;
-        }
     } else {
         const int rc = sqlite3_step(m_stmt);
         if (rc != SQLITE_ROW) {
@@ -217,18 +211,24 @@ bool QueryRows::next(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QLis
 
 bool QueryRows::nextThroughQuery(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QList<Wire::Column>* types)
 {
-    if (!m_query.next()) {
-        m_done = true;
-        if (m_query.lastError().isValid()) {
-            m_failed = true;
-            m_error = ErrorText(m_query.lastError());
-        }
+    if (!queryNext())
         return false;
-    }
     QVariantList values;
     values.reserve(m_count);
     for (int i = 0; i < m_count; ++i)
         values.append(m_query.value(i));
     AppendRow(frame, values, kinds, types);
     return true;
+}
+
+bool QueryRows::queryNext()
+{
+    if (m_query.next())
+        return true;
+    m_done = true;
+    if (m_query.lastError().isValid()) {
+        m_failed = true;
+        m_error = SqlErrorText(m_query.lastError());
+    }
+    return false;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlError;
 struct sqlite3_stmt;
 
 // What a column of a query's result holds, learnt from its values when the
@@ -46,6 +47,8 @@ public:
     QString error() const { return m_error; }
 
 private:
+    // The query's next row; at the end (or on its error) false.
+    bool queryNext();
     bool nextThroughQuery(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QList<Wire::Column>* types);
     // The value of column i of the statement's row as the query gives it.
     QVariant statementValue(int i) const;
@@ -58,6 +61,9 @@ private:
     bool m_failed = false;
     QString m_error;
 };
+
+// The text of a database error: the database's own, else Qt's.
+QString SqlErrorText(const QSqlError& e);
 
 // A row of values into frame, as QueryRows::next writes a row.
 void AppendRow(Wire::RowFrame& frame, const QVariantList& values, QList<ValueKinds>* kinds, const QList<Wire::Column>* types);
