@@ -1,4 +1,5 @@
 #include "wire.h"
+#include "wirerows.h"
 
 #include <QCborStreamReader>
 #include <QTcpSocket>
@@ -23,7 +24,7 @@ QByteArray EncodeFrame(const QCborMap& message)
     return frame;
 }
 
-FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes)
+FrameState TakeFrameBody(QByteArray& buffer, QByteArray* body, qsizetype maxBytes)
 {
     if (buffer.size() < 4)
         return FrameState::Incomplete;
@@ -32,7 +33,20 @@ FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes)
         return FrameState::TooLarge;
     if (buffer.size() < 4 + qsizetype(length))
         return FrameState::Incomplete;
-    const QByteArray body = QByteArray::fromRawData(buffer.constData() + 4, qsizetype(length));
+    if (buffer.size() == 4 + qsizetype(length)) {
+        // The frame alone in the buffer (the common case): no copy of it.
+        *body = std::move(buffer);
+        body->remove(0, 4);
+        buffer = QByteArray();
+    } else {
+        *body = buffer.mid(4, qsizetype(length));
+        buffer.remove(0, 4 + qsizetype(length));
+    }
+    return FrameState::Complete;
+}
+
+bool ReadMessage(const QByteArray& body, QCborMap* message)
+{
     QCborStreamReader reader(body);
     const QCborValue value = QCborValue::fromCbor(reader);
     // One map and nothing after it: bytes left over mean the two ends do not
@@ -40,8 +54,16 @@ FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes)
     const bool whole = reader.lastError() == QCborError::NoError && value.isMap() && reader.currentOffset() == body.size();
     if (whole)
         *message = value.toMap();
-    buffer.remove(0, 4 + qsizetype(length));
-    return whole ? FrameState::Complete : FrameState::Invalid;
+    return whole;
+}
+
+FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes)
+{
+    QByteArray body;
+    const FrameState state = TakeFrameBody(buffer, &body, maxBytes);
+    if (state != FrameState::Complete)
+        return state;
+    return ReadMessage(body, message) ? FrameState::Complete : FrameState::Invalid;
 }
 
 QString ColumnTypeName(ColumnType type)
@@ -66,10 +88,10 @@ ColumnType ColumnTypeFromName(const QString& name)
     return ColumnType::Text;
 }
 
-QCborValue ValueToCbor(const QVariant& value)
+ValueClass ClassOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
-        return QCborValue(QCborValue::Null);
+        return ValueClass::Null;
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -79,17 +101,29 @@ QCborValue ValueToCbor(const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::ULong:
     case QMetaType::UShort:
-        return QCborValue(value.toLongLong());
     case QMetaType::Bool:
-        return QCborValue(qint64(value.toBool() ? 1 : 0));
+        return ValueClass::Integer;
     case QMetaType::Double:
     case QMetaType::Float:
-        return QCborValue(value.toDouble());
+        return ValueClass::Real;
     case QMetaType::QByteArray:
-        return QCborValue(value.toByteArray());
+        return ValueClass::Bytes;
     default:
-        return QCborValue(value.toString());
+        return ValueClass::Text;
     }
+}
+
+QCborValue ValueToCbor(const QVariant& value)
+{
+    switch (ClassOf(value)) {
+    case ValueClass::Null: return QCborValue(QCborValue::Null);
+    case ValueClass::Integer:
+        return QCborValue(value.typeId() == QMetaType::Bool ? qint64(value.toBool() ? 1 : 0) : qint64(value.toLongLong()));
+    case ValueClass::Real: return QCborValue(value.toDouble());
+    case ValueClass::Bytes: return QCborValue(value.toByteArray());
+    case ValueClass::Text: break;
+    }
+    return QCborValue(value.toString());
 }
 
 QVariant ValueFromCbor(const QCborValue& value)
@@ -263,21 +297,36 @@ void WireClient::send(const QCborMap& request)
     }
 }
 
-QCborMap WireClient::readFrame()
+QByteArray WireClient::readFrameBody()
 {
-    QCborMap reply;
+    QByteArray body;
     for (;;) {
-        const Wire::FrameState state = Wire::TakeFrame(m_buffer, &reply);
+        const Wire::FrameState state = Wire::TakeFrameBody(m_buffer, &body);
         if (state == Wire::FrameState::Complete)
             break;
         if (state == Wire::FrameState::TooLarge)
             linkLost(QStringLiteral("应答过大"));
-        if (state == Wire::FrameState::Invalid)
-            linkLost(QStringLiteral("应答格式不对"));
         if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(-1))
             linkLost(m_socket->errorString());
         m_buffer.append(m_socket->readAll());
     }
+    return body;
+}
+
+QCborMap WireClient::readFrame()
+{
+    QCborMap reply;
+    if (!Wire::ReadMessage(readFrameBody(), &reply))
+        linkLost(QStringLiteral("应答格式不对"));
+    return reply;
+}
+
+Wire::RowsReply WireClient::readRowsFrame(QList<QVariantList>* rows, StringBlock* texts)
+{
+    const QByteArray body = readFrameBody();
+    Wire::RowsReply reply;
+    if (!Wire::ReadRowsReply(body, &reply, rows, texts))
+        linkLost(QStringLiteral("应答格式不对"));
     return reply;
 }
 
@@ -290,24 +339,6 @@ QCborMap WireClient::roundTrip(const QCborMap& request)
     return reply;
 }
 
-namespace {
-
-void ReadRows(const QCborMap& reply, QList<QVariantList>* out)
-{
-    const QCborArray rows = reply.value(QStringLiteral("rows")).toArray();
-    out->reserve(out->size() + rows.size());
-    for (const QCborValue& r : rows) {
-        const QCborArray cells = r.toArray();
-        QVariantList row;
-        row.reserve(cells.size());
-        for (const QCborValue& c : cells)
-            row.append(Wire::ValueFromCbor(c));
-        out->append(row);
-    }
-}
-
-} // namespace
-
 void WireClient::openStreamed(int provider, const QString& sql, const RowBatch& batch, int firstRows, int batchRows)
 {
     QCborMap request;
@@ -319,22 +350,21 @@ void WireClient::openStreamed(int provider, const QString& sql, const RowBatch& 
     request.insert(QStringLiteral("batch"), batchRows);
     send(request);
     Wire::RowSet set;
+    StringBlock texts;
     bool first = true;
     std::exception_ptr callerError;
     for (;;) {
-        const QCborMap reply = readFrame();
-        if (!reply.value(QStringLiteral("ok")).toBool()) {
+        set.rows.clear();
+        const Wire::RowsReply reply = readRowsFrame(&set.rows, &texts);
+        if (!reply.ok) {
             if (callerError)
                 std::rethrow_exception(callerError);
-            throw ServerError(reply.value(QStringLiteral("error")).toString());
+            throw ServerError(reply.error);
         }
-        const bool more = reply.value(QStringLiteral("more")).toBool();
         if (first)
-            set.columns = Wire::ColumnsFromCbor(reply.value(QStringLiteral("columns")).toArray());
+            set.columns = reply.columns;
         first = false;
         if (!callerError) {
-            set.rows.clear();
-            ReadRows(reply, &set.rows);
             try {
                 if (batch)
                     batch(set);
@@ -343,7 +373,7 @@ void WireClient::openStreamed(int provider, const QString& sql, const RowBatch& 
                 callerError = std::current_exception();
             }
         }
-        if (!more)
+        if (!reply.more)
             break;
     }
     if (callerError)
@@ -365,10 +395,19 @@ Wire::RowSet WireClient::open(int provider, const QString& sql)
     request.insert(QStringLiteral("op"), QStringLiteral("open"));
     request.insert(QStringLiteral("provider"), provider);
     request.insert(QStringLiteral("sql"), sql);
-    const QCborMap reply = roundTrip(request);
+    request.insert(QStringLiteral("batched"), true);
+    send(request);
     Wire::RowSet set;
-    set.columns = Wire::ColumnsFromCbor(reply.value(QStringLiteral("columns")).toArray());
-    ReadRows(reply, &set.rows);
+    StringBlock texts;
+    for (;;) {
+        const Wire::RowsReply reply = readRowsFrame(&set.rows, &texts);
+        if (!reply.ok)
+            throw ServerError(reply.error);
+        if (reply.hasColumns)
+            set.columns = reply.columns;
+        if (!reply.more)
+            break;
+    }
     return set;
 }
 

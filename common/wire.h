@@ -11,6 +11,11 @@
 #include <stdexcept>
 
 class QTcpSocket;
+class StringBlock;
+
+namespace Wire {
+struct RowsReply;
+}
 
 // The link between client and server: TCP, each frame a 4-byte big-endian
 // length followed by one CBOR map. Requests: call, open, exec, apply.
@@ -44,7 +49,8 @@ struct ApplyRow {
 // Requests (key "op"):
 //   call:  method (text), args (array of texts)
 //   open:  provider (1-6), sql; optional stream (bool), first and batch
-//          (row counts of the first and of later frames)
+//          (row counts of the first and of later frames); or optional
+//          batched (bool)
 //   exec:  provider, sql
 //   apply: provider, table, key (column), rows (see ApplyRowsToCbor)
 // Replies: ok (bool); on failure error (text); on success result (call),
@@ -52,8 +58,12 @@ struct ApplyRow {
 // A streamed open is answered in several frames: the first carries the
 // columns (their types hold for every later frame) and the first rows,
 // each later one more rows; every frame but the last has more = true. An
-// error frame (ok false) after the first ends the answer. Without stream
-// the answer is one frame.
+// error frame (ok false) after the first ends the answer. A batched open is
+// answered in frames too, but the rows are those of the single frame: the
+// values as the database holds them, and the columns, typed over all rows,
+// in the last frame (the one without more = true); the server reads on
+// while the client takes the frames before. Without stream or batched the
+// answer is one frame.
 
 // The largest frame a client takes from the server (an answer such as the
 // rows of a large report). Requests to the server have a limit of their own,
@@ -68,12 +78,20 @@ enum class FrameState { Incomplete, Complete, TooLarge, Invalid };
 // is beyond maxBytes (nothing is taken); Invalid: a body that is not one
 // CBOR map and nothing after it. Either way the link is beyond repair.
 FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes = kMaxFrameBytes);
+// The message of a frame's body; false when it is not one CBOR map and
+// nothing after it.
+bool ReadMessage(const QByteArray& body, QCborMap* message);
+// The body of the first whole frame, unread: never Invalid.
+FrameState TakeFrameBody(QByteArray& buffer, QByteArray* body, qsizetype maxBytes = kMaxFrameBytes);
 
 QString ColumnTypeName(ColumnType type); // "integer", "float", "text", "blob"
 ColumnType ColumnTypeFromName(const QString& name);
 
 // Values: NULL (invalid QVariant) <-> CBOR null, qint64, double, text, bytes.
 QCborValue ValueToCbor(const QVariant& value);
+// What a value travels as (a bool as an integer, any other value as text).
+enum class ValueClass { Null, Integer, Real, Bytes, Text };
+ValueClass ClassOf(const QVariant& value);
 QVariant ValueFromCbor(const QCborValue& value);
 
 QCborArray ColumnsToCbor(const QList<Column>& columns);
@@ -119,7 +137,8 @@ public:
     // An automation method by name with its text arguments (without the
     // trailing returnstring): the text of returnstring.
     QString call(const QString& method, const QStringList& args = {});
-    // SQL through provider 1-6.
+    // SQL through provider 1-6 (asked for batched: the same rows as one
+    // frame would carry, taken while the server reads on).
     Wire::RowSet open(int provider, const QString& sql);
     // The same answered in frames: batch gets the columns and the rows of
     // each frame as it arrives (columns are the same in every call), on the
@@ -140,6 +159,10 @@ private:
     void send(const QCborMap& request);
     // The next reply frame as it stands (ok or not).
     QCborMap readFrame();
+    QByteArray readFrameBody();
+    // The next frame of an open's answer: its rows appended to rows; a
+    // frame that is not a map loses the link.
+    Wire::RowsReply readRowsFrame(QList<QVariantList>* rows, StringBlock* texts);
     [[noreturn]] void linkLost(const QString& what);
     QTcpSocket* m_socket = nullptr;
     QByteArray m_buffer; // bytes read past the last whole reply

@@ -10,6 +10,7 @@
 #include "shell/openers.h"
 #include "shell/rights.h"
 #include "sqltext.h"
+#include "stringblock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -314,15 +315,20 @@ void TFcheckinfo::FillRows(const QList<ReadsetRow>& results)
     QList<bool> floating;
     for (const Wire::Column& col : rows.columns)
         floating.append(col.type == Wire::ColumnType::Float);
+    // The numbers' texts share blocks; the cells are read in place.
+    StringBlock texts;
+    static const QVariant kNull;
+    auto cell = [&](const QVariantList& rec, int f) { return CellText(f < rec.size() ? rec.at(f) : kNull, floating.value(f), &texts); };
+    const int columns = m.ColCount();
     for (int r = 0; r < records; ++r) {
-        const QVariantList& rec = rows.rows[r];
+        const QVariantList& rec = rows.rows.at(r);
         const int gridRow = r + 1;
-        m.SetCell(rowNumberCol, gridRow, QString::number(gridRow));
-        m.SetCell(0, gridRow, CellText(rec.value(0), floating.value(0)));
+        m.SetCell(rowNumberCol, gridRow, CellText(QVariant(gridRow), false, &texts));
+        m.SetCell(0, gridRow, cell(rec, 0));
         if (history)
-            m.SetCell(1, gridRow, CellText(rec.value(1), floating.value(1)));
-        for (int f = fixed - 1, c = fixed; f < fields && c < m.ColCount(); ++f, ++c)
-            m.SetCell(c, gridRow, CellText(rec.value(f), floating.value(f)));
+            m.SetCell(1, gridRow, cell(rec, 1));
+        for (int f = fixed - 1, c = fixed; f < fields && c < columns; ++f, ++c)
+            m.SetCell(c, gridRow, cell(rec, f));
     }
     model->EndReset();
     StringGrid1->ApplyLayout();

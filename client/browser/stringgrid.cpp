@@ -1,8 +1,12 @@
 #include "stringgrid.h"
 
+#include "stringblock.h"
+
 #include <QColor>
 #include <QHeaderView>
 #include <QPalette>
+
+#include <cstdio>
 
 void StringMatrix::SetColCount(int count)
 {
@@ -68,21 +72,29 @@ void StringMatrix::SetColHidden(int col, bool hidden)
         m_cols[col].hidden = hidden;
 }
 
-QString CellText(const QVariant& value, bool floating)
+QString CellText(const QVariant& value, bool floating, StringBlock* texts)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    QString text;
-    if (floating || value.typeId() == QMetaType::Double) {
+    const int type = value.typeId();
+    if (floating || type == QMetaType::Double) {
         bool ok = false;
         const double v = value.toDouble(&ok);
-        text = ok ? QString::number(v, 'g', 15) : value.toString();
-        if (ok && text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        if (!ok)
+            return value.toString();
+        QString text = QString::number(v, 'g', 15);
+        if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
             text = QString::number(v, 'f', 6);
-        const QStringList parts = text.split(QLatin1Char('.'));
-        if (parts.size() == 2)
-            return parts[0] + QLatin1Char('.') + parts[1].left(2);
-        return text;
+        // Cut after two decimals (one point only: anything else stays).
+        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        if (dot >= 0 && text.indexOf(QLatin1Char('.'), dot + 1) < 0)
+            text.truncate(dot + 3);
+        return texts ? texts->copy(text) : text;
+    }
+    if (texts && (type == QMetaType::LongLong || type == QMetaType::Int)) {
+        char digits[24];
+        const int size = std::snprintf(digits, sizeof digits, "%lld", value.toLongLong());
+        return texts->fromLatin1(digits, size);
     }
     return value.toString();
 }

@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QVariant>
 
+class StringBlock;
+
 // The cells of a list grid as a string matrix: row 0 holds the captions,
 // data rows start at 1; cells are addressed by column and row. The first
 // FixedCols columns are the fixed ones (hidden keys, then the row number);
@@ -49,8 +51,9 @@ private:
 
 // A value as a list cell: floating-point numbers cut (not rounded) to two
 // decimals, 12.345 -> "12.34", 12.5 -> "12.5", -0.129 -> "-0.12"; other
-// values as their text; NULL as "".
-QString CellText(const QVariant& value, bool floating);
+// values as their text; NULL as "". With texts, the texts of numbers are
+// kept in its blocks (a grid of many rows fills faster).
+QString CellText(const QVariant& value, bool floating, StringBlock* texts = nullptr);
 
 // The model of a StringMatrix: view row r is matrix row r + 1, the captions
 // are the horizontal header. Rows whose ReversedFlagCol cell is "true" are

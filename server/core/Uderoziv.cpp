@@ -2,6 +2,7 @@
 
 #include "exactsum.h"
 #include "parallelgroup.h"
+#include "queryrows.h"
 #include "reportindexes.h"
 #include "schema.h"
 #include "serverstate.h"
@@ -24,6 +25,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,9 @@ constexpr qint64 kSocketReadAhead = 256 * 1024;
 
 constexpr int kProviderCount = 6;
 
+// Row bytes of one frame of a batched open.
+constexpr qsizetype kBatchBytes = 256 * 1024;
+
 // Raised inside the request handlers; its text goes back as the error.
 struct RequestError {
     QString text;
@@ -63,55 +68,7 @@ QCborMap OkReply()
     return m;
 }
 
-QString QueryError(const QSqlQuery& q)
-{
-    const QSqlError e = q.lastError();
-    QString text = e.databaseText();
-    if (text.isEmpty())
-        text = e.text();
-    if (text.isEmpty())
-        text = QStringLiteral("数据库未打开");
-    return text;
-}
-
-// What a column of the result holds, learnt from its values when the
-// column is an expression rather than a table column with a declared type.
-struct ValueKinds {
-    bool integer = false, real = false, text = false, blob = false;
-    void see(const QVariant& v)
-    {
-        if (v.isNull())
-            return;
-        switch (v.metaType().id()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-            integer = true;
-            break;
-        case QMetaType::Double:
-            real = true;
-            break;
-        case QMetaType::QByteArray:
-            blob = true;
-            break;
-        default:
-            text = true;
-        }
-    }
-    Wire::ColumnType type() const
-    {
-        if (text)
-            return Wire::ColumnType::Text;
-        if (blob)
-            return (integer || real) ? Wire::ColumnType::Text : Wire::ColumnType::Blob;
-        if (real)
-            return Wire::ColumnType::Float;
-        if (integer)
-            return Wire::ColumnType::Integer;
-        // Nothing but NULL (or no row at all): an aggregate over an empty
-        // or all-NULL set of amounts, which is what such columns hold here.
-        return Wire::ColumnType::Float;
-    }
-};
+QString QueryError(const QSqlQuery& q) { return SqlErrorText(q.lastError()); }
 
 Wire::ColumnType DeclaredType(const QSqlField& field)
 {
@@ -345,7 +302,8 @@ void Veruduzi::onReadyRead()
             const QCborMap reply = handle(request);
             if (m_released)
                 return;
-            m_socket->write(Wire::EncodeFrame(reply));
+            if (!reply.isEmpty()) // else the handler wrote its answer itself
+                m_socket->write(Wire::EncodeFrame(reply));
         }
         // What is left is the start of the next request: it counts against
         // the budget of all sessions and must be finished in time.
@@ -442,45 +400,6 @@ QString Veruduzi::requestSql(const QCborMap& request)
     return sql;
 }
 
-namespace {
-
-// A value of a streamed answer in the type its column got from the first
-// frame: numbers become text in a text column, text that reads as a number
-// becomes one in a number column, an integer becomes a real in a float
-// column. Anything that would lose data is sent as it is.
-QVariant AsColumnType(const QVariant& v, Wire::ColumnType type)
-{
-    if (v.isNull())
-        return v;
-    const int id = v.metaType().id();
-    const bool number = id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::Double;
-    switch (type) {
-    case Wire::ColumnType::Text:
-        if (id == QMetaType::Double)
-            return QString::number(v.toDouble(), 'g', 17);
-        return number ? QVariant(v.toString()) : v;
-    case Wire::ColumnType::Float:
-        if (number || id == QMetaType::QString) {
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            return ok ? QVariant(d) : v;
-        }
-        return v;
-    case Wire::ColumnType::Integer:
-        if (id == QMetaType::QString) {
-            bool ok = false;
-            const qint64 i = v.toLongLong(&ok);
-            return ok ? QVariant(i) : v;
-        }
-        return v;
-    case Wire::ColumnType::Blob:
-        return v;
-    }
-    return v;
-}
-
-} // namespace
-
 QCborMap Veruduzi::doOpen(const QCborMap& request)
 {
     checkProvider(request);
@@ -496,7 +415,7 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
         ~QueryOnly() { QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0")); }
     } readOnly(m_session.db);
     // A streamed answer: the columns with the first rows, then frames of
-    // more rows; the reply handed back is the last frame.
+    // more rows.
     const bool stream = request.value(QStringLiteral("stream")).toBool();
     // A large grouped select runs in parts at once when it can; otherwise
     // (and for any error it has) the statement runs here.
@@ -516,21 +435,17 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
 
     const QSqlRecord record = split ? parts.record : q.record();
     const int count = record.count();
+    // The rows come from the parts, or straight from the statement.
+    std::optional<QueryRows> source;
+    if (!split)
+        source.emplace(q);
     qsizetype taken = 0;
-    // The next row, from the parts or from the statement.
-    auto fetch = [&](QVariantList& values) {
-        if (split) {
-            if (taken >= parts.rows.size())
-                return false;
-            values = std::move(parts.rows[taken++]);
-            return true;
-        }
-        if (!q.next())
+    auto next = [&](Wire::RowFrame& into, QList<ValueKinds>* seen, const QList<Wire::Column>* types) {
+        if (!split)
+            return source->next(into, seen, types);
+        if (taken >= parts.rows.size())
             return false;
-        values.clear();
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(q.value(i));
+        AppendRow(into, parts.rows[taken++], seen, types);
         return true;
     };
     QList<ValueKinds> kinds(count);
@@ -554,75 +469,69 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
             columns.append(c);
         }
     };
+    auto clientGone = [this] { return m_released || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState; };
+    auto failed = [&] {
+        if (source && source->failed())
+            throw RequestError { source->error() };
+    };
+    // The rows go straight from the statement into the frames; the answer
+    // is written here, and the empty map handed back says so.
+    Wire::RowFrame frame;
 
     if (!stream) {
-        QCborArray rows;
-        QVariantList values;
-        while (fetch(values)) {
-            QCborArray row;
-            for (int i = 0; i < count; ++i) {
-                const QVariant& v = values[i];
-                kinds[i].see(v);
-                row.append(Wire::ValueToCbor(v));
+        // Batched: a frame goes whenever enough rows are in it, so the
+        // client reads them while the next ones are read here; the columns,
+        // typed over all rows, come with the last.
+        const bool batched = request.value(QStringLiteral("batched")).toBool();
+        while (next(frame, &kinds, nullptr)) {
+            if (batched && frame.byteSize() >= kBatchBytes) {
+                writeFrame(frame.finish({ { QStringLiteral("more"), true } }));
+                if (clientGone())
+                    return {}; // nobody reads the rest
             }
-            rows.append(row);
         }
-        if (!split && q.lastError().isValid())
-            throw RequestError { QueryError(q) };
+        failed();
         decideColumns();
-        QCborMap reply = OkReply();
-        reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor(columns));
-        reply.insert(QStringLiteral("rows"), rows);
-        return reply;
+        QCborMap tail { { QStringLiteral("columns"), Wire::ColumnsToCbor(columns) } };
+        if (batched)
+            tail.insert(QStringLiteral("more"), false);
+        writeFrame(frame.finish(tail), false);
+        return {};
     }
 
+    // Streamed: the columns with the first rows, typed by them; later rows
+    // are brought to those types.
     const qint64 firstBatch = qBound(qint64(1), request.value(QStringLiteral("first")).toInteger(200), qint64(100000));
     const qint64 batch = qBound(qint64(1), request.value(QStringLiteral("batch")).toInteger(5000), qint64(100000));
     bool first = true;
-    QList<QVariantList> pending;
-    auto frame = [&](bool more) {
-        if (first)
+    auto send = [&](bool more) {
+        QCborMap tail { { QStringLiteral("more"), more } };
+        if (first) {
             decideColumns();
-        QCborArray rows;
-        for (const QVariantList& values : pending) {
-            QCborArray row;
-            for (int i = 0; i < count; ++i)
-                row.append(Wire::ValueToCbor(first ? values[i] : AsColumnType(values[i], columns[i].type)));
-            rows.append(row);
+            tail.insert(QStringLiteral("columns"), Wire::ColumnsToCbor(columns));
         }
-        pending.clear();
-        QCborMap reply = OkReply();
-        if (first)
-            reply.insert(QStringLiteral("columns"), Wire::ColumnsToCbor(columns));
-        reply.insert(QStringLiteral("rows"), rows);
-        reply.insert(QStringLiteral("more"), more);
         first = false;
-        return reply;
+        writeFrame(frame.finish(tail), more);
     };
-    QVariantList values;
-    while (fetch(values)) {
-        if (first)
-            for (int i = 0; i < count; ++i)
-                kinds[i].see(values[i]);
-        pending.append(std::move(values));
-        if (pending.size() >= (first ? firstBatch : batch)) {
-            writeFrame(frame(true));
-            if (m_released || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
-                return frame(false); // the client is gone: nobody reads the rest
+    while (next(frame, first ? &kinds : nullptr, first ? nullptr : &columns)) {
+        if (frame.rowCount() >= (first ? firstBatch : batch)) {
+            send(true);
+            if (clientGone())
+                return {}; // nobody reads the rest
         }
     }
-    if (!split && q.lastError().isValid())
-        throw RequestError { QueryError(q) };
-    return frame(false);
+    failed();
+    send(false);
+    return {};
 }
 
-void Veruduzi::writeFrame(const QCborMap& reply)
+void Veruduzi::writeFrame(const QByteArray& frame, bool wait)
 {
     if (m_released || !m_socket)
         return;
-    m_socket->write(Wire::EncodeFrame(reply));
-    // The frame leaves now, so the client draws while the rest is read.
-    while (m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState) {
+    m_socket->write(frame);
+    // The frame leaves now, so the client reads while the rest is read here.
+    while (wait && m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState) {
         if (!m_socket->waitForBytesWritten(30000))
             break;
     }

@@ -69,8 +69,9 @@ private:
     QCborMap handle(const QCborMap& request);
     QCborMap doCall(const QCborMap& request);
     QCborMap doOpen(const QCborMap& request);
-    // Writes one frame of a streamed answer at once.
-    void writeFrame(const QCborMap& reply);
+    // Writes one frame of an answer in frames; with wait, before it
+    // returns the frame has left.
+    void writeFrame(const QByteArray& frame, bool wait = true);
     QCborMap doExec(const QCborMap& request);
     QCborMap doApply(const QCborMap& request);
     void checkProvider(const QCborMap& request) const;

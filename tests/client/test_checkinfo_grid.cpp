@@ -5,6 +5,7 @@
 
 #include "browser/Ucheckinfo.h"
 #include "browser/stringgrid.h"
+#include "stringblock.h"
 
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -16,10 +17,15 @@ TEST(StringGridCells, FloatsAreCutToTwoDecimals)
     const QList<std::tuple<QVariant, bool, QString>> cases {
         { 3.14159, true, "3.14" }, { -0.129, true, "-0.12" }, { 7.0, true, "7" }, { 12.5, true, "12.5" },
         { 12.345, true, "12.34" }, { 0.1 + 0.2, true, "0.3" }, { QVariant(), true, "" },
-        { QStringLiteral("12.345"), false, "12.345" }, { qint64(42), false, "42" },
+        { QStringLiteral("12.345"), false, "12.345" }, { qint64(42), false, "42" }, { qint64(-7), false, "-7" },
+        { 1e20, true, "100000000000000000000.00" }, { QStringLiteral("abc"), true, "abc" }, { 5, false, "5" },
     };
-    for (const auto& [value, floating, text] : cases)
+    // The same texts whether or not they are kept in shared blocks.
+    StringBlock texts(64);
+    for (const auto& [value, floating, text] : cases) {
         EXPECT_EQ(CellText(value, floating), text) << value.toString().toStdString();
+        EXPECT_EQ(CellText(value, floating, &texts), text) << value.toString().toStdString();
+    }
 }
 
 TEST(StringGridCells, MatrixGrowsAndShrinks)

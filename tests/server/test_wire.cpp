@@ -92,6 +92,94 @@ TEST_F(WireTest, ExpressionColumnsTakeTheTypeOfWhatTheyHold)
     }
 }
 
+// The frames of one open sent over a socket of the test's own, until the
+// one without more.
+QList<QCborMap> RawOpen(quint16 port, const QString& sql, bool batched)
+{
+    QTcpSocket raw;
+    raw.connectToHost(QStringLiteral("127.0.0.1"), port);
+    EXPECT_TRUE(raw.waitForConnected(5000));
+    QCborMap request;
+    request.insert(QStringLiteral("op"), QStringLiteral("open"));
+    request.insert(QStringLiteral("provider"), 1);
+    request.insert(QStringLiteral("sql"), sql);
+    if (batched)
+        request.insert(QStringLiteral("batched"), true);
+    raw.write(Wire::EncodeFrame(request));
+    QList<QCborMap> frames;
+    QByteArray buffer;
+    for (;;) {
+        QCborMap frame;
+        const Wire::FrameState state = Wire::TakeFrame(buffer, &frame);
+        if (state == Wire::FrameState::Complete) {
+            frames.append(frame);
+            if (!frame.value(QStringLiteral("more")).toBool())
+                return frames;
+            continue;
+        }
+        EXPECT_EQ(state, Wire::FrameState::Incomplete);
+        if (state != Wire::FrameState::Incomplete || (raw.bytesAvailable() == 0 && !raw.waitForReadyRead(10000)))
+            return frames;
+        buffer.append(raw.readAll());
+    }
+}
+
+TEST_F(WireTest, ABatchedOpenCarriesTheRowsAndTypesOfTheSingleFrame)
+{
+    // Rows enough for several frames; late rows decide two columns' types:
+    // texts after numbers, and a real in a column declared integer.
+    Exec(QStringLiteral("deroziv"), QStringLiteral("create table t_many (id INTEGER PRIMARY KEY, n INTEGER, name TEXT)"));
+    Exec(QStringLiteral("deroziv"), QStringLiteral(
+        "insert into t_many with recursive c(x) as (select 1 union all select x+1 from c where x<20000) "
+        "select x, case when x<19990 then x else x+0.5 end, '名称' || x from c"));
+    Exec(QStringLiteral("deroziv"), QStringLiteral("insert into t_many values (20001, NULL, cast(x'c328' as text))"));
+    const QString sql = QStringLiteral(
+        "select id, n, name, case when id<19000 then id else 'late' || id end as mixed, null as empty from t_many order by id");
+
+    const QList<QCborMap> single = RawOpen(m_server.port(), sql, false);
+    ASSERT_EQ(single.size(), 1);
+    const QList<QCborMap> batched = RawOpen(m_server.port(), sql, true);
+    ASSERT_GE(batched.size(), 2) << "the rows came in several frames";
+    QCborArray rows;
+    for (qsizetype i = 0; i < batched.size(); ++i) {
+        EXPECT_TRUE(batched[i].value(QStringLiteral("ok")).toBool());
+        EXPECT_EQ(batched[i].contains(QStringLiteral("columns")), i == batched.size() - 1) << "columns come last";
+        for (const QCborValue& r : batched[i].value(QStringLiteral("rows")).toArray())
+            rows.append(r);
+    }
+    EXPECT_EQ(rows, single[0].value(QStringLiteral("rows")).toArray());
+    EXPECT_EQ(batched.last().value(QStringLiteral("columns")), single[0].value(QStringLiteral("columns")));
+
+    // The client's open asks for the batches and gets the single frame's set.
+    auto client = Connect();
+    const Wire::RowSet set = client->open(1, sql);
+    EXPECT_EQ(Types(set), std::vector<ColumnType>({ ColumnType::Integer, ColumnType::Float, ColumnType::Text,
+                                                    ColumnType::Text, ColumnType::Float }));
+    ASSERT_EQ(set.rows.size(), 20001);
+    EXPECT_EQ(set.rows[0], QVariantList({ qlonglong(1), qlonglong(1), QStringLiteral("名称1"), qlonglong(1), QVariant() }));
+    EXPECT_EQ(set.rows[19994][1], QVariant(19995.5));
+    EXPECT_EQ(set.rows[19999][3], QVariant(QStringLiteral("late20000")));
+    EXPECT_FALSE(set.rows[20000][1].isValid());
+    // Text in the file that is not UTF-8 comes as SQLite reads it out.
+    EXPECT_EQ(set.rows[20000][2], QVariant(QStringLiteral("\uFFFD(")));
+}
+
+TEST_F(WireTest, AnErrorAfterTheFirstBatchesFailsTheOpenAndTheLinkGoesOn)
+{
+    Exec(QStringLiteral("deroziv"), QStringLiteral(
+        "create table t_long as with recursive c(x) as (select 1 union all select x+1 from c where x<50000) "
+        "select x as id, '很长的一段文字' || x as note from c"));
+    const QString failing = QStringLiteral(
+        "select id, note, case when id>45000 then abs(-9223372036854775807 - 1 + id - id) else id end from t_long");
+    const QList<QCborMap> frames = RawOpen(m_server.port(), failing, true);
+    ASSERT_GT(frames.size(), 1);
+    EXPECT_FALSE(frames.last().value(QStringLiteral("ok")).toBool());
+    EXPECT_FALSE(frames.last().value(QStringLiteral("error")).toString().isEmpty());
+    auto client = Connect();
+    EXPECT_THROW(client->open(1, failing), ServerError);
+    EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from t_long")).rows.at(0).at(0).toInt(), 50000);
+}
+
 TEST_F(WireTest, ExecReportsRowsAffectedAndTheChangeIsVisible)
 {
     auto client = Connect();

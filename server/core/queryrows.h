@@ -1,0 +1,69 @@
+#pragma once
+#include "wire.h"
+#include "wirerows.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+class QSqlError;
+struct sqlite3_stmt;
+
+// What a column of a query's result holds, learnt from its values when the
+// column is an expression rather than a table column with a declared type.
+struct ValueKinds {
+    bool integer = false, real = false, text = false, blob = false;
+    void see(const QVariant& v);
+    // The same from SQLite's storage class of a value.
+    void seeStorage(int storageClass);
+    Wire::ColumnType type() const;
+};
+
+// A value of a streamed answer in the type its column got from the first
+// frame: numbers become text in a text column, text that reads as a number
+// becomes one in a number column, an integer becomes a real in a float
+// column. Anything that would lose data is sent as it is.
+QVariant AsColumnType(const QVariant& v, Wire::ColumnType type);
+
+// The rows of an executed select, read one by one into reply frames: from
+// SQLite's statement itself where the connection gives it (each value
+// straight from the database's UTF-8 into the frame), else value by value
+// through the query.
+class QueryRows {
+public:
+    // q has been executed and is a select whose rows were not read yet.
+    explicit QueryRows(QSqlQuery& q);
+
+    int count() const { return m_count; }
+
+    // Writes the next row into frame; false after the last row or on an
+    // error (failed()). kinds, when given, learn what each value holds;
+    // types, when given, are the columns' types the values are brought to
+    // (AsColumnType).
+    bool next(Wire::RowFrame& frame, QList<ValueKinds>* kinds = nullptr, const QList<Wire::Column>* types = nullptr);
+
+    bool failed() const { return m_failed; }
+    QString error() const { return m_error; }
+
+private:
+    // The query's next row; at the end (or on its error) false.
+    bool queryNext();
+    bool nextThroughQuery(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QList<Wire::Column>* types);
+    // The value of column i of the statement's row as the query gives it.
+    QVariant statementValue(int i) const;
+
+    QSqlQuery& m_query;
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_count = 0;
+    bool m_started = false;
+    bool m_done = false;
+    bool m_failed = false;
+    QString m_error;
+};
+
+// The text of a database error: the database's own, else Qt's.
+QString SqlErrorText(const QSqlError& e);
+
+// A row of values into frame, as QueryRows::next writes a row.
+void AppendRow(Wire::RowFrame& frame, const QVariantList& values, QList<ValueKinds>* kinds, const QList<Wire::Column>* types);
