@@ -7,6 +7,9 @@
 #include "pickers/Uchoose.h"
 #include "pickers/Udialog.h"
 #include "pickers/Ujpchoose.h"
+#include "reports/actions/Uchart.h"
+#include "reports/actions/Uqdetail.h"
+#include "reports/framework/Uquery.h"
 #include "shell/Udatapathset.h"
 #include "shell/Uset.h"
 #include "shell/Usystemset.h"
@@ -179,6 +182,23 @@ TEST_F(Screen1024, EveryWindowOfTheClientOpensWhollyOnScreen)
         ASSERT_TRUE(ShowNew(w, QString::fromUtf8(entry)));
         ExpectOnScreen(w, QStringLiteral("大字体 ") + QString::fromUtf8(entry));
         w.close();
+    }
+    // The report window, its detail window and the chart: they take their
+    // size before they are shown, so they are placed at that size.
+    {
+        TFquery report;
+        report.ReportName = QStringLiteral("库存查询");
+        report.show();
+        ExpectOnScreen(report, QStringLiteral("查询结果"));
+        report.close();
+        TFqdetail detail;
+        detail.show();
+        ExpectOnScreen(detail, QStringLiteral("查询明细"));
+        detail.close();
+        TFchart chart;
+        chart.show();
+        ExpectOnScreen(chart, QStringLiteral("图表"));
+        chart.close();
     }
     // A message box with a long text.
     QMessageBox box(QMessageBox::Information, kInfoCaption, QString(400, QChar(0x5546)), QMessageBox::Ok);

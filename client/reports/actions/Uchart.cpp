@@ -3,6 +3,7 @@
 #include "numtext.h"
 #include "printing/rowsource.h"
 #include "shell/openers.h"
+#include "shell/screenfit.h"
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -78,6 +79,9 @@ TFchart::TFchart(QWidget* parent) : QDialog(parent)
     connect(CheckBox2, &QCheckBox::toggled, this, [this] { ApplyChecks(); });
     connect(CheckBox3, &QCheckBox::toggled, this, [this] { ApplyChecks(); });
     connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::close);
+    // Nearly the whole screen, placed before the dialog is shown.
+    const QRect area = AvailableArea(this);
+    PlaceInArea(this, QSize(area.width() - 10, area.height() - 30), area);
 }
 
 TFchart::~TFchart() = default;
@@ -108,8 +112,6 @@ void TFchart::keyPressEvent(QKeyEvent* event)
 
 void TFchart::FormShow()
 {
-    if (const QScreen* screen = QApplication::primaryScreen())
-        resize(screen->size().width() - 10, screen->size().height() - 30);
     m_shown = true;
     {
         const QSignalBlocker quiet(ComboBox1);

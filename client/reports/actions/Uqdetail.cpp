@@ -6,6 +6,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
+#include "shell/screenfit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,6 +50,9 @@ TFqdetail::TFqdetail(QWidget* parent)
     layout->addWidget(StatusBar1);
     connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { StringGrid1DblClick(); }); });
     StringGrid1->installEventFilter(this);
+    // 780×560, or what a smaller screen has room for, centred on the screen
+    // before the dialog is shown.
+    PlaceInArea(this, QSize(780, 560), AvailableArea(this));
 }
 
 TFqdetail::~TFqdetail() = default;
@@ -142,15 +146,6 @@ void TFqdetail::FormShow()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QSize s = screen->size();
-        int w = s.width() - 10, h = s.height() - 40;
-        if (s.width() >= 800)
-            w = 780;
-        if (s.height() >= 600)
-            h = 560;
-        resize(w, h);
-    }
     Restore restore { this };
     Guarded([this] {
         BuildDetailConditions();

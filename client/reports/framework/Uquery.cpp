@@ -9,6 +9,7 @@
 #include "shell/localstage.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
+#include "shell/screenfit.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -124,6 +125,10 @@ TFquery::TFquery(QWidget* parent)
     setWindowTitle(S("查询结果"));
     BuildForm();
     InstallGridDrawing();
+    // 780×560, or what a smaller screen has room for, centred on the screen
+    // before the dialog is shown (a dialog sized later keeps the place it
+    // took at its first size and runs off the screen's edge).
+    PlaceInArea(this, QSize(780, 560), AvailableArea(this));
     // FormCreate
     IncludeReversed = true;
 }
@@ -349,15 +354,6 @@ void TFquery::FormShow()
     }
     ClientDataSet2.Close();
 
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QSize s = screen->size();
-        int w = s.width() - 10, h = s.height() - 40;
-        if (s.width() > 799)
-            w = 780;
-        if (s.height() > 599)
-            h = 560;
-        resize(w, h);
-    }
     QueryMode = S("常用一般查询");
     ClassFilter.clear();
     PriceMode = S("成本均价");
