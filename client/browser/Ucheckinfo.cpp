@@ -9,6 +9,7 @@
 #include "shell/metadata.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
+#include "shell/screenfit.h"
 #include "sqltext.h"
 #include "stringblock.h"
 
@@ -57,6 +58,9 @@ TFcheckinfo::TFcheckinfo(QWidget* parent)
     connect(StringGrid1, &QAbstractItemView::doubleClicked, this, [this] { Guarded([this] { StringGrid1DblClick(); }); });
     StringGrid1->installEventFilter(this);
     ShowReversed = true;
+    // 780×560, or what a smaller screen has room for, centred on the screen
+    // before the dialog is shown.
+    PlaceInArea(this, QSize(780, 560), AvailableArea(this));
 }
 
 TFcheckinfo::~TFcheckinfo() = default;
@@ -205,17 +209,6 @@ void TFcheckinfo::FormShow()
         if (ClientDataSet2.Text(r, QStringLiteral("name")).compare(QStringLiteral("操作界面使用大字体"), Qt::CaseInsensitive) == 0)
             large = ClientDataSet2.Text(r, QStringLiteral("f_value")) == QLatin1String("true");
     StringGrid1->SetLargeFont(large);
-
-    // Window size.
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QSize s = screen->size();
-        int w = s.width() - 10, h = s.height() - 40;
-        if (s.width() >= 800)
-            w = 780;
-        if (s.height() >= 600)
-            h = 560;
-        resize(w, h);
-    }
 
     if (!IsMode(BrowseMode))
         return;

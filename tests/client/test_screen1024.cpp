@@ -2,6 +2,7 @@
 // window the client opens lies wholly on the screen, and Qt's own texts
 // read Chinese. The suites run on an offscreen screen of that size (see
 // tests/CMakeLists.txt) and skip on any other.
+#include "browser/Ucheckinfo.h"
 #include "documentfixture.h"
 #include "pickers/Ucchoose.h"
 #include "pickers/Uchoose.h"
@@ -183,7 +184,7 @@ TEST_F(Screen1024, EveryWindowOfTheClientOpensWhollyOnScreen)
         ExpectOnScreen(w, QStringLiteral("大字体 ") + QString::fromUtf8(entry));
         w.close();
     }
-    // The report window, its detail window and the chart: they take their
+    // The report window, its detail window, the chart and the browser: they take their
     // size before they are shown, so they are placed at that size.
     {
         TFquery report;
@@ -199,6 +200,11 @@ TEST_F(Screen1024, EveryWindowOfTheClientOpensWhollyOnScreen)
         chart.show();
         ExpectOnScreen(chart, QStringLiteral("图表"));
         chart.close();
+        TFcheckinfo browser;
+        browser.BrowseMode = QStringLiteral("业务草稿");
+        browser.show();
+        ExpectOnScreen(browser, QStringLiteral("业务草稿"));
+        browser.close();
     }
     // A message box with a long text.
     QMessageBox box(QMessageBox::Information, kInfoCaption, QString(400, QChar(0x5546)), QMessageBox::Ok);
