@@ -21,6 +21,17 @@ QVariantMap Line(int id, const char* type, const char* goods, double number, dou
              { "number", number }, { "price", price }, { "je", je }, { "cjmoney", cj }, { "sfmoney", sf }, { "zjmoney", zj }, { "jsmoney", js } };
 }
 
+// The lines as the server answers them: one column a name.
+Wire::RowSet Answer(const QList<QVariantMap>& lines)
+{
+    Wire::RowSet set;
+    for (const QString& name : lines.value(0).keys())
+        set.columns.append({ name, Wire::ColumnType::Text });
+    for (const QVariantMap& line : lines)
+        set.rows.append(line.values());
+    return set;
+}
+
 // "type number je +increase -decrease =balance" per row (type only on a
 // document's first row and on the extra rows).
 QStringList Render(const QList<QVariantList>& rows, const Kind& kind)
@@ -79,7 +90,7 @@ QList<WalkCase> Cases()
 TEST_P(StatementWalk, RowsAndRunningBalance)
 {
     const WalkCase c = Cases().at(GetParam());
-    EXPECT_EQ(Render(Walk(c.lines, c.kind, c.opening, c.showZero), c.kind), c.expected) << c.name;
+    EXPECT_EQ(Render(Walk(Answer(c.lines), c.kind, c.opening, c.showZero), c.kind), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatementWalk, ::testing::Range(0, int(Cases().size())));

@@ -83,8 +83,8 @@ void BuildAccountStatement(TFquery& w, QWidget*)
     Drill::WriteConditions(kindName, conditions);
 
     QSqlDatabase db = LocalStageDb();
-    const Ledger::Rows lines = Drill::Read(w.ClientDataSet2, AccountStatement::LinesStatement(kind, key, from, to));
-    StageLocalTable(db, kReadTemp, AccountStatement::Columns(kind), AccountStatement::Walk(lines, kind, opening, w.ShowZeroBalance));
+    w.ClientDataSet2.Open(AccountStatement::LinesStatement(kind, key, from, to));
+    StageLocalTable(db, kReadTemp, AccountStatement::Columns(kind), AccountStatement::Walk(w.ClientDataSet2.Rows(), kind, opening, w.ShowZeroBalance));
     struct Drop {
         QSqlDatabase db;
         ~Drop()

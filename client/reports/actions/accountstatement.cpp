@@ -89,14 +89,24 @@ QString LinesStatement(const Kind& kind, const QString& customerId, const QStrin
     return head + goods + tail + where + group + order;
 }
 
-QList<QVariantList> Walk(const QList<QVariantMap>& lines, const Kind& kind, double opening, bool showZeroBalance)
+QList<QVariantList> Walk(const Wire::RowSet& lines, const Kind& kind, double opening, bool showZeroBalance)
 {
+    // The columns found once by name; a missing one reads as null.
+    enum Field { Id, Rq, Djtype, Djnumber, Ddbh, Goodsclass, Goodsnumber, Goodsname, Number, Price, Je, Sfmoney, Cjmoney, Zjmoney, Jsmoney, FieldCount };
+    static const char* const kNames[FieldCount] = { "id", "rq", "djtype", "djnumber", "ddbh", "goodsclass", "goodsnumber", "goodsname",
+                                                    "number", "price", "je", "sfmoney", "cjmoney", "zjmoney", "jsmoney" };
+    int at[FieldCount];
+    for (int f = 0; f < FieldCount; ++f)
+        at[f] = lines.indexOf(QLatin1String(kNames[f]));
+    const QVariant none;
+    auto field = [&](const QVariantList& line, Field f) -> const QVariant& { return at[f] >= 0 && at[f] < line.size() ? line.at(at[f]) : none; };
+
     using ReportConventions::GeneralNumber;
     const int goodsFields = kind.byClass ? 1 : 2;
     const int numberAt = 6 + goodsFields, zjAt = numberAt + 3, jsAt = zjAt + 1, ljAt = zjAt + 2;
     const int width = ljAt + 1;
     QList<QVariantList> out;
-    out.reserve(lines.size() + lines.size() / 4);
+    out.reserve(lines.rows.size() + lines.rows.size() / 4);
     double balance = opening;
     double goodsSum = 0;
     qlonglong previous = 0;
@@ -113,20 +123,21 @@ QList<QVariantList> Walk(const QList<QVariantMap>& lines, const Kind& kind, doub
         row[increase ? zjAt : jsAt] = amount;
         post(row);
     };
-    for (int i = 0; i < lines.size(); ++i) {
-        const QVariantMap& line = lines.at(i);
-        const double increase = Num(line.value(QStringLiteral("zjmoney"))), decrease = Num(line.value(QStringLiteral("jsmoney")));
+    const QList<QVariantList>& rows = lines.rows;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantList& line = rows.at(i);
+        const double increase = Num(field(line, Zjmoney)), decrease = Num(field(line, Jsmoney));
         if (!showZeroBalance && increase == 0 && decrease == 0)
             continue;
-        const qlonglong id = line.value(QStringLiteral("id")).toLongLong();
-        const QString type = line.value(QStringLiteral("djtype")).toString();
+        const qlonglong id = field(line, Id).toLongLong();
+        const QString type = field(line, Djtype).toString();
         QVariantList row(width);
         row[0] = id;
         if (id != previous) {
-            row[1] = line.value(QStringLiteral("rq")).toString();
+            row[1] = field(line, Rq).toString();
             row[2] = type;
-            row[3] = line.value(QStringLiteral("djnumber")).toString();
-            row[4] = line.value(QStringLiteral("ddbh")).toString();
+            row[3] = field(line, Djnumber).toString();
+            row[4] = field(line, Ddbh).toString();
             goodsSum = 0;
         }
         row[5] = QString();
@@ -135,21 +146,21 @@ QList<QVariantList> Walk(const QList<QVariantMap>& lines, const Kind& kind, doub
         const bool groupI = InGroupI(type, kind.receivable), groupD = InGroupD(type, kind.receivable);
         if (groupI || groupD) {
             if (kind.byClass) {
-                row[6] = line.value(QStringLiteral("goodsclass")).toString();
+                row[6] = field(line, Goodsclass).toString();
             } else {
-                row[6] = line.value(QStringLiteral("goodsnumber")).toString();
-                row[7] = line.value(QStringLiteral("goodsname")).toString();
+                row[6] = field(line, Goodsnumber).toString();
+                row[7] = field(line, Goodsname).toString();
             }
-            row[numberAt + 1] = GeneralNumber(Num(line.value(QStringLiteral("price"))));
+            row[numberAt + 1] = GeneralNumber(Num(field(line, Price)));
             row[zjAt] = 0.0;
             row[jsAt] = 0.0;
             // Group I goes to the decrease of a receivable, the increase of a payable.
             const int side = (groupI == kind.receivable) ? jsAt : zjAt;
-            double number = Num(line.value(QStringLiteral("number"))), je = Num(line.value(QStringLiteral("je")));
+            double number = Num(field(line, Number)), je = Num(field(line, Je));
             if (type.contains(S("退货"))) {
                 number = -number;
                 je = -je;
-                goodsSum -= Num(line.value(QStringLiteral("je")));
+                goodsSum -= Num(field(line, Je));
             } else {
                 goodsSum += je;
             }
@@ -160,13 +171,13 @@ QList<QVariantList> Walk(const QList<QVariantMap>& lines, const Kind& kind, doub
         post(row);
         previous = id;
 
-        const bool complete = i + 1 >= lines.size() || lines.at(i + 1).value(QStringLiteral("id")).toLongLong() != id;
+        const bool complete = i + 1 >= rows.size() || field(rows.at(i + 1), Id).toLongLong() != id;
         if (!complete)
             continue;
         const Extra kindOfExtra = ExtraOf(type);
         if (kindOfExtra == Extra::None)
             continue;
-        const double cj = Num(line.value(QStringLiteral("cjmoney"))), sf = Num(line.value(QStringLiteral("sfmoney")));
+        const double cj = Num(field(line, Cjmoney)), sf = Num(field(line, Sfmoney));
         // Incoming goods: the discount and the payment raise a receivable and
         // lower a payable; outgoing goods the other way round.
         const bool increaseSide = (kindOfExtra == Extra::Incoming) == kind.receivable;

@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "wire.h"
+
 // The reconciliation statement of one customer or supplier, without a
 // window: which of the four statements a customer gets, the reads, and the
 // walk over the period's document lines that stages the rows (document
@@ -34,6 +36,6 @@ QString LinesStatement(const Kind& kind, const QString& customerId, const QStrin
 // The staged rows, one value per column of Columns(kind). opening starts
 // the running balance as it is (not cut); showZeroBalance false leaves out
 // documents whose increase and decrease are both 0.
-QList<QVariantList> Walk(const QList<QVariantMap>& lines, const Kind& kind, double opening, bool showZeroBalance);
+QList<QVariantList> Walk(const Wire::RowSet& lines, const Kind& kind, double opening, bool showZeroBalance);
 
 } // namespace AccountStatement

@@ -2,32 +2,78 @@
 
 #include "shell/Uerror.h"
 #include "shell/clientdataset.h"
+#include "sqlitehandle.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlField>
-#include <QSqlRecord>
+#include <sqlite3.h>
+
+
+namespace {
+
+// The type Qt's SQLite driver gives a column: by its declared type, else by
+// the kind of its first value.
+int DeclaredType(sqlite3_stmt* st, int i, bool empty)
+{
+    const char* declared = sqlite3_column_decltype(st, i);
+    if (!declared || !*declared) {
+        switch (empty ? -1 : sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QMetaType::Int;
+        case SQLITE_FLOAT:
+            return QMetaType::Double;
+        case SQLITE_BLOB:
+            return QMetaType::QByteArray;
+        case SQLITE_TEXT:
+            return QMetaType::QString;
+        default:
+            return QMetaType::UnknownType;
+        }
+    }
+    const QByteArray name = QByteArray(declared).toLower();
+    if (name == "integer" || name == "int")
+        return QMetaType::Int;
+    if (name == "double" || name == "float" || name == "real" || name.startsWith("numeric"))
+        return QMetaType::Double;
+    if (name == "blob")
+        return QMetaType::QByteArray;
+    if (name == "boolean" || name == "bool")
+        return QMetaType::Bool;
+    return QMetaType::QString;
+}
+
+} // namespace
 
 Wire::RowSet LocalRowSet(QSqlDatabase db, const QString& sql)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw LocalDbError(q.lastError().text());
+    // Read straight from SQLite's statement (a staged ledger reads back a
+    // hundred thousand rows), the values typed as Qt's driver types them.
+    sqlite3* handle = SqliteHandle(db);
+    if (!handle)
+        throw LocalDbError(QStringLiteral("local database is not open"));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    auto fail = [&] {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(st);
+        throw LocalDbError(why);
+    };
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        fail();
+    int rc = st ? sqlite3_step(st) : SQLITE_DONE;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail();
     Wire::RowSet set;
-    const QSqlRecord record = q.record();
-    const int n = record.count();
+    const int n = st ? sqlite3_column_count(st) : 0;
+    QList<int> fieldTypes;
     for (int i = 0; i < n; ++i) {
+        const int type = DeclaredType(st, i, rc != SQLITE_ROW);
+        fieldTypes.append(type);
         Wire::Column col;
-        col.name = record.fieldName(i);
-        switch (record.field(i).metaType().id()) {
+        col.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        switch (type) {
         case QMetaType::Double:
             col.type = Wire::ColumnType::Float;
             break;
         case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
             col.type = Wire::ColumnType::Integer;
             break;
         default:
@@ -36,16 +82,32 @@ Wire::RowSet LocalRowSet(QSqlDatabase db, const QString& sql)
         set.columns.append(col);
     }
     bool typed = false;
-    while (q.next()) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                row.append(QVariant(qint64(sqlite3_column_int64(st, i))));
+                break;
+            case SQLITE_FLOAT:
+                row.append(QVariant(sqlite3_column_double(st, i)));
+                break;
+            case SQLITE_NULL:
+                row.append(QVariant(QMetaType::fromType<QString>())); // as the driver reads a NULL
+                break;
+            case SQLITE_BLOB:
+                row.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i))));
+                break;
+            default:
+                row.append(QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i))));
+            }
+        }
         // A column without a declared type takes the type of its first value.
         if (!typed) {
             typed = true;
             for (int i = 0; i < n; ++i) {
-                if (!record.field(i).metaType().isValid() || record.field(i).metaType().id() == QMetaType::QString) {
+                if (fieldTypes.at(i) == QMetaType::UnknownType || fieldTypes.at(i) == QMetaType::QString) {
                     const int t = row[i].typeId();
                     if (t == QMetaType::Double)
                         set.columns[i].type = Wire::ColumnType::Float;
@@ -56,6 +118,9 @@ Wire::RowSet LocalRowSet(QSqlDatabase db, const QString& sql)
         }
         set.rows.append(std::move(row));
     }
+    if (rc != SQLITE_DONE)
+        fail();
+    sqlite3_finalize(st);
     return set;
 }
 

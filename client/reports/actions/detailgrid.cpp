@@ -2,9 +2,11 @@
 
 #include "entry/doclines.h"
 #include "numtext.h"
+#include "stringblock.h"
 
 #include <QSet>
 #include <cmath>
+#include <cstdio>
 
 namespace Detail {
 
@@ -276,8 +278,14 @@ void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o)
     QList<Wire::ColumnType> types;
     for (const Wire::Column& col : rows.columns)
         types.append(col.type);
+    // The texts of numbers kept in shared blocks: a grid of 100,000 rows
+    // fills and frees in a few allocations.
+    StringBlock texts;
     auto field = [&](const QVariantList& rec, int i) {
-        return i < rec.size() ? FieldCell(rec[i], types.value(i, Wire::ColumnType::Text)) : QString();
+        if (i >= rec.size())
+            return QString();
+        const Wire::ColumnType type = types.value(i, Wire::ColumnType::Text);
+        return type == Wire::ColumnType::Text ? FieldCell(rec[i], type) : texts.copy(FieldCell(rec[i], type));
     };
 
     long double balance = o.openingAmount, quantity = 0, amount = 0;
@@ -286,7 +294,8 @@ void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o)
         const int row = n + 1;
         for (int c = 0; c < k; ++c)
             m.SetCell(c, row, field(rec, c));
-        m.SetCell(k, row, QString::number(row));
+        char digits[16];
+        m.SetCell(k, row, texts.fromLatin1(digits, std::snprintf(digits, sizeof digits, "%d", row)));
         int position = k;
         for (const Col& col : cols) {
             QString text;
@@ -327,7 +336,7 @@ void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o)
                 break;
             }
             }
-            m.SetCell(col.index, row, text);
+            m.SetCell(col.index, row, col.kind == Computed ? texts.copy(text) : text);
         }
     }
 }

@@ -45,11 +45,16 @@ Ledger::Rows RowsOf(const ClientDataSet& ds)
     Ledger::Rows out;
     const Wire::RowSet& set = ds.Rows();
     out.reserve(set.rows.size());
+    // The names lowered once: every row's map shares them.
+    QStringList names;
+    names.reserve(set.columns.size());
+    for (const Wire::Column& c : set.columns)
+        names.append(c.name.toLower());
     for (const QVariantList& r : set.rows) {
         QVariantMap m;
-        for (int c = set.columns.size() - 1; c >= 0; --c) // the first of a name wins
-            m.insert(set.columns.at(c).name.toLower(), r.value(c));
-        out.append(m);
+        for (int c = int(names.size()) - 1; c >= 0; --c) // the first of a name wins
+            m.insert(names.at(c), r.value(c));
+        out.append(std::move(m));
     }
     return out;
 }
@@ -181,8 +186,8 @@ bool StageSubject(DrillState& d)
     Set(d, "科目全名", byClass ? Drill::KeyClassPath(d.key) : name);
     Set(d, "此前余额", Drill::CutTwo(opening));
     SetPeriod(d);
-    const Ledger::Rows rows = Drill::Read(d.w.ClientDataSet2, Ledger::SubjectLedgerStatement(key));
-    AppendLocalRows(db, QStringLiteral("readtemp"), Ledger::SubjectColumns().size(), Ledger::SubjectLines(rows, opening));
+    d.w.ClientDataSet2.Open(Ledger::SubjectLedgerStatement(key));
+    AppendLocalRows(db, QStringLiteral("readtemp"), Ledger::SubjectColumns().size(), Ledger::SubjectLines(d.w.ClientDataSet2.Rows(), opening));
     return true;
 }
 

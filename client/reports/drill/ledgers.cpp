@@ -201,14 +201,21 @@ QString SubjectLedgerStatement(const SubjectKey& key)
            + QStringLiteral(" order by maincheck.rq,maincheck.id");
 }
 
-QList<QVariantList> SubjectLines(const Rows& rows, double opening)
+QList<QVariantList> SubjectLines(const Wire::RowSet& rows, double opening)
 {
+    // The columns found once by name; a missing one reads as null.
+    static const char* const kNames[] = { "id", "rq", "djtype", "number", "subjectname", "description", "zjmoney", "jsmoney" };
+    int at[8];
+    for (int f = 0; f < 8; ++f)
+        at[f] = rows.indexOf(QLatin1String(kNames[f]));
     QList<QVariantList> out;
+    out.reserve(rows.rows.size());
     double running = opening;
-    for (const QVariantMap& r : rows) {
-        running += Num(r.value("zjmoney")) - Num(r.value("jsmoney"));
-        out.append({ r.value("id"), r.value("rq"), r.value("djtype"), r.value("number"), r.value("subjectname"), r.value("description"),
-                     r.value("zjmoney"), r.value("jsmoney"), running });
+    for (const QVariantList& r : rows.rows) {
+        auto value = [&](int f) { return at[f] >= 0 ? r.value(at[f]) : QVariant(); };
+        const QVariant zj = value(6), js = value(7);
+        running += Num(zj) - Num(js);
+        out.append({ value(0), value(1), value(2), value(3), value(4), value(5), zj, js, running });
     }
     return out;
 }

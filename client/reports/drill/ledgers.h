@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "wire.h"
+
 // The staged ledgers of the drill-downs, free of widgets: the statements
 // that read a ledger's opening figures and lines, and the lines with their
 // running balance as they go into readtemp. Every typed text is quoted.
@@ -58,7 +60,7 @@ struct SubjectKey {
 QStringList SubjectOpeningStatements(const SubjectKey& key);
 double SubjectOpening(const QList<Rows>& answers);
 QString SubjectLedgerStatement(const SubjectKey& key);
-QList<QVariantList> SubjectLines(const Rows& rows, double opening);
+QList<QVariantList> SubjectLines(const Wire::RowSet& rows, double opening);
 
 // ---- accounts
 
