@@ -400,10 +400,7 @@ QString TFbegininfo::OpeningStoreScope()
 
 void TFbegininfo::ChooseOpeningStore()
 {
-    WindowFields pick { { QStringLiteral("ChooseMode"), QStringLiteral("分店仓库选择") },
-                        { QStringLiteral("Caption"), QStringLiteral("分店仓库选择") } };
-    if (!OpenWindow(QStringLiteral("TFchoose"), pick) || pick.value(QStringLiteral("Picked")) != QLatin1String("true"))
-        return;
+    const WindowFields pick = PickRecord(QStringLiteral("分店仓库选择"));
     const QString id = pick.value(QStringLiteral("ResultSet.id"));
     if (id.isEmpty())
         return;

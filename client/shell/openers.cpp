@@ -65,6 +65,15 @@ bool OpenWindow(const QString& target, WindowFields& fields)
     return true;
 }
 
+WindowFields PickRecord(const QString& chooseMode)
+{
+    WindowFields pick { { QStringLiteral("ChooseMode"), chooseMode }, { QStringLiteral("Caption"), chooseMode } };
+    if (!OpenWindow(QStringLiteral("TFchoose"), pick) || pick.value(QStringLiteral("Picked")) != QLatin1String("true")
+        || pick.value(QStringLiteral("ResultSet.id")).isEmpty())
+        return {};
+    return pick;
+}
+
 void RegisterAllWindowOpeners()
 {
     static bool done = false;

@@ -38,6 +38,10 @@ bool HasWindowOpener(const QString& target);
 WindowOpener FindWindowOpener(const QString& target);
 // Opens the target; false (and nothing done) when it has no opener.
 bool OpenWindow(const QString& target, WindowFields& fields);
+// Opens the record picker (TFchoose) in chooseMode, captioned the same, and
+// answers the picked row's fields ("ResultSet.id", "ResultSet.name" …);
+// empty when there is no picker, the pick was cancelled or the row has no id.
+WindowFields PickRecord(const QString& chooseMode);
 
 // Registers the openers of every area of the client that has its windows.
 // Idempotent; the main window calls it when it is created.
