@@ -5,6 +5,7 @@
 // new documents with 30,000 lines (drfddata). Each runs on a session's own
 // connection, as the server runs it for a client.
 #include "backupfile.h"
+#include "benchserver.h"
 #include "core/methods.h"
 #include "datadir.h"
 #include "maintenance/maintenance.h"
@@ -169,18 +170,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
     g_root = &root;
-    SetScriptDir(DataDir());
-    SetDataDir(Root(QStringLiteral("data")));
-    QDir().mkpath(DataDir());
-    QDir().mkpath(Root(QStringLiteral("outtemp")));
-    QDir().mkpath(Root(QStringLiteral("intemp")));
     QString error;
-    if (!EnsureTemplate(&error)) {
+    if (!PrepareMaintenanceRoot(root.path(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    for (const char* set : { "deroziv", "branch" })
-        QFile::copy(TemplatePath(), BusinessDbPath(QLatin1String(set)));
+    QFile::copy(TemplatePath(), BusinessDbPath(QStringLiteral("branch")));
     QFile::copy(TemplatePath(), Root(QStringLiteral("office-start.db")));
 
     Session head;

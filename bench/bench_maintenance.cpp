@@ -2,6 +2,7 @@
 // account set of 1,000,000 document lines (100,000 documents of ten lines),
 // generated here. Each runs once per iteration on the session's own
 // connection, as the server runs it for a client.
+#include "benchserver.h"
 #include "core/Urecord.h"
 #include "datadir.h"
 #include "maintenance/maintenance.h"
@@ -137,12 +138,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
     g_root = &root;
-    SetScriptDir(DataDir());
-    SetDataDir(Root(QStringLiteral("data")));
-    QDir().mkpath(DataDir());
-    QDir().mkpath(Root(QStringLiteral("outtemp")));
     QString error;
-    if (!EnsureTemplate(&error) || !QFile::copy(TemplatePath(), BusinessDbPath(QStringLiteral("deroziv")))) {
+    if (!PrepareMaintenanceRoot(root.path(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
@@ -25,6 +26,19 @@ inline bool CopyTemplateToDefaultSet(QString* error)
         return false;
     }
     return true;
+}
+
+// The data folder "data" under root, with the exchange folders beside it
+// where the maintenance methods look for them, and the default account set
+// copied from the template.
+inline bool PrepareMaintenanceRoot(const QString& root, QString* error)
+{
+    SetScriptDir(DataDir());
+    SetDataDir(QDir(root).filePath(QStringLiteral("data")));
+    QDir().mkpath(DataDir());
+    for (const char* folder : { "outtemp", "intemp" })
+        QDir().mkpath(QDir(root).filePath(QLatin1String(folder)));
+    return CopyTemplateToDefaultSet(error);
 }
 
 template <typename Prepare>
