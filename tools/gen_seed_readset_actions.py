@@ -63,16 +63,11 @@ detail("进货渠道查询", ["maincheck", "detailcheck", "goods", "store"],
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = ["# The details that the goods and stock report actions open from a row",
-           "# (made by tools/gen_seed_readset_actions.py; edit the script, not this file).",
-           "\t".join("def" if c == "default" else c for c in COLUMNS)]
-    for name, d in ACTIONS:
-        for r in details.rows_of(name, d):
-            out.append("\t".join(text(r["default" if c == "def" else c]) for c in COLUMNS))
-    path = os.path.join(root, "data", "seed", "local", "79-readset-actions.tsv")
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(out) + "\n")
+    details.write_tsv(
+        "79-readset-actions.tsv",
+        ["The details that the goods and stock report actions open from a row",
+         "(made by tools/gen_seed_readset_actions.py; edit the script, not this file)."],
+        ACTIONS)
 
 
 if __name__ == "__main__":

@@ -296,20 +296,26 @@ def rows_of(name, d):
     return out
 
 
-def main():
+def write_tsv(file_name, comment, definitions):
+    """Writes the rows of (name, definition) pairs into data/seed/local/file_name,
+    under the comment lines and the column header."""
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    if len(set(ORDER)) != len(ORDER) or len(ORDER) != 51 or len(COMPUTED_ORDER) != 8:
-        raise SystemExit("definition list out of step: %d details, %d computed" % (len(ORDER), len(COMPUTED_ORDER)))
-    lines_out = ["# The subject-tree computed reports and the details that result rows drill into: document lines, staged",
-                 "# ledgers, comparisons and the analysis",
-                 "# (made by tools/gen_seed_readset_details.py; edit the script, not this file).",
-                 "\t".join("def" if c == "default" else c for c in COLUMNS)]
-    for name, d in [(n, COMPUTED[n]) for n in COMPUTED_ORDER] + [(n, DETAILS[n]) for n in ORDER]:
+    lines_out = ["# " + line for line in comment] + ["\t".join("def" if c == "default" else c for c in COLUMNS)]
+    for name, d in definitions:
         for r in rows_of(name, d):
             lines_out.append("\t".join(text(r["default" if c == "def" else c]) for c in COLUMNS))
-    path = os.path.join(root, "data", "seed", "local", "79-readset-details.tsv")
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
+    with open(os.path.join(root, "data", "seed", "local", file_name), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines_out) + "\n")
+
+
+def main():
+    if len(set(ORDER)) != len(ORDER) or len(ORDER) != 51 or len(COMPUTED_ORDER) != 8:
+        raise SystemExit("definition list out of step: %d details, %d computed" % (len(ORDER), len(COMPUTED_ORDER)))
+    write_tsv("79-readset-details.tsv",
+              ["The subject-tree computed reports and the details that result rows drill into: document lines, staged",
+               "ledgers, comparisons and the analysis",
+               "(made by tools/gen_seed_readset_details.py; edit the script, not this file)."],
+              [(n, COMPUTED[n]) for n in COMPUTED_ORDER] + [(n, DETAILS[n]) for n in ORDER])
 
 
 if __name__ == "__main__":

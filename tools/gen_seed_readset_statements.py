@@ -43,16 +43,11 @@ for side in ("应收", "应付"):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = ["# The account statements staged by the receivable and payable reports",
-           "# (made by tools/gen_seed_readset_statements.py; edit the script, not this file).",
-           "\t".join("def" if c == "default" else c for c in COLUMNS)]
-    for name, d in STATEMENTS:
-        for r in details.rows_of(name, d):
-            out.append("\t".join(text(r["default" if c == "def" else c]) for c in COLUMNS))
-    path = os.path.join(root, "data", "seed", "local", "79-readset-statements.tsv")
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(out) + "\n")
+    details.write_tsv(
+        "79-readset-statements.tsv",
+        ["The account statements staged by the receivable and payable reports",
+         "(made by tools/gen_seed_readset_statements.py; edit the script, not this file)."],
+        STATEMENTS)
 
 
 if __name__ == "__main__":
