@@ -2,8 +2,13 @@
 // without a window: line rows by side and sign, the discount and payment
 // rows, the running balance, the hidden zero documents and the by-class form.
 #include "reports/actions/accountstatement.h"
+#include "reports/actions/statementstage.h"
+#include "shell/localstage.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace AccountStatement;
 
@@ -91,6 +96,48 @@ TEST_P(StatementWalk, RowsAndRunningBalance)
 {
     const WalkCase c = Cases().at(GetParam());
     EXPECT_EQ(Render(Walk(Answer(c.lines), c.kind, c.opening, c.showZero), c.kind), c.expected) << c.name;
+}
+
+// Every cell of a staged table as SQLite stores it (its type and literal),
+// row by row.
+QStringList StagedCells(QSqlDatabase db, const QString& table, const Kind& kind)
+{
+    QStringList cells;
+    for (const QString& column : Columns(kind)) {
+        const QString name = column.section(QLatin1Char(' '), 0, 0);
+        cells << QStringLiteral("typeof(%1)||':'||quote(%1)").arg(name);
+    }
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("select %1 from temp.%2 order by rowid").arg(cells.join(QStringLiteral("||' | '||")), table)));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    return rows;
+}
+
+TEST_P(StatementWalk, StagedStraightAsTheValuesStage)
+{
+    // The rows bound straight from the walk make the table the value rows make.
+    const WalkCase c = Cases().at(GetParam());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stage"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
+    {
+        const QList<QVariantList> values = Walk(Answer(c.lines), c.kind, c.opening, c.showZero);
+        StageLocalTable(db, QStringLiteral("byvalues"), Columns(c.kind), values);
+        StatementStage stage(db, QStringLiteral("straight"), c.kind);
+        Walk(Answer(c.lines), c.kind, c.opening, c.showZero, [&stage](const StagedRow& row) { stage.Add(row); });
+        stage.Finish();
+        const QStringList expected = StagedCells(db, QStringLiteral("byvalues"), c.kind);
+        EXPECT_EQ(expected.size(), values.size());
+        EXPECT_EQ(StagedCells(db, QStringLiteral("straight"), c.kind), expected) << c.name;
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from temp.straight where typeof(description)='text'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_GT(q.value(0).toInt(), 0) << "an empty description is a text, not NULL";
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("stage"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatementWalk, ::testing::Range(0, int(Cases().size())));

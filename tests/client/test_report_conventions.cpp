@@ -3,7 +3,12 @@
 // and the condition copy into a detail report.
 #include "reports/actions/reportconventions.h"
 
+#include "numtext.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 using namespace ReportConventions;
 
@@ -95,6 +100,30 @@ TEST(ReportConventions, NumbersCutToCentsWithoutBinaryNoise)
         EXPECT_EQ(CutCents(c.value), QString::fromLatin1(c.cut)) << c.value;
     EXPECT_EQ(GeneralNumber(0.9 * 1.1), S("0.99"));
     EXPECT_EQ(StatementNumber(S(" 12.50")), S("12.5"));
+}
+
+TEST(ReportConventions, GeneralNumberWritesWhatTheGeneralFormatWrites)
+{
+    // The plain decimals written straight and every other value: the text
+    // is the general 15-digit text in each case.
+    const double edges[] = { 0, -0.0, 1, -1, 0.1, 0.1 + 0.2, 0.3, 1.15 * 2, 10.239, -10.239, 0.0001, 0.00015, 0.00001, 1e-5, 0.0009999,
+                             999999999999999, -999999999999999, 999999999999999.9, 1e15, 123456789012345.6, 99999999999999.99, 100000,
+                             1e14, 12345.6789, 12345.67891, 2.5e-4, 4503599627370497.0, 1.0 / 3, 2.0 / 3, 1e300, -1e-300, 0.05, 0.005,
+                             1234567.8, 0.9 * 1.1, 110.239, 10.239 + 100, 10.239 + 1e6, std::nan(""), INFINITY };
+    for (const double v : edges)
+        EXPECT_EQ(GeneralNumber(v), NumberText(v)) << v;
+    // Amounts of a ledger: cents, tenths of cents, running sums with their
+    // binary noise, and random doubles.
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<long long> cents(-100000000000LL, 100000000000LL);
+    std::uniform_real_distribution<double> any(-1e7, 1e7);
+    double sum = 10.239;
+    for (int i = 0; i < 200000; ++i) {
+        const double amount = double(cents(random)) / (i % 2 ? 100 : 10000);
+        sum += amount / 1000;
+        for (const double v : { amount, sum, any(random), double(cents(random)) })
+            ASSERT_EQ(GeneralNumber(v), NumberText(v)) << v;
+    }
 }
 
 TEST(ReportConventions, RerunChoiceByMode)

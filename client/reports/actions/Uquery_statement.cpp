@@ -7,6 +7,7 @@
 #include "pickers/Udialog.h"
 #include "reports/actions/accountstatement.h"
 #include "reports/actions/reportconventions.h"
+#include "reports/actions/statementstage.h"
 #include "reports/drill/drilldowns.h"
 #include "reports/drill/drillrules.h"
 #include "reports/drill/ledgers.h"
@@ -84,7 +85,12 @@ void BuildAccountStatement(TFquery& w, QWidget*)
 
     QSqlDatabase db = LocalStageDb();
     w.ClientDataSet2.Open(AccountStatement::LinesStatement(kind, key, from, to));
-    StageLocalTable(db, kReadTemp, AccountStatement::Columns(kind), AccountStatement::Walk(w.ClientDataSet2.Rows(), kind, opening, w.ShowZeroBalance));
+    {
+        StatementStage stage(db, kReadTemp, kind);
+        AccountStatement::Walk(w.ClientDataSet2.Rows(), kind, opening, w.ShowZeroBalance,
+                               [&stage](const AccountStatement::StagedRow& row) { stage.Add(row); });
+        stage.Finish();
+    }
     struct Drop {
         QSqlDatabase db;
         ~Drop()

@@ -18,12 +18,14 @@ double Num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 bool InGroupI(const QString& type, bool receivable)
 {
     static const QSet<QString> common { S("进货单"), S("借进转进货单"), S("销售退货单"), S("收款单") };
-    return common.contains(type) || type == (receivable ? S("应收款减少单") : S("应付款增加单"));
+    static const QString receivableLess = S("应收款减少单"), payableMore = S("应付款增加单");
+    return common.contains(type) || type == (receivable ? receivableLess : payableMore);
 }
 bool InGroupD(const QString& type, bool receivable)
 {
     static const QSet<QString> common { S("进货退货单"), S("零售单"), S("批发单"), S("借转销售单"), S("付款单") };
-    return common.contains(type) || type == (receivable ? S("应收款增加单") : S("应付款减少单"));
+    static const QString receivableMore = S("应收款增加单"), payableLess = S("应付款减少单");
+    return common.contains(type) || type == (receivable ? receivableMore : payableLess);
 }
 
 enum class Extra { None, Incoming, Outgoing };
@@ -32,9 +34,11 @@ enum class Extra { None, Incoming, Outgoing };
 // ("收款").
 Extra ExtraOf(const QString& type)
 {
-    if (type == S("进货单") || type == S("借进转进货单") || type == S("销售退货单"))
+    static const QSet<QString> incoming { S("进货单"), S("借进转进货单"), S("销售退货单") };
+    static const QSet<QString> outgoing { S("进货退货单"), S("零售单"), S("批发单"), S("借转销售单") };
+    if (incoming.contains(type))
         return Extra::Incoming;
-    if (type == S("进货退货单") || type == S("零售单") || type == S("批发单") || type == S("借转销售单"))
+    if (outgoing.contains(type))
         return Extra::Outgoing;
     return Extra::None;
 }
@@ -89,7 +93,22 @@ QString LinesStatement(const Kind& kind, const QString& customerId, const QStrin
     return head + goods + tail + where + group + order;
 }
 
-QList<QVariantList> Walk(const Wire::RowSet& lines, const Kind& kind, double opening, bool showZeroBalance)
+int FirstAmountColumn(const Kind& kind) { return kind.byClass ? 10 : 11; }
+
+int ColumnCount(const Kind& kind) { return FirstAmountColumn(kind) + 3; }
+
+QVariantList Values(const StagedRow& row, const Kind& kind)
+{
+    const int amounts = FirstAmountColumn(kind), width = ColumnCount(kind);
+    QVariantList values(width);
+    values[0] = row.id;
+    for (int c = 1; c < width; ++c)
+        if (row.Has(c))
+            values[c] = c < amounts ? QVariant(row.text[c]) : QVariant(row.amount[c]);
+    return values;
+}
+
+void Walk(const Wire::RowSet& lines, const Kind& kind, double opening, bool showZeroBalance, const std::function<void(const StagedRow&)>& sink)
 {
     // The columns found once by name; a missing one reads as null.
     enum Field { Id, Rq, Djtype, Djnumber, Ddbh, Goodsclass, Goodsnumber, Goodsname, Number, Price, Je, Sfmoney, Cjmoney, Zjmoney, Jsmoney, FieldCount };
@@ -100,29 +119,31 @@ QList<QVariantList> Walk(const Wire::RowSet& lines, const Kind& kind, double ope
         at[f] = lines.indexOf(QLatin1String(kNames[f]));
     const QVariant none;
     auto field = [&](const QVariantList& line, Field f) -> const QVariant& { return at[f] >= 0 && at[f] < line.size() ? line.at(at[f]) : none; };
+    static const QString kDiscount = S("打折"), kPaid = S("付款"), kReceived = S("收款"), kReturn = S("退货");
 
     using ReportConventions::GeneralNumber;
-    const int goodsFields = kind.byClass ? 1 : 2;
-    const int numberAt = 6 + goodsFields, zjAt = numberAt + 3, jsAt = zjAt + 1, ljAt = zjAt + 2;
-    const int width = ljAt + 1;
-    QList<QVariantList> out;
-    out.reserve(lines.rows.size() + lines.rows.size() / 4);
+    const int numberAt = kind.byClass ? 7 : 8, zjAt = FirstAmountColumn(kind), jsAt = zjAt + 1, ljAt = zjAt + 2;
     double balance = opening;
     double goodsSum = 0;
     qlonglong previous = 0;
-    auto post = [&](QVariantList& row) {
-        const double lj = balance + Num(row.at(zjAt)) - Num(row.at(jsAt));
-        row[ljAt] = lj;
+    StagedRow row;
+    auto post = [&] {
+        const double lj = balance + (row.Has(zjAt) ? row.amount[zjAt] : 0.0) - (row.Has(jsAt) ? row.amount[jsAt] : 0.0);
+        row.SetAmount(ljAt, lj);
         balance = lj;
-        out.append(row);
+        sink(row);
     };
-    auto extra = [&](qlonglong id, const char* label, double amount, bool increase) {
-        QVariantList row(width);
-        row[0] = id;
-        row[2] = S(label);
-        row[increase ? zjAt : jsAt] = amount;
-        post(row);
+    auto extra = [&](qlonglong id, const QString& label, double amount, bool increase) {
+        row.present = 0;
+        row.id = id;
+        row.SetText(2, label);
+        row.SetAmount(increase ? zjAt : jsAt, amount);
+        post();
     };
+    // The type of the document being walked, judged once per document.
+    QString type;
+    bool groupI = false, groupD = false, isReturn = false;
+    Extra kindOfExtra = Extra::None;
     const QList<QVariantList>& rows = lines.rows;
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantList& line = rows.at(i);
@@ -130,52 +151,55 @@ QList<QVariantList> Walk(const Wire::RowSet& lines, const Kind& kind, double ope
         if (!showZeroBalance && increase == 0 && decrease == 0)
             continue;
         const qlonglong id = field(line, Id).toLongLong();
-        const QString type = field(line, Djtype).toString();
-        QVariantList row(width);
-        row[0] = id;
+        const QString lineType = field(line, Djtype).toString();
+        if (lineType != type || i == 0) {
+            type = lineType;
+            groupI = InGroupI(type, kind.receivable);
+            groupD = InGroupD(type, kind.receivable);
+            isReturn = type.contains(kReturn);
+            kindOfExtra = ExtraOf(type);
+        }
+        row.present = 0;
+        row.id = id;
         if (id != previous) {
-            row[1] = field(line, Rq).toString();
-            row[2] = type;
-            row[3] = field(line, Djnumber).toString();
-            row[4] = field(line, Ddbh).toString();
+            row.SetText(1, field(line, Rq).toString());
+            row.SetText(2, type);
+            row.SetText(3, field(line, Djnumber).toString());
+            row.SetText(4, field(line, Ddbh).toString());
             goodsSum = 0;
         }
-        row[5] = QString();
-        row[zjAt] = increase;
-        row[jsAt] = decrease;
-        const bool groupI = InGroupI(type, kind.receivable), groupD = InGroupD(type, kind.receivable);
+        row.SetText(5, QString());
+        row.SetAmount(zjAt, increase);
+        row.SetAmount(jsAt, decrease);
         if (groupI || groupD) {
             if (kind.byClass) {
-                row[6] = field(line, Goodsclass).toString();
+                row.SetText(6, field(line, Goodsclass).toString());
             } else {
-                row[6] = field(line, Goodsnumber).toString();
-                row[7] = field(line, Goodsname).toString();
+                row.SetText(6, field(line, Goodsnumber).toString());
+                row.SetText(7, field(line, Goodsname).toString());
             }
-            row[numberAt + 1] = GeneralNumber(Num(field(line, Price)));
-            row[zjAt] = 0.0;
-            row[jsAt] = 0.0;
+            row.SetText(numberAt + 1, GeneralNumber(Num(field(line, Price))));
+            row.SetAmount(zjAt, 0.0);
+            row.SetAmount(jsAt, 0.0);
             // Group I goes to the decrease of a receivable, the increase of a payable.
             const int side = (groupI == kind.receivable) ? jsAt : zjAt;
             double number = Num(field(line, Number)), je = Num(field(line, Je));
-            if (type.contains(S("退货"))) {
+            if (isReturn) {
                 number = -number;
                 je = -je;
                 goodsSum -= Num(field(line, Je));
             } else {
                 goodsSum += je;
             }
-            row[numberAt] = GeneralNumber(number);
-            row[numberAt + 2] = GeneralNumber(je);
-            row[side] = je;
+            row.SetText(numberAt, GeneralNumber(number));
+            row.SetText(numberAt + 2, GeneralNumber(je));
+            row.SetAmount(side, je);
         }
-        post(row);
+        post();
         previous = id;
 
         const bool complete = i + 1 >= rows.size() || field(rows.at(i + 1), Id).toLongLong() != id;
-        if (!complete)
-            continue;
-        const Extra kindOfExtra = ExtraOf(type);
-        if (kindOfExtra == Extra::None)
+        if (!complete || kindOfExtra == Extra::None)
             continue;
         const double cj = Num(field(line, Cjmoney)), sf = Num(field(line, Sfmoney));
         // Incoming goods: the discount and the payment raise a receivable and
@@ -183,10 +207,16 @@ QList<QVariantList> Walk(const Wire::RowSet& lines, const Kind& kind, double ope
         const bool increaseSide = (kindOfExtra == Extra::Incoming) == kind.receivable;
         const double diff = goodsSum - cj;
         if (std::abs(diff) > 1e-9)
-            extra(id, "打折", diff, increaseSide);
+            extra(id, kDiscount, diff, increaseSide);
         if (sf != 0)
-            extra(id, kindOfExtra == Extra::Incoming ? "付款" : "收款", sf, increaseSide);
+            extra(id, kindOfExtra == Extra::Incoming ? kPaid : kReceived, sf, increaseSide);
     }
+}
+
+QList<QVariantList> Walk(const Wire::RowSet& lines, const Kind& kind, double opening, bool showZeroBalance)
+{
+    QList<QVariantList> out;
+    Walk(lines, kind, opening, showZeroBalance, [&](const StagedRow& row) { out.append(Values(row, kind)); });
     return out;
 }
 

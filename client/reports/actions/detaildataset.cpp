@@ -3,6 +3,7 @@
 #include "shell/Uerror.h"
 #include "shell/clientdataset.h"
 #include "sqlitehandle.h"
+#include "stringblock.h"
 
 #include <sqlite3.h>
 
@@ -82,6 +83,9 @@ Wire::RowSet LocalRowSet(QSqlDatabase db, const QString& sql)
         set.columns.append(col);
     }
     bool typed = false;
+    // The texts in shared blocks: a staged statement reads back a hundred
+    // thousand rows of them.
+    StringBlock texts;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         QVariantList row;
         row.reserve(n);
@@ -100,7 +104,7 @@ Wire::RowSet LocalRowSet(QSqlDatabase db, const QString& sql)
                 row.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i))));
                 break;
             default:
-                row.append(QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i))));
+                row.append(QVariant(texts.fromUtf8(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)))));
             }
         }
         // A column without a declared type takes the type of its first value.

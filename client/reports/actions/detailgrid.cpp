@@ -2,6 +2,7 @@
 
 #include "entry/doclines.h"
 #include "numtext.h"
+#include "reports/actions/reportconventions.h"
 #include "stringblock.h"
 
 #include <QSet>
@@ -133,7 +134,7 @@ QString FloatCell(double value)
 {
     if (value > -0.00001 && value < 0.00001)
         return QStringLiteral("0");
-    return CutTwoDecimals(NumberText(value));
+    return CutTwoDecimals(ReportConventions::GeneralNumber(value));
 }
 
 QString FieldCell(const QVariant& value, Wire::ColumnType type)

@@ -151,7 +151,59 @@ QStringList KeyedStatements(const QString& head, const QStringList& keys, int ch
 // ---------------------------------------------------------------------------
 // Numbers
 
-QString GeneralNumber(double value) { return NumberText(value); }
+namespace {
+
+// The digits of a value that is the double of a decimal with at most 15
+// significant digits and 4 decimals, written straight: that decimal is the
+// value's 15-digit general text, so the general formatting (slow on the
+// common amounts of a ledger) is not needed. Returns the length written
+// into out, 0 when the value is of another kind.
+int PlainDecimal(double value, char* out)
+{
+    static constexpr double kScale[] = { 1, 10, 100, 1000, 10000 };
+    const double mag = std::fabs(value);
+    if (!(mag >= 1e-4 && mag < 1e15))
+        return 0;
+    for (int decimals = 0; decimals < 5; ++decimals) {
+        const double scaled = mag * kScale[decimals];
+        if (scaled >= 1e15)
+            return 0;
+        const double whole = std::trunc(scaled);
+        // The quotient of two exact doubles rounds once, as reading the
+        // decimal text back would: equal means the text is exact.
+        if (whole != scaled || whole / kScale[decimals] != mag)
+            continue;
+        char digits[24];
+        int n = 0;
+        for (auto w = static_cast<unsigned long long>(whole); w != 0 || n <= decimals; w /= 10)
+            digits[n++] = char('0' + w % 10);
+        int first = 0; // trailing zeros of the decimals dropped
+        int kept = decimals;
+        while (kept > 0 && digits[first] == '0') {
+            ++first;
+            --kept;
+        }
+        int len = 0;
+        if (value < 0)
+            out[len++] = '-';
+        for (int i = n - 1; i >= first; --i) {
+            if (i == first + kept - 1)
+                out[len++] = '.';
+            out[len++] = digits[i];
+        }
+        return len;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString GeneralNumber(double value)
+{
+    char text[32];
+    const int len = PlainDecimal(value, text);
+    return len > 0 ? QString::fromLatin1(text, len) : NumberText(value);
+}
 
 double CutCentsValue(double value)
 {
