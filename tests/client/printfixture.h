@@ -50,6 +50,38 @@ struct Job {
     int pages = 0;
 };
 
+// The CJK font maps a few glyphs to their radicals (⾏ for 行): NFKC gives
+// the ideographs back.
+inline QString PdfGlyphsAsText(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() == 0x2F3E)
+            out += QStringLiteral("户"); // NFKC gives the traditional form
+        else if (c.unicode() == 0x2EDA)
+            out += QStringLiteral("页"); // no decomposition at all
+        else if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+            out += QString(c).normalized(QString::NormalizationForm_KC);
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The text of a PDF (one page, or all when page is 0) through pdftotext,
+// laid out as on the page.
+inline QString PdfPageText(const QString& pdf, int page = 0)
+{
+    QProcess p;
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << QStringLiteral("-layout") << pdf << QStringLiteral("-");
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(30000);
+    return PdfGlyphsAsText(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
 class PrintFixture : public ClientFixture {
 protected:
     void SetUp() override
@@ -120,31 +152,7 @@ protected:
 
     bool TableThere(const QString& table) { return PrintLayout::TableExists(Db(), table); }
 
-    static QString PdfText(const QString& pdf, int page = 0)
-    {
-        QProcess p;
-        QStringList args;
-        if (page > 0)
-            args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-        args << QStringLiteral("-layout") << pdf << QStringLiteral("-");
-        p.start(QStringLiteral("pdftotext"), args);
-        p.waitForFinished(30000);
-        // The CJK font maps a few glyphs to their radicals (⾏ for 行): NFKC
-        // gives the ideographs back.
-        QString text = QString::fromUtf8(p.readAllStandardOutput());
-        QString out;
-        for (QChar c : text) {
-            if (c.unicode() == 0x2F3E)
-                out += QStringLiteral("户"); // NFKC gives the traditional form
-            else if (c.unicode() == 0x2EDA)
-                out += QStringLiteral("页"); // no decomposition at all
-            else if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
-                out += QString(c).normalized(QString::NormalizationForm_KC);
-            else
-                out += c;
-        }
-        return out;
-    }
+    static QString PdfText(const QString& pdf, int page = 0) { return PdfPageText(pdf, page); }
     static bool HaveTool(const QString& tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
 
     QList<Job> jobs;

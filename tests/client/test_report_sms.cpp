@@ -4,12 +4,15 @@
 // nothing.
 #include "baselistfixture.h"
 #include "dialogscript.h"
+#include "printfixture.h"
 
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -59,6 +62,11 @@ protected:
     {
         QSqlQuery q(m_module->Dbsetdata);
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QString LocalOne(const QString& sql)
+    {
+        QSqlQuery q(m_module->Dbsetdata);
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
     }
     static QString Logged(const QString& phone, const QString& text, const QString& id)
     {
@@ -261,6 +269,8 @@ protected:
         RegisterWindowOpener(QStringLiteral("TFprintset"), m_print);
         ReportSms::TearDown();
     }
+    // The real print window instead of the recording one.
+    void RealPrintWindow() { RegisterWindowOpener(QStringLiteral("TFprintset"), m_print); }
     QString Item(const char* cfname)
     {
         QSqlQuery q(m_module->Dbsetdata);
@@ -301,4 +311,140 @@ TEST_F(ReportEnvelopes, OneCustomerOrTheWholeListSkippingOneWithoutAddress)
     ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(printed, (QStringList { U("零售客户信封打印/true/2/1/甲 王 〈收〉/上海路1号"), U("零售客户信封打印/true/3/3/丙  〈收〉/北京路3号") }));
+}
+
+// ---------------------------------------------------------------------------
+// Envelopes on paper: the print window's job written to a PDF and read back
+// word by word with its place on the envelope.
+
+namespace {
+
+struct PdfWord {
+    QString text;
+    double x, y; // mm from the top left of the page
+};
+
+QList<PdfWord> PdfWords(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QList<PdfWord> words;
+    constexpr double kMmPerPoint = 25.4 / 72;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        // The font's compatibility forms (U+F937 for 路, U+2329 for 〈) as the characters printed.
+        const QString text = PdfGlyphsAsText(m.captured(3)).normalized(QString::NormalizationForm_C);
+        words << PdfWord { text, m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint };
+    }
+    return words;
+}
+
+class ReportEnvelopePdf : public ReportEnvelopes {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReportEnvelopes::SetUp());
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        RealPrintWindow();
+        m_sink = Report::SetReportSink([this](TfmyReport& report, Report::Output) {
+            const QString pdf = m_dir.filePath(QStringLiteral("envelope%1.pdf").arg(pdfs.size() + 1));
+            EXPECT_TRUE(report.WritePdf(pdf));
+            pdfs << pdf;
+        });
+        for (const auto& [name, value] : { std::pair { "单位全名", "明亮眼镜店" }, std::pair { "单位地址", "南京路8号" }, std::pair { "单位电话", "021-888" },
+                                           std::pair { "邮编", "200008" } })
+            ASSERT_EQ(m_module->Call(QStringLiteral("writeinfo"), { U("系统配置信息录入"), QString(), U("本单位信息|") + U(name) + '|' + U(value) }),
+                      QStringLiteral("true"));
+        ASSERT_EQ(m_module->Call(QStringLiteral("writeinfo"), { U("系统配置信息录入"), QString(), U("单据打印配置|打印信封时使用连续打印|true") }),
+                  QStringLiteral("true"));
+    }
+    void TearDown() override
+    {
+        Report::SetReportSink(m_sink);
+        ReportEnvelopes::TearDown();
+    }
+    QStringList pdfs;
+
+private:
+    QTemporaryDir m_dir;
+    Report::ReportSink m_sink;
+};
+
+} // namespace
+
+// "text@x,y" of every word printed, x and y in mm from the page's top left.
+QString Printed(const QString& pdf)
+{
+    QStringList out;
+    for (const PdfWord& word : PdfWords(pdf))
+        out << QStringLiteral("%1@%2,%3").arg(word.text).arg(word.x, 0, 'f', 0).arg(word.y, 0, 'f', 0);
+    return out.join(QLatin1Char(' '));
+}
+
+TEST_F(ReportEnvelopePdf, ItemsAtTheirPlacesAndPostcodeBoxesOnlyForSixDigits)
+{
+    Exec(U("update customer set txaddress='广州路2号', lxphone='020-2' where id=2"));
+    Exec(U("insert into customer (id, number, name, class, yzbm, txaddress, lxperzon) values (4, 'K4', '丁', '/零售客户', '1000011', '天津路4号', '赵'), "
+           "(5, 'K5', '戊', '/零售客户', '500005', '', '')"));
+    Row(U("往来客商查询"), "查询结果", 5, "联系电话", "customer.lxphone");
+    // The own unit at the bottom right, the same on every envelope (the
+    // page's margin is 5 mm).
+    const QString own = U(" 南京路8号@105,79 明亮眼镜店@105,88 021-888@105,97 200008@170,97");
+    struct Case {
+        const char* postcode;
+        QString printed;
+    };
+    const Case cases[] = {
+        { "200001: six boxes along the top left",
+          U("2@15,13 0@24,13 0@33,13 0@42,13 0@51,13 1@60,13 上海路1号@30,33 甲@50,53 王@55,53 〈收〉@60,53 电话：021-1@50,65") + own },
+        { "20001: five digits, the boxes stay empty", U("广州路2号@30,33 乙@50,53 李@55,53 〈收〉@60,53 电话：020-2@50,65") + own },
+        { "300003 without a contact or phone", U("3@15,13 0@24,13 0@33,13 0@42,13 0@51,13 3@60,13 北京路3号@30,33 丙@50,53 〈收〉@56,53 电话：@50,65") + own },
+        { "1000011: seven digits, the boxes stay empty", U("天津路4号@30,33 丁@50,53 赵@55,53 〈收〉@60,53 电话：@50,65") + own },
+    };
+    TFquery w;
+    w.ReportName = U("往来客商查询");
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(w.Grid().Cell(0, 5), QStringLiteral("5"));
+    Captured boxes;
+    ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << "the customer without an address is passed over silently";
+    ASSERT_EQ(pdfs.size(), int(std::size(cases))) << "one envelope per customer with an address";
+    for (int i = 0; i < pdfs.size(); ++i)
+        EXPECT_EQ(Printed(pdfs.at(i)).split(' '), cases[i].printed.split(' ')) << cases[i].postcode;
+}
+
+TEST_F(ReportEnvelopePdf, LayoutWithoutThePhoneItemGetsItAppended)
+{
+    Local(U("delete from printset where pname='零售客户信封打印' and cfname='收信人电话'"));
+    Exec(QStringLiteral("delete from customer where id<>1"));
+    Row(U("往来客商查询"), "查询结果", 5, "联系电话", "customer.lxphone");
+    TFquery w;
+    w.ReportName = U("往来客商查询");
+    w.show();
+    w.SpeedButton1Click();
+    // The item as the action leaves it for the print window.
+    const WindowOpener print = FindWindowOpener(QStringLiteral("TFprintset"));
+    QString appended;
+    RegisterWindowOpener(QStringLiteral("TFprintset"), [&](WindowFields& f) {
+        appended = LocalOne(U("select ord||'/'||ifp||'/'||ptype||'/'||content from printset where pname='零售客户信封打印' and cfname='收信人电话'"));
+        print(f);
+    });
+    Captured boxes;
+    ReportActions::Run(QStringLiteral("PrintResultEnvelopes"), w);
+    RegisterWindowOpener(QStringLiteral("TFprintset"), print);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_EQ(appended, U("7/true/数据值/电话：021-1"));
+    ASSERT_EQ(pdfs.size(), 1);
+    // Printed in the box the print window gives an item without a place;
+    // the others stay at their places.
+    QStringList words = Printed(pdfs.at(0)).split(' ');
+    EXPECT_EQ(words.filter(QRegularExpression(U("^电话："))).size(), 1) << words.join(' ').toStdString();
+    words.removeIf([](const QString& w) { return w.startsWith(U("电话：")); });
+    EXPECT_EQ(words.join(' '), U("2@15,13 0@24,13 0@33,13 0@42,13 0@51,13 1@60,13 上海路1号@30,33 甲@50,53 王@55,53 〈收〉@60,53 "
+                                 "南京路8号@105,79 明亮眼镜店@105,88 021-888@105,97 200008@170,97"));
 }
