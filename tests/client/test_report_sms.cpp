@@ -8,10 +8,12 @@
 
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
+#include "shell/bulksms.h"
 
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -144,6 +146,84 @@ TEST_F(ReportSms, KindKeepsTheTextAndMissingColumnsOrAccountSendNothing)
         ReportActions::Run(QStringLiteral("SendBulkSms"), bare);
         EXPECT_EQ(boxes.shown.value(0).text, U("请先在显示设置中选中手机项目。"));
         EXPECT_TRUE(script.modes.isEmpty());
+    }
+}
+
+TEST_F(ReportSms, BulkCountsSplitsAndLogsTable)
+{
+    struct Case {
+        const char* name;
+        QStringList phones; // one customer per phone cell, ids from 1
+        const char* longSms;
+        QString text;
+        bool gatewayDown;
+        BulkSmsCounts counts;
+        QStringList sent, logged; // "phone|text" at the gateway; "phone|customer|runner|content" logged
+    };
+    const QString longText = QString(70, QChar(0x597D)), head = longText.left(62), tail = longText.mid(62);
+    const QString kC = U("13800000003"), kD = U("13800000004");
+    const QList<Case> cases {
+        { "phones A, empty, A again, B,C,D", { kA, QString(), kA, kB + ',' + kC + ',' + kD }, "false", U("<xm>您好"), false, { 4, 0, 1, 1 },
+          { kA + U("|客1您好"), kB + U("|客4您好"), kC + U("|客4您好"), kD + U("|客4您好") },
+          { kA + U("|1|超级用户|客1您好") + kSignature, kB + U("|4|超级用户|客4您好") + kSignature, kC + U("|4|超级用户|客4您好") + kSignature,
+            kD + U("|4|超级用户|客4您好") + kSignature } },
+        { "a long text in two parts when long messages are off", { kA }, "false", longText, false, { 2, 0, 0, 0 },
+          { kA + '|' + head, kA + '|' + tail }, { kA + U("|1|超级用户|") + head + kSignature, kA + U("|1|超级用户|") + tail + kSignature } },
+        { "a long text whole when long messages are on", { kA }, "true", longText, false, { 1, 0, 0, 0 },
+          { kA + '|' + longText }, { kA + U("|1|超级用户|") + longText + kSignature } },
+        { "the gateway failing counts and logs nothing", { kA, kB }, "false", U("您好"), true, { 0, 2, 0, 0 }, {}, {} },
+    };
+    const QString r = U("往来客商查询");
+    Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+    Row(r, "查询表名", 0, "", "", U("customer"));
+    Row(r, "查询结果", 0, "", "customer.id");
+    Row(r, "查询结果", 1, "全名", "customer.name");
+    Row(r, "查询结果", 2, "手机", "customer.bp");
+    Row(r, "排序", 0, "", "", QString(), U("order by customer.id"));
+    for (const Case& c : cases) {
+        Exec(QStringLiteral("delete from customer"));
+        Exec(QStringLiteral("delete from noteinout"));
+        for (int i = 0; i < c.phones.size(); ++i)
+            Exec(U("insert into customer (id, number, name, class, bp) values (%1, 'K%1', '客%1', '/零售客户', %2)").arg(i + 1).arg(SqlQuote(c.phones.at(i))));
+        m_main->LongSmsEnabled = U(c.longSms);
+        const int before = int(m_gateway.Sends().size());
+        m_gateway.Set([&](FakeGateway& g) { g.dropAll = c.gatewayDown; });
+        TFquery w;
+        w.ReportName = r;
+        w.show();
+        w.SpeedButton1Click();
+        w.StringGrid1->SetRow(1);
+        Captured boxes;
+        DialogScript script;
+        script.Then([&](TFdialog& d) {
+            d.Results = { c.text };
+            d.accept();
+        });
+        ReportActions::Run(QStringLiteral("SendBulkSms"), w);
+        m_gateway.Set([](FakeGateway& g) { g.dropAll = false; });
+        ASSERT_EQ(boxes.shown.size(), 1) << c.name;
+        EXPECT_EQ(boxes.shown.at(0).text, BulkSmsCountsText(c.counts)) << c.name;
+        if (c.gatewayDown)
+            EXPECT_GT(m_gateway.Requests(QStringLiteral("send")).size() + m_gateway.Requests(QStringLiteral("login")).size(), 0) << c.name;
+        else {
+            QStringList signedTexts; // the gateway gets each part with the shop's signature
+            for (const QString& sent : c.sent)
+                signedTexts << sent + kSignature;
+            EXPECT_EQ(m_gateway.Sends().mid(before), signedTexts) << c.name;
+        }
+        QStringList logged;
+        const Wire::RowSet rows = m_module->SocketConnection1.open(1, QStringLiteral("select sjnumber, customerid, runner, content from noteinout order by id"));
+        for (const auto& row : rows.rows)
+            logged << QStringList { row.value(0).toString(), row.value(1).toString(), row.value(2).toString(), row.value(3).toString() }.join('|');
+        EXPECT_EQ(logged, c.logged) << c.name;
+        if (c.counts.duplicate == 1) {
+            // The count message as the clerk sees it.
+            QMessageBox box(QMessageBox::Information, boxes.shown.at(0).caption, boxes.shown.at(0).text, QMessageBox::Ok, &w);
+            box.show();
+            QTest::qWaitForWindowExposed(&box);
+            SaveShot(box.grab().toImage(), QStringLiteral("report-bulk-sms-counts.png"));
+            box.close();
+        }
     }
 }
 
