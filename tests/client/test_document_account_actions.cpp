@@ -390,10 +390,12 @@ TEST_F(AccountStatementE2E, RetailSaleWithDiscountAndPaymentFromTheOpeningBalanc
             // The statement as the clerk sees it.
             TFqdetail detail;
             detail.DetailName = S("应收对帐查询");
-            detail.show();
             detail.resize(1024, 768);
+            detail.show();
             QTest::qWaitForWindowExposed(&detail);
             totals = detail.StatusTexts();
+            for (const QLabel* panel : detail.StatusBar1->findChildren<QLabel*>())
+                EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text())) << "the total reads whole";
             SaveShot(detail.grab().toImage(), QStringLiteral("account-statement%1.png").arg(c.opening < 0 ? "-negative" : ""));
             detail.close();
         };

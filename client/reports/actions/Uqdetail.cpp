@@ -142,6 +142,9 @@ void TFqdetail::FormShow()
         }
     });
     StatusBar1->setVisible(HasTotals(DetailName));
+    // The totals panels take their widths from the bar: lay it out at the
+    // window's width now, not at the size of a widget never shown.
+    layout()->activate();
     DetailCanSeeCost = PickerCheckRight(QStringLiteral("查看成本及毛利权限"), false);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
