@@ -146,6 +146,10 @@ QString FieldCell(const QVariant& value, Wire::ColumnType type)
     case Wire::ColumnType::Integer:
         return null ? QStringLiteral("0") : QString::number(value.toLongLong());
     case Wire::ColumnType::Text:
+        // A text read back is shared as it is (a staged detail fills a
+        // hundred thousand rows of them).
+        if (value.typeId() == QMetaType::QString)
+            return *static_cast<const QString*>(value.constData());
         return null ? QString() : value.toString();
     case Wire::ColumnType::Blob:
         break;
