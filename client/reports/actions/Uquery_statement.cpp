@@ -16,11 +16,36 @@
 #include "shell/Uerror.h"
 #include "shell/localstage.h"
 
+#include <QSqlError>
+
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kReadTemp = QStringLiteral("readtemp");
+
+// The condition rows of the statement written as one transaction of the
+// local database, which syncs each commit to disk: one sync instead of one
+// per changed row. Rolled back when a write fails.
+class ConditionWrites {
+public:
+    ConditionWrites() : m_db(LocalStageDb()), m_own(m_db.transaction()) { }
+    ~ConditionWrites()
+    {
+        if (m_own)
+            m_db.rollback();
+    }
+    void Commit()
+    {
+        if (m_own && !m_db.commit())
+            throw LocalDbError(m_db.lastError().text());
+        m_own = false;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_own;
+};
 
 // Empties the statement's conditions, then copies them from 应收应付查询 and
 // the current row's columns of the same caption.
@@ -60,7 +85,12 @@ void BuildAccountStatement(TFquery& w, QWidget*)
     }
     kind.byClass = w.StatementByClass == QLatin1String("true");
     const QString kindName = kind.Name();
-    QList<Drill::ConditionRow> conditions = CarryConditions(w, kindName);
+    QList<Drill::ConditionRow> conditions;
+    {
+        ConditionWrites writes;
+        conditions = CarryConditions(w, kindName);
+        writes.Commit();
+    }
 
     const bool computed = w.ReportName == S("应收对帐") || w.ReportName == S("应付对帐");
     const DialogOutcome period = AskDialog(QStringLiteral("日期录入"), computed ? QStringList { w.StatementFromDate, w.StatementToDate } : QStringList(), &w);
@@ -81,7 +111,11 @@ void BuildAccountStatement(TFquery& w, QWidget*)
                  ReportConventions::GeneralNumber(Ledger::Num(first.value(kind.receivable ? "ysuplimit" : "yfuplimit"))));
     Drill::SetCondition(conditions, S("起始日期"), from);
     Drill::SetCondition(conditions, S("终止日期"), to);
-    Drill::WriteConditions(kindName, conditions);
+    {
+        ConditionWrites writes;
+        Drill::WriteConditions(kindName, conditions);
+        writes.Commit();
+    }
 
     QSqlDatabase db = LocalStageDb();
     w.ClientDataSet2.Open(AccountStatement::LinesStatement(kind, key, from, to));
