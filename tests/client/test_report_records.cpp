@@ -306,3 +306,48 @@ TEST_F(ReportRecords, HiddenCustomersLeaveTheListNumberedThroughThePopUp)
     notes.ReportName = S("客户备注记录查询");
     EXPECT_EQ(RowPopupMenu(notes), nullptr);
 }
+
+TEST_F(ReportRecords, RowRecordOpensTheEditorOfItsKindByHandlerOrDoubleClick)
+{
+    Exec(S("insert into customerbz (id, customerid, class, content) values (5, 13, '回访', '备注')"));
+    Exec(S("insert into customersw (id, customerid, txnr, ifwc) values (7, 13, '回访丙', '否')"));
+    struct Case {
+        const char* report;
+        int row;
+        bool doubleClick;
+        const char* expected; // "kind/action/record id/context", "" when nothing opens
+    };
+    const Case cases[] = {
+        { "客户备注记录查询", 1, false, "客户备注录入/修改/5/5:丙" },
+        { "客户备注记录查询", 1, true, "客户备注录入/修改/5/5:丙" },
+        { "客户备注记录查询", 2, false, "" },
+        { "事务查询", 1, false, "批发客户录入/修改/13/" },
+        { "往来客商查询", 2, true, "零售客户录入/修改/12/" },
+        { "往来客商查询", 3, false, "批发客户录入/修改/13/" },
+    };
+    for (const Case& c : cases) {
+        TFquery w;
+        Open(w, S(c.report));
+        editors.clear();
+        w.StringGrid1->SetRow(c.row);
+        if (c.doubleClick)
+            RowDoubleClick(w, w.StringGrid1);
+        else
+            Run(w, "OpenRowRecord");
+        QStringList opened;
+        for (const WindowFields& f : editors)
+            opened << QStringList { f.value(QStringLiteral("EntryKind")), f.value(QStringLiteral("EntryAction")), f.value(QStringLiteral("RecordId")),
+                                    f.value(QStringLiteral("CustomerContext")) }
+                          .join(QLatin1Char('/'));
+        EXPECT_EQ(opened.join(QLatin1Char(' ')), S(c.expected)) << c.report << ' ' << c.row;
+    }
+    // A double click on an affair changes it.
+    TFquery w;
+    Open(w, S("事务查询"));
+    editors.clear();
+    w.StringGrid1->SetRow(1);
+    RowDoubleClick(w, w.StringGrid1);
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_EQ(editors.at(0).value(QStringLiteral("EntryKind")), S("事务录入"));
+    EXPECT_EQ(editors.at(0).value(QStringLiteral("RecordId")), QStringLiteral("7"));
+}
