@@ -162,6 +162,30 @@ TEST(DetailGrid, HiddenKeysThenRowNumberThenCaptions)
     EXPECT_EQ(m.FixedCols, 0);
 }
 
+TEST(DetailGrid, AmountsFillAsTheirCellTexts)
+{
+    // The amounts written straight into the grid read as FloatCell writes
+    // them: cut to cents, noise, zeros, NULL, large and tiny values.
+    Definition d;
+    d.tables = { Table(QStringLiteral("readtemp")) };
+    d.results = { Result(0, QStringLiteral("id"), QString()), Result(1, QStringLiteral("je"), QStringLiteral("金额")) };
+    StringMatrix m;
+    ASSERT_TRUE(BuildColumns(m, d));
+    QList<QVariantList> rows;
+    QList<double> values { 12.3456, -12.3456, 0.1 + 0.2, 10.239, 1e-6, -1e-6, 0.00001, 0.005, 1234567.891, 999999999999999.0, 1e20, -0.0, 110.239 };
+    for (int i = 0; i < 5000; ++i)
+        values << (i * 7919 % 100003) / 100.0 - 400 << (i * 104729 % 1000003) / 10000.0 << i / 3.0;
+    for (int i = 0; i < values.size(); ++i)
+        rows << QVariantList { i + 1, values.at(i) };
+    rows << QVariantList { int(values.size()) + 1, QVariant() };
+    FillGrid(m, Rows({ { "id", I }, { "je", F } }, rows), { QStringLiteral("x") });
+    const QStringList cells = Column(m, QStringLiteral("金额"));
+    ASSERT_EQ(cells.size(), values.size() + 1);
+    for (int i = 0; i < values.size(); ++i)
+        ASSERT_EQ(cells.at(i), FloatCell(values.at(i))) << values.at(i);
+    EXPECT_EQ(cells.last(), QStringLiteral("0")) << "NULL";
+}
+
 TEST(DetailGrid, ComputedColumnsReadTheirFieldsByName)
 {
     Definition d;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace Detail {
 
@@ -290,6 +291,19 @@ void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o)
         if (i >= rec.size())
             return QString();
         const Wire::ColumnType type = types.value(i, Wire::ColumnType::Text);
+        if (type == Wire::ColumnType::Float) {
+            // A plain amount written straight into the block, cut as FloatCell cuts it.
+            const QVariant& v = rec[i];
+            const double value = !v.isValid() || v.isNull() ? 0.0 : v.toDouble();
+            char digits[32];
+            int len = value > -0.00001 && value < 0.00001 ? 0 : ReportConventions::PlainDecimalText(value, digits);
+            if (len > 0) {
+                const char* dot = static_cast<const char*>(std::memchr(digits, '.', size_t(len)));
+                if (dot && len > dot - digits + 3)
+                    len = int(dot - digits) + 3;
+                return texts.fromLatin1(digits, len);
+            }
+        }
         return type == Wire::ColumnType::Text ? FieldCell(rec[i], type) : texts.copy(FieldCell(rec[i], type));
     };
 

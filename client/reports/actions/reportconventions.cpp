@@ -151,14 +151,11 @@ QStringList KeyedStatements(const QString& head, const QStringList& keys, int ch
 // ---------------------------------------------------------------------------
 // Numbers
 
-namespace {
-
 // The digits of a value that is the double of a decimal with at most 15
 // significant digits and 4 decimals, written straight: that decimal is the
 // value's 15-digit general text, so the general formatting (slow on the
-// common amounts of a ledger) is not needed. Returns the length written
-// into out, 0 when the value is of another kind.
-int PlainDecimal(double value, char* out)
+// common amounts of a ledger) is not needed.
+int PlainDecimalText(double value, char* out)
 {
     static constexpr double kScale[] = { 1, 10, 100, 1000, 10000 };
     const double mag = std::fabs(value);
@@ -196,12 +193,10 @@ int PlainDecimal(double value, char* out)
     return 0;
 }
 
-} // namespace
-
 QString GeneralNumber(double value)
 {
     char text[32];
-    const int len = PlainDecimal(value, text);
+    const int len = PlainDecimalText(value, text);
     return len > 0 ? QString::fromLatin1(text, len) : NumberText(value);
 }
 

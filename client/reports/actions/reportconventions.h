@@ -63,6 +63,10 @@ QString KeyLiteral(const QString& key);
 
 // The shortest text of a number (general number, up to 15 digits).
 QString GeneralNumber(double value);
+// The same text written into out (room for 32 characters) for the common
+// amounts: a value that is a decimal of at most 15 digits and 4 decimals.
+// Answers the length, 0 for any other value (GeneralNumber writes those).
+int PlainDecimalText(double value, char* out);
 // The amount cut toward zero to cents without losing a cent to binary noise
 // (1.15 * 2 is "2.3").
 QString CutCents(double value);
