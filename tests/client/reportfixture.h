@@ -5,6 +5,9 @@
 #include "documentfixture.h"
 
 #include "reports/framework/Uquery.h"
+#include "pickers/pickerlinks.h"
+#include "reports/framework/reportactions.h"
+#include "shell/openers.h"
 #include "shell/rights.h"
 
 #include <QLabel>
@@ -191,4 +194,32 @@ protected:
 
     qint64 m_cash = 0;
     int m_number = 0;
+};
+
+// Report actions run against the fixture: the handlers and the real window
+// openers registered, the Yes/No questions recorded and answered from
+// answers (Yes when it is empty).
+class ReportActionFixture : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
+        RegisterReportHandlers();
+        RegisterAllWindowOpeners(); // the openers put back afterwards are the real ones
+        m_question = SetQuestionPresenter([this](const QString& text, const QString&) {
+            questions << text;
+            return answers.isEmpty() ? true : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        SetQuestionPresenter(m_question);
+        ReportFixture::TearDown();
+    }
+
+    QList<bool> answers;
+    QStringList questions;
+
+private:
+    QuestionPresenter m_question;
 };

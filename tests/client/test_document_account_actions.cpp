@@ -17,17 +17,11 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class DocumentAccountActions : public ReportFixture {
+class DocumentAccountActions : public ReportActionFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-        RegisterReportHandlers();
-        RegisterAllWindowOpeners(); // the openers put back afterwards are the real ones
-        m_question = SetQuestionPresenter([this](const QString& text, const QString&) {
-            questions << text;
-            return answers.isEmpty() ? true : answers.takeFirst();
-        });
+        ASSERT_NO_FATAL_FAILURE(ReportActionFixture::SetUp());
         m_detail = FindWindowOpener(QStringLiteral("TFqdetail"));
         RegisterWindowOpener(QStringLiteral("TFqdetail"), [this](WindowFields& f) {
             details << f;
@@ -42,10 +36,9 @@ protected:
     }
     void TearDown() override
     {
-        SetQuestionPresenter(m_question);
         RegisterWindowOpener(QStringLiteral("TFqdetail"), m_detail);
         RegisterWindowOpener(QStringLiteral("TFwcheck"), m_document);
-        ReportFixture::TearDown();
+        ReportActionFixture::TearDown();
     }
 
     // A draft of lines (goods id, quantity, price) for the customer; the id.
@@ -91,13 +84,10 @@ protected:
     }
     static void Run(TFquery& w, const char* handler) { ReportActions::Run(QLatin1String(handler), w); }
 
-    QList<bool> answers;
-    QStringList questions;
     QList<WindowFields> details, documents;
     std::function<void()> whileDetailOpen;
 
 private:
-    QuestionPresenter m_question;
     WindowOpener m_detail, m_document;
 };
 

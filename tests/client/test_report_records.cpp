@@ -5,7 +5,6 @@
 // pop-up menu.
 #include "reportfixture.h"
 
-#include "pickers/pickerlinks.h"
 #include "reports/drill/drilldowns.h"
 #include "reports/framework/reportactions.h"
 #include "shell/openers.h"
@@ -17,17 +16,11 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class ReportRecords : public ReportFixture {
+class ReportRecords : public ReportActionFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-        RegisterReportHandlers();
-        RegisterAllWindowOpeners(); // the openers put back afterwards are the real ones
-        m_question = SetQuestionPresenter([this](const QString& text, const QString&) {
-            questions << text;
-            return answers.isEmpty() ? true : answers.takeFirst();
-        });
+        ASSERT_NO_FATAL_FAILURE(ReportActionFixture::SetUp());
         m_editor = FindWindowOpener(QStringLiteral("TFwbaseinfo"));
         RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), [this](WindowFields& f) {
             editors << f;
@@ -42,9 +35,8 @@ protected:
     }
     void TearDown() override
     {
-        SetQuestionPresenter(m_question);
         RegisterWindowOpener(QStringLiteral("TFwbaseinfo"), m_editor);
-        ReportFixture::TearDown();
+        ReportActionFixture::TearDown();
     }
 
     // The three record lists and the customer list, laid out as shipped:
@@ -100,13 +92,10 @@ protected:
         return cells.join(QLatin1Char(' '));
     }
 
-    QList<bool> answers;
-    QStringList questions;
     QList<WindowFields> editors;
     std::function<void(WindowFields&)> onEditor;
 
 private:
-    QuestionPresenter m_question;
     WindowOpener m_editor;
 };
 

@@ -70,6 +70,18 @@ protected:
         QSqlQuery q(m_module->Dbsetdata);
         return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
     }
+    // 往来客商查询 over customer: the id, 全名, then the columns (caption, field).
+    void DefineCustomerList(const QList<QPair<const char*, const char*>>& columns)
+    {
+        const QString r = U("往来客商查询");
+        Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
+        Row(r, "查询表名", 0, "", "", U("customer"));
+        Row(r, "查询结果", 0, "", "customer.id");
+        Row(r, "查询结果", 1, "全名", "customer.name");
+        for (int i = 0; i < columns.size(); ++i)
+            Row(r, "查询结果", i + 2, columns.at(i).first, columns.at(i).second);
+        Row(r, "排序", 0, "", "", QString(), U("order by customer.id"));
+    }
     static QString Logged(const QString& phone, const QString& text, const QString& id)
     {
         return phone + U("|手动发送|") + text + kSignature + QLatin1Char('|') + id;
@@ -174,12 +186,7 @@ TEST_F(ReportSms, BulkCountsSplitsAndLogsTable)
         { "the gateway failing counts and logs nothing", { kA, kB }, "false", U("您好"), true, { 0, 2, 0, 0 }, {}, {} },
     };
     const QString r = U("往来客商查询");
-    Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
-    Row(r, "查询表名", 0, "", "", U("customer"));
-    Row(r, "查询结果", 0, "", "customer.id");
-    Row(r, "查询结果", 1, "全名", "customer.name");
-    Row(r, "查询结果", 2, "手机", "customer.bp");
-    Row(r, "排序", 0, "", "", QString(), U("order by customer.id"));
+    DefineCustomerList({ { "手机", "customer.bp" } });
     for (const Case& c : cases) {
         Exec(QStringLiteral("delete from customer"));
         Exec(QStringLiteral("delete from noteinout"));
@@ -327,15 +334,7 @@ protected:
         Exec(U("update customer set yzbm='200001', txaddress='上海路1号', lxperzon='王', lxphone='021-1' where id=1"));
         Exec(U("update customer set yzbm='20001', txaddress='', lxperzon='李' where id=2"));
         Exec(U("insert into customer (id, number, name, class, yzbm, txaddress) values (3, 'K3', '丙', '/零售客户', '300003', '北京路3号')"));
-        const QString r = U("往来客商查询");
-        Local(QStringLiteral("delete from readset where rname=") + SqlQuote(r));
-        Row(r, "查询表名", 0, "", "", U("customer"));
-        Row(r, "查询结果", 0, "", "customer.id");
-        Row(r, "查询结果", 1, "全名", "customer.name");
-        Row(r, "查询结果", 2, "邮编", "customer.yzbm");
-        Row(r, "查询结果", 3, "通信地址", "customer.txaddress");
-        Row(r, "查询结果", 4, "联系人", "customer.lxperzon");
-        Row(r, "排序", 0, "", "", QString(), U("order by customer.id"));
+        DefineCustomerList({ { "邮编", "customer.yzbm" }, { "通信地址", "customer.txaddress" }, { "联系人", "customer.lxperzon" } });
         m_print = FindWindowOpener(QStringLiteral("TFprintset"));
         RegisterWindowOpener(QStringLiteral("TFprintset"), [this](WindowFields& f) {
             QStringList items { f.value(QStringLiteral("PrintName")), f.value(QStringLiteral("DirectPrint")) };
