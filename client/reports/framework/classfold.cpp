@@ -2,6 +2,7 @@
 
 #include "sqltext.h"
 #include "standardquery.h"
+#include "valuekinds.h"
 
 #include <QHash>
 #include <QSet>
@@ -115,23 +116,6 @@ QString Folded(const QString& key)
     return out;
 }
 
-Wire::ColumnType TypeOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return Wire::ColumnType::Float;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return Wire::ColumnType::Integer;
-    case QMetaType::Double:
-        return Wire::ColumnType::Float;
-    case QMetaType::QByteArray:
-        return Wire::ColumnType::Blob;
-    default:
-        return Wire::ColumnType::Text;
-    }
-}
-
 } // namespace
 
 QString KeyExpression(const QString& classColumn, const QString& nodePath)
@@ -239,36 +223,15 @@ QList<Placement> Place(const Wire::RowSet& grouped, const QList<ClassWalk::Categ
 Wire::RowSet CategoryRows(const Wire::RowSet& grouped, const Placement& placement)
 {
     Wire::RowSet out;
-    const int count = int(grouped.columns.size()) - 1;
-    struct Seen {
-        bool integer = false, real = false, text = false, blob = false;
-    };
-    QList<Seen> seen(qMax(0, count));
+    QList<ValueKinds> kinds(qMax(0, int(grouped.columns.size()) - 1));
     for (int r : placement.rows) {
         QVariantList row = grouped.rows[r].mid(1);
-        for (int c = 0; c < count && c < row.size(); ++c) {
-            const QVariant& v = row[c];
-            if (!v.isValid() || v.isNull())
-                continue;
-            switch (TypeOf(v)) {
-            case Wire::ColumnType::Integer: seen[c].integer = true; break;
-            case Wire::ColumnType::Float: seen[c].real = true; break;
-            case Wire::ColumnType::Blob: seen[c].blob = true; break;
-            case Wire::ColumnType::Text: seen[c].text = true; break;
-            }
-        }
+        for (int c = 0; c < kinds.size() && c < row.size(); ++c)
+            kinds[c].see(row[c]);
         out.rows.append(std::move(row));
     }
-    for (int c = 0; c < count; ++c) {
-        Wire::Column col = grouped.columns[c + 1];
-        const Seen& s = seen[c];
-        col.type = s.text ? Wire::ColumnType::Text
-            : s.blob      ? ((s.integer || s.real) ? Wire::ColumnType::Text : Wire::ColumnType::Blob)
-            : s.real      ? Wire::ColumnType::Float
-            : s.integer   ? Wire::ColumnType::Integer
-                          : Wire::ColumnType::Float;
-        out.columns.append(col);
-    }
+    for (int c = 0; c < kinds.size(); ++c)
+        out.columns.append({ grouped.columns[c + 1].name, kinds[c].type() });
     return out;
 }
 

@@ -43,7 +43,7 @@ QList<Placement> Place(const Wire::RowSet& grouped, const QList<ClassWalk::Categ
 
 // A category's rows as its own statement answers them: the key column
 // dropped, each column typed by the values it holds as the server types a
-// result (text, then real, then integer; nothing but NULL reads as real).
+// result.
 Wire::RowSet CategoryRows(const Wire::RowSet& grouped, const Placement& placement);
 
 } // namespace ClassFold
