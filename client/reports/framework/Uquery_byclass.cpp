@@ -61,32 +61,32 @@ std::optional<QList<std::optional<Wire::RowSet>>> TFquery::FoldedClassLevel(cons
     if (!grouped)
         return std::nullopt;
     ClientDataSet& ds = ClientDataSet1;
+    QList<std::optional<Wire::RowSet>> out;
     try {
         ds.Open(*grouped);
+        const Wire::RowSet all = ds.Rows();
+        std::optional<Wire::RowSet> none;
+        for (const ClassFold::Placement& place : ClassFold::Place(all, categories)) {
+            if (place.kind == ClassFold::Placement::Own) {
+                out.append(std::nullopt);
+            } else if (place.kind == ClassFold::Placement::Rows) {
+                out.append(ClassFold::CategoryRows(all, place));
+            } else {
+                // A category without records answers what the aggregates
+                // give over none.
+                if (!none) {
+                    const QString tail = groupTerm.isEmpty() ? QString() : QStringLiteral(" group by ") + groupTerm;
+                    ds.Open(ClassFold::EmptyStatement(LastWhere, tail + (having.isEmpty() ? QString() : QStringLiteral(" having ") + having)));
+                    none = ds.Rows();
+                }
+                out.append(none);
+            }
+        }
     } catch (const ServerError&) {
-        // The statements per category say what is wrong, as they always have.
+        // The statements per category say what is wrong, as they always
+        // have, category by category.
         ds.Close();
         return std::nullopt;
-    }
-    const Wire::RowSet all = ds.Rows();
-    const QList<ClassFold::Placement> placements = ClassFold::Place(all, categories);
-    std::optional<Wire::RowSet> none;
-    QList<std::optional<Wire::RowSet>> out;
-    for (const ClassFold::Placement& place : placements) {
-        if (place.kind == ClassFold::Placement::Own) {
-            out.append(std::nullopt);
-        } else if (place.kind == ClassFold::Placement::Rows) {
-            out.append(ClassFold::CategoryRows(all, place));
-        } else {
-            // A category without records answers what the aggregates give
-            // over none.
-            if (!none) {
-                const QString tail = groupTerm.isEmpty() ? QString() : QStringLiteral(" group by ") + groupTerm;
-                ds.Open(ClassFold::EmptyStatement(LastWhere, tail + (having.isEmpty() ? QString() : QStringLiteral(" having ") + having)));
-                none = ds.Rows();
-            }
-            out.append(none);
-        }
     }
     return out;
 }

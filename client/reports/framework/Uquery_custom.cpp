@@ -2,8 +2,6 @@
 // the memo, the custom query and its condition files.
 #include "Uquery.h"
 
-#include <QSet>
-
 #include "reports/framework/customquery.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
