@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -34,6 +35,20 @@ void Run(benchmark::State& state, TFquery& w, const std::function<void()>& click
     state.counters["rows"] = rows;
 }
 
+// Every cell of the grid's rows that hold something, row by row.
+QStringList Cells(TFquery& w)
+{
+    QStringList rows;
+    for (int r = 0; r < w.Grid().RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < w.Grid().ColCount(); ++c)
+            cells << w.Grid().Cell(c, r);
+        if (!cells.join(QString()).isEmpty())
+            rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 void BM_SalesByClassTopLevel(benchmark::State& state)
 {
     TFquery w;
@@ -44,6 +59,13 @@ void BM_SalesByClassTopLevel(benchmark::State& state)
     w.EditAfterLabel(S("终止日期"))->setText(QStringLiteral("2025-12-31"));
     Run(state, w, [&] { w.SpeedButton7->click(); });
     state.counters["categories"] = w.ClassTree->topLevelItemCount();
+    // Untimed: the level run one statement per category shows the same.
+    const QStringList grouped = Cells(w);
+    w.LiteralClassLoop = true;
+    w.SpeedButton7->click();
+    state.counters["same_as_per_category"] = grouped == Cells(w);
+    if (grouped != Cells(w))
+        std::fprintf(stderr, "grouped:\n%s\nper category:\n%s\n", qPrintable(grouped.join(u'\n')), qPrintable(Cells(w).join(u'\n')));
     w.close();
 }
 BENCHMARK(BM_SalesByClassTopLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

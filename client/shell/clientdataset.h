@@ -25,6 +25,14 @@ public:
     // as they come (the call blocks as Open does); the data set keeps them
     // all.
     void OpenStreamed(const WireClient::RowBatch& batch);
+    // Holds rows that statement sql answers, read by other means, as if
+    // Open had run it.
+    void Keep(const QString& sql, Wire::RowSet rows)
+    {
+        CommandText = sql;
+        m_rows = std::move(rows);
+        m_active = true;
+    }
     // Runs CommandText (an UPDATE, DELETE or INSERT); keeps no rows.
     qint64 Execute();
     void Close();

@@ -1,4 +1,5 @@
 #pragma once
+#include "valuekinds.h"
 #include "wire.h"
 #include "wirerows.h"
 
@@ -9,16 +10,6 @@
 
 class QSqlError;
 struct sqlite3_stmt;
-
-// What a column of a query's result holds, learnt from its values when the
-// column is an expression rather than a table column with a declared type.
-struct ValueKinds {
-    bool integer = false, real = false, text = false, blob = false;
-    void see(const QVariant& v);
-    // The same from SQLite's storage class of a value.
-    void seeStorage(int storageClass);
-    Wire::ColumnType type() const;
-};
 
 // A value of a streamed answer in the type its column got from the first
 // frame: numbers become text in a text column, text that reads as a number

@@ -198,6 +198,9 @@ public:
     void SpeedButton12Click(QWidget* sender);
     // The categories of the level ClassNode shows (the roots with none).
     QList<ClassWalk::Category> ClassCategories() const;
+    // A level runs one statement per category instead of one grouped
+    // statement for all: the reference the grouped run gives the same as.
+    bool LiteralClassLoop = false;
 
     // ---- totals (Uquery_totals.cpp)
     void ShowReportTotals();
@@ -235,6 +238,17 @@ private:
     void RerunByClass(ClassWalk::Tab tab);
     void RunLimitedToClass(ClassWalk::Tab tab, const QString& path);
     void RunCustomByClass(const QList<ReadsetRow>& results, const QString& having);
+    // The rows of each category of the level from one grouped statement
+    // (Uquery_byclass.cpp), nothing for a category that needs its own; no
+    // list at all when the level runs category by category. groupTerm and
+    // having: what the statements per category group and filter by.
+    std::optional<QList<std::optional<Wire::RowSet>>> FoldedClassLevel(const QList<ClassWalk::Category>& categories,
+                                                                        const QString& groupTerm, const QString& having);
+    // The common tab's by-class level, block by block under the categories.
+    void FillClassLevel(const ResultGrid::Context& ctx);
+    // One batch of a statement's rows into the grid through filler, drawn
+    // now; read counts the rows so far.
+    void DrawBatch(ResultGrid::Filler& filler, const Wire::RowSet& batch, qint64* read);
     // The operator's scopes (none for the super user).
     StandardQuery::UserScope OperatorScope();
     bool m_shown = false;

@@ -3,6 +3,8 @@
 #include "Uquery.h"
 
 #include "pickers/treetext.h"
+#include "reports/framework/classfold.h"
+#include "reports/framework/standardquery.h"
 #include "shell/Uerror.h"
 
 #include <QToolButton>
@@ -47,6 +49,69 @@ void TFquery::SpeedButton12Click(QWidget* sender) { ClassWalkClick(ClassWalk::Ta
 QList<ClassWalk::Category> TFquery::ClassCategories() const
 {
     return ClassWalk::Categories(ChildTexts(ClassTree, ClassNode), ClassNode ? ClassPath(ClassNode) : QString());
+}
+
+std::optional<QList<std::optional<Wire::RowSet>>> TFquery::FoldedClassLevel(const QList<ClassWalk::Category>& categories,
+                                                                               const QString& groupTerm, const QString& having)
+{
+    if (LiteralClassLoop)
+        return std::nullopt;
+    const std::optional<QString> grouped = ClassFold::GroupedStatement(LastWhere, StandardQuery::ClassColumn(ReportName),
+                                                                       ClassNode ? ClassPath(ClassNode) : QString(), categories, groupTerm, having);
+    if (!grouped)
+        return std::nullopt;
+    ClientDataSet& ds = ClientDataSet1;
+    QList<std::optional<Wire::RowSet>> out;
+    try {
+        ds.Open(*grouped);
+        const Wire::RowSet all = ds.Rows();
+        std::optional<Wire::RowSet> none;
+        for (const ClassFold::Placement& place : ClassFold::Place(all, categories)) {
+            if (place.kind == ClassFold::Placement::Own) {
+                out.append(std::nullopt);
+            } else if (place.kind == ClassFold::Placement::Rows) {
+                out.append(ClassFold::CategoryRows(all, place));
+            } else {
+                // A category without records answers what the aggregates
+                // give over none.
+                if (!none) {
+                    const QString tail = groupTerm.isEmpty() ? QString() : QStringLiteral(" group by ") + groupTerm;
+                    ds.Open(ClassFold::EmptyStatement(LastWhere, tail + (having.isEmpty() ? QString() : QStringLiteral(" having ") + having)));
+                    none = ds.Rows();
+                }
+                out.append(none);
+            }
+        }
+    } catch (const ServerError&) {
+        // The statements per category say what is wrong, as they always
+        // have, category by category.
+        ds.Close();
+        return std::nullopt;
+    }
+    return out;
+}
+
+void TFquery::FillClassLevel(const ResultGrid::Context& ctx)
+{
+    const QList<ClassWalk::Category> categories = ClassCategories();
+    if (categories.isEmpty())
+        return;
+    ShowProgress(categories.first().label);
+    const auto folded = FoldedClassLevel(categories, QString(), QString());
+    // One block per category of the level, each shown as it comes.
+    for (int i = 0; i < categories.size(); ++i) {
+        const ClassWalk::Category& c = categories[i];
+        ShowProgress(c.label);
+        ResultGrid::Filler filler(Grid(), ResultRows, ctx, c.label, &FillRow);
+        const QString sql = StandardQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact);
+        if (!folded || !folded->at(i)) {
+            OpenInto(sql, filler);
+            continue;
+        }
+        qint64 read = 0;
+        DrawBatch(filler, *folded->at(i), &read);
+        ClientDataSet1.Keep(sql, *folded->at(i));
+    }
 }
 
 void TFquery::RerunByClass(ClassWalk::Tab tab)

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QToolButton>
 
 namespace {
@@ -339,14 +340,33 @@ void TFquery::RunCustomByClass(const QList<ReadsetRow>& results, const QString& 
     ResultGrid::ClearRows(Grid(), ReportName);
     StringGrid1->GridModel()->EndReset();
     FillRow = 1;
-    for (const ClassWalk::Category& c : ClassCategories()) {
+    const QList<ClassWalk::Category> categories = ClassCategories();
+    // The categories group their records alike but for the node's own
+    // records of a customer report without conditions: those run alone.
+    QSet<QString> groupParts;
+    for (const ClassWalk::Category& c : categories)
+        groupParts.insert(CustomQuery::ClassGroupPart(ReportName, LastWhere, c.exact));
+    const QString groupPart = groupParts.size() == 1 ? *groupParts.begin() : QString();
+    const QString groupBy = QStringLiteral(" group by ");
+    std::optional<QList<std::optional<Wire::RowSet>>> folded;
+    if (!categories.isEmpty() && groupParts.size() == 1 && (groupPart.isEmpty() || groupPart.startsWith(groupBy))) {
+        ShowProgress(categories.first().label);
+        folded = FoldedClassLevel(categories, groupPart.mid(groupPart.isEmpty() ? 0 : groupBy.size()), having);
+    }
+    for (int i = 0; i < categories.size(); ++i) {
+        const ClassWalk::Category& c = categories[i];
         ShowProgress(c.label);
-        try {
-            ClientDataSet1.Open(CustomQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact, having));
-        } catch (const ServerError&) {
-            // The categories already shown stay.
-            ShowMessage(kConditionErrorText);
-            break;
+        const QString sql = CustomQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact, having);
+        if (folded && folded->at(i)) {
+            ClientDataSet1.Keep(sql, *folded->at(i));
+        } else {
+            try {
+                ClientDataSet1.Open(sql);
+            } catch (const ServerError&) {
+                // The categories already shown stay.
+                ShowMessage(kConditionErrorText);
+                break;
+            }
         }
         FillResultGrid(c.label);
     }

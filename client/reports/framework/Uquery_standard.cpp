@@ -178,22 +178,22 @@ void TFquery::OpenInto(const QString& sql, ResultGrid::Filler& filler)
 {
     ClientDataSet1.CommandText = sql;
     qint64 read = 0;
-    bool columnsSet = false;
-    ClientDataSet1.OpenStreamed([&](const Wire::RowSet& batch) {
-        if (!columnsSet) {
-            filler.SetColumns(batch.columns);
-            columnsSet = true;
-        }
-        StringGrid1->GridModel()->BeginReset();
-        filler.Add(batch.rows);
-        StringGrid1->GridModel()->EndReset();
-        read += batch.rows.size();
-        // The rows so far are drawn now; the call goes on reading.
-        ShowProgress(S("已读取%1行").arg(read));
-        StringGrid1->repaint();
-        if (RowsDrawn)
-            RowsDrawn(read);
-    });
+    ClientDataSet1.OpenStreamed([&](const Wire::RowSet& batch) { DrawBatch(filler, batch, &read); });
+}
+
+void TFquery::DrawBatch(ResultGrid::Filler& filler, const Wire::RowSet& batch, qint64* read)
+{
+    if (*read == 0)
+        filler.SetColumns(batch.columns);
+    StringGrid1->GridModel()->BeginReset();
+    filler.Add(batch.rows);
+    StringGrid1->GridModel()->EndReset();
+    *read += batch.rows.size();
+    // The rows so far are drawn now; the call goes on reading.
+    ShowProgress(S("已读取%1行").arg(*read));
+    StringGrid1->repaint();
+    if (RowsDrawn)
+        RowsDrawn(*read);
 }
 
 StandardQuery::ControlValue TFquery::ConditionValue(int ord) const
@@ -365,12 +365,7 @@ void TFquery::RunStandardQuery(const QString& mode)
         return;
     }
 
-    // By class: one block per category of the level, each shown as it runs.
-    for (const ClassWalk::Category& c : ClassCategories()) {
-        ShowProgress(c.label);
-        ResultGrid::Filler filler(Grid(), ResultRows, ctx, c.label, &FillRow);
-        OpenInto(StandardQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact), filler);
-    }
+    FillClassLevel(ctx);
     StringGrid1->ApplyLayout();
 }
 

@@ -327,13 +327,18 @@ QString Finish(const QString& report, const QString& statement, const QString& g
     return st;
 }
 
+QString ClassColumn(const QString& report)
+{
+    if (ReportNames::IsGoodsByClass(report))
+        return QStringLiteral("goods.class");
+    if (report == S("客户销售查询"))
+        return QStringLiteral("customer.class");
+    return QString();
+}
+
 QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool blockOfNodeItself)
 {
-    QString column;
-    if (ReportNames::IsGoodsByClass(report))
-        column = QStringLiteral("goods.class");
-    else if (report == S("客户销售查询"))
-        column = QStringLiteral("customer.class");
+    const QString column = ClassColumn(report);
     if (column.isEmpty())
         return lastWhere;
     if (blockOfNodeItself)

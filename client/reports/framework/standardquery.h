@@ -79,6 +79,10 @@ QString Joiner(const QString& statement);
 QString Finish(const QString& report, const QString& statement, const QString& groupPart, const QString& orderPart,
                const QString& alarmStore);
 
+// The class column a by-class run of the report limits by ("goods.class",
+// "customer.class"); empty when its categories are not limited.
+QString ClassColumn(const QString& report);
+
 // The statement of one class of a by-class run (path "/镜片/…").
 QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool blockOfNodeItself);
 
