@@ -224,6 +224,90 @@ struct Part {
     QList<QVariantList> rows;
 };
 
+// The columns the group key decides, read from their table into the rows
+// of a part (the key among the group terms after the result columns), and
+// their fields into its record; a group whose key has no row drops out when
+// the table's join left the partial select.
+bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
+{
+    const GroupSplit::Fetch& f = *plan.fetch;
+    const int keyAt = int(plan.kinds.size()) + f.keyTerm;
+    // The rows of each key (several when other group terms follow it),
+    // chained through sameKey.
+    QHash<qint64, qsizetype> rowOf;
+    QList<qsizetype> sameKey(part.rows.size(), -1);
+    rowOf.reserve(part.rows.size());
+    for (qsizetype r = 0; r < part.rows.size(); ++r) {
+        const QVariant& k = part.rows[r][keyAt];
+        if (k.typeId() != QMetaType::LongLong && k.typeId() != QMetaType::Int)
+            continue;
+        qsizetype& first = rowOf[k.toLongLong()];
+        sameKey[r] = first - 1; // the row before it, or -1 (rows are kept one up, 0 being none)
+        first = r + 1;
+    }
+    QList<bool> found(part.rows.size(), false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    auto take = [&](qsizetype first) {
+        for (qsizetype r = first - 1; r >= 0; r = sameKey[r]) {
+            QVariantList& row = part.rows[r];
+            for (int i = 0; i < f.columns.size(); ++i)
+                row[f.columns[i]] = q.value(i + 1);
+            found[r] = true;
+        }
+    };
+    QSqlRecord fields;
+    // Many groups of the table: all its rows in one pass; few: one by one.
+    qint64 span = 0;
+    if (!rowOf.isEmpty()) {
+        if (!q.exec(QStringLiteral("select max(%1)-min(%1) from %2").arg(f.keyColumn, f.table)) || !q.next())
+            return false;
+        span = q.value(0).toLongLong();
+    }
+    if (!rowOf.isEmpty() && rowOf.size() * 8 >= span) {
+        if (!q.exec(f.select))
+            return false;
+        fields = q.record();
+        while (q.next()) {
+            const QVariant k = q.value(0);
+            if (k.typeId() != QMetaType::LongLong && k.typeId() != QMetaType::Int)
+                continue;
+            const auto it = rowOf.constFind(k.toLongLong());
+            if (it != rowOf.constEnd())
+                take(*it);
+        }
+    } else {
+        if (!q.prepare(f.select + QStringLiteral(" where ") + f.keyColumn + QStringLiteral("=?")))
+            return false;
+        for (auto it = rowOf.constBegin(); it != rowOf.constEnd(); ++it) {
+            q.bindValue(0, it.key());
+            if (!q.exec())
+                return false;
+            if (q.next())
+                take(*it);
+        }
+        if (rowOf.isEmpty()) {
+            q.bindValue(0, QVariant());
+            if (!q.exec())
+                return false;
+        }
+        fields = q.record();
+    }
+    if (q.lastError().isValid())
+        return false;
+    q.finish();
+    for (int i = 0; i < f.columns.size(); ++i)
+        part.record.replace(f.columns[i], fields.field(i + 1));
+    if (f.dropMissing) {
+        qsizetype kept = 0;
+        for (qsizetype r = 0; r < part.rows.size(); ++r)
+            if (found[r])
+                part.rows[kept++] = std::move(part.rows[r]);
+        part.rows.resize(kept);
+    }
+    return true;
+}
+
 int StorageClass(int metaTypeId)
 {
     switch (metaTypeId) {
@@ -256,6 +340,16 @@ QString IntegerKey(QSqlDatabase db, const QString& table)
     return keys == 1 ? key : QString();
 }
 
+QList<std::pair<QString, QString>> Columns(QSqlDatabase db, const QString& table)
+{
+    QList<std::pair<QString, QString>> columns;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")))))
+        while (q.next())
+            columns.append({ q.value(1).toString(), q.value(2).toString() });
+    return columns;
+}
+
 // Whether the session is inside a transaction of its own, whose changes the
 // other readers would not see.
 bool InTransaction(QSqlDatabase db)
@@ -273,7 +367,7 @@ qint64 DataVersion(QSqlDatabase db)
 // The parts run at once on readers that all hold the same snapshot: each
 // opens its reader and starts its read, then waits; the parts run only
 // when nothing was committed while the readers started.
-bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
+bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan& plan, QList<Part>& parts)
 {
     const int n = int(parts.size());
     QSemaphore ready, go;
@@ -312,6 +406,9 @@ bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
                             part.rows.append(std::move(row));
                         }
                         part.ran = !q.lastError().isValid();
+                        q.finish();
+                        if (part.ran && plan.fetch)
+                            part.ran = ReadFetched(db, plan, part);
                     }
                 }
                 if (db.isOpen()) {
@@ -373,15 +470,20 @@ int Parts(int maximumParts)
 
 bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimumRows, int maximumParts)
 {
-    const int n = Parts(maximumParts);
-    if (n < 2 || !session.isOpen() || InTransaction(session))
+    if (!session.isOpen() || InTransaction(session))
         return false;
     // The readers open the file the session has open.
     QUrl uri(session.databaseName());
     uri.setQuery(QString());
     const QString path = uri.isLocalFile() ? uri.toLocalFile() : session.databaseName();
-    const std::optional<GroupSplit::Plan> plan = GroupSplit::Analyse(sql, [&](const QString& table) { return IntegerKey(session, table); });
+    const std::optional<GroupSplit::Plan> plan = GroupSplit::Analyse(
+        sql, [&](const QString& table) { return IntegerKey(session, table); }, [&](const QString& table) { return Columns(session, table); });
     if (!plan)
+        return false;
+    // On one processor a statement runs in one part when that part reads
+    // less than the whole statement would.
+    const int n = plan->fetch ? Parts(maximumParts) : Parts(maximumParts) < 2 ? 0 : Parts(maximumParts);
+    if (n < 1)
         return false;
     qint64 low = 0, high = 0;
     {
@@ -402,7 +504,7 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
         parts = QList<Part>(n);
         for (int p = 0; p < n; ++p)
             parts[p].sql = plan->Partial(low + (high - low) * p / n, p == n - 1 ? high : low + (high - low) * (p + 1) / n);
-        ran = RunParts(session, path, parts);
+        ran = RunParts(session, path, *plan, parts);
     }
     if (!ran)
         return false;
