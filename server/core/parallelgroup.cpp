@@ -2,6 +2,7 @@
 
 #include "exactsum.h"
 #include "groupsplit.h"
+#include "queryrows.h"
 #include "reportindexes.h"
 #include "sqlitehandle.h"
 #include "schema.h"
@@ -136,33 +137,68 @@ struct Figure {
 };
 
 struct Group {
-    QVariantList values; // result columns, then the group terms
-    QList<Figure> figures;
+    QVariantList values;   // result columns, then the group terms
+    QList<Figure> figures; // once a second part has the group
 };
+
+// The integer a group key of one term stands for, as AppendKey compares it.
+bool IntegerKey(const QVariant& v, qint64* i)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        *i = v.toLongLong();
+        return !v.isNull();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (v.isNull() || !(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != double(qint64(d)))
+            return false;
+        *i = qint64(d);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 // The groups of all parts, in the order first seen.
 struct Groups {
-    QHash<QByteArray, int> index;
+    QHash<qint64, int> byInteger; // a key of one term that is an integer
+    QHash<QByteArray, int> index; // any other key
     QList<Group> list;
 
-    // Adds a row of a part: result columns, then the group terms.
-    void add(const QVariantList& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
+    // Adds a row of a part: result columns, then the group terms. A group
+    // of one part keeps that part's figures as they are.
+    void add(QVariantList&& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
     {
-        QByteArray key;
-        for (int k = 0; k < keyCount; ++k)
-            AppendKey(key, row[kinds.size() + k]);
-        auto it = index.constFind(key);
-        if (it == index.constEnd()) {
-            index.insert(key, int(list.size()));
-            Group g;
-            g.values = row;
+        int* at = nullptr;
+        qint64 integer = 0;
+        if (keyCount == 1 && IntegerKey(row[kinds.size()], &integer)) {
+            auto it = byInteger.find(integer);
+            if (it == byInteger.end()) {
+                byInteger.insert(integer, int(list.size()));
+                list.append(Group { std::move(row), {} });
+                return;
+            }
+            at = &*it;
+        } else {
+            QByteArray key;
+            for (int k = 0; k < keyCount; ++k)
+                AppendKey(key, row[kinds.size() + k]);
+            auto it = index.find(key);
+            if (it == index.end()) {
+                index.insert(key, int(list.size()));
+                list.append(Group { std::move(row), {} });
+                return;
+            }
+            at = &*it;
+        }
+        Group& g = list[*at];
+        if (g.figures.isEmpty()) {
             g.figures.resize(kinds.size());
             for (int c = 0; c < kinds.size(); ++c)
-                take(g, c, kinds[c], row[c]);
-            list.append(std::move(g));
-            return;
+                take(g, c, kinds[c], g.values[c]);
         }
-        Group& g = list[*it];
         for (int c = 0; c < kinds.size(); ++c)
             take(g, c, kinds[c], row[c]);
     }
@@ -190,6 +226,8 @@ struct Groups {
     // (the whole statement then reports it).
     static bool finish(Group& g, const QList<GroupSplit::Kind>& kinds)
     {
+        if (g.figures.isEmpty())
+            return true;
         for (int c = 0; c < kinds.size(); ++c) {
             const Figure& f = g.figures[c];
             switch (kinds[c]) {
@@ -248,11 +286,11 @@ bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
     QList<bool> found(part.rows.size(), false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    auto take = [&](qsizetype first) {
+    auto take = [&](qsizetype first, const QVariantList& values) {
         for (qsizetype r = first - 1; r >= 0; r = sameKey[r]) {
             QVariantList& row = part.rows[r];
             for (int i = 0; i < f.columns.size(); ++i)
-                row[f.columns[i]] = q.value(i + 1);
+                row[f.columns[i]] = values[i + 1];
             found[r] = true;
         }
     };
@@ -268,14 +306,18 @@ bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
         if (!q.exec(f.select))
             return false;
         fields = q.record();
-        while (q.next()) {
-            const QVariant k = q.value(0);
+        QueryRows rows(q);
+        QVariantList values;
+        while (rows.next(values)) {
+            const QVariant& k = values[0];
             if (k.typeId() != QMetaType::LongLong && k.typeId() != QMetaType::Int)
                 continue;
             const auto it = rowOf.constFind(k.toLongLong());
             if (it != rowOf.constEnd())
-                take(*it);
+                take(*it, values);
         }
+        if (rows.failed())
+            return false;
     } else {
         if (!q.prepare(f.select + QStringLiteral(" where ") + f.keyColumn + QStringLiteral("=?")))
             return false;
@@ -283,8 +325,12 @@ bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
             q.bindValue(0, it.key());
             if (!q.exec())
                 return false;
-            if (q.next())
-                take(*it);
+            if (q.next()) {
+                QVariantList values;
+                for (int i = 0; i <= f.columns.size(); ++i)
+                    values.append(q.value(i));
+                take(*it, values);
+            }
         }
         if (rowOf.isEmpty()) {
             q.bindValue(0, QVariant());
@@ -397,15 +443,11 @@ bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan&
                     q.setForwardOnly(true);
                     if (q.exec(part.sql) && q.isSelect()) {
                         part.record = q.record();
-                        const int count = part.record.count();
-                        while (q.next()) {
-                            QVariantList row;
-                            row.reserve(count);
-                            for (int i = 0; i < count; ++i)
-                                row.append(q.value(i));
+                        QueryRows rows(q);
+                        QVariantList row;
+                        while (rows.next(row))
                             part.rows.append(std::move(row));
-                        }
-                        part.ran = !q.lastError().isValid();
+                        part.ran = !rows.failed();
                         q.finish();
                         if (part.ran && plan.fetch)
                             part.ran = ReadFetched(db, plan, part);
@@ -533,9 +575,16 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     // The groups of all parts, in the order of their keys (as the grouping
     // walks them), then in the statement's order.
     Groups all;
-    for (const Part& part : parts)
-        for (const QVariantList& row : part.rows)
-            all.add(row, plan->kinds, plan->keyCount);
+    // Which columns of each part's first row are null (its rows move into
+    // the groups).
+    QList<QList<bool>> firstNull(parts.size());
+    for (qsizetype p = 0; p < parts.size(); ++p)
+        if (!parts[p].rows.isEmpty())
+            for (int c = 0; c < columns; ++c)
+                firstNull[p].append(parts[p].rows.first()[c].isNull());
+    for (Part& part : parts)
+        for (QVariantList& row : part.rows)
+            all.add(std::move(row), plan->kinds, plan->keyCount);
     struct Keyed {
         QList<SortValue> keys, order;
         int group = 0;
@@ -583,8 +632,8 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
                 continue;
             if (first[c].isNull()) {
                 bool seen = false;
-                for (const Part& part : parts)
-                    seen = seen || (!part.rows.isEmpty() && part.rows.first()[c].isNull());
+                for (const QList<bool>& nulls : firstNull)
+                    seen = seen || (!nulls.isEmpty() && nulls[c]);
                 if (!seen)
                     return false;
             } else if (StorageClass(first[c].metaType().id()) != StorageClass(record.field(c).metaType().id())) {
