@@ -10,6 +10,7 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QSemaphore>
+#include <QVarLengthArray>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -133,7 +134,34 @@ int Compare(const SortValue& a, const SortValue& b)
 struct Figure {
     bool any = false, approx = false, overflow = false;
     qint64 i = 0;
-    ExactAdder r;
+    // what each part gave (a part has one row of a group)
+    struct Share {
+        bool integer = false;
+        qint64 i = 0;
+        double d = 0;
+    };
+    QVarLengthArray<Share, 2> shares;
+
+    // The exact sum of the shares, rounded once: one real as it is, the sum
+    // of two reals as one addition rounds it.
+    double Exact() const
+    {
+        if (shares.size() == 1 && !shares[0].integer)
+            return shares[0].d;
+        if (shares.size() == 2 && !shares[0].integer && !shares[1].integer)
+            return shares[0].d + shares[1].d;
+        ExactAdder r;
+        for (const Share& s : shares) {
+            if (s.integer) {
+                const qint64 rest = s.i % 4294967296LL;
+                r.Add(double(s.i - rest));
+                r.Add(double(rest));
+            } else {
+                r.Add(s.d);
+            }
+        }
+        return r.Value();
+    }
 };
 
 struct Group {
@@ -209,17 +237,18 @@ struct Groups {
         if (kind == GroupSplit::Kind::Plain || v.isNull())
             return;
         f.any = true;
+        Figure::Share share;
         if (v.metaType().id() == QMetaType::Double) {
             f.approx = true;
-            f.r.Add(v.toDouble());
+            share.d = v.toDouble();
         } else {
             const qint64 n = v.toLongLong();
-            const qint64 rest = n % 4294967296LL;
-            f.r.Add(double(n - rest));
-            f.r.Add(double(rest));
+            share.integer = true;
+            share.i = n;
             if (!f.overflow && __builtin_add_overflow(f.i, n, &f.i))
                 f.overflow = true;
         }
+        f.shares.append(share);
     }
 
     // The merged result columns of g; false when an integer sum overflows
@@ -234,7 +263,7 @@ struct Groups {
             case GroupSplit::Kind::Plain:
                 break;
             case GroupSplit::Kind::Total:
-                g.values[c] = QVariant(f.r.Value());
+                g.values[c] = QVariant(f.Exact());
                 break;
             case GroupSplit::Kind::Count:
                 g.values[c] = QVariant(qint64(f.i));
@@ -243,7 +272,7 @@ struct Groups {
                 if (!f.any)
                     g.values[c] = QVariant();
                 else if (f.approx)
-                    g.values[c] = QVariant(f.r.Value());
+                    g.values[c] = QVariant(f.Exact());
                 else if (f.overflow)
                     return false;
                 else
@@ -585,41 +614,44 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     for (Part& part : parts)
         for (QVariantList& row : part.rows)
             all.add(std::move(row), plan->kinds, plan->keyCount);
-    struct Keyed {
-        QList<SortValue> keys, order;
-        int group = 0;
-    };
-    QList<Keyed> keyed(all.list.size());
-    for (int g = 0; g < all.list.size(); ++g) {
+    // The groups' keys and order values side by side, sorted by index.
+    const int groups = int(all.list.size());
+    const int keyCount = plan->keyCount;
+    const int orderCount = int(plan->order.size());
+    QList<SortValue> keys(qsizetype(groups) * keyCount), orders(qsizetype(groups) * orderCount);
+    QList<int> index(groups);
+    for (int g = 0; g < groups; ++g) {
         if (!Groups::finish(all.list[g], plan->kinds))
             return false;
-        keyed[g].group = g;
-        for (int k = 0; k < plan->keyCount; ++k)
-            keyed[g].keys.append(ToSort(all.list[g].values[columns + k]));
-        for (const GroupSplit::OrderTerm& o : plan->order)
-            keyed[g].order.append(ToSort(all.list[g].values[o.column]));
+        index[g] = g;
+        for (int k = 0; k < keyCount; ++k)
+            keys[qsizetype(g) * keyCount + k] = ToSort(all.list[g].values[columns + k]);
+        for (int o = 0; o < orderCount; ++o)
+            orders[qsizetype(g) * orderCount + o] = ToSort(all.list[g].values[plan->order[o].column]);
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        for (int k = 0; k < a.keys.size(); ++k)
-            if (const int c = Compare(a.keys[k], b.keys[k]))
+    std::sort(index.begin(), index.end(), [&](int a, int b) {
+        for (int k = 0; k < keyCount; ++k)
+            if (const int c = Compare(keys[qsizetype(a) * keyCount + k], keys[qsizetype(b) * keyCount + k]))
                 return c < 0;
         return false;
     });
     // Equal rows keep the order SQLite's own sort gives them: the order of
     // the groups, turned round when the order is one descending term.
-    if (plan->order.size() == 1 && plan->order.first().descending)
-        std::reverse(keyed.begin(), keyed.end());
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        for (int k = 0; k < a.order.size(); ++k)
-            if (const int c = Compare(a.order[k], b.order[k]))
-                return plan->order[k].descending ? c > 0 : c < 0;
-        return false;
-    });
+    if (orderCount > 0) {
+        if (orderCount == 1 && plan->order.first().descending)
+            std::reverse(index.begin(), index.end());
+        std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+            for (int o = 0; o < orderCount; ++o)
+                if (const int c = Compare(orders[qsizetype(a) * orderCount + o], orders[qsizetype(b) * orderCount + o]))
+                    return plan->order[o].descending ? c > 0 : c < 0;
+            return false;
+        });
+    }
 
     result->rows.clear();
-    result->rows.reserve(keyed.size());
-    for (const Keyed& k : keyed) {
-        QVariantList& values = all.list[k.group].values;
+    result->rows.reserve(groups);
+    for (int g : index) {
+        QVariantList& values = all.list[g].values;
         values.resize(columns);
         result->rows.append(std::move(values));
     }

@@ -234,8 +234,23 @@ bool QueryRows::next(QVariantList& values)
         for (int i = 0; i < m_count; ++i)
             m_nullTypes.append(record.field(i).metaType());
     }
-    for (int i = 0; i < m_count; ++i)
-        values.append(sqlite3_column_type(m_stmt, i) == SQLITE_NULL ? QVariant(m_nullTypes[i]) : statementValue(i));
+    for (int i = 0; i < m_count; ++i) {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL:
+            values.append(QVariant(m_nullTypes[i]));
+            break;
+        case SQLITE_TEXT: {
+            // Straight from the stored UTF-8 when it is sound (no copy in
+            // UTF-16 made by SQLite first); else as the query reads it.
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+            const int size = sqlite3_column_bytes(m_stmt, i);
+            values.append(Wire::IsValidUtf8(text, size) ? QVariant(QString::fromUtf8(text, size)) : statementValue(i));
+            break;
+        }
+        default:
+            values.append(statementValue(i));
+        }
+    }
     return true;
 }
 
