@@ -207,8 +207,16 @@ QString Plan::Partial(qint64 low, qint64 high) const
         + QLatin1Char(' ') + group;
 }
 
-std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf, const ColumnsOf& columnsOf)
+std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf, const ColumnsOf& columnsOfTable)
 {
+    // each table's columns asked once
+    QHash<QString, QList<std::pair<QString, QString>>> columnsSeen;
+    const ColumnsOf columnsOf = !columnsOfTable ? ColumnsOf() : ColumnsOf([&](const QString& table) {
+        auto it = columnsSeen.constFind(table);
+        if (it == columnsSeen.constEnd())
+            it = columnsSeen.insert(table, columnsOfTable(table));
+        return *it;
+    });
     const std::optional<QList<Token>> scanned = Tokens(sql);
     if (!scanned || scanned->isEmpty())
         return std::nullopt;
@@ -400,8 +408,19 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
             continue;
         const QString table = t[col.start].text;
         const QString key = keyOf(table);
-        if (!key.isEmpty() && keys.contains(table + QStringLiteral(" . ") + key))
-            decidedBy[table].append(c);
+        if (key.isEmpty() || !keys.contains(table + QStringLiteral(" . ") + key))
+            continue;
+        // A column without a declared type is typed by its first row, which
+        // the table's own order would decide: it stays in the partials.
+        if (columnsOf) {
+            bool declared = false;
+            for (const auto& [name, type] : columnsOf(table))
+                if (name.toLower() == t[col.start + 2].text)
+                    declared = !type.trimmed().isEmpty();
+            if (!declared)
+                continue;
+        }
+        decidedBy[table].append(c);
     }
     QString fetchTable;
     for (auto it = decidedBy.constBegin(); it != decidedBy.constEnd(); ++it)
