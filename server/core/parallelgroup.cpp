@@ -6,6 +6,7 @@
 #include "reportindexes.h"
 #include "sqlitehandle.h"
 #include "schema.h"
+#include "sqliteorder.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -64,68 +65,6 @@ void AppendKey(QByteArray& key, const QVariant& v)
         const QByteArray b = v.toString().toUtf8();
         const qint64 n = b.size();
         key.append('\3').append(reinterpret_cast<const char*>(&n), sizeof n).append(b);
-    }
-    }
-}
-
-// A value ready for SQLite's order: its class (null, number, text, blob)
-// and its number or bytes.
-struct SortValue {
-    int klass = 0;
-    bool integer = false;
-    qint64 i = 0;
-    double d = 0;
-    QByteArray bytes;
-};
-
-SortValue ToSort(const QVariant& v)
-{
-    SortValue s;
-    if (v.isNull())
-        return s;
-    switch (v.metaType().id()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        s.klass = 1;
-        s.integer = true;
-        s.i = v.toLongLong();
-        break;
-    case QMetaType::Double:
-        s.klass = 1;
-        s.d = v.toDouble();
-        break;
-    case QMetaType::QByteArray:
-        s.klass = 3;
-        s.bytes = v.toByteArray();
-        break;
-    default:
-        s.klass = 2;
-        s.bytes = v.toString().toUtf8();
-    }
-    return s;
-}
-
-int Compare(const SortValue& a, const SortValue& b)
-{
-    if (a.klass != b.klass)
-        return a.klass < b.klass ? -1 : 1;
-    switch (a.klass) {
-    case 0:
-        return 0;
-    case 1: {
-        if (a.integer && b.integer)
-            return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
-        // long double holds every 64-bit integer exactly
-        const long double x = a.integer ? (long double)a.i : (long double)a.d;
-        const long double y = b.integer ? (long double)b.i : (long double)b.d;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    default: {
-        const qsizetype n = std::min(a.bytes.size(), b.bytes.size());
-        const int c = n ? std::memcmp(a.bytes.constData(), b.bytes.constData(), size_t(n)) : 0;
-        if (c)
-            return c;
-        return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
     }
     }
 }
@@ -199,28 +138,27 @@ struct Groups {
     // of one part keeps that part's figures as they are.
     void add(QVariantList&& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
     {
-        int* at = nullptr;
+        // The group's place, or a new group of the row.
+        auto place = [&](auto& groups, const auto& key) -> int* {
+            auto it = groups.find(key);
+            if (it != groups.end())
+                return &*it;
+            groups.insert(key, int(list.size()));
+            list.append(Group { std::move(row), {} });
+            return nullptr;
+        };
         qint64 integer = 0;
+        int* at = nullptr;
         if (keyCount == 1 && IntegerKey(row[kinds.size()], &integer)) {
-            auto it = byInteger.find(integer);
-            if (it == byInteger.end()) {
-                byInteger.insert(integer, int(list.size()));
-                list.append(Group { std::move(row), {} });
-                return;
-            }
-            at = &*it;
+            at = place(byInteger, integer);
         } else {
             QByteArray key;
             for (int k = 0; k < keyCount; ++k)
                 AppendKey(key, row[kinds.size() + k]);
-            auto it = index.find(key);
-            if (it == index.end()) {
-                index.insert(key, int(list.size()));
-                list.append(Group { std::move(row), {} });
-                return;
-            }
-            at = &*it;
+            at = place(index, key);
         }
+        if (!at)
+            return;
         Group& g = list[*at];
         if (g.figures.isEmpty()) {
             g.figures.resize(kinds.size());
@@ -618,20 +556,20 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     const int groups = int(all.list.size());
     const int keyCount = plan->keyCount;
     const int orderCount = int(plan->order.size());
-    QList<SortValue> keys(qsizetype(groups) * keyCount), orders(qsizetype(groups) * orderCount);
+    QList<SqliteOrder::Value> keys(qsizetype(groups) * keyCount), orders(qsizetype(groups) * orderCount);
     QList<int> index(groups);
     for (int g = 0; g < groups; ++g) {
         if (!Groups::finish(all.list[g], plan->kinds))
             return false;
         index[g] = g;
         for (int k = 0; k < keyCount; ++k)
-            keys[qsizetype(g) * keyCount + k] = ToSort(all.list[g].values[columns + k]);
+            keys[qsizetype(g) * keyCount + k] = SqliteOrder::Of(all.list[g].values[columns + k]);
         for (int o = 0; o < orderCount; ++o)
-            orders[qsizetype(g) * orderCount + o] = ToSort(all.list[g].values[plan->order[o].column]);
+            orders[qsizetype(g) * orderCount + o] = SqliteOrder::Of(all.list[g].values[plan->order[o].column]);
     }
     std::sort(index.begin(), index.end(), [&](int a, int b) {
         for (int k = 0; k < keyCount; ++k)
-            if (const int c = Compare(keys[qsizetype(a) * keyCount + k], keys[qsizetype(b) * keyCount + k]))
+            if (const int c = SqliteOrder::Compare(keys[qsizetype(a) * keyCount + k], keys[qsizetype(b) * keyCount + k]))
                 return c < 0;
         return false;
     });
@@ -642,7 +580,7 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
             std::reverse(index.begin(), index.end());
         std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
             for (int o = 0; o < orderCount; ++o)
-                if (const int c = Compare(orders[qsizetype(a) * orderCount + o], orders[qsizetype(b) * orderCount + o]))
+                if (const int c = SqliteOrder::Compare(orders[qsizetype(a) * orderCount + o], orders[qsizetype(b) * orderCount + o]))
                     return plan->order[o].descending ? c > 0 : c < 0;
             return false;
         });

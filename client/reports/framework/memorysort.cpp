@@ -1,10 +1,11 @@
 #include "memorysort.h"
 
+#include "sqliteorder.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace MemorySort {
 
@@ -86,22 +87,13 @@ bool Staged(QVariant& v, Wire::ColumnType type)
     const int id = v.typeId();
     const bool integer = id == QMetaType::LongLong || id == QMetaType::Int;
     qint64 n = 0;
+    const bool real = type == Wire::ColumnType::Float;
+    auto number = [real](qint64 i) { return real ? QVariant(double(i)) : QVariant(qlonglong(i)); };
     switch (type) {
     case Wire::ColumnType::Float:
-        if (integer) {
-            v = QVariant(double(v.toLongLong()));
-            return true;
-        }
-        if (id != QMetaType::Double)
-            return false;
-        if (std::isnan(v.toDouble()))
-            v = QVariant();
-        else if (Integral(v.toDouble(), &n))
-            v = QVariant(double(n));
-        return true;
     case Wire::ColumnType::Integer:
         if (integer) {
-            v = QVariant(qlonglong(v.toLongLong()));
+            v = number(v.toLongLong());
             return true;
         }
         if (id != QMetaType::Double)
@@ -109,68 +101,13 @@ bool Staged(QVariant& v, Wire::ColumnType type)
         if (std::isnan(v.toDouble()))
             v = QVariant();
         else if (Integral(v.toDouble(), &n))
-            v = QVariant(qlonglong(n));
+            v = number(n);
         return true;
     default:
         if (id == QMetaType::QString)
             return v.toString().isValidUtf16();
         return id == QMetaType::QByteArray;
     }
-}
-
-// A value in SQLite's order of its classes.
-struct Key {
-    int klass = 0; // null, number, text, blob
-    bool integer = false;
-    qint64 i = 0;
-    double d = 0;
-    QByteArray bytes;
-};
-
-Key KeyOf(const QVariant& v)
-{
-    Key k;
-    if (v.isNull())
-        return k;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        k.klass = 1;
-        k.integer = true;
-        k.i = v.toLongLong();
-        break;
-    case QMetaType::Double:
-        k.klass = 1;
-        k.d = v.toDouble();
-        break;
-    case QMetaType::QByteArray:
-        k.klass = 3;
-        k.bytes = v.toByteArray();
-        break;
-    default:
-        k.klass = 2;
-        k.bytes = v.toString().toUtf8();
-    }
-    return k;
-}
-
-int Compare(const Key& a, const Key& b)
-{
-    if (a.klass != b.klass)
-        return a.klass < b.klass ? -1 : 1;
-    if (a.klass == 0)
-        return 0;
-    if (a.klass == 1) {
-        if (a.integer && b.integer)
-            return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
-        const long double x = a.integer ? (long double)a.i : (long double)a.d;
-        const long double y = b.integer ? (long double)b.i : (long double)b.d;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    const qsizetype n = std::min(a.bytes.size(), b.bytes.size());
-    const int c = n ? std::memcmp(a.bytes.constData(), b.bytes.constData(), size_t(n)) : 0;
-    if (c)
-        return c < 0 ? -1 : 1;
-    return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
 }
 
 } // namespace
@@ -199,16 +136,16 @@ std::optional<Wire::RowSet> Sorted(const Wire::RowSet& rows, const QStringList& 
     }
     if (terms->isEmpty())
         return out;
-    QList<QList<Key>> keys(out.rows.size());
+    QList<QList<SqliteOrder::Value>> keys(out.rows.size());
     for (qsizetype r = 0; r < out.rows.size(); ++r)
         for (const Term& t : *terms)
-            keys[r].append(KeyOf(out.rows[r][t.column]));
+            keys[r].append(SqliteOrder::Of(out.rows[r][t.column]));
     QList<qsizetype> index(out.rows.size());
     for (qsizetype r = 0; r < index.size(); ++r)
         index[r] = r;
     std::stable_sort(index.begin(), index.end(), [&](qsizetype a, qsizetype b) {
         for (qsizetype k = 0; k < terms->size(); ++k)
-            if (const int c = Compare(keys[a][k], keys[b][k]))
+            if (const int c = SqliteOrder::Compare(keys[a][k], keys[b][k]))
                 return terms->at(k).descending ? c > 0 : c < 0;
         return false;
     });

@@ -233,17 +233,28 @@ QString Filler::FieldText(const QVariantList& rec, int field) const
     return QString();
 }
 
+namespace {
+
+// The number of field i (0 when empty, no number or no such field).
+long double NumberAt(const QVariantList& rec, int i)
+{
+    if (i < 0)
+        return 0;
+    const QVariant& v = rec.value(i);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+} // namespace
+
 long double Filler::Num(const QVariantList& rec, const QString& name) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-            const QVariant& v = rec.value(i);
-            if (!v.isValid() || v.isNull())
-                return 0;
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            return ok ? d : 0;
-        }
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return NumberAt(rec, i);
     return 0;
 }
 
@@ -590,17 +601,7 @@ void Filler::PlanRules()
 // record is skipped (its row emptied).
 bool Filler::GeneralRow(const QVariantList& rec, int row)
 {
-    // A field by its index, as Num and Named read it by name.
-    auto number = [&rec](int i) -> long double {
-        if (i < 0)
-            return 0;
-        const QVariant& v = rec.value(i);
-        if (!v.isValid() || v.isNull())
-            return 0;
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        return ok ? d : 0;
-    };
+    auto number = [&rec](int i) { return NumberAt(rec, i); };
     const int k = m_keys;
     int field = k;
     for (int i = 0; i < m_rules.size(); ++i) {
