@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 using namespace ResultGrid;
 using ReportTotals::Panel;
 
@@ -70,6 +73,43 @@ TEST(QueryNumbers, Forms)
     EXPECT_EQ(Shortest(0.9L), QStringLiteral("0.9"));
     EXPECT_EQ(Shortest(123456789012.5L), QStringLiteral("123456789012.5"));
     EXPECT_EQ(Cut2(QStringLiteral("1.2.3")), QStringLiteral("1.2.3"));
+}
+
+// The shortest form of fifteen digits as Qt's 'g' form writes them, over
+// every magnitude, sign, and numbers that round up a digit.
+TEST(QueryNumbers, ShortestAsQtWritesFifteenDigits)
+{
+    quint64 seed = 3;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed;
+    };
+    QList<double> values { 0.1, 0.5, 1.0, -1.0, 12.345, 99999999999999.95, 999999999999999.0, 1e15, 1e16, 123456789012345678.0, 1e-4,
+                           1.5e-5, 0.000123456789012345, 2.675, -0.0000001, 1e300, -1e-300, 5e-324, 1.7976931348623157e308 };
+    for (int i = 0; i < 5000; ++i) {
+        double d = 0;
+        const quint64 bits = next();
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            values.append(d);
+        values.append(double(qint64(next() % 2000000001) - 1000000000) / 100.0);
+        values.append(double(next() % 100000) * std::pow(10.0, int(next() % 40) - 20));
+    }
+    for (const double d : values) {
+        QString text = QString::number(d, 'g', 15);
+        if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+            text = QString::number(d, 'f', 15);
+            if (text.contains(QLatin1Char('.'))) {
+                while (text.endsWith(QLatin1Char('0')))
+                    text.chop(1);
+                if (text.endsWith(QLatin1Char('.')))
+                    text.chop(1);
+            }
+        }
+        if (text == QStringLiteral("-0") || d == 0)
+            text = QStringLiteral("0");
+        ASSERT_EQ(ReportNumbers::Shortest(d), text) << d;
+    }
 }
 
 TEST(QueryGrid, HeaderHiddenKeysAndSelectList)
