@@ -1,5 +1,9 @@
 #include "groupsplit.h"
 
+#include <algorithm>
+
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -129,6 +133,71 @@ QString Normal(const QList<Token>& t, qsizetype from, qsizetype to)
     return parts.join(QLatin1Char(' '));
 }
 
+
+// Whether token i is a name of its own: not qualified, not qualifying, not a
+// called function, not an alias being given.
+bool Bare(const QList<Token>& t, qsizetype i)
+{
+    return t[i].word && !(i > 0 && t[i - 1].text == QLatin1String(".")) && !(i + 1 < t.size() && t[i + 1].text == QLatin1String("."))
+        && !(i + 1 < t.size() && t[i + 1].text == QLatin1String("(")) && !(i > 0 && t[i - 1].text == QLatin1String("as"));
+}
+
+// How often a table's name occurs in [from, to) (qualifying a column or
+// on its own), and whether one of its columns is named there unqualified.
+qsizetype Mentions(const QList<Token>& t, qsizetype from, qsizetype to, const QString& table)
+{
+    qsizetype n = 0;
+    for (qsizetype i = from; i < to; ++i)
+        if (t[i].word && t[i].text == table && !(i > 0 && t[i - 1].text == QLatin1String(".")))
+            ++n;
+    return n;
+}
+
+bool NamesColumnOf(const QList<Token>& t, qsizetype from, qsizetype to, const QSet<QString>& columns)
+{
+    for (qsizetype i = from; i < to; ++i)
+        if (Bare(t, i) && columns.contains(t[i].text))
+            return true;
+    return false;
+}
+
+// Whether tokens [from, to) are "a . b".
+bool Qualified(const QList<Token>& t, qsizetype from, qsizetype to)
+{
+    return to - from == 3 && t[from].word && t[from + 1].text == QLatin1String(".") && t[from + 2].word;
+}
+
+// Whether a run of tokens is one operand of a comparison: no comparison,
+// logic or subquery of its own at its top level.
+bool Operand(const QList<Token>& t, qsizetype from, qsizetype to)
+{
+    static const QSet<QString> words { QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"), QStringLiteral("is"),
+                                       QStringLiteral("in"), QStringLiteral("like"), QStringLiteral("glob"), QStringLiteral("regexp"),
+                                       QStringLiteral("match"), QStringLiteral("between"), QStringLiteral("collate"),
+                                       QStringLiteral("escape"), QStringLiteral("select"), QStringLiteral("case") };
+    if (from >= to)
+        return false;
+    const int depth = t[from].depth;
+    for (qsizetype i = from; i < to; ++i) {
+        if (t[i].word && t[i].text == QLatin1String("select"))
+            return false;
+        if (t[i].depth != depth)
+            continue;
+        if ((t[i].word && words.contains(t[i].text)) || t[i].text == QLatin1String("=") || t[i].text == QLatin1String("<")
+            || t[i].text == QLatin1String(">") || t[i].text == QLatin1String("!"))
+            return false;
+    }
+    return true;
+}
+
+QSet<QString> ColumnNames(const ColumnsOf& columnsOf, const QString& table)
+{
+    QSet<QString> names;
+    for (const auto& [name, type] : columnsOf(table))
+        names.insert(name.toLower());
+    return names;
+}
+
 } // namespace
 
 QString Plan::Partial(qint64 low, qint64 high) const
@@ -138,8 +207,16 @@ QString Plan::Partial(qint64 low, qint64 high) const
         + QLatin1Char(' ') + group;
 }
 
-std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf)
+std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf, const ColumnsOf& columnsOfTable)
 {
+    // each table's columns asked once
+    QHash<QString, QList<std::pair<QString, QString>>> columnsSeen;
+    const ColumnsOf columnsOf = !columnsOfTable ? ColumnsOf() : ColumnsOf([&](const QString& table) {
+        auto it = columnsSeen.constFind(table);
+        if (it == columnsSeen.constEnd())
+            it = columnsSeen.insert(table, columnsOfTable(table));
+        return *it;
+    });
     const std::optional<QList<Token>> scanned = Tokens(sql);
     if (!scanned || scanned->isEmpty())
         return std::nullopt;
@@ -203,6 +280,7 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
     // The result columns: aggregates of the group or values its key decides.
     struct Column {
         QString expr, alias;
+        qsizetype start = 0, exprEnd = 0, end = 0; // tokens
     };
     QList<Column> columns;
     for (const auto& [a, b] : SplitAtCommas(t, 1, from, 0)) {
@@ -246,7 +324,7 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
                 return std::nullopt;
         }
         plan.kinds.append(kind);
-        columns.append({ expr, alias });
+        columns.append({ expr, alias, a, exprEnd, b });
     }
     for (qsizetype i = 0; i < columns.size(); ++i)
         for (qsizetype j = i + 1; j < columns.size(); ++j)
@@ -291,13 +369,194 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
     }
 
     plan.keyCount = int(keys.size());
+    QList<std::pair<qsizetype, qsizetype>> keyRuns = SplitAtCommas(t, group + 2, groupEnd, 0);
     QStringList keyTexts;
-    for (const auto& [a, b] : SplitAtCommas(t, group + 2, groupEnd, 0))
+    for (const auto& [a, b] : keyRuns)
         keyTexts.append(Text(sql, t, a, b));
-    plan.head = QStringLiteral("select ") + Text(sql, t, 1, from) + QLatin1Char(',') + keyTexts.join(QLatin1Char(',')) + QLatin1Char(' ')
-        + Text(sql, t, from, where > 0 ? where : group);
-    plan.where = where > 0 ? Text(sql, t, where + 1, group) : QString();
-    plan.group = Text(sql, t, group, groupEnd);
+    const qsizetype fromEnd = where > 0 ? where : group;
+    QList<std::pair<qsizetype, qsizetype>> dropped; // token runs of the from list the partials leave out
+    QList<std::pair<qsizetype, qsizetype>> conjuncts;
+    bool conjunctive = where > 0;
+    if (where > 0) {
+        qsizetype start = where + 1;
+        for (qsizetype i = where + 1; i < group; ++i) {
+            if (t[i].depth != 0 || !t[i].word)
+                continue;
+            if (t[i].text == QLatin1String("or") || t[i].text == QLatin1String("between"))
+                conjunctive = false;
+            else if (t[i].text == QLatin1String("and")) {
+                conjuncts.append({ start, i });
+                start = i + 1;
+            }
+        }
+        conjuncts.append({ start, group });
+    }
+    qsizetype droppedConjunct = -1;
+
+    // The columns one table's integer key decides, the table with the most.
+    QHash<QString, QString> integerKeys;
+    auto keyOf = [&](const QString& table) {
+        auto it = integerKeys.constFind(table);
+        if (it == integerKeys.constEnd())
+            it = integerKeys.insert(table, integerKeyOf ? integerKeyOf(table).toLower() : QString());
+        return *it;
+    };
+    QMap<QString, QList<int>> decidedBy;
+    for (int c = 0; c < columns.size(); ++c) {
+        const Column& col = columns[c];
+        if (plan.kinds[c] != Kind::Plain || !Qualified(t, col.start, col.exprEnd))
+            continue;
+        const QString table = t[col.start].text;
+        const QString key = keyOf(table);
+        if (key.isEmpty() || !keys.contains(table + QStringLiteral(" . ") + key))
+            continue;
+        // A column without a declared type is typed by its first row, which
+        // the table's own order would decide: it stays in the partials.
+        if (columnsOf) {
+            bool declared = false;
+            for (const auto& [name, type] : columnsOf(table))
+                if (name.toLower() == t[col.start + 2].text)
+                    declared = !type.trimmed().isEmpty();
+            if (!declared)
+                continue;
+        }
+        decidedBy[table].append(c);
+    }
+    QString fetchTable;
+    for (auto it = decidedBy.constBegin(); it != decidedBy.constEnd(); ++it)
+        if (fetchTable.isEmpty() || it.value().size() > decidedBy.value(fetchTable).size())
+            fetchTable = it.key();
+    // It is named once in the from list, as itself.
+    qsizetype named = -1;
+    if (!fetchTable.isEmpty()) {
+        for (qsizetype i = from + 1; i < fromEnd; ++i)
+            if (t[i].depth == 0 && t[i].word && t[i].text == fetchTable && !(t[i - 1].text == QLatin1String("."))) {
+                if (named >= 0) {
+                    named = -1;
+                    break;
+                }
+                named = i;
+            }
+        static const QSet<QString> before { QStringLiteral(","), QStringLiteral("from"), QStringLiteral("join") };
+        static const QSet<QString> after { QStringLiteral(","), QStringLiteral("left"), QStringLiteral("inner"), QStringLiteral("cross"),
+                                           QStringLiteral("join"), QStringLiteral("natural"), QStringLiteral("on") };
+        if (named >= 0 && (!before.contains(t[named - 1].text) || (named + 1 < fromEnd && !after.contains(t[named + 1].text))))
+            named = -1;
+    }
+    if (named >= 0) {
+        Fetch fetch;
+        fetch.table = fetchTable;
+        fetch.columns = decidedBy.value(fetchTable);
+        const QString key = keyOf(fetchTable);
+        fetch.keyTerm = int(keys.indexOf(fetchTable + QStringLiteral(" . ") + key));
+        fetch.keyColumn = keyTexts[fetch.keyTerm];
+        QStringList texts { fetch.keyColumn };
+        for (int c : fetch.columns)
+            texts.append(Text(sql, t, columns[c].start, columns[c].end));
+        fetch.select = QStringLiteral("select ") + texts.join(QLatin1Char(',')) + QStringLiteral(" from ") + fetchTable;
+
+        // Its inner join leaves the partials when nothing else reads it: a
+        // plain item of the list, joined by one condition "table.key =
+        // other.column" on an integer column.
+        if (columnsOf && conjunctive && named > from + 1 && t[named - 1].text == QLatin1String(",")
+            && !(named + 1 < fromEnd && t[named + 1].text == QLatin1String("on"))) {
+            qsizetype joinedAt = -1;
+            QString joinedColumn;
+            for (qsizetype j = 0; j < conjuncts.size(); ++j) {
+                const auto [a, b] = conjuncts[j];
+                if (b - a != 7 || t[a + 3].text != QLatin1String("="))
+                    continue;
+                for (const auto& [mine, other] : { std::pair { a, a + 4 }, std::pair { a + 4, a } }) {
+                    if (!Qualified(t, mine, mine + 3) || !Qualified(t, other, other + 3) || t[mine].text != fetchTable
+                        || t[mine + 2].text != key || t[other].text == fetchTable)
+                        continue;
+                    bool integral = false;
+                    for (const auto& [name, type] : columnsOf(t[other].text))
+                        if (name.toLower() == t[other + 2].text)
+                            integral = type.contains(QLatin1String("int"), Qt::CaseInsensitive);
+                    if (!integral)
+                        continue;
+                    joinedColumn = Text(sql, t, other, other + 3);
+                    joinedAt = joinedAt < 0 ? j : -2;
+                }
+            }
+            const qsizetype readers = fetch.columns.size() + 2; // its columns, the group term, the join
+            if (joinedAt >= 0 && Mentions(t, 0, groupEnd, fetchTable) == readers + 1
+                && !NamesColumnOf(t, 0, groupEnd, ColumnNames(columnsOf, fetchTable))) {
+                dropped.append({ named - 1, named + 1 });
+                droppedConjunct = joinedAt;
+                keyTexts[fetch.keyTerm] = joinedColumn;
+                fetch.dropMissing = true;
+            }
+        }
+        plan.fetch = fetch;
+    }
+
+    // A left join on a table's integer key that nothing else reads.
+    if (columnsOf) {
+        static const QSet<QString> joinEnds { QStringLiteral(","), QStringLiteral("left"), QStringLiteral("inner"), QStringLiteral("cross"),
+                                              QStringLiteral("join"), QStringLiteral("natural") };
+        for (qsizetype i = from + 1; i + 4 < fromEnd; ++i) {
+            if (t[i].depth != 0 || t[i].text != QLatin1String("left"))
+                continue;
+            qsizetype j = i + 1;
+            if (t[j].text == QLatin1String("outer"))
+                ++j;
+            if (j + 3 >= fromEnd || t[j].text != QLatin1String("join") || !t[j + 1].word || t[j + 2].text != QLatin1String("on"))
+                continue;
+            const QString table = t[j + 1].text;
+            const qsizetype on = j + 3;
+            qsizetype end = on;
+            while (end < fromEnd && !(t[end].depth == 0 && joinEnds.contains(t[end].text)))
+                ++end;
+            const QString key = keyOf(table);
+            if (key.isEmpty() || end - on < 5)
+                continue;
+            auto isKey = [&](qsizetype a) { return Qualified(t, a, a + 3) && t[a].text == table && t[a + 2].text == key; };
+            bool single = false;
+            if (isKey(on) && t[on + 3].text == QLatin1String("="))
+                single = Operand(t, on + 4, end) && Mentions(t, on + 4, end, table) == 0;
+            else if (isKey(end - 3) && t[end - 4].text == QLatin1String("="))
+                single = Operand(t, on, end - 4) && Mentions(t, on, end - 4, table) == 0;
+            if (single && Mentions(t, 0, groupEnd, table) == 2 && !NamesColumnOf(t, 0, groupEnd, ColumnNames(columnsOf, table)))
+                dropped.append({ i, end });
+        }
+    }
+
+    // The partial selects: the result columns (null where the table gives
+    // them), the group terms, the from list and the where part as narrowed.
+    QStringList selectTexts;
+    for (int c = 0; c < columns.size(); ++c)
+        selectTexts.append(plan.fetch && plan.fetch->columns.contains(c) ? QStringLiteral("null")
+                                                                         : Text(sql, t, columns[c].start, columns[c].end));
+    QStringList fromParts;
+    for (qsizetype i = from; i < fromEnd;) {
+        bool skip = false;
+        for (const auto& [a, b] : dropped)
+            if (i == a) {
+                i = b;
+                skip = true;
+            }
+        if (skip)
+            continue;
+        qsizetype j = i + 1;
+        while (j < fromEnd && std::none_of(dropped.begin(), dropped.end(), [j](const auto& d) { return d.first == j; }))
+            ++j;
+        fromParts.append(Text(sql, t, i, j));
+        i = j;
+    }
+    plan.head = QStringLiteral("select ") + selectTexts.join(QLatin1Char(',')) + QLatin1Char(',') + keyTexts.join(QLatin1Char(','))
+        + QLatin1Char(' ') + fromParts.join(QLatin1Char(' '));
+    if (droppedConjunct >= 0) {
+        QStringList kept;
+        for (qsizetype j = 0; j < conjuncts.size(); ++j)
+            if (j != droppedConjunct)
+                kept.append(Text(sql, t, conjuncts[j].first, conjuncts[j].second));
+        plan.where = kept.join(QStringLiteral(" and "));
+    } else {
+        plan.where = where > 0 ? Text(sql, t, where + 1, group) : QString();
+    }
+    plan.group = QStringLiteral("group by ") + keyTexts.join(QLatin1Char(','));
     return plan;
 }
 

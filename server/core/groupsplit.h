@@ -4,6 +4,14 @@
 // result column is a sum(), total() or count() of its group, or a value the
 // group key decides (a group term, or a column of a table whose integer key
 // is a group term). Anything else is not split.
+//
+// The partial selects carry no more than the merge needs: the columns of a
+// table that its integer key (a group term) decides are read from that table
+// once per group instead of once per line; that table's inner join leaves
+// them when nothing else reads it (the group then takes the joined column as
+// its key and a key without a row drops out, as the join would drop its
+// lines); and a left join on a table's integer key that nothing reads leaves
+// them, as it neither adds nor drops a line.
 #include <QList>
 #include <QString>
 
@@ -19,6 +27,16 @@ struct OrderTerm {
     bool descending = false;
 };
 
+// Columns of the result read from one table by the group key.
+struct Fetch {
+    QString table;          // as the statement names it
+    int keyTerm = 0;        // the group term that holds the key
+    QList<int> columns;     // the result columns read from the table (null in the partial selects)
+    QString select;         // the key, then those columns, of every row of the table
+    QString keyColumn;      // the table's key, qualified, for looking up one row
+    bool dropMissing = false; // a key without a row drops its group (the join left the partials)
+};
+
 struct Plan {
     QList<Kind> kinds;        // one per result column
     int keyCount = 0;         // group terms appended after the result columns of a partial
@@ -32,12 +50,17 @@ struct Plan {
     QString head;  // select list, group terms and from list
     QString where; // the where condition, empty when there is none
     QString group; // the group by clause
+
+    std::optional<Fetch> fetch;
 };
 
 // The integer primary key column of a table, empty when it has none.
 using IntegerKeyOf = std::function<QString(const QString& table)>;
+// The columns of a table with their declared types, nothing when unknown.
+using ColumnsOf = std::function<QList<std::pair<QString, QString>>(const QString& table)>;
 
-// The plan of a statement that splits, or nothing.
-std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf);
+// The plan of a statement that splits, or nothing. Without columnsOf no join
+// leaves the partial selects.
+std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf, const ColumnsOf& columnsOf = {});
 
 } // namespace GroupSplit

@@ -2,13 +2,16 @@
 
 #include "exactsum.h"
 #include "groupsplit.h"
+#include "queryrows.h"
 #include "reportindexes.h"
 #include "sqlitehandle.h"
 #include "schema.h"
+#include "sqliteorder.h"
 
 #include <QAtomicInt>
 #include <QHash>
 #include <QSemaphore>
+#include <QVarLengthArray>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -66,103 +69,102 @@ void AppendKey(QByteArray& key, const QVariant& v)
     }
 }
 
-// A value ready for SQLite's order: its class (null, number, text, blob)
-// and its number or bytes.
-struct SortValue {
-    int klass = 0;
-    bool integer = false;
-    qint64 i = 0;
-    double d = 0;
-    QByteArray bytes;
-};
-
-SortValue ToSort(const QVariant& v)
-{
-    SortValue s;
-    if (v.isNull())
-        return s;
-    switch (v.metaType().id()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        s.klass = 1;
-        s.integer = true;
-        s.i = v.toLongLong();
-        break;
-    case QMetaType::Double:
-        s.klass = 1;
-        s.d = v.toDouble();
-        break;
-    case QMetaType::QByteArray:
-        s.klass = 3;
-        s.bytes = v.toByteArray();
-        break;
-    default:
-        s.klass = 2;
-        s.bytes = v.toString().toUtf8();
-    }
-    return s;
-}
-
-int Compare(const SortValue& a, const SortValue& b)
-{
-    if (a.klass != b.klass)
-        return a.klass < b.klass ? -1 : 1;
-    switch (a.klass) {
-    case 0:
-        return 0;
-    case 1: {
-        if (a.integer && b.integer)
-            return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
-        // long double holds every 64-bit integer exactly
-        const long double x = a.integer ? (long double)a.i : (long double)a.d;
-        const long double y = b.integer ? (long double)b.i : (long double)b.d;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    default: {
-        const qsizetype n = std::min(a.bytes.size(), b.bytes.size());
-        const int c = n ? std::memcmp(a.bytes.constData(), b.bytes.constData(), size_t(n)) : 0;
-        if (c)
-            return c;
-        return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
-    }
-    }
-}
-
 // The running figure of one result column of one group.
 struct Figure {
     bool any = false, approx = false, overflow = false;
     qint64 i = 0;
-    ExactAdder r;
+    // what each part gave (a part has one row of a group)
+    struct Share {
+        bool integer = false;
+        qint64 i = 0;
+        double d = 0;
+    };
+    QVarLengthArray<Share, 2> shares;
+
+    // The exact sum of the shares, rounded once: one real as it is, the sum
+    // of two reals as one addition rounds it.
+    double Exact() const
+    {
+        if (shares.size() == 1 && !shares[0].integer)
+            return shares[0].d;
+        if (shares.size() == 2 && !shares[0].integer && !shares[1].integer)
+            return shares[0].d + shares[1].d;
+        ExactAdder r;
+        for (const Share& s : shares) {
+            if (s.integer) {
+                const qint64 rest = s.i % 4294967296LL;
+                r.Add(double(s.i - rest));
+                r.Add(double(rest));
+            } else {
+                r.Add(s.d);
+            }
+        }
+        return r.Value();
+    }
 };
 
 struct Group {
-    QVariantList values; // result columns, then the group terms
-    QList<Figure> figures;
+    QVariantList values;   // result columns, then the group terms
+    QList<Figure> figures; // once a second part has the group
 };
+
+// The integer a group key of one term stands for, as AppendKey compares it.
+bool IntegerKey(const QVariant& v, qint64* i)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        *i = v.toLongLong();
+        return !v.isNull();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (v.isNull() || !(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != double(qint64(d)))
+            return false;
+        *i = qint64(d);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 // The groups of all parts, in the order first seen.
 struct Groups {
-    QHash<QByteArray, int> index;
+    QHash<qint64, int> byInteger; // a key of one term that is an integer
+    QHash<QByteArray, int> index; // any other key
     QList<Group> list;
 
-    // Adds a row of a part: result columns, then the group terms.
-    void add(const QVariantList& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
+    // Adds a row of a part: result columns, then the group terms. A group
+    // of one part keeps that part's figures as they are.
+    void add(QVariantList&& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
     {
-        QByteArray key;
-        for (int k = 0; k < keyCount; ++k)
-            AppendKey(key, row[kinds.size() + k]);
-        auto it = index.constFind(key);
-        if (it == index.constEnd()) {
-            index.insert(key, int(list.size()));
-            Group g;
-            g.values = row;
+        // The group's place, or a new group of the row.
+        auto place = [&](auto& groups, const auto& key) -> int* {
+            auto it = groups.find(key);
+            if (it != groups.end())
+                return &*it;
+            groups.insert(key, int(list.size()));
+            list.append(Group { std::move(row), {} });
+            return nullptr;
+        };
+        qint64 integer = 0;
+        int* at = nullptr;
+        if (keyCount == 1 && IntegerKey(row[kinds.size()], &integer)) {
+            at = place(byInteger, integer);
+        } else {
+            QByteArray key;
+            for (int k = 0; k < keyCount; ++k)
+                AppendKey(key, row[kinds.size() + k]);
+            at = place(index, key);
+        }
+        if (!at)
+            return;
+        Group& g = list[*at];
+        if (g.figures.isEmpty()) {
             g.figures.resize(kinds.size());
             for (int c = 0; c < kinds.size(); ++c)
-                take(g, c, kinds[c], row[c]);
-            list.append(std::move(g));
-            return;
+                take(g, c, kinds[c], g.values[c]);
         }
-        Group& g = list[*it];
         for (int c = 0; c < kinds.size(); ++c)
             take(g, c, kinds[c], row[c]);
     }
@@ -173,30 +175,33 @@ struct Groups {
         if (kind == GroupSplit::Kind::Plain || v.isNull())
             return;
         f.any = true;
+        Figure::Share share;
         if (v.metaType().id() == QMetaType::Double) {
             f.approx = true;
-            f.r.Add(v.toDouble());
+            share.d = v.toDouble();
         } else {
             const qint64 n = v.toLongLong();
-            const qint64 rest = n % 4294967296LL;
-            f.r.Add(double(n - rest));
-            f.r.Add(double(rest));
+            share.integer = true;
+            share.i = n;
             if (!f.overflow && __builtin_add_overflow(f.i, n, &f.i))
                 f.overflow = true;
         }
+        f.shares.append(share);
     }
 
     // The merged result columns of g; false when an integer sum overflows
     // (the whole statement then reports it).
     static bool finish(Group& g, const QList<GroupSplit::Kind>& kinds)
     {
+        if (g.figures.isEmpty())
+            return true;
         for (int c = 0; c < kinds.size(); ++c) {
             const Figure& f = g.figures[c];
             switch (kinds[c]) {
             case GroupSplit::Kind::Plain:
                 break;
             case GroupSplit::Kind::Total:
-                g.values[c] = QVariant(f.r.Value());
+                g.values[c] = QVariant(f.Exact());
                 break;
             case GroupSplit::Kind::Count:
                 g.values[c] = QVariant(qint64(f.i));
@@ -205,7 +210,7 @@ struct Groups {
                 if (!f.any)
                     g.values[c] = QVariant();
                 else if (f.approx)
-                    g.values[c] = QVariant(f.r.Value());
+                    g.values[c] = QVariant(f.Exact());
                 else if (f.overflow)
                     return false;
                 else
@@ -223,6 +228,98 @@ struct Part {
     QSqlRecord record;
     QList<QVariantList> rows;
 };
+
+// The columns the group key decides, read from their table into the rows
+// of a part (the key among the group terms after the result columns), and
+// their fields into its record; a group whose key has no row drops out when
+// the table's join left the partial select.
+bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
+{
+    const GroupSplit::Fetch& f = *plan.fetch;
+    const int keyAt = int(plan.kinds.size()) + f.keyTerm;
+    // The rows of each key (several when other group terms follow it),
+    // chained through sameKey.
+    QHash<qint64, qsizetype> rowOf;
+    QList<qsizetype> sameKey(part.rows.size(), -1);
+    rowOf.reserve(part.rows.size());
+    for (qsizetype r = 0; r < part.rows.size(); ++r) {
+        const QVariant& k = part.rows[r][keyAt];
+        if (k.typeId() != QMetaType::LongLong && k.typeId() != QMetaType::Int)
+            continue;
+        qsizetype& first = rowOf[k.toLongLong()];
+        sameKey[r] = first - 1; // the row before it, or -1 (rows are kept one up, 0 being none)
+        first = r + 1;
+    }
+    QList<bool> found(part.rows.size(), false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    auto take = [&](qsizetype first, const QVariantList& values) {
+        for (qsizetype r = first - 1; r >= 0; r = sameKey[r]) {
+            QVariantList& row = part.rows[r];
+            for (int i = 0; i < f.columns.size(); ++i)
+                row[f.columns[i]] = values[i + 1];
+            found[r] = true;
+        }
+    };
+    QSqlRecord fields;
+    // Many groups of the table: all its rows in one pass; few: one by one.
+    qint64 span = 0;
+    if (!rowOf.isEmpty()) {
+        if (!q.exec(QStringLiteral("select max(%1)-min(%1) from %2").arg(f.keyColumn, f.table)) || !q.next())
+            return false;
+        span = q.value(0).toLongLong();
+    }
+    if (!rowOf.isEmpty() && rowOf.size() * 8 >= span) {
+        if (!q.exec(f.select))
+            return false;
+        fields = q.record();
+        QueryRows rows(q);
+        QVariantList values;
+        while (rows.next(values)) {
+            const QVariant& k = values[0];
+            if (k.typeId() != QMetaType::LongLong && k.typeId() != QMetaType::Int)
+                continue;
+            const auto it = rowOf.constFind(k.toLongLong());
+            if (it != rowOf.constEnd())
+                take(*it, values);
+        }
+        if (rows.failed())
+            return false;
+    } else {
+        if (!q.prepare(f.select + QStringLiteral(" where ") + f.keyColumn + QStringLiteral("=?")))
+            return false;
+        for (auto it = rowOf.constBegin(); it != rowOf.constEnd(); ++it) {
+            q.bindValue(0, it.key());
+            if (!q.exec())
+                return false;
+            if (q.next()) {
+                QVariantList values;
+                for (int i = 0; i <= f.columns.size(); ++i)
+                    values.append(q.value(i));
+                take(*it, values);
+            }
+        }
+        if (rowOf.isEmpty()) {
+            q.bindValue(0, QVariant());
+            if (!q.exec())
+                return false;
+        }
+        fields = q.record();
+    }
+    if (q.lastError().isValid())
+        return false;
+    q.finish();
+    for (int i = 0; i < f.columns.size(); ++i)
+        part.record.replace(f.columns[i], fields.field(i + 1));
+    if (f.dropMissing) {
+        qsizetype kept = 0;
+        for (qsizetype r = 0; r < part.rows.size(); ++r)
+            if (found[r])
+                part.rows[kept++] = std::move(part.rows[r]);
+        part.rows.resize(kept);
+    }
+    return true;
+}
 
 int StorageClass(int metaTypeId)
 {
@@ -256,6 +353,16 @@ QString IntegerKey(QSqlDatabase db, const QString& table)
     return keys == 1 ? key : QString();
 }
 
+QList<std::pair<QString, QString>> Columns(QSqlDatabase db, const QString& table)
+{
+    QList<std::pair<QString, QString>> columns;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")))))
+        while (q.next())
+            columns.append({ q.value(1).toString(), q.value(2).toString() });
+    return columns;
+}
+
 // Whether the session is inside a transaction of its own, whose changes the
 // other readers would not see.
 bool InTransaction(QSqlDatabase db)
@@ -273,7 +380,7 @@ qint64 DataVersion(QSqlDatabase db)
 // The parts run at once on readers that all hold the same snapshot: each
 // opens its reader and starts its read, then waits; the parts run only
 // when nothing was committed while the readers started.
-bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
+bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan& plan, QList<Part>& parts)
 {
     const int n = int(parts.size());
     QSemaphore ready, go;
@@ -303,15 +410,14 @@ bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
                     q.setForwardOnly(true);
                     if (q.exec(part.sql) && q.isSelect()) {
                         part.record = q.record();
-                        const int count = part.record.count();
-                        while (q.next()) {
-                            QVariantList row;
-                            row.reserve(count);
-                            for (int i = 0; i < count; ++i)
-                                row.append(q.value(i));
+                        QueryRows rows(q);
+                        QVariantList row;
+                        while (rows.next(row))
                             part.rows.append(std::move(row));
-                        }
-                        part.ran = !q.lastError().isValid();
+                        part.ran = !rows.failed();
+                        q.finish();
+                        if (part.ran && plan.fetch)
+                            part.ran = ReadFetched(db, plan, part);
                     }
                 }
                 if (db.isOpen()) {
@@ -373,15 +479,20 @@ int Parts(int maximumParts)
 
 bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimumRows, int maximumParts)
 {
-    const int n = Parts(maximumParts);
-    if (n < 2 || !session.isOpen() || InTransaction(session))
+    if (!session.isOpen() || InTransaction(session))
         return false;
     // The readers open the file the session has open.
     QUrl uri(session.databaseName());
     uri.setQuery(QString());
     const QString path = uri.isLocalFile() ? uri.toLocalFile() : session.databaseName();
-    const std::optional<GroupSplit::Plan> plan = GroupSplit::Analyse(sql, [&](const QString& table) { return IntegerKey(session, table); });
+    const std::optional<GroupSplit::Plan> plan = GroupSplit::Analyse(
+        sql, [&](const QString& table) { return IntegerKey(session, table); }, [&](const QString& table) { return Columns(session, table); });
     if (!plan)
+        return false;
+    // On one processor a statement runs in one part when that part reads
+    // less than the whole statement would.
+    const int n = plan->fetch ? Parts(maximumParts) : Parts(maximumParts) < 2 ? 0 : Parts(maximumParts);
+    if (n < 1)
         return false;
     qint64 low = 0, high = 0;
     {
@@ -402,7 +513,7 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
         parts = QList<Part>(n);
         for (int p = 0; p < n; ++p)
             parts[p].sql = plan->Partial(low + (high - low) * p / n, p == n - 1 ? high : low + (high - low) * (p + 1) / n);
-        ran = RunParts(session, path, parts);
+        ran = RunParts(session, path, *plan, parts);
     }
     if (!ran)
         return false;
@@ -431,44 +542,54 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     // The groups of all parts, in the order of their keys (as the grouping
     // walks them), then in the statement's order.
     Groups all;
-    for (const Part& part : parts)
-        for (const QVariantList& row : part.rows)
-            all.add(row, plan->kinds, plan->keyCount);
-    struct Keyed {
-        QList<SortValue> keys, order;
-        int group = 0;
-    };
-    QList<Keyed> keyed(all.list.size());
-    for (int g = 0; g < all.list.size(); ++g) {
+    // Which columns of each part's first row are null (its rows move into
+    // the groups).
+    QList<QList<bool>> firstNull(parts.size());
+    for (qsizetype p = 0; p < parts.size(); ++p)
+        if (!parts[p].rows.isEmpty())
+            for (int c = 0; c < columns; ++c)
+                firstNull[p].append(parts[p].rows.first()[c].isNull());
+    for (Part& part : parts)
+        for (QVariantList& row : part.rows)
+            all.add(std::move(row), plan->kinds, plan->keyCount);
+    // The groups' keys and order values side by side, sorted by index.
+    const int groups = int(all.list.size());
+    const int keyCount = plan->keyCount;
+    const int orderCount = int(plan->order.size());
+    QList<SqliteOrder::Value> keys(qsizetype(groups) * keyCount), orders(qsizetype(groups) * orderCount);
+    QList<int> index(groups);
+    for (int g = 0; g < groups; ++g) {
         if (!Groups::finish(all.list[g], plan->kinds))
             return false;
-        keyed[g].group = g;
-        for (int k = 0; k < plan->keyCount; ++k)
-            keyed[g].keys.append(ToSort(all.list[g].values[columns + k]));
-        for (const GroupSplit::OrderTerm& o : plan->order)
-            keyed[g].order.append(ToSort(all.list[g].values[o.column]));
+        index[g] = g;
+        for (int k = 0; k < keyCount; ++k)
+            keys[qsizetype(g) * keyCount + k] = SqliteOrder::Of(all.list[g].values[columns + k]);
+        for (int o = 0; o < orderCount; ++o)
+            orders[qsizetype(g) * orderCount + o] = SqliteOrder::Of(all.list[g].values[plan->order[o].column]);
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        for (int k = 0; k < a.keys.size(); ++k)
-            if (const int c = Compare(a.keys[k], b.keys[k]))
+    std::sort(index.begin(), index.end(), [&](int a, int b) {
+        for (int k = 0; k < keyCount; ++k)
+            if (const int c = SqliteOrder::Compare(keys[qsizetype(a) * keyCount + k], keys[qsizetype(b) * keyCount + k]))
                 return c < 0;
         return false;
     });
     // Equal rows keep the order SQLite's own sort gives them: the order of
     // the groups, turned round when the order is one descending term.
-    if (plan->order.size() == 1 && plan->order.first().descending)
-        std::reverse(keyed.begin(), keyed.end());
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        for (int k = 0; k < a.order.size(); ++k)
-            if (const int c = Compare(a.order[k], b.order[k]))
-                return plan->order[k].descending ? c > 0 : c < 0;
-        return false;
-    });
+    if (orderCount > 0) {
+        if (orderCount == 1 && plan->order.first().descending)
+            std::reverse(index.begin(), index.end());
+        std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+            for (int o = 0; o < orderCount; ++o)
+                if (const int c = SqliteOrder::Compare(orders[qsizetype(a) * orderCount + o], orders[qsizetype(b) * orderCount + o]))
+                    return plan->order[o].descending ? c > 0 : c < 0;
+            return false;
+        });
+    }
 
     result->rows.clear();
-    result->rows.reserve(keyed.size());
-    for (const Keyed& k : keyed) {
-        QVariantList& values = all.list[k.group].values;
+    result->rows.reserve(groups);
+    for (int g : index) {
+        QVariantList& values = all.list[g].values;
         values.resize(columns);
         result->rows.append(std::move(values));
     }
@@ -481,8 +602,8 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
                 continue;
             if (first[c].isNull()) {
                 bool seen = false;
-                for (const Part& part : parts)
-                    seen = seen || (!part.rows.isEmpty() && part.rows.first()[c].isNull());
+                for (const QList<bool>& nulls : firstNull)
+                    seen = seen || (!nulls.isEmpty() && nulls[c]);
                 if (!seen)
                     return false;
             } else if (StorageClass(first[c].metaType().id()) != StorageClass(record.field(c).metaType().id())) {

@@ -1,6 +1,7 @@
 #include "queryrows.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 
@@ -105,26 +106,8 @@ bool QueryRows::next(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QLis
         return false;
     if (!m_stmt)
         return nextThroughQuery(frame, kinds, types);
-    if (!m_started) {
-        // Executing the query stepped to the first row and kept it: the
-        // query hands it over without stepping, and the statement stays on
-        // it for the values read here.
-        m_started = true;
-        if (!queryNext())
-            return false;
-    } else {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_ROW) {
-            m_done = true;
-            if (rc != SQLITE_DONE) {
-                // The specific error comes with the reset.
-                sqlite3_reset(m_stmt);
-                m_failed = true;
-                m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
-            }
-            return false;
-        }
-    }
+    if (!stepStatement())
+        return false;
     frame.beginRow(m_count);
     for (int i = 0; i < m_count; ++i) {
         const int storage = sqlite3_column_type(m_stmt, i);
@@ -158,6 +141,68 @@ bool QueryRows::next(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QLis
             else
                 frame.addText(statementValue(i).toString());
         }
+        }
+    }
+    return true;
+}
+
+bool QueryRows::stepStatement()
+{
+    if (!m_started) {
+        // Executing the query stepped to the first row and kept it: the
+        // query hands it over without stepping, and the statement stays on
+        // it for the values read here.
+        m_started = true;
+        return queryNext();
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_done = true;
+    if (rc != SQLITE_DONE) {
+        // The specific error comes with the reset.
+        sqlite3_reset(m_stmt);
+        m_failed = true;
+        m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+    }
+    return false;
+}
+
+bool QueryRows::next(QVariantList& values)
+{
+    values.clear();
+    if (m_done)
+        return false;
+    values.reserve(m_count);
+    if (!m_stmt) {
+        if (!queryNext())
+            return false;
+        for (int i = 0; i < m_count; ++i)
+            values.append(m_query.value(i));
+        return true;
+    }
+    if (!stepStatement())
+        return false;
+    if (m_nullTypes.isEmpty()) {
+        const QSqlRecord record = m_query.record();
+        for (int i = 0; i < m_count; ++i)
+            m_nullTypes.append(record.field(i).metaType());
+    }
+    for (int i = 0; i < m_count; ++i) {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL:
+            values.append(QVariant(m_nullTypes[i]));
+            break;
+        case SQLITE_TEXT: {
+            // Straight from the stored UTF-8 when it is sound (no copy in
+            // UTF-16 made by SQLite first); else as the query reads it.
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+            const int size = sqlite3_column_bytes(m_stmt, i);
+            values.append(Wire::IsValidUtf8(text, size) ? QVariant(QString::fromUtf8(text, size)) : statementValue(i));
+            break;
+        }
+        default:
+            values.append(statementValue(i));
         }
     }
     return true;

@@ -34,10 +34,16 @@ public:
     // (AsColumnType).
     bool next(Wire::RowFrame& frame, QList<ValueKinds>* kinds = nullptr, const QList<Wire::Column>* types = nullptr);
 
+    // The next row's values as the query gives them (a NULL typed by its
+    // field); false after the last row or on an error.
+    bool next(QVariantList& values);
+
     bool failed() const { return m_failed; }
     QString error() const { return m_error; }
 
 private:
+    // The statement on its next row; at the end (or on its error) false.
+    bool stepStatement();
     // The query's next row; at the end (or on its error) false.
     bool queryNext();
     bool nextThroughQuery(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QList<Wire::Column>* types);
@@ -47,6 +53,7 @@ private:
     QSqlQuery& m_query;
     sqlite3_stmt* m_stmt = nullptr;
     int m_count = 0;
+    QList<QMetaType> m_nullTypes;
     bool m_started = false;
     bool m_done = false;
     bool m_failed = false;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 using namespace ResultGrid;
 using ReportTotals::Panel;
 
@@ -70,6 +73,43 @@ TEST(QueryNumbers, Forms)
     EXPECT_EQ(Shortest(0.9L), QStringLiteral("0.9"));
     EXPECT_EQ(Shortest(123456789012.5L), QStringLiteral("123456789012.5"));
     EXPECT_EQ(Cut2(QStringLiteral("1.2.3")), QStringLiteral("1.2.3"));
+}
+
+// The shortest form of fifteen digits as Qt's 'g' form writes them, over
+// every magnitude, sign, and numbers that round up a digit.
+TEST(QueryNumbers, ShortestAsQtWritesFifteenDigits)
+{
+    quint64 seed = 3;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed;
+    };
+    QList<double> values { 0.1, 0.5, 1.0, -1.0, 12.345, 99999999999999.95, 999999999999999.0, 1e15, 1e16, 123456789012345678.0, 1e-4,
+                           1.5e-5, 0.000123456789012345, 2.675, -0.0000001, 1e300, -1e-300, 5e-324, 1.7976931348623157e308 };
+    for (int i = 0; i < 5000; ++i) {
+        double d = 0;
+        const quint64 bits = next();
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            values.append(d);
+        values.append(double(qint64(next() % 2000000001) - 1000000000) / 100.0);
+        values.append(double(next() % 100000) * std::pow(10.0, int(next() % 40) - 20));
+    }
+    for (const double d : values) {
+        QString text = QString::number(d, 'g', 15);
+        if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+            text = QString::number(d, 'f', 15);
+            if (text.contains(QLatin1Char('.'))) {
+                while (text.endsWith(QLatin1Char('0')))
+                    text.chop(1);
+                if (text.endsWith(QLatin1Char('.')))
+                    text.chop(1);
+            }
+        }
+        if (text == QStringLiteral("-0") || d == 0)
+            text = QStringLiteral("0");
+        ASSERT_EQ(ReportNumbers::Shortest(d), text) << d;
+    }
 }
 
 TEST(QueryGrid, HeaderHiddenKeysAndSelectList)
@@ -352,6 +392,57 @@ TEST(QueryTotals, SharesAndOutstanding)
     StringMatrix bad = o;
     bad.SetCell(3, 1, QStringLiteral("x"));
     EXPECT_THROW(ReportTotals::Compute(bad, S("进货订单统计"), true, 600, 0), std::runtime_error);
+}
+
+// The general rules decided once per column fill every cell as deciding
+// them for each cell does: masks with and without the cost right, the
+// class label, ratios over empty and zero figures, skipped records, the
+// overdue days, the shares left empty.
+TEST(QueryGrid, ColumnPlansFillAsTheRulesPerCell)
+{
+    const QList<ReadsetRow> results = { Res("", "goods.id"), Res("商品编号", "n"), Res("商品全名", "name"), Res("商品类别", "class"),
+                                        Res("销售数量", "xssl"), Res("销售金额", "xsje"), Res("销售均价", "truth-"), Res("成本均价", "truth-"),
+                                        Res("平均进价", "truth-"), Res("调拨均价", "truth-"), Res("不含税均价", "truth-"),
+                                        Res("销售成本", "xscb"), Res("销售毛利", "xsml"), Res("毛利率(%)", "truth-"),
+                                        Res("销售比重", "truth-"), Res("毛利比重", "truth-"), Res("库存金额", "kcje"), Res("应收款", "ys"),
+                                        Res("应付款", "yf"), Res("期末金额", "qm"), Res("超期天数", "truth-"), Res("客商全名", "khname") };
+    const QList<Wire::Column> cols = { Col("id", I),   Col("n", T),    Col("name", T), Col("class", T), Col("xssl", F),   Col("xsje", F),
+                                       Col("xscb", F), Col("xsml", F), Col("kcje", F), Col("ys", F),    Col("yf", F),     Col("qm", F),
+                                       Col("khname", T), Col("kcsl", F), Col("jhje", F), Col("jhsl", I), Col("dbje", F),  Col("dbsl", F),
+                                       Col("bhsje", F), Col("bhssl", F), Col("ysrq", T) };
+    QList<QVariantList> recs;
+    for (int i = 0; i < 24; ++i) {
+        auto fig = [i](int k) { return (i + k) % 5 == 0 ? QVariant() : (i + k) % 7 == 0 ? QVariant(0.0) : QVariant((i + k) * 12.345); };
+        recs.append({ QVariant(qlonglong(i)), QVariant(QStringLiteral("G%1").arg(i)), i % 9 == 4 ? QVariant(QString()) : QVariant(S("镜片")),
+                      QVariant(S("/镜片")), fig(1), fig(2), fig(3), fig(4), fig(5), fig(6), fig(7), fig(8),
+                      i % 11 == 3 ? QVariant() : QVariant(S("客户")), fig(9), fig(10), QVariant(qlonglong(i % 3)), fig(11), fig(12),
+                      fig(13), fig(14), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("2024-0%1-1%2").arg(1 + i % 9).arg(i % 10)) });
+    }
+    for (const char* report : { "商品销售查询", "库存查询", "进销存变动表", "应收应付查询", "应收单据查询", "现金银行回款统计" })
+        for (const bool cost : { true, false })
+            for (const char* cls : { "", "/镜片/单光" }) {
+                StringMatrix filled[2];
+                for (const bool plans : { true, false }) {
+                    Grid g;
+                    g.rows = results;
+                    g.ctx.report = S(report);
+                    g.ctx.canSeeCost = cost;
+                    g.ctx.canSeeReceivables = !cost;
+                    g.ctx.canSeePayables = cost;
+                    g.ctx.businessDate = QStringLiteral("2024-12-31");
+                    g.Header();
+                    SetColumnPlans(plans);
+                    g.Fill(cols, recs, S(cls));
+                    SetColumnPlans(true);
+                    filled[plans ? 0 : 1] = g.m;
+                }
+                ASSERT_EQ(filled[0].RowCount(), filled[1].RowCount()) << report;
+                ASSERT_EQ(filled[0].ColCount(), filled[1].ColCount()) << report;
+                for (int r = 0; r < filled[0].RowCount(); ++r)
+                    for (int c = 0; c < filled[0].ColCount(); ++c)
+                        ASSERT_EQ(filled[0].Cell(c, r), filled[1].Cell(c, r))
+                            << report << " cost " << cost << " class " << cls << " row " << r << " column " << c;
+            }
 }
 
 } // namespace

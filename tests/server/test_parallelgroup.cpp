@@ -59,8 +59,74 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase { "select g.id,sum(d.je) from (select * from m) t,d,g where g.id=d.gid group by g.id", false },
         SplitCase { "select g.id,sum(d.je) from m,d,g group by g.id union select 1,2", false }));
 
+QList<std::pair<QString, QString>> ColumnsOfTestTables(const QString& table)
+{
+    if (table == QLatin1String("m"))
+        return { { "id", "INTEGER" }, { "kind", "TEXT" }, { "ok", "TEXT" }, { "store", "INTEGER" } };
+    if (table == QLatin1String("d"))
+        return { { "id", "INTEGER" }, { "mid", "INTEGER" }, { "gid", "INTEGER" }, { "n", "REAL" }, { "je", "REAL" }, { "code", "TEXT" } };
+    if (table == QLatin1String("g"))
+        return { { "id", "INTEGER" }, { "code", "TEXT" }, { "name", "TEXT" }, { "brand", "TEXT" } };
+    if (table == QLatin1String("s"))
+        return { { "id", "INTEGER" }, { "name", "TEXT" } };
+    return {};
+}
+
+QString IntegerKeyOfAll(const QString& table)
+{
+    return ColumnsOfTestTables(table).isEmpty() ? QString() : QStringLiteral("id");
+}
+
+struct NarrowCase {
+    const char* sql;
+    const char* partial; // of the rows of m with rowids 1 to 9
+};
+
+class GroupSplitNarrowing : public testing::TestWithParam<NarrowCase> {};
+
+// The partial selects read a table's columns by the group key later, leave
+// out the joins nothing else reads, and keep every join something does.
+TEST_P(GroupSplitNarrowing, PartialsLeaveOutOnlyWhatNothingReads)
+{
+    const NarrowCase c = GetParam();
+    const std::optional<GroupSplit::Plan> plan = GroupSplit::Analyse(QString::fromUtf8(c.sql), IntegerKeyOfAll, ColumnsOfTestTables);
+    ASSERT_TRUE(plan.has_value()) << c.sql;
+    EXPECT_EQ(plan->Partial(1, 10).toStdString(), std::string(c.partial)) << c.sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, GroupSplitNarrowing,
+    testing::Values(
+        NarrowCase { "select g.id,g.code,sum(d.je) as je from m,d,g left join s on s.id=ifnull(nullif(m.store,0),m.id) "
+                     "where m.ok='true' and d.mid=m.id and g.id=d.gid group by g.id",
+                     "select null,null,sum(d.je) as je,d.gid from m,d where (m.ok='true' and d.mid=m.id) and m.rowid>=1 and "
+                     "m.rowid<10 group by d.gid" },
+        // the goods' own condition, an unqualified column of theirs, a text
+        // join column: the goods stay joined
+        NarrowCase { "select g.id,g.code,sum(d.je) from m,d,g where d.mid=m.id and g.id=d.gid and g.brand='x' group by g.id",
+                     "select null,null,sum(d.je),g.id from m,d,g where (d.mid=m.id and g.id=d.gid and g.brand='x') and "
+                     "m.rowid>=1 and m.rowid<10 group by g.id" },
+        NarrowCase { "select g.id,g.code,sum(d.je) from m,d,g where d.mid=m.id and g.id=d.gid and brand='x' group by g.id",
+                     "select null,null,sum(d.je),g.id from m,d,g where (d.mid=m.id and g.id=d.gid and brand='x') and "
+                     "m.rowid>=1 and m.rowid<10 group by g.id" },
+        NarrowCase { "select g.id,g.code,sum(d.je) from m,d,g where d.mid=m.id and g.id=d.code group by g.id",
+                     "select null,null,sum(d.je),g.id from m,d,g where (d.mid=m.id and g.id=d.code) and "
+                     "m.rowid>=1 and m.rowid<10 group by g.id" },
+        // an "or" in the where part keeps its joins
+        NarrowCase { "select g.id,sum(d.je) from m,d,g where d.mid=m.id and g.id=d.gid or m.ok='x' group by g.id",
+                     "select null,sum(d.je),g.id from m,d,g where (d.mid=m.id and g.id=d.gid or m.ok='x') and "
+                     "m.rowid>=1 and m.rowid<10 group by g.id" },
+        // a store that is read stays, and so does one joined on another column
+        NarrowCase { "select s.name,sum(d.je) from m,d left join s on s.id=m.store where d.mid=m.id group by s.name",
+                     "select s.name,sum(d.je),s.name from m,d left join s on s.id=m.store where (d.mid=m.id) and "
+                     "m.rowid>=1 and m.rowid<10 group by s.name" },
+        NarrowCase { "select m.kind,sum(d.je) from m,d left join s on s.name=m.kind where d.mid=m.id group by m.kind",
+                     "select m.kind,sum(d.je),m.kind from m,d left join s on s.name=m.kind where (d.mid=m.id) and "
+                     "m.rowid>=1 and m.rowid<10 group by m.kind" }));
+
 // A file of documents, lines and goods: integer and real figures, empty
-// amounts, goods without a brand, many equal sums.
+// amounts, goods without a brand, many equal sums, lines of goods that are
+// gone or never named, stores of some documents.
 class ParallelGroupTest : public testing::Test {
 protected:
     void SetUp() override
@@ -75,7 +141,9 @@ protected:
             for (const char* sql :
                  { "create table m (id INTEGER PRIMARY KEY, kind TEXT, ok TEXT, store INTEGER)",
                    "create table d (id INTEGER PRIMARY KEY, mid INTEGER, gid INTEGER, n REAL, je REAL, qty INTEGER)",
-                   "create table g (id INTEGER PRIMARY KEY, code TEXT, name TEXT, brand TEXT)" })
+                   "create table g (id INTEGER PRIMARY KEY, code TEXT, name TEXT, brand TEXT)",
+                   "create table s (id INTEGER PRIMARY KEY, name TEXT)",
+                   "insert into s values (1, '总店'), (2, '一分店'), (4, '三分店')" })
                 ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
             make.transaction();
             for (int i = 1; i <= 300; ++i)
@@ -100,7 +168,7 @@ protected:
                     q.exec(QStringLiteral("insert into d values (%1, %2, %3, %4, %5, %6)")
                                .arg(++line)
                                .arg(i)
-                               .arg(1 + next(300))
+                               .arg(next(50) == 0 ? QStringLiteral("null") : QString::number(1 + next(305)))
                                .arg(next(4) * 0.5)
                                .arg(je == 0 ? QStringLiteral("null") : QString::number(je * 0.25))
                                .arg(next(3)));
@@ -153,7 +221,14 @@ TEST_F(ParallelGroupTest, SplitStatementsAnswerWhatTheWholeStatementAnswers)
            "select x.kind,sum(d.je) from m x,d where d.mid=x.id group by x.kind order by 2",
            // groups whose amounts are all empty, and no group at all
            "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and d.je is null group by g.id order by g.id",
-           "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and 1=0 group by g.id" }) {
+           "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and 1=0 group by g.id",
+           // the goods read by the key, their join and the stores' left out
+           "select g.id,g.code,g.name,sum(d.je) as je,sum(d.qty) as q from m,d,g left join s on s.id=ifnull(nullif(m.store,3),1) "
+           "where m.ok='true' and d.mid=m.id and g.id=d.gid group by g.id order by je desc",
+           "select g.id,g.brand,s.name,sum(d.qty) as q from m,d,g left join s on s.id=m.store "
+           "where d.mid=m.id and g.id=d.gid group by g.id,s.id order by q desc,1,3",
+           "select g.id,g.code,sum(d.je) as je from m,d left join g on g.id=d.gid where d.mid=m.id group by g.id order by je",
+           "select s.id,s.name,count(*) as c from m left join s on s.id=m.store,d where d.mid=m.id group by s.id" }) {
         const QString sql = QString::fromUtf8(text);
         const ParallelGroup::Result whole = Whole(sql);
         ParallelGroup::Result split;

@@ -257,6 +257,10 @@ private:
 // The rows of a result sorted by order ("order by …") in a local staged
 // copy, with the result's column types.
 Wire::RowSet SortedLocally(const Wire::RowSet& rows, const QString& order);
+// The same through the staged table spxscx, whatever the order clause.
+Wire::RowSet SortedByStaging(const Wire::RowSet& rows, const QString& order);
+// The names the columns of rows are staged under (duplicates renamed).
+QStringList StagedNames(const Wire::RowSet& rows);
 
 // Reads the rows of a report with their rowids, in stored order or by ord.
 QList<DefinitionRow> ReadDefinition(const QString& rname, const QString& setname, bool inUseOnly, bool captionedOnly, bool byOrd);

@@ -1,5 +1,6 @@
 #include "Uquery.h"
 
+#include "reports/framework/memorysort.h"
 #include "reports/framework/reportnumbers.h"
 #include "reports/framework/standardquery.h"
 #include "shell/Udata.h"
@@ -371,8 +372,15 @@ void TFquery::RunStandardQuery(const QString& mode)
 
 Wire::RowSet SortedLocally(const Wire::RowSet& rows, const QString& order)
 {
-    const QString table = QStringLiteral("spxscx");
-    QStringList columns;
+    // A plain order sorts in memory as the staged table would.
+    if (std::optional<Wire::RowSet> sorted = MemorySort::Sorted(rows, StagedNames(rows), order))
+        return std::move(*sorted);
+    return SortedByStaging(rows, order);
+}
+
+QStringList StagedNames(const Wire::RowSet& rows)
+{
+    QStringList names;
     QSet<QString> seen;
     for (const Wire::Column& c : rows.columns) {
         // Duplicate names of the result keep their place under a new one.
@@ -380,8 +388,18 @@ Wire::RowSet SortedLocally(const Wire::RowSet& rows, const QString& order)
         while (seen.contains(name.toLower()))
             name += QLatin1Char('_');
         seen.insert(name.toLower());
-        columns.append(SqlIdent(name) + QLatin1Char(' ') + SqlType(c.type));
+        names.append(name);
     }
+    return names;
+}
+
+Wire::RowSet SortedByStaging(const Wire::RowSet& rows, const QString& order)
+{
+    const QString table = QStringLiteral("spxscx");
+    QStringList columns;
+    const QStringList names = StagedNames(rows);
+    for (int i = 0; i < names.size(); ++i)
+        columns.append(SqlIdent(names[i]) + QLatin1Char(' ') + SqlType(rows.columns[i].type));
     StageLocalTable(LocalStageDb(), table, columns, rows.rows);
     Wire::RowSet local;
     try {

@@ -1,5 +1,6 @@
 #include "reportnumbers.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace ReportNumbers {
@@ -8,7 +9,11 @@ QString Shortest(long double value)
 {
     if (value == 0)
         return QStringLiteral("0");
-    QString text = QString::number(double(value), 'g', 15);
+    // Fifteen significant digits, as QString::number(value, 'g', 15) writes
+    // them (correctly rounded, trailing zeros dropped), without its detour.
+    char digits[64];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, double(value), std::chars_format::general, 15);
+    QString text = written.ec == std::errc() ? QString::fromLatin1(digits, written.ptr - digits) : QString::number(double(value), 'g', 15);
     if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
         text = QString::number(double(value), 'f', 15);
         if (text.contains(QLatin1Char('.'))) {

@@ -233,17 +233,28 @@ QString Filler::FieldText(const QVariantList& rec, int field) const
     return QString();
 }
 
+namespace {
+
+// The number of field i (0 when empty, no number or no such field).
+long double NumberAt(const QVariantList& rec, int i)
+{
+    if (i < 0)
+        return 0;
+    const QVariant& v = rec.value(i);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+} // namespace
+
 long double Filler::Num(const QVariantList& rec, const QString& name) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-            const QVariant& v = rec.value(i);
-            if (!v.isValid() || v.isNull())
-                return 0;
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            return ok ? d : 0;
-        }
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return NumberAt(rec, i);
     return 0;
 }
 
@@ -354,6 +365,16 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
     m_m.SetCell(k, row, QString::number(row));
     for (int c = 0; c < k; ++c)
         m_m.SetCell(c, row, FieldText(rec, c));
+
+    if (!m_planned)
+        PlanRules();
+    if (m_generalOnly) {
+        if (GeneralRow(rec, row)) {
+            ++row;
+            ++m_written;
+        }
+        return;
+    }
 
     const bool salesBook = report == S("销售流水帐查询");
     const bool ledger = salesBook || report == S("进货流水帐查询");
@@ -503,6 +524,130 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
     }
     ++row;
     ++m_written;
+}
+
+namespace {
+bool g_columnPlans = true;
+}
+
+void SetColumnPlans(bool on) { g_columnPlans = on; }
+
+void Filler::PlanRules()
+{
+    m_planned = true;
+    const QString& report = m_ctx.report;
+    // The reports whose own rules the fill runs before the general ones.
+    m_generalOnly = g_columnPlans && !In(report, { "商品价格查询", "职员提成查询", "积分变化查询", "配镜记录查询", "回访客户查询", "迟到早退查询", "调拨流水帐查询",
+                                  "商品批号跟踪查询", "销售成本查询", "销售流水帐查询", "进货流水帐查询" });
+    if (!m_generalOnly)
+        return;
+    auto index = [this](const char* name) {
+        const QString n = QString::fromUtf8(name);
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    m_rules.clear();
+    for (const ReadsetRow& visible : m_visible) {
+        const QString& V = visible.cfname;
+        Rule r;
+        r.skipName = V == S("商品全名") || (V == S("客商全名") && report != S("现金银行回款统计")) || V == S("职员名称") || V == S("仓库名称");
+        auto ratio = [&](const char* num, const char* den) {
+            r.kind = Rule::Ratio;
+            r.num = index(num);
+            r.den = index(den);
+            r.consumes = false;
+        };
+        if (V.contains(S("类别")) && !m_class.isEmpty()) {
+            r.kind = Rule::Class;
+            r.consumes = false;
+        } else if (!m_ctx.canSeeCost && In(V, { "成本均价", "库存金额", "销售毛利", "毛利比重", "销售成本", "本期创利", "调拨毛利", "借进金额",
+                                               "借出金额", "还出金额", "还回金额", "平均进价", "进货金额", "出库金额", "入库金额" })) {
+            r.kind = Rule::Mask;
+            r.consumes = !In(V, { "成本均价", "毛利比重", "本期创利", "平均进价" });
+        } else if (report == S("进销存变动表") && V.contains(S("额")) && !m_ctx.canSeeCost) {
+            r.kind = Rule::Mask;
+        } else if (report == S("应收应付查询") && ((V == S("应收款") && !m_ctx.canSeeReceivables) || (V == S("应付款") && !m_ctx.canSeePayables))) {
+            r.kind = Rule::Mask;
+        } else if (V == S("成本均价")) {
+            ratio("kcje", "kcsl");
+        } else if (V == S("平均进价")) {
+            ratio("jhje", "jhsl");
+        } else if (V == S("销售均价")) {
+            ratio("xsje", "xssl");
+        } else if (V == S("调拨均价")) {
+            ratio("dbje", "dbsl");
+        } else if (V == S("不含税均价")) {
+            ratio("bhsje", "bhssl");
+        } else if (V == S("毛利率(%)")) {
+            r.kind = m_ctx.canSeeCost ? Rule::Margin : Rule::Mask;
+            r.num = index("xsml");
+            r.den = index("xsje");
+            r.consumes = false;
+        } else if (V == S("超期天数") && In(report, { "应收单据查询", "应付单据查询" })) {
+            r.kind = Rule::Overdue;
+            r.num = index("ysrq");
+            r.consumes = false;
+        } else if (In(V, { "销售比重", "毛利比重" })) {
+            r.kind = Rule::Blank;
+            r.consumes = false;
+        }
+        m_rules.append(r);
+    }
+}
+
+// A record of a report that has only the general rules; false when the
+// record is skipped (its row emptied).
+bool Filler::GeneralRow(const QVariantList& rec, int row)
+{
+    auto number = [&rec](int i) { return NumberAt(rec, i); };
+    const int k = m_keys;
+    int field = k;
+    for (int i = 0; i < m_rules.size(); ++i) {
+        const int col = k + 1 + i;
+        if (col >= m_m.ColCount())
+            break;
+        const Rule& r = m_rules[i];
+        if (r.skipName && RawText(rec, field).isEmpty()) {
+            // A skipped record leaves nothing in the row it would have used.
+            m_m.ClearRow(row);
+            return false;
+        }
+        QString cell;
+        switch (r.kind) {
+        case Rule::Field:
+            cell = FieldText(rec, field);
+            break;
+        case Rule::Class:
+            cell = m_class;
+            break;
+        case Rule::Mask:
+            cell = kMask;
+            break;
+        case Rule::Ratio: {
+            const long double d = number(r.den);
+            cell = d == 0 ? QStringLiteral("0") : Money(number(r.num) / d);
+            break;
+        }
+        case Rule::Margin: {
+            const long double je = number(r.den);
+            cell = je == 0 ? QStringLiteral("0") : Money(number(r.num) / je * 100);
+            break;
+        }
+        case Rule::Overdue: {
+            const QString ysrq = r.num < 0 ? QString() : RawText(rec, r.num);
+            cell = ysrq.isEmpty() ? QString() : QString::number(DaysBetween(ysrq, m_ctx.businessDate));
+            break;
+        }
+        case Rule::Blank:
+            break;
+        }
+        m_m.SetCell(col, row, cell);
+        if (r.consumes)
+            ++field;
+    }
+    return true;
 }
 
 void Filler::Finish()

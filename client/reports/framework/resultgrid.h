@@ -50,6 +50,11 @@ void ClearRows(StringMatrix& m, const QString& report);
 
 // Writes records into the grid from FillRow on, batch after batch as they
 // arrive; FillRow carries across fills of one run (by-class blocks).
+// Whether the fill decides the general rules of a report without rules of
+// its own once per column (the default) or for each cell as it reads them
+// (kept to compare the two).
+void SetColumnPlans(bool on);
+
 class Filler {
 public:
     Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, const QString& className, int* fillRow);
@@ -64,6 +69,16 @@ public:
 
 private:
     void AddRecord(const QVariantList& rec, int index, int total);
+    // The general rules of a report that has no rules of its own, decided
+    // once per column: what the cell shows and whether it reads a field.
+    struct Rule {
+        enum Kind { Field, Class, Mask, Ratio, Margin, Overdue, Blank } kind = Field;
+        bool consumes = true;
+        bool skipName = false;  // the record is skipped when the field is empty
+        int num = -1, den = -1; // the fields of a ratio (xsml/xsje for the margin)
+    };
+    void PlanRules();
+    bool GeneralRow(const QVariantList& rec, int row);
     void Matrix(const QVariantList& rec);
     QString FieldText(const QVariantList& rec, int field) const; // by the field's type
     QString RawText(const QVariantList& rec, int field) const;   // NULL as ""
@@ -81,6 +96,9 @@ private:
     bool m_write = true;
     int m_seen = 0;
     int m_written = 0;
+    bool m_planned = false;
+    bool m_generalOnly = false; // the report has no rules of its own
+    QList<Rule> m_rules;        // one per shown column
 };
 
 } // namespace ResultGrid
