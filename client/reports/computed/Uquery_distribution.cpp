@@ -60,12 +60,10 @@ NamedColumnRows StoreRows(const Layout& l)
     return rows;
 }
 
-// The source select of the form. Sales are summed per goods (class, brand)
-// and store on the server: the fold only adds, so the sums fold the same.
+// The source select of the form: sales line by line, stock per row.
 QString SourceSelect(const Layout& l)
 {
-    const QString number = l.sales ? (LineByLineFold() ? QStringLiteral("detailcheck.number as xsnumber") : QStringLiteral("sum(detailcheck.number) as xsnumber"))
-                                   : QStringLiteral("kcnumber");
+    const QString number = l.sales ? QStringLiteral("detailcheck.number as xsnumber") : QStringLiteral("kcnumber");
     switch (l.form) {
     case Form::Goods:
         return QStringLiteral("select goods.id as goodsid,goods.number as goodsnumber,goods.name as goodsname,store.name as storename,") + number;
@@ -78,17 +76,49 @@ QString SourceSelect(const Layout& l)
     return QString();
 }
 
-QString SalesGroup(const Layout& l)
+// A store of the sales columns: its row id and name.
+struct Store {
+    qint64 id = 0;
+    QString name;
+};
+
+// The sales summed on the server, one row per goods item (brand; one row in
+// all for a class) with a pair of columns per store: s<n> the quantity of its
+// lines, n<n> how many there are (a store with none keeps an empty cell).
+// The goods form leaves number, name and order to a select of goods: the
+// lines are grouped by their goods id alone, which keeps the sort small.
+QString SalesPivotSelect(const Layout& l, const QList<Store>& stores)
 {
-    if (!l.sales || LineByLineFold())
-        return QString();
+    QString st = QStringLiteral("select ");
     switch (l.form) {
     case Form::Goods:
-        return QStringLiteral(" group by goods.id,goods.number,goods.name,store.name");
+        st += QStringLiteral("+detailcheck.goodsid as goodsid,");
+        break;
     case Form::Class:
-        return QStringLiteral(" group by store.name");
+        break;
     case Form::Brand:
-        return QStringLiteral(" group by goods.pm,store.name");
+        st += QStringLiteral("goods.pm as goodspm,");
+        break;
+    }
+    QStringList sums;
+    for (int i = 0; i < stores.size(); ++i)
+        sums << QStringLiteral("total(case when store.id=%1 then detailcheck.number end) as s%2,count(case when store.id=%1 then 1 end) as n%2")
+                    .arg(stores.at(i).id)
+                    .arg(i);
+    // A select needs a column even with no store.
+    st += sums.isEmpty() ? QStringLiteral("count(*) as lines") : sums.join(QLatin1Char(','));
+    return st;
+}
+
+QString SalesPivotGroup(const Layout& l)
+{
+    switch (l.form) {
+    case Form::Goods:
+        return QStringLiteral(" group by +detailcheck.goodsid");
+    case Form::Class:
+        return QString();
+    case Form::Brand:
+        return QStringLiteral(" group by goods.pm");
     }
     return QString();
 }
@@ -111,10 +141,23 @@ private:
     // Folds the rows of one statement into staged rows keyed by key (empty
     // key: one row for the whole statement).
     void Fold(const Wire::RowSet& rows, StagedTable& t, const QString& keyColumn, QVariantList* single);
+    // Where a pivot row's sums of a store are and the staged column they
+    // add to.
+    struct SumColumn {
+        int sum, count, staged;
+    };
+    QList<SumColumn> SumColumns(const Wire::RowSet& rows, const StagedTable& t) const;
+    // Adds the store sums of a pivot row into the staged row.
+    void FoldSums(const QVariantList& values, const QList<SumColumn>& columns, const StagedTable& t, QVariantList& row) const;
+    // The goods form from the server's sums: the goods rows in the
+    // definition's order, each with the sums of its id.
+    void FoldGoodsSums(const Wire::RowSet& sums, const QString& order, StagedTable& t);
     StagedTable Table() const;
+    bool Pivot() const { return l.sales && !LineByLineFold(); }
 
     Layout l;
     QStringList m_stores;
+    QList<Store> m_sumStores; // the stores with a name, in the pivot's order
 };
 
 bool DistributionRun::Box(QString& st, const DefinitionRow& d, const StandardQuery::ControlValue& v)
@@ -207,6 +250,51 @@ void DistributionRun::Fold(const Wire::RowSet& rows, StagedTable& t, const QStri
     post();
 }
 
+QList<DistributionRun::SumColumn> DistributionRun::SumColumns(const Wire::RowSet& rows, const StagedTable& t) const
+{
+    QList<SumColumn> columns;
+    for (int i = 0; i < m_sumStores.size(); ++i)
+        columns.append({ rows.indexOf(QStringLiteral("s%1").arg(i)), rows.indexOf(QStringLiteral("n%1").arg(i)),
+                         t.Index(Computed::NamedColumn(m_sumStores.at(i).name)) });
+    return columns;
+}
+
+void DistributionRun::FoldSums(const QVariantList& values, const QList<SumColumn>& columns, const StagedTable& t, QVariantList& row) const
+{
+    double total = 0;
+    for (const SumColumn& c : columns) {
+        if (values.value(c.count).toLongLong() <= 0)
+            continue;
+        const double n = values.value(c.sum).toDouble();
+        StagedTable::AddAt(row, c.staged, n);
+        total += n;
+    }
+    t.Set(row, l.total, total);
+}
+
+void DistributionRun::FoldGoodsSums(const Wire::RowSet& sums, const QString& order, StagedTable& t)
+{
+    QHash<qint64, int> byGoods;
+    const int key = sums.indexOf(QStringLiteral("goodsid"));
+    for (int r = 0; r < sums.rows.size(); ++r)
+        byGoods.insert(sums.rows.at(r).value(key).toLongLong(), r);
+    const QList<SumColumn> columns = SumColumns(sums, t);
+    const Wire::RowSet& goods = Fetch(w.ClientDataSet2, QStringLiteral("select goods.id as goodsid,goods.number as goodsnumber,goods.name as goodsname from goods") + order);
+    const int id = goods.indexOf(QStringLiteral("goodsid")), number = goods.indexOf(QStringLiteral("goodsnumber")),
+              name = goods.indexOf(QStringLiteral("goodsname"));
+    for (const QVariantList& g : goods.rows) {
+        const auto it = byGoods.constFind(g.value(id).toLongLong());
+        if (it == byGoods.constEnd())
+            continue;
+        QVariantList& row = t.Append();
+        t.Set(row, QStringLiteral("id"), g.value(id));
+        t.Set(row, QStringLiteral("goodsnumber"), g.value(number));
+        t.Set(row, QStringLiteral("goodsname"), g.value(name));
+        FoldSums(sums.rows.at(*it), columns, t, row);
+    }
+    w.ClientDataSet2.Close();
+}
+
 void DistributionRun::Run()
 {
     // The brand forms have no by-class layout.
@@ -215,31 +303,54 @@ void DistributionRun::Run()
     Progress(S("分店仓库"));
     const Wire::RowSet& stores = Fetch(w.ClientDataSet2, QStringLiteral("select * from store"));
     m_stores.clear();
-    for (int r = 0; r < stores.rows.size(); ++r)
-        m_stores << w.ClientDataSet2.Text(r, QStringLiteral("name"));
+    m_sumStores.clear();
+    for (int r = 0; r < stores.rows.size(); ++r) {
+        const QString name = w.ClientDataSet2.Text(r, QStringLiteral("name"));
+        m_stores << name;
+        // A sales line of a store without a name counts nowhere.
+        if (!name.isEmpty())
+            m_sumStores.append({ w.ClientDataSet2.Value(r, QStringLiteral("id")).toLongLong(), name });
+    }
     w.ClientDataSet2.Close();
     SyncNamedColumns(StoreRows(l), m_stores);
     Header(l.name);
 
-    QString st = SourceSelect(l) + FromList(w.ReportName);
-    Compose(st, w.ReportName, [this](QString& s, const DefinitionRow& d, const StandardQuery::ControlValue& v) { return Box(s, d, v); });
-    AddClassFilter(st);
+    // The conditions go after the from list; the select in front of them
+    // is the line-by-line one or the server's sums.
+    const QString from = FromList(w.ReportName);
+    QString conditions;
+    Compose(conditions, w.ReportName, [this](QString& s, const DefinitionRow& d, const StandardQuery::ControlValue& v) { return Box(s, d, v); });
+    AddClassFilter(conditions);
+    QString st = SourceSelect(l) + from + conditions;
     w.LastWhere = st;
 
     StagedTable t = Table();
     if (l.form != Form::Class) {
-        const QString group = SalesGroup(l);
         const QString definedGroup = FirstQstring(w.ReportName, S("分组"));
-        if (!group.isEmpty())
-            st += group;
-        else if (!definedGroup.isEmpty())
+        if (!definedGroup.isEmpty())
             st += QLatin1Char(' ') + definedGroup;
         const QString order = FirstQstring(w.ReportName, S("排序"));
-        if (!order.isEmpty())
-            st += QLatin1Char(' ') + order;
+        const QString orderBy = order.isEmpty() ? QString() : QLatin1Char(' ') + order;
+        st += orderBy;
         w.LastWhere = st;
         Progress(QString());
-        Fold(Fetch(w.ClientDataSet1, st), t, l.form == Form::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"), nullptr);
+        if (Pivot()) {
+            const QString sums = SalesPivotSelect(l, m_sumStores) + from + conditions + SalesPivotGroup(l);
+            const Wire::RowSet& rows = Fetch(w.ClientDataSet1, l.form == Form::Goods ? sums : sums + orderBy);
+            if (l.form == Form::Goods) {
+                FoldGoodsSums(rows, orderBy, t);
+            } else {
+                const QList<SumColumn> columns = SumColumns(rows, t);
+                const int brand = rows.indexOf(QStringLiteral("goodspm"));
+                for (const QVariantList& values : rows.rows) {
+                    QVariantList& row = t.Append();
+                    t.Set(row, QStringLiteral("goodspm"), values.value(brand).toString());
+                    FoldSums(values, columns, t, row);
+                }
+            }
+        } else {
+            Fold(Fetch(w.ClientDataSet1, st), t, l.form == Form::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"), nullptr);
+        }
         w.ClientDataSet1.Close();
     } else {
         const QString base = w.LastWhere;
@@ -256,7 +367,7 @@ void DistributionRun::Run()
         }
         for (const auto& [path, label] : classes) {
             Progress(path);
-            QString sql = base;
+            QString sql = Pivot() ? SalesPivotSelect(l, m_sumStores) + from + conditions : base;
             const QString exact = QStringLiteral("goods.class=") + SqlQuote(path);
             // The node's own row: only the goods filed directly under it.
             Computed::AddCondition(sql, label.isEmpty() ? exact
@@ -264,7 +375,11 @@ void DistributionRun::Run()
                                                               + SqlQuote(path + QStringLiteral("/%")) + QLatin1Char(')'));
             QVariantList& row = t.Append();
             t.Set(row, l.classColumn, label.isEmpty() ? path : label);
-            Fold(Fetch(w.ClientDataSet1, sql + SalesGroup(l)), t, QString(), &row);
+            const Wire::RowSet& rows = Fetch(w.ClientDataSet1, sql);
+            if (Pivot())
+                FoldSums(rows.rows.value(0), SumColumns(rows, t), t, row);
+            else
+                Fold(rows, t, QString(), &row);
             w.ClientDataSet1.Close();
         }
     }
