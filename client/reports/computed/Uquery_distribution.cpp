@@ -82,45 +82,26 @@ struct Store {
     QString name;
 };
 
-// The sales summed on the server, one row per goods item (brand; one row in
-// all for a class) with a pair of columns per store: s<n> the quantity of its
-// lines, n<n> how many there are (a store with none keeps an empty cell).
-// The goods form leaves number, name and order to a select of goods: the
-// lines are grouped by their goods id alone, which keeps the sort small.
-QString SalesPivotSelect(const Layout& l, const QList<Store>& stores)
+// The sales summed on the server: per goods item (none in the class form)
+// and store first, then one row per goods item with a column s<n> per store,
+// empty where the store has no line. Numbers, names, brands and order come
+// from a select of goods. The lines are reached from their documents in the
+// order the tables are listed: walked by goods, every line would look up its
+// document.
+QString SalesSums(bool perGoods, const QList<Store>& stores, const QString& from, const QString& conditions)
 {
-    QString st = QStringLiteral("select ");
-    switch (l.form) {
-    case Form::Goods:
-        st += QStringLiteral("+detailcheck.goodsid as goodsid,");
-        break;
-    case Form::Class:
-        break;
-    case Form::Brand:
-        st += QStringLiteral("goods.pm as goodspm,");
-        break;
-    }
+    const QString key = perGoods ? QStringLiteral("detailcheck.goodsid as goodsid,") : QString();
+    const QString inner = QStringLiteral("select ") + key + QStringLiteral("store.id as storeid,sum(detailcheck.number) as xsnumber")
+        + QString(from).replace(QLatin1Char(','), QStringLiteral(" cross join ")) + conditions + QStringLiteral(" group by ")
+        + (perGoods ? QStringLiteral("detailcheck.goodsid,store.id") : QStringLiteral("store.id"));
     QStringList sums;
     for (int i = 0; i < stores.size(); ++i)
-        sums << QStringLiteral("total(case when store.id=%1 then detailcheck.number end) as s%2,count(case when store.id=%1 then 1 end) as n%2")
-                    .arg(stores.at(i).id)
-                    .arg(i);
+        sums << QStringLiteral("sum(case when storeid=%1 then xsnumber end) as s%2").arg(stores.at(i).id).arg(i);
     // A select needs a column even with no store.
-    st += sums.isEmpty() ? QStringLiteral("count(*) as lines") : sums.join(QLatin1Char(','));
-    return st;
-}
-
-QString SalesPivotGroup(const Layout& l)
-{
-    switch (l.form) {
-    case Form::Goods:
-        return QStringLiteral(" group by +detailcheck.goodsid");
-    case Form::Class:
-        return QString();
-    case Form::Brand:
-        return QStringLiteral(" group by goods.pm");
-    }
-    return QString();
+    if (sums.isEmpty())
+        sums << QStringLiteral("count(*) as stores");
+    return QStringLiteral("select ") + (perGoods ? QStringLiteral("goodsid,") : QString()) + sums.join(QLatin1Char(',')) + QStringLiteral(" from (")
+        + inner + QLatin1Char(')') + (perGoods ? QStringLiteral(" group by goodsid") : QString());
 }
 
 QString PathOf(const QTreeWidgetItem* item)
@@ -141,16 +122,16 @@ private:
     // Folds the rows of one statement into staged rows keyed by key (empty
     // key: one row for the whole statement).
     void Fold(const Wire::RowSet& rows, StagedTable& t, const QString& keyColumn, QVariantList* single);
-    // Where a pivot row's sums of a store are and the staged column they
-    // add to.
+    // Where a row of sums has a store's sum and the staged column it adds
+    // to.
     struct SumColumn {
-        int sum, count, staged;
+        int sum, staged;
     };
     QList<SumColumn> SumColumns(const Wire::RowSet& rows, const StagedTable& t) const;
     // Adds the store sums of a pivot row into the staged row.
     void FoldSums(const QVariantList& values, const QList<SumColumn>& columns, const StagedTable& t, QVariantList& row) const;
-    // The goods form from the server's sums: the goods rows in the
-    // definition's order, each with the sums of its id.
+    // The goods and brand forms from the server's sums: the goods in the
+    // definition's order, each adding the sums of its id to its row.
     void FoldGoodsSums(const Wire::RowSet& sums, const QString& order, StagedTable& t);
     StagedTable Table() const;
     bool Pivot() const { return l.sales && !LineByLineFold(); }
@@ -254,8 +235,7 @@ QList<DistributionRun::SumColumn> DistributionRun::SumColumns(const Wire::RowSet
 {
     QList<SumColumn> columns;
     for (int i = 0; i < m_sumStores.size(); ++i)
-        columns.append({ rows.indexOf(QStringLiteral("s%1").arg(i)), rows.indexOf(QStringLiteral("n%1").arg(i)),
-                         t.Index(Computed::NamedColumn(m_sumStores.at(i).name)) });
+        columns.append({ rows.indexOf(QStringLiteral("s%1").arg(i)), t.Index(Computed::NamedColumn(m_sumStores.at(i).name)) });
     return columns;
 }
 
@@ -263,13 +243,13 @@ void DistributionRun::FoldSums(const QVariantList& values, const QList<SumColumn
 {
     double total = 0;
     for (const SumColumn& c : columns) {
-        if (values.value(c.count).toLongLong() <= 0)
+        const QVariant& v = values.at(c.sum);
+        if (v.isNull())
             continue;
-        const double n = values.value(c.sum).toDouble();
-        StagedTable::AddAt(row, c.staged, n);
-        total += n;
+        StagedTable::AddAt(row, c.staged, v.toDouble());
+        total += v.toDouble();
     }
-    t.Set(row, l.total, total);
+    t.Add(row, l.total, total);
 }
 
 void DistributionRun::FoldGoodsSums(const Wire::RowSet& sums, const QString& order, StagedTable& t)
@@ -279,18 +259,34 @@ void DistributionRun::FoldGoodsSums(const Wire::RowSet& sums, const QString& ord
     for (int r = 0; r < sums.rows.size(); ++r)
         byGoods.insert(sums.rows.at(r).value(key).toLongLong(), r);
     const QList<SumColumn> columns = SumColumns(sums, t);
-    const Wire::RowSet& goods = Fetch(w.ClientDataSet2, QStringLiteral("select goods.id as goodsid,goods.number as goodsnumber,goods.name as goodsname from goods") + order);
-    const int id = goods.indexOf(QStringLiteral("goodsid")), number = goods.indexOf(QStringLiteral("goodsnumber")),
-              name = goods.indexOf(QStringLiteral("goodsname"));
+    const bool brand = l.form == Form::Brand;
+    const Wire::RowSet& goods
+        = Fetch(w.ClientDataSet2, (brand ? QStringLiteral("select goods.id as goodsid,goods.pm as goodspm from goods")
+                                         : QStringLiteral("select goods.id as goodsid,goods.number as goodsnumber,goods.name as goodsname from goods"))
+                   + order);
+    const int id = goods.indexOf(QStringLiteral("goodsid"));
+    // A brand's row gathers the goods that follow one another with it, as
+    // the lines in brand order would.
+    QVariantList* row = nullptr;
+    QVariant current;
     for (const QVariantList& g : goods.rows) {
         const auto it = byGoods.constFind(g.value(id).toLongLong());
         if (it == byGoods.constEnd())
             continue;
-        QVariantList& row = t.Append();
-        t.Set(row, QStringLiteral("id"), g.value(id));
-        t.Set(row, QStringLiteral("goodsnumber"), g.value(number));
-        t.Set(row, QStringLiteral("goodsname"), g.value(name));
-        FoldSums(sums.rows.at(*it), columns, t, row);
+        if (!brand) {
+            row = &t.Append();
+            t.Set(*row, QStringLiteral("id"), g.value(id));
+            t.Set(*row, QStringLiteral("goodsnumber"), g.value(goods.indexOf(QStringLiteral("goodsnumber"))));
+            t.Set(*row, QStringLiteral("goodsname"), g.value(goods.indexOf(QStringLiteral("goodsname"))));
+        } else {
+            const QVariant pm = g.value(goods.indexOf(QStringLiteral("goodspm")));
+            if (!row || pm.toString() != current.toString() || pm.isNull() != current.isNull()) {
+                row = &t.Append();
+                current = pm;
+                t.Set(*row, QStringLiteral("goodspm"), pm.toString());
+            }
+        }
+        FoldSums(sums.rows.at(*it), columns, t, *row);
     }
     w.ClientDataSet2.Close();
 }
@@ -334,23 +330,10 @@ void DistributionRun::Run()
         st += orderBy;
         w.LastWhere = st;
         Progress(QString());
-        if (Pivot()) {
-            const QString sums = SalesPivotSelect(l, m_sumStores) + from + conditions + SalesPivotGroup(l);
-            const Wire::RowSet& rows = Fetch(w.ClientDataSet1, l.form == Form::Goods ? sums : sums + orderBy);
-            if (l.form == Form::Goods) {
-                FoldGoodsSums(rows, orderBy, t);
-            } else {
-                const QList<SumColumn> columns = SumColumns(rows, t);
-                const int brand = rows.indexOf(QStringLiteral("goodspm"));
-                for (const QVariantList& values : rows.rows) {
-                    QVariantList& row = t.Append();
-                    t.Set(row, QStringLiteral("goodspm"), values.value(brand).toString());
-                    FoldSums(values, columns, t, row);
-                }
-            }
-        } else {
+        if (Pivot())
+            FoldGoodsSums(Fetch(w.ClientDataSet1, SalesSums(true, m_sumStores, from, conditions)), orderBy, t);
+        else
             Fold(Fetch(w.ClientDataSet1, st), t, l.form == Form::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"), nullptr);
-        }
         w.ClientDataSet1.Close();
     } else {
         const QString base = w.LastWhere;
@@ -367,7 +350,7 @@ void DistributionRun::Run()
         }
         for (const auto& [path, label] : classes) {
             Progress(path);
-            QString sql = Pivot() ? SalesPivotSelect(l, m_sumStores) + from + conditions : base;
+            QString sql = base;
             const QString exact = QStringLiteral("goods.class=") + SqlQuote(path);
             // The node's own row: only the goods filed directly under it.
             Computed::AddCondition(sql, label.isEmpty() ? exact
@@ -375,11 +358,13 @@ void DistributionRun::Run()
                                                               + SqlQuote(path + QStringLiteral("/%")) + QLatin1Char(')'));
             QVariantList& row = t.Append();
             t.Set(row, l.classColumn, label.isEmpty() ? path : label);
-            const Wire::RowSet& rows = Fetch(w.ClientDataSet1, sql);
-            if (Pivot())
+            if (Pivot()) {
+                // The class condition goes inside, with the others.
+                const Wire::RowSet& rows = Fetch(w.ClientDataSet1, SalesSums(false, m_sumStores, from, conditions + sql.mid(base.size())));
                 FoldSums(rows.rows.value(0), SumColumns(rows, t), t, row);
-            else
-                Fold(rows, t, QString(), &row);
+            } else {
+                Fold(Fetch(w.ClientDataSet1, sql), t, QString(), &row);
+            }
             w.ClientDataSet1.Close();
         }
     }
