@@ -210,11 +210,7 @@ TEST_F(ComputedReports, SalesSumsFoldLikeEveryLine)
         }
         w->ClassNode = node < 0 ? nullptr : w->ClassTree->topLevelItem(node);
         w->BuildComputedReport(mode);
-        QStringList cells;
-        for (int r = 0; r < w->Grid().RowCount(); ++r)
-            for (int c = 0; c < w->Grid().ColCount(); ++c)
-                cells << w->Grid().Cell(c, r);
-        return cells;
+        return Cells(*w);
     };
     const struct {
         const char* report;
