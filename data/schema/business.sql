@@ -628,6 +628,7 @@ CREATE INDEX databaseset_etname ON databaseset (etname);
 -- creates them when it opens an account set made before them, so each line
 -- here is one statement that may run again.
 CREATE INDEX IF NOT EXISTS detailcheck_check_sums ON detailcheck (checkid, goodsid, number, je, ml, tax, untaxje);
+CREATE INDEX IF NOT EXISTS detailcheck_goods_sums ON detailcheck (goodsid, checkid, number, je, ml);
 CREATE INDEX IF NOT EXISTS storegoods_goods_stock ON storegoods (goodsid, storeid, kcnumber, kcmoney);
 CREATE INDEX IF NOT EXISTS maincheck_ysdjid ON maincheck (ysdjid);
 CREATE INDEX IF NOT EXISTS maincheck_ddbh ON maincheck (ddbh);

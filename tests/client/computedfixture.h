@@ -105,4 +105,13 @@ protected:
         return double(v);
     }
     double Db(const QString& sql) { return One(sql).toDouble(); }
+    // Every cell of the grid, header included, row by row.
+    static QStringList Cells(TFquery& w)
+    {
+        QStringList cells;
+        for (int r = 0; r < w.Grid().RowCount(); ++r)
+            for (int c = 0; c < w.Grid().ColCount(); ++c)
+                cells << w.Grid().Cell(c, r);
+        return cells;
+    }
 };

@@ -166,6 +166,84 @@ TEST_F(ComputedReports, DistributionsByClass)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
 }
 
+// The server's sums per goods item (brand, class) and store fold into the
+// grid the literal fold of every line gives, cell by cell: every sales type,
+// in and out stores, a reversed sale, a store whose name begins like
+// another's, a store without a name, a store since deleted, a line without a
+// quantity, fractions, goods with and without a brand, a class with a child.
+TEST_F(ComputedReports, SalesSumsFoldLikeEveryLine)
+{
+    Captured boxes;
+    Exec(S("insert into goods (id, number, name, unit, class, pm) values (3, 'G003', '树脂片C', '片', '/镜片/树脂', '品牌乙')"));
+    Exec(S("insert into store (id, number, name) values (4, '04', '')"));
+    Exec(S("update goods set pm='品牌甲' where id=1"));
+    Exec(S("update systemset set f_value='3' where mkey='标识' and name='goods'"));
+    Exec(S("update systemset set f_value='4' where mkey='标识' and name='store'"));
+    Exec(S("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (7, 1, 3, 20, 600), (8, 2, 3, 20, 600), (9, 3, 3, 20, 600)"));
+    Exec(S("update systemset set f_value='9' where mkey='标识' and name='storegoods'"));
+    Sale(S("零售单"), 1, { Line(1, 2, 150), Line(2, 1.5, 80), Line(1, 1, 140) });
+    Sale(S("批发单"), 3, { Line(1, 1, 120), Line(3, 4, 30) });
+    Sale(S("销售退货单"), 1, { Line(1, -1, 150) }, { { "chstoreid", 0 }, { "jhstoreid", 1 } });
+    Sale(S("销售退货单"), 2, { Line(3, -2, 30) }, { { "chstoreid", 0 }, { "jhstoreid", 2 } });
+    Reverse(S("零售单"), Sale(S("零售单"), 2, { Line(2, 5, 80) }));
+    // Documents entered as stored: a loan turned sale, sales in a store
+    // without a name and in one gone, a line of no quantity.
+    const struct {
+        const char* type;
+        qint64 store;
+        int goods;
+        double number;
+    } stored[] = { { "借转销售单", 2, 2, 3 }, { "零售单", 4, 2, 2 }, { "零售单", 9, 2, 2 }, { "零售单", 1, 3, 0 } };
+    for (const auto& d : stored) {
+        const qint64 id = Insert("maincheck", { { "djtype", S(d.type) }, { "rq", "2024-03-02" }, { "ifcheck", "true" }, { "ifrollback", "false" },
+                                                { "chstoreid", d.store } });
+        Insert("detailcheck", { { "checkid", id }, { "goodsid", d.goods }, { "number", d.number }, { "je", d.number * 80 } });
+    }
+    auto grid = [&](const char* report, const QString& mode, const QString& store, int node) {
+        auto w = Open(report);
+        Type(*w, "分店仓库", store);
+        w->ClassTree->clear();
+        for (const char* top : { "镜架", "镜片", "隐形眼镜" }) {
+            auto* item = new QTreeWidgetItem(w->ClassTree, { S(top) });
+            if (S(top) == S("镜片"))
+                new QTreeWidgetItem(item, { S("树脂") });
+        }
+        w->ClassNode = node < 0 ? nullptr : w->ClassTree->topLevelItem(node);
+        w->BuildComputedReport(mode);
+        return Cells(*w);
+    };
+    const struct {
+        const char* report;
+        const char* mode;
+        int node;
+    } forms[] = { { "商品销售分布查询", "一般查询", -1 }, { "品牌销售分布查询", "一般查询", -1 }, { "商品销售分布查询", "按类查询", -1 },
+                  { "商品销售分布查询", "按类查询", 1 } };
+    for (const auto& f : forms)
+        for (const QString& store : { QString(), S("总店") }) {
+            SetLineByLineFold(true);
+            const QStringList literal = grid(f.report, S(f.mode), store, f.node);
+            SetLineByLineFold(false);
+            const QStringList fast = grid(f.report, S(f.mode), store, f.node);
+            EXPECT_GT(literal.size(), 20) << f.report << " " << f.mode;
+            EXPECT_EQ(literal, fast) << f.report << " " << f.mode << " " << f.node << " " << store.toStdString();
+        }
+    // What the two agree on, read once: the fraction, the return and the
+    // line of no quantity (the store without a name named now, whose empty
+    // caption shifts the header).
+    Exec(S("update store set name='东店' where id=4"));
+    SetLineByLineFold(false);
+    auto w = Open("商品销售分布查询");
+    Type(*w, "分店仓库", QString());
+    w->SpeedButton1Click();
+    ASSERT_EQ(Rows(*w), 3);
+    EXPECT_EQ(At(*w, "总店", RowOf(*w, "商品编号", QStringLiteral("G002"))), QStringLiteral("1.5"));
+    EXPECT_EQ(At(*w, "总店", RowOf(*w, "商品编号", QStringLiteral("G001"))), QStringLiteral("2"));
+    EXPECT_EQ(At(*w, "总店", RowOf(*w, "商品编号", QStringLiteral("G003"))), QStringLiteral("0"));
+    EXPECT_EQ(At(*w, "合计数量", RowOf(*w, "商品编号", QStringLiteral("G003"))), QStringLiteral("2"));
+    EXPECT_EQ(At(*w, "东店", RowOf(*w, "商品编号", QStringLiteral("G002"))), QStringLiteral("2"));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+}
+
 // ---- receipts
 
 TEST_F(ComputedReports, ReceiptsPerAccount)

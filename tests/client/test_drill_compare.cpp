@@ -141,6 +141,72 @@ TEST_F(DrillCompare, GoodsSalesCountOnlySalesAndAnalysisRows)
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
+// The day sums of the item, of all goods and of the item's class, folded
+// into the periods, give every figure the periods' own statements give:
+// every sales type, a reversed sale, a sales order, a goods item of the same
+// class, one of a class below it and one of another class.
+TEST_F(DrillCompare, AnalysisDaySumsAgreeWithEachPeriodsStatements)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class, lsprice) values (3, 'G003', '镜片C', '片', '/镜片', 90),"
+                        " (4, 'G004', '树脂片D', '片', '/镜片/树脂', 70)"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (4, 1, 3, 50, 1000), (5, 1, 4, 50, 1000)"));
+    Exec(QStringLiteral("update systemset set f_value='4' where mkey='标识' and name='goods'"));
+    Exec(QStringLiteral("update systemset set f_value='5' where mkey='标识' and name='storegoods'"));
+    Exec(QStringLiteral("update monthtable set qsdate='2024-01-01' where id=3"));
+    Post("零售单", {}, { { 2, 2, 80.5 }, { 3, 1, 90 } }, "2024-01-10");
+    Post("零售单", {}, { { 4, 3, 70 }, { 1, 1, 150 } }, "2024-01-20");
+    Post("批发单", {}, { { 2, 3, 60.25 }, { 3, 2, 85 } }, "2024-02-10");
+    Post("销售退货单", { { "chstoreid", 0 } }, { { 2, -1, 80.5 } }, "2024-02-12");
+    Post("零售单", {}, { { 2, 4, 80 } }, "2024-02-20", true);
+    Post("零售单", {}, { { 2, 1, 79 }, { 3, 1, 90 } }, "2024-03-01");
+    Exec(QStringLiteral("update monthtable set qsdate='2024-03-01' where id=3"));
+    // A loan turned sale and a processed order, entered as stored.
+    for (const char* type : { "借转销售单", "销售订单" }) {
+        const qint64 id = Insert("maincheck", { { "djtype", S(type) }, { "rq", "2024-02-15" }, { "ifcheck", "true" }, { "ifrollback", "false" } });
+        Insert("detailcheck", { { "checkid", id }, { "goodsid", 2 }, { "number", 2 }, { "je", 150 }, { "ml", 40 } });
+        Insert("detailcheck", { { "checkid", id }, { "goodsid", 3 }, { "number", 1 }, { "je", 88 }, { "ml", 20 } });
+    }
+
+    TFquery w;
+    w.ReportName = S("商品销售查询");
+    w.QueryMode = S("一般查询");
+    w.CanSeeCost = true;
+    FillGrid(w, { QString(), S("行号"), S("商品全名") }, { { "2", "1", S("镜片B") } }, 2);
+    OpenSingleGoodsAnalysis(w, nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened[0].staged.size(), 13);
+    auto cell = [&](int row, int period) { return opened[0].staged[row].section('|', 3 + period, 3 + period).toDouble(); };
+    const QList<QPair<QString, QString>> periods { { "2024-01-01", "2024-01-31" }, { "2024-02-01", "2024-02-29" }, { "2024-03-01", "2024-03-01" } };
+    for (int i = 0; i < periods.size(); ++i) {
+        auto sums = [&](const char* scope) {
+            QSqlQuery own(m_business);
+            own.exec(Compare::AnalysisStatement(S(scope), QStringLiteral("2"), S("/镜片"), periods[i].first, periods[i].second));
+            own.next();
+            return Compare::Figures { own.value(0).toDouble(), own.value(1).toDouble(), own.value(2).toDouble() };
+        };
+        const Compare::Figures item = sums("本商品"), cls = sums("本类商品"), all = sums("全部商品");
+        const struct {
+            int row;
+            double value;
+        } expected[] = { { 0, item.number },
+                         { 1, item.money },
+                         { 2, item.margin },
+                         { 7, Compare::Share(item.number, cls.number) },
+                         { 8, Compare::Share(item.money, cls.money) },
+                         { 9, Compare::Share(item.margin, cls.margin) },
+                         { 10, Compare::Share(item.number, all.number) },
+                         { 11, Compare::Share(item.money, all.money) },
+                         { 12, Compare::Share(item.margin, all.margin) } };
+        for (const auto& e : expected)
+            EXPECT_DOUBLE_EQ(cell(e.row, i), e.value) << "period " << i << " row " << e.row;
+    }
+    EXPECT_DOUBLE_EQ(cell(0, 1), 3 - 1 + 2) << "the return and the loan turned sale count, the order and the reversed sale do not";
+    EXPECT_DOUBLE_EQ(cell(11, 0), 161.0 / (161 + 90 + 210 + 150) * 100) << "all goods, other classes too";
+    EXPECT_DOUBLE_EQ(cell(8, 0), 161.0 / (161 + 90) * 100) << "its own class, not the one below";
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
 TEST_F(DrillCompare, RowDocumentRightsScopeAndOwnDocuments)
 {
     const qint64 retail = Post("零售单", { { "runner", S("别人") } }, { { 2, 1, 80 } }, "2024-03-01");

@@ -60,12 +60,10 @@ NamedColumnRows StoreRows(const Layout& l)
     return rows;
 }
 
-// The source select of the form. Sales are summed per goods (class, brand)
-// and store on the server: the fold only adds, so the sums fold the same.
+// The source select of the form: sales line by line, stock per row.
 QString SourceSelect(const Layout& l)
 {
-    const QString number = l.sales ? (LineByLineFold() ? QStringLiteral("detailcheck.number as xsnumber") : QStringLiteral("sum(detailcheck.number) as xsnumber"))
-                                   : QStringLiteral("kcnumber");
+    const QString number = l.sales ? QStringLiteral("detailcheck.number as xsnumber") : QStringLiteral("kcnumber");
     switch (l.form) {
     case Form::Goods:
         return QStringLiteral("select goods.id as goodsid,goods.number as goodsnumber,goods.name as goodsname,store.name as storename,") + number;
@@ -78,19 +76,32 @@ QString SourceSelect(const Layout& l)
     return QString();
 }
 
-QString SalesGroup(const Layout& l)
+// A store of the sales columns: its row id and name.
+struct Store {
+    qint64 id = 0;
+    QString name;
+};
+
+// The sales summed on the server: per goods item (none in the class form)
+// and store first, then one row per goods item with a column s<n> per store,
+// empty where the store has no line. Numbers, names, brands and order come
+// from a select of goods. The lines are reached from their documents in the
+// order the tables are listed: walked by goods, every line would look up its
+// document.
+QString SalesSums(bool perGoods, const QList<Store>& stores, const QString& from, const QString& conditions)
 {
-    if (!l.sales || LineByLineFold())
-        return QString();
-    switch (l.form) {
-    case Form::Goods:
-        return QStringLiteral(" group by goods.id,goods.number,goods.name,store.name");
-    case Form::Class:
-        return QStringLiteral(" group by store.name");
-    case Form::Brand:
-        return QStringLiteral(" group by goods.pm,store.name");
-    }
-    return QString();
+    const QString key = perGoods ? QStringLiteral("detailcheck.goodsid as goodsid,") : QString();
+    const QString inner = QStringLiteral("select ") + key + QStringLiteral("store.id as storeid,sum(detailcheck.number) as xsnumber")
+        + QString(from).replace(QLatin1Char(','), QStringLiteral(" cross join ")) + conditions + QStringLiteral(" group by ")
+        + (perGoods ? QStringLiteral("detailcheck.goodsid,store.id") : QStringLiteral("store.id"));
+    QStringList sums;
+    for (int i = 0; i < stores.size(); ++i)
+        sums << QStringLiteral("sum(case when storeid=%1 then xsnumber end) as s%2").arg(stores.at(i).id).arg(i);
+    // A select needs a column even with no store.
+    if (sums.isEmpty())
+        sums << QStringLiteral("count(*) as stores");
+    return QStringLiteral("select ") + (perGoods ? QStringLiteral("goodsid,") : QString()) + sums.join(QLatin1Char(',')) + QStringLiteral(" from (")
+        + inner + QLatin1Char(')') + (perGoods ? QStringLiteral(" group by goodsid") : QString());
 }
 
 QString PathOf(const QTreeWidgetItem* item)
@@ -111,10 +122,23 @@ private:
     // Folds the rows of one statement into staged rows keyed by key (empty
     // key: one row for the whole statement).
     void Fold(const Wire::RowSet& rows, StagedTable& t, const QString& keyColumn, QVariantList* single);
+    // Where a row of sums has a store's sum and the staged column it adds
+    // to.
+    struct SumColumn {
+        int sum, staged;
+    };
+    QList<SumColumn> SumColumns(const Wire::RowSet& rows, const StagedTable& t) const;
+    // Adds the store sums of a pivot row into the staged row.
+    void FoldSums(const QVariantList& values, const QList<SumColumn>& columns, const StagedTable& t, QVariantList& row) const;
+    // The goods and brand forms from the server's sums: the goods in the
+    // definition's order, each adding the sums of its id to its row.
+    void FoldGoodsSums(const Wire::RowSet& sums, const QString& order, StagedTable& t);
     StagedTable Table() const;
+    bool Pivot() const { return l.sales && !LineByLineFold(); }
 
     Layout l;
     QStringList m_stores;
+    QList<Store> m_sumStores; // the stores with a name, in the pivot's order
 };
 
 bool DistributionRun::Box(QString& st, const DefinitionRow& d, const StandardQuery::ControlValue& v)
@@ -207,6 +231,66 @@ void DistributionRun::Fold(const Wire::RowSet& rows, StagedTable& t, const QStri
     post();
 }
 
+QList<DistributionRun::SumColumn> DistributionRun::SumColumns(const Wire::RowSet& rows, const StagedTable& t) const
+{
+    QList<SumColumn> columns;
+    for (int i = 0; i < m_sumStores.size(); ++i)
+        columns.append({ rows.indexOf(QStringLiteral("s%1").arg(i)), t.Index(Computed::NamedColumn(m_sumStores.at(i).name)) });
+    return columns;
+}
+
+void DistributionRun::FoldSums(const QVariantList& values, const QList<SumColumn>& columns, const StagedTable& t, QVariantList& row) const
+{
+    double total = 0;
+    for (const SumColumn& c : columns) {
+        const QVariant& v = values.at(c.sum);
+        if (v.isNull())
+            continue;
+        StagedTable::AddAt(row, c.staged, v.toDouble());
+        total += v.toDouble();
+    }
+    t.Add(row, l.total, total);
+}
+
+void DistributionRun::FoldGoodsSums(const Wire::RowSet& sums, const QString& order, StagedTable& t)
+{
+    QHash<qint64, int> byGoods;
+    const int key = sums.indexOf(QStringLiteral("goodsid"));
+    for (int r = 0; r < sums.rows.size(); ++r)
+        byGoods.insert(sums.rows.at(r).value(key).toLongLong(), r);
+    const QList<SumColumn> columns = SumColumns(sums, t);
+    const bool brand = l.form == Form::Brand;
+    const Wire::RowSet& goods
+        = Fetch(w.ClientDataSet2, (brand ? QStringLiteral("select goods.id as goodsid,goods.pm as goodspm from goods")
+                                         : QStringLiteral("select goods.id as goodsid,goods.number as goodsnumber,goods.name as goodsname from goods"))
+                   + order);
+    const int id = goods.indexOf(QStringLiteral("goodsid"));
+    // A brand's row gathers the goods that follow one another with it, as
+    // the lines in brand order would.
+    QVariantList* row = nullptr;
+    QVariant current;
+    for (const QVariantList& g : goods.rows) {
+        const auto it = byGoods.constFind(g.value(id).toLongLong());
+        if (it == byGoods.constEnd())
+            continue;
+        if (!brand) {
+            row = &t.Append();
+            t.Set(*row, QStringLiteral("id"), g.value(id));
+            t.Set(*row, QStringLiteral("goodsnumber"), g.value(goods.indexOf(QStringLiteral("goodsnumber"))));
+            t.Set(*row, QStringLiteral("goodsname"), g.value(goods.indexOf(QStringLiteral("goodsname"))));
+        } else {
+            const QVariant pm = g.value(goods.indexOf(QStringLiteral("goodspm")));
+            if (!row || pm.toString() != current.toString() || pm.isNull() != current.isNull()) {
+                row = &t.Append();
+                current = pm;
+                t.Set(*row, QStringLiteral("goodspm"), pm.toString());
+            }
+        }
+        FoldSums(sums.rows.at(*it), columns, t, *row);
+    }
+    w.ClientDataSet2.Close();
+}
+
 void DistributionRun::Run()
 {
     // The brand forms have no by-class layout.
@@ -215,31 +299,41 @@ void DistributionRun::Run()
     Progress(S("分店仓库"));
     const Wire::RowSet& stores = Fetch(w.ClientDataSet2, QStringLiteral("select * from store"));
     m_stores.clear();
-    for (int r = 0; r < stores.rows.size(); ++r)
-        m_stores << w.ClientDataSet2.Text(r, QStringLiteral("name"));
+    m_sumStores.clear();
+    for (int r = 0; r < stores.rows.size(); ++r) {
+        const QString name = w.ClientDataSet2.Text(r, QStringLiteral("name"));
+        m_stores << name;
+        // A sales line of a store without a name counts nowhere.
+        if (!name.isEmpty())
+            m_sumStores.append({ w.ClientDataSet2.Value(r, QStringLiteral("id")).toLongLong(), name });
+    }
     w.ClientDataSet2.Close();
     SyncNamedColumns(StoreRows(l), m_stores);
     Header(l.name);
 
-    QString st = SourceSelect(l) + FromList(w.ReportName);
-    Compose(st, w.ReportName, [this](QString& s, const DefinitionRow& d, const StandardQuery::ControlValue& v) { return Box(s, d, v); });
-    AddClassFilter(st);
+    // The conditions go after the from list; the select in front of them
+    // is the line-by-line one or the server's sums.
+    const QString from = FromList(w.ReportName);
+    QString conditions;
+    Compose(conditions, w.ReportName, [this](QString& s, const DefinitionRow& d, const StandardQuery::ControlValue& v) { return Box(s, d, v); });
+    AddClassFilter(conditions);
+    QString st = SourceSelect(l) + from + conditions;
     w.LastWhere = st;
 
     StagedTable t = Table();
     if (l.form != Form::Class) {
-        const QString group = SalesGroup(l);
         const QString definedGroup = FirstQstring(w.ReportName, S("分组"));
-        if (!group.isEmpty())
-            st += group;
-        else if (!definedGroup.isEmpty())
+        if (!definedGroup.isEmpty())
             st += QLatin1Char(' ') + definedGroup;
         const QString order = FirstQstring(w.ReportName, S("排序"));
-        if (!order.isEmpty())
-            st += QLatin1Char(' ') + order;
+        const QString orderBy = order.isEmpty() ? QString() : QLatin1Char(' ') + order;
+        st += orderBy;
         w.LastWhere = st;
         Progress(QString());
-        Fold(Fetch(w.ClientDataSet1, st), t, l.form == Form::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"), nullptr);
+        if (Pivot())
+            FoldGoodsSums(Fetch(w.ClientDataSet1, SalesSums(true, m_sumStores, from, conditions)), orderBy, t);
+        else
+            Fold(Fetch(w.ClientDataSet1, st), t, l.form == Form::Goods ? QStringLiteral("goodsid") : QStringLiteral("goodspm"), nullptr);
         w.ClientDataSet1.Close();
     } else {
         const QString base = w.LastWhere;
@@ -264,7 +358,13 @@ void DistributionRun::Run()
                                                               + SqlQuote(path + QStringLiteral("/%")) + QLatin1Char(')'));
             QVariantList& row = t.Append();
             t.Set(row, l.classColumn, label.isEmpty() ? path : label);
-            Fold(Fetch(w.ClientDataSet1, sql + SalesGroup(l)), t, QString(), &row);
+            if (Pivot()) {
+                // The class condition goes inside, with the others.
+                const Wire::RowSet& rows = Fetch(w.ClientDataSet1, SalesSums(false, m_sumStores, from, conditions + sql.mid(base.size())));
+                FoldSums(rows.rows.value(0), SumColumns(rows, t), t, row);
+            } else {
+                Fold(Fetch(w.ClientDataSet1, sql), t, QString(), &row);
+            }
             w.ClientDataSet1.Close();
         }
     }

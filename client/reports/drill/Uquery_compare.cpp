@@ -225,24 +225,22 @@ void OpenSingleGoodsAnalysis(TFquery& w, QWidget*)
         from = from.isEmpty() || p.from < from ? p.from : from;
         to = p.to > to ? p.to : to;
     }
-    auto fold = [&](const QString& sql, QList<Compare::Figures>* inClass) {
-        QList<QPair<QString, Compare::Figures>> days, classDays;
-        for (const QVariantMap& r : Drill::Read(w.ClientDataSet3, sql)) {
-            const QPair<QString, Compare::Figures> day { r.value("rq").toString(),
-                                                         { Ledger::Num(r.value("hjxsnumber")), Ledger::Num(r.value("hjxsmoney")), Ledger::Num(r.value("hjxsml")) } };
-            days.append(day);
-            if (r.value("inclass").toInt() == 1)
-                classDays.append(day);
-        }
-        if (inClass)
-            *inClass = Compare::FoldIntoPeriods(classDays, spans);
+    auto fold = [&](const QString& sql) {
+        QList<QPair<QString, Compare::Figures>> days;
+        for (const QVariantMap& r : Drill::Read(w.ClientDataSet3, sql))
+            days.append({ r.value("rq").toString(),
+                          { Ledger::Num(r.value("hjxsnumber")), Ledger::Num(r.value("hjxsmoney")), Ledger::Num(r.value("hjxsml")) } });
         return Compare::FoldIntoPeriods(days, spans);
     };
     w.ShowProgress(S("正在统计本商品……"));
-    const QList<Compare::Figures> item = fold(Compare::AnalysisStatement(S("本商品"), goodsId, goodsClass, from, to, true), nullptr);
+    const QList<Compare::Figures> item = fold(Compare::AnalysisStatement(S("本商品"), goodsId, goodsClass, from, to, true));
     w.ShowProgress(S("正在统计全部商品……"));
+    const QList<Compare::Figures> all = fold(Compare::AllDaily(from, to));
     QList<Compare::Figures> cls(periods.size());
-    const QList<Compare::Figures> all = fold(Compare::AllAndClassDaily(goodsClass, from, to), goodsClass.isEmpty() ? nullptr : &cls);
+    if (!goodsClass.isEmpty()) {
+        w.ShowProgress(S("正在统计本类商品……"));
+        cls = fold(Compare::ClassDaily(goodsClass, from, to));
+    }
     w.ShowProgress(QString());
     QList<Compare::PeriodFigures> figures;
     for (int i = 0; i < periods.size(); ++i)

@@ -17,6 +17,15 @@ QString Span(const QString& from, const QString& to)
     return QStringLiteral(" and rq>=") + SqlQuote(from) + QStringLiteral(" and rq<=") + SqlQuote(to);
 }
 
+QString DaySpan(const QString& from, const QString& to)
+{
+    return QStringLiteral(" and maincheck.rq>=") + SqlQuote(from) + QStringLiteral(" and maincheck.rq<=") + SqlQuote(to);
+}
+
+// A day's sums; total() types every part of a split select alike.
+const QString kDailyTotals = QStringLiteral("select maincheck.rq as rq,total(detailcheck.number) as hjxsnumber,total(detailcheck.je) as hjxsmoney,"
+                                            "total(detailcheck.ml) as hjxsml");
+
 QString SubjectScope(const QString& key)
 {
     if (key == S("利润"))
@@ -84,11 +93,19 @@ QString AnalysisStatement(const QString& scope, const QString& goodsId, const QS
            + SqlQuote(goodsClass) + tail;
 }
 
-QString AllAndClassDaily(const QString& goodsClass, const QString& from, const QString& to)
+QString AllDaily(const QString& from, const QString& to)
 {
-    return QStringLiteral("select maincheck.rq as rq,(detailcheck.goodsid in (select id from goods where class=") + SqlQuote(goodsClass)
-           + QStringLiteral(")) as inclass,") + kSalesSums.mid(7) + QStringLiteral(" from maincheck,detailcheck where maincheck.id=detailcheck.checkid and ")
-           + SalesTypes() + Span(from, to) + kAudited + QStringLiteral(" group by maincheck.rq,inclass");
+    return kDailyTotals + QStringLiteral(" from maincheck,detailcheck where maincheck.id=detailcheck.checkid and ") + SalesTypes() + DaySpan(from, to)
+           + kAudited + QStringLiteral(" group by maincheck.rq");
+}
+
+QString ClassDaily(const QString& goodsClass, const QString& from, const QString& to)
+{
+    // The class's goods reach their lines through the goods index, without
+    // the lines of the others.
+    return kDailyTotals + QStringLiteral(" from maincheck,detailcheck where detailcheck.goodsid in (select id from goods where class=") + SqlQuote(goodsClass)
+           + QStringLiteral(") and maincheck.id=detailcheck.checkid and ") + SalesTypes() + DaySpan(from, to) + kAudited
+           + QStringLiteral(" group by maincheck.rq");
 }
 
 QList<Figures> FoldIntoPeriods(const QList<QPair<QString, Figures>>& days, const QList<Period>& periods)

@@ -37,9 +37,9 @@ struct PeriodFigures {
 // folded into the periods on the client.
 QString AnalysisStatement(const QString& scope, const QString& goodsId, const QString& goodsClass, const QString& from, const QString& to,
                           bool daily = false);
-// All goods and the class in one pass, per day: field inclass tells the
-// class's lines (1) from the others (0).
-QString AllAndClassDaily(const QString& goodsClass, const QString& from, const QString& to);
+// All goods, and the goods of one class, per day (field rq).
+QString AllDaily(const QString& from, const QString& to);
+QString ClassDaily(const QString& goodsClass, const QString& from, const QString& to);
 struct Period {
     QString label, from, to;
 };
