@@ -28,6 +28,16 @@ void ExactAdder::Add(double x)
     m_partials.push_back(x);
 }
 
+void ExactAdder::Add(const ExactAdder& other)
+{
+    for (double y : other.m_partials)
+        Add(y);
+    if (other.m_hasSpecial) {
+        m_special += other.m_special;
+        m_hasSpecial = true;
+    }
+}
+
 double ExactAdder::Value() const
 {
     if (m_hasSpecial)

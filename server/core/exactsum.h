@@ -17,6 +17,8 @@ bool InstallExactSums(QSqlDatabase db);
 class ExactAdder {
 public:
     void Add(double x);
+    // Adds what another adder holds, as exactly.
+    void Add(const ExactAdder& other);
     double Value() const;
 
 private:

@@ -138,6 +138,14 @@ QString Plan::Partial(qint64 low, qint64 high) const
         + QLatin1Char(' ') + group;
 }
 
+QString Plan::Lines(qint64 low, qint64 high) const
+{
+    if (linesHead.isEmpty())
+        return QString();
+    const QString range = QStringLiteral("%1.rowid>=%2 and %1.rowid<%3").arg(rangeOwner).arg(low).arg(high);
+    return linesHead + QStringLiteral(" where ") + (where.isEmpty() ? range : QStringLiteral("(") + where + QStringLiteral(") and ") + range);
+}
+
 std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf)
 {
     const std::optional<QList<Token>> scanned = Tokens(sql);
@@ -203,6 +211,7 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
     // The result columns: aggregates of the group or values its key decides.
     struct Column {
         QString expr, alias;
+        QString line; // the column in the ungrouped form
     };
     QList<Column> columns;
     for (const auto& [a, b] : SplitAtCommas(t, 1, from, 0)) {
@@ -245,8 +254,18 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
             if (!decided)
                 return std::nullopt;
         }
+        QString line = Text(sql, t, a, b);
+        if (kind != Kind::Plain) {
+            // The argument under the name SQLite gives the column: its
+            // alias, else the text of the whole call.
+            const QString argument = Text(sql, t, a + 2, exprEnd - 1);
+            const QString name = alias.isEmpty() ? QLatin1Char('"') + Text(sql, t, a, exprEnd).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')
+                                                 : Text(sql, t, b - 1, b);
+            const bool everyRow = kind == Kind::Count && (argument.isEmpty() || argument == QLatin1String("*"));
+            line = (everyRow ? QStringLiteral("1") : argument) + QStringLiteral(" as ") + name;
+        }
         plan.kinds.append(kind);
-        columns.append({ expr, alias });
+        columns.append({ expr, alias, line });
     }
     for (qsizetype i = 0; i < columns.size(); ++i)
         for (qsizetype j = i + 1; j < columns.size(); ++j)
@@ -297,6 +316,11 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
     plan.head = QStringLiteral("select ") + Text(sql, t, 1, from) + QLatin1Char(',') + keyTexts.join(QLatin1Char(',')) + QLatin1Char(' ')
         + Text(sql, t, from, where > 0 ? where : group);
     plan.where = where > 0 ? Text(sql, t, where + 1, group) : QString();
+    QStringList lines;
+    for (const Column& c : columns)
+        lines.append(c.line);
+    plan.linesHead = QStringLiteral("select ") + lines.join(QLatin1Char(',')) + QLatin1Char(',') + keyTexts.join(QLatin1Char(',')) + QLatin1Char(' ')
+        + Text(sql, t, from, where > 0 ? where : group);
     plan.group = Text(sql, t, group, groupEnd);
     return plan;
 }

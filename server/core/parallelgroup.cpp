@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QUrl>
 
@@ -140,10 +142,152 @@ struct Group {
     QList<Figure> figures;
 };
 
+// The value of column i of the statement's row, as Qt's driver reads it.
+QVariant StatementValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB: {
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(st, i)));
+    }
+    default:
+        return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(st, i)), sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar))));
+    }
+}
+
+// The group key of column i of the statement's row, as AppendKey makes it
+// of the same value.
+void AppendStatementKey(QByteArray& key, sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        key.append('\0');
+        return;
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, i);
+        key.append('\1').append(reinterpret_cast<const char*>(&v), sizeof v);
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, i);
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double(qint64(d))) {
+            const qint64 v = qint64(d);
+            key.append('\1').append(reinterpret_cast<const char*>(&v), sizeof v);
+        } else {
+            key.append('\2').append(reinterpret_cast<const char*>(&d), sizeof d);
+        }
+        return;
+    }
+    default: {
+        const bool blob = sqlite3_column_type(st, i) == SQLITE_BLOB;
+        const char* bytes = blob ? static_cast<const char*>(sqlite3_column_blob(st, i)) : reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const qint64 n = sqlite3_column_bytes(st, i);
+        key.append(blob ? '\4' : '\3').append(reinterpret_cast<const char*>(&n), sizeof n).append(bytes, n);
+    }
+    }
+}
+
 // The groups of all parts, in the order first seen.
 struct Groups {
     QHash<QByteArray, int> index;
     QList<Group> list;
+    QList<QByteArray> keys; // of the groups made from lines, in list's order
+
+    // Adds the statement's row of the ungrouped form: the result columns'
+    // values (an aggregate's argument), then the group terms.
+    void addLine(sqlite3_stmt* st, const QList<GroupSplit::Kind>& kinds, int keyCount, QByteArray& key)
+    {
+        const int columns = int(kinds.size());
+        key.resize(0); // keeps its room
+        for (int k = 0; k < keyCount; ++k)
+            AppendStatementKey(key, st, columns + k);
+        auto it = index.constFind(key);
+        Group* g = nullptr;
+        if (it == index.constEnd()) {
+            index.insert(key, int(list.size()));
+            keys.append(key);
+            Group made;
+            made.values.reserve(columns + keyCount);
+            for (int c = 0; c < columns + keyCount; ++c)
+                made.values.append(c < columns && kinds[c] != GroupSplit::Kind::Plain ? QVariant() : StatementValue(st, c));
+            made.figures.resize(columns);
+            list.append(std::move(made));
+            g = &list.last();
+        } else {
+            g = &list[*it];
+        }
+        for (int c = 0; c < columns; ++c)
+            takeLine(g->figures[c], kinds[c], st, c);
+    }
+
+    // One line's value into a figure, as the exact sum() and total() and
+    // count() take it.
+    static void takeLine(Figure& f, GroupSplit::Kind kind, sqlite3_stmt* st, int c)
+    {
+        if (kind == GroupSplit::Kind::Plain)
+            return;
+        const int type = sqlite3_column_type(st, c);
+        if (type == SQLITE_NULL)
+            return;
+        f.any = true;
+        if (kind == GroupSplit::Kind::Count) {
+            ++f.i;
+            return;
+        }
+        auto addInteger = [&f](qint64 n) {
+            const qint64 rest = n % 4294967296LL;
+            f.r.Add(double(n - rest));
+            f.r.Add(double(rest));
+            if (!f.approx && !f.overflow && __builtin_add_overflow(f.i, n, &f.i))
+                f.overflow = true;
+        };
+        if (type == SQLITE_INTEGER) {
+            addInteger(sqlite3_column_int64(st, c));
+        } else if (type == SQLITE_FLOAT) {
+            f.approx = true;
+            f.r.Add(sqlite3_column_double(st, c));
+        } else {
+            // Text or bytes count as the number they read as.
+            sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(st, c));
+            if (v && sqlite3_value_numeric_type(v) == SQLITE_INTEGER) {
+                addInteger(sqlite3_value_int64(v));
+            } else {
+                f.approx = true;
+                f.r.Add(v ? sqlite3_value_double(v) : 0.0);
+            }
+            sqlite3_value_free(v);
+        }
+    }
+
+    // Takes in the groups another part made from its lines.
+    void merge(Groups& other)
+    {
+        for (int g = 0; g < other.list.size(); ++g) {
+            const QByteArray& key = other.keys[g];
+            auto it = index.constFind(key);
+            if (it == index.constEnd()) {
+                index.insert(key, int(list.size()));
+                keys.append(key);
+                list.append(std::move(other.list[g]));
+                continue;
+            }
+            Group& mine = list[*it];
+            for (int c = 0; c < mine.figures.size(); ++c) {
+                Figure& a = mine.figures[c];
+                const Figure& b = other.list[g].figures[c];
+                if (!b.any)
+                    continue;
+                a.any = true;
+                a.approx = a.approx || b.approx;
+                if (b.overflow || __builtin_add_overflow(a.i, b.i, &a.i))
+                    a.overflow = true;
+                a.r.Add(b.r);
+            }
+        }
+    }
 
     // Adds a row of a part: result columns, then the group terms.
     void add(const QVariantList& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
@@ -204,10 +348,10 @@ struct Groups {
             case GroupSplit::Kind::Sum:
                 if (!f.any)
                     g.values[c] = QVariant();
-                else if (f.approx)
-                    g.values[c] = QVariant(f.r.Value());
                 else if (f.overflow)
                     return false;
+                else if (f.approx)
+                    g.values[c] = QVariant(f.r.Value());
                 else
                     g.values[c] = QVariant(qint64(f.i));
                 break;
@@ -222,7 +366,66 @@ struct Part {
     bool ready = false, ran = false;
     QSqlRecord record;
     QList<QVariantList> rows;
+    // The ungrouped form: the part adds its lines up itself.
+    bool lines = false;
+    QList<GroupSplit::Kind> kinds;
+    int keyCount = 0;
+    Groups groups;
+    QList<bool> declared; // per column: whether it has a declared type
 };
+
+// Runs the ungrouped form of a part and adds its lines per group, reading
+// the values straight from SQLite's statement.
+bool AddLines(QSqlDatabase db, Part& part)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(part.sql) || !q.isSelect())
+        return false;
+    part.record = q.record();
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    const int columns = int(part.kinds.size());
+    if (!st || sqlite3_column_count(st) != columns + part.keyCount)
+        return false;
+    for (int c = 0; c < columns; ++c)
+        part.declared.append(sqlite3_column_decltype(st, c) != nullptr && *sqlite3_column_decltype(st, c));
+    // Executing stepped to the first row and kept it: the query hands it
+    // over without stepping, and the statement stays on it.
+    if (!q.next())
+        return !q.lastError().isValid();
+    QByteArray key;
+    key.reserve(256);
+    for (;;) {
+        part.groups.addLine(st, part.kinds, part.keyCount, key);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            return false;
+    }
+}
+
+// The type Qt's driver gives a column without a declared type: that of its
+// value in the first row.
+QMetaType TypeOfFirst(const QVariant& v)
+{
+    if (v.isNull())
+        return QMetaType(QMetaType::UnknownType);
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QMetaType(QMetaType::Int);
+    case QMetaType::Double:
+        return QMetaType(QMetaType::Double);
+    case QMetaType::QByteArray:
+        return QMetaType(QMetaType::QByteArray);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
 
 int StorageClass(int metaTypeId)
 {
@@ -298,7 +501,9 @@ bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
                 }
                 ready.release();
                 go.acquire();
-                if (part.ready && proceed) {
+                if (part.ready && proceed && part.lines) {
+                    part.ran = AddLines(db, part);
+                } else if (part.ready && proceed) {
                     QSqlQuery q(db);
                     q.setForwardOnly(true);
                     if (q.exec(part.sql) && q.isSelect()) {
@@ -334,6 +539,78 @@ bool RunParts(QSqlDatabase session, const QString& path, QList<Part>& parts)
     for (const Part& part : parts)
         if (!part.ran)
             return false;
+    return true;
+}
+
+// The merged groups finished and put in the order of their keys (as the
+// grouping walks them), then in the statement's order, into result's rows.
+bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
+{
+    const GroupSplit::Plan* plan = &planned;
+    const int columns = int(plan->kinds.size());
+    struct Keyed {
+        QList<SortValue> keys, order;
+        int group = 0;
+    };
+    QList<Keyed> keyed(all.list.size());
+    for (int g = 0; g < all.list.size(); ++g) {
+        if (!Groups::finish(all.list[g], plan->kinds))
+            return false;
+        keyed[g].group = g;
+        for (int k = 0; k < plan->keyCount; ++k)
+            keyed[g].keys.append(ToSort(all.list[g].values[columns + k]));
+        for (const GroupSplit::OrderTerm& o : plan->order)
+            keyed[g].order.append(ToSort(all.list[g].values[o.column]));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        for (int k = 0; k < a.keys.size(); ++k)
+            if (const int c = Compare(a.keys[k], b.keys[k]))
+                return c < 0;
+        return false;
+    });
+    // Equal rows keep the order SQLite's own sort gives them: the order of
+    // the groups, turned round when the order is one descending term.
+    if (plan->order.size() == 1 && plan->order.first().descending)
+        std::reverse(keyed.begin(), keyed.end());
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        for (int k = 0; k < a.order.size(); ++k)
+            if (const int c = Compare(a.order[k], b.order[k]))
+                return plan->order[k].descending ? c > 0 : c < 0;
+        return false;
+    });
+
+    result->rows.clear();
+    result->rows.reserve(keyed.size());
+    for (const Keyed& k : keyed) {
+        QVariantList& values = all.list[k.group].values;
+        values.resize(columns);
+        result->rows.append(std::move(values));
+    }
+    return true;
+}
+
+// The result of parts that added their lines up: their groups merged, and
+// the columns typed as Qt's driver types those of the whole statement.
+bool Finish(const GroupSplit::Plan& plan, QList<Part>& parts, Result* result)
+{
+    Groups all = std::move(parts.first().groups);
+    for (int p = 1; p < parts.size(); ++p)
+        all.merge(parts[p].groups);
+    if (!Ordered(plan, all, result))
+        return false;
+    const Part& typed = parts.first();
+    QSqlRecord record;
+    for (int c = 0; c < plan.kinds.size(); ++c) {
+        const QSqlField line = typed.record.field(c);
+        const bool plain = plan.kinds[c] == GroupSplit::Kind::Plain;
+        if (plain && typed.declared.value(c)) {
+            record.append(line);
+            continue;
+        }
+        const QMetaType type = result->rows.isEmpty() ? QMetaType(QMetaType::UnknownType) : TypeOfFirst(result->rows.first()[c]);
+        record.append(QSqlField(line.name(), type, plain ? line.tableName() : QString()));
+    }
+    result->record = record;
     return true;
 }
 
@@ -400,15 +677,27 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     bool ran = false;
     for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
         parts = QList<Part>(n);
-        for (int p = 0; p < n; ++p)
-            parts[p].sql = plan->Partial(low + (high - low) * p / n, p == n - 1 ? high : low + (high - low) * (p + 1) / n);
+        for (int p = 0; p < n; ++p) {
+            const qint64 from = low + (high - low) * p / n, to = p == n - 1 ? high : low + (high - low) * (p + 1) / n;
+            // The lines added up here rather than grouped by SQLite, whose
+            // sorting of every line costs more than the reading.
+            Part& part = parts[p];
+            part.sql = plan->Lines(from, to);
+            part.lines = !part.sql.isEmpty();
+            if (!part.lines)
+                part.sql = plan->Partial(from, to);
+            part.kinds = plan->kinds;
+            part.keyCount = plan->keyCount;
+        }
         ran = RunParts(session, path, parts);
     }
     if (!ran)
         return false;
+    const int columns = int(plan->kinds.size());
+    if (parts.first().lines)
+        return Finish(*plan, parts, result);
 
     // The columns as the parts typed them, which must agree.
-    const int columns = int(plan->kinds.size());
     int typedBy = -1;
     for (int p = 0; p < n; ++p) {
         if (parts[p].rows.isEmpty())
@@ -434,44 +723,8 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     for (const Part& part : parts)
         for (const QVariantList& row : part.rows)
             all.add(row, plan->kinds, plan->keyCount);
-    struct Keyed {
-        QList<SortValue> keys, order;
-        int group = 0;
-    };
-    QList<Keyed> keyed(all.list.size());
-    for (int g = 0; g < all.list.size(); ++g) {
-        if (!Groups::finish(all.list[g], plan->kinds))
-            return false;
-        keyed[g].group = g;
-        for (int k = 0; k < plan->keyCount; ++k)
-            keyed[g].keys.append(ToSort(all.list[g].values[columns + k]));
-        for (const GroupSplit::OrderTerm& o : plan->order)
-            keyed[g].order.append(ToSort(all.list[g].values[o.column]));
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        for (int k = 0; k < a.keys.size(); ++k)
-            if (const int c = Compare(a.keys[k], b.keys[k]))
-                return c < 0;
+    if (!Ordered(*plan, all, result))
         return false;
-    });
-    // Equal rows keep the order SQLite's own sort gives them: the order of
-    // the groups, turned round when the order is one descending term.
-    if (plan->order.size() == 1 && plan->order.first().descending)
-        std::reverse(keyed.begin(), keyed.end());
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        for (int k = 0; k < a.order.size(); ++k)
-            if (const int c = Compare(a.order[k], b.order[k]))
-                return plan->order[k].descending ? c > 0 : c < 0;
-        return false;
-    });
-
-    result->rows.clear();
-    result->rows.reserve(keyed.size());
-    for (const Keyed& k : keyed) {
-        QVariantList& values = all.list[k.group].values;
-        values.resize(columns);
-        result->rows.append(std::move(values));
-    }
     // A table column is typed by its first row's value: the parts' typing
     // stands only when the merged first row is of the same kind.
     if (!result->rows.isEmpty()) {

@@ -153,7 +153,13 @@ TEST_F(ParallelGroupTest, SplitStatementsAnswerWhatTheWholeStatementAnswers)
            "select x.kind,sum(d.je) from m x,d where d.mid=x.id group by x.kind order by 2",
            // groups whose amounts are all empty, and no group at all
            "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and d.je is null group by g.id order by g.id",
-           "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and 1=0 group by g.id" }) {
+           "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and 1=0 group by g.id",
+           // expressions as group terms and as what is added; text that
+           // reads as a number and text that does not; a name in quotes
+           "select g.brand,(m.store=2) as two,sum(case when d.qty<>0 then 1 else 0 end) as lines,sum(d.n*2),sum(\"d\".\"je\") "
+           "from m,d,g where d.mid=m.id and g.id=d.gid group by g.brand,(m.store=2) order by g.brand",
+           "select m.kind,sum(case when d.qty=1 then '2' when d.qty=2 then 'x' else d.qty end) as t,count(d.je),count(*) "
+           "from m,d where d.mid=m.id group by m.kind" }) {
         const QString sql = QString::fromUtf8(text);
         const ParallelGroup::Result whole = Whole(sql);
         ParallelGroup::Result split;
