@@ -7,7 +7,7 @@
 // own functions.
 #include <QSqlDatabase>
 
-#include <vector>
+#include <QVarLengthArray>
 
 // Replaces sum() and total() on the connection; false when it is not an
 // SQLite connection.
@@ -22,7 +22,8 @@ public:
     double Value() const;
 
 private:
-    std::vector<double> m_partials; // non-overlapping, smallest first
+    // non-overlapping, smallest first; a few, kept in place
+    QVarLengthArray<double, 4> m_partials;
     double m_special = 0;           // infinities and NaNs, added as they come
     bool m_hasSpecial = false;
 };

@@ -194,7 +194,34 @@ void AppendStatementKey(QByteArray& key, sqlite3_stmt* st, int i)
 struct Groups {
     QHash<QByteArray, int> index;
     QList<Group> list;
-    QList<QByteArray> keys; // of the groups made from lines, in list's order
+    // The groups made from lines: their keys in list's order, found by the
+    // keys' hash, with the next group of the same hash.
+    QList<QByteArray> keys;
+    QHash<quint64, int> byHash;
+    QList<int> sameHash;
+
+    int findLine(const QByteArray& key, quint64 hash) const
+    {
+        const auto it = byHash.constFind(hash);
+        for (int g = it == byHash.constEnd() ? -1 : *it; g >= 0; g = sameHash[g])
+            if (keys[g] == key)
+                return g;
+        return -1;
+    }
+    void indexLine(const QByteArray& key, quint64 hash)
+    {
+        const int g = int(keys.size());
+        keys.append(key);
+        auto it = byHash.find(hash);
+        if (it == byHash.end()) {
+            byHash.insert(hash, g);
+            sameHash.append(-1);
+        } else {
+            sameHash.append(*it);
+            *it = g;
+        }
+    }
+    static quint64 HashOf(const QByteArray& key) { return qHashBits(key.constData(), size_t(key.size()), 0); }
 
     // Adds the statement's row of the ungrouped form: the result columns'
     // values (an aggregate's argument), then the group terms.
@@ -204,11 +231,11 @@ struct Groups {
         key.resize(0); // keeps its room
         for (int k = 0; k < keyCount; ++k)
             AppendStatementKey(key, st, columns + k);
-        auto it = index.constFind(key);
+        const quint64 hash = HashOf(key);
+        const int found = findLine(key, hash);
         Group* g = nullptr;
-        if (it == index.constEnd()) {
-            index.insert(key, int(list.size()));
-            keys.append(key);
+        if (found < 0) {
+            indexLine(key, hash);
             Group made;
             made.values.reserve(columns + keyCount);
             for (int c = 0; c < columns + keyCount; ++c)
@@ -217,7 +244,7 @@ struct Groups {
             list.append(std::move(made));
             g = &list.last();
         } else {
-            g = &list[*it];
+            g = &list[found];
         }
         for (int c = 0; c < columns; ++c)
             takeLine(g->figures[c], kinds[c], st, c);
@@ -267,14 +294,14 @@ struct Groups {
     {
         for (int g = 0; g < other.list.size(); ++g) {
             const QByteArray& key = other.keys[g];
-            auto it = index.constFind(key);
-            if (it == index.constEnd()) {
-                index.insert(key, int(list.size()));
-                keys.append(key);
+            const quint64 hash = HashOf(key);
+            const int found = findLine(key, hash);
+            if (found < 0) {
+                indexLine(key, hash);
                 list.append(std::move(other.list[g]));
                 continue;
             }
-            Group& mine = list[*it];
+            Group& mine = list[found];
             for (int c = 0; c < mine.figures.size(); ++c) {
                 Figure& a = mine.figures[c];
                 const Figure& b = other.list[g].figures[c];
@@ -548,23 +575,26 @@ bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
 {
     const GroupSplit::Plan* plan = &planned;
     const int columns = int(plan->kinds.size());
-    struct Keyed {
-        QList<SortValue> keys, order;
-        int group = 0;
-    };
-    QList<Keyed> keyed(all.list.size());
+    // The sort values of all groups in one array: per group its keys,
+    // then its order terms.
+    const int keys = plan->keyCount, width = keys + int(plan->order.size());
+    std::vector<SortValue> values(size_t(all.list.size()) * size_t(width));
+    std::vector<int> keyed(size_t(all.list.size()));
     for (int g = 0; g < all.list.size(); ++g) {
         if (!Groups::finish(all.list[g], plan->kinds))
             return false;
-        keyed[g].group = g;
-        for (int k = 0; k < plan->keyCount; ++k)
-            keyed[g].keys.append(ToSort(all.list[g].values[columns + k]));
-        for (const GroupSplit::OrderTerm& o : plan->order)
-            keyed[g].order.append(ToSort(all.list[g].values[o.column]));
+        keyed[size_t(g)] = g;
+        SortValue* v = values.data() + size_t(g) * size_t(width);
+        for (int k = 0; k < keys; ++k)
+            v[k] = ToSort(all.list[g].values[columns + k]);
+        for (int o = 0; o < plan->order.size(); ++o)
+            v[keys + o] = ToSort(all.list[g].values[plan->order[o].column]);
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        for (int k = 0; k < a.keys.size(); ++k)
-            if (const int c = Compare(a.keys[k], b.keys[k]))
+    auto of = [&](int g) { return values.data() + size_t(g) * size_t(width); };
+    std::sort(keyed.begin(), keyed.end(), [&](int a, int b) {
+        const SortValue *x = of(a), *y = of(b);
+        for (int k = 0; k < keys; ++k)
+            if (const int c = Compare(x[k], y[k]))
                 return c < 0;
         return false;
     });
@@ -572,19 +602,21 @@ bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
     // the groups, turned round when the order is one descending term.
     if (plan->order.size() == 1 && plan->order.first().descending)
         std::reverse(keyed.begin(), keyed.end());
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        for (int k = 0; k < a.order.size(); ++k)
-            if (const int c = Compare(a.order[k], b.order[k]))
-                return plan->order[k].descending ? c > 0 : c < 0;
-        return false;
-    });
+    if (!plan->order.isEmpty())
+        std::stable_sort(keyed.begin(), keyed.end(), [&](int a, int b) {
+            const SortValue *x = of(a) + keys, *y = of(b) + keys;
+            for (int k = 0; k < plan->order.size(); ++k)
+                if (const int c = Compare(x[k], y[k]))
+                    return plan->order[k].descending ? c > 0 : c < 0;
+            return false;
+        });
 
     result->rows.clear();
-    result->rows.reserve(keyed.size());
-    for (const Keyed& k : keyed) {
-        QVariantList& values = all.list[k.group].values;
-        values.resize(columns);
-        result->rows.append(std::move(values));
+    result->rows.reserve(qsizetype(keyed.size()));
+    for (const int g : keyed) {
+        QVariantList& row = all.list[g].values;
+        row.resize(columns);
+        result->rows.append(std::move(row));
     }
     return true;
 }
