@@ -312,14 +312,18 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
     const QStringList copied = goods ? goodsFixed + QStringList { QStringLiteral("sqnumber"), QStringLiteral("sqmoney") }
                                      : QStringList { QStringLiteral("goodspm"), QStringLiteral("sqnumber"), QStringLiteral("sqmoney") };
     StockMove::TypeColumns columns(result);
+    // Where each copied column is read and written, found once.
+    QList<std::pair<int, int>> copies;
+    for (const QString& c : copied)
+        copies.append({ int(opened.indexOf(c)), result.Index(c) });
     for (const QVariantList& r : opened.rows) {
         QVariantList& row = result.Append();
-        for (const QString& c : copied)
-            result.Set(row, c, r.value(opened.indexOf(c)));
+        for (const auto& [from, to] : copies)
+            row[to] = r.value(from);
         StockMove::Totals totals;
         for (const StockMove::Movement& m : period.value(r.value(0).toString()))
             StockMove::Period(m, columns, row, totals);
-        if (!StockMove::Close(result, row, totals, m_zeroSwitch))
+        if (!StockMove::Close(columns, row, totals, m_zeroSwitch))
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
@@ -409,7 +413,7 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
         StockMove::Totals totals;
         for (const StockMove::Movement& m : period)
             StockMove::Period(m, columns, row, totals);
-        if (!StockMove::Close(result, row, totals, m_zeroSwitch, c.own))
+        if (!StockMove::Close(columns, row, totals, m_zeroSwitch, c.own))
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
