@@ -189,6 +189,33 @@ Filler::Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context&
     for (const ReadsetRow& r : results)
         if (!r.cfname.isEmpty())
             m_visible.append(r);
+    m_plain = QList<signed char>(m_visible.size(), -1);
+    // A store without sales (stock) of the row shows an empty cell in the
+    // distributions, unlike a 0 it has.
+    m_blankNullFigures = In(m_ctx.report, { "资产负债表(平衡表)查询", "商品销售分布查询", "品牌销售分布查询", "商品库存分布查询", "品牌库存分布查询" });
+}
+
+bool Filler::Plain(int i)
+{
+    signed char& plain = m_plain[i];
+    if (plain >= 0)
+        return plain;
+    // Mirrors the rules of AddRecord: a column any of them may touch, for
+    // some record, is not plain.
+    const QString& report = m_ctx.report;
+    const QString& V = m_visible[i].cfname;
+    const bool ownRules = In(report, { "商品价格查询", "职员提成查询", "积分变化查询", "配镜记录查询", "回访客户查询", "迟到早退查询", "调拨流水帐查询",
+                                       "商品批号跟踪查询", "销售成本查询", "销售流水帐查询", "进货流水帐查询" });
+    const bool touched = ownRules || V == S("商品全名") || V == S("客商全名") || V == S("职员名称") || V == S("仓库名称")
+        || (V.contains(S("类别")) && !m_class.isEmpty())
+        || (!m_ctx.canSeeCost
+            && (In(V, { "成本均价", "库存金额", "销售毛利", "毛利比重", "销售成本", "本期创利", "调拨毛利", "借进金额", "借出金额", "还出金额", "还回金额",
+                        "平均进价", "进货金额", "出库金额", "入库金额" })
+                || (report == S("进销存变动表") && V.contains(S("额")))))
+        || (report == S("应收应付查询") && In(V, { "应收款", "应付款" }))
+        || In(V, { "成本均价", "平均进价", "销售均价", "调拨均价", "不含税均价", "毛利率(%)", "超期天数", "销售比重", "毛利比重" });
+    plain = touched ? 0 : 1;
+    return plain;
 }
 
 void Filler::SetColumns(const QList<Wire::Column>& columns) { m_columns = columns; }
@@ -214,9 +241,7 @@ QString Filler::FieldText(const QVariantList& rec, int field) const
     const bool null = !v.isValid() || v.isNull();
     switch (type) {
     case Wire::ColumnType::Float:
-        // A store without sales (stock) of the row shows an empty cell in
-        // the distributions, unlike a 0 it has.
-        if (null && In(m_ctx.report, { "资产负债表(平衡表)查询", "商品销售分布查询", "品牌销售分布查询", "商品库存分布查询", "品牌库存分布查询" }))
+        if (null && m_blankNullFigures)
             return QString();
         return Money(null ? 0 : v.toDouble());
     case Wire::ColumnType::Integer:
@@ -364,6 +389,11 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
         const int col = k + 1 + i;
         if (col >= m_m.ColCount())
             break;
+        if (Plain(i)) {
+            m_m.SetCell(col, row, FieldText(rec, field));
+            ++field;
+            continue;
+        }
         const QString V = m_visible[i].cfname;
         QString cell;
         bool consumes = true;

@@ -69,6 +69,9 @@ private:
     QString RawText(const QVariantList& rec, int field) const;   // NULL as ""
     long double Num(const QVariantList& rec, const QString& name) const;
     QString Named(const QVariantList& rec, const QString& name) const;
+    // Whether no rule touches the shown column i: its cell is the text of
+    // its field, which it consumes (decided once per column).
+    bool Plain(int i);
 
     StringMatrix& m_m;
     QList<ReadsetRow> m_visible;
@@ -77,6 +80,8 @@ private:
     int* m_fillRow;
     int m_keys = 0;
     QList<Wire::Column> m_columns;
+    QList<signed char> m_plain; // per shown column: -1 not decided yet
+    bool m_blankNullFigures = false; // an empty figure shows no 0
     bool m_decided = false;
     bool m_write = true;
     int m_seen = 0;
