@@ -30,6 +30,22 @@ namespace {
 
 QAtomicInt g_serial;
 
+void AppendIntegerKey(QByteArray& key, qint64 i) { key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i); }
+
+// An integral real keys as the integer it equals.
+void AppendRealKey(QByteArray& key, double d)
+{
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double(qint64(d)))
+        AppendIntegerKey(key, qint64(d));
+    else
+        key.append('\2').append(reinterpret_cast<const char*>(&d), sizeof d);
+}
+
+void AppendBytesKey(QByteArray& key, char kind, const char* bytes, qint64 n)
+{
+    key.append(kind).append(reinterpret_cast<const char*>(&n), sizeof n).append(bytes, n);
+}
+
 // The group key as SQLite compares it: an integral real equals the integer.
 void AppendKey(QByteArray& key, const QVariant& v)
 {
@@ -39,31 +55,20 @@ void AppendKey(QByteArray& key, const QVariant& v)
     }
     switch (v.metaType().id()) {
     case QMetaType::LongLong:
-    case QMetaType::Int: {
-        const qint64 i = v.toLongLong();
-        key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i);
+    case QMetaType::Int:
+        AppendIntegerKey(key, v.toLongLong());
         return;
-    }
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double(qint64(d))) {
-            const qint64 i = qint64(d);
-            key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i);
-        } else {
-            key.append('\2').append(reinterpret_cast<const char*>(&d), sizeof d);
-        }
+    case QMetaType::Double:
+        AppendRealKey(key, v.toDouble());
         return;
-    }
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
-        const qint64 n = b.size();
-        key.append('\4').append(reinterpret_cast<const char*>(&n), sizeof n).append(b);
+        AppendBytesKey(key, '\4', b.constData(), b.size());
         return;
     }
     default: {
         const QByteArray b = v.toString().toUtf8();
-        const qint64 n = b.size();
-        key.append('\3').append(reinterpret_cast<const char*>(&n), sizeof n).append(b);
+        AppendBytesKey(key, '\3', b.constData(), b.size());
     }
     }
 }
@@ -166,26 +171,16 @@ void AppendStatementKey(QByteArray& key, sqlite3_stmt* st, int i)
     case SQLITE_NULL:
         key.append('\0');
         return;
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, i);
-        key.append('\1').append(reinterpret_cast<const char*>(&v), sizeof v);
+    case SQLITE_INTEGER:
+        AppendIntegerKey(key, sqlite3_column_int64(st, i));
         return;
-    }
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(st, i);
-        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double(qint64(d))) {
-            const qint64 v = qint64(d);
-            key.append('\1').append(reinterpret_cast<const char*>(&v), sizeof v);
-        } else {
-            key.append('\2').append(reinterpret_cast<const char*>(&d), sizeof d);
-        }
+    case SQLITE_FLOAT:
+        AppendRealKey(key, sqlite3_column_double(st, i));
         return;
-    }
     default: {
         const bool blob = sqlite3_column_type(st, i) == SQLITE_BLOB;
         const char* bytes = blob ? static_cast<const char*>(sqlite3_column_blob(st, i)) : reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        const qint64 n = sqlite3_column_bytes(st, i);
-        key.append(blob ? '\4' : '\3').append(reinterpret_cast<const char*>(&n), sizeof n).append(bytes, n);
+        AppendBytesKey(key, blob ? '\4' : '\3', bytes, sqlite3_column_bytes(st, i));
     }
     }
 }
