@@ -319,8 +319,18 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
     QStringList lines;
     for (const Column& c : columns)
         lines.append(c.line);
-    plan.linesHead = QStringLiteral("select ") + lines.join(QLatin1Char(',')) + QLatin1Char(',') + keyTexts.join(QLatin1Char(',')) + QLatin1Char(' ')
-        + Text(sql, t, from, where > 0 ? where : group);
+    for (int k = 0; k < keys.size(); ++k) {
+        int held = -1;
+        for (int c = 0; c < columns.size() && held < 0; ++c)
+            if (plan.kinds[c] == Kind::Plain && columns[c].expr == keys[k])
+                held = c;
+        if (held < 0) {
+            held = int(lines.size());
+            lines.append(keyTexts[k]);
+        }
+        plan.lineKeys.append(held);
+    }
+    plan.linesHead = QStringLiteral("select ") + lines.join(QLatin1Char(',')) + QLatin1Char(' ') + Text(sql, t, from, where > 0 ? where : group);
     plan.group = Text(sql, t, group, groupEnd);
     return plan;
 }

@@ -220,12 +220,13 @@ struct Groups {
 
     // Adds the statement's row of the ungrouped form: the result columns'
     // values (an aggregate's argument), then the group terms.
-    void addLine(sqlite3_stmt* st, const QList<GroupSplit::Kind>& kinds, int keyCount, QByteArray& key)
+    void addLine(sqlite3_stmt* st, const QList<GroupSplit::Kind>& kinds, const QList<int>& lineKeys, QByteArray& key)
     {
         const int columns = int(kinds.size());
+        const int keyCount = int(lineKeys.size());
         key.resize(0); // keeps its room
         for (int k = 0; k < keyCount; ++k)
-            AppendStatementKey(key, st, columns + k);
+            AppendStatementKey(key, st, lineKeys[k]);
         const quint64 hash = HashOf(key);
         const int found = findLine(key, hash);
         Group* g = nullptr;
@@ -233,8 +234,10 @@ struct Groups {
             indexLine(key, hash);
             Group made;
             made.values.reserve(columns + keyCount);
-            for (int c = 0; c < columns + keyCount; ++c)
-                made.values.append(c < columns && kinds[c] != GroupSplit::Kind::Plain ? QVariant() : StatementValue(st, c));
+            for (int c = 0; c < columns; ++c)
+                made.values.append(kinds[c] != GroupSplit::Kind::Plain ? QVariant() : StatementValue(st, c));
+            for (int k = 0; k < keyCount; ++k)
+                made.values.append(StatementValue(st, lineKeys[k]));
             made.figures.resize(columns);
             list.append(std::move(made));
             g = &list.last();
@@ -392,6 +395,7 @@ struct Part {
     bool lines = false;
     QList<GroupSplit::Kind> kinds;
     int keyCount = 0;
+    QList<int> lineKeys;
     Groups groups;
     QList<bool> declared; // per column: whether it has a declared type
 };
@@ -410,7 +414,10 @@ bool AddLines(QSqlDatabase db, Part& part)
         return false;
     sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(handle.constData());
     const int columns = int(part.kinds.size());
-    if (!st || sqlite3_column_count(st) != columns + part.keyCount)
+    int width = columns;
+    for (const int held : part.lineKeys)
+        width = std::max(width, held + 1);
+    if (!st || sqlite3_column_count(st) != width)
         return false;
     for (int c = 0; c < columns; ++c)
         part.declared.append(sqlite3_column_decltype(st, c) != nullptr && *sqlite3_column_decltype(st, c));
@@ -421,7 +428,7 @@ bool AddLines(QSqlDatabase db, Part& part)
     QByteArray key;
     key.reserve(256);
     for (;;) {
-        part.groups.addLine(st, part.kinds, part.keyCount, key);
+        part.groups.addLine(st, part.kinds, part.lineKeys, key);
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)
             return true;
@@ -715,6 +722,7 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
                 part.sql = plan->Partial(from, to);
             part.kinds = plan->kinds;
             part.keyCount = plan->keyCount;
+            part.lineKeys = plan->lineKeys;
         }
         ran = RunParts(session, path, parts);
     }
