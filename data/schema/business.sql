@@ -623,12 +623,14 @@ CREATE INDEX systemparam_mkey_pname ON systemparam (mkey, pname);
 CREATE INDEX databaseset_etname ON databaseset (etname);
 
 -- Report indexes. The reports sum document lines reached from their headers
--- (covered, so the lines themselves are not read), stock by goods and store,
--- and find the documents that settle or fulfil another one. The server also
+-- (covered, so the lines themselves are not read: their sale figures, and
+-- the stock movements of the stock movement tables), stock by goods and
+-- store, and find the documents that settle or fulfil another one. The server also
 -- creates them when it opens an account set made before them, so each line
 -- here is one statement that may run again.
 CREATE INDEX IF NOT EXISTS detailcheck_check_sums ON detailcheck (checkid, goodsid, number, je, ml, tax, untaxje);
 CREATE INDEX IF NOT EXISTS detailcheck_goods_sums ON detailcheck (goodsid, checkid, number, je, ml);
+CREATE INDEX IF NOT EXISTS detailcheck_check_moves ON detailcheck (checkid, goodsid, rknumber, rkmoney, cknumber, ckmoney);
 CREATE INDEX IF NOT EXISTS storegoods_goods_stock ON storegoods (goodsid, storeid, kcnumber, kcmoney);
 CREATE INDEX IF NOT EXISTS maincheck_ysdjid ON maincheck (ysdjid);
 CREATE INDEX IF NOT EXISTS maincheck_ddbh ON maincheck (ddbh);

@@ -14,7 +14,7 @@ void ExactAdder::Add(double x)
         m_hasSpecial = true;
         return;
     }
-    size_t kept = 0;
+    qsizetype kept = 0;
     for (double y : m_partials) {
         if (std::fabs(x) < std::fabs(y))
             std::swap(x, y);
@@ -28,11 +28,21 @@ void ExactAdder::Add(double x)
     m_partials.push_back(x);
 }
 
+void ExactAdder::Add(const ExactAdder& other)
+{
+    for (double y : other.m_partials)
+        Add(y);
+    if (other.m_hasSpecial) {
+        m_special += other.m_special;
+        m_hasSpecial = true;
+    }
+}
+
 double ExactAdder::Value() const
 {
     if (m_hasSpecial)
         return m_special;
-    size_t n = m_partials.size();
+    qsizetype n = m_partials.size();
     if (n == 0)
         return 0.0;
     double hi = m_partials[--n], lo = 0.0;

@@ -7,7 +7,7 @@
 // own functions.
 #include <QSqlDatabase>
 
-#include <vector>
+#include <QVarLengthArray>
 
 // Replaces sum() and total() on the connection; false when it is not an
 // SQLite connection.
@@ -17,10 +17,13 @@ bool InstallExactSums(QSqlDatabase db);
 class ExactAdder {
 public:
     void Add(double x);
+    // Adds what another adder holds, as exactly.
+    void Add(const ExactAdder& other);
     double Value() const;
 
 private:
-    std::vector<double> m_partials; // non-overlapping, smallest first
+    // non-overlapping, smallest first; a few, kept in place
+    QVarLengthArray<double, 4> m_partials;
     double m_special = 0;           // infinities and NaNs, added as they come
     bool m_hasSpecial = false;
 };

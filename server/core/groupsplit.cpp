@@ -207,6 +207,14 @@ QString Plan::Partial(qint64 low, qint64 high) const
         + QLatin1Char(' ') + group;
 }
 
+QString Plan::Lines(qint64 low, qint64 high) const
+{
+    if (linesHead.isEmpty())
+        return QString();
+    const QString range = QStringLiteral("%1.rowid>=%2 and %1.rowid<%3").arg(rangeOwner).arg(low).arg(high);
+    return linesHead + QStringLiteral(" where ") + (where.isEmpty() ? range : QStringLiteral("(") + where + QStringLiteral(") and ") + range);
+}
+
 std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf, const ColumnsOf& columnsOfTable)
 {
     // each table's columns asked once
@@ -281,6 +289,7 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
     struct Column {
         QString expr, alias;
         qsizetype start = 0, exprEnd = 0, end = 0; // tokens
+        QString line; // the column in the ungrouped form
     };
     QList<Column> columns;
     for (const auto& [a, b] : SplitAtCommas(t, 1, from, 0)) {
@@ -323,8 +332,18 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
             if (!decided)
                 return std::nullopt;
         }
+        QString line = Text(sql, t, a, b);
+        if (kind != Kind::Plain) {
+            // The argument under the name SQLite gives the column: its
+            // alias, else the text of the whole call.
+            const QString argument = Text(sql, t, a + 2, exprEnd - 1);
+            const QString name = alias.isEmpty() ? QLatin1Char('"') + Text(sql, t, a, exprEnd).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')
+                                                 : Text(sql, t, b - 1, b);
+            const bool everyRow = kind == Kind::Count && (argument.isEmpty() || argument == QLatin1String("*"));
+            line = (everyRow ? QStringLiteral("1") : argument) + QStringLiteral(" as ") + name;
+        }
         plan.kinds.append(kind);
-        columns.append({ expr, alias, a, exprEnd, b });
+        columns.append({ expr, alias, a, exprEnd, b, line });
     }
     for (qsizetype i = 0; i < columns.size(); ++i)
         for (qsizetype j = i + 1; j < columns.size(); ++j)
@@ -557,6 +576,24 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
         plan.where = where > 0 ? Text(sql, t, where + 1, group) : QString();
     }
     plan.group = QStringLiteral("group by ") + keyTexts.join(QLatin1Char(','));
+
+    // The ungrouped form over the same narrowed from list and where part.
+    QStringList lines;
+    for (int c = 0; c < columns.size(); ++c)
+        lines.append(plan.fetch && plan.fetch->columns.contains(c) ? QStringLiteral("null") : columns[c].line);
+    for (int k = 0; k < keys.size(); ++k) {
+        const bool asWritten = !(plan.fetch && plan.fetch->dropMissing && plan.fetch->keyTerm == k);
+        int held = -1;
+        for (int c = 0; c < columns.size() && held < 0 && asWritten; ++c)
+            if (plan.kinds[c] == Kind::Plain && columns[c].expr == keys[k] && !(plan.fetch && plan.fetch->columns.contains(c)))
+                held = c;
+        if (held < 0) {
+            held = int(lines.size());
+            lines.append(keyTexts[k]);
+        }
+        plan.lineKeys.append(held);
+    }
+    plan.linesHead = QStringLiteral("select ") + lines.join(QLatin1Char(',')) + QLatin1Char(' ') + fromParts.join(QLatin1Char(' '));
     return plan;
 }
 

@@ -46,10 +46,21 @@ struct Plan {
 
     // The partial select of the rows whose first-table rowid lies in [low, high).
     QString Partial(qint64 low, qint64 high) const;
+    // The same rows ungrouped, for adding up outside SQLite: per result
+    // column its value (a sum's, total's or count's argument, 1 for
+    // count(*)) under the column's name, null where the fetched table gives
+    // it, then the group terms no plain column holds (lineKeys). Empty when
+    // the statement has no such form.
+    QString Lines(qint64 low, qint64 high) const;
 
     QString head;  // select list, group terms and from list
     QString where; // the where condition, empty when there is none
     QString group; // the group by clause
+    QString linesHead; // select list of Lines and from list; empty when none
+    // Per group term, the column of a Lines row that holds it: a plain
+    // result column of the same expression, else one after the result
+    // columns.
+    QList<int> lineKeys;
 
     std::optional<Fetch> fetch;
 };

@@ -11,10 +11,11 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QSemaphore>
-#include <QVarLengthArray>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QUrl>
 
@@ -31,6 +32,22 @@ namespace {
 
 QAtomicInt g_serial;
 
+void AppendIntegerKey(QByteArray& key, qint64 i) { key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i); }
+
+// An integral real keys as the integer it equals.
+void AppendRealKey(QByteArray& key, double d)
+{
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double(qint64(d)))
+        AppendIntegerKey(key, qint64(d));
+    else
+        key.append('\2').append(reinterpret_cast<const char*>(&d), sizeof d);
+}
+
+void AppendBytesKey(QByteArray& key, char kind, const char* bytes, qint64 n)
+{
+    key.append(kind).append(reinterpret_cast<const char*>(&n), sizeof n).append(bytes, n);
+}
+
 // The group key as SQLite compares it: an integral real equals the integer.
 void AppendKey(QByteArray& key, const QVariant& v)
 {
@@ -40,31 +57,20 @@ void AppendKey(QByteArray& key, const QVariant& v)
     }
     switch (v.metaType().id()) {
     case QMetaType::LongLong:
-    case QMetaType::Int: {
-        const qint64 i = v.toLongLong();
-        key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i);
+    case QMetaType::Int:
+        AppendIntegerKey(key, v.toLongLong());
         return;
-    }
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == double(qint64(d))) {
-            const qint64 i = qint64(d);
-            key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i);
-        } else {
-            key.append('\2').append(reinterpret_cast<const char*>(&d), sizeof d);
-        }
+    case QMetaType::Double:
+        AppendRealKey(key, v.toDouble());
         return;
-    }
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
-        const qint64 n = b.size();
-        key.append('\4').append(reinterpret_cast<const char*>(&n), sizeof n).append(b);
+        AppendBytesKey(key, '\4', b.constData(), b.size());
         return;
     }
     default: {
         const QByteArray b = v.toString().toUtf8();
-        const qint64 n = b.size();
-        key.append('\3').append(reinterpret_cast<const char*>(&n), sizeof n).append(b);
+        AppendBytesKey(key, '\3', b.constData(), b.size());
     }
     }
 }
@@ -73,98 +79,200 @@ void AppendKey(QByteArray& key, const QVariant& v)
 struct Figure {
     bool any = false, approx = false, overflow = false;
     qint64 i = 0;
-    // what each part gave (a part has one row of a group)
-    struct Share {
-        bool integer = false;
-        qint64 i = 0;
-        double d = 0;
-    };
-    QVarLengthArray<Share, 2> shares;
-
-    // The exact sum of the shares, rounded once: one real as it is, the sum
-    // of two reals as one addition rounds it.
-    double Exact() const
-    {
-        if (shares.size() == 1 && !shares[0].integer)
-            return shares[0].d;
-        if (shares.size() == 2 && !shares[0].integer && !shares[1].integer)
-            return shares[0].d + shares[1].d;
-        ExactAdder r;
-        for (const Share& s : shares) {
-            if (s.integer) {
-                const qint64 rest = s.i % 4294967296LL;
-                r.Add(double(s.i - rest));
-                r.Add(double(rest));
-            } else {
-                r.Add(s.d);
-            }
-        }
-        return r.Value();
-    }
+    ExactAdder r;
 };
 
 struct Group {
-    QVariantList values;   // result columns, then the group terms
-    QList<Figure> figures; // once a second part has the group
+    QVariantList values; // result columns, then the group terms
+    QList<Figure> figures;
+    bool dropped = false; // its key has no row in the table the join left out
 };
 
-// The integer a group key of one term stands for, as AppendKey compares it.
-bool IntegerKey(const QVariant& v, qint64* i)
+// The value of column i of the statement's row, as Qt's driver reads it.
+QVariant StatementValue(sqlite3_stmt* st, int i)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        *i = v.toLongLong();
-        return !v.isNull();
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (v.isNull() || !(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != double(qint64(d)))
-            return false;
-        *i = qint64(d);
-        return true;
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB: {
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(st, i)));
     }
     default:
-        return false;
+        return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(st, i)), sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar))));
+    }
+}
+
+// The group key of column i of the statement's row, as AppendKey makes it
+// of the same value.
+void AppendStatementKey(QByteArray& key, sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        key.append('\0');
+        return;
+    case SQLITE_INTEGER:
+        AppendIntegerKey(key, sqlite3_column_int64(st, i));
+        return;
+    case SQLITE_FLOAT:
+        AppendRealKey(key, sqlite3_column_double(st, i));
+        return;
+    default: {
+        const bool blob = sqlite3_column_type(st, i) == SQLITE_BLOB;
+        const char* bytes = blob ? static_cast<const char*>(sqlite3_column_blob(st, i)) : reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        AppendBytesKey(key, blob ? '\4' : '\3', bytes, sqlite3_column_bytes(st, i));
+    }
     }
 }
 
 // The groups of all parts, in the order first seen.
 struct Groups {
-    QHash<qint64, int> byInteger; // a key of one term that is an integer
-    QHash<QByteArray, int> index; // any other key
+    QHash<QByteArray, int> index;
     QList<Group> list;
+    // The groups made from lines: their keys in list's order, found by the
+    // keys' hash, with the next group of the same hash.
+    QList<QByteArray> keys;
+    QHash<quint64, int> byHash;
+    QList<int> sameHash;
 
-    // Adds a row of a part: result columns, then the group terms. A group
-    // of one part keeps that part's figures as they are.
-    void add(QVariantList&& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
+    int findLine(const QByteArray& key, quint64 hash) const
     {
-        // The group's place, or a new group of the row.
-        auto place = [&](auto& groups, const auto& key) -> int* {
-            auto it = groups.find(key);
-            if (it != groups.end())
-                return &*it;
-            groups.insert(key, int(list.size()));
-            list.append(Group { std::move(row), {} });
-            return nullptr;
-        };
-        qint64 integer = 0;
-        int* at = nullptr;
-        if (keyCount == 1 && IntegerKey(row[kinds.size()], &integer)) {
-            at = place(byInteger, integer);
+        const auto it = byHash.constFind(hash);
+        for (int g = it == byHash.constEnd() ? -1 : *it; g >= 0; g = sameHash[g])
+            if (keys[g] == key)
+                return g;
+        return -1;
+    }
+    void indexLine(const QByteArray& key, quint64 hash)
+    {
+        const int g = int(keys.size());
+        keys.append(key);
+        auto it = byHash.find(hash);
+        if (it == byHash.end()) {
+            byHash.insert(hash, g);
+            sameHash.append(-1);
         } else {
-            QByteArray key;
-            for (int k = 0; k < keyCount; ++k)
-                AppendKey(key, row[kinds.size() + k]);
-            at = place(index, key);
+            sameHash.append(*it);
+            *it = g;
         }
-        if (!at)
+    }
+    static quint64 HashOf(const QByteArray& key) { return qHashBits(key.constData(), size_t(key.size()), 0); }
+
+    // Adds the statement's row of the ungrouped form: the result columns'
+    // values (an aggregate's argument), then the group terms.
+    void addLine(sqlite3_stmt* st, const QList<GroupSplit::Kind>& kinds, const QList<int>& lineKeys, QByteArray& key)
+    {
+        const int columns = int(kinds.size());
+        const int keyCount = int(lineKeys.size());
+        key.resize(0); // keeps its room
+        for (int k = 0; k < keyCount; ++k)
+            AppendStatementKey(key, st, lineKeys[k]);
+        const quint64 hash = HashOf(key);
+        const int found = findLine(key, hash);
+        Group* g = nullptr;
+        if (found < 0) {
+            indexLine(key, hash);
+            Group made;
+            made.values.reserve(columns + keyCount);
+            for (int c = 0; c < columns; ++c)
+                made.values.append(kinds[c] != GroupSplit::Kind::Plain ? QVariant() : StatementValue(st, c));
+            for (int k = 0; k < keyCount; ++k)
+                made.values.append(StatementValue(st, lineKeys[k]));
+            made.figures.resize(columns);
+            list.append(std::move(made));
+            g = &list.last();
+        } else {
+            g = &list[found];
+        }
+        for (int c = 0; c < columns; ++c)
+            takeLine(g->figures[c], kinds[c], st, c);
+    }
+
+    // One line's value into a figure, as the exact sum() and total() and
+    // count() take it.
+    static void takeLine(Figure& f, GroupSplit::Kind kind, sqlite3_stmt* st, int c)
+    {
+        if (kind == GroupSplit::Kind::Plain)
             return;
-        Group& g = list[*at];
-        if (g.figures.isEmpty()) {
+        const int type = sqlite3_column_type(st, c);
+        if (type == SQLITE_NULL)
+            return;
+        f.any = true;
+        if (kind == GroupSplit::Kind::Count) {
+            ++f.i;
+            return;
+        }
+        auto addInteger = [&f](qint64 n) {
+            const qint64 rest = n % 4294967296LL;
+            f.r.Add(double(n - rest));
+            f.r.Add(double(rest));
+            if (!f.approx && !f.overflow && __builtin_add_overflow(f.i, n, &f.i))
+                f.overflow = true;
+        };
+        if (type == SQLITE_INTEGER) {
+            addInteger(sqlite3_column_int64(st, c));
+        } else if (type == SQLITE_FLOAT) {
+            f.approx = true;
+            f.r.Add(sqlite3_column_double(st, c));
+        } else {
+            // Text or bytes count as the number they read as.
+            sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(st, c));
+            if (v && sqlite3_value_numeric_type(v) == SQLITE_INTEGER) {
+                addInteger(sqlite3_value_int64(v));
+            } else {
+                f.approx = true;
+                f.r.Add(v ? sqlite3_value_double(v) : 0.0);
+            }
+            sqlite3_value_free(v);
+        }
+    }
+
+    // Takes in the groups another part made from its lines.
+    void merge(Groups& other)
+    {
+        for (int g = 0; g < other.list.size(); ++g) {
+            const QByteArray& key = other.keys[g];
+            const quint64 hash = HashOf(key);
+            const int found = findLine(key, hash);
+            if (found < 0) {
+                indexLine(key, hash);
+                list.append(std::move(other.list[g]));
+                continue;
+            }
+            Group& mine = list[found];
+            for (int c = 0; c < mine.figures.size(); ++c) {
+                Figure& a = mine.figures[c];
+                const Figure& b = other.list[g].figures[c];
+                if (!b.any)
+                    continue;
+                a.any = true;
+                a.approx = a.approx || b.approx;
+                if (b.overflow || __builtin_add_overflow(a.i, b.i, &a.i))
+                    a.overflow = true;
+                a.r.Add(b.r);
+            }
+        }
+    }
+
+    // Adds a row of a part: result columns, then the group terms.
+    void add(const QVariantList& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
+    {
+        QByteArray key;
+        for (int k = 0; k < keyCount; ++k)
+            AppendKey(key, row[kinds.size() + k]);
+        auto it = index.constFind(key);
+        if (it == index.constEnd()) {
+            index.insert(key, int(list.size()));
+            Group g;
+            g.values = row;
             g.figures.resize(kinds.size());
             for (int c = 0; c < kinds.size(); ++c)
-                take(g, c, kinds[c], g.values[c]);
+                take(g, c, kinds[c], row[c]);
+            list.append(std::move(g));
+            return;
         }
+        Group& g = list[*it];
         for (int c = 0; c < kinds.size(); ++c)
             take(g, c, kinds[c], row[c]);
     }
@@ -175,33 +283,30 @@ struct Groups {
         if (kind == GroupSplit::Kind::Plain || v.isNull())
             return;
         f.any = true;
-        Figure::Share share;
         if (v.metaType().id() == QMetaType::Double) {
             f.approx = true;
-            share.d = v.toDouble();
+            f.r.Add(v.toDouble());
         } else {
             const qint64 n = v.toLongLong();
-            share.integer = true;
-            share.i = n;
+            const qint64 rest = n % 4294967296LL;
+            f.r.Add(double(n - rest));
+            f.r.Add(double(rest));
             if (!f.overflow && __builtin_add_overflow(f.i, n, &f.i))
                 f.overflow = true;
         }
-        f.shares.append(share);
     }
 
     // The merged result columns of g; false when an integer sum overflows
     // (the whole statement then reports it).
     static bool finish(Group& g, const QList<GroupSplit::Kind>& kinds)
     {
-        if (g.figures.isEmpty())
-            return true;
         for (int c = 0; c < kinds.size(); ++c) {
             const Figure& f = g.figures[c];
             switch (kinds[c]) {
             case GroupSplit::Kind::Plain:
                 break;
             case GroupSplit::Kind::Total:
-                g.values[c] = QVariant(f.Exact());
+                g.values[c] = QVariant(f.r.Value());
                 break;
             case GroupSplit::Kind::Count:
                 g.values[c] = QVariant(qint64(f.i));
@@ -209,10 +314,10 @@ struct Groups {
             case GroupSplit::Kind::Sum:
                 if (!f.any)
                     g.values[c] = QVariant();
-                else if (f.approx)
-                    g.values[c] = QVariant(f.Exact());
                 else if (f.overflow)
                     return false;
+                else if (f.approx)
+                    g.values[c] = QVariant(f.r.Value());
                 else
                     g.values[c] = QVariant(qint64(f.i));
                 break;
@@ -227,35 +332,41 @@ struct Part {
     bool ready = false, ran = false;
     QSqlRecord record;
     QList<QVariantList> rows;
+    // The ungrouped form: the part adds its lines up itself.
+    bool lines = false;
+    QList<GroupSplit::Kind> kinds;
+    int keyCount = 0;
+    QList<int> lineKeys;
+    Groups groups;
+    QList<bool> declared; // per column: whether it has a declared type
 };
 
-// The columns the group key decides, read from their table into the rows
-// of a part (the key among the group terms after the result columns), and
-// their fields into its record; a group whose key has no row drops out when
-// the table's join left the partial select.
-bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
+// The columns the group key decides, read from their table into rows
+// (result columns, then the group terms) and their fields into record;
+// found says which rows' keys have a row in the table.
+bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, const QList<QVariantList*>& rows, QSqlRecord& record, QList<bool>& found)
 {
     const GroupSplit::Fetch& f = *plan.fetch;
     const int keyAt = int(plan.kinds.size()) + f.keyTerm;
     // The rows of each key (several when other group terms follow it),
     // chained through sameKey.
     QHash<qint64, qsizetype> rowOf;
-    QList<qsizetype> sameKey(part.rows.size(), -1);
-    rowOf.reserve(part.rows.size());
-    for (qsizetype r = 0; r < part.rows.size(); ++r) {
-        const QVariant& k = part.rows[r][keyAt];
+    QList<qsizetype> sameKey(rows.size(), -1);
+    rowOf.reserve(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QVariant& k = (*rows[r])[keyAt];
         if (k.typeId() != QMetaType::LongLong && k.typeId() != QMetaType::Int)
             continue;
         qsizetype& first = rowOf[k.toLongLong()];
         sameKey[r] = first - 1; // the row before it, or -1 (rows are kept one up, 0 being none)
         first = r + 1;
     }
-    QList<bool> found(part.rows.size(), false);
+    found = QList<bool>(rows.size(), false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     auto take = [&](qsizetype first, const QVariantList& values) {
         for (qsizetype r = first - 1; r >= 0; r = sameKey[r]) {
-            QVariantList& row = part.rows[r];
+            QVariantList& row = *rows[r];
             for (int i = 0; i < f.columns.size(); ++i)
                 row[f.columns[i]] = values[i + 1];
             found[r] = true;
@@ -273,9 +384,9 @@ bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
         if (!q.exec(f.select))
             return false;
         fields = q.record();
-        QueryRows rows(q);
+        QueryRows read(q);
         QVariantList values;
-        while (rows.next(values)) {
+        while (read.next(values)) {
             const QVariant& k = values[0];
             if (k.typeId() != QMetaType::LongLong && k.typeId() != QMetaType::Int)
                 continue;
@@ -283,7 +394,7 @@ bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
             if (it != rowOf.constEnd())
                 take(*it, values);
         }
-        if (rows.failed())
+        if (read.failed())
             return false;
     } else {
         if (!q.prepare(f.select + QStringLiteral(" where ") + f.keyColumn + QStringLiteral("=?")))
@@ -310,8 +421,36 @@ bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
         return false;
     q.finish();
     for (int i = 0; i < f.columns.size(); ++i)
-        part.record.replace(f.columns[i], fields.field(i + 1));
-    if (f.dropMissing) {
+        record.replace(f.columns[i], fields.field(i + 1));
+    return true;
+}
+
+// The fetched columns of a part's groups or rows, read in its own snapshot.
+// A group whose key has no row drops out when the table's join left the
+// part's select, as the join would have dropped its lines.
+bool FetchForPart(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
+{
+    QList<QVariantList*> rows;
+    QList<bool> found;
+    if (part.lines) {
+        rows.reserve(part.groups.list.size());
+        for (Group& g : part.groups.list)
+            rows.append(&g.values);
+        if (!ReadFetched(db, plan, rows, part.record, found))
+            return false;
+        for (int c : plan.fetch->columns)
+            part.declared[c] = true; // typed as the table declares it
+        if (plan.fetch->dropMissing)
+            for (qsizetype g = 0; g < found.size(); ++g)
+                part.groups.list[g].dropped = !found[g];
+        return true;
+    }
+    rows.reserve(part.rows.size());
+    for (QVariantList& row : part.rows)
+        rows.append(&row);
+    if (!ReadFetched(db, plan, rows, part.record, found))
+        return false;
+    if (plan.fetch->dropMissing) {
         qsizetype kept = 0;
         for (qsizetype r = 0; r < part.rows.size(); ++r)
             if (found[r])
@@ -319,6 +458,62 @@ bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
         part.rows.resize(kept);
     }
     return true;
+}
+
+// Runs the ungrouped form of a part and adds its lines per group, reading
+// the values straight from SQLite's statement.
+bool AddLines(QSqlDatabase db, Part& part)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(part.sql) || !q.isSelect())
+        return false;
+    part.record = q.record();
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    const int columns = int(part.kinds.size());
+    int width = columns;
+    for (const int held : part.lineKeys)
+        width = std::max(width, held + 1);
+    if (!st || sqlite3_column_count(st) != width)
+        return false;
+    for (int c = 0; c < columns; ++c)
+        part.declared.append(sqlite3_column_decltype(st, c) != nullptr && *sqlite3_column_decltype(st, c));
+    // Executing stepped to the first row and kept it: the query hands it
+    // over without stepping, and the statement stays on it.
+    if (!q.next())
+        return !q.lastError().isValid();
+    QByteArray key;
+    key.reserve(256);
+    for (;;) {
+        part.groups.addLine(st, part.kinds, part.lineKeys, key);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            return false;
+    }
+}
+
+// The type Qt's driver gives a column without a declared type: that of its
+// value in the first row.
+QMetaType TypeOfFirst(const QVariant& v)
+{
+    if (v.isNull())
+        return QMetaType(QMetaType::UnknownType);
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QMetaType(QMetaType::Int);
+    case QMetaType::Double:
+        return QMetaType(QMetaType::Double);
+    case QMetaType::QByteArray:
+        return QMetaType(QMetaType::QByteArray);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
 }
 
 int StorageClass(int metaTypeId)
@@ -405,7 +600,9 @@ bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan&
                 }
                 ready.release();
                 go.acquire();
-                if (part.ready && proceed) {
+                if (part.ready && proceed && part.lines) {
+                    part.ran = AddLines(db, part);
+                } else if (part.ready && proceed) {
                     QSqlQuery q(db);
                     q.setForwardOnly(true);
                     if (q.exec(part.sql) && q.isSelect()) {
@@ -416,10 +613,10 @@ bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan&
                             part.rows.append(std::move(row));
                         part.ran = !rows.failed();
                         q.finish();
-                        if (part.ran && plan.fetch)
-                            part.ran = ReadFetched(db, plan, part);
                     }
                 }
+                if (part.ran && plan.fetch)
+                    part.ran = FetchForPart(db, plan, part);
                 if (db.isOpen()) {
                     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
                     db.close();
@@ -440,6 +637,86 @@ bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan&
     for (const Part& part : parts)
         if (!part.ran)
             return false;
+    return true;
+}
+
+// The merged groups finished and put in the order of their keys (as the
+// grouping walks them), then in the statement's order, into result's rows.
+bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
+{
+    const GroupSplit::Plan* plan = &planned;
+    const int columns = int(plan->kinds.size());
+    // The sort values of all groups in one array: per group its keys,
+    // then its order terms.
+    const int keys = plan->keyCount, width = keys + int(plan->order.size());
+    std::vector<SqliteOrder::Value> values(size_t(all.list.size()) * size_t(width));
+    std::vector<int> keyed(size_t(all.list.size()));
+    for (int g = 0; g < all.list.size(); ++g) {
+        if (!Groups::finish(all.list[g], plan->kinds))
+            return false;
+        keyed[size_t(g)] = g;
+        SqliteOrder::Value* v = values.data() + size_t(g) * size_t(width);
+        for (int k = 0; k < keys; ++k)
+            v[k] = SqliteOrder::Of(all.list[g].values[columns + k]);
+        for (int o = 0; o < plan->order.size(); ++o)
+            v[keys + o] = SqliteOrder::Of(all.list[g].values[plan->order[o].column]);
+    }
+    auto of = [&](int g) { return values.data() + size_t(g) * size_t(width); };
+    std::sort(keyed.begin(), keyed.end(), [&](int a, int b) {
+        const SqliteOrder::Value *x = of(a), *y = of(b);
+        for (int k = 0; k < keys; ++k)
+            if (const int c = SqliteOrder::Compare(x[k], y[k]))
+                return c < 0;
+        return false;
+    });
+    // Equal rows keep the order SQLite's own sort gives them: the order of
+    // the groups, turned round when the order is one descending term.
+    if (plan->order.size() == 1 && plan->order.first().descending)
+        std::reverse(keyed.begin(), keyed.end());
+    if (!plan->order.isEmpty())
+        std::stable_sort(keyed.begin(), keyed.end(), [&](int a, int b) {
+            const SqliteOrder::Value *x = of(a) + keys, *y = of(b) + keys;
+            for (int k = 0; k < plan->order.size(); ++k)
+                if (const int c = SqliteOrder::Compare(x[k], y[k]))
+                    return plan->order[k].descending ? c > 0 : c < 0;
+            return false;
+        });
+
+    result->rows.clear();
+    result->rows.reserve(qsizetype(keyed.size()));
+    for (const int g : keyed) {
+        QVariantList& row = all.list[g].values;
+        row.resize(columns);
+        result->rows.append(std::move(row));
+    }
+    return true;
+}
+
+// The result of parts that added their lines up: their groups merged, and
+// the columns typed as Qt's driver types those of the whole statement.
+bool Finish(const GroupSplit::Plan& plan, QList<Part>& parts, Result* result)
+{
+    Groups all = std::move(parts.first().groups);
+    for (int p = 1; p < parts.size(); ++p)
+        all.merge(parts[p].groups);
+    // The same key has the same row in every part's snapshot: a group found
+    // missing in one part is missing in all.
+    all.list.removeIf([](const Group& g) { return g.dropped; });
+    if (!Ordered(plan, all, result))
+        return false;
+    const Part& typed = parts.first();
+    QSqlRecord record;
+    for (int c = 0; c < plan.kinds.size(); ++c) {
+        const QSqlField line = typed.record.field(c);
+        const bool plain = plan.kinds[c] == GroupSplit::Kind::Plain;
+        if (plain && typed.declared.value(c)) {
+            record.append(line);
+            continue;
+        }
+        const QMetaType type = result->rows.isEmpty() ? QMetaType(QMetaType::UnknownType) : TypeOfFirst(result->rows.first()[c]);
+        record.append(QSqlField(line.name(), type, plain ? line.tableName() : QString()));
+    }
+    result->record = record;
     return true;
 }
 
@@ -511,15 +788,28 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     bool ran = false;
     for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
         parts = QList<Part>(n);
-        for (int p = 0; p < n; ++p)
-            parts[p].sql = plan->Partial(low + (high - low) * p / n, p == n - 1 ? high : low + (high - low) * (p + 1) / n);
+        for (int p = 0; p < n; ++p) {
+            const qint64 from = low + (high - low) * p / n, to = p == n - 1 ? high : low + (high - low) * (p + 1) / n;
+            // The lines added up here rather than grouped by SQLite, whose
+            // sorting of every line costs more than the reading.
+            Part& part = parts[p];
+            part.sql = plan->Lines(from, to);
+            part.lines = !part.sql.isEmpty();
+            if (!part.lines)
+                part.sql = plan->Partial(from, to);
+            part.kinds = plan->kinds;
+            part.keyCount = plan->keyCount;
+            part.lineKeys = plan->lineKeys;
+        }
         ran = RunParts(session, path, *plan, parts);
     }
     if (!ran)
         return false;
+    const int columns = int(plan->kinds.size());
+    if (parts.first().lines)
+        return Finish(*plan, parts, result);
 
     // The columns as the parts typed them, which must agree.
-    const int columns = int(plan->kinds.size());
     int typedBy = -1;
     for (int p = 0; p < n; ++p) {
         if (parts[p].rows.isEmpty())
@@ -542,57 +832,11 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     // The groups of all parts, in the order of their keys (as the grouping
     // walks them), then in the statement's order.
     Groups all;
-    // Which columns of each part's first row are null (its rows move into
-    // the groups).
-    QList<QList<bool>> firstNull(parts.size());
-    for (qsizetype p = 0; p < parts.size(); ++p)
-        if (!parts[p].rows.isEmpty())
-            for (int c = 0; c < columns; ++c)
-                firstNull[p].append(parts[p].rows.first()[c].isNull());
-    for (Part& part : parts)
-        for (QVariantList& row : part.rows)
-            all.add(std::move(row), plan->kinds, plan->keyCount);
-    // The groups' keys and order values side by side, sorted by index.
-    const int groups = int(all.list.size());
-    const int keyCount = plan->keyCount;
-    const int orderCount = int(plan->order.size());
-    QList<SqliteOrder::Value> keys(qsizetype(groups) * keyCount), orders(qsizetype(groups) * orderCount);
-    QList<int> index(groups);
-    for (int g = 0; g < groups; ++g) {
-        if (!Groups::finish(all.list[g], plan->kinds))
-            return false;
-        index[g] = g;
-        for (int k = 0; k < keyCount; ++k)
-            keys[qsizetype(g) * keyCount + k] = SqliteOrder::Of(all.list[g].values[columns + k]);
-        for (int o = 0; o < orderCount; ++o)
-            orders[qsizetype(g) * orderCount + o] = SqliteOrder::Of(all.list[g].values[plan->order[o].column]);
-    }
-    std::sort(index.begin(), index.end(), [&](int a, int b) {
-        for (int k = 0; k < keyCount; ++k)
-            if (const int c = SqliteOrder::Compare(keys[qsizetype(a) * keyCount + k], keys[qsizetype(b) * keyCount + k]))
-                return c < 0;
+    for (const Part& part : parts)
+        for (const QVariantList& row : part.rows)
+            all.add(row, plan->kinds, plan->keyCount);
+    if (!Ordered(*plan, all, result))
         return false;
-    });
-    // Equal rows keep the order SQLite's own sort gives them: the order of
-    // the groups, turned round when the order is one descending term.
-    if (orderCount > 0) {
-        if (orderCount == 1 && plan->order.first().descending)
-            std::reverse(index.begin(), index.end());
-        std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
-            for (int o = 0; o < orderCount; ++o)
-                if (const int c = SqliteOrder::Compare(orders[qsizetype(a) * orderCount + o], orders[qsizetype(b) * orderCount + o]))
-                    return plan->order[o].descending ? c > 0 : c < 0;
-            return false;
-        });
-    }
-
-    result->rows.clear();
-    result->rows.reserve(groups);
-    for (int g : index) {
-        QVariantList& values = all.list[g].values;
-        values.resize(columns);
-        result->rows.append(std::move(values));
-    }
     // A table column is typed by its first row's value: the parts' typing
     // stands only when the merged first row is of the same kind.
     if (!result->rows.isEmpty()) {
@@ -602,8 +846,8 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
                 continue;
             if (first[c].isNull()) {
                 bool seen = false;
-                for (const QList<bool>& nulls : firstNull)
-                    seen = seen || (!nulls.isEmpty() && nulls[c]);
+                for (const Part& part : parts)
+                    seen = seen || (!part.rows.isEmpty() && part.rows.first()[c].isNull());
                 if (!seen)
                     return false;
             } else if (StorageClass(first[c].metaType().id()) != StorageClass(record.field(c).metaType().id())) {

@@ -41,7 +41,7 @@ TEST_F(ReportIndexes, TheTemplateHasThemAndAnOlderSetGetsThem)
 {
     QString error;
     const QStringList statements = ReportIndexStatements(&error);
-    ASSERT_EQ(statements.size(), 5) << error.toStdString();
+    ASSERT_EQ(statements.size(), 6) << error.toStdString();
     ASSERT_TRUE(EnsureTemplate(&error)) << error.toStdString();
     const QString path = dir.filePath(QStringLiteral("old.db"));
     ASSERT_TRUE(QFile::copy(TemplatePath(), path));

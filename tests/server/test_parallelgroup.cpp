@@ -94,6 +94,21 @@ TEST_P(GroupSplitNarrowing, PartialsLeaveOutOnlyWhatNothingReads)
     EXPECT_EQ(plan->Partial(1, 10).toStdString(), std::string(c.partial)) << c.sql;
 }
 
+// The lines added up outside SQLite come from the same narrowed from list
+// and where part, the fetched columns null, the key the joined column.
+TEST(GroupSplitLines, UngroupedFormReadsWhatThePartialsRead)
+{
+    const std::optional<GroupSplit::Plan> plan = GroupSplit::Analyse(
+        QStringLiteral("select g.id,g.code,sum(d.je) as je,count(*) from m,d,g left join s on s.id=m.store "
+                       "where m.ok='true' and d.mid=m.id and g.id=d.gid group by g.id"),
+        IntegerKeyOfAll, ColumnsOfTestTables);
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_EQ(plan->Lines(1, 10).toStdString(),
+              std::string("select null,null,d.je as je,1 as \"count(*)\",d.gid from m,d where (m.ok='true' and d.mid=m.id) and "
+                          "m.rowid>=1 and m.rowid<10"));
+    EXPECT_EQ(plan->lineKeys, QList<int>({ 4 }));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, GroupSplitNarrowing,
     testing::Values(
@@ -222,6 +237,12 @@ TEST_F(ParallelGroupTest, SplitStatementsAnswerWhatTheWholeStatementAnswers)
            // groups whose amounts are all empty, and no group at all
            "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and d.je is null group by g.id order by g.id",
            "select g.id,sum(d.je) as je from m,d,g where d.mid=m.id and g.id=d.gid and 1=0 group by g.id",
+           // expressions as group terms and as what is added; text that
+           // reads as a number and text that does not; a name in quotes
+           "select g.brand,(m.store=2) as two,sum(case when d.qty<>0 then 1 else 0 end) as lines,sum(d.n*2),sum(\"d\".\"je\") "
+           "from m,d,g where d.mid=m.id and g.id=d.gid group by g.brand,(m.store=2) order by g.brand",
+           "select m.kind,sum(case when d.qty=1 then '2' when d.qty=2 then 'x' else d.qty end) as t,count(d.je),count(*) "
+           "from m,d where d.mid=m.id group by m.kind",
            // the goods read by the key, their join and the stores' left out
            "select g.id,g.code,g.name,sum(d.je) as je,sum(d.qty) as q from m,d,g left join s on s.id=ifnull(nullif(m.store,3),1) "
            "where m.ok='true' and d.mid=m.id and g.id=d.gid group by g.id order by je desc",

@@ -129,10 +129,10 @@ QString StockMoveRun::MovementTail(bool ordered) const
 {
     if (LineByLineFold())
         return m_key == Key::Class || !ordered ? QString() : QStringLiteral(" order by ") + KeyColumn();
-    QString tail = QStringLiteral(" group by ") + KeyColumn() + QStringLiteral(",djtype,isout,isin");
-    if (ordered)
-        tail += QStringLiteral(" order by ") + KeyColumn();
-    return tail;
+    // Grouped by the expressions themselves rather than their names, so the
+    // server can add the lines in parts at once; the fold needs no order.
+    const QString key = m_key == Key::Goods ? QStringLiteral("goodsid") : m_key == Key::Brand ? QStringLiteral("goods.pm") : QStringLiteral("goods.class");
+    return QStringLiteral(" group by ") + key + QStringLiteral(",djtype,(maincheck.chstoreid=store.id),(maincheck.jhstoreid=store.id)");
 }
 
 QString StockMoveRun::OpeningBase()
@@ -266,7 +266,8 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
     Progress(S("期初"));
     const auto opening = Movements(openingBase + MovementTail(true));
     const QString extra = goods ? (w.ClassFilter.isEmpty() ? QString() : QStringLiteral(" and ") + w.ClassFilter)
-                                      + QStringLiteral(" group by goods.id,goods.number,goods.name,goods.unit,goods.ghs,goods.cd,goods.lsprice")
+                                      // The other goods columns follow from its id.
+                                      + QStringLiteral(" group by goods.id")
                                 : QStringLiteral(" and goods.pm<>''")
                                       + (w.ClassFilter.isEmpty() ? QString() : QStringLiteral(" and ") + w.ClassFilter)
                                       + QStringLiteral(" group by goods.pm");
@@ -311,14 +312,18 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
     const QStringList copied = goods ? goodsFixed + QStringList { QStringLiteral("sqnumber"), QStringLiteral("sqmoney") }
                                      : QStringList { QStringLiteral("goodspm"), QStringLiteral("sqnumber"), QStringLiteral("sqmoney") };
     StockMove::TypeColumns columns(result);
+    // Where each copied column is read and written, found once.
+    QList<std::pair<int, int>> copies;
+    for (const QString& c : copied)
+        copies.append({ int(opened.indexOf(c)), result.Index(c) });
     for (const QVariantList& r : opened.rows) {
         QVariantList& row = result.Append();
-        for (const QString& c : copied)
-            result.Set(row, c, r.value(opened.indexOf(c)));
+        for (const auto& [from, to] : copies)
+            row[to] = r.value(from);
         StockMove::Totals totals;
         for (const StockMove::Movement& m : period.value(r.value(0).toString()))
             StockMove::Period(m, columns, row, totals);
-        if (!StockMove::Close(result, row, totals, m_zeroSwitch))
+        if (!StockMove::Close(columns, row, totals, m_zeroSwitch))
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
@@ -408,7 +413,7 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
         StockMove::Totals totals;
         for (const StockMove::Movement& m : period)
             StockMove::Period(m, columns, row, totals);
-        if (!StockMove::Close(result, row, totals, m_zeroSwitch, c.own))
+        if (!StockMove::Close(columns, row, totals, m_zeroSwitch, c.own))
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);

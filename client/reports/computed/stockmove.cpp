@@ -91,15 +91,25 @@ void Period(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals
         AddOut(m, c, row, totals);
 }
 
-bool Close(const Computed::StagedTable& t, QVariantList& row, const Totals& totals, bool zeroSwitch, bool ownRow)
+int TypeColumns::ClosingColumn(Closing which)
 {
-    t.Set(row, S("本期入库数量"), totals.inNumber);
-    t.Set(row, S("本期入库金额"), totals.inMoney);
-    t.Set(row, S("本期出库数量"), totals.outNumber);
-    t.Set(row, S("本期出库金额"), totals.outMoney);
-    const double bqnumber = t.Number(row, QStringLiteral("sqnumber")) + totals.inNumber - totals.outNumber;
-    t.Set(row, QStringLiteral("bqnumber"), bqnumber);
-    t.Set(row, QStringLiteral("bqmoney"), t.Number(row, QStringLiteral("sqmoney")) + totals.inMoney - totals.outMoney);
+    int& column = m_closing[which];
+    if (column < 0) {
+        static const char* const names[] = { "本期入库数量", "本期入库金额", "本期出库数量", "本期出库金额", "sqnumber", "sqmoney", "bqnumber", "bqmoney" };
+        column = m_table.Index(QString::fromUtf8(names[which]));
+    }
+    return column;
+}
+
+bool Close(TypeColumns& c, QVariantList& row, const Totals& totals, bool zeroSwitch, bool ownRow)
+{
+    row[c.ClosingColumn(TypeColumns::InNumber)] = totals.inNumber;
+    row[c.ClosingColumn(TypeColumns::InMoney)] = totals.inMoney;
+    row[c.ClosingColumn(TypeColumns::OutNumber)] = totals.outNumber;
+    row[c.ClosingColumn(TypeColumns::OutMoney)] = totals.outMoney;
+    const double bqnumber = row.value(c.ClosingColumn(TypeColumns::SqNumber)).toDouble() + totals.inNumber - totals.outNumber;
+    row[c.ClosingColumn(TypeColumns::BqNumber)] = bqnumber;
+    row[c.ClosingColumn(TypeColumns::BqMoney)] = row.value(c.ClosingColumn(TypeColumns::SqMoney)).toDouble() + totals.inMoney - totals.outMoney;
     if (!zeroSwitch)
         return true;
     if (ownRow)

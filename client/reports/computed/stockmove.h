@@ -39,10 +39,15 @@ public:
     const Computed::StagedTable& Table() const { return m_table; }
     // part: 0 入库数量, 1 入库金额, 2 出库数量, 3 出库金额
     int Column(const QString& djtype, int part);
+    // The columns the closing writes and reads: the four period totals,
+    // sqnumber, sqmoney, bqnumber, bqmoney.
+    enum Closing { InNumber, InMoney, OutNumber, OutMoney, SqNumber, SqMoney, BqNumber, BqMoney };
+    int ClosingColumn(Closing which);
 
 private:
     const Computed::StagedTable& m_table;
     QHash<QString, std::array<int, 4>> m_found;
+    std::array<int, 8> m_closing { -1, -1, -1, -1, -1, -1, -1, -1 };
 };
 
 // Period rule: adds into the type columns of row and into the totals.
@@ -51,7 +56,7 @@ void Period(const Movement& m, TypeColumns& columns, QVariantList& row, Totals& 
 // Writes the four period totals, bqnumber and bqmoney; answers whether the
 // zero-row switch keeps the row (ownRow: the row of a class's own goods,
 // kept on its closing quantity alone).
-bool Close(const Computed::StagedTable& table, QVariantList& row, const Totals& totals, bool zeroSwitch, bool ownRow = false);
+bool Close(TypeColumns& columns, QVariantList& row, const Totals& totals, bool zeroSwitch, bool ownRow = false);
 
 // The column prefix of a type: the dismantling document's columns are "拆装单…".
 QString ColumnPrefix(const QString& djtype);

@@ -189,6 +189,9 @@ Filler::Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context&
     for (const ReadsetRow& r : results)
         if (!r.cfname.isEmpty())
             m_visible.append(r);
+    // A store without sales (stock) of the row shows an empty cell in the
+    // distributions, unlike a 0 it has.
+    m_blankNullFigures = In(m_ctx.report, { "资产负债表(平衡表)查询", "商品销售分布查询", "品牌销售分布查询", "商品库存分布查询", "品牌库存分布查询" });
 }
 
 void Filler::SetColumns(const QList<Wire::Column>& columns) { m_columns = columns; }
@@ -214,9 +217,7 @@ QString Filler::FieldText(const QVariantList& rec, int field) const
     const bool null = !v.isValid() || v.isNull();
     switch (type) {
     case Wire::ColumnType::Float:
-        // A store without sales (stock) of the row shows an empty cell in
-        // the distributions, unlike a 0 it has.
-        if (null && In(m_ctx.report, { "资产负债表(平衡表)查询", "商品销售分布查询", "品牌销售分布查询", "商品库存分布查询", "品牌库存分布查询" }))
+        if (null && m_blankNullFigures)
             return QString();
         return Money(null ? 0 : v.toDouble());
     case Wire::ColumnType::Integer:

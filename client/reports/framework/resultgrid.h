@@ -92,6 +92,7 @@ private:
     int* m_fillRow;
     int m_keys = 0;
     QList<Wire::Column> m_columns;
+    bool m_blankNullFigures = false; // an empty figure shows no 0
     bool m_decided = false;
     bool m_write = true;
     int m_seen = 0;
