@@ -199,9 +199,10 @@ TEST_F(ComputedReports, SalesSumsFoldLikeEveryLine)
                                                 { "chstoreid", d.store } });
         Insert("detailcheck", { { "checkid", id }, { "goodsid", d.goods }, { "number", d.number }, { "je", d.number * 80 } });
     }
-    auto grid = [&](const char* report, const QString& mode, const QString& store, int node) {
+    auto grid = [&](const char* report, const QString& mode, const QString& store, const QString& goodsClass, int node) {
         auto w = Open(report);
         Type(*w, "分店仓库", store);
+        Type(*w, "商品类别", goodsClass);
         w->ClassTree->clear();
         for (const char* top : { "镜架", "镜片", "隐形眼镜" }) {
             auto* item = new QTreeWidgetItem(w->ClassTree, { S(top) });
@@ -218,15 +219,18 @@ TEST_F(ComputedReports, SalesSumsFoldLikeEveryLine)
         int node;
     } forms[] = { { "商品销售分布查询", "一般查询", -1 }, { "品牌销售分布查询", "一般查询", -1 }, { "商品销售分布查询", "按类查询", -1 },
                   { "商品销售分布查询", "按类查询", 1 } };
+    // A condition on goods restricts the lines through the goods ids.
     for (const auto& f : forms)
-        for (const QString& store : { QString(), S("总店") }) {
-            SetLineByLineFold(true);
-            const QStringList literal = grid(f.report, S(f.mode), store, f.node);
-            SetLineByLineFold(false);
-            const QStringList fast = grid(f.report, S(f.mode), store, f.node);
-            EXPECT_GT(literal.size(), 20) << f.report << " " << f.mode;
-            EXPECT_EQ(literal, fast) << f.report << " " << f.mode << " " << f.node << " " << store.toStdString();
-        }
+        for (const QString& store : { QString(), S("总店") })
+            for (const QString& goodsClass : { QString(), S("镜片") }) {
+                SetLineByLineFold(true);
+                const QStringList literal = grid(f.report, S(f.mode), store, goodsClass, f.node);
+                SetLineByLineFold(false);
+                const QStringList fast = grid(f.report, S(f.mode), store, goodsClass, f.node);
+                EXPECT_GT(literal.size(), 20) << f.report << " " << f.mode;
+                EXPECT_EQ(literal, fast) << f.report << " " << f.mode << " " << f.node << " " << store.toStdString() << " "
+                                         << goodsClass.toStdString();
+            }
     // What the two agree on, read once: the fraction, the return and the
     // line of no quantity (the store without a name named now, whose empty
     // caption shifts the header).

@@ -6,6 +6,8 @@
 #include "reports/computed/namedcolumns.h"
 #include "sqltext.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace {
@@ -82,14 +84,104 @@ struct Store {
     QString name;
 };
 
+// Splits the part after the first " where " outside quotes into its terms
+// joined by " and " at the top level. False when there is no where part.
+bool SplitTerms(const QString& conditions, QString& head, QStringList& terms)
+{
+    const QString where = QStringLiteral(" where "), joiner = QStringLiteral(" and ");
+    int depth = 0, start = -1;
+    bool quoted = false;
+    for (int i = 0; i < conditions.size(); ++i) {
+        const QChar c = conditions.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && start < 0 && QStringView(conditions).mid(i).startsWith(where, Qt::CaseInsensitive)) {
+            head = conditions.left(i);
+            start = i + where.size();
+            i = start - 1;
+        } else if (depth == 0 && start >= 0 && QStringView(conditions).mid(i).startsWith(joiner, Qt::CaseInsensitive)) {
+            terms << conditions.mid(start, i - start);
+            start = i + joiner.size();
+            i = start - 1;
+        }
+    }
+    if (start < 0)
+        return false;
+    terms << conditions.mid(start);
+    return true;
+}
+
+// The tables a term names, its quoted values left out.
+QSet<QString> TablesOf(const QString& term)
+{
+    QString bare = term;
+    bare.remove(QRegularExpression(QStringLiteral("'[^']*'")));
+    QSet<QString> tables;
+    static const QRegularExpression named(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\."));
+    for (auto it = named.globalMatch(bare); it.hasNext();)
+        tables.insert(it.next().captured(1).toLower());
+    return tables;
+}
+
+// The lines of the sums read without a goods row each: the join of the
+// line to its goods goes, and the conditions on goods alone restrict the
+// lines through one select of goods ids. A line whose goods row is gone
+// counts nowhere either way, as the sums only reach the grid through the
+// select of goods. Leaves from and conditions as they are when a term
+// mixes goods with other tables.
+void LinesWithoutGoods(QString& from, QString& conditions)
+{
+    const QString prefix = QStringLiteral(" from ");
+    if (!from.startsWith(prefix))
+        return;
+    QStringList tables = from.mid(prefix.size()).split(QLatin1Char(','));
+    if (tables.count(QStringLiteral("goods")) != 1)
+        return;
+    QString head;
+    QStringList terms;
+    if (!SplitTerms(conditions, head, terms) || TablesOf(head).contains(QStringLiteral("goods")))
+        return;
+    const QString join = QStringLiteral("goods.id=detailcheck.goodsid");
+    QStringList lineTerms, goodsTerms;
+    bool joined = false;
+    for (const QString& term : terms) {
+        const QSet<QString> named = TablesOf(term);
+        if (term.trimmed() == join)
+            joined = true;
+        else if (!named.contains(QStringLiteral("goods")))
+            lineTerms << term;
+        else if (named.size() == 1)
+            goodsTerms << term;
+        else
+            return;
+    }
+    if (!joined)
+        return;
+    tables.removeOne(QStringLiteral("goods"));
+    // The plus keeps the ids a filter of the lines reached from their
+    // documents; as an index key the planner would seek every listed id in
+    // every document.
+    if (!goodsTerms.isEmpty())
+        lineTerms << QStringLiteral("+detailcheck.goodsid in (select goods.id from goods where ") + goodsTerms.join(QStringLiteral(" and ")) + QLatin1Char(')');
+    from = prefix + tables.join(QLatin1Char(','));
+    conditions = head + QStringLiteral(" where ") + lineTerms.join(QStringLiteral(" and "));
+}
+
 // The sales summed on the server: per goods item (none in the class form)
 // and store first, then one row per goods item with a column s<n> per store,
 // empty where the store has no line. Numbers, names, brands and order come
 // from a select of goods. The lines are reached from their documents in the
 // order the tables are listed: walked by goods, every line would look up its
 // document.
-QString SalesSums(bool perGoods, const QList<Store>& stores, const QString& from, const QString& conditions)
+QString SalesSums(bool perGoods, const QList<Store>& stores, QString from, QString conditions)
 {
+    LinesWithoutGoods(from, conditions);
     const QString key = perGoods ? QStringLiteral("detailcheck.goodsid as goodsid,") : QString();
     const QString inner = QStringLiteral("select ") + key + QStringLiteral("store.id as storeid,sum(detailcheck.number) as xsnumber")
         + QString(from).replace(QLatin1Char(','), QStringLiteral(" cross join ")) + conditions + QStringLiteral(" group by ")
