@@ -48,33 +48,6 @@ void AppendBytesKey(QByteArray& key, char kind, const char* bytes, qint64 n)
     key.append(kind).append(reinterpret_cast<const char*>(&n), sizeof n).append(bytes, n);
 }
 
-// The group key as SQLite compares it: an integral real equals the integer.
-void AppendKey(QByteArray& key, const QVariant& v)
-{
-    if (v.isNull()) {
-        key.append('\0');
-        return;
-    }
-    switch (v.metaType().id()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        AppendIntegerKey(key, v.toLongLong());
-        return;
-    case QMetaType::Double:
-        AppendRealKey(key, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        AppendBytesKey(key, '\4', b.constData(), b.size());
-        return;
-    }
-    default: {
-        const QByteArray b = v.toString().toUtf8();
-        AppendBytesKey(key, '\3', b.constData(), b.size());
-    }
-    }
-}
-
 // The running figure of one result column of one group.
 struct Figure {
     bool any = false, approx = false, overflow = false;
@@ -128,7 +101,6 @@ void AppendStatementKey(QByteArray& key, sqlite3_stmt* st, int i)
 
 // The groups of all parts, in the order first seen.
 struct Groups {
-    QHash<QByteArray, int> index;
     QList<Group> list;
     // The groups made from lines: their keys in list's order, found by the
     // keys' hash, with the next group of the same hash.
@@ -255,47 +227,6 @@ struct Groups {
         }
     }
 
-    // Adds a row of a part: result columns, then the group terms.
-    void add(const QVariantList& row, const QList<GroupSplit::Kind>& kinds, int keyCount)
-    {
-        QByteArray key;
-        for (int k = 0; k < keyCount; ++k)
-            AppendKey(key, row[kinds.size() + k]);
-        auto it = index.constFind(key);
-        if (it == index.constEnd()) {
-            index.insert(key, int(list.size()));
-            Group g;
-            g.values = row;
-            g.figures.resize(kinds.size());
-            for (int c = 0; c < kinds.size(); ++c)
-                take(g, c, kinds[c], row[c]);
-            list.append(std::move(g));
-            return;
-        }
-        Group& g = list[*it];
-        for (int c = 0; c < kinds.size(); ++c)
-            take(g, c, kinds[c], row[c]);
-    }
-
-    static void take(Group& g, int c, GroupSplit::Kind kind, const QVariant& v)
-    {
-        Figure& f = g.figures[c];
-        if (kind == GroupSplit::Kind::Plain || v.isNull())
-            return;
-        f.any = true;
-        if (v.metaType().id() == QMetaType::Double) {
-            f.approx = true;
-            f.r.Add(v.toDouble());
-        } else {
-            const qint64 n = v.toLongLong();
-            const qint64 rest = n % 4294967296LL;
-            f.r.Add(double(n - rest));
-            f.r.Add(double(rest));
-            if (!f.overflow && __builtin_add_overflow(f.i, n, &f.i))
-                f.overflow = true;
-        }
-    }
-
     // The merged result columns of g; false when an integer sum overflows
     // (the whole statement then reports it).
     static bool finish(Group& g, const QList<GroupSplit::Kind>& kinds)
@@ -331,9 +262,6 @@ struct Part {
     QString sql;
     bool ready = false, ran = false;
     QSqlRecord record;
-    QList<QVariantList> rows;
-    // The ungrouped form: the part adds its lines up itself.
-    bool lines = false;
     QList<GroupSplit::Kind> kinds;
     int keyCount = 0;
     QList<int> lineKeys;
@@ -425,38 +353,23 @@ bool ReadFetched(QSqlDatabase db, const GroupSplit::Plan& plan, const QList<QVar
     return true;
 }
 
-// The fetched columns of a part's groups or rows, read in its own snapshot.
-// A group whose key has no row drops out when the table's join left the
+// The fetched columns of a part's groups, read in its own snapshot. A
+// group whose key has no row drops out when the table's join left the
 // part's select, as the join would have dropped its lines.
 bool FetchForPart(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
 {
     QList<QVariantList*> rows;
     QList<bool> found;
-    if (part.lines) {
-        rows.reserve(part.groups.list.size());
-        for (Group& g : part.groups.list)
-            rows.append(&g.values);
-        if (!ReadFetched(db, plan, rows, part.record, found))
-            return false;
-        for (int c : plan.fetch->columns)
-            part.declared[c] = true; // typed as the table declares it
-        if (plan.fetch->dropMissing)
-            for (qsizetype g = 0; g < found.size(); ++g)
-                part.groups.list[g].dropped = !found[g];
-        return true;
-    }
-    rows.reserve(part.rows.size());
-    for (QVariantList& row : part.rows)
-        rows.append(&row);
+    rows.reserve(part.groups.list.size());
+    for (Group& g : part.groups.list)
+        rows.append(&g.values);
     if (!ReadFetched(db, plan, rows, part.record, found))
         return false;
-    if (plan.fetch->dropMissing) {
-        qsizetype kept = 0;
-        for (qsizetype r = 0; r < part.rows.size(); ++r)
-            if (found[r])
-                part.rows[kept++] = std::move(part.rows[r]);
-        part.rows.resize(kept);
-    }
+    for (int c : plan.fetch->columns)
+        part.declared[c] = true; // typed as the table declares it
+    if (plan.fetch->dropMissing)
+        for (qsizetype g = 0; g < found.size(); ++g)
+            part.groups.list[g].dropped = !found[g];
     return true;
 }
 
@@ -513,22 +426,6 @@ QMetaType TypeOfFirst(const QVariant& v)
         return QMetaType(QMetaType::QByteArray);
     default:
         return QMetaType(QMetaType::QString);
-    }
-}
-
-int StorageClass(int metaTypeId)
-{
-    switch (metaTypeId) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return 1;
-    case QMetaType::Double:
-        return 2;
-    case QMetaType::QByteArray:
-        return 4;
-    default:
-        return 3;
     }
 }
 
@@ -600,21 +497,8 @@ bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan&
                 }
                 ready.release();
                 go.acquire();
-                if (part.ready && proceed && part.lines) {
+                if (part.ready && proceed)
                     part.ran = AddLines(db, part);
-                } else if (part.ready && proceed) {
-                    QSqlQuery q(db);
-                    q.setForwardOnly(true);
-                    if (q.exec(part.sql) && q.isSelect()) {
-                        part.record = q.record();
-                        QueryRows rows(q);
-                        QVariantList row;
-                        while (rows.next(row))
-                            part.rows.append(std::move(row));
-                        part.ran = !rows.failed();
-                        q.finish();
-                    }
-                }
                 if (part.ran && plan.fetch)
                     part.ran = FetchForPart(db, plan, part);
                 if (db.isOpen()) {
@@ -794,9 +678,6 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
             // sorting of every line costs more than the reading.
             Part& part = parts[p];
             part.sql = plan->Lines(from, to);
-            part.lines = !part.sql.isEmpty();
-            if (!part.lines)
-                part.sql = plan->Partial(from, to);
             part.kinds = plan->kinds;
             part.keyCount = plan->keyCount;
             part.lineKeys = plan->lineKeys;
@@ -805,58 +686,7 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     }
     if (!ran)
         return false;
-    const int columns = int(plan->kinds.size());
-    if (parts.first().lines)
-        return Finish(*plan, parts, result);
-
-    // The columns as the parts typed them, which must agree.
-    int typedBy = -1;
-    for (int p = 0; p < n; ++p) {
-        if (parts[p].rows.isEmpty())
-            continue;
-        if (typedBy < 0) {
-            typedBy = p;
-            continue;
-        }
-        const QSqlRecord& a = parts[typedBy].record;
-        const QSqlRecord& b = parts[p].record;
-        for (int c = 0; c < columns; ++c)
-            if (a.fieldName(c) != b.fieldName(c) || a.field(c).tableName() != b.field(c).tableName()
-                || a.field(c).metaType().id() != b.field(c).metaType().id())
-                return false;
-    }
-    QSqlRecord record = parts[typedBy < 0 ? 0 : typedBy].record;
-    while (record.count() > columns)
-        record.remove(record.count() - 1);
-
-    // The groups of all parts, in the order of their keys (as the grouping
-    // walks them), then in the statement's order.
-    Groups all;
-    for (const Part& part : parts)
-        for (const QVariantList& row : part.rows)
-            all.add(row, plan->kinds, plan->keyCount);
-    if (!Ordered(*plan, all, result))
-        return false;
-    // A table column is typed by its first row's value: the parts' typing
-    // stands only when the merged first row is of the same kind.
-    if (!result->rows.isEmpty()) {
-        const QVariantList& first = result->rows.first();
-        for (int c = 0; c < columns; ++c) {
-            if (record.field(c).tableName().isEmpty())
-                continue;
-            if (first[c].isNull()) {
-                bool seen = false;
-                for (const Part& part : parts)
-                    seen = seen || (!part.rows.isEmpty() && part.rows.first()[c].isNull());
-                if (!seen)
-                    return false;
-            } else if (StorageClass(first[c].metaType().id()) != StorageClass(record.field(c).metaType().id())) {
-                return false;
-            }
-        }
-    }
-    result->record = record;
-    return true;
+    return Finish(*plan, parts, result);
 }
 
 } // namespace ParallelGroup
