@@ -22,6 +22,9 @@
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QMutex g_scriptLock;
@@ -489,6 +492,17 @@ QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName
     return QSqlDatabase();
 }
 
+// Waits until the file's (or folder's) contents are on the disk.
+static bool SyncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool BuildDatabaseFile(const QString& kind, const QString& path, QString* error)
 {
     const QFileInfo target(path);
@@ -513,8 +527,12 @@ bool BuildDatabaseFile(const QString& kind, const QString& path, QString* error)
         if (!db.open()) {
             SetError(error, QStringLiteral("cannot create %1: %2").arg(temp, db.lastError().text()));
         } else {
+            // The file under construction has no reader and is thrown away
+            // when the build does not finish, so its many small statements
+            // need not each wait for the disk: it goes to the disk once, whole,
+            // before it takes its place.
             ok = Exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"), error)
-                && Exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error)
+                && Exec(db, QStringLiteral("PRAGMA synchronous=OFF"), error)
                 && FillDatabase(db, kind, error);
             db.close();
         }
@@ -524,12 +542,18 @@ bool BuildDatabaseFile(const QString& kind, const QString& path, QString* error)
         removeTemp();
         return false;
     }
+    if (!SyncToDisk(temp)) {
+        SetError(error, QStringLiteral("cannot write %1 to the disk").arg(temp));
+        removeTemp();
+        return false;
+    }
     // rename() replaces an existing file in one step.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         SetError(error, QStringLiteral("cannot move %1 into place as %2").arg(temp, path));
         removeTemp();
         return false;
     }
+    SyncToDisk(target.absolutePath());
     return true;
 }
 

@@ -177,6 +177,7 @@ private:
         }
         // Ready when this process holds the port and answers a call there.
         QDeadlineTimer deadline(60000);
+        QString stage = QStringLiteral("not listening");
         while (!deadline.hasExpired()) {
             if (m_process.state() != QProcess::Running) {
                 const QString output = QString::fromUtf8(m_process.readAll());
@@ -187,17 +188,20 @@ private:
             }
             if (ProcessListensOn(m_process.processId(), port)) {
                 WireClient probe;
-                if (probe.connectTo(QStringLiteral("127.0.0.1"), port, 1000)) {
+                if (!probe.connectTo(QStringLiteral("127.0.0.1"), port, 1000)) {
+                    stage = QStringLiteral("listening, connection refused");
+                } else {
                     try {
                         probe.call(QStringLiteral("Isactive"));
                         return Outcome::Serving;
-                    } catch (const std::exception&) {
+                    } catch (const std::exception& e) {
+                        stage = QStringLiteral("listening, call failed: ") + QString::fromUtf8(e.what());
                     }
                 }
             }
             QThread::msleep(50);
         }
-        *error = QStringLiteral("server did not answer: ") + QString::fromUtf8(m_process.readAll());
+        *error = QStringLiteral("server did not answer within 60 s (%1): ").arg(stage) + QString::fromUtf8(m_process.readAll());
         return Outcome::Failed;
     }
 
