@@ -14,18 +14,28 @@ void ExactAdder::Add(double x)
         m_hasSpecial = true;
         return;
     }
+    // The partials are rewritten in place: a line usually leaves their
+    // number as it was, or one more or one fewer.
+    double* p = m_partials.data();
+    const qsizetype n = m_partials.size();
     qsizetype kept = 0;
-    for (double y : m_partials) {
+    for (qsizetype i = 0; i < n; ++i) {
+        double y = p[i];
         if (std::fabs(x) < std::fabs(y))
             std::swap(x, y);
         const double hi = x + y;
         const double lo = y - (hi - x);
         if (lo != 0.0)
-            m_partials[kept++] = lo;
+            p[kept++] = lo;
         x = hi;
     }
-    m_partials.resize(kept);
-    m_partials.push_back(x);
+    if (kept == n) {
+        m_partials.push_back(x);
+        return;
+    }
+    p[kept++] = x;
+    while (m_partials.size() > kept)
+        m_partials.removeLast();
 }
 
 void ExactAdder::Add(const ExactAdder& other)

@@ -23,7 +23,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 #include <thread>
 
 namespace ParallelGroup {
@@ -48,16 +51,84 @@ void AppendBytesKey(QByteArray& key, char kind, const char* bytes, qint64 n)
     key.append(kind).append(reinterpret_cast<const char*>(&n), sizeof n).append(bytes, n);
 }
 
-// The running figure of one result column of one group.
+// The running figure of one result column of one group, small and plain
+// so tens of thousands of groups of many columns stay cheap to make and
+// move. Integer lines add up exactly in 128 bits (no line count reaches
+// its limit). Real lines add up exactly as non-overlapping partials: two
+// are kept here, which is all most columns ever need; a figure that needs
+// more (or meets an infinity) spills into an exact adder its groups hold.
 struct Figure {
     bool any = false, approx = false, overflow = false;
-    qint64 i = 0;
-    ExactAdder r;
+    quint8 partials = 0;
+    qint32 spill = -1;  // its adder among the groups' spills, or -1
+    qint64 i = 0;       // SQLite's running integer sum, for its overflow rule
+    __int128 whole = 0; // the exact sum of the integer lines
+    double p[2] = { 0, 0 };
 };
+static_assert(std::is_trivially_copyable_v<Figure>);
+
+// Adds x to the real partials of f exactly.
+void AddReal(Figure& f, double x, std::vector<ExactAdder>& spills)
+{
+    if (f.spill >= 0) {
+        spills[size_t(f.spill)].Add(x);
+        return;
+    }
+    double kept[3];
+    int n = 0;
+    if (!std::isfinite(x)) {
+        // an adder of its own, which keeps infinities and NaNs apart
+        for (int k = 0; k < f.partials; ++k)
+            kept[n++] = f.p[k];
+        kept[n++] = x;
+    } else {
+        for (int k = 0; k < f.partials; ++k) {
+            double y = f.p[k];
+            if (std::fabs(x) < std::fabs(y))
+                std::swap(x, y);
+            const double hi = x + y;
+            const double lo = y - (hi - x);
+            if (lo != 0.0)
+                kept[n++] = lo;
+            x = hi;
+        }
+        kept[n++] = x;
+        if (n <= 2) {
+            f.p[0] = kept[0];
+            f.p[1] = n > 1 ? kept[1] : 0.0;
+            f.partials = quint8(n);
+            return;
+        }
+    }
+    // Three partials, or a value that is no number: an adder of its own.
+    ExactAdder adder;
+    for (int k = 0; k < n; ++k)
+        adder.Add(kept[k]);
+    f.spill = qint32(spills.size());
+    spills.push_back(std::move(adder));
+}
+
+// Every line's value of f added exactly, rounded once.
+double ValueOf(const Figure& f, const std::vector<ExactAdder>& spills)
+{
+    ExactAdder all;
+    if (f.spill >= 0)
+        all = spills[size_t(f.spill)];
+    else
+        for (int k = 0; k < f.partials; ++k)
+            all.Add(f.p[k]);
+    // The 128 bits of the integers as four exact doubles of 32 bits each.
+    unsigned __int128 bits = static_cast<unsigned __int128>(f.whole < 0 ? -f.whole : f.whole);
+    const double sign = f.whole < 0 ? -1.0 : 1.0;
+    double scale = 1.0;
+    for (int k = 0; k < 4; ++k, bits >>= 32, scale *= 4294967296.0)
+        if (const quint64 chunk = quint64(bits & 0xffffffffu))
+            all.Add(sign * double(chunk) * scale);
+    return all.Value();
+}
 
 struct Group {
     QVariantList values; // result columns, then the group terms
-    QList<Figure> figures;
     bool dropped = false; // its key has no row in the table the join left out
 };
 
@@ -99,37 +170,96 @@ void AppendStatementKey(QByteArray& key, sqlite3_stmt* st, int i)
     }
 }
 
-// The groups of all parts, in the order first seen.
+// The groups of all parts, in the order first seen. A line finds its group
+// through an open table of slots holding part of the key's hash beside the
+// group, so most lines touch one slot and the key bytes of their own group;
+// the keys lie end to end in one arena, the figures of all groups in one
+// array (those of group g from g * width, one per summed column).
 struct Groups {
     QList<Group> list;
-    // The groups made from lines: their keys in list's order, found by the
-    // keys' hash, with the next group of the same hash.
-    QList<QByteArray> keys;
-    QHash<quint64, int> byHash;
-    QList<int> sameHash;
+    std::vector<Figure> figures;
+    std::vector<ExactAdder> spills; // the adders of figures that spilled
+    int width = 0;                 // summed columns
+    std::vector<int> figureOf;     // per result column: its place among the summed ones, or -1
 
-    int findLine(const QByteArray& key, quint64 hash) const
+    struct Slot {
+        quint32 hash = 0;
+        qint32 group = -1;
+    };
+    std::vector<Slot> m_slots;     // a power of two, never more than half full
+    std::vector<char> arena;
+    std::vector<qsizetype> keyAt;  // per group: its key's start in arena; its end is the next one's start
+    std::vector<quint64> hashes;   // per group
+
+    void prepare(const QList<GroupSplit::Kind>& kinds)
     {
-        const auto it = byHash.constFind(hash);
-        for (int g = it == byHash.constEnd() ? -1 : *it; g >= 0; g = sameHash[g])
-            if (keys[g] == key)
-                return g;
-        return -1;
+        figureOf.assign(size_t(kinds.size()), -1);
+        width = 0;
+        for (qsizetype c = 0; c < kinds.size(); ++c)
+            if (kinds[c] != GroupSplit::Kind::Plain)
+                figureOf[size_t(c)] = width++;
+        m_slots.assign(1024, Slot());
+        keyAt.assign(1, 0);
     }
-    void indexLine(const QByteArray& key, quint64 hash)
+
+    static quint64 HashOf(const char* key, qsizetype n) { return qHashBits(key, size_t(n), 0); }
+
+    std::pair<const char*, qsizetype> keyOf(int g) const
     {
-        const int g = int(keys.size());
-        keys.append(key);
-        auto it = byHash.find(hash);
-        if (it == byHash.end()) {
-            byHash.insert(hash, g);
-            sameHash.append(-1);
-        } else {
-            sameHash.append(*it);
-            *it = g;
+        return { arena.data() + keyAt[size_t(g)], keyAt[size_t(g) + 1] - keyAt[size_t(g)] };
+    }
+
+    // The group of the key, or -1; at is the slot where it is or would go.
+    int find(const char* key, qsizetype n, quint64 hash, size_t* at) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            const Slot& s = m_slots[i];
+            if (s.group < 0) {
+                *at = i;
+                return -1;
+            }
+            if (s.hash == quint32(hash >> 32)) {
+                const auto [bytes, size] = keyOf(s.group);
+                if (size == n && std::memcmp(bytes, key, size_t(n)) == 0) {
+                    *at = i;
+                    return s.group;
+                }
+            }
         }
     }
-    static quint64 HashOf(const QByteArray& key) { return qHashBits(key.constData(), size_t(key.size()), 0); }
+
+    // A new group of the key at slot at; its values are the caller's.
+    int add(const char* key, qsizetype n, quint64 hash, size_t at)
+    {
+        const int g = int(list.size());
+        m_slots[at] = { quint32(hash >> 32), g };
+        arena.insert(arena.end(), key, key + n);
+        keyAt.push_back(qsizetype(arena.size()));
+        hashes.push_back(hash);
+        list.append(Group());
+        figures.resize(figures.size() + size_t(width));
+        if (list.size() * 2 > qsizetype(m_slots.size()))
+            grow();
+        return g;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> larger(m_slots.size() * 2);
+        const size_t mask = larger.size() - 1;
+        for (const Slot& s : m_slots) {
+            if (s.group < 0)
+                continue;
+            size_t i = size_t(hashes[size_t(s.group)]) & mask;
+            while (larger[i].group >= 0)
+                i = (i + 1) & mask;
+            larger[i] = s;
+        }
+        m_slots = std::move(larger);
+    }
+
+    Figure* figuresOf(int g) { return figures.data() + size_t(g) * size_t(width); }
 
     // Adds the statement's row of the ungrouped form: the result columns'
     // values (an aggregate's argument), then the group terms.
@@ -140,33 +270,28 @@ struct Groups {
         key.resize(0); // keeps its room
         for (int k = 0; k < keyCount; ++k)
             AppendStatementKey(key, st, lineKeys[k]);
-        const quint64 hash = HashOf(key);
-        const int found = findLine(key, hash);
-        Group* g = nullptr;
-        if (found < 0) {
-            indexLine(key, hash);
-            Group made;
-            made.values.reserve(columns + keyCount);
+        const quint64 hash = HashOf(key.constData(), key.size());
+        size_t at = 0;
+        int g = find(key.constData(), key.size(), hash, &at);
+        if (g < 0) {
+            g = add(key.constData(), key.size(), hash, at);
+            QVariantList& values = list[g].values;
+            values.reserve(columns + keyCount);
             for (int c = 0; c < columns; ++c)
-                made.values.append(kinds[c] != GroupSplit::Kind::Plain ? QVariant() : StatementValue(st, c));
+                values.append(kinds[c] != GroupSplit::Kind::Plain ? QVariant() : StatementValue(st, c));
             for (int k = 0; k < keyCount; ++k)
-                made.values.append(StatementValue(st, lineKeys[k]));
-            made.figures.resize(columns);
-            list.append(std::move(made));
-            g = &list.last();
-        } else {
-            g = &list[found];
+                values.append(StatementValue(st, lineKeys[k]));
         }
+        Figure* f = figuresOf(g);
         for (int c = 0; c < columns; ++c)
-            takeLine(g->figures[c], kinds[c], st, c);
+            if (const int at = figureOf[size_t(c)]; at >= 0)
+                takeLine(f[at], kinds[c], st, c, spills);
     }
 
     // One line's value into a figure, as the exact sum() and total() and
     // count() take it.
-    static void takeLine(Figure& f, GroupSplit::Kind kind, sqlite3_stmt* st, int c)
+    static void takeLine(Figure& f, GroupSplit::Kind kind, sqlite3_stmt* st, int c, std::vector<ExactAdder>& spills)
     {
-        if (kind == GroupSplit::Kind::Plain)
-            return;
         const int type = sqlite3_column_type(st, c);
         if (type == SQLITE_NULL)
             return;
@@ -176,9 +301,7 @@ struct Groups {
             return;
         }
         auto addInteger = [&f](qint64 n) {
-            const qint64 rest = n % 4294967296LL;
-            f.r.Add(double(n - rest));
-            f.r.Add(double(rest));
+            f.whole += n;
             if (!f.approx && !f.overflow && __builtin_add_overflow(f.i, n, &f.i))
                 f.overflow = true;
         };
@@ -186,7 +309,7 @@ struct Groups {
             addInteger(sqlite3_column_int64(st, c));
         } else if (type == SQLITE_FLOAT) {
             f.approx = true;
-            f.r.Add(sqlite3_column_double(st, c));
+            AddReal(f, sqlite3_column_double(st, c), spills);
         } else {
             // Text or bytes count as the number they read as.
             sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(st, c));
@@ -194,7 +317,7 @@ struct Groups {
                 addInteger(sqlite3_value_int64(v));
             } else {
                 f.approx = true;
-                f.r.Add(v ? sqlite3_value_double(v) : 0.0);
+                AddReal(f, v ? sqlite3_value_double(v) : 0.0, spills);
             }
             sqlite3_value_free(v);
         }
@@ -204,53 +327,81 @@ struct Groups {
     void merge(Groups& other)
     {
         for (int g = 0; g < other.list.size(); ++g) {
-            const QByteArray& key = other.keys[g];
-            const quint64 hash = HashOf(key);
-            const int found = findLine(key, hash);
+            const auto [key, n] = other.keyOf(g);
+            const quint64 hash = other.hashes[size_t(g)];
+            size_t at = 0;
+            const int found = find(key, n, hash, &at);
             if (found < 0) {
-                indexLine(key, hash);
-                list.append(std::move(other.list[g]));
+                const int made = add(key, n, hash, at);
+                list[made] = std::move(other.list[g]);
+                Figure* moved = figuresOf(made);
+                std::copy(other.figuresOf(g), other.figuresOf(g) + width, moved);
+                for (int c = 0; c < width; ++c)
+                    if (moved[c].spill >= 0) {
+                        const qint32 theirs = moved[c].spill;
+                        moved[c].spill = qint32(spills.size());
+                        spills.push_back(std::move(other.spills[size_t(theirs)]));
+                    }
                 continue;
             }
-            Group& mine = list[found];
-            for (int c = 0; c < mine.figures.size(); ++c) {
-                Figure& a = mine.figures[c];
-                const Figure& b = other.list[g].figures[c];
+            Figure* mine = figuresOf(found);
+            const Figure* theirs = other.figuresOf(g);
+            for (int c = 0; c < width; ++c) {
+                Figure& a = mine[c];
+                const Figure& b = theirs[c];
                 if (!b.any)
                     continue;
                 a.any = true;
                 a.approx = a.approx || b.approx;
                 if (b.overflow || __builtin_add_overflow(a.i, b.i, &a.i))
                     a.overflow = true;
-                a.r.Add(b.r);
+                a.whole += b.whole;
+                if (b.spill >= 0) {
+                    if (a.spill < 0) {
+                        // made an adder of its own first
+                        ExactAdder adder;
+                        for (int k = 0; k < a.partials; ++k)
+                            adder.Add(a.p[k]);
+                        a.spill = qint32(spills.size());
+                        spills.push_back(std::move(adder));
+                    }
+                    spills[size_t(a.spill)].Add(other.spills[size_t(b.spill)]);
+                } else {
+                    for (int k = 0; k < b.partials; ++k)
+                        AddReal(a, b.p[k], spills);
+                }
             }
         }
     }
 
-    // The merged result columns of g; false when an integer sum overflows
-    // (the whole statement then reports it).
-    static bool finish(Group& g, const QList<GroupSplit::Kind>& kinds)
+    // The merged result columns of group g; false when an integer sum
+    // overflows (the whole statement then reports it).
+    bool finish(int g, const QList<GroupSplit::Kind>& kinds)
     {
+        QVariantList& values = list[g].values;
+        const Figure* all = figuresOf(g);
         for (int c = 0; c < kinds.size(); ++c) {
-            const Figure& f = g.figures[c];
+            if (kinds[c] == GroupSplit::Kind::Plain)
+                continue;
+            const Figure& f = all[figureOf[size_t(c)]];
             switch (kinds[c]) {
             case GroupSplit::Kind::Plain:
                 break;
             case GroupSplit::Kind::Total:
-                g.values[c] = QVariant(f.r.Value());
+                values[c] = QVariant(ValueOf(f, spills));
                 break;
             case GroupSplit::Kind::Count:
-                g.values[c] = QVariant(qint64(f.i));
+                values[c] = QVariant(qint64(f.i));
                 break;
             case GroupSplit::Kind::Sum:
                 if (!f.any)
-                    g.values[c] = QVariant();
+                    values[c] = QVariant();
                 else if (f.overflow)
                     return false;
                 else if (f.approx)
-                    g.values[c] = QVariant(f.r.Value());
+                    values[c] = QVariant(ValueOf(f, spills));
                 else
-                    g.values[c] = QVariant(qint64(f.i));
+                    values[c] = QVariant(qint64(f.i));
                 break;
             }
         }
@@ -536,8 +687,6 @@ bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
     std::vector<SqliteOrder::Value> values(size_t(all.list.size()) * size_t(width));
     std::vector<int> keyed(size_t(all.list.size()));
     for (int g = 0; g < all.list.size(); ++g) {
-        if (!Groups::finish(all.list[g], plan->kinds))
-            return false;
         keyed[size_t(g)] = g;
         SqliteOrder::Value* v = values.data() + size_t(g) * size_t(width);
         for (int k = 0; k < keys; ++k)
@@ -581,11 +730,17 @@ bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
 bool Finish(const GroupSplit::Plan& plan, QList<Part>& parts, Result* result)
 {
     Groups all = std::move(parts.first().groups);
-    for (int p = 1; p < parts.size(); ++p)
+    for (int p = 1; p < parts.size(); ++p) {
         all.merge(parts[p].groups);
+        parts[p].groups = Groups();
+    }
+    for (int g = 0; g < all.list.size(); ++g)
+        if (!all.finish(g, plan.kinds))
+            return false;
     // The same key has the same row in every part's snapshot: a group found
     // missing in one part is missing in all.
     all.list.removeIf([](const Group& g) { return g.dropped; });
+    all.figures = {};
     if (!Ordered(plan, all, result))
         return false;
     const Part& typed = parts.first();
@@ -681,6 +836,7 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
             part.kinds = plan->kinds;
             part.keyCount = plan->keyCount;
             part.lineKeys = plan->lineKeys;
+            part.groups.prepare(plan->kinds);
         }
         ran = RunParts(session, path, *plan, parts);
     }

@@ -243,6 +243,14 @@ TEST_F(ParallelGroupTest, SplitStatementsAnswerWhatTheWholeStatementAnswers)
            "from m,d,g where d.mid=m.id and g.id=d.gid group by g.brand,(m.store=2) order by g.brand",
            "select m.kind,sum(case when d.qty=1 then '2' when d.qty=2 then 'x' else d.qty end) as t,count(d.je),count(*) "
            "from m,d where d.mid=m.id group by m.kind",
+           // integers beyond a double's 53 bits with halves among them: one
+           // rounding of the exact sum, as SQLite's exact sum() gives it
+           "select m.id,sum(case when d.qty=0 then 576460752303423489 when d.qty=1 then 0.5 else -d.qty end) as big,"
+           "total(case when d.qty=0 then -576460752303423489 else d.qty end) from m,d where d.mid=m.id group by m.id",
+           // amounts of far apart sizes, whose exact sum needs more than two
+           // partials, and groups where an infinity meets finite amounts
+           "select m.store,sum(case when d.qty=0 then 1e16 when d.qty=1 then 1e-16 else 0.1 end) as far,"
+           "sum(case when d.je=9.75 then 9e999 else d.n end) as inf from m,d where d.mid=m.id group by m.store",
            // the goods read by the key, their join and the stores' left out
            "select g.id,g.code,g.name,sum(d.je) as je,sum(d.qty) as q from m,d,g left join s on s.id=ifnull(nullif(m.store,3),1) "
            "where m.ok='true' and d.mid=m.id and g.id=d.gid group by g.id order by je desc",
