@@ -100,8 +100,9 @@ protected:
     {
         long double v = 0;
         const QString text = w.Grid().Cell(ColumnOf(w, QString::fromUtf8(caption)), row);
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             EXPECT_TRUE(ReportNumbers::ReadNumber(text, &v)) << caption << ": " << text.toStdString();
+        }
         return double(v);
     }
     double Db(const QString& sql) { return One(sql).toDouble(); }

@@ -420,8 +420,9 @@ TEST_F(ComputedReports, EveryComputedEntryRuns)
         EXPECT_TRUE(boxes.shown.isEmpty()) << report.toStdString() << ": " << boxes.shown.value(0).text.toStdString();
         EXPECT_GT(w.Grid().ColCount(), 2) << report.toStdString();
         // 回访客户查询 lists nobody until an interval is typed.
-        if (report != S("回访客户查询"))
+        if (report != S("回访客户查询")) {
             EXPECT_GT(Rows(w), 0) << report.toStdString();
+        }
         w.close();
     }
     EXPECT_EQ(built.size(), 19) << built.join(QLatin1Char(',')).toStdString();

@@ -342,8 +342,8 @@ TEST_F(StockMove, ServerSumsFoldLikeEveryLine)
 {
     PostEveryType();
     Exec(QStringLiteral("update goods set pm='品牌甲'"));
-    auto grid = [&](const char* report, const QString& store, const QString& mode) {
-        auto w = Open(report, QStringLiteral("2024-03-01"), QString(), store);
+    auto grid = [&](const char* report, const QString& from, const QString& store, const QString& mode) {
+        auto w = Open(report, from, QString(), store);
         if (mode == S("按类查询")) {
             w->ClassTree->clear();
             for (const char* top : { "镜架", "镜片" })
@@ -356,18 +356,21 @@ TEST_F(StockMove, ServerSumsFoldLikeEveryLine)
                 cells << w->Grid().Cell(c, r);
         return cells;
     };
-    for (const char* report : { "进销存变动表", "品牌进销存变动表" })
-        for (const QString& store : { QString(), S("总店"), S("分店") })
-            for (const QString& mode : { S("一般查询"), S("按类查询") }) {
-                if (S(report) != S(kReport) && mode == S("按类查询"))
-                    continue;
-                SetLineByLineFold(true);
-                const QStringList literal = grid(report, store, mode);
-                SetLineByLineFold(false);
-                const QStringList fast = grid(report, store, mode);
-                EXPECT_GT(literal.size(), 40);
-                EXPECT_EQ(literal, fast) << report << " " << store.toStdString() << " " << mode.toStdString();
-            }
+    // Every document in the period, then every one before it.
+    for (const QString& from : { QStringLiteral("2024-03-01"), QStringLiteral("2024-03-02") })
+        for (const char* report : { "进销存变动表", "品牌进销存变动表" })
+            for (const QString& store : { QString(), S("总店"), S("分店") })
+                for (const QString& mode : { S("一般查询"), S("按类查询") }) {
+                    if (S(report) != S(kReport) && mode == S("按类查询"))
+                        continue;
+                    SetLineByLineFold(true);
+                    const QStringList literal = grid(report, from, store, mode);
+                    SetLineByLineFold(false);
+                    const QStringList fast = grid(report, from, store, mode);
+                    EXPECT_GT(literal.size(), 40);
+                    EXPECT_EQ(literal, fast) << report << " " << from.toStdString() << " " << store.toStdString() << " "
+                                             << mode.toStdString();
+                }
 }
 
 } // namespace
@@ -380,22 +383,23 @@ TEST_F(StockMoveByClass, ClassSumsFoldLikeEveryLine)
 {
     Post(S("同价调拨单"), { { "chstoreid", 1 }, { "jhstoreid", 2 } }, { Line(2, 2, 20) });
     Post(S("进货单"), { { "jhstoreid", 1 }, { "customerid", 2 } }, { Line(3, 5, 9) });
-    for (int node : { -1, 1 })
-        for (const QString& store : { QString(), S("分店") }) {
-            QStringList grids[2];
-            for (bool literal : { true, false }) {
-                SetLineByLineFold(literal);
-                auto w = Open(kReport, QStringLiteral("2024-03-01"), QString(), store);
-                Tree(*w);
-                w->ClassNode = node < 0 ? nullptr : w->ClassTree->topLevelItem(node);
-                w->BuildComputedReport(S("按类查询"));
-                for (int r = 0; r < w->Grid().RowCount(); ++r)
-                    for (int c = 0; c < w->Grid().ColCount(); ++c)
-                        grids[literal].append(w->Grid().Cell(c, r));
+    for (const QString& from : { QStringLiteral("2024-03-01"), QStringLiteral("2024-03-02") })
+        for (int node : { -1, 1 })
+            for (const QString& store : { QString(), S("分店") }) {
+                QStringList grids[2];
+                for (bool literal : { true, false }) {
+                    SetLineByLineFold(literal);
+                    auto w = Open(kReport, from, QString(), store);
+                    Tree(*w);
+                    w->ClassNode = node < 0 ? nullptr : w->ClassTree->topLevelItem(node);
+                    w->BuildComputedReport(S("按类查询"));
+                    for (int r = 0; r < w->Grid().RowCount(); ++r)
+                        for (int c = 0; c < w->Grid().ColCount(); ++c)
+                            grids[literal].append(w->Grid().Cell(c, r));
+                }
+                EXPECT_EQ(grids[0], grids[1]) << from.toStdString() << " " << node << " " << store.toStdString();
+                EXPECT_GT(grids[0].size(), 40);
             }
-            EXPECT_EQ(grids[0], grids[1]) << node << " " << store.toStdString();
-            EXPECT_GT(grids[0].size(), 40);
-        }
 }
 
 } // namespace

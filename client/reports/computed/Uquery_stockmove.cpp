@@ -73,6 +73,22 @@ QList<ClassRow> ClassRows(const TFquery& w)
     return rows;
 }
 
+// The movements before the period per key: the lines of the literal fold,
+// or what the server added up by the opening rule.
+struct Openings {
+    QHash<QString, QList<StockMove::Movement>> lines;
+    QHash<QString, std::array<double, 4>> sums;
+    QStringList keys; // in the order fetched
+
+    void Apply(const QString& key, double* number, double* money) const
+    {
+        if (const auto it = sums.constFind(key); it != sums.constEnd())
+            StockMove::OpenBySums(*it, number, money);
+        for (const StockMove::Movement& m : lines.value(key))
+            StockMove::Open(m, number, money);
+    }
+};
+
 class StockMoveRun : public ComputedRun {
 public:
     StockMoveRun(TFquery& window, const QString& runMode, Key key) : ComputedRun(window, runMode), m_key(key)
@@ -91,8 +107,17 @@ private:
     // The by-class runs ask the server once per pass for the sums per goods
     // class and add them up per row of the walk.
     bool ClassSums() const { return m_key == Key::Class && !LineByLineFold(); }
+    QString KeyItem() const;
+    // The key as the server groups by it: the expression, not its name.
+    QString KeyTerm() const
+    {
+        return m_key == Key::Goods ? QStringLiteral("goodsid") : m_key == Key::Brand ? QStringLiteral("goods.pm") : QStringLiteral("goods.class");
+    }
     QString MovementSelect() const;
     QString MovementTail(bool ordered) const;
+    QString OpeningSelect() const;
+    QString OpeningTail(bool ordered) const;
+    Openings ReadOpenings(const QString& sql);
     QString OpeningBase();
     QString PeriodBase();
     // The movements of a statement, by key in the order fetched.
@@ -107,13 +132,18 @@ private:
     QHash<QString, QString> m_captured; // column -> typed value
 };
 
-QString StockMoveRun::MovementSelect() const
+QString StockMoveRun::KeyItem() const
 {
     // The literal by-class fold asks per class, without a key.
-    const QString key = m_key == Key::Goods ? QStringLiteral("goodsid,")
-        : m_key == Key::Brand               ? QStringLiteral("goods.pm as goodspm,")
-        : ClassSums()                       ? QStringLiteral("goods.class as goodsclass,")
-                                            : QString();
+    return m_key == Key::Goods ? QStringLiteral("goodsid,")
+        : m_key == Key::Brand  ? QStringLiteral("goods.pm as goodspm,")
+        : ClassSums()          ? QStringLiteral("goods.class as goodsclass,")
+                               : QString();
+}
+
+QString StockMoveRun::MovementSelect() const
+{
+    const QString key = KeyItem();
     if (LineByLineFold())
         return QStringLiteral("select ") + key + QStringLiteral("djtype,chstoreid,jhstoreid,store.id as storeid,rknumber,rkmoney,cknumber,ckmoney");
     // The server adds the lines per key, type and store case; the fold then
@@ -131,13 +161,56 @@ QString StockMoveRun::MovementTail(bool ordered) const
         return m_key == Key::Class || !ordered ? QString() : QStringLiteral(" order by ") + KeyColumn();
     // Grouped by the expressions themselves rather than their names, so the
     // server can add the lines in parts at once; the fold needs no order.
-    const QString key = m_key == Key::Goods ? QStringLiteral("goodsid") : m_key == Key::Brand ? QStringLiteral("goods.pm") : QStringLiteral("goods.class");
-    return QStringLiteral(" group by ") + key + QStringLiteral(",djtype,(maincheck.chstoreid=store.id),(maincheck.jhstoreid=store.id)");
+    return QStringLiteral(" group by ") + KeyTerm() + QStringLiteral(",djtype,(maincheck.chstoreid=store.id),(maincheck.jhstoreid=store.id)");
+}
+
+QString StockMoveRun::OpeningSelect() const
+{
+    if (LineByLineFold())
+        return MovementSelect();
+    // Before the period only the sum per key counts: the server adds the
+    // lines up by the opening rule.
+    return QStringLiteral("select ") + KeyItem() + StockMove::OpeningSums();
+}
+
+QString StockMoveRun::OpeningTail(bool ordered) const
+{
+    if (LineByLineFold())
+        return MovementTail(ordered);
+    return QStringLiteral(" group by ") + KeyTerm();
+}
+
+Openings StockMoveRun::ReadOpenings(const QString& sql)
+{
+    Openings openings;
+    if (LineByLineFold()) {
+        openings.lines = Movements(sql, &openings.keys);
+        return openings;
+    }
+    const Wire::RowSet& rows = Fetch(w.ClientDataSet1, sql);
+    const int key = rows.indexOf(KeyColumn());
+    int at[4];
+    const char* const names[] = { "opin_number", "opin_money", "opout_number", "opout_money" };
+    for (int i = 0; i < 4; ++i)
+        at[i] = rows.indexOf(QLatin1String(names[i]));
+    for (const QVariantList& r : rows.rows) {
+        // An empty key and no key (NULL) are the same row.
+        const QString k = key >= 0 ? r.value(key).toString() : QString();
+        auto it = openings.sums.find(k);
+        if (it == openings.sums.end()) {
+            openings.keys.append(k);
+            it = openings.sums.insert(k, { 0, 0, 0, 0 });
+        }
+        for (int i = 0; i < 4; ++i)
+            (*it)[size_t(i)] += r.value(at[i]).toDouble();
+    }
+    w.ClientDataSet1.Close();
+    return openings;
 }
 
 QString StockMoveRun::OpeningBase()
 {
-    QString st = MovementSelect() + FromList(w.ReportName);
+    QString st = OpeningSelect() + FromList(w.ReportName);
     m_captured.clear();
     for (const DefinitionRow& d : Conditions(w.ReportName)) {
         const ReadsetRow& r = d.row;
@@ -264,7 +337,7 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
 {
     const bool goods = m_key == Key::Goods;
     Progress(S("期初"));
-    const auto opening = Movements(openingBase + MovementTail(true));
+    const Openings opening = ReadOpenings(openingBase + OpeningTail(true));
     const QString extra = goods ? (w.ClassFilter.isEmpty() ? QString() : QStringLiteral(" and ") + w.ClassFilter)
                                       // The other goods columns follow from its id.
                                       + QStringLiteral(" group by goods.id")
@@ -294,8 +367,7 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
         for (int i = 0; i < open.Names().size() - 2; ++i)
             row[i] = r.value(stock.indexOf(open.Names()[i]));
         double number = r.value(qn).toDouble(), money = r.value(qm).toDouble();
-        for (const StockMove::Movement& m : opening.value(row[0].toString()))
-            StockMove::Open(m, &number, &money);
+        opening.Apply(row[0].toString(), &number, &money);
         open.Set(row, QStringLiteral("sqnumber"), number);
         open.Set(row, QStringLiteral("sqmoney"), money);
     }
@@ -334,12 +406,13 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
 {
     const QList<ClassRow> classes = ClassRows(w);
     // The sums per goods class of each pass, when the server gives them.
-    QHash<QString, QList<StockMove::Movement>> openingSums, periodSums;
-    QStringList openingClasses, periodClasses;
+    Openings openingSums;
+    QHash<QString, QList<StockMove::Movement>> periodSums;
+    QStringList periodClasses;
     QHash<QString, QPair<double, double>> stockSums;
     if (ClassSums()) {
         Progress(S("期初"));
-        openingSums = Movements(openingBase + MovementTail(false), &openingClasses);
+        openingSums = ReadOpenings(openingBase + OpeningTail(false));
         const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select goods.class as goodsclass,sum(qckcnumber) as qckcnumber,"
                                                                                       "sum(qckcmoney) as qckcmoney"),
                                                                        QStringLiteral(" group by goods.class")));
@@ -348,7 +421,7 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
         w.ClientDataSet2.Close();
         Progress(S("本期"));
         periodSums = Movements(periodBase + MovementTail(false), &periodClasses);
-        std::sort(openingClasses.begin(), openingClasses.end());
+        std::sort(openingSums.keys.begin(), openingSums.keys.end());
         std::sort(periodClasses.begin(), periodClasses.end());
     }
     auto ofClass = [](const QHash<QString, QList<StockMove::Movement>>& sums, const QStringList& keys, const ClassRow& c) {
@@ -374,7 +447,9 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
                     number += stockSums.value(k).first;
                     money += stockSums.value(k).second;
                 }
-            opening = ofClass(openingSums, openingClasses, c);
+            for (const QString& k : openingSums.keys)
+                if (c.Holds(k))
+                    openingSums.Apply(k, &number, &money);
         } else {
             Progress(S("期初：") + c.path);
             QString sql = openingBase;

@@ -61,6 +61,27 @@ void Open(const Movement& m, double* number, double* money)
     *money += m.rkmoney - m.ckmoney;
 }
 
+QString OpeningSums()
+{
+    // A transfer or dismantling line counts its in part in its in store and
+    // its out part in its out store; any other line both parts wherever it
+    // counts, as Open reads them.
+    // A store id that is not there (NULL) is no store.
+    const QString byStore = S("(instr(ifnull(djtype,''),'调拨单')>0 or instr(ifnull(djtype,''),'拆装/生产单')>0)");
+    auto part = [&](const char* column, const char* storeColumn, const char* name) {
+        return QStringLiteral("sum(case when not %1 or maincheck.%2=store.id then %3 else 0 end) as %4")
+            .arg(byStore, QLatin1String(storeColumn), QLatin1String(column), QLatin1String(name));
+    };
+    return part("rknumber", "jhstoreid", "opin_number") + QLatin1Char(',') + part("rkmoney", "jhstoreid", "opin_money") + QLatin1Char(',')
+        + part("cknumber", "chstoreid", "opout_number") + QLatin1Char(',') + part("ckmoney", "chstoreid", "opout_money");
+}
+
+void OpenBySums(const std::array<double, 4>& sums, double* number, double* money)
+{
+    *number += sums[0] - sums[2];
+    *money += sums[1] - sums[3];
+}
+
 QString ColumnPrefix(const QString& djtype) { return djtype == S("拆装/生产单") ? S("拆装单") : djtype; }
 
 int TypeColumns::Column(const QString& djtype, int part)

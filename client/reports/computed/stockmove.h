@@ -28,6 +28,13 @@ Movement Line(const QString& djtype, qint64 chstoreid, qint64 jhstoreid, qint64 
 // Opening rule: moves the opening quantity and amount.
 void Open(const Movement& m, double* number, double* money);
 
+// The opening rule as the server adds it up per key over the lines joined
+// with their stores: the select items opin_number, opin_money, opout_number
+// and opout_money, what comes in and what goes out before the period.
+QString OpeningSums();
+// The same rule applied to those four sums.
+void OpenBySums(const std::array<double, 4>& sums, double* number, double* money);
+
 struct Totals {
     double inNumber = 0, inMoney = 0, outNumber = 0, outMoney = 0;
 };
