@@ -7,17 +7,8 @@
 #include <cmath>
 #include <new>
 
-void ExactAdder::Add(double x)
+qsizetype AddToPartials(double x, double* p, qsizetype n)
 {
-    if (!std::isfinite(x)) {
-        m_special += x;
-        m_hasSpecial = true;
-        return;
-    }
-    // The partials are rewritten in place: a line usually leaves their
-    // number as it was, or one more or one fewer.
-    double* p = m_partials.data();
-    const qsizetype n = m_partials.size();
     qsizetype kept = 0;
     for (qsizetype i = 0; i < n; ++i) {
         double y = p[i];
@@ -29,11 +20,22 @@ void ExactAdder::Add(double x)
             p[kept++] = lo;
         x = hi;
     }
-    if (kept == n) {
-        m_partials.push_back(x);
+    p[kept++] = x;
+    return kept;
+}
+
+void ExactAdder::Add(double x)
+{
+    if (!std::isfinite(x)) {
+        m_special += x;
+        m_hasSpecial = true;
         return;
     }
-    p[kept++] = x;
+    // The partials are rewritten in place: a line usually leaves their
+    // number as it was, or one more or one fewer.
+    const qsizetype n = m_partials.size();
+    m_partials.push_back(0.0); // the room one more may take
+    const qsizetype kept = AddToPartials(x, m_partials.data(), n);
     while (m_partials.size() > kept)
         m_partials.removeLast();
 }

@@ -13,6 +13,11 @@
 // SQLite connection.
 bool InstallExactSums(QSqlDatabase db);
 
+// Adds the finite x exactly to the n non-overlapping partials p (smallest
+// first) in place; answers how many partials there are then, which may be
+// one more than n (p has room for it).
+qsizetype AddToPartials(double x, double* p, qsizetype n);
+
 // Adds doubles exactly; Value() is the sum correctly rounded.
 class ExactAdder {
 public:

@@ -82,17 +82,9 @@ void AddReal(Figure& f, double x, std::vector<ExactAdder>& spills)
             kept[n++] = f.p[k];
         kept[n++] = x;
     } else {
-        for (int k = 0; k < f.partials; ++k) {
-            double y = f.p[k];
-            if (std::fabs(x) < std::fabs(y))
-                std::swap(x, y);
-            const double hi = x + y;
-            const double lo = y - (hi - x);
-            if (lo != 0.0)
-                kept[n++] = lo;
-            x = hi;
-        }
-        kept[n++] = x;
+        kept[0] = f.p[0];
+        kept[1] = f.p[1];
+        n = int(AddToPartials(x, kept, f.partials));
         if (n <= 2) {
             f.p[0] = kept[0];
             f.p[1] = n > 1 ? kept[1] : 0.0;

@@ -296,8 +296,9 @@ TEST_F(ParallelGroupTest, SmallStatementsErrorsAndOpenTransactionsRunWhole)
     ASSERT_TRUE(q.exec(QStringLiteral("update d set je=je+1")));
     EXPECT_FALSE(ParallelGroup::Run(m_db, sql, &r, 1));
     ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
-    if (ParallelGroup::Parts() >= 2)
+    if (ParallelGroup::Parts() >= 2) {
         EXPECT_TRUE(ParallelGroup::Run(m_db, sql, &r, 1));
+    }
 }
 
 } // namespace
