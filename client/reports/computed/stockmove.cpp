@@ -64,9 +64,9 @@ void Open(const Movement& m, double* number, double* money)
 QString OpeningSums()
 {
     // A transfer or dismantling line counts its in part in its in store and
-    // its out part in its out store; any other line both parts wherever it
-    // counts, as Open reads them.
-    // A store id that is not there (NULL) is no store.
+    // its out part in its out store (a store id that is not there, NULL, is
+    // no store); any other line both parts wherever it counts, as Open
+    // reads them.
     const QString byStore = S("(instr(ifnull(djtype,''),'调拨单')>0 or instr(ifnull(djtype,''),'拆装/生产单')>0)");
     auto part = [&](const char* column, const char* storeColumn, const char* name) {
         return QStringLiteral("sum(case when not %1 or maincheck.%2=store.id then %3 else 0 end) as %4")
