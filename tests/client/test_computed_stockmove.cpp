@@ -341,6 +341,8 @@ TEST_F(StockMove, BrandsDifferingInCaseKeepTheirOwnMovements)
 TEST_F(StockMove, ServerSumsFoldLikeEveryLine)
 {
     PostEveryType();
+    // The frame of a sale leaves the frame store, the lens the out store.
+    Post(S("零售单"), { { "chstoreid", 1 }, { "jjstoreid", 2 }, { "subjectid", m_cash } }, { Line(1, 1, 150), Line(2, 1, 80) });
     Exec(QStringLiteral("update goods set pm='品牌甲'"));
     auto grid = [&](const char* report, const QString& from, const QString& store, const QString& mode) {
         auto w = Open(report, from, QString(), store);

@@ -120,6 +120,7 @@ private:
     Openings ReadOpenings(const QString& sql);
     QString OpeningBase();
     QString PeriodBase();
+    void AddStoreDocuments(QString& statement) const;
     // The movements of a statement, by key in the order fetched.
     QHash<QString, QList<StockMove::Movement>> Movements(const QString& sql, QStringList* keys = nullptr);
     QString StockQuery(const QString& select, const QString& extra) const;
@@ -242,6 +243,7 @@ QString StockMoveRun::OpeningBase()
     AddClassFilter(st);
     if (m_key == Key::Brand)
         Computed::AddCondition(st, QStringLiteral("goods.pm<>''"));
+    AddStoreDocuments(st);
     w.LastWhere = st;
     return st;
 }
@@ -260,8 +262,26 @@ QString StockMoveRun::PeriodBase()
     AddClassFilter(st);
     if (m_key == Key::Brand)
         Computed::AddCondition(st, QStringLiteral("goods.pm<>''"));
+    AddStoreDocuments(st);
     w.LastWhere = st;
     return st;
+}
+
+// With a store chosen, the documents that name it in any of their stores,
+// found before their lines are read: a line counts in a store only through
+// one of them, so this drops nothing the store's join keeps, and the lines
+// of the other stores' documents are never visited. The literal fold goes
+// without it, so the tests that compare the two hold it to that.
+void StockMoveRun::AddStoreDocuments(QString& statement) const
+{
+    const QString store = m_captured.value(QStringLiteral("store.name"));
+    if (store.isEmpty() || LineByLineFold())
+        return;
+    const QString ids = QStringLiteral(" in (select id from store where name=") + SqlQuote(store) + QLatin1Char(')');
+    QStringList any;
+    for (const char* column : { "jhstoreid", "chstoreid", "jpstoreid", "jjstoreid" })
+        any << QStringLiteral("maincheck.") + QLatin1String(column) + ids;
+    Computed::AddCondition(statement, QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));
 }
 
 QHash<QString, QList<StockMove::Movement>> StockMoveRun::Movements(const QString& sql, QStringList* keys)
