@@ -379,6 +379,21 @@ TEST(ServerProgramTest, SecondStartLeavesSilentlyAndTermEndsCleanly)
     EXPECT_FALSE(Listening(port));
 }
 
+// A server whose port another program took says so and ends at once; the
+// tests' start sees that and tries another port instead of waiting for it.
+TEST(ServerProgramTest, APortTakenAtStartEndsTheServerAndTheStartTriesAnother)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    ServerProcess server(ServerProcess::Options { true, 0, {}, taken.serverPort() });
+    QDeadlineTimer within(20000);
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    EXPECT_FALSE(within.hasExpired());
+    EXPECT_NE(server.port, taken.serverPort());
+    EXPECT_TRUE(Listening(server.port));
+}
+
 } // namespace
 
 namespace {

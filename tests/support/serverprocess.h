@@ -92,6 +92,7 @@ public:
         bool linkScripts = true;     // schema and seed folders linked into the data folder
         qint64 openFileLimit = 0;    // > 0: soft and hard limit of open files of the process
         QString dataFolder;          // empty: "data" in a folder of its own
+        quint16 firstPort = 0;       // > 0: the port of the first try instead of a candidate
     };
 
     ServerProcess() = default;
@@ -112,7 +113,7 @@ public:
                 QFile::link(QStringLiteral(PQ_SOURCE_DIR "/data/") + QLatin1String(folder), m_data + QLatin1Char('/') + QLatin1String(folder));
         }
         for (int attempt = 0; attempt < 10; ++attempt) {
-            port = CandidatePort();
+            port = attempt == 0 && m_options.firstPort > 0 ? m_options.firstPort : CandidatePort();
             switch (StartOn(program, error)) {
             case Outcome::Serving:
                 return true;
@@ -179,7 +180,9 @@ private:
         QDeadlineTimer deadline(60000);
         QString stage = QStringLiteral("not listening");
         while (!deadline.hasExpired()) {
-            if (m_process.state() != QProcess::Running) {
+            // Waiting on the process itself is what notices that it ended
+            // and reads what it wrote: nothing here runs an event loop.
+            if (m_process.waitForFinished(50) || m_process.state() != QProcess::Running) {
                 const QString output = QString::fromUtf8(m_process.readAll());
                 if (output.contains(QStringLiteral("已被其他程序占用")))
                     return Outcome::PortTaken;
@@ -199,7 +202,6 @@ private:
                     }
                 }
             }
-            QThread::msleep(50);
         }
         *error = QStringLiteral("server did not answer within 60 s (%1): ").arg(stage) + QString::fromUtf8(m_process.readAll());
         return Outcome::Failed;
