@@ -48,7 +48,12 @@ inline bool StartServer(QProcess& process, const QString& dataDir, quint16* port
             } catch (const std::exception&) {
             }
         }
-        QThread::msleep(100);
+        // Waiting on the process notices at once when it ended (its port
+        // taken meanwhile, for one).
+        if (process.waitForFinished(100)) {
+            *error = QStringLiteral("the server ended");
+            return false;
+        }
     }
     *error = QStringLiteral("the server did not answer");
     return false;
