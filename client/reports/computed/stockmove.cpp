@@ -7,7 +7,29 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The types whose in and out parts follow the stores of the document.
-bool ByStore(const QString& djtype) { return djtype == S("同价调拨单") || djtype == S("变价调拨单") || djtype == S("拆装/生产单"); }
+// The type names the rules test, made once: the folds test every movement.
+const QString& SamePriceTransfer()
+{
+    static const QString name = S("同价调拨单");
+    return name;
+}
+const QString& PriceChangeTransfer()
+{
+    static const QString name = S("变价调拨单");
+    return name;
+}
+const QString& Dismantling()
+{
+    static const QString name = S("拆装/生产单");
+    return name;
+}
+const QString& Transfer()
+{
+    static const QString name = S("调拨单");
+    return name;
+}
+
+bool ByStore(const QString& djtype) { return djtype == SamePriceTransfer() || djtype == PriceChangeTransfer() || djtype == Dismantling(); }
 
 void AddOut(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals)
 {
@@ -45,7 +67,7 @@ Movement Line(const QString& djtype, qint64 chstoreid, qint64 jhstoreid, qint64 
 
 void Open(const Movement& m, double* number, double* money)
 {
-    if (m.djtype.contains(S("调拨单")) || m.djtype.contains(S("拆装/生产单"))) {
+    if (m.djtype.contains(Transfer()) || m.djtype.contains(Dismantling())) {
         // Both store cases count: a line whose stores are one store moves both ways.
         if (m.out) {
             *number -= m.cknumber;
@@ -82,7 +104,7 @@ void OpenBySums(const std::array<double, 4>& sums, double* number, double* money
     *money += sums[1] - sums[3];
 }
 
-QString ColumnPrefix(const QString& djtype) { return djtype == S("拆装/生产单") ? S("拆装单") : djtype; }
+QString ColumnPrefix(const QString& djtype) { return djtype == Dismantling() ? S("拆装单") : djtype; }
 
 int TypeColumns::Column(const QString& djtype, int part)
 {
