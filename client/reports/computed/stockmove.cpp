@@ -6,30 +6,18 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The types whose in and out parts follow the stores of the document.
 // The type names the rules test, made once: the folds test every movement.
-const QString& SamePriceTransfer()
+struct TypeNames {
+    QString samePriceTransfer = S("同价调拨单"), priceChangeTransfer = S("变价调拨单"), dismantling = S("拆装/生产单"), transfer = S("调拨单");
+};
+const TypeNames& Names()
 {
-    static const QString name = S("同价调拨单");
-    return name;
-}
-const QString& PriceChangeTransfer()
-{
-    static const QString name = S("变价调拨单");
-    return name;
-}
-const QString& Dismantling()
-{
-    static const QString name = S("拆装/生产单");
-    return name;
-}
-const QString& Transfer()
-{
-    static const QString name = S("调拨单");
-    return name;
+    static const TypeNames names;
+    return names;
 }
 
-bool ByStore(const QString& djtype) { return djtype == SamePriceTransfer() || djtype == PriceChangeTransfer() || djtype == Dismantling(); }
+// The types whose in and out parts follow the stores of the document.
+bool ByStore(const QString& djtype) { return djtype == Names().samePriceTransfer || djtype == Names().priceChangeTransfer || djtype == Names().dismantling; }
 
 void AddOut(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals)
 {
@@ -67,7 +55,7 @@ Movement Line(const QString& djtype, qint64 chstoreid, qint64 jhstoreid, qint64 
 
 void Open(const Movement& m, double* number, double* money)
 {
-    if (m.djtype.contains(Transfer()) || m.djtype.contains(Dismantling())) {
+    if (m.djtype.contains(Names().transfer) || m.djtype.contains(Names().dismantling)) {
         // Both store cases count: a line whose stores are one store moves both ways.
         if (m.out) {
             *number -= m.cknumber;
@@ -104,7 +92,7 @@ void OpenBySums(const std::array<double, 4>& sums, double* number, double* money
     *money += sums[1] - sums[3];
 }
 
-QString ColumnPrefix(const QString& djtype) { return djtype == Dismantling() ? S("拆装单") : djtype; }
+QString ColumnPrefix(const QString& djtype) { return djtype == Names().dismantling ? S("拆装单") : djtype; }
 
 int TypeColumns::Column(const QString& djtype, int part)
 {
