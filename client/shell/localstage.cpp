@@ -103,8 +103,12 @@ void AppendLocalRows(QSqlDatabase db, const QString& table, int columnCount, con
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    if (ownTransaction)
-        db.commit();
+    // Rows that never reached the table are no staged result.
+    if (ownTransaction && !db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        throw LocalDbError(why);
+    }
 }
 
 void DropLocalTable(QSqlDatabase db, const QString& table)

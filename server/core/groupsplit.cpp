@@ -133,7 +133,6 @@ QString Normal(const QList<Token>& t, qsizetype from, qsizetype to)
     return parts.join(QLatin1Char(' '));
 }
 
-
 // Whether token i is a name of its own: not qualified, not qualifying, not a
 // called function, not an alias being given.
 bool Bare(const QList<Token>& t, qsizetype i)
@@ -142,8 +141,8 @@ bool Bare(const QList<Token>& t, qsizetype i)
         && !(i + 1 < t.size() && t[i + 1].text == QLatin1String("(")) && !(i > 0 && t[i - 1].text == QLatin1String("as"));
 }
 
-// How often a table's name occurs in [from, to) (qualifying a column or
-// on its own), and whether one of its columns is named there unqualified.
+// How often a table's name occurs in [from, to), qualifying a column or on
+// its own.
 qsizetype Mentions(const QList<Token>& t, qsizetype from, qsizetype to, const QString& table)
 {
     qsizetype n = 0;
@@ -153,6 +152,7 @@ qsizetype Mentions(const QList<Token>& t, qsizetype from, qsizetype to, const QS
     return n;
 }
 
+// Whether one of the columns is named in [from, to) unqualified.
 bool NamesColumnOf(const QList<Token>& t, qsizetype from, qsizetype to, const QSet<QString>& columns)
 {
     for (qsizetype i = from; i < to; ++i)

@@ -406,7 +406,6 @@ struct Part {
     bool ready = false, ran = false;
     QSqlRecord record;
     QList<GroupSplit::Kind> kinds;
-    int keyCount = 0;
     QList<int> lineKeys;
     Groups groups;
     QList<bool> declared; // per column: whether it has a declared type
@@ -669,13 +668,12 @@ bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan&
 
 // The merged groups finished and put in the order of their keys (as the
 // grouping walks them), then in the statement's order, into result's rows.
-bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
+void Ordered(const GroupSplit::Plan& plan, Groups& all, Result* result)
 {
-    const GroupSplit::Plan* plan = &planned;
-    const int columns = int(plan->kinds.size());
+    const int columns = int(plan.kinds.size());
     // The sort values of all groups in one array: per group its keys,
     // then its order terms.
-    const int keys = plan->keyCount, width = keys + int(plan->order.size());
+    const int keys = plan.keyCount, width = keys + int(plan.order.size());
     std::vector<SqliteOrder::Value> values(size_t(all.list.size()) * size_t(width));
     std::vector<int> keyed(size_t(all.list.size()));
     for (int g = 0; g < all.list.size(); ++g) {
@@ -683,8 +681,8 @@ bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
         SqliteOrder::Value* v = values.data() + size_t(g) * size_t(width);
         for (int k = 0; k < keys; ++k)
             v[k] = SqliteOrder::Of(all.list[g].values[columns + k]);
-        for (int o = 0; o < plan->order.size(); ++o)
-            v[keys + o] = SqliteOrder::Of(all.list[g].values[plan->order[o].column]);
+        for (int o = 0; o < plan.order.size(); ++o)
+            v[keys + o] = SqliteOrder::Of(all.list[g].values[plan.order[o].column]);
     }
     auto of = [&](int g) { return values.data() + size_t(g) * size_t(width); };
     std::sort(keyed.begin(), keyed.end(), [&](int a, int b) {
@@ -696,14 +694,14 @@ bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
     });
     // Equal rows keep the order SQLite's own sort gives them: the order of
     // the groups, turned round when the order is one descending term.
-    if (plan->order.size() == 1 && plan->order.first().descending)
+    if (plan.order.size() == 1 && plan.order.first().descending)
         std::reverse(keyed.begin(), keyed.end());
-    if (!plan->order.isEmpty())
+    if (!plan.order.isEmpty())
         std::stable_sort(keyed.begin(), keyed.end(), [&](int a, int b) {
             const SqliteOrder::Value *x = of(a) + keys, *y = of(b) + keys;
-            for (int k = 0; k < plan->order.size(); ++k)
+            for (int k = 0; k < plan.order.size(); ++k)
                 if (const int c = SqliteOrder::Compare(x[k], y[k]))
-                    return plan->order[k].descending ? c > 0 : c < 0;
+                    return plan.order[k].descending ? c > 0 : c < 0;
             return false;
         });
 
@@ -714,7 +712,6 @@ bool Ordered(const GroupSplit::Plan& planned, Groups& all, Result* result)
         row.resize(columns);
         result->rows.append(std::move(row));
     }
-    return true;
 }
 
 // The result of parts that added their lines up: their groups merged, and
@@ -733,8 +730,7 @@ bool Finish(const GroupSplit::Plan& plan, QList<Part>& parts, Result* result)
     // missing in one part is missing in all.
     all.list.removeIf([](const Group& g) { return g.dropped; });
     all.figures = {};
-    if (!Ordered(plan, all, result))
-        return false;
+    Ordered(plan, all, result);
     const Part& typed = parts.first();
     QSqlRecord record;
     for (int c = 0; c < plan.kinds.size(); ++c) {
@@ -799,7 +795,8 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
         return false;
     // On one processor a statement runs in one part when that part reads
     // less than the whole statement would.
-    const int n = plan->fetch ? Parts(maximumParts) : Parts(maximumParts) < 2 ? 0 : Parts(maximumParts);
+    const int cpus = Parts(maximumParts);
+    const int n = plan->fetch || cpus >= 2 ? cpus : 0;
     if (n < 1)
         return false;
     qint64 low = 0, high = 0;
@@ -826,7 +823,6 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
             Part& part = parts[p];
             part.sql = plan->Lines(from, to);
             part.kinds = plan->kinds;
-            part.keyCount = plan->keyCount;
             part.lineKeys = plan->lineKeys;
             part.groups.prepare(plan->kinds);
         }

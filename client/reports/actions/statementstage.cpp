@@ -5,6 +5,7 @@
 #include "sqlitehandle.h"
 #include "sqltext.h"
 
+#include <QSqlError>
 #include <QStringEncoder>
 
 #include <sqlite3.h>
@@ -75,7 +76,12 @@ void StatementStage::Finish()
 {
     sqlite3_finalize(m_insert);
     m_insert = nullptr;
-    if (m_ownTransaction)
-        m_db.commit();
+    // Rows that never reached the table are no staged statement.
+    if (m_ownTransaction && !m_db.commit()) {
+        const QString why = m_db.lastError().text();
+        m_db.rollback();
+        m_ownTransaction = false;
+        throw LocalDbError(why);
+    }
     m_ownTransaction = false;
 }

@@ -48,13 +48,13 @@ QString SelectList(const QList<ReadsetRow>& results);
 // Empties rows 1 and down; the matrices keep their row headings.
 void ClearRows(StringMatrix& m, const QString& report);
 
-// Writes records into the grid from FillRow on, batch after batch as they
-// arrive; FillRow carries across fills of one run (by-class blocks).
 // Whether the fill decides the general rules of a report without rules of
 // its own once per column (the default) or for each cell as it reads them
 // (kept to compare the two).
 void SetColumnPlans(bool on);
 
+// Writes records into the grid from FillRow on, batch after batch as they
+// arrive; FillRow carries across fills of one run (by-class blocks).
 class Filler {
 public:
     Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, const QString& className, int* fillRow);
