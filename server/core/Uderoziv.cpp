@@ -2,6 +2,7 @@
 
 #include "exactsum.h"
 #include "parallelgroup.h"
+#include "stocklines.h"
 #include "queryrows.h"
 #include "reportindexes.h"
 #include "schema.h"
@@ -213,6 +214,7 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
     if (m_session.db.isOpen()) {
         AddMissingReportIndexes(m_session.db);
         InstallExactSums(m_session.db);
+        InstallStockLines(m_session.db);
         return true;
     }
     // Keep a closed connection under the module's name, so that queries on
@@ -420,7 +422,7 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
     // A large grouped select runs in parts at once when it can; otherwise
     // (and for any error it has) the statement runs here.
     ParallelGroup::Result parts;
-    const bool split = ParallelGroup::Run(m_session.db, sql, &parts);
+    const bool split = StockLines::Run(m_session.db, sql, &parts) || ParallelGroup::Run(m_session.db, sql, &parts);
     QSqlQuery q(m_session.db);
     q.setForwardOnly(true);
     if (!split) {

@@ -6,20 +6,17 @@
 #include "reportindexes.h"
 #include "sqlitehandle.h"
 #include "schema.h"
+#include "snapshotreaders.h"
 #include "sqliteorder.h"
 
-#include <QAtomicInt>
 #include <QHash>
-#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QThread>
-#include <QUrl>
 
-#include <sched.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -27,13 +24,10 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
-#include <thread>
 
 namespace ParallelGroup {
 
 namespace {
-
-QAtomicInt g_serial;
 
 void AppendIntegerKey(QByteArray& key, qint64 i) { key.append('\1').append(reinterpret_cast<const char*>(&i), sizeof i); }
 
@@ -403,7 +397,7 @@ struct Groups {
 
 struct Part {
     QString sql;
-    bool ready = false, ran = false;
+    bool ran = false;
     QSqlRecord record;
     QList<GroupSplit::Kind> kinds;
     QList<int> lineKeys;
@@ -597,73 +591,16 @@ QList<std::pair<QString, QString>> Columns(QSqlDatabase db, const QString& table
     return columns;
 }
 
-// Whether the session is inside a transaction of its own, whose changes the
-// other readers would not see.
-bool InTransaction(QSqlDatabase db)
+// The parts run at once on readers that all hold the same snapshot.
+bool RunParts(QSqlDatabase session, const GroupSplit::Plan& plan, QList<Part>& parts)
 {
-    sqlite3* connection = SqliteHandle(db);
-    return !connection || !sqlite3_get_autocommit(connection);
-}
-
-qint64 DataVersion(QSqlDatabase db)
-{
-    QSqlQuery q(db);
-    return q.exec(QStringLiteral("pragma data_version")) && q.next() ? q.value(0).toLongLong() : -1;
-}
-
-// The parts run at once on readers that all hold the same snapshot: each
-// opens its reader and starts its read, then waits; the parts run only
-// when nothing was committed while the readers started.
-bool RunParts(QSqlDatabase session, const QString& path, const GroupSplit::Plan& plan, QList<Part>& parts)
-{
-    const int n = int(parts.size());
-    QSemaphore ready, go;
-    std::atomic<bool> proceed { false };
-    const qint64 before = DataVersion(session);
-    const int serial = g_serial.fetchAndAddRelaxed(1);
-    std::vector<std::thread> threads;
-    threads.reserve(n);
-    for (int p = 0; p < n; ++p)
-        threads.emplace_back([&, p] {
-            Part& part = parts[p];
-            const QString name = QStringLiteral("parallelgroup-%1-%2").arg(serial).arg(p);
-            {
-                QString error;
-                QSqlDatabase db = OpenDatabaseFile(path, name, &error);
-                if (db.isOpen() && InstallExactSums(db)) {
-                    MapForReading(db);
-                    QSqlQuery q(db);
-                    part.ready = q.exec(QStringLiteral("PRAGMA query_only = 1")) && q.exec(QStringLiteral("BEGIN"))
-                        && q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next();
-                    q.finish();
-                }
-                ready.release();
-                go.acquire();
-                if (part.ready && proceed)
-                    part.ran = AddLines(db, part);
-                if (part.ran && plan.fetch)
-                    part.ran = FetchForPart(db, plan, part);
-                if (db.isOpen()) {
-                    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-                    db.close();
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    ready.acquire(n);
-    bool allReady = true;
-    for (const Part& part : parts)
-        allReady = allReady && part.ready;
-    proceed = allReady && before >= 0 && DataVersion(session) == before;
-    go.release(n);
-    for (std::thread& t : threads)
-        t.join();
-    if (!proceed)
-        return false;
-    for (const Part& part : parts)
-        if (!part.ran)
-            return false;
-    return true;
+    return SnapshotReaders::Run(session, int(parts.size()), [&](QSqlDatabase db, int p) {
+        Part& part = parts[p];
+        part.ran = AddLines(db, part);
+        if (part.ran && plan.fetch)
+            part.ran = FetchForPart(db, plan, part);
+        return part.ran;
+    });
 }
 
 // The merged groups finished and put in the order of their keys (as the
@@ -770,25 +707,12 @@ bool RunWhole(QSqlDatabase db, const QString& sql, Result* result, QString* erro
     return true;
 }
 
-int Parts(int maximumParts)
-{
-    int cpus = 0;
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        cpus = CPU_COUNT(&set);
-    if (cpus <= 0)
-        cpus = QThread::idealThreadCount();
-    return std::clamp(cpus, 1, std::max(1, maximumParts));
-}
+int Parts(int maximumParts) { return SnapshotReaders::Parts(maximumParts); }
 
 bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimumRows, int maximumParts)
 {
-    if (!session.isOpen() || InTransaction(session))
+    if (!session.isOpen() || SnapshotReaders::InTransaction(session))
         return false;
-    // The readers open the file the session has open.
-    QUrl uri(session.databaseName());
-    uri.setQuery(QString());
-    const QString path = uri.isLocalFile() ? uri.toLocalFile() : session.databaseName();
     const std::optional<GroupSplit::Plan> plan = GroupSplit::Analyse(
         sql, [&](const QString& table) { return IntegerKey(session, table); }, [&](const QString& table) { return Columns(session, table); });
     if (!plan)
@@ -810,25 +734,18 @@ bool Run(QSqlDatabase session, const QString& sql, Result* result, qint64 minimu
     if (high - low < minimumRows)
         return false;
 
-    // A commit while the readers start leaves them on different snapshots:
-    // they start again, a few times.
-    QList<Part> parts;
-    bool ran = false;
-    for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
-        parts = QList<Part>(n);
-        for (int p = 0; p < n; ++p) {
-            const qint64 from = low + (high - low) * p / n, to = p == n - 1 ? high : low + (high - low) * (p + 1) / n;
-            // The lines added up here rather than grouped by SQLite, whose
-            // sorting of every line costs more than the reading.
-            Part& part = parts[p];
-            part.sql = plan->Lines(from, to);
-            part.kinds = plan->kinds;
-            part.lineKeys = plan->lineKeys;
-            part.groups.prepare(plan->kinds);
-        }
-        ran = RunParts(session, path, *plan, parts);
+    QList<Part> parts(n);
+    for (int p = 0; p < n; ++p) {
+        const qint64 from = low + (high - low) * p / n, to = p == n - 1 ? high : low + (high - low) * (p + 1) / n;
+        // The lines added up here rather than grouped by SQLite, whose
+        // sorting of every line costs more than the reading.
+        Part& part = parts[p];
+        part.sql = plan->Lines(from, to);
+        part.kinds = plan->kinds;
+        part.lineKeys = plan->lineKeys;
+        part.groups.prepare(plan->kinds);
     }
-    if (!ran)
+    if (!RunParts(session, *plan, parts))
         return false;
     return Finish(*plan, parts, result);
 }

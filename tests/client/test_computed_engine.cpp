@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -132,6 +134,73 @@ TEST(ComputedEngine, StagedTableAddsAndRefusesUnknownColumns)
     t.Add(row, S("t银行存款-工行"), 0.25);
     EXPECT_DOUBLE_EQ(t.Number(row, S("t银行存款-工行")), 2.75);
     EXPECT_THROW(t.Add(row, S("t现金"), 1), Computed::FieldNotFound);
+}
+
+TEST(ComputedEngine, TablesNamedReadsTheTablesBeforeTheColumns)
+{
+    const struct {
+        const char* condition;
+        QStringList tables;
+        bool topLevelOr;
+    } cases[] = {
+        { "goods.class like '%镜片%'", { "goods" }, false },
+        { " Goods.Class='/a.b' and goods.pm<>''", { "goods" }, false },
+        { "store.name='总店(二部) or x.y'", { "store" }, false },
+        { "maincheck.customerid=12.5", { "maincheck" }, false },
+        { "maincheck.customerid=NULL", { "maincheck" }, false },
+        { "(goods.class='/a' or goods.class like '/a/%')", { "goods" }, false },
+        { "goods.class='/a' or goods.class like '/a/%'", { "goods" }, true },
+        // a quoted name is not read: its column shows as one without a table
+        { "\"goods\".pm='x' and store.id=1", { "", "store" }, false },
+        { "instr(goods.class,'/a')>0", { "goods" }, false },
+        { "pm='x'", { "" }, false },
+        { "goods.id in (select goodsid from storegoods)", { "goods", "" }, false },
+        { "detailcheck.je>0 or ''='it''s or'", { "detailcheck" }, true },
+    };
+    for (const auto& c : cases) {
+        bool topLevelOr = false;
+        EXPECT_EQ(Computed::TablesNamed(S(c.condition), &topLevelOr), c.tables) << c.condition;
+        EXPECT_EQ(topLevelOr, c.topLevelOr) << c.condition;
+    }
+}
+
+TEST(ComputedEngine, ShownRowsReadTheStagedTableAsItsSelectWould)
+{
+    Computed::StagedTable t;
+    t.AddColumn(QStringLiteral("goodsid"), Computed::StagedTable::Integer);
+    t.AddColumn(QStringLiteral("goodsnumber"), Computed::StagedTable::Text);
+    t.AddColumn(S("t总店(二部)"), Computed::StagedTable::Float);
+    QVariantList& a = t.Append();
+    a = { 7, QStringLiteral("G01"), 2 };
+    QVariantList& b = t.Append();
+    b = { 8.0, QVariant(), std::nan("") };
+    auto results = [](std::initializer_list<const char*> efnames) {
+        QList<ReadsetRow> rows;
+        for (const char* ef : efnames) {
+            ReadsetRow r;
+            r.efname = S(ef);
+            rows << r;
+        }
+        return rows;
+    };
+    const std::optional<Wire::RowSet> shown = Computed::ShownRows(results({ "T总店(二部)", "truth-x", "goodsnumber", "goodsid" }), t);
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_EQ(shown->columns.size(), 3);
+    EXPECT_EQ(shown->columns[0].name, S("T总店(二部)"));
+    EXPECT_EQ(shown->columns[0].type, Wire::ColumnType::Float);
+    EXPECT_EQ(shown->columns[2].type, Wire::ColumnType::Integer);
+    ASSERT_EQ(shown->rows.size(), 2);
+    // As the staged columns keep them: a real where the column is REAL, an
+    // integer where it is INTEGER, NaN as NULL.
+    EXPECT_EQ(shown->rows[0][0].typeId(), QMetaType::Double);
+    EXPECT_EQ(shown->rows[0][0].toDouble(), 2.0);
+    EXPECT_EQ(shown->rows[1][2].typeId(), QMetaType::LongLong);
+    EXPECT_TRUE(shown->rows[1][0].isNull());
+    EXPECT_TRUE(shown->rows[1][1].isNull());
+    // A computed column, or a value staging would change, is left to the select.
+    EXPECT_FALSE(Computed::ShownRows(results({ "goodsid", "sum(x) as x" }), t).has_value());
+    t.Append() = { 9, 12.5, 1 };
+    EXPECT_FALSE(Computed::ShownRows(results({ "goodsnumber" }), t).has_value());
 }
 
 } // namespace

@@ -337,41 +337,61 @@ TEST_F(StockMove, BrandsDifferingInCaseKeepTheirOwnMovements)
 }
 
 // The server's sums per goods, type and store case fold to exactly the
-// figures of the literal fold of every line.
+// figures of the literal fold of every line: added up in one pass over the
+// lines where the definition joins as shipped, grouped by the statement
+// where it joins otherwise.
 TEST_F(StockMove, ServerSumsFoldLikeEveryLine)
 {
     PostEveryType();
     // The frame of a sale leaves the frame store, the lens the out store.
     Post(S("零售单"), { { "chstoreid", 1 }, { "jjstoreid", 2 }, { "subjectid", m_cash } }, { Line(1, 1, 150), Line(2, 1, 80) });
     Exec(QStringLiteral("update goods set pm='品牌甲'"));
-    auto grid = [&](const char* report, const QString& from, const QString& store, const QString& mode) {
-        auto w = Open(report, from, QString(), store);
+    enum Path { Literal, OnePass, Grouped };
+    auto grid = [&](const char* report, const QString& from, const QString& to, const QString& store, const QString& mode, Path path) {
+        SetLineByLineFold(path == Literal);
+        // A join of the same meaning written otherwise takes the grouped statements.
+        const QString joins = QStringLiteral("update readset set qstring=%1 where setname='查询条件' and qstring<>'' and rname in "
+                                             "('进销存变动表','品牌进销存变动表')");
+        if (path == Grouped)
+            Local(joins.arg(QStringLiteral("qstring||' and 1=1'")));
+        auto w = Open(report, from, to, store);
         if (mode == S("按类查询")) {
             w->ClassTree->clear();
             for (const char* top : { "镜架", "镜片" })
                 new QTreeWidgetItem(w->ClassTree, { S(top) });
         }
         w->BuildComputedReport(mode);
+        if (path == Grouped)
+            Local(joins.arg(QStringLiteral("substr(qstring,1,length(qstring)-8)")));
+        if (path != Literal) {
+            EXPECT_EQ(w->ClientDataSet1.CommandText.contains(QStringLiteral("stocklines(")), path == OnePass) << report;
+        }
         QStringList cells;
         for (int r = 0; r < w->Grid().RowCount(); ++r)
             for (int c = 0; c < w->Grid().ColCount(); ++c)
                 cells << w->Grid().Cell(c, r);
         return cells;
     };
-    // Every document in the period, then every one before it.
-    for (const QString& from : { QStringLiteral("2024-03-01"), QStringLiteral("2024-03-02") })
+    // Every document in the period, then every one before it, then a period
+    // that ends before the documents.
+    const struct {
+        QString from, to;
+    } periods[] = { { QStringLiteral("2024-03-01"), QString() }, { QStringLiteral("2024-03-02"), QString() },
+                    { QString(), QStringLiteral("2024-02-01") } };
+    for (const auto& period : periods)
         for (const char* report : { "进销存变动表", "品牌进销存变动表" })
             for (const QString& store : { QString(), S("总店"), S("分店") })
                 for (const QString& mode : { S("一般查询"), S("按类查询") }) {
                     if (S(report) != S(kReport) && mode == S("按类查询"))
                         continue;
-                    SetLineByLineFold(true);
-                    const QStringList literal = grid(report, from, store, mode);
-                    SetLineByLineFold(false);
-                    const QStringList fast = grid(report, from, store, mode);
+                    const QStringList literal = grid(report, period.from, period.to, store, mode, Literal);
+                    const QStringList onePass = grid(report, period.from, period.to, store, mode, OnePass);
+                    const QStringList grouped = grid(report, period.from, period.to, store, mode, Grouped);
                     EXPECT_GT(literal.size(), 40);
-                    EXPECT_EQ(literal, fast) << report << " " << from.toStdString() << " " << store.toStdString() << " "
-                                             << mode.toStdString();
+                    const std::string what = std::string(report) + " " + period.from.toStdString() + " " + period.to.toStdString() + " "
+                        + store.toStdString() + " " + mode.toStdString();
+                    EXPECT_EQ(literal, onePass) << what;
+                    EXPECT_EQ(literal, grouped) << what;
                 }
 }
 

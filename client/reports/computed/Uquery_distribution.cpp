@@ -461,7 +461,7 @@ void DistributionRun::Run()
         }
     }
     Stage(QStringLiteral("readtemp"), t);
-    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), t.Names()), &t);
+    ShowStaged(t);
 }
 
 } // namespace

@@ -105,5 +105,5 @@ void ReceiptsReport(TFquery& w, const QString& mode)
     }
     t.Append() = totals;
     run.Stage(QStringLiteral("readtemp"), t);
-    run.Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), t.Names()), &t);
+    run.ShowStaged(t);
 }

@@ -5,6 +5,7 @@
 #include "reports/computed/computedbranches.h"
 #include "reports/computed/computedrun.h"
 #include "reports/computed/stockmove.h"
+#include "reports/framework/memorysort.h"
 #include "sqltext.h"
 
 #include <QHash>
@@ -30,6 +31,49 @@ const QStringList& CapturedColumns()
                                        QStringLiteral("goods.pm") };
     return columns;
 }
+
+// The join of the shipped definitions: a line once in each store it counts
+// in, the lens store for a lens and the frame store for a frame of a sale
+// that names them. The server adds up the lines of a definition joined so
+// in one pass over them (stocklines); one joined otherwise runs as its
+// statement says.
+const QString& ShippedJoin()
+{
+    static const QString join = S("where maincheck.ifcheck='true' and maincheck.ifrollback='false' and detailcheck.checkid=maincheck.id and "
+                                  "goods.id=detailcheck.goodsid and store.id in (maincheck.jhstoreid,case when maincheck.jpstoreid>0 and "
+                                  "goods.class like '/镜片%' then maincheck.jpstoreid when maincheck.jjstoreid>0 and goods.class like '/镜架%' "
+                                  "then maincheck.jjstoreid else maincheck.chstoreid end)");
+    return join;
+}
+
+// What the one pass needs of the conditions: those on the documents, the
+// goods and the stores apart, and the dates. ok turns false at the first
+// thing the pass cannot take as the statement would.
+struct NativeParts {
+    bool ok = true;
+    QStringList docs, goods, stores;
+    QString startColumn, start, endColumn, end;
+
+    void Add(const QString& condition)
+    {
+        bool topLevelOr = false;
+        const QStringList tables = Computed::TablesNamed(condition, &topLevelOr);
+        if (topLevelOr || tables.size() != 1)
+            ok = false;
+        else if (tables.first() == QStringLiteral("maincheck"))
+            docs << condition;
+        else if (tables.first() == QStringLiteral("goods"))
+            goods << condition;
+        else if (tables.first() == QStringLiteral("store"))
+            stores << condition;
+        else
+            ok = false;
+    }
+    // A date column: on the documents alone.
+    bool DateColumn(const QString& column) const { return Computed::TablesNamed(column) == QStringList { QStringLiteral("maincheck") }; }
+};
+
+QString Where(const QStringList& conditions) { return conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")); }
 
 // One class of the by-class mode: its path, its label and whether the row
 // holds only the goods filed directly under it.
@@ -127,8 +171,14 @@ private:
     void RunByKey(const QString& openingBase, const QString& periodBase);
     void RunByClass(const QString& openingBase, const QString& periodBase);
     StagedTable ResultTable(const QStringList& fixed, const QList<StagedTable::Type>& types) const;
+    // Both passes in one: the server's sums per phase, key, type and store
+    // case over the lines of the documents up to the end of the period.
+    bool Native() const { return m_native.ok && !LineByLineFold(); }
+    QString NativeStatement() const;
+    void ReadNative(Openings* opening, QHash<QString, QList<StockMove::Movement>>* period, QStringList* periodKeys);
 
     Key m_key;
+    NativeParts m_native;
     bool m_zeroSwitch = false;
     QHash<QString, QString> m_captured; // column -> typed value
 };
@@ -211,17 +261,29 @@ Openings StockMoveRun::ReadOpenings(const QString& sql)
 
 QString StockMoveRun::OpeningBase()
 {
-    QString st = OpeningSelect() + FromList(w.ReportName);
+    const QString from = FromList(w.ReportName);
+    QString st = OpeningSelect() + from;
     m_captured.clear();
+    m_native = NativeParts();
+    m_native.ok = from == QStringLiteral(" from maincheck,detailcheck,goods,store");
+    int joins = 0;
     for (const DefinitionRow& d : Conditions(w.ReportName)) {
         const ReadsetRow& r = d.row;
         if (!r.qstring.isEmpty()) {
             st += QLatin1Char(' ') + r.qstring;
+            if (r.qstring.trimmed() != ShippedJoin() || ++joins > 1)
+                m_native.ok = false;
             continue;
         }
-        if (r.cfname == S("终止日期"))
-            continue;
         const StandardQuery::ControlValue v = Value(r.ord);
+        if (r.cfname == S("终止日期")) {
+            if (v.exists && !v.isCheck && !v.text.isEmpty()) {
+                m_native.end = v.text;
+                m_native.endColumn = r.efname;
+                m_native.ok = m_native.ok && m_native.DateColumn(r.efname);
+            }
+            continue;
+        }
         if (!v.exists || v.isCheck)
             continue;
         if (v.text.isEmpty()) {
@@ -233,14 +295,22 @@ QString StockMoveRun::OpeningBase()
         }
         if (r.cfname == S("起始日期")) {
             Computed::AddCondition(st, r.efname + QLatin1Char('<') + SqlQuote(v.text));
+            m_native.start = v.text;
+            m_native.startColumn = r.efname;
+            m_native.ok = m_native.ok && m_native.DateColumn(r.efname);
         } else {
-            Rule(st, r, v.text);
+            const QString condition = RuleText(r, v.text);
+            Computed::AddCondition(st, condition);
+            m_native.Add(condition);
             if (CapturedColumns().contains(r.efname))
                 m_captured.insert(r.efname, v.text);
         }
         Write(d, QStringLiteral("content"), v.text);
     }
+    m_native.ok = m_native.ok && joins == 1;
     AddClassFilter(st);
+    if (!w.ClassFilter.isEmpty())
+        m_native.Add(w.ClassFilter);
     if (m_key == Key::Brand)
         Computed::AddCondition(st, QStringLiteral("goods.pm<>''"));
     AddStoreDocuments(st);
@@ -256,6 +326,8 @@ QString StockMoveRun::PeriodBase()
         Write(d, QStringLiteral("etname"), v.checked ? QStringLiteral("true") : QStringLiteral("false"));
         if (v.checked && d.row.cfname == kZeroSwitch)
             m_zeroSwitch = true;
+        else if (v.checked)
+            m_native.ok = false;
         // Any other ticked box is a condition on its caption.
         return !v.checked || d.row.cfname == kZeroSwitch;
     });
@@ -327,6 +399,85 @@ QHash<QString, QList<StockMove::Movement>> StockMoveRun::Movements(const QString
     return out;
 }
 
+QString StockMoveRun::NativeStatement() const
+{
+    const NativeParts& n = m_native;
+    QStringList inPeriod;
+    if (!n.start.isEmpty())
+        inPeriod << n.startColumn + QStringLiteral(">=") + SqlQuote(n.start);
+    if (!n.end.isEmpty())
+        inPeriod << n.endColumn + QStringLiteral("<=") + SqlQuote(n.end);
+    const QString period = inPeriod.isEmpty() ? QStringLiteral("1") : inPeriod.join(QStringLiteral(" and "));
+    // Phase 0 before the period, 1 in it. Before it the lines of a document
+    // that moves by the opening rule alike in both stores add up as one, of
+    // no type and no store case.
+    QString phase, tag, flagged;
+    if (n.start.isEmpty()) {
+        phase = QStringLiteral("case when ") + period + QStringLiteral(" then 1 end");
+        tag = QStringLiteral("maincheck.djtype");
+        flagged = StockMove::PeriodByStore();
+    } else {
+        const QString before = n.startColumn + QLatin1Char('<') + SqlQuote(n.start);
+        phase = QStringLiteral("case when ") + before + QStringLiteral(" then 0 when ") + period + QStringLiteral(" then 1 end");
+        tag = QStringLiteral("case when ") + before + QStringLiteral(" and not ") + StockMove::OpeningByStore()
+            + QStringLiteral(" then '' else maincheck.djtype end");
+        flagged = QStringLiteral("case when ") + before + QStringLiteral(" then ") + StockMove::OpeningByStore() + QStringLiteral(" else ")
+            + StockMove::PeriodByStore() + QStringLiteral(" end");
+    }
+    const QString docs = QStringLiteral("select maincheck.id,") + phase + QLatin1Char(',') + tag + QLatin1Char(',') + flagged
+        + QStringLiteral(",maincheck.jhstoreid,maincheck.chstoreid,maincheck.jpstoreid,maincheck.jpstoreid>0,maincheck.jjstoreid,"
+                         "maincheck.jjstoreid>0 from maincheck")
+        + Where(QStringList { QStringLiteral("maincheck.ifcheck='true'"), QStringLiteral("maincheck.ifrollback='false'") } + n.docs);
+    const QString key = m_key == Key::Goods ? QStringLiteral("goods.id") : m_key == Key::Brand ? QStringLiteral("goods.pm") : QStringLiteral("goods.class");
+    QStringList goodsConditions = n.goods;
+    if (m_key == Key::Brand)
+        goodsConditions << QStringLiteral("goods.pm<>''");
+    const QString goods = QStringLiteral("select goods.id,") + key
+        + S(",goods.class like '/镜片%',goods.class like '/镜架%' from goods") + Where(goodsConditions);
+    const QString stores = QStringLiteral("select store.id from store") + Where(n.stores);
+    return QStringLiteral("select phase,key,tag,isout,isin,rknumber,rkmoney,cknumber,ckmoney,inlines,outlines from stocklines(") + SqlQuote(docs)
+        + QLatin1Char(',') + SqlQuote(goods) + QLatin1Char(',') + SqlQuote(stores) + QLatin1Char(')');
+}
+
+void StockMoveRun::ReadNative(Openings* opening, QHash<QString, QList<StockMove::Movement>>* period, QStringList* periodKeys)
+{
+    const Wire::RowSet& rows = Fetch(w.ClientDataSet1, NativeStatement());
+    // The rows of one key come together: its lists are found once.
+    QVariant lastKey;
+    QList<StockMove::Movement>* lists[2] = { nullptr, nullptr };
+    for (const QVariantList& r : rows.rows) {
+        if ((!lists[0] && !lists[1]) || r.value(1) != lastKey) {
+            lastKey = r.value(1);
+            lists[0] = lists[1] = nullptr;
+        }
+        const int phase = r.value(0).toInt() == 0 ? 0 : 1;
+        if (!lists[phase]) {
+            const QString k = lastKey.toString();
+            QHash<QString, QList<StockMove::Movement>>& into = phase == 0 ? opening->lines : *period;
+            auto it = into.find(k);
+            if (it == into.end()) {
+                if (phase == 0)
+                    opening->keys.append(k);
+                else if (periodKeys)
+                    periodKeys->append(k);
+                it = into.insert(k, {});
+            }
+            lists[phase] = &*it;
+        }
+        StockMove::Movement& m = lists[phase]->emplace_back();
+        m.djtype = r.value(2).toString();
+        m.out = r.value(3).toInt() == 1;
+        m.in = r.value(4).toInt() == 1;
+        m.rknumber = r.value(5).toDouble();
+        m.rkmoney = r.value(6).toDouble();
+        m.cknumber = r.value(7).toDouble();
+        m.ckmoney = r.value(8).toDouble();
+        m.inLines = r.value(9).toInt();
+        m.outLines = r.value(10).toInt();
+    }
+    w.ClientDataSet1.Close();
+}
+
 QString StockMoveRun::StockQuery(const QString& select, const QString& extra) const
 {
     QString sql = select
@@ -356,8 +507,15 @@ StagedTable StockMoveRun::ResultTable(const QStringList& fixed, const QList<Stag
 void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBase)
 {
     const bool goods = m_key == Key::Goods;
-    Progress(S("期初"));
-    const Openings opening = ReadOpenings(openingBase + OpeningTail(true));
+    Openings opening;
+    QHash<QString, QList<StockMove::Movement>> period;
+    if (Native()) {
+        Progress(S("期初与本期"));
+        ReadNative(&opening, &period, nullptr);
+    } else {
+        Progress(S("期初"));
+        opening = ReadOpenings(openingBase + OpeningTail(true));
+    }
     const QString extra = goods ? (w.ClassFilter.isEmpty() ? QString() : QStringLiteral(" and ") + w.ClassFilter)
                                       // The other goods columns follow from its id.
                                       + QStringLiteral(" group by goods.id")
@@ -382,21 +540,31 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
     open.AddColumn(QStringLiteral("sqnumber"), StagedTable::Float);
     open.AddColumn(QStringLiteral("sqmoney"), StagedTable::Float);
     const int qn = stock.indexOf(QStringLiteral("qckcnumber")), qm = stock.indexOf(QStringLiteral("qckcmoney"));
+    // Where each column of the opening comes from, found once.
+    QList<int> from;
+    for (int i = 0; i < open.Names().size() - 2; ++i)
+        from << stock.indexOf(open.Names()[i]);
+    const int sqNumber = open.Index(QStringLiteral("sqnumber")), sqMoney = open.Index(QStringLiteral("sqmoney"));
     for (const QVariantList& r : stock.rows) {
         QVariantList& row = open.Append();
-        for (int i = 0; i < open.Names().size() - 2; ++i)
-            row[i] = r.value(stock.indexOf(open.Names()[i]));
+        for (int i = 0; i < from.size(); ++i)
+            row[i] = r.value(from[i]);
         double number = r.value(qn).toDouble(), money = r.value(qm).toDouble();
         opening.Apply(row[0].toString(), &number, &money);
-        open.Set(row, QStringLiteral("sqnumber"), number);
-        open.Set(row, QStringLiteral("sqmoney"), money);
+        row[sqNumber] = number;
+        row[sqMoney] = money;
     }
     w.ClientDataSet2.Close();
     Stage(QStringLiteral("temptable"), open);
 
-    Progress(S("本期"));
-    const auto period = Movements(periodBase + MovementTail(true));
-    const Wire::RowSet opened = LocalRows(QStringLiteral("select * from temptable order by ") + (goods ? QStringLiteral("goodsnumber") : QStringLiteral("goodspm")));
+    if (!Native()) {
+        Progress(S("本期"));
+        period = Movements(periodBase + MovementTail(true));
+    }
+    // The staged opening in its order, sorted here as the table would sort it.
+    const QString order = goods ? QStringLiteral("goodsnumber") : QStringLiteral("goodspm");
+    std::optional<Wire::RowSet> sorted = MemorySort::Sorted(Computed::RowsOf(open), open.Names(), order);
+    const Wire::RowSet opened = sorted ? std::move(*sorted) : LocalRows(QStringLiteral("select * from temptable order by ") + order);
     StagedTable result = goods ? ResultTable({ QStringLiteral("goodsid"), QStringLiteral("goodsnumber"), QStringLiteral("goodsname"), QStringLiteral("unit"),
                                                QStringLiteral("ghs"), QStringLiteral("cd") },
                                              { StagedTable::Integer, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text })
@@ -419,7 +587,7 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
-    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()), &result);
+    ShowStaged(result);
 }
 
 void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodBase)
@@ -431,16 +599,23 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
     QStringList periodClasses;
     QHash<QString, QPair<double, double>> stockSums;
     if (ClassSums()) {
-        Progress(S("期初"));
-        openingSums = ReadOpenings(openingBase + OpeningTail(false));
+        if (Native()) {
+            Progress(S("期初与本期"));
+            ReadNative(&openingSums, &periodSums, &periodClasses);
+        } else {
+            Progress(S("期初"));
+            openingSums = ReadOpenings(openingBase + OpeningTail(false));
+        }
         const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select goods.class as goodsclass,sum(qckcnumber) as qckcnumber,"
                                                                                       "sum(qckcmoney) as qckcmoney"),
                                                                        QStringLiteral(" group by goods.class")));
         for (const QVariantList& r : stock.rows)
             stockSums.insert(r.value(0).toString(), { r.value(1).toDouble(), r.value(2).toDouble() });
         w.ClientDataSet2.Close();
-        Progress(S("本期"));
-        periodSums = Movements(periodBase + MovementTail(false), &periodClasses);
+        if (!Native()) {
+            Progress(S("本期"));
+            periodSums = Movements(periodBase + MovementTail(false), &periodClasses);
+        }
         std::sort(openingSums.keys.begin(), openingSums.keys.end());
         std::sort(periodClasses.begin(), periodClasses.end());
     }
@@ -512,7 +687,7 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
             result.Cancel();
     }
     Stage(QStringLiteral("readtemp"), result);
-    Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), result.Names()), &result);
+    ShowStaged(result);
 }
 
 void StockMoveRun::Run()

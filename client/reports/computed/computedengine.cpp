@@ -2,6 +2,8 @@
 
 #include "sqltext.h"
 
+#include <QSet>
+
 namespace Computed {
 
 namespace {
@@ -10,6 +12,16 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kTruth = QStringLiteral("truth'");
 const QString kTypeGroup = QStringLiteral("maincheck.djtype='truth'");
+
+const QSet<QString>& SqlWords()
+{
+    static const QSet<QString> words { QStringLiteral("and"),  QStringLiteral("or"),      QStringLiteral("not"),     QStringLiteral("like"),
+                                       QStringLiteral("in"),   QStringLiteral("is"),      QStringLiteral("null"),    QStringLiteral("between"),
+                                       QStringLiteral("glob"), QStringLiteral("escape"),  QStringLiteral("case"),    QStringLiteral("when"),
+                                       QStringLiteral("then"), QStringLiteral("else"),    QStringLiteral("end"),     QStringLiteral("collate"),
+                                       QStringLiteral("nocase"), QStringLiteral("binary") };
+    return words;
+}
 
 QString TypeTerm(const QString& efname, const QString& content) { return efname + QLatin1Char('=') + SqlQuote(content); }
 
@@ -61,6 +73,54 @@ QString RuleCondition(const ReadsetRow& row, const QString& value, const LookUp&
 void ApplyRule(QString& statement, const ReadsetRow& row, const QString& value, const LookUp& lookUp)
 {
     AddCondition(statement, RuleCondition(row, value, lookUp));
+}
+
+QStringList TablesNamed(const QString& condition, bool* topLevelOr)
+{
+    QStringList tables;
+    int depth = 0;
+    if (topLevelOr)
+        *topLevelOr = false;
+    auto word = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    const qsizetype n = condition.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = condition[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted text, a doubled quote inside it
+            for (++i; i < n; ++i)
+                if (condition[i] == c) {
+                    if (i + 1 < n && condition[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+            ++i;
+            continue;
+        }
+        if (!word(c)) {
+            depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && word(condition[i]))
+            ++i;
+        const QString name = condition.mid(start, i - start).toLower();
+        const bool number = name.front().isDigit();
+        if (name == QStringLiteral("or") && depth == 0 && topLevelOr)
+            *topLevelOr = true;
+        if (i < n && condition[i] == QLatin1Char('.') && !number) {
+            if (!tables.contains(name))
+                tables << name;
+            // The column after the dot is no table.
+            for (++i; i < n && word(condition[i]);)
+                ++i;
+        } else if (!number && !SqlWords().contains(name) && !(i < n && condition[i] == QLatin1Char('(')) && !tables.contains(QString())) {
+            // A bare name that is no word of SQL and calls nothing: a column.
+            tables << QString();
+        }
+    }
+    return tables;
 }
 
 void OpenTypeGroup(QString& statement)
@@ -154,6 +214,92 @@ void StagedTable::AddAt(QVariantList& row, int index, double value)
 {
     QVariant& cell = row[index];
     cell = cell.toDouble() + value;
+}
+
+namespace {
+
+Wire::ColumnType WireType(StagedTable::Type type)
+{
+    return type == StagedTable::Text ? Wire::ColumnType::Text : type == StagedTable::Integer ? Wire::ColumnType::Integer : Wire::ColumnType::Float;
+}
+
+// The value as a column of that type reads it back, when staging keeps it.
+bool Kept(StagedTable::Type type, const QVariant& v, QVariant* out)
+{
+    if (v.isNull()) {
+        *out = QVariant();
+        return true;
+    }
+    const int id = v.typeId();
+    const bool integer = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong;
+    switch (type) {
+    case StagedTable::Text:
+        if (id != QMetaType::QString)
+            return false;
+        *out = v;
+        return true;
+    case StagedTable::Integer:
+        if (integer) {
+            *out = QVariant(v.toLongLong());
+            return true;
+        }
+        if (id == QMetaType::Double) {
+            const double d = v.toDouble();
+            if (d == double(qint64(d)) && d >= -9e18 && d <= 9e18) {
+                *out = QVariant(qint64(d));
+                return true;
+            }
+        }
+        return false;
+    case StagedTable::Float:
+        if (integer || id == QMetaType::Double) {
+            const double d = v.toDouble();
+            if (d != d) // NaN stages as NULL
+                *out = QVariant();
+            else
+                *out = QVariant(d);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<Wire::RowSet> ShownRows(const QList<ReadsetRow>& results, const StagedTable& table)
+{
+    Wire::RowSet rows;
+    QList<int> from;
+    QList<StagedTable::Type> types;
+    for (const ReadsetRow& r : results) {
+        if (r.efname.contains(QStringLiteral("truth-")))
+            continue;
+        if (!table.Has(r.efname))
+            return std::nullopt;
+        const int at = table.Index(r.efname);
+        from << at;
+        types << table.TypeOf(r.efname);
+        rows.columns.append({ r.efname, WireType(types.last()) });
+    }
+    rows.rows.reserve(table.Rows().size());
+    for (const QVariantList& staged : table.Rows()) {
+        QVariantList row(from.size());
+        for (int i = 0; i < from.size(); ++i)
+            if (!Kept(types[i], staged.value(from[i]), &row[i]))
+                return std::nullopt;
+        rows.rows.append(std::move(row));
+    }
+    return rows;
+}
+
+Wire::RowSet RowsOf(const StagedTable& table)
+{
+    Wire::RowSet rows;
+    for (const QString& name : table.Names())
+        rows.columns.append({ name, WireType(table.TypeOf(name)) });
+    rows.rows = table.Rows();
+    return rows;
 }
 
 } // namespace Computed

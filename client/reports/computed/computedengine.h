@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/metadata.h"
+#include "wire.h"
 
 #include <QHash>
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // The shared parts of the computed reports, the reports whose figures the
@@ -44,6 +46,12 @@ using LookUp = std::function<QString(const QString& table, const QString& key, c
 QString RuleCondition(const ReadsetRow& row, const QString& value, const LookUp& lookUp);
 // The condition rule with its joiner.
 void ApplyRule(QString& statement, const ReadsetRow& row, const QString& value, const LookUp& lookUp);
+
+// The tables a condition reads from, as it names them before its columns
+// ("goods" of goods.class), lower-case; quoted text is not read. A column
+// without its table shows as "". topLevelOr, when given, says whether an
+// "or" stands outside every bracket.
+QStringList TablesNamed(const QString& condition, bool* topLevelOr = nullptr);
 
 // The document-type group of the ticked boxes: the group
 // "(maincheck.djtype='truth')" is opened when the statement lacks it, and
@@ -101,5 +109,15 @@ private:
     QHash<QString, int> m_index; // lower-case name
     QList<QVariantList> m_rows;
 };
+
+// What ShownSelect over the staged table reads back, read from the table in
+// memory: every shown column a staged one, each value as its column keeps
+// it. Nothing when a shown column is no staged one or a value would change
+// on staging (a number in a text column, a text in a number column); the
+// caller then stages and selects.
+std::optional<Wire::RowSet> ShownRows(const QList<ReadsetRow>& results, const StagedTable& table);
+
+// The staged table as rows, typed by its columns.
+Wire::RowSet RowsOf(const StagedTable& table);
 
 } // namespace Computed

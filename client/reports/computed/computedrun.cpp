@@ -61,12 +61,16 @@ Computed::LookUp ComputedRun::LookUp()
     };
 }
 
-void ComputedRun::Rule(QString& statement, const ReadsetRow& row, const QString& value)
+QString ComputedRun::RuleText(const ReadsetRow& row, const QString& value)
 {
     if (exactStore && row.efname == QStringLiteral("store.name"))
-        Computed::AddCondition(statement, QStringLiteral("store.name=") + SqlQuote(value));
-    else
-        Computed::ApplyRule(statement, row, value, LookUp());
+        return QStringLiteral("store.name=") + SqlQuote(value);
+    return Computed::RuleCondition(row, value, LookUp());
+}
+
+void ComputedRun::Rule(QString& statement, const ReadsetRow& row, const QString& value)
+{
+    Computed::AddCondition(statement, RuleText(row, value));
 }
 
 void ComputedRun::Compose(QString& statement, const QString& rname, const BoxRule& boxRule)
@@ -178,6 +182,18 @@ void ComputedRun::Show(const QString& localSelect, const Computed::StagedTable* 
     ClearGrid();
     w.FillRow = 1;
     w.FillResultRows(rows, QString());
+}
+
+void ComputedRun::ShowStaged(const Computed::StagedTable& staged)
+{
+    std::optional<Wire::RowSet> rows = Computed::ShownRows(w.ResultRows, staged);
+    if (!rows) {
+        Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), staged.Names()), &staged);
+        return;
+    }
+    ClearGrid();
+    w.FillRow = 1;
+    w.FillResultRows(*rows, QString());
 }
 
 void ComputedRun::Progress(const QString& step) { w.ShowProgress(S("正在查询……") + step); }

@@ -39,6 +39,8 @@ public:
     // The condition rule with the three-part look-up on the server; with
     // exactStore a store.name row matches the whole name.
     void Rule(QString& statement, const ReadsetRow& row, const QString& value);
+    // The condition the rule adds.
+    QString RuleText(const ReadsetRow& row, const QString& value);
     bool exactStore = false;
     Computed::LookUp LookUp();
 
@@ -62,6 +64,10 @@ public:
     // local select, from row 1. A column of the staged table keeps its
     // staged type (a text column with no value is no figure).
     void Show(const QString& localSelect, const Computed::StagedTable* staged = nullptr);
+    // The staged table shown through the window's result rows, as
+    // Show(ShownSelect(...)) shows it from readtemp, from memory where the
+    // rows read back the same.
+    void ShowStaged(const Computed::StagedTable& staged);
     void ClearGrid();
     // "正在查询……" with the step, painted now.
     void Progress(const QString& step);

@@ -1,5 +1,7 @@
 #include "reports/computed/stockmove.h"
 
+#include "sqltext.h"
+
 namespace StockMove {
 
 namespace {
@@ -71,13 +73,21 @@ void Open(const Movement& m, double* number, double* money)
     *money += m.rkmoney - m.ckmoney;
 }
 
+QString OpeningByStore() { return S("(instr(ifnull(djtype,''),'调拨单')>0 or instr(ifnull(djtype,''),'拆装/生产单')>0)"); }
+
+QString PeriodByStore()
+{
+    const TypeNames& t = Names();
+    return QStringLiteral("(djtype in (%1,%2,%3))").arg(SqlQuote(t.samePriceTransfer), SqlQuote(t.priceChangeTransfer), SqlQuote(t.dismantling));
+}
+
 QString OpeningSums()
 {
     // A transfer or dismantling line counts its in part in its in store and
     // its out part in its out store (a store id that is not there, NULL, is
     // no store); any other line both parts wherever it counts, as Open
     // reads them.
-    const QString byStore = S("(instr(ifnull(djtype,''),'调拨单')>0 or instr(ifnull(djtype,''),'拆装/生产单')>0)");
+    const QString byStore = OpeningByStore();
     auto part = [&](const char* column, const char* storeColumn, const char* name) {
         return QStringLiteral("sum(case when not %1 or maincheck.%2=store.id then %3 else 0 end) as %4")
             .arg(byStore, QLatin1String(storeColumn), QLatin1String(column), QLatin1String(name));

@@ -32,6 +32,11 @@ void Open(const Movement& m, double* number, double* money);
 // with their stores: the select items opin_number, opin_money, opout_number
 // and opout_money, what comes in and what goes out before the period.
 QString OpeningSums();
+// Whether a document's lines move by the opening rule (OpeningByStore) or
+// by the period rule (PeriodByStore) in their in and out stores apart: a
+// condition on djtype, as Open and Period test the type.
+QString OpeningByStore();
+QString PeriodByStore();
 // The same rule applied to those four sums.
 void OpenBySums(const std::array<double, 4>& sums, double* number, double* money);
 
