@@ -15,6 +15,7 @@
 #include <cmath>
 #include <tuple>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -416,6 +417,24 @@ struct Finalizer {
     ~Finalizer() { sqlite3_finalize(st); }
 };
 
+// Where stocklines_line hands the lines of the statement running on this
+// thread: to the pass that runs it, or nowhere.
+using LineSink = std::function<void(sqlite3_value** values)>;
+thread_local const LineSink* t_sink = nullptr;
+
+struct SinkScope {
+    const LineSink* before;
+    explicit SinkScope(const LineSink* sink) : before(t_sink) { t_sink = sink; }
+    ~SinkScope() { t_sink = before; }
+};
+
+void LineFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (t_sink && argc == 6)
+        (*t_sink)(argv);
+    sqlite3_result_null(ctx);
+}
+
 // The three selects of a call.
 struct Selects {
     std::string docs, goods, stores;
@@ -469,6 +488,7 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
     if (!docsSt)
         return false;
     ById<Doc> docs;
+    std::vector<sqlite3_int64> docIds;
     if (!EachRow(db, docsSt, "docs", error, [&](sqlite3_stmt* st) {
             if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || sqlite3_column_type(st, 1) == SQLITE_NULL)
                 return;
@@ -483,6 +503,7 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
             d.frame = StoreOf(st, 8);
             d.frameStore = Truth(st, 9);
             docs.Add(sqlite3_column_int64(st, 0), d);
+            docIds.push_back(sqlite3_column_int64(st, 0));
         }))
         return false;
     docs.Seal();
@@ -493,23 +514,29 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
         return false;
     }
 
-    // The lines of the documents' range, through the index by document.
+    // The lines through the index by document: those of the documents'
+    // range in one pass, or, where the documents are few in it (the
+    // documents of one store), each document's own.
+    std::sort(docIds.begin(), docIds.end());
+    docIds.erase(std::unique(docIds.begin(), docIds.end()), docIds.end());
+    const bool sparse = qint64(docIds.size()) * 2 < docs.Max() - docs.Min();
+    // Each line goes to the function as SQLite reads it, without a step and
+    // a lock per value.
     sqlite3_stmt* lines = Prepare(db,
-                                  "select checkid,goodsid,rknumber,rkmoney,cknumber,ckmoney from detailcheck "
-                                  "where checkid between ?1 and ?2",
-                                  6, "lines", error);
+                                  sparse ? "select count(stocklines_line(checkid,goodsid,rknumber,rkmoney,cknumber,ckmoney)) from detailcheck "
+                                           "where checkid=?1"
+                                         : "select count(stocklines_line(checkid,goodsid,rknumber,rkmoney,cknumber,ckmoney)) from detailcheck "
+                                           "where checkid between ?1 and ?2",
+                                  1, "lines", error);
     Finalizer f4 { lines };
     if (!lines)
         return false;
-    sqlite3_bind_int64(lines, 1, docs.Min());
-    sqlite3_bind_int64(lines, 2, docs.Max());
     sqlite3_int64 lastCheck = 0;
     const Doc* doc = nullptr;
     bool haveLast = false;
-    return EachRow(db, lines, "lines", error, [&](sqlite3_stmt* st) {
-        // Each value taken once from the statement, read without its lock.
-        sqlite3_value* const checkValue = sqlite3_column_value(st, 0);
-        sqlite3_value* const goodsValue = sqlite3_column_value(st, 1);
+    const LineSink line = [&](sqlite3_value** values) {
+        sqlite3_value* const checkValue = values[0];
+        sqlite3_value* const goodsValue = values[1];
         if (sqlite3_value_type(checkValue) != SQLITE_INTEGER || sqlite3_value_type(goodsValue) != SQLITE_INTEGER)
             return;
         const sqlite3_int64 check = sqlite3_value_int64(checkValue);
@@ -536,7 +563,7 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
         unsigned seen = 0;
         bool nonzero[kFigures];
         for (int i = 0; i < kFigures; ++i) {
-            sqlite3_value* const value = sqlite3_column_value(st, 2 + i);
+            sqlite3_value* const value = values[2 + i];
             const int type = sqlite3_value_type(value);
             if (type == SQLITE_NULL) {
                 nonzero[i] = false;
@@ -559,7 +586,21 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
             add(doc->out.Is(in), true);
         if (outRow)
             add(doc->out.Is(left), false);
-    });
+    };
+    const SinkScope scope(&line);
+    const auto none = [](sqlite3_stmt*) {};
+    if (!sparse) {
+        sqlite3_bind_int64(lines, 1, docs.Min());
+        sqlite3_bind_int64(lines, 2, docs.Max());
+        return EachRow(db, lines, "lines", error, none);
+    }
+    for (const sqlite3_int64 id : docIds) {
+        sqlite3_bind_int64(lines, 1, id);
+        if (!EachRow(db, lines, "lines", error, none))
+            return false;
+        sqlite3_reset(lines);
+    }
+    return true;
 }
 
 int Connect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** out, char**)
@@ -726,7 +767,10 @@ const sqlite3_module& Module()
 bool InstallStockLines(QSqlDatabase db)
 {
     sqlite3* connection = SqliteHandle(db);
-    return connection && sqlite3_create_module(connection, "stocklines", &Module(), nullptr) == SQLITE_OK;
+    return connection && sqlite3_create_module(connection, "stocklines", &Module(), nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(connection, "stocklines_line", 6, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, LineFunction, nullptr, nullptr,
+                                      nullptr)
+        == SQLITE_OK;
 }
 
 namespace StockLines {

@@ -30,7 +30,7 @@ const char* const kGoods = "select id,pm,class like '/镜片%',class like '/镜�
 const char* const kStores = "select id from store where id<>3";
 
 // The same over the join: one row per line and store it counts in.
-QString JoinedSums()
+QString JoinedSums(const QString& docCondition = QStringLiteral("1"))
 {
     const QString docs = S("case when rq<'2024-03-01' then 0 when rq<='2024-03-31' then 1 end");
     const QString flagged = S("djtype in ('同价调拨单','拆装/生产单')");
@@ -41,8 +41,8 @@ QString JoinedSums()
              "from maincheck,detailcheck,goods,store where ifcheck='true' and detailcheck.checkid=maincheck.id and goods.id=detailcheck.goodsid "
              "and store.id<>3 and store.id in (maincheck.jhstoreid,case when maincheck.jpstoreid>0 and goods.class like '/镜片%' then "
              "maincheck.jpstoreid when maincheck.jjstoreid>0 and goods.class like '/镜架%' then maincheck.jjstoreid else maincheck.chstoreid end) "
-             "and %1 is not null group by 1,2,3,4,5")
-        .arg(docs, flagged);
+             "and %1 is not null and %3 group by 1,2,3,4,5")
+        .arg(docs, flagged, docCondition);
 }
 
 QString Call(const QString& columns = QStringLiteral("*"), const char* docs = kDocs, const char* goods = kGoods, const char* stores = kStores)
@@ -211,6 +211,17 @@ TEST_F(StockLinesTest, OnePassAddsUpWhatTheJoinWithTheStoresAddsUp)
     ASSERT_EQ(parts.record.count(), 3);
     EXPECT_EQ(parts.record.fieldName(0), QStringLiteral("key"));
     EXPECT_EQ(parts.record.fieldName(2), QStringLiteral("phase"));
+}
+
+TEST_F(StockLinesTest, AFewDocumentsAreReadOneByOne)
+{
+    const QByteArray few = QByteArray(kDocs) + " and id%5=0";
+    const Rows joined = Select(JoinedSums(QStringLiteral("maincheck.id%5=0")));
+    ASSERT_GT(joined.size(), 20);
+    ExpectSameRows(Select(Call(QStringLiteral("*"), few.constData())), joined, "one by one");
+    ParallelGroup::Result parts;
+    if (StockLines::Run(m_db, Call(QStringLiteral("*"), few.constData()), &parts, 1))
+        ExpectSameRows(parts.rows, joined, "one by one in parts");
 }
 
 TEST_F(StockLinesTest, TheRowsOfOneKeyComeTogether)

@@ -424,17 +424,27 @@ QString StockMoveRun::NativeStatement() const
         flagged = QStringLiteral("case when ") + before + QStringLiteral(" then ") + StockMove::OpeningByStore() + QStringLiteral(" else ")
             + StockMove::PeriodByStore() + QStringLiteral(" end");
     }
+    QStringList docConditions { QStringLiteral("maincheck.ifcheck='true'"), QStringLiteral("maincheck.ifrollback='false'") };
+    docConditions += n.docs;
+    const QString stores = QStringLiteral("select store.id from store") + Where(n.stores);
+    if (!n.stores.isEmpty()) {
+        // A line counts only in a store its document names: the documents
+        // of the other stores are never read.
+        QStringList any;
+        for (const char* column : { "jhstoreid", "chstoreid", "jpstoreid", "jjstoreid" })
+            any << QStringLiteral("maincheck.") + QLatin1String(column) + QStringLiteral(" in (") + stores + QLatin1Char(')');
+        docConditions << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
     const QString docs = QStringLiteral("select maincheck.id,") + phase + QLatin1Char(',') + tag + QLatin1Char(',') + flagged
         + QStringLiteral(",maincheck.jhstoreid,maincheck.chstoreid,maincheck.jpstoreid,maincheck.jpstoreid>0,maincheck.jjstoreid,"
                          "maincheck.jjstoreid>0 from maincheck")
-        + Where(QStringList { QStringLiteral("maincheck.ifcheck='true'"), QStringLiteral("maincheck.ifrollback='false'") } + n.docs);
+        + Where(docConditions);
     const QString key = m_key == Key::Goods ? QStringLiteral("goods.id") : m_key == Key::Brand ? QStringLiteral("goods.pm") : QStringLiteral("goods.class");
     QStringList goodsConditions = n.goods;
     if (m_key == Key::Brand)
         goodsConditions << QStringLiteral("goods.pm<>''");
     const QString goods = QStringLiteral("select goods.id,") + key
         + S(",goods.class like '/镜片%',goods.class like '/镜架%' from goods") + Where(goodsConditions);
-    const QString stores = QStringLiteral("select store.id from store") + Where(n.stores);
     return QStringLiteral("select phase,key,tag,isout,isin,rknumber,rkmoney,cknumber,ckmoney,inlines,outlines from stocklines(") + SqlQuote(docs)
         + QLatin1Char(',') + SqlQuote(goods) + QLatin1Char(',') + SqlQuote(stores) + QLatin1Char(')');
 }
