@@ -531,6 +531,9 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
     Finalizer f4 { lines };
     if (!lines)
         return false;
+    // Room for a few groups per goods item at once, rather than growing by
+    // copies of all of them.
+    cur->groups.reserve(cur->groups.size() + std::min<size_t>(cur->keys.Size() * 4 + 1024, size_t(1) << 20));
     sqlite3_int64 lastCheck = 0;
     const Doc* doc = nullptr;
     bool haveLast = false;

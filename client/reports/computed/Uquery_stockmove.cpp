@@ -456,11 +456,13 @@ void StockMoveRun::ReadNative(Openings* opening, QHash<QString, QList<StockMove:
     QVariant lastKey;
     QList<StockMove::Movement>* lists[2] = { nullptr, nullptr };
     for (const QVariantList& r : rows.rows) {
-        if ((!lists[0] && !lists[1]) || r.value(1) != lastKey) {
-            lastKey = r.value(1);
+        if (r.size() < 11)
+            continue;
+        if ((!lists[0] && !lists[1]) || r.at(1) != lastKey) {
+            lastKey = r.at(1);
             lists[0] = lists[1] = nullptr;
         }
-        const int phase = r.value(0).toInt() == 0 ? 0 : 1;
+        const int phase = r.at(0).toInt() == 0 ? 0 : 1;
         if (!lists[phase]) {
             const QString k = lastKey.toString();
             QHash<QString, QList<StockMove::Movement>>& into = phase == 0 ? opening->lines : *period;
@@ -475,15 +477,15 @@ void StockMoveRun::ReadNative(Openings* opening, QHash<QString, QList<StockMove:
             lists[phase] = &*it;
         }
         StockMove::Movement& m = lists[phase]->emplace_back();
-        m.djtype = r.value(2).toString();
-        m.out = r.value(3).toInt() == 1;
-        m.in = r.value(4).toInt() == 1;
-        m.rknumber = r.value(5).toDouble();
-        m.rkmoney = r.value(6).toDouble();
-        m.cknumber = r.value(7).toDouble();
-        m.ckmoney = r.value(8).toDouble();
-        m.inLines = r.value(9).toInt();
-        m.outLines = r.value(10).toInt();
+        m.djtype = r.at(2).toString();
+        m.out = r.at(3).toInt() == 1;
+        m.in = r.at(4).toInt() == 1;
+        m.rknumber = r.at(5).toDouble();
+        m.rkmoney = r.at(6).toDouble();
+        m.cknumber = r.at(7).toDouble();
+        m.ckmoney = r.at(8).toDouble();
+        m.inLines = r.at(9).toInt();
+        m.outLines = r.at(10).toInt();
     }
     w.ClientDataSet1.Close();
 }
