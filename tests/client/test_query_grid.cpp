@@ -109,6 +109,11 @@ TEST(QueryNumbers, ShortestAsQtWritesFifteenDigits)
         if (text == QStringLiteral("-0") || d == 0)
             text = QStringLiteral("0");
         ASSERT_EQ(ReportNumbers::Shortest(d), text) << d;
+        // Money is that text cut after two decimals, a zero of any sign "0".
+        QString money = ReportNumbers::NearZero(d) ? QStringLiteral("0") : ReportNumbers::Cut2(text);
+        if (money == QStringLiteral("-0") || money == QStringLiteral("-0.0") || money == QStringLiteral("-0.00"))
+            money = QStringLiteral("0");
+        ASSERT_EQ(ReportNumbers::Money(d), money) << d;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "reportnumbers.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string_view>
 #include <cmath>
 
 namespace ReportNumbers {
@@ -43,6 +46,19 @@ QString Money(long double value)
 {
     if (NearZero(value))
         return QStringLiteral("0");
+    // The usual case written and cut in place: the fifteen digits without
+    // an exponent, cut after two decimals, as Cut2(Shortest()) gives them.
+    char digits[64];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, double(value), std::chars_format::general, 15);
+    if (written.ec == std::errc() && !std::memchr(digits, 'e', size_t(written.ptr - digits))) {
+        const char* end = written.ptr;
+        if (const char* dot = static_cast<const char*>(std::memchr(digits, '.', size_t(end - digits))))
+            end = std::min(end, dot + 3);
+        const std::string_view text(digits, size_t(end - digits));
+        if (text == "-0" || text == "-0.0" || text == "-0.00")
+            return QStringLiteral("0");
+        return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    }
     const QString cut = Cut2(Shortest(value));
     return cut == QStringLiteral("-0") || cut == QStringLiteral("-0.0") || cut == QStringLiteral("-0.00") ? QStringLiteral("0") : cut;
 }
