@@ -173,27 +173,24 @@ void LinesWithoutGoods(QString& from, QString& conditions)
     conditions = head + QStringLiteral(" where ") + lineTerms.join(QStringLiteral(" and "));
 }
 
-// The sales summed on the server: per goods item (none in the class form)
-// and store first, then one row per goods item with a column s<n> per store,
-// empty where the store has no line. Numbers, names, brands and order come
-// from a select of goods. The lines are reached from their documents in the
-// order the tables are listed: walked by goods, every line would look up its
-// document.
+// The sales summed on the server: one row per goods item (one row in all in
+// the class form) with a column s<n> per store, empty where the store has
+// no line. One grouped statement, which the server adds up in parts.
+// Numbers, names, brands and order come from a select of goods. The lines
+// are reached from their documents in the order the tables are listed:
+// walked by goods, every line would look up its document.
 QString SalesSums(bool perGoods, const QList<Store>& stores, QString from, QString conditions)
 {
     LinesWithoutGoods(from, conditions);
-    const QString key = perGoods ? QStringLiteral("detailcheck.goodsid as goodsid,") : QString();
-    const QString inner = QStringLiteral("select ") + key + QStringLiteral("store.id as storeid,sum(detailcheck.number) as xsnumber")
-        + QString(from).replace(QLatin1Char(','), QStringLiteral(" cross join ")) + conditions + QStringLiteral(" group by ")
-        + (perGoods ? QStringLiteral("detailcheck.goodsid,store.id") : QStringLiteral("store.id"));
     QStringList sums;
     for (int i = 0; i < stores.size(); ++i)
-        sums << QStringLiteral("sum(case when storeid=%1 then xsnumber end) as s%2").arg(stores.at(i).id).arg(i);
+        sums << QStringLiteral("sum(case when store.id=%1 then detailcheck.number end) as s%2").arg(stores.at(i).id).arg(i);
     // A select needs a column even with no store.
     if (sums.isEmpty())
         sums << QStringLiteral("count(*) as stores");
-    return QStringLiteral("select ") + (perGoods ? QStringLiteral("goodsid,") : QString()) + sums.join(QLatin1Char(',')) + QStringLiteral(" from (")
-        + inner + QLatin1Char(')') + (perGoods ? QStringLiteral(" group by goodsid") : QString());
+    return QStringLiteral("select ") + (perGoods ? QStringLiteral("detailcheck.goodsid as goodsid,") : QString()) + sums.join(QLatin1Char(','))
+        + QString(from).replace(QLatin1Char(','), QStringLiteral(" cross join ")) + conditions
+        + (perGoods ? QStringLiteral(" group by detailcheck.goodsid") : QString());
 }
 
 QString PathOf(const QTreeWidgetItem* item)
