@@ -162,6 +162,72 @@ void TotalFinal(sqlite3_context* ctx)
 
 } // namespace
 
+void InlineSum::Add(double x, std::vector<ExactAdder>& spills)
+{
+    if (spill >= 0) {
+        spills[size_t(spill)].Add(x);
+        return;
+    }
+    double kept[3];
+    int n = 0;
+    if (!std::isfinite(x)) {
+        // an adder of its own, which keeps infinities and NaNs apart
+        for (int k = 0; k < partials; ++k)
+            kept[n++] = p[k];
+        kept[n++] = x;
+    } else {
+        kept[0] = p[0];
+        kept[1] = p[1];
+        n = int(AddToPartials(x, kept, partials));
+        if (n <= 2) {
+            p[0] = kept[0];
+            p[1] = n > 1 ? kept[1] : 0.0;
+            partials = quint8(n);
+            return;
+        }
+    }
+    // Three partials, or a value that is no number: an adder of its own.
+    ExactAdder adder;
+    for (int k = 0; k < n; ++k)
+        adder.Add(kept[k]);
+    spill = qint32(spills.size());
+    spills.push_back(std::move(adder));
+}
+
+void InlineSum::Add(const InlineSum& other, const std::vector<ExactAdder>& otherSpills, std::vector<ExactAdder>& spills)
+{
+    if (other.spill < 0) {
+        for (int k = 0; k < other.partials; ++k)
+            Add(other.p[k], spills);
+        return;
+    }
+    if (spill < 0) {
+        // made an adder of its own first
+        ExactAdder adder;
+        AddTo(adder, spills);
+        spill = qint32(spills.size());
+        spills.push_back(std::move(adder));
+    }
+    spills[size_t(spill)].Add(otherSpills[size_t(other.spill)]);
+}
+
+void InlineSum::AddTo(ExactAdder& all, const std::vector<ExactAdder>& spills) const
+{
+    if (spill >= 0) {
+        all.Add(spills[size_t(spill)]);
+        return;
+    }
+    for (int k = 0; k < partials; ++k)
+        all.Add(p[k]);
+}
+
+double InlineSum::Value(const std::vector<ExactAdder>& spills) const
+{
+    ExactAdder all;
+    AddTo(all, spills);
+    return all.Value();
+}
+
 bool InstallExactSums(QSqlDatabase db)
 {
     sqlite3* connection = SqliteHandle(db);

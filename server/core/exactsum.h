@@ -9,6 +9,8 @@
 
 #include <QVarLengthArray>
 
+#include <vector>
+
 // Replaces sum() and total() on the connection; false when it is not an
 // SQLite connection.
 bool InstallExactSums(QSqlDatabase db);
@@ -31,4 +33,22 @@ private:
     QVarLengthArray<double, 4> m_partials;
     double m_special = 0;           // infinities and NaNs, added as they come
     bool m_hasSpecial = false;
+};
+
+// An exact sum kept small enough for many groups side by side: its
+// non-overlapping partials in place, two being all most columns of money
+// and quantities need, or, once it needs more or meets a value that is no
+// number, an adder of its own among the caller's spills.
+struct InlineSum {
+    double p[2] = { 0, 0 };
+    quint8 partials = 0;
+    qint32 spill = -1; // its adder among the spills, or -1
+
+    void Add(double x, std::vector<ExactAdder>& spills);
+    // Adds what other holds (its adder among otherSpills), as exactly.
+    void Add(const InlineSum& other, const std::vector<ExactAdder>& otherSpills, std::vector<ExactAdder>& spills);
+    // What it holds, added to all.
+    void AddTo(ExactAdder& all, const std::vector<ExactAdder>& spills) const;
+    // The sum correctly rounded.
+    double Value(const std::vector<ExactAdder>& spills) const;
 };

@@ -53,56 +53,17 @@ void AppendBytesKey(QByteArray& key, char kind, const char* bytes, qint64 n)
 // more (or meets an infinity) spills into an exact adder its groups hold.
 struct Figure {
     bool any = false, approx = false, overflow = false;
-    quint8 partials = 0;
-    qint32 spill = -1;  // its adder among the groups' spills, or -1
+    InlineSum real;     // the exact sum of the real lines
     qint64 i = 0;       // SQLite's running integer sum, for its overflow rule
     __int128 whole = 0; // the exact sum of the integer lines
-    double p[2] = { 0, 0 };
 };
 static_assert(std::is_trivially_copyable_v<Figure>);
-
-// Adds x to the real partials of f exactly.
-void AddReal(Figure& f, double x, std::vector<ExactAdder>& spills)
-{
-    if (f.spill >= 0) {
-        spills[size_t(f.spill)].Add(x);
-        return;
-    }
-    double kept[3];
-    int n = 0;
-    if (!std::isfinite(x)) {
-        // an adder of its own, which keeps infinities and NaNs apart
-        for (int k = 0; k < f.partials; ++k)
-            kept[n++] = f.p[k];
-        kept[n++] = x;
-    } else {
-        kept[0] = f.p[0];
-        kept[1] = f.p[1];
-        n = int(AddToPartials(x, kept, f.partials));
-        if (n <= 2) {
-            f.p[0] = kept[0];
-            f.p[1] = n > 1 ? kept[1] : 0.0;
-            f.partials = quint8(n);
-            return;
-        }
-    }
-    // Three partials, or a value that is no number: an adder of its own.
-    ExactAdder adder;
-    for (int k = 0; k < n; ++k)
-        adder.Add(kept[k]);
-    f.spill = qint32(spills.size());
-    spills.push_back(std::move(adder));
-}
 
 // Every line's value of f added exactly, rounded once.
 double ValueOf(const Figure& f, const std::vector<ExactAdder>& spills)
 {
     ExactAdder all;
-    if (f.spill >= 0)
-        all = spills[size_t(f.spill)];
-    else
-        for (int k = 0; k < f.partials; ++k)
-            all.Add(f.p[k]);
+    f.real.AddTo(all, spills);
     // The 128 bits of the integers as four exact doubles of 32 bits each.
     unsigned __int128 bits = static_cast<unsigned __int128>(f.whole < 0 ? -f.whole : f.whole);
     const double sign = f.whole < 0 ? -1.0 : 1.0;
@@ -295,7 +256,7 @@ struct Groups {
             addInteger(sqlite3_column_int64(st, c));
         } else if (type == SQLITE_FLOAT) {
             f.approx = true;
-            AddReal(f, sqlite3_column_double(st, c), spills);
+            f.real.Add(sqlite3_column_double(st, c), spills);
         } else {
             // Text or bytes count as the number they read as.
             sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(st, c));
@@ -303,7 +264,7 @@ struct Groups {
                 addInteger(sqlite3_value_int64(v));
             } else {
                 f.approx = true;
-                AddReal(f, v ? sqlite3_value_double(v) : 0.0, spills);
+                f.real.Add(v ? sqlite3_value_double(v) : 0.0, spills);
             }
             sqlite3_value_free(v);
         }
@@ -323,9 +284,9 @@ struct Groups {
                 Figure* moved = figuresOf(made);
                 std::copy(other.figuresOf(g), other.figuresOf(g) + width, moved);
                 for (int c = 0; c < width; ++c)
-                    if (moved[c].spill >= 0) {
-                        const qint32 theirs = moved[c].spill;
-                        moved[c].spill = qint32(spills.size());
+                    if (moved[c].real.spill >= 0) {
+                        const qint32 theirs = moved[c].real.spill;
+                        moved[c].real.spill = qint32(spills.size());
                         spills.push_back(std::move(other.spills[size_t(theirs)]));
                     }
                 continue;
@@ -342,20 +303,7 @@ struct Groups {
                 if (b.overflow || __builtin_add_overflow(a.i, b.i, &a.i))
                     a.overflow = true;
                 a.whole += b.whole;
-                if (b.spill >= 0) {
-                    if (a.spill < 0) {
-                        // made an adder of its own first
-                        ExactAdder adder;
-                        for (int k = 0; k < a.partials; ++k)
-                            adder.Add(a.p[k]);
-                        a.spill = qint32(spills.size());
-                        spills.push_back(std::move(adder));
-                    }
-                    spills[size_t(a.spill)].Add(other.spills[size_t(b.spill)]);
-                } else {
-                    for (int k = 0; k < b.partials; ++k)
-                        AddReal(a, b.p[k], spills);
-                }
+                a.real.Add(b.real, other.spills, spills);
             }
         }
     }

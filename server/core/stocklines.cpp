@@ -188,71 +188,11 @@ private:
     std::unordered_map<sqlite3_int64, T> m_hash;
 };
 
-// A running sum kept exact: the non-overlapping partials of its lines, a
-// few in place (all that sums of money and quantities need), or an adder of
-// its own once it needs more or meets a value that is no number.
-struct Figure {
-    double p[3];
-    qint8 n = 0;
-    qint32 spill = -1;
-
-    void Add(double x, std::vector<ExactAdder>& spills)
-    {
-        if (spill < 0 && std::isfinite(x)) {
-            double room[4];
-            std::copy(p, p + n, room);
-            const qsizetype kept = AddToPartials(x, room, n);
-            if (kept <= 3) {
-                std::copy(room, room + kept, p);
-                n = qint8(kept);
-                return;
-            }
-            spill = qint32(spills.size());
-            spills.emplace_back();
-            for (qsizetype i = 0; i < kept; ++i)
-                spills.back().Add(room[i]);
-            return;
-        }
-        if (spill < 0) {
-            spill = qint32(spills.size());
-            spills.emplace_back();
-            for (int i = 0; i < n; ++i)
-                spills.back().Add(p[i]);
-        }
-        spills[size_t(spill)].Add(x);
-    }
-    // Adds what another figure holds, as exactly.
-    void Add(const Figure& other, const std::vector<ExactAdder>& otherSpills, std::vector<ExactAdder>& spills)
-    {
-        if (other.spill >= 0) {
-            if (spill < 0) {
-                spill = qint32(spills.size());
-                spills.emplace_back();
-                for (int i = 0; i < n; ++i)
-                    spills.back().Add(p[i]);
-            }
-            spills[size_t(spill)].Add(otherSpills[size_t(other.spill)]);
-            return;
-        }
-        for (int i = 0; i < other.n; ++i)
-            Add(other.p[i], spills);
-    }
-    double Value(const std::vector<ExactAdder>& spills) const
-    {
-        if (spill >= 0)
-            return spills[size_t(spill)].Value();
-        ExactAdder a;
-        for (int i = 0; i < n; ++i)
-            a.Add(p[i]);
-        return a.Value();
-    }
-};
-
 // The figures of one group.
 struct Group {
     int phase, key, tag;
     bool out, in;
-    Figure sums[kFigures];
+    InlineSum sums[kFigures];
     unsigned seen = 0; // the figures some line gave a value
     sqlite3_int64 inLines = 0, outLines = 0;
 };

@@ -75,6 +75,36 @@ struct NativeParts {
 
 QString Where(const QStringList& conditions) { return conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")); }
 
+// The documents that name one of the stores of a select of store ids in any
+// of their four stores: a line counts in a store only through one of them.
+QString NamingStores(const QString& storeIds)
+{
+    QStringList any;
+    for (const char* column : { "jhstoreid", "chstoreid", "jpstoreid", "jjstoreid" })
+        any << QStringLiteral("maincheck.") + QLatin1String(column) + QStringLiteral(" in (") + storeIds + QLatin1Char(')');
+    return QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+// Where a row of the server's sums per type and store case holds them.
+struct SumColumns {
+    int type, out, in, rkNumber, rkMoney, ckNumber, ckMoney, inLines, outLines;
+};
+
+StockMove::Movement Summed(const QVariantList& r, const SumColumns& at)
+{
+    StockMove::Movement m;
+    m.djtype = r.value(at.type).toString();
+    m.out = r.value(at.out).toInt() == 1;
+    m.in = r.value(at.in).toInt() == 1;
+    m.rknumber = r.value(at.rkNumber).toDouble();
+    m.rkmoney = r.value(at.rkMoney).toDouble();
+    m.cknumber = r.value(at.ckNumber).toDouble();
+    m.ckmoney = r.value(at.ckMoney).toDouble();
+    m.inLines = r.value(at.inLines).toInt();
+    m.outLines = r.value(at.outLines).toInt();
+    return m;
+}
+
 // One class of the by-class mode: its path, its label and whether the row
 // holds only the goods filed directly under it.
 struct ClassRow {
@@ -271,7 +301,8 @@ QString StockMoveRun::OpeningBase()
         const ReadsetRow& r = d.row;
         if (!r.qstring.isEmpty()) {
             st += QLatin1Char(' ') + r.qstring;
-            if (r.qstring.trimmed() != ShippedJoin() || ++joins > 1)
+            ++joins;
+            if (r.qstring.trimmed() != ShippedJoin())
                 m_native.ok = false;
             continue;
         }
@@ -349,11 +380,7 @@ void StockMoveRun::AddStoreDocuments(QString& statement) const
     const QString store = m_captured.value(QStringLiteral("store.name"));
     if (store.isEmpty() || LineByLineFold())
         return;
-    const QString ids = QStringLiteral(" in (select id from store where name=") + SqlQuote(store) + QLatin1Char(')');
-    QStringList any;
-    for (const char* column : { "jhstoreid", "chstoreid", "jpstoreid", "jjstoreid" })
-        any << QStringLiteral("maincheck.") + QLatin1String(column) + ids;
-    Computed::AddCondition(statement, QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    Computed::AddCondition(statement, NamingStores(QStringLiteral("select id from store where name=") + SqlQuote(store)));
 }
 
 QHash<QString, QList<StockMove::Movement>> StockMoveRun::Movements(const QString& sql, QStringList* keys)
@@ -366,7 +393,7 @@ QHash<QString, QList<StockMove::Movement>> StockMoveRun::Movements(const QString
     const int a = rows.indexOf(literal ? QStringLiteral("chstoreid") : QStringLiteral("isout"));
     const int b = rows.indexOf(literal ? QStringLiteral("jhstoreid") : QStringLiteral("isin"));
     const int c = rows.indexOf(literal ? QStringLiteral("storeid") : QStringLiteral("inlines"));
-    const int d = literal ? -1 : rows.indexOf(QStringLiteral("outlines"));
+    const SumColumns sums { type, a, b, rkn, rkm, ckn, ckm, c, literal ? -1 : rows.indexOf(QStringLiteral("outlines")) };
     QHash<QString, QList<StockMove::Movement>> out;
     for (const QVariantList& r : rows.rows) {
         StockMove::Movement m;
@@ -376,15 +403,7 @@ QHash<QString, QList<StockMove::Movement>> StockMoveRun::Movements(const QString
             m = StockMove::Line(r.value(type).toString(), id(a), id(b), r.value(c).isNull() ? qint64(-2) : r.value(c).toLongLong(),
                                 r.value(rkn).toDouble(), r.value(rkm).toDouble(), r.value(ckn).toDouble(), r.value(ckm).toDouble());
         } else {
-            m.djtype = r.value(type).toString();
-            m.out = r.value(a).toInt() == 1;
-            m.in = r.value(b).toInt() == 1;
-            m.rknumber = r.value(rkn).toDouble();
-            m.rkmoney = r.value(rkm).toDouble();
-            m.cknumber = r.value(ckn).toDouble();
-            m.ckmoney = r.value(ckm).toDouble();
-            m.inLines = r.value(c).toInt();
-            m.outLines = r.value(d).toInt();
+            m = Summed(r, sums);
         }
         const QString k = key >= 0 ? r.value(key).toString() : QString();
         auto it = out.find(k);
@@ -427,14 +446,9 @@ QString StockMoveRun::NativeStatement() const
     QStringList docConditions { QStringLiteral("maincheck.ifcheck='true'"), QStringLiteral("maincheck.ifrollback='false'") };
     docConditions += n.docs;
     const QString stores = QStringLiteral("select store.id from store") + Where(n.stores);
-    if (!n.stores.isEmpty()) {
-        // A line counts only in a store its document names: the documents
-        // of the other stores are never read.
-        QStringList any;
-        for (const char* column : { "jhstoreid", "chstoreid", "jpstoreid", "jjstoreid" })
-            any << QStringLiteral("maincheck.") + QLatin1String(column) + QStringLiteral(" in (") + stores + QLatin1Char(')');
-        docConditions << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    }
+    // With stores chosen, the documents of the others are never read.
+    if (!n.stores.isEmpty())
+        docConditions << NamingStores(stores);
     const QString docs = QStringLiteral("select maincheck.id,") + phase + QLatin1Char(',') + tag + QLatin1Char(',') + flagged
         + QStringLiteral(",maincheck.jhstoreid,maincheck.chstoreid,maincheck.jpstoreid,maincheck.jpstoreid>0,maincheck.jjstoreid,"
                          "maincheck.jjstoreid>0 from maincheck")
@@ -452,6 +466,8 @@ QString StockMoveRun::NativeStatement() const
 void StockMoveRun::ReadNative(Openings* opening, QHash<QString, QList<StockMove::Movement>>* period, QStringList* periodKeys)
 {
     const Wire::RowSet& rows = Fetch(w.ClientDataSet1, NativeStatement());
+    // The columns NativeStatement asks for, after phase and key.
+    static constexpr SumColumns kNativeSums { 2, 3, 4, 5, 6, 7, 8, 9, 10 };
     // The rows of one key come together: its lists are found once.
     QVariant lastKey;
     QList<StockMove::Movement>* lists[2] = { nullptr, nullptr };
@@ -476,16 +492,7 @@ void StockMoveRun::ReadNative(Openings* opening, QHash<QString, QList<StockMove:
             }
             lists[phase] = &*it;
         }
-        StockMove::Movement& m = lists[phase]->emplace_back();
-        m.djtype = r.at(2).toString();
-        m.out = r.at(3).toInt() == 1;
-        m.in = r.at(4).toInt() == 1;
-        m.rknumber = r.at(5).toDouble();
-        m.rkmoney = r.at(6).toDouble();
-        m.cknumber = r.at(7).toDouble();
-        m.ckmoney = r.at(8).toDouble();
-        m.inLines = r.at(9).toInt();
-        m.outLines = r.at(10).toInt();
+        lists[phase]->append(Summed(r, kNativeSums));
     }
     w.ClientDataSet1.Close();
 }

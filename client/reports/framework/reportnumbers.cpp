@@ -1,6 +1,5 @@
 #include "reportnumbers.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -8,16 +7,31 @@
 
 namespace ReportNumbers {
 
+namespace {
+
+// Fifteen significant digits, as QString::number(value, 'g', 15) writes
+// them (correctly rounded, trailing zeros dropped), without its detour,
+// into digits; empty when they need an exponent.
+std::string_view PlainDigits(long double value, char (&digits)[64])
+{
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, double(value), std::chars_format::general, 15);
+    if (written.ec != std::errc() || std::memchr(digits, 'e', size_t(written.ptr - digits)))
+        return {};
+    return std::string_view(digits, size_t(written.ptr - digits));
+}
+
+} // namespace
+
 QString Shortest(long double value)
 {
     if (value == 0)
         return QStringLiteral("0");
-    // Fifteen significant digits, as QString::number(value, 'g', 15) writes
-    // them (correctly rounded, trailing zeros dropped), without its detour.
     char digits[64];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, double(value), std::chars_format::general, 15);
-    QString text = written.ec == std::errc() ? QString::fromLatin1(digits, written.ptr - digits) : QString::number(double(value), 'g', 15);
-    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+    const std::string_view plain = PlainDigits(value, digits);
+    QString text;
+    if (!plain.empty()) {
+        text = QString::fromLatin1(plain.data(), qsizetype(plain.size()));
+    } else {
         text = QString::number(double(value), 'f', 15);
         if (text.contains(QLatin1Char('.'))) {
             while (text.endsWith(QLatin1Char('0')))
@@ -49,12 +63,9 @@ QString Money(long double value)
     // The usual case written and cut in place: the fifteen digits without
     // an exponent, cut after two decimals, as Cut2(Shortest()) gives them.
     char digits[64];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, double(value), std::chars_format::general, 15);
-    if (written.ec == std::errc() && !std::memchr(digits, 'e', size_t(written.ptr - digits))) {
-        const char* end = written.ptr;
-        if (const char* dot = static_cast<const char*>(std::memchr(digits, '.', size_t(end - digits))))
-            end = std::min(end, dot + 3);
-        const std::string_view text(digits, size_t(end - digits));
+    if (std::string_view text = PlainDigits(value, digits); !text.empty()) {
+        if (const size_t dot = text.find('.'); dot != std::string_view::npos)
+            text = text.substr(0, dot + 3);
         if (text == "-0" || text == "-0.0" || text == "-0.00")
             return QStringLiteral("0");
         return QString::fromLatin1(text.data(), qsizetype(text.size()));
