@@ -120,6 +120,11 @@ int main(int argc, char** argv)
     return RunReportBenchmarks(
         argc, argv,
         Timed([](const QString& file, QString* error) {
+            // A set kept before, to measure again without making it anew.
+            if (qEnvironmentVariableIsSet("PQ_BENCH_USE_SET")) {
+                QFile::remove(file);
+                return QFile::copy(qEnvironmentVariable("PQ_BENCH_USE_SET"), file);
+            }
             if (!FillShopSet(file, error) || !AddMoney(file, error))
                 return false;
             // A copy to study the plans by hand.

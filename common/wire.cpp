@@ -268,6 +268,7 @@ void WireClient::close()
     delete m_socket;
     m_socket = nullptr;
     m_buffer.clear();
+    m_asked.clear();
 }
 
 bool WireClient::isConnected() const
@@ -332,6 +333,7 @@ Wire::RowsReply WireClient::readRowsFrame(QList<QVariantList>* rows, StringBlock
 
 QCborMap WireClient::roundTrip(const QCborMap& request)
 {
+    dropAsked();
     send(request);
     const QCborMap reply = readFrame();
     if (!reply.value(QStringLiteral("ok")).toBool())
@@ -348,6 +350,7 @@ void WireClient::openStreamed(int provider, const QString& sql, const RowBatch& 
     request.insert(QStringLiteral("stream"), true);
     request.insert(QStringLiteral("first"), firstRows);
     request.insert(QStringLiteral("batch"), batchRows);
+    dropAsked();
     send(request);
     Wire::RowSet set;
     StringBlock texts;
@@ -389,14 +392,51 @@ QString WireClient::call(const QString& method, const QStringList& args)
     return roundTrip(request).value(QStringLiteral("result")).toString();
 }
 
-Wire::RowSet WireClient::open(int provider, const QString& sql)
+namespace {
+
+QCborMap OpenRequest(int provider, const QString& sql)
 {
     QCborMap request;
     request.insert(QStringLiteral("op"), QStringLiteral("open"));
     request.insert(QStringLiteral("provider"), provider);
     request.insert(QStringLiteral("sql"), sql);
     request.insert(QStringLiteral("batched"), true);
-    send(request);
+    return request;
+}
+
+} // namespace
+
+Wire::RowSet WireClient::open(int provider, const QString& sql)
+{
+    if (!m_asked.isEmpty() && m_asked.first().provider == provider && m_asked.first().sql == sql) {
+        m_asked.removeFirst();
+        return readOpen();
+    }
+    dropAsked();
+    send(OpenRequest(provider, sql));
+    return readOpen();
+}
+
+void WireClient::ask(int provider, const QString& sql)
+{
+    send(OpenRequest(provider, sql));
+    m_asked.append({ provider, sql });
+}
+
+void WireClient::dropAsked()
+{
+    while (!m_asked.isEmpty()) {
+        m_asked.removeFirst();
+        try {
+            readOpen();
+        } catch (const ServerError&) {
+            // an answer nobody waits for
+        }
+    }
+}
+
+Wire::RowSet WireClient::readOpen()
+{
     Wire::RowSet set;
     StringBlock texts;
     for (;;) {

@@ -140,6 +140,11 @@ public:
     // SQL through provider 1-6 (asked for batched: the same rows as one
     // frame would carry, taken while the server reads on).
     Wire::RowSet open(int provider, const QString& sql);
+    // Sends that open now and reads nothing: the server works on it while
+    // the caller reads the answers asked before. The next open of the same
+    // provider and statement takes its answer; any other request first
+    // reads the answers still waiting and drops them.
+    void ask(int provider, const QString& sql);
     // The same answered in frames: batch gets the columns and the rows of
     // each frame as it arrives (columns are the same in every call), on the
     // caller's thread and inside this call, which returns after the last
@@ -157,6 +162,10 @@ private:
     // a reply with ok false throws ServerError, a broken link LinkError.
     QCborMap roundTrip(const QCborMap& request);
     void send(const QCborMap& request);
+    // The rows of the answer to the open sent last of those unread.
+    Wire::RowSet readOpen();
+    // Reads the answers to the opens asked ahead and drops them.
+    void dropAsked();
     // The next reply frame as it stands (ok or not).
     QCborMap readFrame();
     QByteArray readFrameBody();
@@ -166,4 +175,9 @@ private:
     [[noreturn]] void linkLost(const QString& what);
     QTcpSocket* m_socket = nullptr;
     QByteArray m_buffer; // bytes read past the last whole reply
+    struct Asked {
+        int provider;
+        QString sql;
+    };
+    QList<Asked> m_asked; // opens sent ahead, in the order of their answers
 };

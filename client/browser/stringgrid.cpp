@@ -28,6 +28,13 @@ void StringMatrix::SetRowCount(int count)
         c.cells.resize(m_rowCount);
 }
 
+void StringMatrix::Detach()
+{
+    m_cols.detach();
+    for (Column& c : m_cols)
+        c.cells.detach();
+}
+
 void StringMatrix::Reserve(int rows)
 {
     for (Column& c : m_cols)

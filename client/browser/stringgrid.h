@@ -38,6 +38,10 @@ public:
     // Reserves room for that many rows in every column (a load of a known
     // size fills without reallocating).
     void Reserve(int rows);
+    // Makes every column's cells the matrix's own, not shared with a copy,
+    // so that several threads may write cells at once, each in rows of its
+    // own, as long as the shape stays.
+    void Detach();
 
 private:
     struct Column {

@@ -21,6 +21,10 @@ public:
         CommandText = sql;
         Open();
     }
+    // Sends sql to the server now without waiting for it: the next Open of
+    // sql, on this or a data set of the same provider, takes the answer
+    // the server worked on meanwhile.
+    void Ask(const QString& sql) { m_link->ask(m_provider, sql); }
     // The same, the rows arriving in frames: batch sees each frame's rows
     // as they come (the call blocks as Open does); the data set keeps them
     // all.

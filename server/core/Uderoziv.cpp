@@ -287,8 +287,10 @@ void Veruduzi::onReadyRead()
         return;
     const SessionLimits limits = CurrentSessionLimits();
     try {
-        m_buffer.append(m_socket->readAll());
         for (;;) {
+            // Read on each time: a request that came while the one before
+            // was answered is held by the socket, which says so no more.
+            m_buffer.append(m_socket->readAll());
             QCborMap request;
             const Wire::FrameState state = Wire::TakeFrame(m_buffer, &request, limits.maxRequestBytes);
             if (state == Wire::FrameState::Incomplete)
@@ -301,6 +303,11 @@ void Veruduzi::onReadyRead()
                 release();
                 return;
             }
+            // The answer before goes out whole before the next request is
+            // worked on: a client that sent both reads it meanwhile.
+            while (m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState)
+                if (!m_socket->waitForBytesWritten(30000))
+                    break;
             const QCborMap reply = handle(request);
             if (m_released)
                 return;

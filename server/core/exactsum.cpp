@@ -162,7 +162,7 @@ void TotalFinal(sqlite3_context* ctx)
 
 } // namespace
 
-void InlineSum::Add(double x, std::vector<ExactAdder>& spills)
+void InlineSum::AddSlowly(double x, std::vector<ExactAdder>& spills)
 {
     if (spill >= 0) {
         spills[size_t(spill)].Add(x);

@@ -9,6 +9,8 @@
 
 #include <QVarLengthArray>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 // Replaces sum() and total() on the connection; false when it is not an
@@ -44,11 +46,38 @@ struct InlineSum {
     quint8 partials = 0;
     qint32 spill = -1; // its adder among the spills, or -1
 
-    void Add(double x, std::vector<ExactAdder>& spills);
+    void Add(double x, std::vector<ExactAdder>& spills)
+    {
+        // The usual case in place: a finite value into at most one partial.
+        if (spill < 0 && partials <= 1 && std::isfinite(x)) {
+            if (partials == 0) {
+                p[0] = x;
+                partials = 1;
+                return;
+            }
+            double a = x, b = p[0];
+            if (std::fabs(a) < std::fabs(b))
+                std::swap(a, b);
+            const double hi = a + b;
+            const double lo = b - (hi - a);
+            if (lo == 0.0) {
+                p[0] = hi;
+                return;
+            }
+            p[0] = lo;
+            p[1] = hi;
+            partials = 2;
+            return;
+        }
+        AddSlowly(x, spills);
+    }
     // Adds what other holds (its adder among otherSpills), as exactly.
     void Add(const InlineSum& other, const std::vector<ExactAdder>& otherSpills, std::vector<ExactAdder>& spills);
     // What it holds, added to all.
     void AddTo(ExactAdder& all, const std::vector<ExactAdder>& spills) const;
     // The sum correctly rounded.
     double Value(const std::vector<ExactAdder>& spills) const;
+
+private:
+    void AddSlowly(double x, std::vector<ExactAdder>& spills);
 };

@@ -39,6 +39,10 @@ class Values {
 public:
     int Take(sqlite3_stmt* st, int c)
     {
+        // The documents come in runs of a phase and a type: the value taken
+        // last is tried first.
+        if (m_last >= 0 && SameAs(m_values[size_t(m_last)], st, c))
+            return m_last;
         Value v;
         v.type = sqlite3_column_type(st, c);
         std::string code(1, char(v.type));
@@ -69,6 +73,28 @@ public:
     size_t Size() const { return m_values.size(); }
 
 private:
+    static bool SameAs(const Value& v, sqlite3_stmt* st, int c)
+    {
+        const int type = sqlite3_column_type(st, c);
+        if (type != v.type)
+            return false;
+        switch (type) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(st, c) == v.i;
+        case SQLITE_FLOAT: {
+            const double r = sqlite3_column_double(st, c);
+            return std::memcmp(&r, &v.r, sizeof r) == 0;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, c)) : sqlite3_column_blob(st, c);
+            const size_t n = size_t(sqlite3_column_bytes(st, c));
+            return n == v.bytes.size() && (n == 0 || std::memcmp(p, v.bytes.data(), n) == 0);
+        }
+        default:
+            return true;
+        }
+    }
     int Keep(std::string code, Value v)
     {
         const auto [it, added] = m_index.try_emplace(code, int(m_values.size()));
@@ -76,8 +102,10 @@ private:
             m_values.push_back(std::move(v));
             m_codes.push_back(std::move(code));
         }
+        m_last = it->second;
         return it->second;
     }
+    int m_last = -1;
     std::unordered_map<std::string, int> m_index;
     std::vector<Value> m_values;
     std::vector<std::string> m_codes;
@@ -120,10 +148,24 @@ StoreId StoreOf(sqlite3_stmt* st, int c)
 // A truth value as a condition takes it: NULL is not true.
 bool Truth(sqlite3_stmt* st, int c) { return sqlite3_column_type(st, c) != SQLITE_NULL && sqlite3_column_double(st, c) != 0; }
 
+// A document's four stores by place.
+enum StorePlace { InStore, OutStore, LensStore, FrameStore };
+
 struct Doc {
+    sqlite3_int64 ids[4] = { 0, 0, 0, 0 }; // the stores' ids, where valid
     int phase = -1, tag = -1;
+    quint8 valid = 0;   // per place: the store is an id
+    quint8 counted = 0; // per place: and one of the stores that count
     bool flagged = false, lensStore = false, frameStore = false;
-    StoreId in, out, lens, frame;
+
+    StoreId At(StorePlace place) const { return { bool(valid >> place & 1), ids[place] }; }
+    bool Counted(StorePlace place) const { return counted >> place & 1; }
+    void Set(StorePlace place, const StoreId& s)
+    {
+        ids[place] = s.id;
+        if (s.valid)
+            valid |= quint8(1u << place);
+    }
 };
 
 struct Goods {
@@ -197,78 +239,33 @@ struct Group {
     sqlite3_int64 inLines = 0, outLines = 0;
 };
 
-// The groups by their packed key: an open table of slots, never more than
-// half full.
-class GroupIndex {
-public:
-    GroupIndex() : m_slots(1 << 16) { }
-    // The group of key, or the new one's place (count) when it has none.
-    quint32 Find(quint64 key, quint32 count, bool* added)
-    {
-        if (2 * (count + 1) > m_slots.size())
-            Grow();
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-            Slot& s = m_slots[i];
-            if (s.group == kEmpty) {
-                s = { key, count };
-                *added = true;
-                return count;
-            }
-            if (s.key == key) {
-                *added = false;
-                return s.group;
-            }
-        }
-    }
-
-private:
-    static constexpr quint32 kEmpty = 0xffffffffu;
-    struct Slot {
-        quint64 key = 0;
-        quint32 group = kEmpty;
-    };
-    static size_t Hash(quint64 k)
-    {
-        k ^= k >> 33;
-        k *= 0xff51afd7ed558ccdull;
-        k ^= k >> 33;
-        return size_t(k);
-    }
-    void Grow()
-    {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot& s : old)
-            if (s.group != kEmpty) {
-                size_t i = Hash(s.key) & mask;
-                while (m_slots[i].group != kEmpty)
-                    i = (i + 1) & mask;
-                m_slots[i] = s;
-            }
-    }
-    std::vector<Slot> m_slots;
-};
-
 // The groups of the lines read, with the values they name.
 struct Sums {
     Values phases, keys, tags;
     std::vector<Group> groups;
     std::vector<ExactAdder> spills;
-    GroupIndex index;
+    // Per key its newest group, and per group its phase, type and store
+    // case packed with the key's group made before it: a key has a few
+    // groups, found in these small arrays without touching the others.
+    std::vector<qint32> newest;
+    std::vector<quint32> packed;
+    std::vector<qint32> before;
 
-    static quint64 Packed(int phase, int key, int tag, bool out, bool in)
-    {
-        return quint64(quint32(key)) << 32 | quint64(tag) << 16 | quint64(phase) << 2 | (out ? 2u : 0u) | (in ? 1u : 0u);
-    }
+    static quint32 Packed(int phase, int tag, bool out, bool in) { return quint32(phase) << 18 | quint32(tag) << 2 | (out ? 2u : 0u) | (in ? 1u : 0u); }
     Group& Of(int phase, int key, int tag, bool out, bool in)
     {
-        bool added = false;
-        const quint32 at = index.Find(Packed(phase, key, tag, out, in), quint32(groups.size()), &added);
-        if (added)
-            groups.push_back(Group { phase, key, tag, out, in, {}, 0, 0, 0 });
-        return groups[at];
+        if (size_t(key) >= newest.size())
+            newest.resize(std::max(size_t(key) + 1, keys.Size()), -1);
+        qint32& first = newest[size_t(key)];
+        const quint32 code = Packed(phase, tag, out, in);
+        for (qint32 i = first; i >= 0; i = before[size_t(i)])
+            if (packed[size_t(i)] == code)
+                return groups[size_t(i)];
+        groups.push_back(Group { phase, key, tag, out, in, {}, 0, 0, 0 });
+        packed.push_back(code);
+        before.push_back(first);
+        first = qint32(groups.size() - 1);
+        return groups.back();
     }
     // The groups by key, then phase, type and store case: the rows of one
     // key come together.
@@ -436,12 +433,15 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
             d.phase = cur->phases.Take(st, 1);
             d.tag = cur->tags.Take(st, 2);
             d.flagged = Truth(st, 3);
-            d.in = StoreOf(st, 4);
-            d.out = StoreOf(st, 5);
-            d.lens = StoreOf(st, 6);
+            d.Set(InStore, StoreOf(st, 4));
+            d.Set(OutStore, StoreOf(st, 5));
+            d.Set(LensStore, StoreOf(st, 6));
             d.lensStore = Truth(st, 7);
-            d.frame = StoreOf(st, 8);
+            d.Set(FrameStore, StoreOf(st, 8));
             d.frameStore = Truth(st, 9);
+            for (const StorePlace place : { InStore, OutStore, LensStore, FrameStore })
+                if (isStore(d.At(place)))
+                    d.counted |= quint8(1u << place);
             docs.Add(sqlite3_column_int64(st, 0), d);
             docIds.push_back(sqlite3_column_int64(st, 0));
         }))
@@ -473,7 +473,10 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
         return false;
     // Room for a few groups per goods item at once, rather than growing by
     // copies of all of them.
-    cur->groups.reserve(cur->groups.size() + std::min<size_t>(cur->keys.Size() * 4 + 1024, size_t(1) << 20));
+    const size_t room = cur->groups.size() + std::min<size_t>(cur->keys.Size() * 4 + 1024, size_t(1) << 20);
+    cur->groups.reserve(room);
+    cur->packed.reserve(room);
+    cur->before.reserve(room);
     sqlite3_int64 lastCheck = 0;
     const Doc* doc = nullptr;
     bool haveLast = false;
@@ -494,10 +497,10 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
         if (!g)
             return;
         // The stores the line counts in.
-        const StoreId& in = doc->in;
-        const StoreId& left = doc->lensStore && g->lens ? doc->lens : doc->frameStore && g->frame ? doc->frame : doc->out;
-        const bool inRow = isStore(in);
-        const bool outRow = isStore(left) && !left.Is(in);
+        const StorePlace leftAt = doc->lensStore && g->lens ? LensStore : doc->frameStore && g->frame ? FrameStore : OutStore;
+        const StoreId in = doc->At(InStore), left = doc->At(leftAt), out = doc->At(OutStore);
+        const bool inRow = doc->Counted(InStore);
+        const bool outRow = doc->Counted(leftAt) && !left.Is(in);
         if (!inRow && !outRow)
             return;
         // The line's figures, and whether it has an in part and an out part
@@ -526,9 +529,9 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
             gr.outLines += nonzero[2] || nonzero[3];
         };
         if (inRow)
-            add(doc->out.Is(in), true);
+            add(out.Is(in), true);
         if (outRow)
-            add(doc->out.Is(left), false);
+            add(out.Is(left), false);
     };
     const SinkScope scope(&line);
     const auto none = [](sqlite3_stmt*) {};
@@ -675,7 +678,21 @@ Value CellOf(const Sums& sums, const Group& g, int column)
 int ColumnValue(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int column)
 {
     const auto* cur = static_cast<Cursor*>(c);
-    Result(ctx, CellOf(cur->sums, cur->sums.groups[cur->order[cur->at]], column));
+    const Sums& sums = cur->sums;
+    const Group& g = sums.groups[cur->order[cur->at]];
+    switch (column) {
+    case Phase:
+        Result(ctx, sums.phases.At(g.phase));
+        break;
+    case Key:
+        Result(ctx, sums.keys.At(g.key));
+        break;
+    case Tag:
+        Result(ctx, sums.tags.At(g.tag));
+        break;
+    default:
+        Result(ctx, CellOf(sums, g, column));
+    }
     return SQLITE_OK;
 }
 
@@ -814,12 +831,21 @@ bool Run(QSqlDatabase session, const QString& sql, ParallelGroup::Result* result
         result->record.append(QSqlField(QLatin1String(kColumnNames[c])));
     result->rows.clear();
     result->rows.reserve(qsizetype(all.groups.size()));
+    // The phases, keys and types each made a value once, shared by the rows.
+    auto variants = [](const Values& values) {
+        std::vector<QVariant> out;
+        out.reserve(values.Size());
+        for (size_t i = 0; i < values.Size(); ++i)
+            out.push_back(VariantOf(values.At(int(i))));
+        return out;
+    };
+    const std::vector<QVariant> phases = variants(all.phases), keys = variants(all.keys), tags = variants(all.tags);
     for (const quint32 i : all.Ordered()) {
         const Group& g = all.groups[i];
         QVariantList row;
         row.reserve(columns.size());
         for (int c : columns)
-            row.append(VariantOf(CellOf(all, g, c)));
+            row.append(c == Phase ? phases[size_t(g.phase)] : c == Key ? keys[size_t(g.key)] : c == Tag ? tags[size_t(g.tag)] : VariantOf(CellOf(all, g, c)));
         result->rows.append(std::move(row));
     }
     return true;

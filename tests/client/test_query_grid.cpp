@@ -399,55 +399,113 @@ TEST(QueryTotals, SharesAndOutstanding)
     EXPECT_THROW(ReportTotals::Compute(bad, S("进货订单统计"), true, 600, 0), std::runtime_error);
 }
 
+// A result of every kind of general rule: masks, the class label, ratios
+// over empty and zero figures, names some records lack, overdue days,
+// shares left empty.
+struct RuleFixture {
+    QList<ReadsetRow> results = { Res("", "goods.id"), Res("商品编号", "n"), Res("商品全名", "name"), Res("商品类别", "class"),
+                                  Res("销售数量", "xssl"), Res("销售金额", "xsje"), Res("销售均价", "truth-"), Res("成本均价", "truth-"),
+                                  Res("平均进价", "truth-"), Res("调拨均价", "truth-"), Res("不含税均价", "truth-"),
+                                  Res("销售成本", "xscb"), Res("销售毛利", "xsml"), Res("毛利率(%)", "truth-"),
+                                  Res("销售比重", "truth-"), Res("毛利比重", "truth-"), Res("库存金额", "kcje"), Res("应收款", "ys"),
+                                  Res("应付款", "yf"), Res("期末金额", "qm"), Res("超期天数", "truth-"), Res("客商全名", "khname") };
+    QList<Wire::Column> cols = { Col("id", I),   Col("n", T),    Col("name", T), Col("class", T), Col("xssl", F),   Col("xsje", F),
+                                 Col("xscb", F), Col("xsml", F), Col("kcje", F), Col("ys", F),    Col("yf", F),     Col("qm", F),
+                                 Col("khname", T), Col("kcsl", F), Col("jhje", F), Col("jhsl", I), Col("dbje", F),  Col("dbsl", F),
+                                 Col("bhsje", F), Col("bhssl", F), Col("ysrq", T) };
+    // Record i; named false: without its goods name, so skipped.
+    static QVariantList Record(int i, bool named)
+    {
+        auto fig = [i](int k) { return (i + k) % 5 == 0 ? QVariant() : (i + k) % 7 == 0 ? QVariant(0.0) : QVariant((i + k) * 12.345); };
+        return { QVariant(qlonglong(i)), QVariant(QStringLiteral("G%1").arg(i)), named ? QVariant(S("镜片")) : QVariant(QString()),
+                 QVariant(S("/镜片")), fig(1), fig(2), fig(3), fig(4), fig(5), fig(6), fig(7), fig(8),
+                 i % 11 == 3 ? QVariant() : QVariant(S("客户")), fig(9), fig(10), QVariant(qlonglong(i % 3)), fig(11), fig(12),
+                 fig(13), fig(14), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("2024-0%1-1%2").arg(1 + i % 9).arg(i % 10)) };
+    }
+    Grid Made(const char* report, bool cost) const
+    {
+        Grid g;
+        g.rows = results;
+        g.ctx.report = S(report);
+        g.ctx.canSeeCost = cost;
+        g.ctx.canSeeReceivables = !cost;
+        g.ctx.canSeePayables = cost;
+        g.ctx.businessDate = QStringLiteral("2024-12-31");
+        g.Header();
+        return g;
+    }
+};
+
+void ExpectSameCells(const StringMatrix& a, const StringMatrix& b, const std::string& what)
+{
+    ASSERT_EQ(a.RowCount(), b.RowCount()) << what;
+    ASSERT_EQ(a.ColCount(), b.ColCount()) << what;
+    for (int r = 0; r < a.RowCount(); ++r)
+        for (int c = 0; c < a.ColCount(); ++c)
+            ASSERT_EQ(a.Cell(c, r), b.Cell(c, r)) << what << " row " << r << " column " << c;
+}
+
+const char* const kRuleReports[] = { "商品销售查询", "库存查询", "进销存变动表", "应收应付查询", "应收单据查询", "现金银行回款统计" };
+
 // The general rules decided once per column fill every cell as deciding
-// them for each cell does: masks with and without the cost right, the
-// class label, ratios over empty and zero figures, skipped records, the
-// overdue days, the shares left empty.
+// them for each cell does.
 TEST(QueryGrid, ColumnPlansFillAsTheRulesPerCell)
 {
-    const QList<ReadsetRow> results = { Res("", "goods.id"), Res("商品编号", "n"), Res("商品全名", "name"), Res("商品类别", "class"),
-                                        Res("销售数量", "xssl"), Res("销售金额", "xsje"), Res("销售均价", "truth-"), Res("成本均价", "truth-"),
-                                        Res("平均进价", "truth-"), Res("调拨均价", "truth-"), Res("不含税均价", "truth-"),
-                                        Res("销售成本", "xscb"), Res("销售毛利", "xsml"), Res("毛利率(%)", "truth-"),
-                                        Res("销售比重", "truth-"), Res("毛利比重", "truth-"), Res("库存金额", "kcje"), Res("应收款", "ys"),
-                                        Res("应付款", "yf"), Res("期末金额", "qm"), Res("超期天数", "truth-"), Res("客商全名", "khname") };
-    const QList<Wire::Column> cols = { Col("id", I),   Col("n", T),    Col("name", T), Col("class", T), Col("xssl", F),   Col("xsje", F),
-                                       Col("xscb", F), Col("xsml", F), Col("kcje", F), Col("ys", F),    Col("yf", F),     Col("qm", F),
-                                       Col("khname", T), Col("kcsl", F), Col("jhje", F), Col("jhsl", I), Col("dbje", F),  Col("dbsl", F),
-                                       Col("bhsje", F), Col("bhssl", F), Col("ysrq", T) };
+    const RuleFixture fx;
     QList<QVariantList> recs;
-    for (int i = 0; i < 24; ++i) {
-        auto fig = [i](int k) { return (i + k) % 5 == 0 ? QVariant() : (i + k) % 7 == 0 ? QVariant(0.0) : QVariant((i + k) * 12.345); };
-        recs.append({ QVariant(qlonglong(i)), QVariant(QStringLiteral("G%1").arg(i)), i % 9 == 4 ? QVariant(QString()) : QVariant(S("镜片")),
-                      QVariant(S("/镜片")), fig(1), fig(2), fig(3), fig(4), fig(5), fig(6), fig(7), fig(8),
-                      i % 11 == 3 ? QVariant() : QVariant(S("客户")), fig(9), fig(10), QVariant(qlonglong(i % 3)), fig(11), fig(12),
-                      fig(13), fig(14), i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("2024-0%1-1%2").arg(1 + i % 9).arg(i % 10)) });
-    }
-    for (const char* report : { "商品销售查询", "库存查询", "进销存变动表", "应收应付查询", "应收单据查询", "现金银行回款统计" })
+    for (int i = 0; i < 24; ++i)
+        recs.append(RuleFixture::Record(i, i % 9 != 4));
+    for (const char* report : kRuleReports)
         for (const bool cost : { true, false })
             for (const char* cls : { "", "/镜片/单光" }) {
                 StringMatrix filled[2];
                 for (const bool plans : { true, false }) {
-                    Grid g;
-                    g.rows = results;
-                    g.ctx.report = S(report);
-                    g.ctx.canSeeCost = cost;
-                    g.ctx.canSeeReceivables = !cost;
-                    g.ctx.canSeePayables = cost;
-                    g.ctx.businessDate = QStringLiteral("2024-12-31");
-                    g.Header();
+                    Grid g = fx.Made(report, cost);
                     SetColumnPlans(plans);
-                    g.Fill(cols, recs, S(cls));
+                    g.Fill(fx.cols, recs, S(cls));
                     SetColumnPlans(true);
                     filled[plans ? 0 : 1] = g.m;
                 }
-                ASSERT_EQ(filled[0].RowCount(), filled[1].RowCount()) << report;
-                ASSERT_EQ(filled[0].ColCount(), filled[1].ColCount()) << report;
-                for (int r = 0; r < filled[0].RowCount(); ++r)
-                    for (int c = 0; c < filled[0].ColCount(); ++c)
-                        ASSERT_EQ(filled[0].Cell(c, r), filled[1].Cell(c, r))
-                            << report << " cost " << cost << " class " << cls << " row " << r << " column " << c;
+                ExpectSameCells(filled[0], filled[1], std::string(report) + " cost " + (cost ? "1" : "0") + " class " + cls);
             }
+}
+
+// Batches large enough to be written by several threads come out as the
+// fill record by record writes them: each record in its row after the
+// skipped ones, a second batch going on where the first stopped, a skipped
+// last record leaving its row empty, the row count and every cell alike.
+TEST(QueryGrid, ParallelFillWritesWhatTheRecordByRecordFillWrites)
+{
+    const RuleFixture fx;
+    QList<QVariantList> first, second;
+    for (int i = 0; i < 4500; ++i)
+        first.append(RuleFixture::Record(i, i % 9 != 4 && i % 1000 != 7));
+    for (int i = 0; i < 4200; ++i)
+        second.append(RuleFixture::Record(5000 + i, i % 13 != 5 && i != 4199));
+    for (const char* report : kRuleReports)
+        for (const bool cost : { true, false }) {
+            StringMatrix filled[2];
+            int written[2] = { 0, 0 };
+            for (const bool parallel : { true, false }) {
+                Grid g = fx.Made(report, cost);
+                // What a run before left in the rows, the row the skipped last record used among them.
+                g.m.SetRowCount(9000);
+                for (int r = 7000; r < 9000; ++r)
+                    for (int c = 0; c < g.m.ColCount(); ++c)
+                        g.m.SetCell(c, r, QStringLiteral("old"));
+                SetParallelFill(parallel);
+                Filler f(g.m, g.rows, g.ctx, QString(), &g.fillRow);
+                f.SetColumns(fx.cols);
+                f.Add(first, -1);
+                f.Add(second, -1);
+                f.Finish();
+                SetParallelFill(true);
+                filled[parallel ? 0 : 1] = g.m;
+                written[parallel ? 0 : 1] = f.Written();
+            }
+            EXPECT_EQ(written[0], written[1]) << report;
+            ExpectSameCells(filled[0], filled[1], std::string(report) + " cost " + (cost ? "1" : "0"));
+        }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "vaviravo.h"
 
 #include <QTcpSocket>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -178,6 +179,48 @@ TEST_F(WireTest, AnErrorAfterTheFirstBatchesFailsTheOpenAndTheLinkGoesOn)
     auto client = Connect();
     EXPECT_THROW(client->open(1, failing), ServerError);
     EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from t_long")).rows.at(0).at(0).toInt(), 50000);
+}
+
+// Opens sent ahead are worked on while the answers before them are read:
+// each open takes its own answer in turn, an error stays with its open,
+// and any other request first reads the answers nobody took and drops
+// them, so the link stays in step.
+TEST_F(WireTest, OpensAskedAheadAreAnsweredInTurnAndOtherRequestsDropThem)
+{
+    Exec(QStringLiteral("deroziv"), QStringLiteral(
+        "create table t_ahead as with recursive c(x) as (select 1 union all select x+1 from c where x<40000) "
+        "select x as id, '预先' || x as note from c"));
+    const QString big = QStringLiteral("select id, note from t_ahead where id<=30000 order by id");
+    const QString count = QStringLiteral("select count(*) from t_ahead");
+    const QString failing = QStringLiteral("select abs(-9223372036854775807 - 1 + id - id) from t_ahead where id=1");
+    auto client = Connect();
+
+    // In turn: the big answer comes in several frames while the others
+    // wait; they arrive while the server works on it.
+    const QString slow = QStringLiteral("select id, note from t_ahead where id<=30000 and (with recursive c(x) as (select 1 union all "
+                                        "select x+1 from c where x<1500000) select count(*) from c)>0 order by id");
+    client->ask(1, slow);
+    QThread::msleep(50);
+    client->ask(2, count);
+    client->ask(1, failing);
+    const Wire::RowSet rows = client->open(1, slow);
+    ASSERT_EQ(rows.rows.size(), 30000);
+    EXPECT_EQ(rows.rows.last(), QVariantList({ qlonglong(30000), QStringLiteral("预先30000") }));
+    EXPECT_EQ(client->open(2, count).rows.at(0).at(0).toInt(), 40000);
+    EXPECT_THROW(client->open(1, failing), ServerError);
+    EXPECT_EQ(client->open(1, count).rows.at(0).at(0).toInt(), 40000);
+
+    // Another request drops the answers not taken; a later open asks anew.
+    client->ask(1, big);
+    client->ask(1, count);
+    EXPECT_EQ(client->exec(1, QStringLiteral("delete from t_ahead where id>35000")), 5000);
+    EXPECT_EQ(client->open(1, count).rows.at(0).at(0).toInt(), 35000);
+
+    // An open of another statement drops them too and gets its own rows.
+    client->ask(1, big);
+    client->ask(1, failing);
+    EXPECT_EQ(client->open(1, QStringLiteral("select max(id) from t_ahead")).rows.at(0).at(0).toInt(), 35000);
+    EXPECT_EQ(client->open(2, count).rows.at(0).at(0).toInt(), 35000);
 }
 
 TEST_F(WireTest, ExecReportsRowsAffectedAndTheChangeIsVisible)

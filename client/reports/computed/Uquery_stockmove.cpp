@@ -90,10 +90,11 @@ struct SumColumns {
     int type, out, in, rkNumber, rkMoney, ckNumber, ckMoney, inLines, outLines;
 };
 
-StockMove::Movement Summed(const QVariantList& r, const SumColumns& at)
+StockMove::Movement Summed(const QVariantList& r, const SumColumns& at, StockMove::Kinds& kinds)
 {
     StockMove::Movement m;
     m.djtype = r.value(at.type).toString();
+    m.kind = kinds.Of(m.djtype);
     m.out = r.value(at.out).toInt() == 1;
     m.in = r.value(at.in).toInt() == 1;
     m.rknumber = r.value(at.rkNumber).toDouble();
@@ -208,6 +209,7 @@ private:
     void ReadNative(Openings* opening, QHash<QString, QList<StockMove::Movement>>* period, QStringList* periodKeys);
 
     Key m_key;
+    StockMove::Kinds m_kinds;
     NativeParts m_native;
     bool m_zeroSwitch = false;
     QHash<QString, QString> m_captured; // column -> typed value
@@ -403,7 +405,7 @@ QHash<QString, QList<StockMove::Movement>> StockMoveRun::Movements(const QString
             m = StockMove::Line(r.value(type).toString(), id(a), id(b), r.value(c).isNull() ? qint64(-2) : r.value(c).toLongLong(),
                                 r.value(rkn).toDouble(), r.value(rkm).toDouble(), r.value(ckn).toDouble(), r.value(ckm).toDouble());
         } else {
-            m = Summed(r, sums);
+            m = Summed(r, sums, m_kinds);
         }
         const QString k = key >= 0 ? r.value(key).toString() : QString();
         auto it = out.find(k);
@@ -492,7 +494,7 @@ void StockMoveRun::ReadNative(Openings* opening, QHash<QString, QList<StockMove:
             }
             lists[phase] = &*it;
         }
-        lists[phase]->append(Summed(r, kNativeSums));
+        lists[phase]->append(Summed(r, kNativeSums, m_kinds));
     }
     w.ClientDataSet1.Close();
 }
@@ -526,15 +528,6 @@ StagedTable StockMoveRun::ResultTable(const QStringList& fixed, const QList<Stag
 void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBase)
 {
     const bool goods = m_key == Key::Goods;
-    Openings opening;
-    QHash<QString, QList<StockMove::Movement>> period;
-    if (Native()) {
-        Progress(S("期初与本期"));
-        ReadNative(&opening, &period, nullptr);
-    } else {
-        Progress(S("期初"));
-        opening = ReadOpenings(openingBase + OpeningTail(true));
-    }
     const QString extra = goods ? (w.ClassFilter.isEmpty() ? QString() : QStringLiteral(" and ") + w.ClassFilter)
                                       // The other goods columns follow from its id.
                                       + QStringLiteral(" group by goods.id")
@@ -545,7 +538,21 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
                                                   "goods.ghs as ghs,goods.cd as cd,goods.lsprice as lsprice,sum(qckcnumber) as qckcnumber,"
                                                   "sum(qckcmoney) as qckcmoney")
                                  : QStringLiteral("select goods.pm as goodspm,sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney");
-    const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(select, extra));
+    const QString stockSql = StockQuery(select, extra);
+    Openings opening;
+    QHash<QString, QList<StockMove::Movement>> period;
+    if (Native()) {
+        Progress(S("期初与本期"));
+        // Both asked at once: the server adds up the stock entered at
+        // set-up while the sums are read here.
+        w.ClientDataSet1.Ask(NativeStatement());
+        w.ClientDataSet2.Ask(stockSql);
+        ReadNative(&opening, &period, nullptr);
+    } else {
+        Progress(S("期初"));
+        opening = ReadOpenings(openingBase + OpeningTail(true));
+    }
+    const Wire::RowSet& stock = Fetch(w.ClientDataSet2, stockSql);
 
     StagedTable open;
     const QStringList goodsFixed { QStringLiteral("goodsid"), QStringLiteral("goodsnumber"), QStringLiteral("goodsname"), QStringLiteral("ghs"),
@@ -618,16 +625,18 @@ void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodB
     QStringList periodClasses;
     QHash<QString, QPair<double, double>> stockSums;
     if (ClassSums()) {
+        const QString stockSql = StockQuery(QStringLiteral("select goods.class as goodsclass,sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney"),
+                                            QStringLiteral(" group by goods.class"));
         if (Native()) {
             Progress(S("期初与本期"));
+            w.ClientDataSet1.Ask(NativeStatement());
+            w.ClientDataSet2.Ask(stockSql);
             ReadNative(&openingSums, &periodSums, &periodClasses);
         } else {
             Progress(S("期初"));
             openingSums = ReadOpenings(openingBase + OpeningTail(false));
         }
-        const Wire::RowSet& stock = Fetch(w.ClientDataSet2, StockQuery(QStringLiteral("select goods.class as goodsclass,sum(qckcnumber) as qckcnumber,"
-                                                                                      "sum(qckcmoney) as qckcmoney"),
-                                                                       QStringLiteral(" group by goods.class")));
+        const Wire::RowSet& stock = Fetch(w.ClientDataSet2, stockSql);
         for (const QVariantList& r : stock.rows)
             stockSums.insert(r.value(0).toString(), { r.value(1).toDouble(), r.value(2).toDouble() });
         w.ClientDataSet2.Close();

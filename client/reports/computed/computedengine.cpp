@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace Computed {
 
 namespace {
@@ -202,11 +204,7 @@ QStringList StagedTable::Specs() const
 
 QVariantList& StagedTable::Append()
 {
-    QVariantList row;
-    row.reserve(m_names.size());
-    for (int i = 0; i < m_names.size(); ++i)
-        row.append(QVariant());
-    m_rows.append(row);
+    m_rows.append(QVariantList(m_names.size()));
     return m_rows.last();
 }
 
@@ -221,6 +219,22 @@ namespace {
 Wire::ColumnType WireType(StagedTable::Type type)
 {
     return type == StagedTable::Text ? Wire::ColumnType::Text : type == StagedTable::Integer ? Wire::ColumnType::Integer : Wire::ColumnType::Float;
+}
+
+// Whether the value is already as a column of that type reads it back.
+bool AsKept(StagedTable::Type type, const QVariant& v)
+{
+    if (v.isNull())
+        return v.typeId() == QMetaType::UnknownType;
+    switch (type) {
+    case StagedTable::Text:
+        return v.typeId() == QMetaType::QString;
+    case StagedTable::Integer:
+        return v.typeId() == QMetaType::LongLong;
+    case StagedTable::Float:
+        return v.typeId() == QMetaType::Double && !std::isnan(v.toDouble());
+    }
+    return false;
 }
 
 // The value as a column of that type reads it back, when staging keeps it.
@@ -282,8 +296,22 @@ std::optional<Wire::RowSet> ShownRows(const QList<ReadsetRow>& results, const St
         types << table.TypeOf(r.efname);
         rows.columns.append({ r.efname, WireType(types.last()) });
     }
+    // A staged row whose columns are the shown ones in their order, each
+    // value already as staging keeps it, is shown as it is, not copied.
+    bool sameColumns = from.size() == table.Names().size();
+    for (int i = 0; sameColumns && i < from.size(); ++i)
+        sameColumns = from[i] == i;
     rows.rows.reserve(table.Rows().size());
     for (const QVariantList& staged : table.Rows()) {
+        if (sameColumns && staged.size() == from.size()) {
+            bool asKept = true;
+            for (int i = 0; asKept && i < from.size(); ++i)
+                asKept = AsKept(types[i], staged[i]);
+            if (asKept) {
+                rows.rows.append(staged);
+                continue;
+            }
+        }
         QVariantList row(from.size());
         for (int i = 0; i < from.size(); ++i)
             if (!Kept(types[i], staged.value(from[i]), &row[i]))

@@ -7,6 +7,8 @@
 #include "shell/Uerror.h"
 
 #include <QSqlDriver>
+
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -138,11 +140,19 @@ void ComputedRun::Stage(const QString& table, const Computed::StagedTable& stage
     db.transaction();
     if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         fail();
+    // A value stays bound from one row to the next: the NULLs of the many
+    // columns a row leaves empty are bound once.
+    std::vector<char> boundNull(size_t(staged.Names().size()), 0);
     for (const QVariantList& row : staged.Rows()) {
         for (int i = 0; i < row.size(); ++i) {
             const QVariant& v = row[i];
+            const bool null = v.isNull();
+            if (null && size_t(i) < boundNull.size() && boundNull[size_t(i)])
+                continue;
+            if (size_t(i) < boundNull.size())
+                boundNull[size_t(i)] = null;
             int rc = SQLITE_OK;
-            if (v.isNull())
+            if (null)
                 rc = sqlite3_bind_null(st, i + 1);
             else if (v.typeId() == QMetaType::Double)
                 rc = sqlite3_bind_double(st, i + 1, v.toDouble());

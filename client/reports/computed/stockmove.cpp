@@ -23,16 +23,16 @@ bool ByStore(const QString& djtype) { return djtype == Names().samePriceTransfer
 
 void AddOut(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals)
 {
-    Computed::StagedTable::AddAt(row, c.Column(m.djtype, 2), m.cknumber);
-    Computed::StagedTable::AddAt(row, c.Column(m.djtype, 3), m.ckmoney);
+    Computed::StagedTable::AddAt(row, c.Column(m, 2), m.cknumber);
+    Computed::StagedTable::AddAt(row, c.Column(m, 3), m.ckmoney);
     totals.outNumber += m.cknumber;
     totals.outMoney += m.ckmoney;
 }
 
 void AddIn(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals)
 {
-    Computed::StagedTable::AddAt(row, c.Column(m.djtype, 0), m.rknumber);
-    Computed::StagedTable::AddAt(row, c.Column(m.djtype, 1), m.rkmoney);
+    Computed::StagedTable::AddAt(row, c.Column(m, 0), m.rknumber);
+    Computed::StagedTable::AddAt(row, c.Column(m, 1), m.rkmoney);
     totals.inNumber += m.rknumber;
     totals.inMoney += m.rkmoney;
 }
@@ -117,9 +117,39 @@ int TypeColumns::Column(const QString& djtype, int part)
     return column;
 }
 
+int Kinds::Of(const QString& djtype)
+{
+    const auto it = m_kinds.constFind(djtype);
+    return it != m_kinds.constEnd() ? *it : *m_kinds.insert(djtype, int(m_kinds.size()));
+}
+
+int TypeColumns::Column(const Movement& m, int part)
+{
+    if (m.kind < 0)
+        return Column(m.djtype, part);
+    if (size_t(m.kind) >= m_byKind.size())
+        m_byKind.resize(size_t(m.kind) + 1, { -1, -1, -1, -1 });
+    int& column = m_byKind[size_t(m.kind)][size_t(part)];
+    if (column < 0)
+        column = Column(m.djtype, part);
+    return column;
+}
+
+bool TypeColumns::ByStore(const Movement& m)
+{
+    if (m.kind < 0)
+        return StockMove::ByStore(m.djtype);
+    if (size_t(m.kind) >= m_byStoreKind.size())
+        m_byStoreKind.resize(size_t(m.kind) + 1, -1);
+    signed char& known = m_byStoreKind[size_t(m.kind)];
+    if (known < 0)
+        known = StockMove::ByStore(m.djtype) ? 1 : 0;
+    return known == 1;
+}
+
 void Period(const Movement& m, TypeColumns& c, QVariantList& row, Totals& totals)
 {
-    if (ByStore(m.djtype)) {
+    if (c.ByStore(m)) {
         if (m.out)
             AddOut(m, c, row, totals);
         if (m.in)

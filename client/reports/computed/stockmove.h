@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <vector>
 #include <QVariantList>
 
 // The rules of the stock movement tables (per goods item, per class, per
@@ -15,6 +16,7 @@ namespace StockMove {
 // or the server's sum of the lines of one key (goods, type and store case).
 struct Movement {
     QString djtype;
+    int kind = -1; // djtype's number among the types a run read, or -1
     bool out = false; // the document's out store is the store counted
     bool in = false;  // its in store is
     double rknumber = 0, rkmoney = 0, cknumber = 0, ckmoney = 0;
@@ -40,6 +42,16 @@ QString PeriodByStore();
 // The same rule applied to those four sums.
 void OpenBySums(const std::array<double, 4>& sums, double* number, double* money);
 
+// Numbers the types a run reads, so the folds find a type's columns and
+// rule by its number rather than by its name.
+class Kinds {
+public:
+    int Of(const QString& djtype);
+
+private:
+    QHash<QString, int> m_kinds;
+};
+
 struct Totals {
     double inNumber = 0, inMoney = 0, outNumber = 0, outMoney = 0;
 };
@@ -51,6 +63,10 @@ public:
     const Computed::StagedTable& Table() const { return m_table; }
     // part: 0 入库数量, 1 入库金额, 2 出库数量, 3 出库金额
     int Column(const QString& djtype, int part);
+    // The same for a movement, by its kind where it has one.
+    int Column(const Movement& m, int part);
+    // Whether the movement's in and out parts follow the document's stores.
+    bool ByStore(const Movement& m);
     // The columns the closing writes and reads: the four period totals,
     // sqnumber, sqmoney, bqnumber, bqmoney.
     enum Closing { InNumber, InMoney, OutNumber, OutMoney, SqNumber, SqMoney, BqNumber, BqMoney };
@@ -59,6 +75,8 @@ public:
 private:
     const Computed::StagedTable& m_table;
     QHash<QString, std::array<int, 4>> m_found;
+    std::vector<std::array<int, 4>> m_byKind;
+    std::vector<signed char> m_byStoreKind; // -1 not yet known
     std::array<int, 8> m_closing { -1, -1, -1, -1, -1, -1, -1, -1 };
 };
 

@@ -289,6 +289,8 @@ void Filler::Add(const QList<QVariantList>& records, int totalKnown)
         if (m_m.RowCount() < need)
             m_m.SetRowCount(need);
     }
+    if (AddInParallel(records, totalKnown))
+        return;
     for (const QVariantList& rec : records) {
         AddRecord(rec, m_seen, totalKnown);
         ++m_seen;

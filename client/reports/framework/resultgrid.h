@@ -52,6 +52,9 @@ void ClearRows(StringMatrix& m, const QString& report);
 // its own once per column (the default) or for each cell as it reads them
 // (kept to compare the two).
 void SetColumnPlans(bool on);
+// Whether a large batch of such a report is written by several threads at
+// once (the default) or record by record (kept to compare the two).
+void SetParallelFill(bool on);
 
 // Writes records into the grid from FillRow on, batch after batch as they
 // arrive; FillRow carries across fills of one run (by-class blocks).
@@ -69,6 +72,12 @@ public:
 
 private:
     void AddRecord(const QVariantList& rec, int index, int total);
+    // The batch written by several threads at once, each its own rows,
+    // where the general rules alone fill a report's rows; false (nothing
+    // done) where AddRecord must take the records one by one.
+    bool AddInParallel(const QList<QVariantList>& records, int total);
+    // Whether the general rules skip the record (an empty name).
+    bool Skipped(const QVariantList& rec) const;
     // The general rules of a report that has no rules of its own, decided
     // once per column: what the cell shows and whether it reads a field.
     struct Rule {
