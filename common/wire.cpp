@@ -406,15 +406,26 @@ QCborMap OpenRequest(int provider, const QString& sql)
 
 } // namespace
 
-Wire::RowSet WireClient::open(int provider, const QString& sql)
+void WireClient::sendOpen(int provider, const QString& sql)
 {
     if (!m_asked.isEmpty() && m_asked.first().provider == provider && m_asked.first().sql == sql) {
         m_asked.removeFirst();
-        return readOpen();
+        return;
     }
     dropAsked();
     send(OpenRequest(provider, sql));
+}
+
+Wire::RowSet WireClient::open(int provider, const QString& sql)
+{
+    sendOpen(provider, sql);
     return readOpen();
+}
+
+void WireClient::openInFrames(int provider, const QString& sql, const std::function<void(const Wire::RowSet& frame)>& batch)
+{
+    sendOpen(provider, sql);
+    readOpen(&batch);
 }
 
 void WireClient::ask(int provider, const QString& sql)
@@ -435,19 +446,37 @@ void WireClient::dropAsked()
     }
 }
 
-Wire::RowSet WireClient::readOpen()
+Wire::RowSet WireClient::readOpen(const std::function<void(const Wire::RowSet& frame)>* batch)
 {
     Wire::RowSet set;
     StringBlock texts;
+    std::exception_ptr callerError;
     for (;;) {
+        if (batch)
+            set.rows.clear();
         const Wire::RowsReply reply = readRowsFrame(&set.rows, &texts);
-        if (!reply.ok)
+        if (!reply.ok) {
+            if (callerError)
+                std::rethrow_exception(callerError);
             throw ServerError(reply.error);
+        }
         if (reply.hasColumns)
             set.columns = reply.columns;
+        if (batch && !callerError) {
+            try {
+                (*batch)(set);
+            } catch (...) {
+                // The rest of the answer is read off the link all the same.
+                callerError = std::current_exception();
+            }
+        }
         if (!reply.more)
             break;
     }
+    if (callerError)
+        std::rethrow_exception(callerError);
+    if (batch)
+        set.rows.clear();
     return set;
 }
 

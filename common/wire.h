@@ -140,6 +140,12 @@ public:
     // SQL through provider 1-6 (asked for batched: the same rows as one
     // frame would carry, taken while the server reads on).
     Wire::RowSet open(int provider, const QString& sql);
+    // The same answered frame by frame as the server reads on: batch gets
+    // the rows of each frame as it arrives (the columns with the last),
+    // on the caller's thread and inside this call; nothing is kept. An
+    // error thrown by batch ends the call after the remaining frames were
+    // read, so the link stays usable.
+    void openInFrames(int provider, const QString& sql, const std::function<void(const Wire::RowSet& frame)>& batch);
     // Sends that open now and reads nothing: the server works on it while
     // the caller reads the answers asked before. The next open of the same
     // provider and statement takes its answer; any other request first
@@ -162,8 +168,11 @@ private:
     // a reply with ok false throws ServerError, a broken link LinkError.
     QCborMap roundTrip(const QCborMap& request);
     void send(const QCborMap& request);
-    // The rows of the answer to the open sent last of those unread.
-    Wire::RowSet readOpen();
+    // The rows of the answer to the open sent last of those unread; with
+    // batch, each frame's rows go to it instead.
+    Wire::RowSet readOpen(const std::function<void(const Wire::RowSet& frame)>* batch = nullptr);
+    // Sends the open unless it was asked ahead and is next to be answered.
+    void sendOpen(int provider, const QString& sql);
     // Reads the answers to the opens asked ahead and drops them.
     void dropAsked();
     // The next reply frame as it stands (ok or not).

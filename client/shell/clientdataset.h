@@ -21,6 +21,14 @@ public:
         CommandText = sql;
         Open();
     }
+    // Runs sql, handing the rows of each frame to batch as they arrive
+    // while the server reads on; keeps no rows.
+    void OpenInFrames(const QString& sql, const std::function<void(const Wire::RowSet& frame)>& batch)
+    {
+        Close();
+        CommandText = sql;
+        m_link->openInFrames(m_provider, sql, batch);
+    }
     // Sends sql to the server now without waiting for it: the next Open of
     // sql, on this or a data set of the same provider, takes the answer
     // the server worked on meanwhile.

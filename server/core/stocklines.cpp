@@ -377,23 +377,22 @@ struct Selects {
     std::string docs, goods, stores;
 };
 
-// The documents' ids a part reads, both ends in; all when whole.
+// The documents' ids a part reads: ranges of them, both ends in; all when
+// there are none.
 struct Range {
-    bool whole = true;
     sqlite3_int64 from = 0, to = 0;
 };
 
-// Adds the lines of the documents in range to sums.
-bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, std::string* error)
+// Adds the lines of the documents in the ranges (all without any) to sums.
+bool Gather(sqlite3* db, const Selects& selects, const std::vector<Range>& ranges, Sums* cur, std::string* error)
 {
 
     const char* const storesSql = selects.stores.c_str();
     const char* const goodsSql = selects.goods.c_str();
-    // A part's documents: the select narrowed to its ids, whose column is
-    // the first ("id").
-    const std::string docsText = range.whole ? selects.docs
-                                             : "select * from (" + selects.docs + ") where id between " + std::to_string(range.from) + " and "
-            + std::to_string(range.to);
+    // A part's documents: the select narrowed to each range of its ids, whose
+    // column is the first ("id").
+    const bool whole = ranges.empty();
+    const std::string docsText = whole ? selects.docs : "select * from (" + selects.docs + ") where id between ?1 and ?2";
     const char* const docsSql = docsText.c_str();
     sqlite3_stmt* stores = Prepare(db, storesSql, 1, "stores", error);
     Finalizer f1 { stores };
@@ -426,7 +425,17 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
         return false;
     ById<Doc> docs;
     std::vector<sqlite3_int64> docIds;
-    if (!EachRow(db, docsSt, "docs", error, [&](sqlite3_stmt* st) {
+    // Per range read: the least and greatest id of its documents.
+    std::vector<Range> spans;
+    const size_t steps = whole ? 1 : ranges.size();
+    for (size_t r = 0; r < steps; ++r) {
+        if (!whole) {
+            sqlite3_reset(docsSt);
+            sqlite3_bind_int64(docsSt, 1, ranges[r].from);
+            sqlite3_bind_int64(docsSt, 2, ranges[r].to);
+        }
+        const size_t before = docIds.size();
+        if (!EachRow(db, docsSt, "docs", error, [&](sqlite3_stmt* st) {
             if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || sqlite3_column_type(st, 1) == SQLITE_NULL)
                 return;
             Doc d;
@@ -445,7 +454,12 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
             docs.Add(sqlite3_column_int64(st, 0), d);
             docIds.push_back(sqlite3_column_int64(st, 0));
         }))
-        return false;
+            return false;
+        if (docIds.size() > before) {
+            const auto [lo, hi] = std::minmax_element(docIds.begin() + qsizetype(before), docIds.end());
+            spans.push_back({ *lo, *hi });
+        }
+    }
     docs.Seal();
     if (docs.Empty() || goods.Empty() || storeIds.empty())
         return true;
@@ -459,7 +473,10 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
     // documents of one store), each document's own.
     std::sort(docIds.begin(), docIds.end());
     docIds.erase(std::unique(docIds.begin(), docIds.end()), docIds.end());
-    const bool sparse = qint64(docIds.size()) * 2 < docs.Max() - docs.Min();
+    qint64 span = 0;
+    for (const Range& r : spans)
+        span += r.to - r.from;
+    const bool sparse = qint64(docIds.size()) * 2 < span;
     // Each line goes to the function as SQLite reads it, without a step and
     // a lock per value.
     sqlite3_stmt* lines = Prepare(db,
@@ -536,9 +553,14 @@ bool Gather(sqlite3* db, const Selects& selects, const Range& range, Sums* cur, 
     const SinkScope scope(&line);
     const auto none = [](sqlite3_stmt*) {};
     if (!sparse) {
-        sqlite3_bind_int64(lines, 1, docs.Min());
-        sqlite3_bind_int64(lines, 2, docs.Max());
-        return EachRow(db, lines, "lines", error, none);
+        for (const Range& r : spans) {
+            sqlite3_reset(lines);
+            sqlite3_bind_int64(lines, 1, r.from);
+            sqlite3_bind_int64(lines, 2, r.to);
+            if (!EachRow(db, lines, "lines", error, none))
+                return false;
+        }
+        return true;
     }
     for (const sqlite3_int64 id : docIds) {
         sqlite3_bind_int64(lines, 1, id);
@@ -618,7 +640,7 @@ int Filter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_value*
     if (argc != 3 || !sql[0] || !sql[1] || !sql[2])
         error = "stocklines takes three selects: docs, goods, stores";
     else
-        Gather(table->db, Selects { sql[0], sql[1], sql[2] }, Range(), &cur->sums, &error);
+        Gather(table->db, Selects { sql[0], sql[1], sql[2] }, {}, &cur->sums, &error);
     if (error.empty()) {
         cur->order = cur->sums.Ordered();
         return SQLITE_OK;
@@ -737,6 +759,9 @@ namespace StockLines {
 
 namespace {
 
+// The slices of the documents' ids each part reads.
+constexpr int kSlicesPerPart = 8;
+
 const char* const kColumnNames[] = { "phase", "key", "tag", "isout", "isin", "rknumber", "rkmoney", "cknumber", "ckmoney", "inlines", "outlines" };
 
 // The selects of a plain call and the columns it asks for, in its order.
@@ -808,15 +833,22 @@ bool Run(QSqlDatabase session, const QString& sql, ParallelGroup::Result* result
     }
     if (high - low < minimumSpan)
         return false;
+    // The ids in slices dealt out in turn, so that each part has early and
+    // late documents alike: the late ones, of the period, make more groups
+    // and cost more.
+    const int slices = n * kSlicesPerPart;
+    std::vector<std::vector<Range>> rangesOf(static_cast<size_t>(n));
+    for (int i = 0; i < slices; ++i) {
+        Range r;
+        r.from = i == 0 ? low : low + (high - low) * i / slices + 1;
+        r.to = i == slices - 1 ? high : low + (high - low) * (i + 1) / slices;
+        rangesOf[size_t(i % n)].push_back(r);
+    }
     std::vector<Sums> parts(static_cast<size_t>(n));
     const bool ran = SnapshotReaders::Run(session, n, [&](QSqlDatabase reader, int p) {
         sqlite3* db = SqliteHandle(reader);
-        Range range;
-        range.whole = false;
-        range.from = p == 0 ? low : low + (high - low) * p / n + 1;
-        range.to = p == n - 1 ? high : low + (high - low) * (p + 1) / n;
         std::string error;
-        return db && Gather(db, selects, range, &parts[size_t(p)], &error);
+        return db && Gather(db, selects, rangesOf[size_t(p)], &parts[size_t(p)], &error);
     });
     if (!ran)
         return false;

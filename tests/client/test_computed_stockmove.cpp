@@ -144,7 +144,14 @@ TEST_F(StockMove, ClosingIsTheStockOnHand)
                     EXPECT_NEAR(Num(*w, "上期库存余量", row), number, 1e-9) << c.store;
                     EXPECT_EQ(Num(*w, "本期合计入库数量", row) + Num(*w, "本期合计出库数量", row), 0.0);
                 }
+                // The staged opening and result, written while the run went
+                // on, hold what the grid shows once the run is over.
+                const QString where = QStringLiteral(" where goodsnumber='G00%1'").arg(goods);
+                EXPECT_NEAR(LocalOne(QStringLiteral("select bqnumber from readtemp") + where).toDouble(), number, 1e-9) << c.store;
+                EXPECT_NEAR(LocalOne(QStringLiteral("select sqnumber from temptable") + where).toDouble(), Num(*w, "上期库存余量", row), 1e-9)
+                    << c.store;
             }
+            EXPECT_EQ(LocalOne(QStringLiteral("select count(*) from readtemp")).toInt(), Rows(*w)) << c.store;
         }
     }
     EXPECT_TRUE(boxes.shown.isEmpty());

@@ -223,6 +223,50 @@ TEST_F(WireTest, OpensAskedAheadAreAnsweredInTurnAndOtherRequestsDropThem)
     EXPECT_EQ(client->open(2, count).rows.at(0).at(0).toInt(), 35000);
 }
 
+// An open read frame by frame hands over the rows the whole open gives, in
+// several frames with the columns in the last; it takes an answer asked
+// ahead; a failing reader ends the call with its own error once the
+// answer was read off, and the link goes on.
+TEST_F(WireTest, AnOpenReadInFramesHandsOverTheRowsOfTheWholeOpen)
+{
+    Exec(QStringLiteral("deroziv"), QStringLiteral(
+        "create table t_frames as with recursive c(x) as (select 1 union all select x+1 from c where x<30000) "
+        "select x as id, '逐帧' || x as note, x * 0.5 as half from c"));
+    const QString sql = QStringLiteral("select id, note, half from t_frames order by id");
+    auto client = Connect();
+    const Wire::RowSet whole = client->open(1, sql);
+
+    auto read = [&](QList<QVariantList>* rows, int* frames, QList<Wire::Column>* columns) {
+        client->openInFrames(1, sql, [&](const Wire::RowSet& frame) {
+            ++*frames;
+            rows->append(frame.rows);
+            if (!frame.columns.isEmpty())
+                *columns = frame.columns;
+        });
+    };
+    QList<QVariantList> rows;
+    int frames = 0;
+    QList<Wire::Column> columns;
+    read(&rows, &frames, &columns);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(rows, whole.rows);
+    EXPECT_EQ(Names(Wire::RowSet { columns, {} }), Names(whole));
+
+    client->ask(1, sql);
+    rows.clear();
+    read(&rows, &frames, &columns);
+    EXPECT_EQ(rows, whole.rows) << "the answer asked ahead";
+
+    int seen = 0;
+    EXPECT_THROW(client->openInFrames(1, sql, [&](const Wire::RowSet&) {
+        if (++seen == 1)
+            throw std::runtime_error("reader failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(seen, 1) << "no frame after the reader failed";
+    EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from t_frames")).rows.at(0).at(0).toInt(), 30000);
+}
+
 TEST_F(WireTest, ExecReportsRowsAffectedAndTheChangeIsVisible)
 {
     auto client = Connect();

@@ -92,18 +92,29 @@ struct SumColumns {
 
 StockMove::Movement Summed(const QVariantList& r, const SumColumns& at, StockMove::Kinds& kinds)
 {
+    // A column that is not there reads as NULL.
+    static const QVariant none;
+    auto value = [&r](int i) -> const QVariant& { return i >= 0 && i < r.size() ? r.at(i) : none; };
     StockMove::Movement m;
-    m.djtype = r.value(at.type).toString();
+    m.djtype = value(at.type).toString();
     m.kind = kinds.Of(m.djtype);
-    m.out = r.value(at.out).toInt() == 1;
-    m.in = r.value(at.in).toInt() == 1;
-    m.rknumber = r.value(at.rkNumber).toDouble();
-    m.rkmoney = r.value(at.rkMoney).toDouble();
-    m.cknumber = r.value(at.ckNumber).toDouble();
-    m.ckmoney = r.value(at.ckMoney).toDouble();
-    m.inLines = r.value(at.inLines).toInt();
-    m.outLines = r.value(at.outLines).toInt();
+    m.out = value(at.out).toInt() == 1;
+    m.in = value(at.in).toInt() == 1;
+    m.rknumber = value(at.rkNumber).toDouble();
+    m.rkmoney = value(at.rkMoney).toDouble();
+    m.cknumber = value(at.ckNumber).toDouble();
+    m.ckmoney = value(at.ckMoney).toDouble();
+    m.inLines = value(at.inLines).toInt();
+    m.outLines = value(at.outLines).toInt();
     return m;
+}
+
+// Whether two keys are the same value, integers compared as such.
+bool SameKey(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+        return a.toLongLong() == b.toLongLong();
+    return a == b;
 }
 
 // One class of the by-class mode: its path, its label and whether the row
@@ -467,36 +478,37 @@ QString StockMoveRun::NativeStatement() const
 
 void StockMoveRun::ReadNative(Openings* opening, QHash<QString, QList<StockMove::Movement>>* period, QStringList* periodKeys)
 {
-    const Wire::RowSet& rows = Fetch(w.ClientDataSet1, NativeStatement());
     // The columns NativeStatement asks for, after phase and key.
     static constexpr SumColumns kNativeSums { 2, 3, 4, 5, 6, 7, 8, 9, 10 };
     // The rows of one key come together: its lists are found once.
     QVariant lastKey;
     QList<StockMove::Movement>* lists[2] = { nullptr, nullptr };
-    for (const QVariantList& r : rows.rows) {
-        if (r.size() < 11)
-            continue;
-        if ((!lists[0] && !lists[1]) || r.at(1) != lastKey) {
-            lastKey = r.at(1);
-            lists[0] = lists[1] = nullptr;
-        }
-        const int phase = r.at(0).toInt() == 0 ? 0 : 1;
-        if (!lists[phase]) {
-            const QString k = lastKey.toString();
-            QHash<QString, QList<StockMove::Movement>>& into = phase == 0 ? opening->lines : *period;
-            auto it = into.find(k);
-            if (it == into.end()) {
-                if (phase == 0)
-                    opening->keys.append(k);
-                else if (periodKeys)
-                    periodKeys->append(k);
-                it = into.insert(k, {});
+    // Each frame is read as it comes, while the server writes the next.
+    w.ClientDataSet1.OpenInFrames(NativeStatement(), [&](const Wire::RowSet& frame) {
+        for (const QVariantList& r : frame.rows) {
+            if (r.size() < 11)
+                continue;
+            if ((!lists[0] && !lists[1]) || !SameKey(r.at(1), lastKey)) {
+                lastKey = r.at(1);
+                lists[0] = lists[1] = nullptr;
             }
-            lists[phase] = &*it;
+            const int phase = r.at(0).toInt() == 0 ? 0 : 1;
+            if (!lists[phase]) {
+                const QString k = lastKey.toString();
+                QHash<QString, QList<StockMove::Movement>>& into = phase == 0 ? opening->lines : *period;
+                auto it = into.find(k);
+                if (it == into.end()) {
+                    if (phase == 0)
+                        opening->keys.append(k);
+                    else if (periodKeys)
+                        periodKeys->append(k);
+                    it = into.insert(k, {});
+                }
+                lists[phase] = &*it;
+            }
+            lists[phase]->append(Summed(r, kNativeSums, m_kinds));
         }
-        lists[phase]->append(Summed(r, kNativeSums, m_kinds));
-    }
-    w.ClientDataSet1.Close();
+    });
 }
 
 QString StockMoveRun::StockQuery(const QString& select, const QString& extra) const
@@ -581,20 +593,26 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
         row[sqMoney] = money;
     }
     w.ClientDataSet2.Close();
-    Stage(QStringLiteral("temptable"), open);
+    // The result's columns are read from the definition before the opening
+    // is written meanwhile: from here to the display this run keeps to
+    // memory and the server.
+    StagedTable result = goods ? ResultTable({ QStringLiteral("goodsid"), QStringLiteral("goodsnumber"), QStringLiteral("goodsname"), QStringLiteral("unit"),
+                                               QStringLiteral("ghs"), QStringLiteral("cd") },
+                                             { StagedTable::Integer, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text })
+                               : ResultTable({ QStringLiteral("goodspm") }, { StagedTable::Text });
+    StageMeanwhile(QStringLiteral("temptable"), open);
 
     if (!Native()) {
+        JoinStaging();
         Progress(S("本期"));
         period = Movements(periodBase + MovementTail(true));
     }
     // The staged opening in its order, sorted here as the table would sort it.
     const QString order = goods ? QStringLiteral("goodsnumber") : QStringLiteral("goodspm");
     std::optional<Wire::RowSet> sorted = MemorySort::Sorted(Computed::RowsOf(open), open.Names(), order);
+    if (!sorted)
+        JoinStaging();
     const Wire::RowSet opened = sorted ? std::move(*sorted) : LocalRows(QStringLiteral("select * from temptable order by ") + order);
-    StagedTable result = goods ? ResultTable({ QStringLiteral("goodsid"), QStringLiteral("goodsnumber"), QStringLiteral("goodsname"), QStringLiteral("unit"),
-                                               QStringLiteral("ghs"), QStringLiteral("cd") },
-                                             { StagedTable::Integer, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text })
-                               : ResultTable({ QStringLiteral("goodspm") }, { StagedTable::Text });
     const QStringList copied = goods ? goodsFixed + QStringList { QStringLiteral("sqnumber"), QStringLiteral("sqmoney") }
                                      : QStringList { QStringLiteral("goodspm"), QStringLiteral("sqnumber"), QStringLiteral("sqmoney") };
     StockMove::TypeColumns columns(result);
@@ -612,7 +630,7 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
         if (!StockMove::Close(columns, row, totals, m_zeroSwitch))
             result.Cancel();
     }
-    Stage(QStringLiteral("readtemp"), result);
+    StageMeanwhile(QStringLiteral("readtemp"), result);
     ShowStaged(result);
 }
 

@@ -8,8 +8,10 @@
 
 #include <QSqlDriver>
 
-#include <vector>
 #include <sqlite3.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,43 +116,54 @@ const Wire::RowSet& ComputedRun::Fetch(ClientDataSet& ds, const QString& sql)
     return ds.Rows();
 }
 
-void ComputedRun::Stage(const QString& table, const Computed::StagedTable& staged)
+namespace {
+
+// The raw connection of the staging database, or null when it is none.
+sqlite3* StagingHandle(const QSqlDatabase& db)
 {
-    QSqlDatabase db = LocalStageDb();
-    CreateLocalTable(db, table, staged.Specs());
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.constData())) {
-        AppendLocalRows(db, table, int(staged.Names().size()), staged.Rows());
-        return;
-    }
-    // Tens of thousands of rows of some eighty figures: bound straight, not
-    // through a QVariant per value.
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+QByteArray InsertStatement(const QString& table, int columns)
+{
     QStringList marks;
-    for (int i = 0; i < staged.Names().size(); ++i)
+    for (int i = 0; i < columns; ++i)
         marks << QStringLiteral("?");
-    const QByteArray sql = QStringLiteral("insert into temp.%1 values (%2)").arg(SqlIdent(table), marks.join(QLatin1Char(','))).toUtf8();
+    return QStringLiteral("insert into temp.%1 values (%2)").arg(SqlIdent(table), marks.join(QLatin1Char(','))).toUtf8();
+}
+
+// Writes the rows through insert, in a transaction of its own unless one is
+// open; what failed, or nothing. It touches the connection alone, so it may
+// run on another thread while the connection is left to it.
+QString InsertRows(sqlite3* h, const QByteArray& insert, const QList<QVariantList>& rows, int columns)
+{
+    const bool own = sqlite3_get_autocommit(h) != 0;
+    if (own && sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(h));
     sqlite3_stmt* st = nullptr;
     auto fail = [&] {
         const QString message = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_finalize(st);
-        db.rollback();
-        throw LocalDbError(message);
+        if (own)
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        return message;
     };
-    db.transaction();
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        fail();
-    // A value stays bound from one row to the next: the NULLs of the many
-    // columns a row leaves empty are bound once.
-    std::vector<char> boundNull(size_t(staged.Names().size()), 0);
-    for (const QVariantList& row : staged.Rows()) {
-        for (int i = 0; i < row.size(); ++i) {
+    if (sqlite3_prepare_v2(h, insert.constData(), int(insert.size()), &st, nullptr) != SQLITE_OK)
+        return fail();
+    // Tens of thousands of rows of some eighty figures: bound straight, not
+    // through a QVariant per value. A value stays bound from one row to the
+    // next: the NULLs of the many columns a row leaves empty are bound once.
+    std::vector<char> boundNull(size_t(columns), 0);
+    for (const QVariantList& row : rows) {
+        for (int i = 0; i < row.size() && i < columns; ++i) {
             const QVariant& v = row[i];
             const bool null = v.isNull();
-            if (null && size_t(i) < boundNull.size() && boundNull[size_t(i)])
+            if (null && boundNull[size_t(i)])
                 continue;
-            if (size_t(i) < boundNull.size())
-                boundNull[size_t(i)] = null;
+            boundNull[size_t(i)] = null;
             int rc = SQLITE_OK;
             if (null)
                 rc = sqlite3_bind_null(st, i + 1);
@@ -163,14 +176,67 @@ void ComputedRun::Stage(const QString& table, const Computed::StagedTable& stage
                 rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }
             if (rc != SQLITE_OK)
-                fail();
+                return fail();
         }
         if (sqlite3_step(st) != SQLITE_DONE)
-            fail();
+            return fail();
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    db.commit();
+    st = nullptr;
+    if (own && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    return QString();
+}
+
+} // namespace
+
+ComputedRun::~ComputedRun()
+{
+    // A run that ends by an error leaves the rows it was writing behind.
+    if (m_staging.joinable())
+        m_staging.join();
+}
+
+void ComputedRun::Stage(const QString& table, const Computed::StagedTable& staged)
+{
+    QSqlDatabase db = LocalStageDb();
+    CreateLocalTable(db, table, staged.Specs());
+    const int columns = int(staged.Names().size());
+    sqlite3* h = StagingHandle(db);
+    if (!h) {
+        AppendLocalRows(db, table, columns, staged.Rows());
+        return;
+    }
+    const QString error = InsertRows(h, InsertStatement(table, columns), staged.Rows(), columns);
+    if (!error.isEmpty())
+        throw LocalDbError(error);
+}
+
+void ComputedRun::StageMeanwhile(const QString& table, const Computed::StagedTable& staged)
+{
+    JoinStaging();
+    QSqlDatabase db = LocalStageDb();
+    CreateLocalTable(db, table, staged.Specs());
+    const int columns = int(staged.Names().size());
+    sqlite3* h = StagingHandle(db);
+    if (!h) {
+        AppendLocalRows(db, table, columns, staged.Rows());
+        return;
+    }
+    m_staging = std::thread([this, h, insert = InsertStatement(table, columns), rows = staged.Rows(), columns] {
+        m_stagingError = InsertRows(h, insert, rows, columns);
+    });
+}
+
+void ComputedRun::JoinStaging()
+{
+    if (!m_staging.joinable())
+        return;
+    m_staging.join();
+    const QString error = std::exchange(m_stagingError, QString());
+    if (!error.isEmpty())
+        throw LocalDbError(error);
 }
 
 void ComputedRun::ClearGrid()
@@ -182,6 +248,7 @@ void ComputedRun::ClearGrid()
 
 void ComputedRun::Show(const QString& localSelect, const Computed::StagedTable* staged)
 {
+    JoinStaging();
     Wire::RowSet rows = LocalRows(localSelect);
     if (staged)
         for (Wire::Column& c : rows.columns)
@@ -204,6 +271,7 @@ void ComputedRun::ShowStaged(const Computed::StagedTable& staged)
     ClearGrid();
     w.FillRow = 1;
     w.FillResultRows(*rows, QString());
+    JoinStaging();
 }
 
 void ComputedRun::Progress(const QString& step) { w.ShowProgress(S("正在查询……") + step); }

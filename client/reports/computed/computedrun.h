@@ -4,6 +4,7 @@
 #include "reports/framework/standardquery.h"
 
 #include <functional>
+#include <thread>
 
 // One run of a computed report in the report window: the definition rows
 // it reads, the values of its condition controls with their write-back, the
@@ -14,6 +15,9 @@
 class ComputedRun {
 public:
     ComputedRun(TFquery& window, const QString& mode);
+    ~ComputedRun();
+    ComputedRun(const ComputedRun&) = delete;
+    ComputedRun& operator=(const ComputedRun&) = delete;
 
     TFquery& w;
     const QString mode;
@@ -60,6 +64,14 @@ public:
     const Wire::RowSet& Fetch(ClientDataSet& ds, const QString& sql);
     // Makes the staging table anew with the rows (throws LocalDbError).
     static void Stage(const QString& table, const Computed::StagedTable& staged);
+    // The same, the rows written on another thread while this one goes on
+    // in memory. Until JoinStaging the local database is the writer's: the
+    // run calls nothing that reads or writes it (StageMeanwhile, Show and
+    // ShowStaged join first or last; Stage and LocalRows come after a
+    // JoinStaging). JoinStaging waits for the rows and throws LocalDbError
+    // when they failed.
+    void StageMeanwhile(const QString& table, const Computed::StagedTable& staged);
+    void JoinStaging();
     // Empties the grid below its header and fills it from the rows of the
     // local select, from row 1. A column of the staged table keeps its
     // staged type (a text column with no value is no figure).
@@ -71,6 +83,10 @@ public:
     void ClearGrid();
     // "正在查询……" with the step, painted now.
     void Progress(const QString& step);
+
+private:
+    std::thread m_staging;
+    QString m_stagingError;
 };
 
 // A branch of a computed report (registered by report name).

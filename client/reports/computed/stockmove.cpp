@@ -119,8 +119,13 @@ int TypeColumns::Column(const QString& djtype, int part)
 
 int Kinds::Of(const QString& djtype)
 {
+    // The movements of a type come in runs.
+    if (m_last >= 0 && djtype == m_lastType)
+        return m_last;
     const auto it = m_kinds.constFind(djtype);
-    return it != m_kinds.constEnd() ? *it : *m_kinds.insert(djtype, int(m_kinds.size()));
+    m_last = it != m_kinds.constEnd() ? *it : *m_kinds.insert(djtype, int(m_kinds.size()));
+    m_lastType = djtype;
+    return m_last;
 }
 
 int TypeColumns::Column(const Movement& m, int part)

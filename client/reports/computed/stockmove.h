@@ -50,6 +50,8 @@ public:
 
 private:
     QHash<QString, int> m_kinds;
+    QString m_lastType;
+    int m_last = -1;
 };
 
 struct Totals {
