@@ -211,6 +211,11 @@ private:
     QHash<QString, QList<StockMove::Movement>> Movements(const QString& sql, QStringList* keys = nullptr);
     QString StockQuery(const QString& select, const QString& extra) const;
     void RunByKey(const QString& openingBase, const QString& periodBase);
+    // The one pass's sums folded into the rows laid out in the opening's
+    // order as they come: the opening moved, the period spread, the rows
+    // closed and those the zero switch keeps added to result.
+    void FoldStreamed(const Wire::RowSet& opened, const QList<std::pair<int, int>>& copies, StockMove::TypeColumns& columns, StagedTable* open,
+                      StagedTable* result);
     void RunByClass(const QString& openingBase, const QString& periodBase);
     StagedTable ResultTable(const QStringList& fixed, const QList<StagedTable::Type>& types) const;
     // Both passes in one: the server's sums per phase, key, type and store
@@ -551,15 +556,16 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
                                                   "sum(qckcmoney) as qckcmoney")
                                  : QStringLiteral("select goods.pm as goodspm,sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney");
     const QString stockSql = StockQuery(select, extra);
+    // The one pass comes after the stock entered at set-up: the rows are
+    // laid out while the server adds up the lines, and its sums are folded
+    // into them frame by frame as they come.
+    const bool streamed = Native();
     Openings opening;
     QHash<QString, QList<StockMove::Movement>> period;
-    if (Native()) {
+    if (streamed) {
         Progress(S("期初与本期"));
-        // Both asked at once: the server adds up the stock entered at
-        // set-up while the sums are read here.
-        w.ClientDataSet1.Ask(NativeStatement());
         w.ClientDataSet2.Ask(stockSql);
-        ReadNative(&opening, &period, nullptr);
+        w.ClientDataSet1.Ask(NativeStatement());
     } else {
         Progress(S("期初"));
         opening = ReadOpenings(openingBase + OpeningTail(true));
@@ -600,18 +606,21 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
                                                QStringLiteral("ghs"), QStringLiteral("cd") },
                                              { StagedTable::Integer, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text, StagedTable::Text })
                                : ResultTable({ QStringLiteral("goodspm") }, { StagedTable::Text });
-    StageMeanwhile(QStringLiteral("temptable"), open);
-
-    if (!Native()) {
+    if (!streamed) {
+        StageMeanwhile(QStringLiteral("temptable"), open);
         JoinStaging();
         Progress(S("本期"));
         period = Movements(periodBase + MovementTail(true));
     }
-    // The staged opening in its order, sorted here as the table would sort it.
+    // The opening in its order, sorted here as the table would sort it (the
+    // order is by name, whatever the figures).
     const QString order = goods ? QStringLiteral("goodsnumber") : QStringLiteral("goodspm");
     std::optional<Wire::RowSet> sorted = MemorySort::Sorted(Computed::RowsOf(open), open.Names(), order);
-    if (!sorted)
+    if (!sorted) {
         JoinStaging();
+        if (streamed)
+            Stage(QStringLiteral("temptable"), open);
+    }
     const Wire::RowSet opened = sorted ? std::move(*sorted) : LocalRows(QStringLiteral("select * from temptable order by ") + order);
     const QStringList copied = goods ? goodsFixed + QStringList { QStringLiteral("sqnumber"), QStringLiteral("sqmoney") }
                                      : QStringList { QStringLiteral("goodspm"), QStringLiteral("sqnumber"), QStringLiteral("sqmoney") };
@@ -620,18 +629,99 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
     QList<std::pair<int, int>> copies;
     for (const QString& c : copied)
         copies.append({ int(opened.indexOf(c)), result.Index(c) });
-    for (const QVariantList& r : opened.rows) {
-        QVariantList& row = result.Append();
-        for (const auto& [from, to] : copies)
-            row[to] = r.value(from);
-        StockMove::Totals totals;
-        for (const StockMove::Movement& m : period.value(r.value(0).toString()))
-            StockMove::Period(m, columns, row, totals);
-        if (!StockMove::Close(columns, row, totals, m_zeroSwitch))
-            result.Cancel();
+    if (!streamed) {
+        for (const QVariantList& r : opened.rows) {
+            QVariantList& row = result.Append();
+            for (const auto& [from, to] : copies)
+                row[to] = r.value(from);
+            StockMove::Totals totals;
+            for (const StockMove::Movement& m : period.value(r.value(0).toString()))
+                StockMove::Period(m, columns, row, totals);
+            if (!StockMove::Close(columns, row, totals, m_zeroSwitch))
+                result.Cancel();
+        }
+    } else {
+        FoldStreamed(opened, copies, columns, &open, &result);
+        StageMeanwhile(QStringLiteral("temptable"), open);
     }
     StageMeanwhile(QStringLiteral("readtemp"), result);
     ShowStaged(result);
+}
+
+void StockMoveRun::FoldStreamed(const Wire::RowSet& opened, const QList<std::pair<int, int>>& copies, StockMove::TypeColumns& columns, StagedTable* open,
+                                StagedTable* result)
+{
+    // The result's rows in their order, each with its opening and totals;
+    // the rows of a key by its text, as the key of the sums reads.
+    const int n = int(opened.rows.size());
+    StagedTable laid = *result;
+    const size_t count = size_t(n);
+    std::vector<double> number(count), money(count);
+    std::vector<StockMove::Totals> totals(count);
+    QHash<QString, int> firstOf;
+    std::vector<int> nextOf(count, -1); // the next row of the same key
+    const int sqNumber = result->Index(QStringLiteral("sqnumber")), sqMoney = result->Index(QStringLiteral("sqmoney"));
+    for (int i = 0; i < n; ++i) {
+        const QVariantList& r = opened.rows[i];
+        QVariantList& row = laid.Append();
+        for (const auto& [from, to] : copies)
+            row[to] = r.value(from);
+        number[size_t(i)] = row.value(sqNumber).toDouble();
+        money[size_t(i)] = row.value(sqMoney).toDouble();
+        const QString key = r.value(0).toString();
+        const auto it = firstOf.constFind(key);
+        if (it == firstOf.constEnd()) {
+            firstOf.insert(key, i);
+        } else {
+            int last = *it;
+            while (nextOf[size_t(last)] >= 0)
+                last = nextOf[size_t(last)];
+            nextOf[size_t(last)] = i;
+        }
+    }
+    QList<QVariantList>& rows = laid.MutableRows();
+    // The columns NativeStatement asks for, after phase and key.
+    static constexpr SumColumns kNativeSums { 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+    QVariant lastKey;
+    int at = -1;
+    bool found = false;
+    w.ClientDataSet1.OpenInFrames(NativeStatement(), [&](const Wire::RowSet& frame) {
+        for (const QVariantList& r : frame.rows) {
+            if (r.size() < 11)
+                continue;
+            // The rows of one key come together: its rows are found once.
+            if (!found || !SameKey(r.at(1), lastKey)) {
+                lastKey = r.at(1);
+                found = true;
+                at = firstOf.value(lastKey.toString(), -1);
+            }
+            if (at < 0)
+                continue;
+            const StockMove::Movement m = Summed(r, kNativeSums, m_kinds);
+            const bool before = r.at(0).toInt() == 0;
+            for (int i = at; i >= 0; i = nextOf[size_t(i)]) {
+                if (before)
+                    StockMove::Open(m, &number[size_t(i)], &money[size_t(i)]);
+                else
+                    StockMove::Period(m, columns, rows[i], totals[size_t(i)]);
+            }
+        }
+    });
+    // The opening as the sums moved it, then the closing of each row.
+    const int openNumber = open->Index(QStringLiteral("sqnumber")), openMoney = open->Index(QStringLiteral("sqmoney"));
+    QList<QVariantList>& openRows = open->MutableRows();
+    for (QVariantList& row : openRows)
+        if (const int i = firstOf.value(row.value(0).toString(), -1); i >= 0) {
+            row[openNumber] = number[size_t(i)];
+            row[openMoney] = money[size_t(i)];
+        }
+    for (int i = 0; i < n; ++i) {
+        QVariantList& row = rows[i];
+        row[sqNumber] = number[size_t(i)];
+        row[sqMoney] = money[size_t(i)];
+        if (StockMove::Close(columns, row, totals[size_t(i)], m_zeroSwitch))
+            result->Append() = row;
+    }
 }
 
 void StockMoveRun::RunByClass(const QString& openingBase, const QString& periodBase)

@@ -102,6 +102,7 @@ public:
     void Set(QVariantList& row, const QString& name, const QVariant& value) const { row[Index(name)] = value; }
     double Number(const QVariantList& row, const QString& name) const { return row.value(Index(name)).toDouble(); }
     const QList<QVariantList>& Rows() const { return m_rows; }
+    QList<QVariantList>& MutableRows() { return m_rows; }
 
 private:
     QStringList m_names;

@@ -198,16 +198,28 @@ ComputedRun::~ComputedRun()
         m_staging.join();
 }
 
-void ComputedRun::Stage(const QString& table, const Computed::StagedTable& staged)
+namespace {
+
+// Makes the staging table anew; answers its raw connection to write the rows
+// through, or null when there is none, the rows then written already.
+sqlite3* MadeAnew(const QString& table, const Computed::StagedTable& staged)
 {
     QSqlDatabase db = LocalStageDb();
     CreateLocalTable(db, table, staged.Specs());
-    const int columns = int(staged.Names().size());
     sqlite3* h = StagingHandle(db);
-    if (!h) {
-        AppendLocalRows(db, table, columns, staged.Rows());
+    if (!h)
+        AppendLocalRows(db, table, int(staged.Names().size()), staged.Rows());
+    return h;
+}
+
+} // namespace
+
+void ComputedRun::Stage(const QString& table, const Computed::StagedTable& staged)
+{
+    sqlite3* h = MadeAnew(table, staged);
+    if (!h)
         return;
-    }
+    const int columns = int(staged.Names().size());
     const QString error = InsertRows(h, InsertStatement(table, columns), staged.Rows(), columns);
     if (!error.isEmpty())
         throw LocalDbError(error);
@@ -216,14 +228,10 @@ void ComputedRun::Stage(const QString& table, const Computed::StagedTable& stage
 void ComputedRun::StageMeanwhile(const QString& table, const Computed::StagedTable& staged)
 {
     JoinStaging();
-    QSqlDatabase db = LocalStageDb();
-    CreateLocalTable(db, table, staged.Specs());
-    const int columns = int(staged.Names().size());
-    sqlite3* h = StagingHandle(db);
-    if (!h) {
-        AppendLocalRows(db, table, columns, staged.Rows());
+    sqlite3* h = MadeAnew(table, staged);
+    if (!h)
         return;
-    }
+    const int columns = int(staged.Names().size());
     m_staging = std::thread([this, h, insert = InsertStatement(table, columns), rows = staged.Rows(), columns] {
         m_stagingError = InsertRows(h, insert, rows, columns);
     });

@@ -71,13 +71,17 @@ bool Filler::AddInParallel(const QList<QVariantList>& records, int total)
     m_m.Detach();
 
     const int k = m_keys;
+    // Where the keys, the row number and the rules write every column, a
+    // row need not be emptied first.
+    const bool everyColumn = m_m.ColCount() <= k + 1 + int(m_rules.size());
     auto write = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
             const int row = rowOf[size_t(i)];
             if (row < 0)
                 continue;
             const QVariantList& rec = records[i];
-            m_m.ClearRow(row);
+            if (!everyColumn)
+                m_m.ClearRow(row);
             m_m.SetCell(k, row, QString::number(row));
             for (int c = 0; c < k; ++c)
                 m_m.SetCell(c, row, FieldText(rec, c));
