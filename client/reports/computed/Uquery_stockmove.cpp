@@ -640,11 +640,12 @@ void StockMoveRun::RunByKey(const QString& openingBase, const QString& periodBas
             if (!StockMove::Close(columns, row, totals, m_zeroSwitch))
                 result.Cancel();
         }
+        StageMeanwhile(QStringLiteral("readtemp"), result);
     } else {
         FoldStreamed(opened, copies, columns, &open, &result);
-        StageMeanwhile(QStringLiteral("temptable"), open);
+        // Both written while the grid fills.
+        StageMeanwhile({ { QStringLiteral("temptable"), &open }, { QStringLiteral("readtemp"), &result } });
     }
-    StageMeanwhile(QStringLiteral("readtemp"), result);
     ShowStaged(result);
 }
 

@@ -225,15 +225,33 @@ void ComputedRun::Stage(const QString& table, const Computed::StagedTable& stage
         throw LocalDbError(error);
 }
 
-void ComputedRun::StageMeanwhile(const QString& table, const Computed::StagedTable& staged)
+void ComputedRun::StageMeanwhile(const QString& table, const Computed::StagedTable& staged) { StageMeanwhile({ { table, &staged } }); }
+
+void ComputedRun::StageMeanwhile(const QList<std::pair<QString, const Computed::StagedTable*>>& tables)
 {
     JoinStaging();
-    sqlite3* h = MadeAnew(table, staged);
-    if (!h)
+    struct Job {
+        QByteArray insert;
+        QList<QVariantList> rows;
+        int columns;
+    };
+    sqlite3* h = nullptr;
+    QList<Job> jobs;
+    for (const auto& [table, staged] : tables) {
+        if (sqlite3* made = MadeAnew(table, *staged)) {
+            h = made;
+            const int columns = int(staged->Names().size());
+            jobs.append({ InsertStatement(table, columns), staged->Rows(), columns });
+        }
+    }
+    if (jobs.isEmpty())
         return;
-    const int columns = int(staged.Names().size());
-    m_staging = std::thread([this, h, insert = InsertStatement(table, columns), rows = staged.Rows(), columns] {
-        m_stagingError = InsertRows(h, insert, rows, columns);
+    m_staging = std::thread([this, h, jobs] {
+        for (const Job& job : jobs) {
+            m_stagingError = InsertRows(h, job.insert, job.rows, job.columns);
+            if (!m_stagingError.isEmpty())
+                return;
+        }
     });
 }
 

@@ -71,6 +71,8 @@ public:
     // JoinStaging). JoinStaging waits for the rows and throws LocalDbError
     // when they failed.
     void StageMeanwhile(const QString& table, const Computed::StagedTable& staged);
+    // Several tables so, written one after the other on that thread.
+    void StageMeanwhile(const QList<std::pair<QString, const Computed::StagedTable*>>& tables);
     void JoinStaging();
     // Empties the grid below its header and fills it from the rows of the
     // local select, from row 1. A column of the staged table keeps its
