@@ -721,7 +721,7 @@ void StockMoveRun::FoldStreamed(const Wire::RowSet& opened, const QList<std::pai
         row[sqNumber] = number[size_t(i)];
         row[sqMoney] = money[size_t(i)];
         if (StockMove::Close(columns, row, totals[size_t(i)], m_zeroSwitch))
-            result->Append() = row;
+            result->MutableRows().append(row);
     }
 }
 
