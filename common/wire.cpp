@@ -352,35 +352,7 @@ void WireClient::openStreamed(int provider, const QString& sql, const RowBatch& 
     request.insert(QStringLiteral("batch"), batchRows);
     dropAsked();
     send(request);
-    Wire::RowSet set;
-    StringBlock texts;
-    bool first = true;
-    std::exception_ptr callerError;
-    for (;;) {
-        set.rows.clear();
-        const Wire::RowsReply reply = readRowsFrame(&set.rows, &texts);
-        if (!reply.ok) {
-            if (callerError)
-                std::rethrow_exception(callerError);
-            throw ServerError(reply.error);
-        }
-        if (first)
-            set.columns = reply.columns;
-        first = false;
-        if (!callerError) {
-            try {
-                if (batch)
-                    batch(set);
-            } catch (...) {
-                // The rest of the answer is read off the link all the same.
-                callerError = std::current_exception();
-            }
-        }
-        if (!reply.more)
-            break;
-    }
-    if (callerError)
-        std::rethrow_exception(callerError);
+    readOpen(&batch);
 }
 
 QString WireClient::call(const QString& method, const QStringList& args)
@@ -422,7 +394,7 @@ Wire::RowSet WireClient::open(int provider, const QString& sql)
     return readOpen();
 }
 
-void WireClient::openInFrames(int provider, const QString& sql, const std::function<void(const Wire::RowSet& frame)>& batch)
+void WireClient::openInFrames(int provider, const QString& sql, const RowBatch& batch)
 {
     sendOpen(provider, sql);
     readOpen(&batch);
@@ -446,7 +418,7 @@ void WireClient::dropAsked()
     }
 }
 
-Wire::RowSet WireClient::readOpen(const std::function<void(const Wire::RowSet& frame)>* batch)
+Wire::RowSet WireClient::readOpen(const RowBatch* batch)
 {
     Wire::RowSet set;
     StringBlock texts;
@@ -462,7 +434,7 @@ Wire::RowSet WireClient::readOpen(const std::function<void(const Wire::RowSet& f
         }
         if (reply.hasColumns)
             set.columns = reply.columns;
-        if (batch && !callerError) {
+        if (batch && *batch && !callerError) {
             try {
                 (*batch)(set);
             } catch (...) {

@@ -140,17 +140,6 @@ public:
     // SQL through provider 1-6 (asked for batched: the same rows as one
     // frame would carry, taken while the server reads on).
     Wire::RowSet open(int provider, const QString& sql);
-    // The same answered frame by frame as the server reads on: batch gets
-    // the rows of each frame as it arrives (the columns with the last),
-    // on the caller's thread and inside this call; nothing is kept. An
-    // error thrown by batch ends the call after the remaining frames were
-    // read, so the link stays usable.
-    void openInFrames(int provider, const QString& sql, const std::function<void(const Wire::RowSet& frame)>& batch);
-    // Sends that open now and reads nothing: the server works on it while
-    // the caller reads the answers asked before. The next open of the same
-    // provider and statement takes its answer; any other request first
-    // reads the answers still waiting and drops them.
-    void ask(int provider, const QString& sql);
     // The same answered in frames: batch gets the columns and the rows of
     // each frame as it arrives (columns are the same in every call), on the
     // caller's thread and inside this call, which returns after the last
@@ -159,6 +148,15 @@ public:
     // remaining frames were read, so the link stays usable.
     using RowBatch = std::function<void(const Wire::RowSet& batch)>;
     void openStreamed(int provider, const QString& sql, const RowBatch& batch, int firstRows = 200, int batchRows = 5000);
+    // An open (batched) read frame by frame as the server reads on: batch
+    // gets the rows of each frame as it arrives (the columns with the
+    // last), as openStreamed gives them; nothing is kept.
+    void openInFrames(int provider, const QString& sql, const RowBatch& batch);
+    // Sends an open now and reads nothing: the server works on it while
+    // the caller reads the answers asked before. The next open of the same
+    // provider and statement takes its answer; any other request first
+    // reads the answers still waiting and drops them.
+    void ask(int provider, const QString& sql);
     qint64 exec(int provider, const QString& sql);
     // Saves edited, appended or deleted rows of a table: rows affected.
     qint64 apply(int provider, const QString& table, const QString& keyColumn, const QList<Wire::ApplyRow>& rows);
@@ -169,8 +167,9 @@ private:
     QCborMap roundTrip(const QCborMap& request);
     void send(const QCborMap& request);
     // The rows of the answer to the open sent last of those unread; with
-    // batch, each frame's rows go to it instead.
-    Wire::RowSet readOpen(const std::function<void(const Wire::RowSet& frame)>* batch = nullptr);
+    // batch, each frame's rows go to it instead, with the columns as far
+    // as they came.
+    Wire::RowSet readOpen(const RowBatch* batch = nullptr);
     // Sends the open unless it was asked ahead and is next to be answered.
     void sendOpen(int provider, const QString& sql);
     // Reads the answers to the opens asked ahead and drops them.

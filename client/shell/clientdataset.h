@@ -23,7 +23,7 @@ public:
     }
     // Runs sql, handing the rows of each frame to batch as they arrive
     // while the server reads on; keeps no rows.
-    void OpenInFrames(const QString& sql, const std::function<void(const Wire::RowSet& frame)>& batch)
+    void OpenInFrames(const QString& sql, const WireClient::RowBatch& batch)
     {
         Close();
         CommandText = sql;

@@ -218,8 +218,6 @@ public:
         return it == m_hash.end() ? nullptr : &it->second;
     }
     bool Empty() const { return m_slot.empty() && m_hash.empty(); }
-    sqlite3_int64 Min() const { return m_min; }
-    sqlite3_int64 Max() const { return m_max; }
 
 private:
     std::vector<std::pair<sqlite3_int64, T>> m_pending;
@@ -436,24 +434,24 @@ bool Gather(sqlite3* db, const Selects& selects, const std::vector<Range>& range
         }
         const size_t before = docIds.size();
         if (!EachRow(db, docsSt, "docs", error, [&](sqlite3_stmt* st) {
-            if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || sqlite3_column_type(st, 1) == SQLITE_NULL)
-                return;
-            Doc d;
-            d.phase = cur->phases.Take(st, 1);
-            d.tag = cur->tags.Take(st, 2);
-            d.flagged = Truth(st, 3);
-            d.Set(InStore, StoreOf(st, 4));
-            d.Set(OutStore, StoreOf(st, 5));
-            d.Set(LensStore, StoreOf(st, 6));
-            d.lensStore = Truth(st, 7);
-            d.Set(FrameStore, StoreOf(st, 8));
-            d.frameStore = Truth(st, 9);
-            for (const StorePlace place : { InStore, OutStore, LensStore, FrameStore })
-                if (isStore(d.At(place)))
-                    d.counted |= quint8(1u << place);
-            docs.Add(sqlite3_column_int64(st, 0), d);
-            docIds.push_back(sqlite3_column_int64(st, 0));
-        }))
+                if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || sqlite3_column_type(st, 1) == SQLITE_NULL)
+                    return;
+                Doc d;
+                d.phase = cur->phases.Take(st, 1);
+                d.tag = cur->tags.Take(st, 2);
+                d.flagged = Truth(st, 3);
+                d.Set(InStore, StoreOf(st, 4));
+                d.Set(OutStore, StoreOf(st, 5));
+                d.Set(LensStore, StoreOf(st, 6));
+                d.lensStore = Truth(st, 7);
+                d.Set(FrameStore, StoreOf(st, 8));
+                d.frameStore = Truth(st, 9);
+                for (const StorePlace place : { InStore, OutStore, LensStore, FrameStore })
+                    if (isStore(d.At(place)))
+                        d.counted |= quint8(1u << place);
+                docs.Add(sqlite3_column_int64(st, 0), d);
+                docIds.push_back(sqlite3_column_int64(st, 0));
+            }))
             return false;
         if (docIds.size() > before) {
             const auto [lo, hi] = std::minmax_element(docIds.begin() + qsizetype(before), docIds.end());
@@ -468,8 +466,8 @@ bool Gather(sqlite3* db, const Selects& selects, const std::vector<Range>& range
         return false;
     }
 
-    // The lines through the index by document: those of the documents'
-    // range in one pass, or, where the documents are few in it (the
+    // The lines through the index by document: those of each range read in
+    // one pass, or, where the documents are few in their ranges (the
     // documents of one store), each document's own.
     std::sort(docIds.begin(), docIds.end());
     docIds.erase(std::unique(docIds.begin(), docIds.end()), docIds.end());

@@ -653,14 +653,14 @@ void StockMoveRun::FoldStreamed(const Wire::RowSet& opened, const QList<std::pai
                                 StagedTable* result)
 {
     // The result's rows in their order, each with its opening and totals;
-    // the rows of a key by its text, as the key of the sums reads.
+    // a key's row by its text, as the key of the sums reads. The stock is
+    // grouped by the key: a key has one row.
     const int n = int(opened.rows.size());
     StagedTable laid = *result;
     const size_t count = size_t(n);
     std::vector<double> number(count), money(count);
     std::vector<StockMove::Totals> totals(count);
-    QHash<QString, int> firstOf;
-    std::vector<int> nextOf(count, -1); // the next row of the same key
+    QHash<QString, int> rowOf;
     const int sqNumber = result->Index(QStringLiteral("sqnumber")), sqMoney = result->Index(QStringLiteral("sqmoney"));
     for (int i = 0; i < n; ++i) {
         const QVariantList& r = opened.rows[i];
@@ -669,16 +669,7 @@ void StockMoveRun::FoldStreamed(const Wire::RowSet& opened, const QList<std::pai
             row[to] = r.value(from);
         number[size_t(i)] = row.value(sqNumber).toDouble();
         money[size_t(i)] = row.value(sqMoney).toDouble();
-        const QString key = r.value(0).toString();
-        const auto it = firstOf.constFind(key);
-        if (it == firstOf.constEnd()) {
-            firstOf.insert(key, i);
-        } else {
-            int last = *it;
-            while (nextOf[size_t(last)] >= 0)
-                last = nextOf[size_t(last)];
-            nextOf[size_t(last)] = i;
-        }
+        rowOf.insert(r.value(0).toString(), i);
     }
     QList<QVariantList>& rows = laid.MutableRows();
     // The columns NativeStatement asks for, after phase and key.
@@ -694,25 +685,22 @@ void StockMoveRun::FoldStreamed(const Wire::RowSet& opened, const QList<std::pai
             if (!found || !SameKey(r.at(1), lastKey)) {
                 lastKey = r.at(1);
                 found = true;
-                at = firstOf.value(lastKey.toString(), -1);
+                at = rowOf.value(lastKey.toString(), -1);
             }
             if (at < 0)
                 continue;
             const StockMove::Movement m = Summed(r, kNativeSums, m_kinds);
-            const bool before = r.at(0).toInt() == 0;
-            for (int i = at; i >= 0; i = nextOf[size_t(i)]) {
-                if (before)
-                    StockMove::Open(m, &number[size_t(i)], &money[size_t(i)]);
-                else
-                    StockMove::Period(m, columns, rows[i], totals[size_t(i)]);
-            }
+            if (r.at(0).toInt() == 0)
+                StockMove::Open(m, &number[size_t(at)], &money[size_t(at)]);
+            else
+                StockMove::Period(m, columns, rows[at], totals[size_t(at)]);
         }
     });
     // The opening as the sums moved it, then the closing of each row.
     const int openNumber = open->Index(QStringLiteral("sqnumber")), openMoney = open->Index(QStringLiteral("sqmoney"));
     QList<QVariantList>& openRows = open->MutableRows();
     for (QVariantList& row : openRows)
-        if (const int i = firstOf.value(row.value(0).toString(), -1); i >= 0) {
+        if (const int i = rowOf.value(row.value(0).toString(), -1); i >= 0) {
             row[openNumber] = number[size_t(i)];
             row[openMoney] = money[size_t(i)];
         }

@@ -1,5 +1,6 @@
 #include "reports/computed/computedengine.h"
 
+#include "reports/framework/memorysort.h"
 #include "sqltext.h"
 
 #include <QSet>
@@ -221,60 +222,19 @@ Wire::ColumnType WireType(StagedTable::Type type)
     return type == StagedTable::Text ? Wire::ColumnType::Text : type == StagedTable::Integer ? Wire::ColumnType::Integer : Wire::ColumnType::Float;
 }
 
-// Whether the value is already as a column of that type reads it back.
+// Whether the value is already as a column of that type reads it back,
+// what MemorySort::AsStaged leaves as it is, told without a copy.
 bool AsKept(StagedTable::Type type, const QVariant& v)
 {
     if (v.isNull())
         return v.typeId() == QMetaType::UnknownType;
     switch (type) {
     case StagedTable::Text:
-        return v.typeId() == QMetaType::QString;
+        return v.typeId() == QMetaType::QString && v.toString().isValidUtf16();
     case StagedTable::Integer:
         return v.typeId() == QMetaType::LongLong;
     case StagedTable::Float:
         return v.typeId() == QMetaType::Double && !std::isnan(v.toDouble());
-    }
-    return false;
-}
-
-// The value as a column of that type reads it back, when staging keeps it.
-bool Kept(StagedTable::Type type, const QVariant& v, QVariant* out)
-{
-    if (v.isNull()) {
-        *out = QVariant();
-        return true;
-    }
-    const int id = v.typeId();
-    const bool integer = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong;
-    switch (type) {
-    case StagedTable::Text:
-        if (id != QMetaType::QString)
-            return false;
-        *out = v;
-        return true;
-    case StagedTable::Integer:
-        if (integer) {
-            *out = QVariant(v.toLongLong());
-            return true;
-        }
-        if (id == QMetaType::Double) {
-            const double d = v.toDouble();
-            if (d == double(qint64(d)) && d >= -9e18 && d <= 9e18) {
-                *out = QVariant(qint64(d));
-                return true;
-            }
-        }
-        return false;
-    case StagedTable::Float:
-        if (integer || id == QMetaType::Double) {
-            const double d = v.toDouble();
-            if (d != d) // NaN stages as NULL
-                *out = QVariant();
-            else
-                *out = QVariant(d);
-            return true;
-        }
-        return false;
     }
     return false;
 }
@@ -313,9 +273,11 @@ std::optional<Wire::RowSet> ShownRows(const QList<ReadsetRow>& results, const St
             }
         }
         QVariantList row(from.size());
-        for (int i = 0; i < from.size(); ++i)
-            if (!Kept(types[i], staged.value(from[i]), &row[i]))
+        for (int i = 0; i < from.size(); ++i) {
+            row[i] = staged.value(from[i]);
+            if (!MemorySort::AsStaged(row[i], WireType(types[i])))
                 return std::nullopt;
+        }
         rows.rows.append(std::move(row));
     }
     return rows;

@@ -189,17 +189,6 @@ QString InsertRows(sqlite3* h, const QByteArray& insert, const QList<QVariantLis
     return QString();
 }
 
-} // namespace
-
-ComputedRun::~ComputedRun()
-{
-    // A run that ends by an error leaves the rows it was writing behind.
-    if (m_staging.joinable())
-        m_staging.join();
-}
-
-namespace {
-
 // Makes the staging table anew; answers its raw connection to write the rows
 // through, or null when there is none, the rows then written already.
 sqlite3* MadeAnew(const QString& table, const Computed::StagedTable& staged)
@@ -213,6 +202,13 @@ sqlite3* MadeAnew(const QString& table, const Computed::StagedTable& staged)
 }
 
 } // namespace
+
+ComputedRun::~ComputedRun()
+{
+    // A run that ends by an error leaves the rows it was writing behind.
+    if (m_staging.joinable())
+        m_staging.join();
+}
 
 void ComputedRun::Stage(const QString& table, const Computed::StagedTable& staged)
 {

@@ -76,9 +76,9 @@ bool Integral(double d, qint64* i)
     return true;
 }
 
-// The value as its staged column gives it back; false when the column
-// would change it in a way not followed here.
-bool Staged(QVariant& v, Wire::ColumnType type)
+} // namespace
+
+bool AsStaged(QVariant& v, Wire::ColumnType type)
 {
     if (v.isNull()) {
         v = QVariant();
@@ -110,8 +110,6 @@ bool Staged(QVariant& v, Wire::ColumnType type)
     }
 }
 
-} // namespace
-
 std::optional<Wire::RowSet> Sorted(const Wire::RowSet& rows, const QStringList& names, const QString& order)
 {
     if (names.size() != rows.columns.size())
@@ -128,7 +126,7 @@ std::optional<Wire::RowSet> Sorted(const Wire::RowSet& rows, const QStringList& 
         staged.reserve(count);
         for (int c = 0; c < count; ++c) {
             QVariant v = row.value(c);
-            if (!Staged(v, rows.columns[c].type))
+            if (!AsStaged(v, rows.columns[c].type))
                 return std::nullopt;
             staged.append(std::move(v));
         }

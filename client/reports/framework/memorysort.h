@@ -17,6 +17,11 @@
 
 namespace MemorySort {
 
+// The value as a staged column of that type gives it back (NULL as an
+// invalid QVariant); false when staging would change it in a way not
+// followed here.
+bool AsStaged(QVariant& v, Wire::ColumnType type);
+
 // names: the staged name of each column (duplicates renamed).
 std::optional<Wire::RowSet> Sorted(const Wire::RowSet& rows, const QStringList& names, const QString& order);
 
