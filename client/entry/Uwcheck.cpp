@@ -648,11 +648,14 @@ void TFwcheck::FormShow()
     if (DocAction == kView)
         MakeReadOnly();
     Notebook1->setCurrentIndex(DocAction == kView ? 1 : 0);
-    SpeedButton4->setEnabled(!entry.contains(QStringLiteral("订单")));
-    if (Qmcheck.Text(QStringLiteral("djtype")).contains(QStringLiteral("模板"))) {
-        SpeedButton4->setEnabled(false);
-        SpeedButton2->setEnabled(false);
-    }
+    // A business template is kept, never audited, continued, printed or
+    // laid out anew.
+    const bool businessTemplate = Qmcheck.Text(QStringLiteral("djtype")).contains(QStringLiteral("模板"));
+    SpeedButton4->setEnabled(!entry.contains(QStringLiteral("订单")) && !businessTemplate);
+    SpeedButton2->setEnabled(!businessTemplate);
+    if (businessTemplate)
+        SpeedButton3->setEnabled(false);
+    BitBtn1->setEnabled(!businessTemplate);
     GridWidthTotal = 0;
     if (QTableWidget* g = Grid(entry == QStringLiteral("拆装/生产单录入")))
         for (int c = 0; c < g->columnCount(); ++c)

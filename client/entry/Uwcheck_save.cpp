@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 
 using DocLines::NumText;
@@ -38,8 +39,10 @@ const QString kFailed = QStringLiteral("操作失败。");
 bool TFwcheck::RefuseAt(const QString& text, QWidget* focus)
 {
     ShowMessage(text);
-    if (focus)
+    if (focus) {
+        const QScopedValueRollback<bool> keep(m_keepTyped, true);
         focus->setFocus();
+    }
     return false;
 }
 
@@ -124,7 +127,16 @@ bool TFwcheck::SaveDocument()
         if (Qmcheck.Int(QStringLiteral("llyid")) == 0)
             return RefuseAt(QStringLiteral("请录入本单的收货人。"));
     }
-    // 9. Required fields and dates.
+    // A transfer moves goods from one store into another.
+    if (EntryIn(DocEntryName, { u"同价调拨单录入", u"变价调拨单录入" }) && Qmcheck.Int(QStringLiteral("jhstoreid")) != 0
+        && Qmcheck.Int(QStringLiteral("jhstoreid")) == Qmcheck.Int(QStringLiteral("chstoreid"))) {
+        QWidget* receiving = nullptr;
+        for (const WritesetRow& r : Qgetset)
+            if (r.efname == QStringLiteral("name,jhstoreid,id"))
+                receiving = ControlOfOrd(r.ord);
+        return RefuseAt(QStringLiteral("收货仓库不能与发货仓库相同。"), receiving);
+    }
+    // 9. Required fields, dates and numbers.
     for (const WritesetRow& r : Qgetset) {
         const QString stored = IsTriple(r) ? Triple(r.efname).at(1) : r.efname;
         if (r.require == kTrue && Qmcheck.Text(stored).isEmpty())
@@ -134,6 +146,9 @@ bool TFwcheck::SaveDocument()
             if (!refusal.isEmpty())
                 return RefuseAt(refusal, ControlOfOrd(r.ord));
         }
+        const QString notNumber = DocSave::HeaderNumberRefusal(r, Qmcheck);
+        if (!notNumber.isEmpty())
+            return RefuseAt(notNumber, ControlOfOrd(r.ord));
     }
     // 10.-11.
     const bool lowestDiscount = EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入", u"销售订单录入", u"批发单录入" });
