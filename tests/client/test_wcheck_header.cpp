@@ -8,7 +8,6 @@
 #include "shell/openers.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -322,7 +321,7 @@ TEST_F(DocumentHeader, TextTypedOverAChoiceIsLookedUpAfresh)
         const char* efname;
         int holds;          // the record chosen first, by the button
         bool afterClick;    // typed after a click at the end of the text, else over a cleared field
-        const char* typed;  // Latin keys or, else, through the input method
+        const char* typed;
         const char* filter; // the picker's filter; empty: no picker
         int ends;           // the key afterwards (the picker answers with this record)
     };
@@ -358,13 +357,7 @@ TEST_F(DocumentHeader, TextTypedOverAChoiceIsLookedUpAfresh)
             e->selectAll();
             QTest::keyClick(e, Qt::Key_Delete);
         }
-        if (typed.at(0).unicode() < 128) {
-            QTest::keyClicks(e, typed);
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(typed);
-            QApplication::sendEvent(e, &commit);
-        }
+        TypeText(e, typed);
         EXPECT_EQ(w.Qmcheck.Text(key), QString()) << "the choice went with the typing";
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();
@@ -407,9 +400,7 @@ TEST_F(DocumentHeader, ATransferGoesIntoTheStoreTypedOverTheProposedOne)
         TypeCell(w.Grid(), 1, Column(w, QStringLiteral("数量")), QStringLiteral("2"));
         into->setFocus();
         into->selectAll();
-        QInputMethodEvent commit;
-        commit.setCommitString(QStringLiteral("城东"));
-        QApplication::sendEvent(into, &commit);
+        TypeText(into, QStringLiteral("城东"));
         QTest::keyClick(into, Qt::Key_Return);
         QCoreApplication::processEvents();
         QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);

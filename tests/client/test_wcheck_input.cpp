@@ -270,13 +270,7 @@ TEST_F(DocumentInput, AMoneyFieldOfTheHeaderRefusesWhatIsNotANumberByName)
         ASSERT_TRUE(e);
         e->setFocus();
         e->selectAll();
-        if (typed.at(0).unicode() < 128) {
-            QTest::keyClicks(e, typed);
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(typed);
-            QApplication::sendEvent(e, &commit);
-        }
+        TypeText(e, typed);
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(ShownTexts(), QStringList { QString::fromUtf8(c.message) });
