@@ -102,6 +102,15 @@ protected:
         };
     }
     QString Column(const QString& sql) { return One(sql).toString(); }
+    // "库存盘点" of the store 总店, queried.
+    void QueryStocktake(TFquery& w)
+    {
+        Local(QStringLiteral("update readset set content='总店' where rname='库存盘点' and cfname='分店仓库'"));
+        w.ReportName = S("库存盘点");
+        w.show();
+        w.EditAfterLabel(S("分店仓库"))->setText(S("总店"));
+        w.SpeedButton1Click();
+    }
     // storegoods of ids: "id:pdnumber/reallynumber/ifcheck" joined.
     QString Counts()
     {
@@ -132,12 +141,8 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
     Captured boxes;
     Exec(QStringLiteral("update goods set qgd='1.25', sgd='0.5' where id=2"));
     Exec(QStringLiteral("update storegoods set pdnumber=0, reallynumber=0, ifcheck=' '"));
-    Local(QStringLiteral("update readset set content='总店' where rname='库存盘点' and cfname='分店仓库'"));
     TFquery w;
-    w.ReportName = S("库存盘点");
-    w.show();
-    w.EditAfterLabel(S("分店仓库"))->setText(S("总店"));
-    w.SpeedButton1Click();
+    QueryStocktake(w);
     ASSERT_EQ(At(w, "商品编号", 1), QStringLiteral("G001")) << w.ClientDataSet1.CommandText.toStdString() << boxes.shown.value(0).text.toStdString();
     ASSERT_EQ(At(w, "商品编号", 2), QStringLiteral("G002"));
     ASSERT_EQ(w.Grid().Cell(0, 3), QString()) << "store 总店 only";
@@ -233,12 +238,8 @@ TEST_F(GoodsStockActions, CountsWaitForTheStocktakingTable)
 {
     Captured boxes;
     Exec(QStringLiteral("update storegoods set pdnumber=0, pdmoney=0, reallynumber=0, ifcheck=' '"));
-    Local(QStringLiteral("update readset set content='总店' where rname='库存盘点' and cfname='分店仓库'"));
     TFquery w;
-    w.ReportName = S("库存盘点");
-    w.show();
-    w.EditAfterLabel(S("分店仓库"))->setText(S("总店"));
-    w.SpeedButton1Click();
+    QueryStocktake(w);
     ASSERT_EQ(At(w, "商品全名", 1), S("镜架A"));
     ASSERT_EQ(At(w, "商品全名", 2), S("镜片B"));
     const QString refusal = S("【镜架A】尚未生成盘点表，不能录入实际数量。请先点击“生成盘点表”，再盘点。");

@@ -35,6 +35,19 @@ QString LayoutRefusal(QSqlDatabase db, const QString& pname)
     return LayoutPrintReport(report, in, &message, &caption) ? QString() : message;
 }
 
+// The document layouts and the entries that print them.
+struct DocumentLayout {
+    const char* entry;
+    bool special;
+    const char* layout;
+};
+const DocumentLayout kDocumentLayouts[] = {
+    { "零售单录入", false, "零售单打印" },       { "零售单录入", true, "零售单特殊打印" },
+    { "批发单录入", false, "批发单打印" },       { "进货单录入", false, "进货单打印" },
+    { "进货退货单录入", false, "进货退货单打印" }, { "销售退货单录入", false, "销售退货单打印" },
+    { "同价调拨单录入", false, "同价调拨单打印" }, { "变价调拨单录入", false, "变价调拨单打印" },
+};
+
 using SeededLayouts = ClientFixture;
 using FirstDocumentPrints = DocumentFixture;
 
@@ -176,18 +189,7 @@ TEST_F(FirstDocumentPrints, EachDocumentFitsItsPaperAfterItsFirstPrint)
 {
     OneFrameShop();
     ScopedOpener print(S("TFprintset"));
-    struct Case {
-        const char* entry;
-        bool special;
-        const char* layout;
-    };
-    const Case cases[] = {
-        { "零售单录入", false, "零售单打印" },       { "零售单录入", true, "零售单特殊打印" },
-        { "批发单录入", false, "批发单打印" },       { "进货单录入", false, "进货单打印" },
-        { "进货退货单录入", false, "进货退货单打印" }, { "销售退货单录入", false, "销售退货单打印" },
-        { "同价调拨单录入", false, "同价调拨单打印" }, { "变价调拨单录入", false, "变价调拨单打印" },
-    };
-    for (const Case& c : cases) {
+    for (const DocumentLayout& c : kDocumentLayouts) {
         SCOPED_TRACE(c.entry);
         const qsizetype before = print.opened.size();
         TFwcheck w;
@@ -203,24 +205,13 @@ TEST_F(FirstDocumentPrints, EachDocumentFitsItsPaperAfterItsFirstPrint)
 
 TEST_F(ShippedDocumentPrints, EveryLayoutPrintsWithoutOverlapOrCut)
 {
-    struct Case {
-        const char* entry;
-        bool special;
-        const char* layout;
-    };
-    const Case cases[] = {
-        { "零售单录入", false, "零售单打印" },       { "零售单录入", true, "零售单特殊打印" },
-        { "批发单录入", false, "批发单打印" },       { "进货单录入", false, "进货单打印" },
-        { "进货退货单录入", false, "进货退货单打印" }, { "销售退货单录入", false, "销售退货单打印" },
-        { "同价调拨单录入", false, "同价调拨单打印" }, { "变价调拨单录入", false, "变价调拨单打印" },
-    };
     // The shipped document layouts (those with a document number) are all here.
     QSqlQuery q(m_module->Dbsetdata);
     ASSERT_TRUE(q.exec(S("select distinct pname from printset where setname='上部' and cfname='单据编号'")));
     QStringList shipped, tested;
     while (q.next())
         shipped << q.value(0).toString();
-    for (const Case& c : cases)
+    for (const DocumentLayout& c : kDocumentLayouts)
         tested << S(c.layout);
     shipped.sort();
     tested.sort();
@@ -247,7 +238,7 @@ TEST_F(ShippedDocumentPrints, EveryLayoutPrintsWithoutOverlapOrCut)
         QTest::mouseClick(window.SpeedButton10, Qt::LeftButton);
         window.close();
     });
-    for (const Case& c : cases) {
+    for (const DocumentLayout& c : kDocumentLayouts) {
         SCOPED_TRACE(c.layout);
         faults.clear();
         previewed.clear();
