@@ -105,6 +105,21 @@ bool TFwbaseinfo::SaveRecord()
             return false;
         }
     }
+    // A number typed over the proposal belongs to no other record of the
+    // table, for every kind that numbers its records (goods check their
+    // numbers above already).
+    if (EntryAction == kAdd && HasAutoNumber && !TakesAutoNumber()) {
+        ClientDataSet2->Close();
+        ClientDataSet2->Open(QStringLiteral("select id from ") + SqlIdent(EntryTable) + QStringLiteral(" where ") + SqlIdent(AutoNumberField)
+                             + QLatin1Char('=') + SqlQuote(Qbaseinfo.Text(AutoNumberField).trimmed()));
+        const bool taken = !ClientDataSet2->IsEmpty();
+        ClientDataSet2->Close();
+        if (taken) {
+            if (!BatchEntryActive)
+                ShowMessage(BaseInfo::DuplicateMessage(k));
+            return false;
+        }
+    }
     // 9. a retail customer of the same name
     m_sameNameId = 0;
     if (k == kRetail && EntryAction == kAdd) {

@@ -255,8 +255,8 @@ TEST_F(RecordEditor, RetailCustomerWithPrescriptionSavedReopenedAndChanged)
 }
 
 // The automatic number is a proposal: a number typed over it is saved as
-// typed, the proposal kept is given by the server; a typed goods number that
-// is already in use is refused as any duplicate goods number.
+// typed, the proposal kept is given by the server; a typed number that is
+// already in use is refused as any duplicate goods number.
 TEST_F(RecordEditor, ATypedNumberIsSavedAsTyped)
 {
     struct Case {
@@ -300,17 +300,33 @@ TEST_F(RecordEditor, ATypedNumberIsSavedAsTyped)
             EXPECT_TRUE(stored.endsWith(counter.rightJustified(6, QLatin1Char('0')))) << stored.toStdString();
         }
     }
-    // The same barcode typed for a second frame: refused, nothing lost.
-    TFwbaseinfo w;
-    ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
-    FillRequired(w, U("编号样重复"));
-    w.SetFieldText(U("class"), U("/镜架"));
-    TypeInto(Edit(w, U("商品编号")), U("6901234567892"));
-    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
-    EXPECT_FALSE(w.RecordSaved);
-    EXPECT_EQ(Shown().value(0), U("此镜架已经录入。"));
-    EXPECT_EQ(Edit(w, U("商品编号"))->text(), U("6901234567892"));
-    EXPECT_EQ(One(U("select count(*) from goods where number='6901234567892'")).toInt(), 1);
+    // A number typed again for a second record: refused, nothing lost.
+    struct Again {
+        const char* kind;
+        const char* caption;
+        const char* typed;
+        const char* cls;
+        const char* refusal;
+        const char* count;
+    };
+    const Again again[] = {
+        { "镜架录入", "商品编号", "6901234567892", "/镜架", "此镜架已经录入。", "select count(*) from goods where number='6901234567892'" },
+        { "零售客户录入", "客户编号", "VIP0007", "/零售客户", "此零售客户已经录入。", "select count(*) from customer where number='VIP0007'" },
+    };
+    for (const Again& c : again) {
+        SCOPED_TRACE(c.kind);
+        m_captured->shown.clear();
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U(c.kind), U("添加")));
+        FillRequired(w, U("编号样重复") + U(c.typed));
+        w.SetFieldText(U("class"), U(c.cls));
+        TypeInto(Edit(w, U(c.caption)), U(c.typed));
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        EXPECT_FALSE(w.RecordSaved);
+        EXPECT_EQ(Shown(), QStringList { U(c.refusal) });
+        EXPECT_EQ(Edit(w, U(c.caption))->text(), U(c.typed));
+        EXPECT_EQ(One(U(c.count)).toInt(), 1);
+    }
 }
 
 // Stores are told apart by number and by name: the editor refuses a store
