@@ -101,6 +101,17 @@ void InsertStockRows(QSqlDatabase& db, const QList<QPair<qint64, qint64>>& store
     }
 }
 
+// Stores are told apart by number in exchange packages and by name in the
+// computed reports: a store that takes another's number or name is refused.
+QString StoreDuplicate(QSqlDatabase& db, const QString& wname, const RecordRow& row, qint64 id)
+{
+    if (wname != StoreKind)
+        return QString();
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from store where id<>? and ((number=? and ?<>'') or name=?) limit 1"),
+                         { id, row.Text(QStringLiteral("number")), row.Text(QStringLiteral("number")), row.Text(QStringLiteral("name")) });
+    return q.next() ? QStringLiteral("此分店仓库已经录入。") : QString();
+}
+
 void ApplyBaseExtras(Session& s, const QString& wname, RecordRow& row)
 {
     if (IsRunnerKind(wname))
@@ -151,6 +162,8 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
     row.Set(QStringLiteral("id"), id);
     ZeroEmptyFloats(row);
     ApplyBaseExtras(s, wname, row);
+    if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
+        return refusal; // rolled back with its stock rows
     row.Insert();
     tx.Commit();
     if (wname == QStringLiteral("消息录入"))
@@ -178,6 +191,8 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
         RunSql(db, QStringLiteral("update customerbl set number=?, name=? where customerid=?"),
                { row.Text(QStringLiteral("number")), row.Text(QStringLiteral("name")), id });
     ApplyBaseExtras(s, wname, row);
+    if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
+        return refusal;
     row.Update();
     tx.Commit();
     return key;

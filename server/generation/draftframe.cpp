@@ -371,10 +371,15 @@ void DraftChunks::Line(const DraftFields& fields)
 void DraftChunks::Close()
 {
     if (m_tx) {
-        if (m_added || m_keepEmpty)
+        if (m_added || m_keepEmpty) {
+            // The header carries the amount of its lines, as a document saved
+            // from the entry window does; the lists show it.
+            RunSql(m_writer.Db(), QStringLiteral("update maincheck set cjmoney=(select total(je) from detailcheck where checkid=?) where id=?"),
+                   { m_header, m_header });
             m_tx->Commit();
-        else
+        } else {
             m_tx->Rollback();
+        }
         m_tx.reset();
     }
     m_count = 0;

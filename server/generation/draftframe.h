@@ -124,8 +124,9 @@ public:
     // The count reached the cap: the draft is closed and count starts again.
     bool Full() const { return m_count >= m_cap; }
     int Count() const { return m_count; }
-    // Commits the open draft when it got a line (or the run keeps every
-    // draft), rolls it back otherwise.
+    // Commits the open draft, its header carrying the amount of its lines
+    // (cjmoney), when it got a line (or the run keeps every draft); rolls it
+    // back otherwise.
     void Close();
 
 private:
