@@ -6,6 +6,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
+#include "shell/freedmemory.h"
 #include "shell/localstage.h"
 #include "shell/rights.h"
 #include "sqlitehandle.h"
@@ -398,6 +399,7 @@ void TFquery::RunStandardQuery(const QString& mode)
             StringGrid1->GridModel()->BeginReset();
             filler.Finish();
             StringGrid1->GridModel()->EndReset();
+            ReleaseFreedMemory();
         }
         StringGrid1->ApplyLayout();
         return;
