@@ -43,26 +43,57 @@ void ImportRecords(QSqlDatabase& db, PackageFile& records)
     }
 }
 
+void EnsureCheckOrigins(QSqlDatabase& db)
+{
+    WriteTransaction tx(db);
+    RunSql(db, QStringLiteral("create table if not exists checkorigin (storeid INTEGER NOT NULL, sourceid INTEGER NOT NULL, "
+                              "checkid INTEGER NOT NULL, PRIMARY KEY (storeid, sourceid))"));
+    tx.Commit();
+}
+
 namespace {
-struct LocalDocument {
-    QString djtype;
-    QString rq;
-    double sfmoney = 0;
+struct Origin {
+    qint64 site = 0;
+    qint64 id = 0;
 };
 
-bool SameDocument(const LocalDocument& local, const QSqlRecord& header)
+// Whether the document of that origin is here: this site's own one still
+// held, or one taken in before whose copy is still held (a copy deleted
+// since, or lost to a restore, comes again).
+bool AlreadyHere(QSqlDatabase& db, const Origin& origin, qint64 here)
 {
-    return local.djtype == header.value(QStringLiteral("djtype")).toString() && local.rq == header.value(QStringLiteral("rq")).toString()
-           && qAbs(local.sfmoney - header.value(QStringLiteral("sfmoney")).toDouble()) < 0.005;
+    if (origin.site == here) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select 1 from maincheck where id=?"), { origin.id });
+        if (q.next())
+            return true;
+    }
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?"),
+                         { origin.site, origin.id });
+    return q.next();
+}
+
+// A number no document here holds: the number itself, or with the suffix
+// (and a count after that when even that is taken).
+QString FreeNumber(const QString& number, const QString& suffix, const QSet<QString>& taken)
+{
+    if (number.isEmpty() || !taken.contains(number.toLower()))
+        return number;
+    const QString base = number + QStringLiteral("-") + suffix;
+    QString candidate = base;
+    for (int n = 2; taken.contains(candidate.toLower()); ++n)
+        candidate = base + QStringLiteral("-") + QString::number(n);
+    return candidate;
 }
 } // namespace
 
-void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, DocumentImport& how)
+void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, PackageFile& origins,
+                     DocumentImport& how)
 {
-    QHash<QString, LocalDocument> numbers;
-    QSqlQuery q = RunSql(db, QStringLiteral("select number, djtype, rq, sfmoney from maincheck"));
+    EnsureCheckOrigins(db);
+    QSet<QString> numbers;
+    QSqlQuery q = RunSql(db, QStringLiteral("select number from maincheck"));
     while (q.next())
-        numbers.insert(q.value(0).toString().toLower(), { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble() });
+        numbers.insert(q.value(0).toString().toLower());
     q.finish();
     QHash<QString, qint64> localCustomers;
     q = RunSql(db, QStringLiteral("select id, number from customer"));
@@ -73,6 +104,13 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
     if (customers.IsOpen())
         for (const QSqlRecord& c : customers.Rows())
             packageCustomers.insert(c.value(QStringLiteral("id")).toLongLong(), c.value(QStringLiteral("number")).toString());
+    // A document the sender itself took in from a third site keeps that
+    // site's origin.
+    QHash<qint64, Origin> carried;
+    if (origins.IsOpen())
+        for (const QSqlRecord& o : origins.Rows())
+            carried.insert(o.value(QStringLiteral("checkid")).toLongLong(),
+                           { o.value(QStringLiteral("storeid")).toLongLong(), o.value(QStringLiteral("sourceid")).toLongLong() });
 
     // The lines go over by one statement per document from the package file
     // attached read only, under new ids taken as one run from the counter.
@@ -91,17 +129,12 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
     for (const QSqlRecord& header : headers.Rows()) {
         if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true"))
             continue;
-        QString number = header.value(QStringLiteral("number")).toString();
-        QString renumberedFrom;
-        const auto taken = numbers.constFind(number.toLower());
-        if (taken != numbers.constEnd()) {
-            if (how.branchStore.isEmpty() || SameDocument(*taken, header))
-                continue;
-            renumberedFrom = number;
-            number += QStringLiteral("-") + how.branchStore;
-            if (numbers.contains(number.toLower()))
-                continue;
-        }
+        const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
+        const Origin origin = carried.value(packageId, Origin { how.sender, packageId });
+        if (AlreadyHere(db, origin, how.here))
+            continue;
+        const QString given = header.value(QStringLiteral("number")).toString();
+        const QString number = FreeNumber(given, how.suffix, numbers);
         // The customer by number only: a foreign id must never reach a
         // local customer's balance.
         QVariant customer;
@@ -117,7 +150,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         }
         if (!lines.IsOpen())
             throw ImportStop { how.packageFault };
-        const QVariantList rowids = linesOf.value(header.value(QStringLiteral("id")).toLongLong());
+        const QVariantList rowids = linesOf.value(packageId);
         WriteTransaction tx(db);
         RecordRow row = blankHeader; // a copy shares the column index
         CopyPackageRow(row, header, { QStringLiteral("id") }, true, true);
@@ -139,11 +172,11 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
                            .arg(lineColumns, marks.join(QLatin1Char(','))),
                    binds);
         }
+        RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"),
+               { origin.site, origin.id, id });
         tx.Commit();
-        if (!how.branchStore.isEmpty())
-            numbers.insert(number.toLower(), { header.value(QStringLiteral("djtype")).toString(), header.value(QStringLiteral("rq")).toString(),
-                                               header.value(QStringLiteral("sfmoney")).toDouble() });
-        if (!renumberedFrom.isEmpty())
-            how.renumbered << renumberedFrom + QStringLiteral(" → ") + number;
+        numbers.insert(number.toLower());
+        if (number != given)
+            how.renumbered << given + QStringLiteral(" → ") + number;
     }
 }
