@@ -203,7 +203,7 @@ int main(int argc, char** argv)
             // The branch names its store, as its export window asks.
             QSqlQuery q(branch.db);
             q.exec(QStringLiteral("INSERT INTO systemset (id, mkey, name, f_value) VALUES "
-                                  "((SELECT max(id) + 1 FROM systemset), '分店导出数据到总部', '本分店标识', '2')"));
+                                  "(9000, '分店导出数据到总部', '本分店标识', '2')"));
         }
         const QString reply = fdtozb(branch, { QStringLiteral("|RadioButton1=false|RadioButton2=true|RadioButton3=false|CheckBox1=false|"
                                                               "RadioButton4=false|RadioButton5=false|CheckBox6=false|RadioButton12=false|"

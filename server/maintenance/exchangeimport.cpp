@@ -57,18 +57,26 @@ struct Origin {
     qint64 id = 0;
 };
 
-// Whether the document of that origin is here: this site's own one still
-// held, or one taken in before whose copy is still held (a copy deleted
-// since, or lost to a restore, comes again).
-bool AlreadyHere(QSqlDatabase& db, const Origin& origin, qint64 here)
+// The origins of the documents taken in before whose copies are still here
+// (a copy deleted since, or lost to a restore, comes again), read once.
+QSet<QPair<qint64, qint64>> OriginsHere(QSqlDatabase& db)
 {
-    if (origin.site == here) {
-        QSqlQuery q = RunSql(db, QStringLiteral("select 1 from maincheck where id=?"), { origin.id });
-        if (q.next())
-            return true;
-    }
-    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?"),
-                         { origin.site, origin.id });
+    QSet<QPair<qint64, qint64>> here;
+    QSqlQuery q = RunSql(db, QStringLiteral("select o.storeid, o.sourceid from checkorigin o join maincheck m on m.id=o.checkid"));
+    while (q.next())
+        here.insert({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+    return here;
+}
+
+// Whether the document of that origin is here: one taken in before, or this
+// site's own one still held.
+bool AlreadyHere(QSqlDatabase& db, const Origin& origin, const DocumentImport& how, const QSet<QPair<qint64, qint64>>& taken)
+{
+    if (taken.contains({ origin.site, origin.id }))
+        return true;
+    if (origin.site != how.here)
+        return false;
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from maincheck where id=?"), { origin.id });
     return q.next();
 }
 
@@ -90,6 +98,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
                      DocumentImport& how)
 {
     EnsureCheckOrigins(db);
+    QSet<QPair<qint64, qint64>> taken = OriginsHere(db);
     QSet<QString> numbers;
     QSqlQuery q = RunSql(db, QStringLiteral("select number from maincheck"));
     while (q.next())
@@ -131,7 +140,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
             continue;
         const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
         const Origin origin = carried.value(packageId, Origin { how.sender, packageId });
-        if (AlreadyHere(db, origin, how.here))
+        if (AlreadyHere(db, origin, how, taken))
             continue;
         const QString given = header.value(QStringLiteral("number")).toString();
         const QString number = FreeNumber(given, how.suffix, numbers);
@@ -176,6 +185,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
                { origin.site, origin.id, id });
         tx.Commit();
         numbers.insert(number.toLower());
+        taken.insert({ origin.site, origin.id });
         if (number != given)
             how.renumbered << given + QStringLiteral(" → ") + number;
     }
