@@ -211,11 +211,16 @@ QString restore(Session& s, const QStringList& args)
                 continue;
             CopyTable(db, src.Alias(), table);
         }
-        // Without the source's own record, the records of documents that
-        // the restore took away go too: those documents come again with
-        // the next import of their package.
-        if (business.contains(kCheckOrigins) && !sourceTables.contains(kCheckOrigins))
-            RunSql(db, QStringLiteral("delete from checkorigin where checkid not in (select id from maincheck)"));
+        // Where the source holds no record of the documents taken in: an
+        // account-set file made before it has documents of its own history
+        // only; after table files the records of documents the restore took
+        // away go, and those documents come again with their package.
+        if (!sourceTables.contains(kCheckOrigins)) {
+            if (!setFile.isEmpty())
+                ResetCheckOrigins(db);
+            else if (business.contains(kCheckOrigins))
+                RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
+        }
         tx.Commit();
         return QStringLiteral("true");
     } catch (const std::exception&) {

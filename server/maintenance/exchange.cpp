@@ -227,7 +227,9 @@ void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& 
     q.finish();
     if (!kept)
         return;
-    const QString rows = where.isEmpty() ? QStringLiteral("1=1") : QStringLiteral("checkid in (select id from maincheck where ") + where + QStringLiteral(")");
+    QString rows = QStringLiteral("storeid>=0");
+    if (!where.isEmpty())
+        rows += QStringLiteral(" and checkid in (select id from maincheck where ") + where + QStringLiteral(")");
     q = RunSql(db, QStringLiteral("select count(*) from checkorigin where ") + rows, binds);
     const bool any = q.next() && q.value(0).toLongLong() > 0;
     q.finish();

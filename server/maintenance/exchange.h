@@ -117,8 +117,14 @@ void ImportRecords(QSqlDatabase& db, PackageFile& records);
 // has come before.
 constexpr qint64 kHeadOfficeSite = 0;
 const QString kCheckOrigins = QStringLiteral("checkorigin");
-// Makes the table in an account set made before it.
+// Makes the table in an account set made before it (in a transaction of its
+// own), with every document already here counted as held before.
 void EnsureCheckOrigins(QSqlDatabase& db);
+// Inside the caller's transaction: the origins are forgotten and every
+// document now here counts as held before origins were kept (the row of site
+// -1 keeps the highest such id). Those documents may be copies taken in
+// earlier, known then by number, type, date and amount.
+void ResetCheckOrigins(QSqlDatabase& db);
 // The origins of the documents a package holds: the rows of the set's table
 // for the documents that match where (every one when where is empty),
 // written as "checkorigin.db" when there are any.

@@ -43,11 +43,23 @@ void ImportRecords(QSqlDatabase& db, PackageFile& records)
     }
 }
 
+void ResetCheckOrigins(QSqlDatabase& db)
+{
+    RunSql(db, QStringLiteral("create table if not exists checkorigin (storeid INTEGER NOT NULL, sourceid INTEGER NOT NULL, "
+                              "checkid INTEGER NOT NULL, PRIMARY KEY (storeid, sourceid))"));
+    RunSql(db, QStringLiteral("delete from checkorigin"));
+    RunSql(db, QStringLiteral("insert into checkorigin (storeid, sourceid, checkid) select -1, 0, coalesce(max(id), 0) from maincheck"));
+}
+
 void EnsureCheckOrigins(QSqlDatabase& db)
 {
     WriteTransaction tx(db);
-    RunSql(db, QStringLiteral("create table if not exists checkorigin (storeid INTEGER NOT NULL, sourceid INTEGER NOT NULL, "
-                              "checkid INTEGER NOT NULL, PRIMARY KEY (storeid, sourceid))"));
+    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { kCheckOrigins });
+    const bool kept = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    if (kept)
+        return;
+    ResetCheckOrigins(db);
     tx.Commit();
 }
 
@@ -62,10 +74,47 @@ struct Origin {
 QSet<QPair<qint64, qint64>> OriginsHere(QSqlDatabase& db)
 {
     QSet<QPair<qint64, qint64>> here;
-    QSqlQuery q = RunSql(db, QStringLiteral("select o.storeid, o.sourceid from checkorigin o join maincheck m on m.id=o.checkid"));
+    QSqlQuery q = RunSql(db, QStringLiteral("select o.storeid, o.sourceid from checkorigin o join maincheck m on m.id=o.checkid where o.storeid>=0"));
     while (q.next())
         here.insert({ q.value(0).toLongLong(), q.value(1).toLongLong() });
     return here;
+}
+
+// A document held before origins were kept, and not known as taken in.
+struct EarlierDocument {
+    qint64 id = 0;
+    QString djtype;
+    QString rq;
+    double sfmoney = 0;
+};
+
+// Those documents by number: one of them may be the copy an earlier import
+// made of a package document, which was then known by its figures.
+QMultiHash<QString, EarlierDocument> EarlierDocuments(QSqlDatabase& db)
+{
+    QMultiHash<QString, EarlierDocument> earlier;
+    QSqlQuery q = RunSql(db, QStringLiteral("select m.id, m.number, m.djtype, m.rq, m.sfmoney from maincheck m "
+                                            "where m.id<=(select coalesce(max(checkid), 0) from checkorigin where storeid=-1) "
+                                            "and not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)"));
+    while (q.next())
+        earlier.insert(q.value(1).toString().toLower(), { q.value(0).toLongLong(), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble() });
+    return earlier;
+}
+
+// The earlier copy of a package document, taken out of the list; 0 when
+// there is none.
+qint64 TakeEarlierCopy(QMultiHash<QString, EarlierDocument>& earlier, const QSqlRecord& header)
+{
+    const QString number = header.value(QStringLiteral("number")).toString().toLower();
+    for (auto it = earlier.find(number); it != earlier.end() && it.key() == number; ++it) {
+        if (it->djtype == header.value(QStringLiteral("djtype")).toString() && it->rq == header.value(QStringLiteral("rq")).toString()
+            && qAbs(it->sfmoney - header.value(QStringLiteral("sfmoney")).toDouble()) < 0.005) {
+            const qint64 id = it->id;
+            earlier.erase(it);
+            return id;
+        }
+    }
+    return 0;
 }
 
 // Whether the document of that origin is here: one taken in before, or this
@@ -99,6 +148,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
 {
     EnsureCheckOrigins(db);
     QSet<QPair<qint64, qint64>> taken = OriginsHere(db);
+    QMultiHash<QString, EarlierDocument> earlier = EarlierDocuments(db);
     QSet<QString> numbers;
     QSqlQuery q = RunSql(db, QStringLiteral("select number from maincheck"));
     while (q.next())
@@ -117,7 +167,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
     // site's origin.
     QHash<qint64, Origin> carried;
     if (origins.IsOpen())
-        for (const QSqlRecord& o : origins.Rows())
+        for (const QSqlRecord& o : origins.Rows(QStringLiteral("storeid>=0")))
             carried.insert(o.value(QStringLiteral("checkid")).toLongLong(),
                            { o.value(QStringLiteral("storeid")).toLongLong(), o.value(QStringLiteral("sourceid")).toLongLong() });
 
@@ -142,6 +192,14 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         const Origin origin = carried.value(packageId, Origin { how.sender, packageId });
         if (AlreadyHere(db, origin, how, taken))
             continue;
+        if (const qint64 copy = TakeEarlierCopy(earlier, header)) {
+            // Known from now on by where it came from.
+            WriteTransaction tx(db);
+            RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"), { origin.site, origin.id, copy });
+            tx.Commit();
+            taken.insert({ origin.site, origin.id });
+            continue;
+        }
         const QString given = header.value(QStringLiteral("number")).toString();
         const QString number = FreeNumber(given, how.suffix, numbers);
         // The customer by number only: a foreign id must never reach a

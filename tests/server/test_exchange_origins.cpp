@@ -229,7 +229,27 @@ TEST_F(OriginTest, DocumentsARestoreTookAwayComeAgain)
     ReadWrite(older, "drop table checkorigin");
     ASSERT_EQ(office->call(QStringLiteral("restore"), { older }), QStringLiteral("true"));
     EXPECT_EQ(One(kDb, "select count(*) from maincheck").toInt(), 0);
-    EXPECT_EQ(One(kDb, "select count(*) from checkorigin").toInt(), 0);
+    EXPECT_EQ(One(kDb, "select group_concat(storeid || ':' || checkid) from checkorigin").toString(), "-1:0");
+}
+
+TEST_F(OriginTest, CopiesTakenInBeforeOriginsWereKeptAreKnownByTheirFigures)
+{
+    // An account set made before it kept origins: an earlier import took in
+    // the east branch's 000003 and 000004 under their numbers.
+    Exec(kDb, "drop table checkorigin");
+    Exec(kDb, "update maincheck set sfmoney=sfmoney+1 where id in (4, 5)");
+    AddDocument(kDb, 6, "000003", "零售单", 0, "true", "false", 80, "2024-03-01");
+    AddDocument(kDb, 7, "000004", "批发单", 0, "false", "false", 30, "2024-03-03");
+    RaiseCounters(kDb);
+    PackageOf(kBranches[0]);
+    auto office = LoggedIn();
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true\n000001 → 000001-02\n000002 → 000002-02"));
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck where number like '000003%' or number like '000004%'").toInt(), 2);
+    EXPECT_EQ(One(kDb, "select group_concat(storeid || ':' || sourceid || ':' || checkid) from (select * from checkorigin order by storeid, sourceid)").toString(),
+              "-1:0:7,2:1:8,2:2:9,2:3:6,2:4:7");
+    const QString once = SetOf(kDb);
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    EXPECT_EQ(SetOf(kDb), once);
 }
 
 } // namespace

@@ -115,6 +115,7 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
         { "guarded table missing keeps its rows", QStringLiteral("select count(*) from customerbz where id=55"), QStringLiteral("1") },
         { "counters raised to the highest id", QStringLiteral("select f_value from systemset where mkey='标识' and name='customer'"), QStringLiteral("2") },
         { "userright counter raised", QStringLiteral("select f_value from systemset where mkey='标识' and name='userright'"), QStringLiteral("2") },
+        { "its documents counted as held before origins were kept", QStringLiteral("select group_concat(storeid||':'||checkid) from checkorigin"), QStringLiteral("-1:3") },
         { "counters made for tables the older settings did not count", QStringLiteral("select group_concat(name||'='||f_value, ',') from (select * from systemset "
                                                                                        "where mkey='标识' and name in ('subject', 'userinfo', 'goods') order by name)"),
           QStringLiteral("goods=7,subject=2,userinfo=3") },
