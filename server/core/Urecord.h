@@ -108,18 +108,25 @@ CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QString
 void ZeroEmptyFloats(RecordRow& row);
 
 // The next id of a table from its counter row ("标识", table), created when
-// missing. Runs inside the caller's transaction.
+// missing. A counter that is missing, or at or below the highest id of its
+// table, continues above that id. Runs inside the caller's transaction.
 qint64 NextId(QSqlDatabase& db, const QString& table);
 // The first id of a run of consecutive ids; the counter is left at the last
 // one. A run of no rows still uses up one id.
 qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows);
 // Sets the counter row of a table (which must exist) to a value.
 void SetCounter(QSqlDatabase& db, const QString& table, qint64 value);
-// An id for a new row of systemset itself, from the counter row "systemset".
+// Raises the counter row of a table to at least its highest id, making it
+// when it is missing; for a table whose rows were written with ids of their
+// own.
+void RaiseCounter(QSqlDatabase& db, const QString& table);
+// An id for a new row of systemset itself, from the counter row "systemset"
+// (the same rule as NextId).
 qint64 NewSystemsetId(QSqlDatabase& db);
 // The next visible number of a kind ("零售客户", "批发客户", "供货商", "商品",
-// "单据"): prefix + counter padded to six digits. With createPrefix a missing
-// prefix row is created empty.
+// "单据"): prefix + counter padded to six digits, passing over the numbers
+// that a customer, goods item or document already holds. With createPrefix a
+// missing prefix row is created empty.
 QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix);
 // The same number by lookup only: the counter row of the kind is advanced
 // when it is there, and nothing is created. With no counter row the counter

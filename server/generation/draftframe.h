@@ -99,8 +99,6 @@ public:
 
 private:
     struct Prepared;
-    // NextId of a table on statements prepared once for the call.
-    qint64 TakeId(const QString& table);
     QSqlQuery& Statement(const QString& key, const QString& sql);
     Session& m_s;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
