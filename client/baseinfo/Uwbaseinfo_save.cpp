@@ -224,8 +224,9 @@ bool TFwbaseinfo::SaveRecord()
         RecordId = id;
         return true;
     }
-    // 26. A refusal text of the writer is shown as it stands.
-    if (called && !ok && !reply.isEmpty() && reply != QStringLiteral("false") && BaseInfo::IsOpeningLoanKind(k))
+    // 26. A refusal text of the writer (an opening loan's, an amount beyond
+    // what the books hold) is shown as it stands.
+    if (called && !ok && !reply.isEmpty() && reply != QStringLiteral("false"))
         ShowMessage(reply);
     else
         ShowMessage(kFailed);

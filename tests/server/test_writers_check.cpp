@@ -104,14 +104,16 @@ TEST_F(DocumentWriterTest, PaidSalesWithoutAccountTakeCash)
     }
 }
 
-TEST_F(DocumentWriterTest, ModifyReplacesLinesAndKeepsTheSettledAmountOfSales)
+TEST_F(DocumentWriterTest, ModifyReplacesLinesAndKeepsTheSettledAmount)
 {
     for (const QString& wname : { kRetail, QStringLiteral("进货单录入") }) {
         SCOPED_TRACE(wname.toStdString());
         const QString id = Save(wname, QStringLiteral("添加"), QString(), QStringLiteral("ifcheck=^=false|^|skje=^=10|^|rq=^=2024-03-01"),
                                 QStringLiteral("goodsid=^=1&^&goodsid=^=2"));
+        EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("skje")).toDouble(), 0) << "nothing is settled on a new document";
+        Exec(QStringLiteral("update maincheck set skje=10 where id=?"), { id }); // a receipt settled 10
         EXPECT_EQ(Save(wname, QStringLiteral("修改"), id, QStringLiteral("SKJE=^=99|^|zy=^=changed"), QStringLiteral("goodsid=^=3")), id);
-        EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("skje")).toDouble(), wname == kRetail ? 10 : 99);
+        EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("skje")).toDouble(), 10);
         EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("zy")), QStringLiteral("changed"));
         EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("rq")), QStringLiteral("2024-03-01")) << "columns the text does not name stay";
         EXPECT_EQ(Count(QStringLiteral("select count(*) from detailcheck where checkid=?"), { id }), 1);
