@@ -210,4 +210,23 @@ TEST_F(DocumentWriterTest, RetailSaleCopiesIntoAnExistingCustomer)
     EXPECT_EQ(after.value(2).toString(), QStringLiteral("赵六"));
 }
 
+TEST_F(DocumentWriterTest, AnOrderKeepsWhatWasDeliveredWhenItsLinesAreWrittenAgain)
+{
+    const QString order = Save(QStringLiteral("销售订单录入"), QStringLiteral("添加"), QString(), QStringLiteral("djtype=^=销售订单"),
+                               QStringLiteral("goodsid=^=1|^|number=^=5|^|sfnumberhj=^=4&^&goodsid=^=2|^|number=^=3"));
+    ASSERT_NE(order, QStringLiteral("false"));
+    EXPECT_EQ(Number(QStringLiteral("select total(sfnumberhj) from detailcheck where checkid=?"), { order }), 0) << "nothing delivered yet";
+    // A sale delivered 3 of goods 1.
+    Exec(QStringLiteral("update detailcheck set sfnumberhj=3 where checkid=? and goodsid=1"), { order });
+    EXPECT_EQ(Save(QStringLiteral("销售订单录入"), QStringLiteral("修改"), order, QStringLiteral("zy=^=more"),
+                   QStringLiteral("goodsid=^=2|^|number=^=3|^|sfnumberhj=^=3&^&goodsid=^=1|^|number=^=6|^|sfnumberhj=^=0&^&"
+                                  "goodsid=^=1|^|number=^=1|^|sfnumberhj=^=1")),
+              order);
+    QStringList lines;
+    QSqlQuery q = Run(QStringLiteral("select goodsid, number, sfnumberhj from detailcheck where checkid=? order by id"), { order });
+    while (q.next())
+        lines << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    EXPECT_EQ(lines.join(' '), QStringLiteral("2:3:0 1:6:3 1:1:0"));
+}
+
 } // namespace
