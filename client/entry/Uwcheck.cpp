@@ -60,7 +60,6 @@ const QString kFalse = QStringLiteral("false");
 const QString kChoice = QStringLiteral("选择");
 const QString kTyped = QStringLiteral("手填");
 const QString kSuper = QStringLiteral("超级用户");
-const QString kFailed = QStringLiteral("操作失败。");
 const char* const kTag = "tag";
 
 using FormBinding::BizDate;

@@ -208,6 +208,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     if (autoNumber)
         header.Set(QStringLiteral("number"), number);
     header.Set(QStringLiteral("id"), id);
+    SetDraft(header);
     SetUnposted(header, wname);
     if ((wname == Retail || wname == Wholesale) && header.Integer(QStringLiteral("subjectid")) == 0
         && header.Number(QStringLiteral("sfmoney")) != 0) {
@@ -239,6 +240,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     // receipts among it); the text cannot set it.
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     header.Set(QStringLiteral("id"), id);
+    SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
     if (wname == Retail || wname == RetailOrder)
         CopyCustomer(db, header, kh, false, khAutoNumber);

@@ -11,13 +11,6 @@ bool IsSaleWindow(const QString& wname)
     return wname == QStringLiteral("零售单录入") || wname == QStringLiteral("批发单录入");
 }
 
-// The posting-owned columns that hold a flag rather than a figure.
-bool IsFlag(const QString& column)
-{
-    return column.compare(QLatin1String("ifcheck"), Qt::CaseInsensitive) == 0
-        || column.compare(QLatin1String("ifrollback"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 const QStringList& CustomerPointColumns()
@@ -62,16 +55,20 @@ void SetUnposted(RecordRow& row, const QString& wname)
 {
     const bool runsFromOpening = IsTable(row.Table(), "subject") || IsTable(row.Table(), "card");
     for (const QString& column : PostingOwnedColumns(row.Table(), wname)) {
-        if (!row.HasColumn(column) || !row.IsNull(column))
+        if (!row.HasColumn(column) || !row.IsNull(column) || row.Kind(column) != ColumnKind::Float)
             continue;
-        if (IsFlag(column))
-            row.Set(column, QStringLiteral("false"));
-        else if (runsFromOpening && column.compare(QLatin1String("ljmoney"), Qt::CaseInsensitive) == 0
+        if (runsFromOpening && column.compare(QLatin1String("ljmoney"), Qt::CaseInsensitive) == 0
                  && row.HasColumn(QStringLiteral("qcmoney")))
             row.Set(column, row.Number(QStringLiteral("qcmoney")));
         else
             row.Set(column, 0.0);
     }
+}
+
+void SetDraft(RecordRow& header)
+{
+    header.SetIfColumn(QStringLiteral("ifcheck"), QStringLiteral("false"));
+    header.SetIfColumn(QStringLiteral("ifrollback"), QStringLiteral("false"));
 }
 
 bool IsPostingTable(const QString& table)

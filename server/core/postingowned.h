@@ -19,10 +19,14 @@ QStringList PostingOwnedColumns(const QString& table, const QString& wname);
 // the base writer lets a user holding the right to change them set them.
 const QStringList& CustomerPointColumns();
 
-// A new row's posting-owned columns that are still empty get the values of
-// a record nothing has been posted to: the flags "false", the figures 0, and
-// the running balance of a subject or a card its opening amount.
+// A new row's posting-owned figures that are still empty get the values of
+// a record nothing has been posted to: 0, and for the running balance of a
+// subject or a card its opening amount.
 void SetUnposted(RecordRow& row, const QString& wname);
+
+// A document the document writer stores is a draft: neither audited nor
+// reversed, whatever the text or an earlier save said.
+void SetDraft(RecordRow& header);
 
 // Tables whose rows only the document writer, posting and the stock rows
 // made with goods and stores write: the base and opening writers refuse them.

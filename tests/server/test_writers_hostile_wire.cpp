@@ -18,8 +18,9 @@ const QString kHead = QStringLiteral("djtype=^=零售单|^|rq=^=2024-03-01|^|chs
                                      "sfmoney=^=9.5|^|subjectid=^=1");
 const QString kLine = QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=9.5|^|je=^=9.5|^|zk=^=1");
 
-// Ids the seed gives: a draft sale settled by 2 already, a retail and a
-// wholesale customer, a card, an ordinary subject and the frame's stock row.
+// Ids the seed gives: a draft sale settled by 2 already (and a second one,
+// 2, stored as reversed by an earlier save), a retail and a wholesale
+// customer, a card, an ordinary subject and the frame's stock row.
 constexpr int kDraft = 1;
 constexpr int kRetail = 1;
 constexpr int kWholesale = 2;
@@ -53,8 +54,11 @@ protected:
         Exec(kDb, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback, chstoreid, customerid, cjmoney, sfmoney, "
                                  "subjectid, skje, increase, decrease) values (1, '零售单', '2024-03-01', 'false', 'false', 1, 0, 9.5, 9.5, 1, 2, 0, 0)"));
         Exec(kDb, QStringLiteral("insert into detailcheck (id, checkid, goodsid, number, price, je, zk) values (1, 1, 1, 1, 9.5, 9.5, 1)"));
-        Exec(kDb, QStringLiteral("update systemset set f_value='2' where mkey='标识' and name='customer'"));
-        Exec(kDb, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('card','maincheck','detailcheck')"));
+        // A draft an earlier save stored as reversed from its text.
+        Exec(kDb, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback, chstoreid, customerid, cjmoney, sfmoney, "
+                                 "subjectid, skje, increase, decrease) values (2, '零售单', '2024-03-01', 'false', 'true', 1, 0, 9.5, 9.5, 1, 0, 0, 0)"));
+        Exec(kDb, QStringLiteral("update systemset set f_value='2' where mkey='标识' and name in ('customer','maincheck')"));
+        Exec(kDb, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('card','detailcheck')"));
     }
 
     void SetUp() override
@@ -149,6 +153,9 @@ TEST_F(HostileTextsOverWire, EachTextIsRefusedOrItsPostingStateIgnored)
           "select description||'|'||ifcheck from maincheck where id=%1", "见|false" },
         { "a draft made audited by its modify", check, ModifyDraft(kHead + QStringLiteral("|^|ifcheck=^=true|^|skje=^=50")), "<key>",
           "select ifcheck||'|'||skje||'|'||(select count(*) from detailcheck where checkid=%1) from maincheck where id=%1", "false|2.0|1" },
+        { "a draft saved as reversed before, modified", check,
+          Save(QStringLiteral("修改"), QStringLiteral("2"), kHead + QStringLiteral("|^|ifrollback=^=true"), kLine), "<key>",
+          "select ifcheck||'|'||ifrollback from maincheck where id=%1", "false|false" },
         // Texts that were not cut where they were made.
         { "a value holding the name separator", check, Add(kHead + QStringLiteral("|^|description=^=a=^=b")), "false" },
         { "an item without its separator", check, Add(kHead + QStringLiteral("|^|ifcheck")), "false" },
@@ -235,7 +242,7 @@ TEST_F(HostileTextsOverWire, EachTextIsRefusedOrItsPostingStateIgnored)
 
     // The documents saved post as any other: audited once, reversed once.
     saved.removeDuplicates();
-    ASSERT_EQ(saved.size(), 6);
+    ASSERT_EQ(saved.size(), 7);
     for (const QString& id : saved) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_EQ(Call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), id, QStringLiteral("审核"), QStringLiteral("yes") }),
@@ -246,7 +253,7 @@ TEST_F(HostileTextsOverWire, EachTextIsRefusedOrItsPostingStateIgnored)
               QStringLiteral("true"));
     const QStringList faults = Faults();
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-    EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from subject where name='现金'")).toDouble(), 5 * 9.5);
+    EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from subject where name='现金'")).toDouble(), 6 * 9.5);
 }
 
 TEST_F(HostileTextsOverWire, PostingRefusesFiguresTheBooksCannotHold)
