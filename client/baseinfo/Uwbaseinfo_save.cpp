@@ -253,7 +253,8 @@ bool TFwbaseinfo::SaveRecord()
         RecordId = id;
         return true;
     }
-    // 26. A refusal text of the writer is shown as it stands.
+    // 26. A refusal text of the writer (an opening loan's, an amount beyond
+    // what the books hold) is shown as it stands.
     if (called && !ok && !reply.isEmpty() && reply != QStringLiteral("false"))
         ShowMessage(reply);
     else

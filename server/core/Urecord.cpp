@@ -83,10 +83,44 @@ void UpdateSetValue(QSqlDatabase& db, qint64 id, const QString& value)
     RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { value, id });
 }
 
+// True for a statement that adds or changes rows.
+bool WritesRows(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1String verb : { QLatin1String("insert"), QLatin1String("update"), QLatin1String("replace") })
+        if (text.startsWith(verb, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace
+
+void CheckFigure(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > FigureLimit)
+        throw FigureRangeError();
+}
+
+void CheckBoundFigures(const QString& sql, const QVariantList& values)
+{
+    bool writes = false;
+    bool decided = false;
+    for (const QVariant& v : values) {
+        if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float)
+            continue;
+        if (!decided) {
+            writes = WritesRows(sql);
+            decided = true;
+        }
+        if (!writes)
+            return;
+        CheckFigure(v.toDouble());
+    }
+}
 
 QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
+    CheckBoundFigures(sql, values);
     // Inside a writing transaction the statements come prepared from the
     // connection's cache; outside one each is prepared afresh, so that no
     // half-read statement outlives its caller's read.
@@ -209,8 +243,9 @@ void RecordRow::SetText(const QString& name, const QString& text)
     case ColumnKind::Float: {
         bool ok = false;
         const double d = text.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(d))
+        if (!ok)
             throw RecordError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_columns[i].name));
+        CheckFigure(d);
         value = d;
         break;
     }
@@ -337,22 +372,20 @@ void RecordRow::Update()
 
 // ---------------------------------------------------------------------------
 
-CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld)
+CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld, const QStringList& extraItems)
 {
     CustomerItems kh;
     for (const QString& item : SplitString(text, QStringLiteral("|^|"))) {
+        // An item that is not exactly a name and a value, or whose name is
+        // neither a column nor an item the writer reads, means the text was
+        // not cut where it was made: nothing of it is trusted.
         const QStringList pair = SplitString(item, QStringLiteral("=^="));
-        if (pair.size() != 2)
-            continue;
+        if (pair.size() != 2 || pair[0].isEmpty())
+            throw RecordError(QStringLiteral("记录文本的项“%1”不是字段名和值").arg(item));
         const QString& name = pair[0];
-        bool held = false;
-        for (const QString& w : withheld)
-            if (w.compare(name, Qt::CaseInsensitive) == 0)
-                held = true;
-        if (held)
-            continue;
-        if (row.HasColumn(name))
-            row.SetText(name, pair[1]);
+        const bool extra = extraItems.contains(name);
+        if (!extra && !row.HasColumn(name))
+            throw RecordError(QStringLiteral("表%1没有字段%2").arg(row.Table(), name));
         if (name == QLatin1String("khnumber")) {
             kh.khnumber = pair[1];
             kh.hasKhnumber = true;
@@ -360,6 +393,12 @@ CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QString
             kh.khname = pair[1];
             kh.hasKhname = true;
         }
+        bool held = false;
+        for (const QString& w : withheld)
+            if (w.compare(name, Qt::CaseInsensitive) == 0)
+                held = true;
+        if (!held && row.HasColumn(name))
+            row.SetText(name, pair[1]);
     }
     return kh;
 }

@@ -24,6 +24,17 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
+// The largest amount or quantity the books hold, in either direction. A
+// figure beyond it, or one that is not a number at all, is refused before it
+// is written, and the call that made it answers FigureRangeError's text.
+inline constexpr double FigureLimit = 1e13;
+class FigureRangeError : public RecordError {
+public:
+    FigureRangeError() : RecordError(QStringLiteral("金额或数量超出范围。")) { }
+};
+// Throws FigureRangeError when the figure is not finite or beyond FigureLimit.
+void CheckFigure(double value);
+
 enum class ColumnKind { Integer, Float, Text, Blob };
 
 struct TableColumn {
@@ -37,8 +48,12 @@ struct TableColumn {
 QList<TableColumn> TableColumns(QSqlDatabase& db, const QString& table);
 
 // Runs a statement with bound values; throws RecordError with the database's
-// text when it fails.
+// text when it fails. The figures an INSERT or UPDATE binds are checked
+// first (CheckBoundFigures).
 QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// Every floating-point value bound to a statement that writes rows passes
+// CheckFigure; statements that only read are not looked at.
+void CheckBoundFigures(const QString& sql, const QVariantList& values);
 // The integer value of a key text; throws when it is not an integer.
 qint64 KeyValue(const QString& key);
 
@@ -100,10 +115,14 @@ struct CustomerItems {
     bool hasKhname = false;
 };
 
-// Applies the items of a record text to a row in text order: items that are
-// not "name=^=value", withheld names (any case) and names that are no column
-// (any case) are passed over; a value the column cannot take throws.
-CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld = {});
+// Applies the items of a record text to a row in text order. Every item must
+// be a name, "=^=" and a value, and its name a column of the row's table (any
+// case) or one of the extra items the writer reads (exact case): anything
+// else throws, as does a value the column cannot take. Withheld names (any
+// case) are passed over. The extra items "khnumber" and "khname" are
+// remembered.
+CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld = {},
+                              const QStringList& extraItems = {});
 // Every floating-point column that is still NULL becomes 0.
 void ZeroEmptyFloats(RecordRow& row);
 

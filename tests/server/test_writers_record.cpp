@@ -19,12 +19,17 @@ struct ApplyCase {
 TEST_F(RecordTextTest, AppliesItemsByColumnTypeInTextOrder)
 {
     const ApplyCase cases[] = {
-        { "number=^=A1|^|name=^=Lens|^|foo=^=x", false, "A1", "Lens" },
-        { "number=^=A1|^|name=^=Lens|^|foo=^=x|^|name=^=Other", false, "A1", "Other" },
+        { "number=^=A1|^|name=^=Lens", false, "A1", "Lens" },
+        { "number=^=A1|^|name=^=Lens|^|name=^=Other", false, "A1", "Other" },
         { "NAME=^=Up|^|Number=^=B2", false, "B2", "Up" },
         { "name=^=", false, nullptr, "" },
-        { "a=^=b=^=c|^|abc|^||^|name=^=N", false, nullptr, "N" },
         { "", false, nullptr, nullptr },
+        // A text that was not cut where it was made is not trusted at all.
+        { "number=^=A1|^|name=^=Lens|^|foo=^=x", true, nullptr, nullptr },
+        { "name=^=a=^=b", true, nullptr, nullptr },
+        { "abc|^|name=^=N", true, nullptr, nullptr },
+        { "name=^=N|^||^|number=^=A1", true, nullptr, nullptr },
+        { "=^=x|^|name=^=N", true, nullptr, nullptr },
         { "name=^=N|^|jhprice=^=", true, nullptr, nullptr },
         { "name=^=N|^|jhprice=^=abc", true, nullptr, nullptr },
         { "name=^=N|^|xzcs=^=1.5", true, nullptr, nullptr },
@@ -60,9 +65,10 @@ TEST_F(RecordTextTest, AppliesItemsByColumnTypeInTextOrder)
 
 TEST_F(RecordTextTest, WithholdsNamesAndReadsTheCustomerItemsExactly)
 {
+    const QStringList extra { QStringLiteral("khnumber"), QStringLiteral("khname") };
     RecordRow row(m_session.db, QStringLiteral("customer"));
     const CustomerItems kh = ApplyRecordText(
-        row, QStringLiteral("khnumber=^=K1|^|khname=^=张三|^|KHNAME=^=别名|^|JF=^=50|^|name=^=李四|^|xfmoney=^=9"), { QStringLiteral("jf") });
+        row, QStringLiteral("khnumber=^=K1|^|khname=^=张三|^|JF=^=50|^|name=^=李四|^|xfmoney=^=9"), { QStringLiteral("jf") }, extra);
     EXPECT_TRUE(kh.hasKhnumber);
     EXPECT_TRUE(kh.hasKhname);
     EXPECT_EQ(kh.khnumber, QStringLiteral("K1"));
@@ -73,6 +79,10 @@ TEST_F(RecordTextTest, WithholdsNamesAndReadsTheCustomerItemsExactly)
     const CustomerItems none = ApplyRecordText(row, QStringLiteral("name=^=x"));
     EXPECT_FALSE(none.hasKhname);
     EXPECT_FALSE(none.hasKhnumber);
+    // The extra items are read by their exact names; another spelling, or
+    // an extra item the writer does not read, is no column either.
+    EXPECT_THROW(ApplyRecordText(row, QStringLiteral("KHNAME=^=别名"), {}, extra), RecordError);
+    EXPECT_THROW(ApplyRecordText(row, QStringLiteral("khname=^=别名")), RecordError);
 }
 
 TEST_F(RecordTextTest, ZeroEmptyFloatsTouchesOnlyEmptyFloatColumns)
