@@ -80,10 +80,14 @@ const QStringList& SystemSubjects()
 // Items the record text does not set: the columns only posting and the
 // opening entry move, and for a retail customer the items the session user
 // lacks the rights for. A user holding the right on points, amount spent and
-// purchases (or the super user) may set them on a retail customer.
+// purchases (or the super user) may set them on a retail customer; on a
+// wholesale customer the record editor always sets them.
 QStringList Withheld(Session& s, const QString& wname, const QString& table)
 {
     QStringList held = PostingOwnedColumns(table, wname);
+    if (wname == QStringLiteral("批发客户录入"))
+        for (const QString& c : CustomerPointColumns())
+            held.removeAll(c);
     if (wname != RetailCustomer)
         return held;
     const bool super = s.SessionUser == QStringLiteral("超级用户");

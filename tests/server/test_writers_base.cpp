@@ -140,8 +140,8 @@ TEST_F(BaseWriterTest, PointsChangeOnlyWithTheRight)
         { "收银员", "false", "零售客户录入", 5 },
         { "收银员", "true", "零售客户录入", 80 },
         { "超级用户", nullptr, "零售客户录入", 80 },
-        { "收银员", nullptr, "批发客户录入", 5 }, // only posting moves a wholesale customer's points
-        { "超级用户", nullptr, "批发客户录入", 5 },
+        { "收银员", nullptr, "批发客户录入", 80 }, // a wholesale customer's points are the editor's to set
+        { "超级用户", nullptr, "批发客户录入", 80 },
     };
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(std::string(c.user) + (c.ifhave ? c.ifhave : "-") + c.wname);
