@@ -5,10 +5,12 @@
 #include "baseinfo/Uwbaseinfo.h"
 #include "baseinfo/baseinfologic.h"
 #include "documentfixture.h"
+#include "modalsteps.h"
 #include "pickers/Udialog.h"
 #include "shell/openers.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -415,6 +417,92 @@ TEST_F(RecordEditor, FrameBatchOverModelsAndColoursOfTheDictionary)
         names << q.value(0).toString();
     EXPECT_EQ(names, (QStringList { U("框：A1：黑"), U("框：A1：金") }));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+// The batch entry through its own range dialog, as the clerk meets it in a
+// session where nothing else opened the dialog before: the dialog shows its
+// fields, and every record of the batch is named by the same rule (the
+// 规格 the clerk typed into the template names none of them).
+TEST_F(RecordEditor, FrameBatchThroughItsRangeDialogNamesEveryRecordAlike)
+{
+    Exec(U("insert into systemparam (id, mkey, pname, pvalue) values (9101, '数据字典', '型号', 'A1'), "
+           "(9102, '数据字典', '颜色', '红'), (9103, '数据字典', '颜色', '蓝')"));
+    const WindowOpener keptPicker = FindWindowOpener(U("TFchoose"));
+    RegisterWindowOpener(U("TFchoose"), [](WindowFields& f) {
+        EXPECT_EQ(f.value(U("ChooseMode")), U("颜色选择"));
+        f.set(U("Picked"), U("true"));
+        f.set(U("ResultSet.pvalue"), U("蓝"));
+    });
+    ModalSteps steps;
+    steps.On<TFdialog>([](TFdialog* d) {
+        EXPECT_EQ(d->windowTitle(), U("对话框"));
+        EXPECT_EQ(d->GroupBox1->title(), U("请输入型号颜色的范围"));
+        EXPECT_EQ(d->Text(U("edit1")), U("A1"));
+        EXPECT_EQ(d->Text(U("edit3")), U("红"));
+        QToolButton* endColour = nullptr;
+        for (auto* b : d->findChildren<QToolButton*>())
+            if (b->property("Tag").toInt() == 13 && b->isVisible())
+                endColour = b;
+        if (!endColour || !d->OkButton) {
+            ADD_FAILURE() << "the range dialog shows no fields";
+            d->reject();
+            return;
+        }
+        QTest::mouseClick(endColour, Qt::LeftButton);
+        EXPECT_EQ(d->Text(U("edit4")), U("蓝"));
+        QTest::mouseClick(d->OkButton, Qt::LeftButton);
+    });
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
+    w.SetFieldText(U("pm"), U("明月"));
+    w.SetFieldText(U("xh"), U("A1"));
+    w.SetFieldText(U("gg"), U("G9"));
+    w.SetFieldText(U("color"), U("红"));
+    w.SetFieldText(U("class"), U("/镜架/框"));
+    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+    RegisterWindowOpener(U("TFchoose"), keptPicker);
+    EXPECT_TRUE(steps.done());
+    QSqlQuery q(m_business);
+    ASSERT_TRUE(q.exec(U("select name, spelling from goods where pm='明月' order by id")));
+    QStringList names;
+    while (q.next()) {
+        names << q.value(0).toString();
+        EXPECT_EQ(q.value(1).toString(), BaseInfo::SearchCode(q.value(0).toString()));
+    }
+    EXPECT_EQ(names, (QStringList { U("明月：A1：红"), U("明月：A1：蓝") }));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(RecordEditor, LensBatchThroughItsRangeDialogTypedAtTheKeys)
+{
+    ModalSteps steps;
+    steps.On<TFdialog>([](TFdialog* d) {
+        auto* end = d->Find<QLineEdit>(U("edit2"));
+        if (!end) {
+            ADD_FAILURE() << "the range dialog shows no fields";
+            d->reject();
+            return;
+        }
+        EXPECT_EQ(d->GroupBox1->title(), U("请输入度数范围"));
+        EXPECT_EQ(d->Text(U("edit1")), U("0.00"));
+        QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(end, U("0.50")); // the cylinder stays 0.00 to 0.00
+        QTest::keyClick(d->Find<QComboBox>(U("combobox2")), Qt::Key_Return); // the last field accepts
+    });
+    TFwbaseinfo w;
+    ASSERT_TRUE(Show(w, U("镜片录入"), U("添加")));
+    w.SetFieldText(U("pm"), U("键入片"));
+    w.SetFieldText(U("zsl"), U("1.60"));
+    w.SetFieldText(U("jplx"), U("-/-"));
+    w.SetFieldText(U("class"), U("/镜片/键入"));
+    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+    EXPECT_TRUE(steps.done());
+    QSqlQuery q(m_business);
+    ASSERT_TRUE(q.exec(U("select name from goods where pm='键入片' order by id")));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, (QStringList { U("键入片：1.60：-0.00/-0.00"), U("键入片：1.60：-0.25/-0.00"), U("键入片：1.60：-0.50/-0.00") }));
 }
 
 TEST_F(RecordEditor, LensBatchOfNineAndItsRerunThatCreatesNone)
