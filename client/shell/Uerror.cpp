@@ -131,9 +131,11 @@ void HandleApplicationException(std::exception_ptr error)
     try {
         bool end = false;
         for (const ErrorAction& action : ErrorActions(error)) {
-            end = end || action.endsProgram;
+            // Not shown again: the box that is open, or that was shown,
+            // ends the program once the clerk has read it.
             if (OpenTexts().contains(action.text) || (g_ending && EndingTexts().contains(action.text)))
                 continue;
+            end = end || action.endsProgram;
             if (action.endsProgram)
                 EndingTexts().insert(action.text);
             struct Open {

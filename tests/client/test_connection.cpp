@@ -230,14 +230,23 @@ TEST_F(Connection, AStoppedServerIsReportedInOneBoxThoughTwoTimersMeetIt)
                 signIn->reject(); // two quiet seconds after the last box
         }
     });
+    // The program ends after the box, not under it while the clerk reads.
+    int ends = 0;
+    bool endedUnderABox = false;
+    const ProgramEnder keptEnder = SetProgramEnder([&] {
+        ++ends;
+        endedUnderABox = endedUnderABox || qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    });
     watch.start();
     m_module->Timer4.start();
     AskDialog(QStringLiteral("职员签到"));
     watch.stop();
     m_module->Timer4.stop();
     SetMessagePresenter(kept);
+    SetProgramEnder(keptEnder);
     EXPECT_EQ(boxes, QStringList { QStringLiteral("服务器已关闭或已经和服务器断开，请重新连接。") });
-    EXPECT_TRUE(ProgramEnding());
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(endedUnderABox);
 }
 
 // ---- replies a real server does not give
