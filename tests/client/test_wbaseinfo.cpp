@@ -80,6 +80,29 @@ protected:
         return out;
     }
 
+    // Fills a new record of kind as the batch's template, presses 批量录入
+    // and answers the names of the goods of that product name, in order.
+    QStringList RunBatch(const QString& kind, const QList<QPair<QString, QString>>& fields)
+    {
+        TFwbaseinfo w;
+        EXPECT_TRUE(Show(w, kind, U("添加")));
+        QString pm;
+        for (const auto& [field, text] : fields) {
+            w.SetFieldText(field, text);
+            if (field == U("pm"))
+                pm = text;
+        }
+        QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+        QSqlQuery q(m_business);
+        EXPECT_TRUE(q.exec(U("select name, spelling from goods where pm='%1' order by id").arg(pm)));
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            EXPECT_EQ(q.value(1).toString(), BaseInfo::SearchCode(q.value(0).toString()));
+        }
+        return names;
+    }
+
     TFwcheck::RecordPicker m_keptPicker;
 };
 
@@ -452,23 +475,10 @@ TEST_F(RecordEditor, FrameBatchThroughItsRangeDialogNamesEveryRecordAlike)
         EXPECT_EQ(d->Text(U("edit4")), U("蓝"));
         QTest::mouseClick(d->OkButton, Qt::LeftButton);
     });
-    TFwbaseinfo w;
-    ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
-    w.SetFieldText(U("pm"), U("明月"));
-    w.SetFieldText(U("xh"), U("A1"));
-    w.SetFieldText(U("gg"), U("G9"));
-    w.SetFieldText(U("color"), U("红"));
-    w.SetFieldText(U("class"), U("/镜架/框"));
-    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+    const QStringList names
+        = RunBatch(U("镜架录入"), { { U("pm"), U("明月") }, { U("xh"), U("A1") }, { U("gg"), U("G9") }, { U("color"), U("红") }, { U("class"), U("/镜架/框") } });
     RegisterWindowOpener(U("TFchoose"), keptPicker);
     EXPECT_TRUE(steps.done());
-    QSqlQuery q(m_business);
-    ASSERT_TRUE(q.exec(U("select name, spelling from goods where pm='明月' order by id")));
-    QStringList names;
-    while (q.next()) {
-        names << q.value(0).toString();
-        EXPECT_EQ(q.value(1).toString(), BaseInfo::SearchCode(q.value(0).toString()));
-    }
     EXPECT_EQ(names, (QStringList { U("明月：A1：红"), U("明月：A1：蓝") }));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
 }
@@ -489,19 +499,9 @@ TEST_F(RecordEditor, LensBatchThroughItsRangeDialogTypedAtTheKeys)
         QTest::keyClicks(end, U("0.50")); // the cylinder stays 0.00 to 0.00
         QTest::keyClick(d->Find<QComboBox>(U("combobox2")), Qt::Key_Return); // the last field accepts
     });
-    TFwbaseinfo w;
-    ASSERT_TRUE(Show(w, U("镜片录入"), U("添加")));
-    w.SetFieldText(U("pm"), U("键入片"));
-    w.SetFieldText(U("zsl"), U("1.60"));
-    w.SetFieldText(U("jplx"), U("-/-"));
-    w.SetFieldText(U("class"), U("/镜片/键入"));
-    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+    const QStringList names
+        = RunBatch(U("镜片录入"), { { U("pm"), U("键入片") }, { U("zsl"), U("1.60") }, { U("jplx"), U("-/-") }, { U("class"), U("/镜片/键入") } });
     EXPECT_TRUE(steps.done());
-    QSqlQuery q(m_business);
-    ASSERT_TRUE(q.exec(U("select name from goods where pm='键入片' order by id")));
-    QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
     EXPECT_EQ(names, (QStringList { U("键入片：1.60：-0.00/-0.00"), U("键入片：1.60：-0.25/-0.00"), U("键入片：1.60：-0.50/-0.00") }));
 }
 
