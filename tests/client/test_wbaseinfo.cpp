@@ -5,10 +5,12 @@
 #include "baseinfo/Uwbaseinfo.h"
 #include "baseinfo/baseinfologic.h"
 #include "documentfixture.h"
+#include "modalsteps.h"
 #include "pickers/Udialog.h"
 #include "shell/openers.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -112,6 +114,29 @@ protected:
         for (const ::Shown& s : m_captured->shown)
             out << s.text;
         return out;
+    }
+
+    // Fills a new record of kind as the batch's template, presses 批量录入
+    // and answers the names of the goods of that product name, in order.
+    QStringList RunBatch(const QString& kind, const QList<QPair<QString, QString>>& fields)
+    {
+        TFwbaseinfo w;
+        EXPECT_TRUE(Show(w, kind, U("添加")));
+        QString pm;
+        for (const auto& [field, text] : fields) {
+            w.SetFieldText(field, text);
+            if (field == U("pm"))
+                pm = text;
+        }
+        QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+        QSqlQuery q(m_business);
+        EXPECT_TRUE(q.exec(U("select name, spelling from goods where pm='%1' order by id").arg(pm)));
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            EXPECT_EQ(q.value(1).toString(), BaseInfo::SearchCode(q.value(0).toString()));
+        }
+        return names;
     }
 
     TFwcheck::RecordPicker m_keptPicker;
@@ -563,6 +588,69 @@ TEST_F(RecordEditor, FrameBatchOverModelsAndColoursOfTheDictionary)
         names << q.value(0).toString();
     EXPECT_EQ(names, (QStringList { U("框：A1：黑"), U("框：A1：金") }));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+// The batch entry through its own range dialog, as the clerk meets it in a
+// session where nothing else opened the dialog before: the dialog shows its
+// fields, and every record of the batch is named by the same rule (the
+// 规格 the clerk typed into the template names none of them).
+TEST_F(RecordEditor, FrameBatchThroughItsRangeDialogNamesEveryRecordAlike)
+{
+    Exec(U("insert into systemparam (id, mkey, pname, pvalue) values (9101, '数据字典', '型号', 'A1'), "
+           "(9102, '数据字典', '颜色', '红'), (9103, '数据字典', '颜色', '蓝')"));
+    const WindowOpener keptPicker = FindWindowOpener(U("TFchoose"));
+    RegisterWindowOpener(U("TFchoose"), [](WindowFields& f) {
+        EXPECT_EQ(f.value(U("ChooseMode")), U("颜色选择"));
+        f.set(U("Picked"), U("true"));
+        f.set(U("ResultSet.pvalue"), U("蓝"));
+    });
+    ModalSteps steps;
+    steps.On<TFdialog>([](TFdialog* d) {
+        EXPECT_EQ(d->windowTitle(), U("对话框"));
+        EXPECT_EQ(d->GroupBox1->title(), U("请输入型号颜色的范围"));
+        EXPECT_EQ(d->Text(U("edit1")), U("A1"));
+        EXPECT_EQ(d->Text(U("edit3")), U("红"));
+        QToolButton* endColour = nullptr;
+        for (auto* b : d->findChildren<QToolButton*>())
+            if (b->property("Tag").toInt() == 13 && b->isVisible())
+                endColour = b;
+        if (!endColour || !d->OkButton) {
+            ADD_FAILURE() << "the range dialog shows no fields";
+            d->reject();
+            return;
+        }
+        QTest::mouseClick(endColour, Qt::LeftButton);
+        EXPECT_EQ(d->Text(U("edit4")), U("蓝"));
+        QTest::mouseClick(d->OkButton, Qt::LeftButton);
+    });
+    const QStringList names
+        = RunBatch(U("镜架录入"), { { U("pm"), U("明月") }, { U("xh"), U("A1") }, { U("gg"), U("G9") }, { U("color"), U("红") }, { U("class"), U("/镜架/框") } });
+    RegisterWindowOpener(U("TFchoose"), keptPicker);
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(names, (QStringList { U("明月：A1：红"), U("明月：A1：蓝") }));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(RecordEditor, LensBatchThroughItsRangeDialogTypedAtTheKeys)
+{
+    ModalSteps steps;
+    steps.On<TFdialog>([](TFdialog* d) {
+        auto* end = d->Find<QLineEdit>(U("edit2"));
+        if (!end) {
+            ADD_FAILURE() << "the range dialog shows no fields";
+            d->reject();
+            return;
+        }
+        EXPECT_EQ(d->GroupBox1->title(), U("请输入度数范围"));
+        EXPECT_EQ(d->Text(U("edit1")), U("0.00"));
+        QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(end, U("0.50")); // the cylinder stays 0.00 to 0.00
+        QTest::keyClick(d->Find<QComboBox>(U("combobox2")), Qt::Key_Return); // the last field accepts
+    });
+    const QStringList names
+        = RunBatch(U("镜片录入"), { { U("pm"), U("键入片") }, { U("zsl"), U("1.60") }, { U("jplx"), U("-/-") }, { U("class"), U("/镜片/键入") } });
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(names, (QStringList { U("键入片：1.60：-0.00/-0.00"), U("键入片：1.60：-0.25/-0.00"), U("键入片：1.60：-0.50/-0.00") }));
 }
 
 TEST_F(RecordEditor, LensBatchOfNineAndItsRerunThatCreatesNone)
