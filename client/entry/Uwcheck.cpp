@@ -1821,6 +1821,28 @@ void TFwcheck::ScanningMerge(QTableWidget* grid, const QString& goodsId, int lin
     MoveGridCursor(grid, 2, lineRow + 1);
 }
 
+// ---------------------------------------------------------------- save
+
+void TFwcheck::SpeedButton1Click()
+{
+    if (SaveDocument()) {
+        DocSaved = true;
+        close();
+    }
+}
+
+void TFwcheck::SpeedButton2Click()
+{
+    if (SaveDocument()) {
+        ClientDataSet5->Close();
+        DocAction = kAdd;
+        DocSaved = true;
+        RebuildLayout();
+    }
+}
+
+void TFwcheck::SpeedButton5Click() { close(); }
+
 // ---------------------------------------------------------------- audit
 
 QString TFwcheck::DocRightName(const QString& type, const QString& suffix) const

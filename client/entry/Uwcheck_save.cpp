@@ -1,14 +1,13 @@
-// The save of the document window: the checks in their order, the header
-// and the lines as the texts the document writer takes, and the buttons
-// that end an entry with a save.
+// Saving a document: the checks before the save, the header and its lines
+// as texts, and the server's answer.
 #include "Uwcheck.h"
 
+#include "docsave.h"
 #include "encodings.h"
 #include "formbinding.h"
 #include "numtext.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
-#include "shell/devices.h"
 #include "shell/rights.h"
 #include "sqltext.h"
 #include "tablegrid.h"
@@ -18,12 +17,9 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QTableWidget>
+#include <algorithm>
 
 using DocLines::NumText;
-using FormBinding::EntryIn;
-using FormBinding::IsTriple;
-using FormBinding::Op;
-using FormBinding::Triple;
 
 namespace {
 
@@ -33,6 +29,13 @@ const QString kTrue = QStringLiteral("true");
 const QString kFalse = QStringLiteral("false");
 const QString kSuper = QStringLiteral("超级用户");
 const QString kFailed = QStringLiteral("操作失败。");
+
+using FormBinding::EntryIn;
+using FormBinding::IsTriple;
+using FormBinding::Op;
+using FormBinding::Triple;
+
+bool DocRight(ClientDataSet& ds, const QString& right, bool message) { return CheckRightOn(ds, Op(), right, message); }
 
 } // namespace
 
@@ -103,7 +106,7 @@ bool TFwcheck::ScopeChecks(QStringList* scopedSubjects, bool* collectLines)
 bool TFwcheck::SaveDocument()
 {
     // 1. Own documents only.
-    if (DocAction == kModify && CheckRightOn(*ClientDataSet4, Op(), QStringLiteral("只能修改和删除自己录入的单据"), false) && Op() != kSuper
+    if (DocAction == kModify && DocRight(*ClientDataSet4, QStringLiteral("只能修改和删除自己录入的单据"), false) && Op() != kSuper
         && Qmcheck.Text(QStringLiteral("runner")) != Op())
         return RefuseAt(QStringLiteral("对不起，您只能修改自己录入的单据。"));
     // 2.-5.
@@ -335,17 +338,19 @@ bool TFwcheck::SaveDocument()
         // 19. The header text.
         QString data1 = DocSave::RecordTextOf(Qmcheck);
         if (khnumber)
-            data1 += RecordText::ItemSep + QStringLiteral("khnumber") + RecordText::NameSep + khnumber->text();
+            data1 += RecordText::ItemSep + RecordText::Join({ { QStringLiteral("khnumber"), khnumber->text() } });
         if (khname)
-            data1 += RecordText::ItemSep + QStringLiteral("khname") + RecordText::NameSep + khname->text();
+            data1 += RecordText::ItemSep + RecordText::Join({ { QStringLiteral("khname"), khname->text() } });
         // 20. The server stores it.
         const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
             { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep), BoolText(AutoDocNumber),
                 BoolText(AutoCustomerNumber) });
         bool ok = false;
         const qint64 id = reply.toLongLong(&ok);
+        // A refusal the server words itself (an amount or quantity beyond
+        // what the books hold) is shown as it stands.
         if (reply == kFalse || !ok || id <= 0)
-            return fail(kFailed);
+            return fail(!ok && !reply.isEmpty() && reply != kFalse ? reply : kFailed);
         // The prepared header stays: printing and the derived documents read
         // its runner, amounts and description after the save.
         if (Fwcheck)
@@ -360,23 +365,3 @@ bool TFwcheck::SaveDocument()
         return fail(kFailed);
     }
 }
-
-void TFwcheck::SpeedButton1Click()
-{
-    if (SaveDocument()) {
-        DocSaved = true;
-        close();
-    }
-}
-
-void TFwcheck::SpeedButton2Click()
-{
-    if (SaveDocument()) {
-        ClientDataSet5->Close();
-        DocAction = kAdd;
-        DocSaved = true;
-        RebuildLayout();
-    }
-}
-
-void TFwcheck::SpeedButton5Click() { close(); }

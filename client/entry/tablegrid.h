@@ -1,12 +1,10 @@
 #pragma once
-// The document window's grids as the line computation and the save read
-// them.
+// The cells of a document window's grid as the line computation sees them.
 #include "doclines.h"
 
 #include <QTableWidget>
 
-// The cells of a table widget as the line computation sees them: row 0 is
-// the header.
+// Row 0 is the header; the rows below are the grid's rows.
 class TableGrid : public DocLines::CellGrid {
 public:
     explicit TableGrid(QTableWidget* t) : m_t(t) { }
