@@ -425,7 +425,7 @@ QString TFwcheck::CellInputRefusal(QTableWidget* grid, int col, const QString& t
 
 void TFwcheck::closeEvent(QCloseEvent* event)
 {
-    ReturnAbandonedCardSpends();
+    UndoAbandonedCardMoves();
     // Changed column widths go back into the layout rows.
     const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
     QTableWidget* grid = Grid(dismantle);
@@ -2158,7 +2158,7 @@ bool TFwcheck::SaveDocument()
             Fwcheck->DocId = id;
         else
             DocId = id;
-        PendingCardSpends.clear(); // the saved document keeps its card spends
+        PendingCardMoves.clear(); // the saved document keeps its card moves
         return true;
     } catch (const std::exception&) {
         // The link, a reply that is not a number, a failed read: the save

@@ -2,6 +2,8 @@
 // account-set file, a ".bck" archive holding one, or the table files that
 // backup writes (a folder or a ".bck" of them). Every source is checked
 // before anything is written; the tables are replaced in one transaction.
+// Table files replace the tables they hold; the reply names the tables of
+// a backup that the source lacked (a backup made before covered fewer).
 #include "maintenance.h"
 #include "tablefiles.h"
 
@@ -118,6 +120,20 @@ bool IsArchive(const QString& path)
     return QFileInfo(path).isFile() && !TBackupFile::ArchiveEntries(path).isEmpty();
 }
 
+// "true" when every table a backup writes came back; otherwise the tables
+// the source did not hold, which keep what they held before.
+QString RestoredReply(const QStringList& restored)
+{
+    QStringList kept;
+    for (const QString& table : BackupTables())
+        if (!restored.contains(table, Qt::CaseInsensitive))
+            kept << table;
+    if (kept.isEmpty())
+        return QStringLiteral("true");
+    return QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：") + kept.join(QStringLiteral("、"))
+        + QStringLiteral("。");
+}
+
 } // namespace
 
 QString restore(Session& s, const QStringList& args)
@@ -208,7 +224,7 @@ QString restore(Session& s, const QStringList& args)
             CopyTable(db, src.Alias(), table);
         }
         tx.Commit();
-        return QStringLiteral("true");
+        return RestoredReply(restored);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }
