@@ -120,6 +120,21 @@ bool IsArchive(const QString& path)
     return QFileInfo(path).isFile() && !TBackupFile::ArchiveEntries(path).isEmpty();
 }
 
+// A table as a clerk knows it: what it holds, and its name.
+QString TableCalled(const QString& table)
+{
+    static const QHash<QString, QString> called {
+        { QStringLiteral("card"), QStringLiteral("储值卡") },
+        { QStringLiteral("cardinout"), QStringLiteral("储值卡充值消费记录") },
+        { QStringLiteral("customergoods"), QStringLiteral("客户商品价格记录") },
+        { QStringLiteral("noteinout"), QStringLiteral("短信收发记录") },
+        { QStringLiteral("news"), QStringLiteral("消息记录") },
+        { QStringLiteral("note"), QStringLiteral("短信") },
+    };
+    const QString what = called.value(table);
+    return what.isEmpty() ? table : what + QStringLiteral("（") + table + QStringLiteral("）");
+}
+
 // "true" when every table a backup writes came back; otherwise the tables
 // the source did not hold, which keep what they held before.
 QString RestoredReply(const QStringList& restored)
@@ -127,7 +142,7 @@ QString RestoredReply(const QStringList& restored)
     QStringList kept;
     for (const QString& table : BackupTables())
         if (!restored.contains(table, Qt::CaseInsensitive))
-            kept << table;
+            kept << TableCalled(table);
     if (kept.isEmpty())
         return QStringLiteral("true");
     return QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：") + kept.join(QStringLiteral("、"))

@@ -306,7 +306,8 @@ TEST_F(BackupTest, RestoreGivesBackTheCardsAndMessagesOfTheBackup)
     ASSERT_NO_FATAL_FAILURE(later());
     const QString keptLater = TablesText(kCardsAndMessages);
     EXPECT_EQ(client->call(QStringLiteral("restore"), { before }),
-              QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：card、cardinout、customergoods、noteinout、news、note。"));
+              QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：储值卡（card）、储值卡充值消费记录（cardinout）、客户商品价格记录（customergoods）、"
+                                             "短信收发记录（noteinout）、消息记录（news）、短信（note）。"));
     EXPECT_EQ(TablesText(first22), first22AtBackup);
     EXPECT_EQ(TablesText(kCardsAndMessages), keptLater);
     EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 180);
