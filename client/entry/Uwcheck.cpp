@@ -389,7 +389,7 @@ QString TFwcheck::CellInputRefusal(QTableWidget* grid, int col, const QString& t
 
 void TFwcheck::closeEvent(QCloseEvent* event)
 {
-    ReturnAbandonedCardSpends();
+    UndoAbandonedCardMoves();
     // Changed column widths go back into the layout rows.
     const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
     QTableWidget* grid = Grid(dismantle);

@@ -357,7 +357,7 @@ bool TFwcheck::SaveDocument()
             Fwcheck->DocId = id;
         else
             DocId = id;
-        PendingCardSpends.clear(); // the saved document keeps its card spends
+        PendingCardMoves.clear(); // the saved document keeps its card moves
         return true;
     } catch (const std::exception&) {
         // The link, a reply that is not a number, a failed read: the save
