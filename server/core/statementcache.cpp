@@ -159,14 +159,28 @@ int Bind(sqlite3_stmt* stmt, int at, const QVariant& v)
     }
 }
 
+// The statement Qt holds for a query; null once the connection closed.
+sqlite3_stmt* StatementOf(const QSqlQuery& q)
+{
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
 // A statement of the connection for sql, idle; prepared by Qt when the
 // cache has none (or only one that is running, which stays cached).
 std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& sql, QString* error)
 {
     Connection& c = ConnectionOf(db);
     auto it = c.direct.find(sql);
-    if (it != c.direct.end() && !(*it)->running)
-        return *it;
+    if (it != c.direct.end() && !(*it)->running) {
+        if ((*it)->stmt && StatementOf((*it)->owner) == (*it)->stmt)
+            return *it;
+        // Qt finalized it when the connection closed.
+        c.direct.erase(it);
+        it = c.direct.end();
+    }
     auto made = std::make_shared<DirectStatement>();
     made->owner = QSqlQuery(db);
     made->owner.setForwardOnly(true);
@@ -174,9 +188,7 @@ std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& 
         *error = made->owner.lastError().text();
         return nullptr;
     }
-    const QVariant handle = made->owner.result() ? made->owner.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0
-        || !(made->stmt = *static_cast<sqlite3_stmt* const*>(handle.constData()))) {
+    if (!(made->stmt = StatementOf(made->owner))) {
         *error = QStringLiteral("the connection is not an SQLite connection");
         return nullptr;
     }
@@ -239,8 +251,11 @@ DirectQuery::DirectQuery(QSqlDatabase& db, const QString& sql)
 DirectQuery::~DirectQuery()
 {
     finish();
-    if (m_statement)
+    if (m_statement) {
+        // The bound texts go with this query.
+        sqlite3_clear_bindings(m_statement->stmt);
         m_statement->running = false;
+    }
 }
 
 void DirectQuery::finish()
@@ -283,8 +298,10 @@ bool DirectQuery::exec(const QVariantList& values)
         m_error = QStringLiteral("Parameter count mismatch");
         return false;
     }
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (Bind(stmt, int(i + 1), values.at(i)) != SQLITE_OK) {
+    // Texts are bound where they are, so they stay for every step.
+    m_values = values;
+    for (qsizetype i = 0; i < m_values.size(); ++i) {
+        if (Bind(stmt, int(i + 1), m_values.at(i)) != SQLITE_OK) {
             m_error = ErrorText(sqlite3_db_handle(stmt), "Unable to bind parameters");
             sqlite3_clear_bindings(stmt);
             return false;

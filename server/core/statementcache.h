@@ -73,6 +73,7 @@ private:
     bool step();
 
     std::shared_ptr<DirectStatement> m_statement;
+    QVariantList m_values; // bound, kept while the statement may read them
     QString m_error;
     bool m_pendingRow = false; // exec stepped onto the first row
     bool m_onRow = false;

@@ -183,3 +183,21 @@ TEST_F(DirectQueries, AStatementInUseIsNotHandedOutTwice)
     }
     EXPECT_EQ(seen, (QList<qint64> { 40, 50, 60 }));
 }
+
+TEST_F(DirectQueries, AConnectionOpenedAgainPreparesItsStatementsAnew)
+{
+    Exec(QStringLiteral("insert into t (id, i) values (1, 10)"));
+    const QString sql = QStringLiteral("select i from t where id=?");
+    {
+        DirectQuery q(m_db, sql);
+        ASSERT_TRUE(q.exec({ 1 }));
+        ASSERT_TRUE(q.next());
+    }
+    // Closing finalizes every statement of the connection.
+    m_db.close();
+    ASSERT_TRUE(m_db.open());
+    DirectQuery again(m_db, sql);
+    ASSERT_TRUE(again.exec({ 1 })) << again.lastError().toStdString();
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.value(0).toInt(), 10);
+}
