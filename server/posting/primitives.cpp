@@ -9,8 +9,9 @@ namespace {
 // Every statement of a posting comes prepared from the connection's cache
 // and is bound and read through SQLite itself; it is reset when the step
 // that runs it has read what it needs.
-void RunPosting(DirectQuery& q, const QVariantList& values)
+void RunPosting(DirectQuery& q, const QString& sql, const QVariantList& values)
 {
+    CheckBoundFigures(sql, values);
     if (!q.exec(values))
         throw MethodError(q.lastError());
 }
@@ -33,7 +34,7 @@ QList<QSqlRecord> PostingRows(PostingContext& ctx, const QString& sql, const QVa
 {
     QList<QSqlRecord> rows;
     DirectQuery q(ctx.db, sql);
-    RunPosting(q, values);
+    RunPosting(q, sql, values);
     while (q.next())
         rows.append(q.record());
     // A read that failed part way is no shorter list of rows.
@@ -45,7 +46,7 @@ QList<QSqlRecord> PostingRows(PostingContext& ctx, const QString& sql, const QVa
 std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
     DirectQuery q(ctx.db, sql);
-    RunPosting(q, values);
+    RunPosting(q, sql, values);
     if (!q.next()) {
         if (q.failed())
             throw MethodError(q.lastError());
@@ -57,7 +58,27 @@ std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, co
 void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
     DirectQuery q(ctx.db, sql);
-    RunPosting(q, values);
+    RunPosting(q, sql, values);
+}
+
+void AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas)
+{
+    QStringList columns;
+    for (const auto& d : deltas)
+        columns << SqlIdent(d.first);
+    const auto row = PostingRow(ctx,
+        QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + SqlIdent(table)
+            + QStringLiteral(" where id=?"),
+        { id });
+    if (!row)
+        return;
+    QList<QPair<QString, QVariant>> fields;
+    for (const auto& d : deltas)
+        fields.append({ d.first, Num(*row, d.first) + d.second });
+    QVariantList values;
+    const QString set = SetList(fields, &values);
+    values.append(id);
+    PostingExec(ctx, QStringLiteral("update ") + SqlIdent(table) + QStringLiteral(" set ") + set + QStringLiteral(" where id=?"), values);
 }
 
 double Num(const QSqlRecord& r, const QString& name)
@@ -464,8 +485,7 @@ void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, do
     if (subjectid == 0 || !SubjectExists(ctx, subjectid))
         throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
     const double delta = column == JournalColumn::Increase ? amount : -amount;
-    PostingExec(ctx, QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? where id=?"),
-        { delta, delta, subjectid });
+    AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } });
     const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
     const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
     PostingExec(ctx,
@@ -493,8 +513,7 @@ void MoveSubject(PostingContext& ctx, qint64 subjectid, double delta)
 {
     if (subjectid == 0)
         return;
-    PostingExec(ctx, QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? where id=?"),
-        { delta, delta, subjectid });
+    AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } });
 }
 
 void MoveSubjectByName(PostingContext& ctx, const QString& name, double delta)
