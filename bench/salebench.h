@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +122,144 @@ public:
 private:
     WireClient m_client;
 };
+
+// ---- the same rows written by SQLite alone --------------------------------
+struct SaleRows {
+    QSqlRecord header;
+    QList<QSqlRecord> lines;
+    QList<QSqlRecord> journal;
+};
+
+inline QList<QSqlRecord> Rows(QSqlDatabase& d, const QString& sql, qint64 id)
+{
+    QSqlQuery q(d);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.addBindValue(id);
+    q.exec();
+    QList<QSqlRecord> rows;
+    while (q.next())
+        rows << q.record();
+    return rows;
+}
+
+inline QString Insert(const QSqlRecord& r, const QString& table)
+{
+    QStringList names, marks;
+    for (int i = 0; i < r.count(); ++i) {
+        names << r.fieldName(i);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), marks.join(','));
+}
+
+inline void Bind(QSqlQuery& q, const QSqlRecord& r)
+{
+    for (int i = 0; i < r.count(); ++i)
+        q.bindValue(i, r.value(i));
+}
+
+inline bool Exec(QSqlQuery& q, QString* error)
+{
+    if (q.exec())
+        return true;
+    *error = q.lastQuery() + QStringLiteral(": ") + q.lastError().text();
+    return false;
+}
+
+// Writes the rows the server wrote for each sale into the raw copy, one
+// transaction per sale: counters, header, lines, stock, subjects, journal.
+// Answers the seconds taken, or -1.
+inline double WriteRaw(const QString& rawPath, const QList<SaleRows>& sales, QString* error)
+{
+    double seconds = -1;
+    {
+        QSqlDatabase d = OpenDatabaseFile(rawPath, QStringLiteral("raw"), error);
+        if (!d.isOpen())
+            return -1;
+        QSqlQuery begin(d), commit(d), counter(d), header(d), line(d), stock(d), subject(d), journal(d);
+        begin.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+        commit.prepare(QStringLiteral("COMMIT"));
+        counter.prepare(QStringLiteral("update systemset set f_value=? where mkey=? and name=?"));
+        header.prepare(Insert(sales.first().header, QStringLiteral("maincheck")));
+        line.prepare(Insert(sales.first().lines.first(), QStringLiteral("detailcheck")));
+        stock.prepare(QStringLiteral("update storegoods set kcnumber=kcnumber-?, kcmoney=kcmoney-? where goodsid=? and storeid=?"));
+        subject.prepare(QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? where id=?"));
+        journal.prepare(Insert(sales.first().journal.first(), QStringLiteral("subchange")));
+        auto setCounter = [&](const QString& mkey, const QString& name, const QVariant& value) {
+            counter.bindValue(0, value.toString());
+            counter.bindValue(1, mkey);
+            counter.bindValue(2, name);
+            return Exec(counter, error);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        for (const SaleRows& s : sales) {
+            bool ok = Exec(begin, error);
+            ok = ok && setCounter(QStringLiteral("自动编号配置"), QStringLiteral("单据自动编号当前号码"), s.header.value(QStringLiteral("id")));
+            ok = ok && setCounter(QStringLiteral("标识"), QStringLiteral("maincheck"), s.header.value(QStringLiteral("id")));
+            ok = ok && setCounter(QStringLiteral("标识"), QStringLiteral("detailcheck"), s.lines.last().value(QStringLiteral("id")));
+            ok = ok && setCounter(QStringLiteral("标识"), QStringLiteral("subchange"), s.journal.last().value(QStringLiteral("id")));
+            Bind(header, s.header);
+            ok = ok && Exec(header, error);
+            for (const QSqlRecord& l : s.lines) {
+                Bind(line, l);
+                ok = ok && Exec(line, error);
+                stock.bindValue(0, l.value(QStringLiteral("cknumber")));
+                stock.bindValue(1, l.value(QStringLiteral("ckmoney")));
+                stock.bindValue(2, l.value(QStringLiteral("goodsid")));
+                stock.bindValue(3, s.header.value(QStringLiteral("chstoreid")));
+                ok = ok && Exec(stock, error);
+            }
+            for (const QSqlRecord& j : s.journal) {
+                const double delta = j.value(QStringLiteral("zjmoney")).toDouble() - j.value(QStringLiteral("jsmoney")).toDouble();
+                subject.bindValue(0, delta);
+                subject.bindValue(1, delta);
+                subject.bindValue(2, j.value(QStringLiteral("subjectid")));
+                ok = ok && Exec(subject, error);
+                Bind(journal, j);
+                ok = ok && Exec(journal, error);
+            }
+            ok = ok && Exec(commit, error);
+            if (!ok)
+                return -1;
+        }
+        seconds = clock.nsecsElapsed() / 1e9;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return seconds;
+}
+
+inline QList<SaleRows> ReadSales(const QList<qint64>& ids, QString* error)
+{
+    QList<SaleRows> sales;
+    {
+        QSqlDatabase d = OpenDatabaseFile(BusinessDbPath(Db), QStringLiteral("read"), error);
+        if (!d.isOpen())
+            return {};
+        for (qint64 id : ids) {
+            SaleRows s;
+            s.header = Rows(d, QStringLiteral("select * from maincheck where id=?"), id).value(0);
+            s.lines = Rows(d, QStringLiteral("select * from detailcheck where checkid=? order by id"), id);
+            s.journal = Rows(d, QStringLiteral("select * from subchange where checkid=? order by id"), id);
+            if (s.lines.size() != 3 || s.journal.size() != 4) {
+                *error = QStringLiteral("sale %1 has %2 lines and %3 journal rows").arg(id).arg(s.lines.size()).arg(s.journal.size());
+                return {};
+            }
+            sales << s;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+    return sales;
+}
+
+// Processor time of this process so far, in seconds.
+inline double CpuSeconds()
+{
+    rusage r {};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_utime.tv_sec + r.ru_stime.tv_sec + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
 
 // Percentile of sorted milliseconds.
 inline double Percentile(const std::vector<double>& sorted, double p)

@@ -60,7 +60,14 @@ bool EnsurePlannerStatistics(QSqlDatabase db, int minimumLines)
     if (!q.exec(QStringLiteral("select count(*) from (select 1 from detailcheck limit %1)").arg(minimumLines)) || !q.next()
         || q.value(0).toInt() < minimumLines)
         return false;
-    return q.exec(QStringLiteral("analyze"));
+    return q.exec(QStringLiteral("PRAGMA analysis_limit=%1").arg(PlannerSampleRows)) && q.exec(QStringLiteral("analyze"));
+}
+
+void RefreshPlannerStatistics(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA analysis_limit=%1").arg(PlannerSampleRows)))
+        q.exec(QStringLiteral("PRAGMA optimize"));
 }
 
 bool MapForReading(QSqlDatabase db, qint64 bytes)

@@ -447,7 +447,7 @@ bool LoadSeedFile(QSqlDatabase db, const QString& seedPath, QString* error)
     return LoadSeed(db, seedPath, RowFilter(), error);
 }
 
-QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName, QString* error)
+QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName, QString* error, const QString& uriOptions)
 {
     if (!QFileInfo(path).isFile()) {
         SetError(error, QStringLiteral("database file %1 does not exist").arg(path));
@@ -457,7 +457,7 @@ QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
-        db.setDatabaseName(SqliteUri(path, "rw"));
+        db.setDatabaseName(SqliteUri(path, "rw") + (uriOptions.isEmpty() ? QString() : QLatin1Char('&') + uriOptions));
         if (!db.open()) {
             why = db.lastError().text();
         } else {

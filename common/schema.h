@@ -14,9 +14,10 @@
 
 // Opens an existing SQLite file read-write under the given connection name,
 // never creating a missing one, with WAL, synchronous=FULL and a busy
-// timeout of 10 s. On failure the returned database is not open and *error
-// says why.
-QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName, QString* error = nullptr);
+// timeout of 10 s. uriOptions ("name=value&...") are added to the file's
+// URI. On failure the returned database is not open and *error says why.
+QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName, QString* error = nullptr,
+    const QString& uriOptions = QString());
 
 // The template account set DataDir()/deroziv_backup.db: made from the
 // business schema and its seed rows when missing. True when it is there.

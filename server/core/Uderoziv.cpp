@@ -7,6 +7,7 @@
 #include "reportindexes.h"
 #include "schema.h"
 #include "serverstate.h"
+#include "sessionconnections.h"
 #include "sessionlimits.h"
 #include "sqltext.h"
 #include "vaviravo.h"
@@ -107,7 +108,7 @@ Veruduzi::~Veruduzi()
     holdPendingBytes(0);
     if (m_socket)
         m_socket->abort();
-    m_session.db.close();
+    closeConnections();
     m_session.db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_session.ModuleSessionName);
 }
@@ -200,21 +201,20 @@ void AddMissingReportIndexes(QSqlDatabase conn)
 
 } // namespace
 
+void Veruduzi::closeConnections()
+{
+    CloseSessionConnections(m_session, m_session.ModuleSessionName);
+}
+
 bool Veruduzi::openSetDatabase(const QString& db, QString* error)
 {
     const QString name = m_session.ModuleSessionName;
-    m_session.db.close();
-    m_session.db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
     QString why;
-    if (!IsSafeDbName(db))
+    if (!IsSafeDbName(db)) {
+        closeConnections();
         why = QStringLiteral("帐套数据库名“%1”不合法").arg(db);
-    else
-        m_session.db = OpenDatabaseFile(BusinessDbPath(db), name, &why);
-    if (m_session.db.isOpen()) {
+    } else if (OpenSessionConnections(m_session, BusinessDbPath(db), name, &why)) {
         AddMissingReportIndexes(m_session.db);
-        InstallExactSums(m_session.db);
-        InstallStockLines(m_session.db);
         return true;
     }
     // Keep a closed connection under the module's name, so that queries on
@@ -229,7 +229,7 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
 
 void Veruduzi::closeDatabase()
 {
-    m_session.db.close();
+    closeConnections();
 }
 
 void Veruduzi::restartTimerAfterFailedOpen()
@@ -266,7 +266,7 @@ void Veruduzi::release()
         disconnect(m_socket, nullptr, this, nullptr);
         m_socket->abort();
     }
-    m_session.db.close();
+    closeConnections();
     thread()->quit();
 }
 

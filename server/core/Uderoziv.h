@@ -62,6 +62,8 @@ private:
     // Ends the module: closes the socket and stops the module's thread;
     // the module is deleted on that thread once its loop has ended.
     void release();
+    // Closes the session's connections, the writing one for good.
+    void closeConnections();
     // Counts bytes of an unfinished request against the budget of all
     // sessions; beyond it the request is refused (FrameRefusal).
     void holdPendingBytes(qsizetype bytes);

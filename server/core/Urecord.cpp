@@ -3,6 +3,7 @@
 #include "datecheck.h"
 
 #include "schema.h"
+#include "sessionconnections.h"
 #include "statementcache.h"
 #include "sqltext.h"
 #include "textfuncs.h"
@@ -33,18 +34,32 @@ ColumnKind KindOfDeclared(const QString& declared)
     return ColumnKind::Float; // REAL, FLOAT, DOUBLE, NUMERIC
 }
 
-struct CachedColumns {
-    qint64 schemaVersion = -1;
-    QList<TableColumn> columns;
-};
-
 QMutex g_columnsLock;
-QHash<QString, CachedColumns> g_columns; // file + "\n" + lower table
+QHash<QString, TableShape> g_columns; // file + "\n" + table
+
+// The statements that run for every row and every counter are bound and read
+// through SQLite itself.
+void RunDirect(DirectQuery& q, const QVariantList& values = {})
+{
+    if (!q.exec(values))
+        throw RecordError(q.lastError());
+}
+
+// The first row of q, run; false when there is none.
+bool FirstRow(DirectQuery& q)
+{
+    if (q.next())
+        return true;
+    if (q.failed())
+        throw RecordError(q.lastError());
+    return false;
+}
 
 qint64 SchemaVersion(QSqlDatabase& db)
 {
-    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA schema_version"));
-    return q.next() ? q.value(0).toLongLong() : -1;
+    DirectQuery q(db, QStringLiteral("PRAGMA schema_version"));
+    RunDirect(q);
+    return FirstRow(q) ? q.value(0).toLongLong() : -1;
 }
 
 // A counter's text as an integer; the call fails on anything else.
@@ -61,26 +76,25 @@ qint64 CounterValue(const QVariant& value, const QString& what)
 // the columns compare without case themselves, so their index finds the row.
 bool FindSetRow(QSqlDatabase& db, const QString& mkey, const QString& name, qint64* id, QVariant* value)
 {
-    QSqlQuery q = RunSql(db,
-                         QStringLiteral("select id, f_value from systemset where mkey=? and name=? "
-                                        "order by id limit 1"),
-                         { mkey, name });
-    if (!q.next())
+    DirectQuery q(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=? order by id limit 1"));
+    RunDirect(q, { mkey, name });
+    if (!FirstRow(q))
         return false;
     *id = q.value(0).toLongLong();
     *value = q.value(1);
-    q.finish();
     return true;
 }
 
 void InsertSetRow(QSqlDatabase& db, qint64 id, const QString& mkey, const QString& name, const QString& value)
 {
-    RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"), { id, mkey, name, value });
+    DirectQuery q(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"));
+    RunDirect(q, { id, mkey, name, value });
 }
 
 void UpdateSetValue(QSqlDatabase& db, qint64 id, const QString& value)
 {
-    RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { value, id });
+    DirectQuery q(db, QStringLiteral("update systemset set f_value=? where id=?"));
+    RunDirect(q, { value, id });
 }
 
 // True for a statement that adds or changes rows.
@@ -148,45 +162,56 @@ qint64 KeyValue(const QString& key)
     return v;
 }
 
-QList<TableColumn> TableColumns(QSqlDatabase& db, const QString& table)
+TableShape ShapeOfTable(QSqlDatabase& db, const QString& table)
 {
-    const QString cacheKey = db.databaseName() + QLatin1Char('\n') + table.toLower();
+    const QString cacheKey = db.databaseName() + QLatin1Char('\n') + table;
     const qint64 version = SchemaVersion(db);
     {
         QMutexLocker hold(&g_columnsLock);
         auto it = g_columns.constFind(cacheKey);
         if (it != g_columns.constEnd() && it->schemaVersion == version)
-            return it->columns;
+            return *it;
     }
     if (table.isEmpty())
         throw RecordError(QStringLiteral("没有表名。"));
     QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA table_info(%1)").arg(SqlIdent(table)));
-    CachedColumns entry;
+    TableShape entry;
     entry.schemaVersion = version;
-    while (q.next())
-        entry.columns.append({ q.value(1).toString(), KindOfDeclared(q.value(2).toString()) });
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        if (!entry.index.contains(name.toLower()))
+            entry.index.insert(name.toLower(), int(entry.columns.size()));
+        entry.columns.append({ name, KindOfDeclared(q.value(2).toString()) });
+        entry.quoted.append(SqlIdent(name));
+    }
     if (entry.columns.isEmpty())
         throw RecordError(QStringLiteral("没有此表：%1").arg(table));
     QMutexLocker hold(&g_columnsLock);
     g_columns.insert(cacheKey, entry);
-    return entry.columns;
+    return entry;
+}
+
+QList<TableColumn> TableColumns(QSqlDatabase& db, const QString& table)
+{
+    return ShapeOfTable(db, table).columns;
 }
 
 // ---------------------------------------------------------------------------
 
 RecordRow::RecordRow(QSqlDatabase& db, const QString& table)
-    : m_db(db), m_table(table), m_columns(TableColumns(db, table))
+    : m_db(db), m_table(table), m_shape(ShapeOfTable(db, table))
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (!m_index.contains(m_columns[i].name.toLower()))
-            m_index.insert(m_columns[i].name.toLower(), i);
-    m_values.resize(m_columns.size());
-    m_changed.fill(false, m_columns.size());
+    m_values.resize(m_shape.columns.size());
+    m_changed.fill(false, m_shape.columns.size());
 }
 
 int RecordRow::IndexOf(const QString& name) const
 {
-    return m_index.value(name.toLower(), -1);
+    // Names are mostly written in lower case already.
+    auto it = m_shape.index.constFind(name);
+    if (it == m_shape.index.constEnd())
+        it = m_shape.index.constFind(name.toLower());
+    return it == m_shape.index.constEnd() ? -1 : *it;
 }
 
 int RecordRow::Require(const QString& name) const
@@ -199,20 +224,20 @@ int RecordRow::Require(const QString& name) const
 
 ColumnKind RecordRow::Kind(const QString& name) const
 {
-    return m_columns[Require(name)].kind;
+    return m_shape.columns[Require(name)].kind;
 }
 
 bool RecordRow::Load(qint64 id)
 {
-    QSqlQuery q = RunSql(m_db, QStringLiteral("select * from %1 where id=?").arg(SqlIdent(m_table)), { id });
+    DirectQuery q(m_db, QStringLiteral("select * from %1 where id=?").arg(SqlIdent(m_table)));
+    RunDirect(q, { id });
     m_values.fill(QVariant());
     m_changed.fill(false);
     m_loaded = false;
-    if (!q.next())
+    if (!FirstRow(q))
         return false;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        const int at = IndexOf(rec.fieldName(i));
+    for (int i = 0; i < q.count(); ++i) {
+        const int at = IndexOf(q.fieldName(i));
         if (at >= 0)
             m_values[at] = q.value(i);
     }
@@ -225,7 +250,7 @@ void RecordRow::SetText(const QString& name, const QString& text)
 {
     const int i = Require(name);
     QVariant value;
-    switch (m_columns[i].kind) {
+    switch (m_shape.columns[i].kind) {
     case ColumnKind::Integer: {
         const QString t = text.trimmed();
         bool ok = false;
@@ -236,7 +261,7 @@ void RecordRow::SetText(const QString& name, const QString& text)
         }
         const double d = t.toDouble(&ok);
         if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15)
-            throw RecordError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, m_columns[i].name));
+            throw RecordError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, m_shape.columns[i].name));
         value = static_cast<qint64>(d);
         break;
     }
@@ -244,14 +269,14 @@ void RecordRow::SetText(const QString& name, const QString& text)
         bool ok = false;
         const double d = text.trimmed().toDouble(&ok);
         if (!ok)
-            throw RecordError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_columns[i].name));
+            throw RecordError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_shape.columns[i].name));
         CheckFigure(d);
         value = d;
         break;
     }
     case ColumnKind::Text:
     case ColumnKind::Blob:
-        CheckDateText(m_columns[i].name, text); // a date column takes only a real date
+        CheckDateText(m_shape.columns[i].name, text); // a date column takes only a real date
         value = text;
         break;
     }
@@ -333,19 +358,21 @@ void RecordRow::Insert()
     QStringList names;
     QStringList marks;
     QVariantList values;
-    for (int i = 0; i < m_columns.size(); ++i) {
+    for (int i = 0; i < m_shape.columns.size(); ++i) {
         const QVariant& v = m_values[i];
         if (!v.isValid() || v.isNull())
             continue;
-        names.append(SqlIdent(m_columns[i].name));
+        names.append(m_shape.quoted[i]);
         marks.append(QStringLiteral("?"));
         values.append(v);
     }
     if (names.isEmpty())
         throw RecordError(QStringLiteral("空记录不能保存"));
-    RunSql(m_db,
-           QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-           values);
+    const QString sql
+        = QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    CheckBoundFigures(sql, values);
+    DirectQuery q(m_db, sql);
+    RunDirect(q, values);
     m_changed.fill(false);
 }
 
@@ -355,16 +382,19 @@ void RecordRow::Update()
         throw RecordError(QStringLiteral("没有要修改的记录"));
     QStringList sets;
     QVariantList values;
-    for (int i = 0; i < m_columns.size(); ++i) {
+    for (int i = 0; i < m_shape.columns.size(); ++i) {
         if (!m_changed[i])
             continue;
-        sets.append(SqlIdent(m_columns[i].name) + QStringLiteral("=?"));
+        sets.append(m_shape.quoted[i] + QStringLiteral("=?"));
         values.append(m_values[i]);
     }
     if (sets.isEmpty())
         return;
     values.append(m_loadedId);
-    RunSql(m_db, QStringLiteral("update %1 set %2 where id=?").arg(SqlIdent(m_table), sets.join(QLatin1Char(','))), values);
+    const QString sql = QStringLiteral("update %1 set %2 where id=?").arg(SqlIdent(m_table), sets.join(QLatin1Char(',')));
+    CheckBoundFigures(sql, values);
+    DirectQuery q(m_db, sql);
+    RunDirect(q, values);
     m_changed.fill(false);
     if (HasColumn(QStringLiteral("id")) && !IsNull(QStringLiteral("id")))
         m_loadedId = Integer(QStringLiteral("id"));
@@ -418,10 +448,9 @@ namespace {
 // key, read without a scan.
 qint64 HighestId(QSqlDatabase& db, const QString& table)
 {
-    QSqlQuery q = RunSql(db, QStringLiteral("select max(id) from %1").arg(SqlIdent(table)));
-    const qint64 highest = q.next() ? q.value(0).toLongLong() : 0;
-    q.finish();
-    return highest;
+    DirectQuery q(db, QStringLiteral("select max(id) from %1").arg(SqlIdent(table)));
+    RunDirect(q);
+    return FirstRow(q) ? q.value(0).toLongLong() : 0;
 }
 
 bool IsSystemset(const QString& table) { return table.compare(QLatin1String("systemset"), Qt::CaseInsensitive) == 0; }
@@ -516,10 +545,9 @@ QString NumberedTable(const QString& kind)
 
 bool NumberTaken(QSqlDatabase& db, const QString& table, const QString& number)
 {
-    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from %1 where number=? limit 1").arg(SqlIdent(table)), { number });
-    const bool taken = q.next();
-    q.finish();
-    return taken;
+    DirectQuery q(db, QStringLiteral("select 1 from %1 where number=? limit 1").arg(SqlIdent(table)));
+    RunDirect(q, { number });
+    return FirstRow(q);
 }
 
 QString NumberText(const QString& prefix, qint64 number) { return prefix + QString::number(number).rightJustified(6, QLatin1Char('0')); }
@@ -620,7 +648,7 @@ EntryTableNames EntryTables(const QString& wname)
 // ---------------------------------------------------------------------------
 
 WriteTransaction::WriteTransaction(QSqlDatabase& db)
-    : m_db(db), m_pass(std::make_unique<WriteGate::Pass>(db.databaseName()))
+    : m_db(db), m_pass(std::make_unique<WriteGate::Pass>(GateKeyOf(db)))
 {
     RunSql(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;

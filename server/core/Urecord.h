@@ -47,6 +47,17 @@ struct TableColumn {
 // when the table does not exist.
 QList<TableColumn> TableColumns(QSqlDatabase& db, const QString& table);
 
+// The same with what every row of the table looks its columns up by: the
+// position of each lower-case name (the first of equal names) and each name
+// quoted for SQL.
+struct TableShape {
+    qint64 schemaVersion = -1;
+    QList<TableColumn> columns;
+    QHash<QString, int> index;
+    QStringList quoted;
+};
+TableShape ShapeOfTable(QSqlDatabase& db, const QString& table);
+
 // Runs a statement with bound values; throws RecordError with the database's
 // text when it fails. The figures an INSERT or UPDATE binds are checked
 // first (CheckBoundFigures).
@@ -70,7 +81,7 @@ public:
 
     bool HasColumn(const QString& name) const { return IndexOf(name) >= 0; }
     ColumnKind Kind(const QString& name) const;
-    const QList<TableColumn>& Columns() const { return m_columns; }
+    const QList<TableColumn>& Columns() const { return m_shape.columns; }
 
     // Stores a text through the column's conversion: text as it is, numbers
     // from decimal text. Throws when the column cannot take it or is missing.
@@ -98,8 +109,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_table;
-    QList<TableColumn> m_columns;
-    QHash<QString, int> m_index; // lower-case name -> position
+    TableShape m_shape;
     QVector<QVariant> m_values;
     QVector<bool> m_changed;
     bool m_loaded = false;

@@ -1,5 +1,7 @@
 #include "methods.h"
 
+#include "sessionconnections.h"
+
 #include <QHash>
 #include <QMutex>
 
@@ -16,6 +18,14 @@ void RegisterMethod(const QString& name, MethodFn fn)
 {
     QMutexLocker hold(&g_lock);
     Table().insert(name.toLower(), std::move(fn));
+}
+
+void RegisterWritingMethod(const QString& name, MethodFn fn)
+{
+    RegisterMethod(name, [fn = std::move(fn)](Session& s, const QStringList& args) {
+        WriterScope onWriter(s);
+        return fn(s, args);
+    });
 }
 
 const MethodFn* FindMethod(const QString& name)

@@ -10,6 +10,9 @@
 // connection's own thread, on the session's own database connection.
 struct Session {
     QSqlDatabase db;            // the active account set's business database
+    // The same file for the methods that write (WriterScope): while one
+    // runs, db and writer change places.
+    QSqlDatabase writer;
     QString SessionUser;        // from setparam
     QString SessionDate;        // business date "yyyy-MM-dd", from setparam
     QString SessionDb;          // database name of the set this session opened
@@ -36,6 +39,9 @@ public:
 // The method table. Every area registers its methods in its Register*
 // function; RegisterAllMethods calls them all once.
 void RegisterMethod(const QString& name, MethodFn fn);
+// A method that writes: each call runs whole on the session's writing
+// connection, holding the account set's write gate (WriterScope).
+void RegisterWritingMethod(const QString& name, MethodFn fn);
 const MethodFn* FindMethod(const QString& name);
 void RegisterAllMethods();
 

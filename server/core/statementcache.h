@@ -1,7 +1,12 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3_stmt;
 
 // Prepared statements kept per database connection, on the thread that uses
 // the connection (a session's connection lives on its session's thread).
@@ -21,3 +26,57 @@ QSqlQuery CachedQuery(QSqlDatabase& db, const QString& sql, bool* prepared);
 // keeps a read open past the transaction.
 void MarkWriting(QSqlDatabase& db, bool writing);
 bool IsWriting(QSqlDatabase& db);
+
+// A statement of the cache that DirectQuery binds, steps and reads through
+// SQLite itself. Qt prepared it and finalizes it when the connection closes.
+struct DirectStatement {
+    QSqlQuery owner;
+    sqlite3_stmt* stmt = nullptr;
+    QSqlRecord shape;     // the columns named and typed as Qt reads them
+    bool running = false; // a DirectQuery has it
+};
+
+// A statement run through SQLite itself, without Qt's copies of every bound
+// and read value: the statements that a record writer or a posting runs for
+// each line and each counter. It comes prepared from the connection's cache
+// and is reset when the query ends, so no read outlives it. Values bind and
+// read as Qt's driver binds and reads them (a null QString binds NULL; an
+// integer reads as qlonglong, a real as double, a NULL as a null value of
+// the column's declared type), and errors are worded as Qt words them.
+class DirectQuery {
+public:
+    DirectQuery(QSqlDatabase& db, const QString& sql);
+    ~DirectQuery();
+    DirectQuery(const DirectQuery&) = delete;
+    DirectQuery& operator=(const DirectQuery&) = delete;
+
+    bool isPrepared() const { return m_statement != nullptr; }
+    // Binds values by position and runs the statement up to its first row;
+    // false on an error (lastError).
+    bool exec(const QVariantList& values = {});
+    // The next row (the first one after exec); false after the last row or
+    // on an error (failed()).
+    bool next();
+    int count() const;
+    QString fieldName(int i) const;
+    QVariant value(int i) const;
+    // The row as QSqlQuery::record() would give it.
+    QSqlRecord record() const;
+    // Rows changed by the statement just run.
+    int numRowsAffected() const { return m_changes; }
+    bool failed() const { return !m_error.isEmpty(); }
+    QString lastError() const { return m_error; }
+    // Ends the run (the statement is reset for its next user).
+    void finish();
+
+private:
+    bool step();
+
+    std::shared_ptr<DirectStatement> m_statement;
+    QVariantList m_values; // bound, kept while the statement may read them
+    QString m_error;
+    bool m_pendingRow = false; // exec stepped onto the first row
+    bool m_onRow = false;
+    bool m_done = true;
+    int m_changes = 0;
+};

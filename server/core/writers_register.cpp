@@ -3,15 +3,15 @@
 
 void RegisterWriterMethods()
 {
-    RegisterMethod(QStringLiteral("writeBaseinfo"), writeBaseinfo);
-    RegisterMethod(QStringLiteral("writebegininfo"), writebegininfo);
-    RegisterMethod(QStringLiteral("writecheckinfo"), writecheckinfo);
-    RegisterMethod(QStringLiteral("writeuserinfo"), writeuserinfo);
-    RegisterMethod(QStringLiteral("userright"), userright);
-    RegisterMethod(QStringLiteral("copygz"), copygz);
-    RegisterMethod(QStringLiteral("zyqd"), zyqd);
-    RegisterMethod(QStringLiteral("errorcl"), errorcl);
-    RegisterMethod(QStringLiteral("writeinfo"), writeinfo);
-    RegisterMethod(QStringLiteral("copyqx"), copyqx);
-    RegisterMethod(QStringLiteral("cardinout"), cardinout);
+    RegisterWritingMethod(QStringLiteral("writeBaseinfo"), writeBaseinfo);
+    RegisterWritingMethod(QStringLiteral("writebegininfo"), writebegininfo);
+    RegisterWritingMethod(QStringLiteral("writecheckinfo"), writecheckinfo);
+    RegisterWritingMethod(QStringLiteral("writeuserinfo"), writeuserinfo);
+    RegisterWritingMethod(QStringLiteral("userright"), userright);
+    RegisterWritingMethod(QStringLiteral("copygz"), copygz);
+    RegisterWritingMethod(QStringLiteral("zyqd"), zyqd);
+    RegisterWritingMethod(QStringLiteral("errorcl"), errorcl);
+    RegisterWritingMethod(QStringLiteral("writeinfo"), writeinfo);
+    RegisterWritingMethod(QStringLiteral("copyqx"), copyqx);
+    RegisterWritingMethod(QStringLiteral("cardinout"), cardinout);
 }

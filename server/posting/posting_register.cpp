@@ -22,5 +22,5 @@ const QList<PostingBlock>& PostingChain()
 
 void RegisterPostingMethods()
 {
-    RegisterMethod(QStringLiteral("shcheck"), shcheck);
+    RegisterWritingMethod(QStringLiteral("shcheck"), shcheck);
 }

@@ -4,25 +4,16 @@
 #include "numtext.h"
 #include "sqltext.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace {
 
-// Every statement of a posting is read out or finished by the step that runs
-// it, so each comes prepared from the connection's cache.
-QSqlQuery RunPosting(PostingContext& ctx, const QString& sql, const QVariantList& values)
+// Every statement of a posting comes prepared from the connection's cache
+// and is bound and read through SQLite itself; it is reset when the step
+// that runs it has read what it needs.
+void RunPosting(DirectQuery& q, const QString& sql, const QVariantList& values)
 {
     CheckBoundFigures(sql, values);
-    bool prepared = false;
-    QSqlQuery q = CachedQuery(ctx.db, sql, &prepared);
-    if (!prepared)
-        throw MethodError(q.lastError().text());
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        throw MethodError(q.lastError().text());
-    return q;
+    if (!q.exec(values))
+        throw MethodError(q.lastError());
 }
 
 QString SetList(const QList<QPair<QString, QVariant>>& fields, QVariantList* values)
@@ -42,25 +33,32 @@ QString SetList(const QList<QPair<QString, QVariant>>& fields, QVariantList* val
 QList<QSqlRecord> PostingRows(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
     QList<QSqlRecord> rows;
-    QSqlQuery q = RunPosting(ctx, sql, values);
+    DirectQuery q(ctx.db, sql);
+    RunPosting(q, sql, values);
     while (q.next())
         rows.append(q.record());
+    // A read that failed part way is no shorter list of rows.
+    if (q.failed())
+        throw MethodError(q.lastError());
     return rows;
 }
 
 std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q = RunPosting(ctx, sql, values);
-    if (!q.next())
+    DirectQuery q(ctx.db, sql);
+    RunPosting(q, sql, values);
+    if (!q.next()) {
+        if (q.failed())
+            throw MethodError(q.lastError());
         return std::nullopt;
-    QSqlRecord r = q.record();
-    q.finish();
-    return r;
+    }
+    return q.record();
 }
 
 void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
-    RunPosting(ctx, sql, values);
+    DirectQuery q(ctx.db, sql);
+    RunPosting(q, sql, values);
 }
 
 void AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas)

@@ -1,9 +1,7 @@
 #include "rights.h"
 
 #include "core/methods.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
+#include "core/statementcache.h"
 
 namespace {
 
@@ -12,18 +10,17 @@ const QString SuperUser = QStringLiteral("超级用户");
 // ifhave and f_param of the user's grant row of the right; false when none.
 bool GrantRow(Session& session, const QString& rightName, QString* ifhave, QString* param)
 {
-    QSqlQuery q(session.db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "select userright.ifhave, userright.f_param from rightinfo, userright, userinfo "
-        "where userright.userid=userinfo.id and userright.rightid=rightinfo.id "
-        "and userinfo.name=? and rightinfo.name=? order by userright.id limit 1"));
-    q.addBindValue(session.SessionUser);
-    q.addBindValue(rightName);
-    if (!q.exec())
-        throw MethodError(q.lastError().text());
-    if (!q.next())
+    DirectQuery q(session.db,
+        QStringLiteral("select userright.ifhave, userright.f_param from rightinfo, userright, userinfo "
+                       "where userright.userid=userinfo.id and userright.rightid=rightinfo.id "
+                       "and userinfo.name=? and rightinfo.name=? order by userright.id limit 1"));
+    if (!q.exec({ session.SessionUser, rightName }))
+        throw MethodError(q.lastError());
+    if (!q.next()) {
+        if (q.failed())
+            throw MethodError(q.lastError());
         return false;
+    }
     *ifhave = q.value(0).toString();
     *param = q.value(1).toString();
     return true;

@@ -69,4 +69,30 @@ TEST_F(ReportIndexes, TheTemplateHasThemAndAnOlderSetGetsThem)
     db.close();
 }
 
+TEST_F(ReportIndexes, ALargeSetIsAnalysedFromSamples)
+{
+    QString error;
+    ASSERT_TRUE(EnsureTemplate(&error)) << error.toStdString();
+    const QString path = dir.filePath(QStringLiteral("large.db"));
+    ASSERT_TRUE(QFile::copy(TemplatePath(), path));
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QSqlDatabase db = OpenDatabaseFile(path, QStringLiteral("report-indexes"), &error);
+    ASSERT_TRUE(db.isOpen()) << error.toStdString();
+    // Three times the rows a sample reads, on 100 goods.
+    constexpr int Lines = 3 * PlannerSampleRows;
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                      "insert into detailcheck (id, checkid, goodsid, number) select i, i / 3 + 1, i % 100, 1 from n")
+                           .arg(Lines)));
+    EXPECT_TRUE(EnsurePlannerStatistics(db, Lines));
+    // Every row read would have counted them exactly; a sample estimates.
+    ASSERT_TRUE(q.exec(QStringLiteral("select stat from sqlite_stat1 where idx='detailcheck_goodsid'")));
+    ASSERT_TRUE(q.next());
+    const qint64 counted = q.value(0).toString().section(QLatin1Char(' '), 0, 0).toLongLong();
+    EXPECT_GT(counted, Lines / 2);
+    EXPECT_NE(counted, Lines);
+    q = QSqlQuery();
+    db.close();
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // A clerk at a counter for the tests of many clients: saves 3-line retail
 // sales of goods 1, 2 and 3 of store 1 the way the sales window does, audits
 // them and reverses them, over the wire.
+#include "serverfixture.h"
 #include "wire.h"
 
 #include <QStringList>
@@ -67,3 +68,15 @@ inline QStringList SalesShopSql()
         QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"),
     };
 }
+
+// A real server over the shop the clerks sell from.
+class SalesShopServer : public ServerFixture {
+protected:
+    void beforeStart() override
+    {
+        QString error;
+        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
+        for (const QString& sql : SalesShopSql())
+            Exec(QStringLiteral("deroziv"), sql);
+    }
+};

@@ -11,16 +11,7 @@ namespace {
 
 const QString Db = QStringLiteral("deroziv");
 
-class ConcurrentSales : public ServerFixture {
-protected:
-    void beforeStart() override
-    {
-        QString error;
-        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
-        for (const QString& sql : SalesShopSql())
-            Exec(Db, sql);
-    }
-};
+using ConcurrentSales = SalesShopServer;
 
 } // namespace
 

@@ -67,11 +67,12 @@ TEST(PostingKill, EveryDocumentIsWhollyPostedOrUntouchedAfterEachKill)
             2,
             [&](int c) {
                 SalesClerk clerk;
-                if (!clerk.Open(server.port))
-                    return;
                 QStringList standing;
-                // Until the link breaks under the kill.
+                // Until the link breaks under the kill, which on a busy
+                // machine may come before this clerk has logged in.
                 try {
+                    if (!clerk.Open(server.port))
+                        return;
                     for (int i = 0;; ++i) {
                         const QString id = clerk.Save(1 + (c + i) % 4);
                         ++calls;

@@ -1,0 +1,127 @@
+#include "sessionconnections.h"
+
+#include "exactsum.h"
+#include "reportindexes.h"
+#include "schema.h"
+#include "sqlitehandle.h"
+#include "stocklines.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <utility>
+
+QString GateKeyOf(const QSqlDatabase& db)
+{
+    const QString name = db.databaseName();
+    const qsizetype options = name.indexOf(QLatin1Char('?'));
+    return options < 0 ? name : name.left(options);
+}
+
+namespace {
+
+QString WriterName(const QString& name) { return name + QStringLiteral("-writer"); }
+
+// The URI options of a writing connection to the file at path: the shared
+// page cache, under a name of the file itself (its device and inode). SQLite
+// shares a cache between connections that open the same file name through
+// the same VFS, so a file removed and made anew under the same name never
+// joins the cache of the one that was there before.
+QString WriterUriOptions(const QString& path)
+{
+    const QString shared = QStringLiteral("cache=shared");
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return shared; // nothing to open: the open fails and says why
+    const QByteArray vfs = "unix-inode-" + QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
+    static QMutex lock;
+    QMutexLocker hold(&lock);
+    if (!sqlite3_vfs_find(vfs.constData())) {
+        // The default VFS under the file's name, registered for the life of
+        // the process like the default one.
+        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+        if (!base)
+            return shared;
+        auto* named = new sqlite3_vfs(*base);
+        named->pNext = nullptr;
+        named->zName = qstrdup(vfs.constData());
+        if (sqlite3_vfs_register(named, 0) != SQLITE_OK)
+            return shared;
+    }
+    return shared + QStringLiteral("&vfs=") + QString::fromLatin1(vfs);
+}
+
+// A connection with the functions of our own that its statements may call.
+QSqlDatabase OpenConnection(const QString& path, const QString& name, const QString& uriOptions, QString* error)
+{
+    QSqlDatabase conn = OpenDatabaseFile(path, name, error, uriOptions);
+    if (conn.isOpen()) {
+        InstallExactSums(conn);
+        InstallStockLines(conn);
+    }
+    return conn;
+}
+
+} // namespace
+
+bool OpenSessionConnections(Session& session, const QString& path, const QString& name, QString* error)
+{
+    CloseSessionConnections(session, name);
+    session.db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    session.db = OpenConnection(path, name, QString(), error);
+    if (!session.db.isOpen())
+        return false;
+    // The writing connection joins the shared cache while no other session
+    // writes through it.
+    WriteGate::Pass turn(GateKeyOf(session.db));
+    session.writer = OpenConnection(path, WriterName(name), WriterUriOptions(path), nullptr);
+    return true;
+}
+
+void CloseSessionConnections(Session& session, const QString& name)
+{
+    // Closing is when the planner's statistics catch up with what the
+    // session's statements used, within a small limit of work.
+    for (QSqlDatabase* conn : { &session.db, &session.writer }) {
+        if (!conn->isOpen())
+            continue;
+        WriteGate::Pass turn(GateKeyOf(*conn));
+        RefreshPlannerStatistics(*conn);
+    }
+    if (session.writer.isValid()) {
+        session.writer.close();
+        session.writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(WriterName(name));
+    }
+    session.db.close();
+}
+
+WriterScope::WriterScope(Session& session) : m_session(session)
+{
+    if (!m_session.writer.isOpen() || !m_session.db.isOpen())
+        return;
+    m_pass = std::make_unique<WriteGate::Pass>(GateKeyOf(m_session.db));
+    std::swap(m_session.db, m_session.writer);
+    m_swapped = true;
+}
+
+WriterScope::~WriterScope()
+{
+    if (!m_swapped)
+        return;
+    // A method ends its transactions itself; what it left running would hold
+    // the shared cache's locks against the next session's writer.
+    if (sqlite3* connection = SqliteHandle(m_session.db)) {
+        for (sqlite3_stmt* s = sqlite3_next_stmt(connection, nullptr); s; s = sqlite3_next_stmt(connection, s))
+            if (sqlite3_stmt_busy(s))
+                sqlite3_reset(s);
+        if (!sqlite3_get_autocommit(connection))
+            QSqlQuery(m_session.db).exec(QStringLiteral("ROLLBACK"));
+    }
+    std::swap(m_session.db, m_session.writer);
+}

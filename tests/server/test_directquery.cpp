@@ -1,0 +1,203 @@
+// Statements bound and read through SQLite itself give the rows, the stored
+// values and the error texts that the same statements give through Qt's
+// driver: the record writers and the postings went over to them without a
+// figure changing.
+#include "core/statementcache.h"
+#include "schema.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+class DirectQueries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString path = m_dir.filePath(QStringLiteral("t.db"));
+        {
+            QSqlDatabase make = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("directquery-make"));
+            make.setDatabaseName(path);
+            ASSERT_TRUE(make.open());
+            QSqlQuery q(make);
+            ASSERT_TRUE(q.exec(QStringLiteral("create table t (id INTEGER primary key, i INTEGER, r REAL, s TEXT, b BLOB, "
+                                              "n NUMERIC, x, flag BOOLEAN)")));
+            ASSERT_TRUE(q.exec(QStringLiteral("create table v (k TEXT, v)")));
+            make.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("directquery-make"));
+        QString error;
+        m_db = OpenDatabaseFile(path, QStringLiteral("directquery"), &error);
+        ASSERT_TRUE(m_db.isOpen()) << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("directquery"));
+    }
+
+    void Exec(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+};
+
+} // namespace
+
+TEST_F(DirectQueries, RowsReadAsQtReadsThem)
+{
+    Exec(QStringLiteral("insert into t values (1, 7, 2.5, '镜架', x'00ff', 3, 'text', 1), "
+                        "(2, 9007199254740993, 0.1, '', x'', 3.25, 4.5, 0), "
+                        "(3, null, null, null, null, null, null, null), "
+                        "(4, 'abc', 'x', 12, 1.5, '7', x'41', 'true')"));
+    const QString sql = QStringLiteral("select t.*, i + 1 as plus, null as missing, \"s\" from t where id >= ? order by id");
+    QSqlQuery qt(m_db);
+    qt.setForwardOnly(true);
+    ASSERT_TRUE(qt.prepare(sql)) << qt.lastError().text().toStdString();
+    qt.addBindValue(1);
+    ASSERT_TRUE(qt.exec());
+    // Twice over the same statement: the second run comes from the cache.
+    for (int run = 0; run < 2; ++run) {
+        DirectQuery direct(m_db, sql);
+        ASSERT_TRUE(direct.exec({ 1 })) << direct.lastError().toStdString();
+        if (run == 1) {
+            qt.finish();
+            ASSERT_TRUE(qt.exec());
+        }
+        int rows = 0;
+        while (qt.next()) {
+            ASSERT_TRUE(direct.next()) << "row " << rows;
+            const QSqlRecord want = qt.record();
+            const QSqlRecord got = direct.record();
+            ASSERT_EQ(got.count(), want.count());
+            for (int i = 0; i < want.count(); ++i) {
+                SCOPED_TRACE(want.fieldName(i).toStdString() + " of row " + std::to_string(rows));
+                EXPECT_EQ(got.fieldName(i), want.fieldName(i));
+                EXPECT_EQ(direct.fieldName(i), want.fieldName(i));
+                EXPECT_EQ(got.value(i).typeId(), want.value(i).typeId());
+                EXPECT_EQ(got.value(i).isNull(), want.value(i).isNull());
+                EXPECT_EQ(got.value(i), want.value(i));
+                EXPECT_EQ(direct.value(i), qt.value(i));
+                EXPECT_EQ(got.field(i).tableName(), want.field(i).tableName());
+            }
+            ++rows;
+        }
+        EXPECT_FALSE(direct.next());
+        EXPECT_FALSE(direct.failed());
+        EXPECT_EQ(rows, 4);
+    }
+}
+
+TEST_F(DirectQueries, ValuesStoredAsQtBindsThem)
+{
+    const QList<QPair<QString, QVariant>> values {
+        { "invalid", QVariant() },
+        { "null text", QVariant(QString()) },
+        { "typed null", QVariant(QMetaType::fromType<QString>()) },
+        { "empty text", QVariant(QStringLiteral("")) },
+        { "text", QVariant(QStringLiteral("红字反冲【2024-03-01】")) },
+        { "int", QVariant(7) },
+        { "bool", QVariant(true) },
+        { "longlong", QVariant(qlonglong(9007199254740993)) },
+        { "uint", QVariant(4000000000u) },
+        { "double", QVariant(0.1 + 0.2) },
+        { "negative zero", QVariant(-0.0) },
+        { "bytes", QVariant(QByteArray("\0x", 2)) },
+        { "null bytes", QVariant(QByteArray()) },
+        { "date", QVariant(QDate(2024, 3, 1)) },
+    };
+    for (const auto& [key, value] : values) {
+        QSqlQuery qt(m_db);
+        ASSERT_TRUE(qt.prepare(QStringLiteral("insert into v (k, v) values (?, ?)")));
+        qt.addBindValue(QStringLiteral("qt ") + key);
+        qt.addBindValue(value);
+        ASSERT_TRUE(qt.exec()) << key.toStdString();
+        DirectQuery direct(m_db, QStringLiteral("insert into v (k, v) values (?, ?)"));
+        ASSERT_TRUE(direct.exec({ QStringLiteral("direct ") + key, value })) << key.toStdString();
+        EXPECT_EQ(direct.numRowsAffected(), 1);
+    }
+    QSqlQuery compare(m_db);
+    ASSERT_TRUE(compare.exec(QStringLiteral("select a.k, typeof(a.v), quote(a.v), typeof(b.v), quote(b.v) from v a join v b "
+                                            "on b.k = 'direct ' || substr(a.k, 4) where a.k like 'qt %'")));
+    int compared = 0;
+    while (compare.next()) {
+        SCOPED_TRACE(compare.value(0).toString().toStdString());
+        EXPECT_EQ(compare.value(3).toString(), compare.value(1).toString());
+        EXPECT_EQ(compare.value(4).toString(), compare.value(2).toString());
+        ++compared;
+    }
+    EXPECT_EQ(compared, values.size());
+}
+
+TEST_F(DirectQueries, ErrorsWordedAsQtWordsThem)
+{
+    Exec(QStringLiteral("insert into t (id, i) values (1, 1)"));
+    const QString insert = QStringLiteral("insert into t (id, i) values (?, ?)");
+    QSqlQuery qt(m_db);
+    ASSERT_TRUE(qt.prepare(insert));
+    qt.addBindValue(1);
+    qt.addBindValue(2);
+    EXPECT_FALSE(qt.exec());
+    DirectQuery twice(m_db, insert);
+    EXPECT_FALSE(twice.exec({ 1, 2 }));
+    EXPECT_EQ(twice.lastError(), qt.lastError().text());
+    // The statement is ready for its next run.
+    EXPECT_TRUE(twice.exec({ 2, 2 })) << twice.lastError().toStdString();
+
+    QSqlQuery bad(m_db);
+    EXPECT_FALSE(bad.prepare(QStringLiteral("select nothing from nowhere")));
+    DirectQuery missing(m_db, QStringLiteral("select nothing from nowhere"));
+    EXPECT_FALSE(missing.isPrepared());
+    EXPECT_FALSE(missing.exec());
+    EXPECT_EQ(missing.lastError(), bad.lastError().text());
+
+    DirectQuery count(m_db, insert);
+    EXPECT_FALSE(count.exec({ 3 }));
+    EXPECT_FALSE(count.lastError().isEmpty());
+}
+
+TEST_F(DirectQueries, AStatementInUseIsNotHandedOutTwice)
+{
+    Exec(QStringLiteral("insert into t (id, i) values (1, 10), (2, 20), (3, 30)"));
+    const QString sql = QStringLiteral("select i from t where id >= ? order by id");
+    DirectQuery outer(m_db, sql);
+    ASSERT_TRUE(outer.exec({ 1 }));
+    QList<qint64> seen;
+    while (outer.next()) {
+        DirectQuery inner(m_db, sql);
+        ASSERT_TRUE(inner.exec({ 3 }));
+        ASSERT_TRUE(inner.next());
+        seen << outer.value(0).toLongLong() + inner.value(0).toLongLong();
+    }
+    EXPECT_EQ(seen, (QList<qint64> { 40, 50, 60 }));
+}
+
+TEST_F(DirectQueries, AConnectionOpenedAgainPreparesItsStatementsAnew)
+{
+    Exec(QStringLiteral("insert into t (id, i) values (1, 10)"));
+    const QString sql = QStringLiteral("select i from t where id=?");
+    {
+        DirectQuery q(m_db, sql);
+        ASSERT_TRUE(q.exec({ 1 }));
+        ASSERT_TRUE(q.next());
+    }
+    // Closing finalizes every statement of the connection.
+    m_db.close();
+    ASSERT_TRUE(m_db.open());
+    DirectQuery again(m_db, sql);
+    ASSERT_TRUE(again.exec({ 1 })) << again.lastError().toStdString();
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.value(0).toInt(), 10);
+}
