@@ -292,7 +292,9 @@ void SocketServer::startSession(qintptr descriptor)
         if (fromAddress >= limits.maxPerAddress) {
             hold.unlock();
             ++m_refused;
-            m_listener->refuse(descriptor, QStringLiteral("应用服务器的连接已满：来自 %1 的连接最多 %2 个，请稍后再连接。").arg(address).arg(limits.maxPerAddress));
+            m_listener->refuse(descriptor, QStringLiteral("应用服务器的连接已满：来自 %1 的连接最多 %2 个，请稍后再连接。")
+                                               .arg(address)
+                                               .arg(limits.maxPerAddress));
             return;
         }
     }
@@ -328,4 +330,3 @@ void SocketServer::sessionThreadFinished(QThread* thread)
     thread->wait();
     delete thread;
 }
-

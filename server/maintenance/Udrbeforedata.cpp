@@ -2,8 +2,8 @@
 // account set, with what changed between the versions adapted. The older
 // data, in one of the server's folders, is a folder of Paradox tables (read
 // into a work file first) or an account-set SQLite file converted outside
-// the system. The whole import is
-// one transaction; each guarded step runs in a savepoint of its own.
+// the system. The whole import is one transaction; each guarded step runs
+// in a savepoint of its own.
 #include "maintenance.h"
 #include "oldimport.h"
 #include "paradox.h"

@@ -137,14 +137,25 @@ TEST(ServerFloodTest, AThousandConnectionsAgainst256OpenFilesLeaveTheServerServi
     ExpectServesANormalClient(server);
 }
 
-TEST(ServerMemoryTest, OversizedAndAbandonedRequestsKeepTheServersMemorySmall)
-{
+// The server program, started, and its resident memory once it serves.
+class ServerMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+        pid = server.Process().processId();
+        idle = ResidentBytes(pid);
+        ASSERT_GT(idle, 0);
+    }
+
     ServerProcess server;
-    QString error;
-    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
-    const qint64 pid = server.Process().processId();
-    const qint64 idle = ResidentBytes(pid);
-    ASSERT_GT(idle, 0);
+    qint64 pid = 0;
+    qint64 idle = 0;
+};
+
+TEST_F(ServerMemoryTest, OversizedAndAbandonedRequestsKeepTheServersMemorySmall)
+{
     qint64 peak = idle;
     auto sample = [&] { peak = qMax(peak, ResidentBytes(pid)); };
 
@@ -233,14 +244,8 @@ QByteArray InflatedFrame(qsizetype n)
     return frame + body;
 }
 
-TEST(ServerMemoryTest, FourRequestsOfMillionsOfTinyItemsAreRefusedBeforeTheyAreBuilt)
+TEST_F(ServerMemoryTest, FourRequestsOfMillionsOfTinyItemsAreRefusedBeforeTheyAreBuilt)
 {
-    ServerProcess server;
-    QString error;
-    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
-    const qint64 pid = server.Process().processId();
-    const qint64 idle = ResidentBytes(pid);
-    ASSERT_GT(idle, 0);
     // The resident memory is read every few milliseconds while the
     // requests go in and are answered.
     std::atomic<qint64> peak { idle };
@@ -277,7 +282,7 @@ TEST(ServerMemoryTest, FourRequestsOfMillionsOfTinyItemsAreRefusedBeforeTheyAreB
     watching = false;
     watcher.join();
     std::cout << "server memory: idle " << idle / (1024 * 1024) << " MB, peak " << peak / (1024 * 1024)
-              << " MB with four requests of " << (frame.size() - 4) / 1000000 << " million one-byte items" << std::endl;
+              << " MB with four requests of " << frame.size() - 4 << " bytes, each item one byte" << std::endl;
     for (const QString& text : answers)
         EXPECT_EQ(text, QStringLiteral("请求过于复杂：应用服务器只接受 65536 个数据项、16 层嵌套以内的请求。"));
     EXPECT_LT(peak - idle, qint64(256) * 1024 * 1024) << "idle " << idle << ", peak " << peak;
