@@ -4,6 +4,7 @@
 #include "detailtotals.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
+#include "shell/freedmemory.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -39,6 +40,7 @@ void TFqdetail::RunDetailQuery()
         ApplyDistributionPrices(model->Matrix(), DetailPriceMode, DetailCanSeeCost, goods);
     }
     model->EndReset();
+    ReleaseFreedMemory();
     StringGrid1->ApplyLayout();
     StringGrid1->SetRow(current >= 1 && current < model->Matrix().RowCount() ? current : 1);
     ShowDetailTotals();
