@@ -150,6 +150,8 @@ public:
     void OpenFieldLink(QWidget* button);
     void SelectHeaderField(int ord, QWidget* sender);
     void HeaderEditExit(QWidget* sender);
+    // A plain chooser editor whose text the clerk changed: its key goes.
+    void HeaderEditTyped(QWidget* sender);
     const WritesetRow* HeaderRowOfOrd(int ord) const;
 
     // ---- payment fields
@@ -319,6 +321,7 @@ private:
     QList<QWidget*> m_runtime;          // controls made by the last build
     bool m_shown = false;
     bool m_inRecalc = false;
+    bool m_keepTyped = false; // a refusal gives the focus to a field it names
     QString m_baseCaption;
 };
 
