@@ -66,6 +66,45 @@ FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes)
     return ReadMessage(body, message) ? FrameState::Complete : FrameState::Invalid;
 }
 
+bool WithinBounds(const QByteArray& body, const ItemBounds& bounds)
+{
+    QCborStreamReader reader(body);
+    qsizetype items = 0;
+    while (reader.lastError() == QCborError::NoError) {
+        if (!reader.hasNext()) {
+            if (reader.containerDepth() == 0 || !reader.leaveContainer())
+                break;
+            continue;
+        }
+        if (++items > bounds.items)
+            return false;
+        if (reader.isContainer()) {
+            // A length given up front is checked before the items come.
+            const qsizetype per = reader.isMap() ? 2 : 1;
+            if (reader.isLengthKnown() && reader.length() > quint64(bounds.items - items) / quint64(per))
+                return false;
+            if (reader.containerDepth() >= bounds.depth)
+                return false;
+            if (!reader.enterContainer())
+                break;
+        } else if (!reader.next()) {
+            break;
+        }
+    }
+    return true;
+}
+
+FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes, const ItemBounds& bounds)
+{
+    QByteArray body;
+    const FrameState state = TakeFrameBody(buffer, &body, maxBytes);
+    if (state != FrameState::Complete)
+        return state;
+    if (!WithinBounds(body, bounds))
+        return FrameState::TooComplex;
+    return ReadMessage(body, message) ? FrameState::Complete : FrameState::Invalid;
+}
+
 QString ColumnTypeName(ColumnType type)
 {
     switch (type) {

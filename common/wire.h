@@ -73,11 +73,26 @@ constexpr qsizetype kMaxFrameBytes = 256 * 1024 * 1024;
 // The frame of one message: 4-byte big-endian length, then the CBOR map.
 QByteArray EncodeFrame(const QCborMap& message);
 
-enum class FrameState { Incomplete, Complete, TooLarge, Invalid };
+enum class FrameState { Incomplete, Complete, TooLarge, TooComplex, Invalid };
 // Takes the first whole frame off the front of buffer. TooLarge: the length
 // is beyond maxBytes (nothing is taken); Invalid: a body that is not one
 // CBOR map and nothing after it. Either way the link is beyond repair.
 FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes = kMaxFrameBytes);
+
+// What decoding one message may build: its items (every value, map key and
+// container counts as one) and how deep its containers nest. Decoding costs
+// tens of bytes per item, so a small frame of many tiny items would cost
+// far more memory than its bytes.
+struct ItemBounds {
+    qsizetype items = 0;
+    int depth = 0;
+};
+// As TakeFrame, and TooComplex (the frame taken, nothing built) when the
+// body goes beyond the bounds, which a scan finds before decoding.
+FrameState TakeFrame(QByteArray& buffer, QCborMap* message, qsizetype maxBytes, const ItemBounds& bounds);
+// Whether a body stays within the bounds; a body that is no CBOR at all
+// passes here (decoding reports it).
+bool WithinBounds(const QByteArray& body, const ItemBounds& bounds);
 // The message of a frame's body; false when it is not one CBOR map and
 // nothing after it.
 bool ReadMessage(const QByteArray& body, QCborMap* message);

@@ -80,14 +80,17 @@ int main(int argc, char** argv)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // For scripts and tests: another data folder and another port than the
-    // local setting's.
+    // For scripts and tests: another data folder, port and listening address
+    // than the local setting's.
     QCommandLineParser options;
     options.addHelpOption();
     const QCommandLineOption dataOption(QStringLiteral("data-dir"), QStringLiteral("data folder"), QStringLiteral("path"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("port to listen on"), QStringLiteral("port"));
+    const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("address to listen on (default: every interface)"),
+                                          QStringLiteral("address"));
     options.addOption(dataOption);
     options.addOption(portOption);
+    options.addOption(listenOption);
     options.process(app);
     if (options.isSet(dataOption)) {
         // The schema and seed scripts are those of the installation unless
@@ -120,9 +123,11 @@ int main(int argc, char** argv)
 
     ServerStartup startup;
     SocketServer listener;
-    const ServerStartup::ListenFn listen = [&listener](quint16 port, QString* error) { return listener.start(port, error); };
+    const ServerStartup::ListenFn listen = [&listener](quint16 port, const QHostAddress& address, QString* error) {
+        return listener.start(port, error, address);
+    };
 
-    const StartupReport report = startup.Run(listen, portOverride);
+    const StartupReport report = startup.Run(listen, portOverride, options.value(listenOption));
     if (report.status == StartupReport::AlreadyRunning)
         return 0;
     if (report.status == StartupReport::Failed) {

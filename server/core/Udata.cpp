@@ -16,6 +16,7 @@ const QString kAddressName = QStringLiteral("数据库服务器的IP地址");
 const QString kAdminNameName = QStringLiteral("系统管理员名称");
 const QString kAdminPasswordName = QStringLiteral("系统管理员密码");
 const QString kPortName = QStringLiteral("端口");
+const QString kListenName = QStringLiteral("监听地址");
 
 void SetError(QString* error, const QString& text)
 {
@@ -164,6 +165,18 @@ ConnectionSettings Tdata::ReadConnectionSettings(QString* error)
         }
     }
     return s;
+}
+
+QString Tdata::ReadListenAddress()
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("select name, f_value from systemset where mkey = ? order by id"));
+    q.addBindValue(kConnectionGroup);
+    if (q.exec())
+        while (q.next())
+            if (q.value(0).toString().compare(kListenName, Qt::CaseInsensitive) == 0)
+                return q.value(1).toString().trimmed();
+    return QString();
 }
 
 bool Tdata::Begin(QString* error)

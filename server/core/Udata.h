@@ -33,6 +33,10 @@ public:
     QSqlDatabase Db() const;
 
     ConnectionSettings ReadConnectionSettings(QString* error = nullptr);
+    // The address the server listens on (the row "监听地址" of the
+    // connection settings, kept only in the table, never in the window);
+    // empty, as without the row: every interface of the machine.
+    QString ReadListenAddress();
     // Saves address, administrator name and password in one transaction:
     // an existing row (name found without regard to case) gets the new
     // value, a missing one is appended with a new id.

@@ -1,6 +1,6 @@
 #include "Uderoziv.h"
 
-#include "exactsum.h"
+#include "clientsql.h"
 #include "parallelgroup.h"
 #include "stocklines.h"
 #include "queryrows.h"
@@ -14,6 +14,7 @@
 #include "wire.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSet>
@@ -165,7 +166,9 @@ void Veruduzi::start()
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &Veruduzi::onTimerTick);
     m_timer->start(IdleInterval());
-    // A request begun and not finished within the time is abandoned.
+    // A request begun and not finished within the time is abandoned; a new
+    // connection has a shorter time for its first request, so that links
+    // that say nothing do not hold the sessions.
     m_frameTimer = new QTimer(this);
     m_frameTimer->setSingleShot(true);
     connect(m_frameTimer, &QTimer::timeout, this, &Veruduzi::release);
@@ -182,6 +185,9 @@ void Veruduzi::start()
         // Not reported: the module lives on and its database work fails.
         restartTimerAfterFailedOpen();
     }
+    // The time for the first request runs from when the session is ready.
+    m_firstDeadline = QDeadlineTimer(CurrentSessionLimits().firstRequestTimeoutMs);
+    armFrameTimer();
     // Bytes that came with the connection before the socket was ours.
     if (m_socket->bytesAvailable() > 0)
         onReadyRead();
@@ -270,6 +276,17 @@ void Veruduzi::release()
     thread()->quit();
 }
 
+void Veruduzi::armFrameTimer()
+{
+    QDeadlineTimer deadline = m_requestDeadline;
+    if (!m_greeted && m_firstDeadline.deadline() < deadline.deadline())
+        deadline = m_firstDeadline;
+    if (deadline.isForever())
+        m_frameTimer->stop();
+    else
+        m_frameTimer->start(int(qMax<qint64>(0, deadline.remainingTime())));
+}
+
 void Veruduzi::holdPendingBytes(qsizetype bytes)
 {
     if (bytes > m_pendingHeld) {
@@ -292,17 +309,26 @@ void Veruduzi::onReadyRead()
             // was answered is held by the socket, which says so no more.
             m_buffer.append(m_socket->readAll());
             QCborMap request;
-            const Wire::FrameState state = Wire::TakeFrame(m_buffer, &request, limits.maxRequestBytes);
+            const Wire::FrameState state
+                = Wire::TakeFrame(m_buffer, &request, limits.maxRequestBytes, { limits.maxRequestItems, limits.maxRequestDepth });
             if (state == Wire::FrameState::Incomplete)
                 break;
             if (state == Wire::FrameState::TooLarge)
                 throw FrameRefusal { QStringLiteral("请求过大：应用服务器只接受 %1 MB 以内的请求。")
                                          .arg(limits.maxRequestBytes / (1024 * 1024)) };
+            if (state == Wire::FrameState::TooComplex)
+                throw FrameRefusal { QStringLiteral("请求过于复杂：应用服务器只接受 %1 个数据项、%2 层嵌套以内的请求。")
+                                         .arg(limits.maxRequestItems)
+                                         .arg(limits.maxRequestDepth) };
             if (state == Wire::FrameState::Invalid) {
                 m_socket->flush(); // the answers to the requests before it still go out
                 release();
                 return;
             }
+            // A request has come whole; the first one lets the link stay
+            // silent between requests from here on.
+            m_greeted = true;
+            m_requestDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
             // The answer before goes out whole before the next request is
             // worked on: a client that sent both reads it meanwhile.
             while (m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState)
@@ -319,7 +345,6 @@ void Veruduzi::onReadyRead()
         if (m_buffer.isEmpty()) {
             m_buffer = QByteArray();
             holdPendingBytes(0);
-            m_frameTimer->stop();
         } else {
             // Once its length is known the whole request is counted (and
             // room made for it in one piece), so a request the budget
@@ -329,9 +354,10 @@ void Veruduzi::onReadyRead()
                 whole = qMax(whole, 4 + qsizetype(qFromBigEndian<quint32>(m_buffer.constData())));
             holdPendingBytes(qMax(whole, m_buffer.capacity()));
             m_buffer.reserve(whole);
-            if (!m_frameTimer->isActive())
-                m_frameTimer->start(limits.frameTimeoutMs);
+            if (m_requestDeadline.isForever())
+                m_requestDeadline = QDeadlineTimer(limits.frameTimeoutMs);
         }
+        armFrameTimer();
     } catch (const FrameRefusal& refusal) {
         m_socket->write(Wire::EncodeFrame(Wire::ErrorReply(refusal.text)));
         m_socket->flush();
@@ -423,6 +449,7 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
         explicit QueryOnly(const QSqlDatabase& d) : db(d) { QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1")); }
         ~QueryOnly() { QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0")); }
     } readOnly(m_session.db);
+    const ClientSql::Scope checked;
     // A streamed answer: the columns with the first rows, then frames of
     // more rows.
     const bool stream = request.value(QStringLiteral("stream")).toBool();
@@ -434,6 +461,8 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
     q.setForwardOnly(true);
     if (!split) {
         if (!q.exec(sql)) {
+            if (checked.refused())
+                throw RequestError { ClientSql::RefusedText() };
             if (q.lastError().nativeErrorCode() == QLatin1String("8")) // SQLITE_READONLY
                 throw RequestError { QStringLiteral("该语句不返回数据") };
             throw RequestError { QueryError(q) };
@@ -549,9 +578,11 @@ void Veruduzi::writeFrame(const QByteArray& frame, bool wait)
 QCborMap Veruduzi::doExec(const QCborMap& request)
 {
     checkProvider(request);
+    const QString sql = requestSql(request);
     QSqlQuery q(m_session.db);
-    if (!q.exec(requestSql(request)))
-        throw RequestError { QueryError(q) };
+    const ClientSql::Scope checked;
+    if (!q.exec(sql))
+        throw RequestError { checked.refused() ? ClientSql::RefusedText() : QueryError(q) };
     QCborMap reply = OkReply();
     reply.insert(QStringLiteral("affected"), qint64(qMax(0, q.numRowsAffected())));
     return reply;
@@ -618,12 +649,13 @@ QCborMap Veruduzi::doApply(const QCborMap& request)
                 sql = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(tableIdent, keyIdent);
                 break;
             }
+            const ClientSql::Scope checked;
             if (!q.prepare(sql))
-                throw RequestError { QueryError(q) };
+                throw RequestError { checked.refused() ? ClientSql::RefusedText() : QueryError(q) };
             for (qsizetype i = 0; i < binds.size(); ++i)
                 q.bindValue(int(i), binds.at(i));
             if (!q.exec())
-                throw RequestError { QueryError(q) };
+                throw RequestError { checked.refused() ? ClientSql::RefusedText() : QueryError(q) };
             const int n = q.numRowsAffected();
             // A row changed or deleted meanwhile by someone else is not
             // silently skipped: the whole save fails.

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QCborMap>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -67,6 +68,9 @@ private:
     // Counts bytes of an unfinished request against the budget of all
     // sessions; beyond it the request is refused (FrameRefusal).
     void holdPendingBytes(qsizetype bytes);
+    // Sets the frame timer to the nearer of the time left for the request
+    // begun and, until the first request has come, the time left for it.
+    void armFrameTimer();
 
     QCborMap handle(const QCborMap& request);
     QCborMap doCall(const QCborMap& request);
@@ -88,4 +92,7 @@ private:
     qsizetype m_pendingHeld = 0;
     Session m_session;
     bool m_released = false;
+    bool m_greeted = false; // the first request has come whole
+    QDeadlineTimer m_firstDeadline { QDeadlineTimer::Forever };   // for the first request to come whole
+    QDeadlineTimer m_requestDeadline { QDeadlineTimer::Forever }; // for the request begun
 };

@@ -204,6 +204,8 @@ bool SocketServer::start(quint16 port, QString* error, const QHostAddress& addre
         QString text = QStringLiteral("应用服务器无法在端口 %1 上监听：%2").arg(port).arg(whyText);
         if (why == QAbstractSocket::AddressInUseError)
             text = QStringLiteral("应用服务器无法在端口 %1 上监听：该端口已被其他程序占用。").arg(port);
+        else if (why == QAbstractSocket::SocketAddressNotAvailableError)
+            text = QStringLiteral("应用服务器无法在地址 %1 上监听：本机没有这个地址，请检查数据库连接设置里的监听地址。").arg(address.toString());
         else if (port < 1024 && why == QAbstractSocket::SocketAccessError)
             text = QStringLiteral("应用服务器无法在端口 %1 上监听：1024 以下的端口需要以 root 身份运行，"
                                   "或先用 setcap cap_net_bind_service=+ep 给服务器程序授权；"
@@ -230,6 +232,7 @@ void SocketServer::stop()
     {
         QMutexLocker hold(&m_lock);
         sessions.swap(m_sessions);
+        m_addressOf.clear();
     }
     for (QThread* t : sessions) {
         t->quit();
@@ -249,6 +252,26 @@ int SocketServer::sessionCount() const
     return running;
 }
 
+namespace {
+
+// The address of the other end of a connected socket, IPv4 in its plain
+// form also when it came through an IPv6 socket; empty when unknown.
+QString PeerAddress(qintptr descriptor)
+{
+    sockaddr_storage peer {};
+    socklen_t size = sizeof peer;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &size) != 0)
+        return QString();
+    QHostAddress address(reinterpret_cast<const sockaddr*>(&peer));
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped)
+        address = QHostAddress(v4);
+    return address.toString();
+}
+
+} // namespace
+
 void SocketServer::startSession(qintptr descriptor)
 {
     const SessionLimits limits = CurrentSessionLimits();
@@ -257,6 +280,23 @@ void SocketServer::startSession(qintptr descriptor)
         ++m_refused;
         m_listener->refuse(descriptor, QStringLiteral("应用服务器的连接已满（最多 %1 个），请稍后再连接。").arg(limits.maxSessions));
         return;
+    }
+    const QString address = PeerAddress(descriptor);
+    {
+        // Sessions of the address whose threads still run, as sessionCount
+        // counts them.
+        QMutexLocker hold(&m_lock);
+        int fromAddress = 0;
+        for (QThread* t : std::as_const(m_sessions))
+            fromAddress += t->isRunning() && m_addressOf.value(t) == address ? 1 : 0;
+        if (fromAddress >= limits.maxPerAddress) {
+            hold.unlock();
+            ++m_refused;
+            m_listener->refuse(descriptor, QStringLiteral("应用服务器的连接已满：来自 %1 的连接最多 %2 个，请稍后再连接。")
+                                               .arg(address)
+                                               .arg(limits.maxPerAddress));
+            return;
+        }
     }
     if (running >= m_sessionsByFiles || !DescriptorsAvailable(int(descriptor), kDescriptorsPerSession + kDescriptorsInHand)) {
         ++m_refused;
@@ -274,6 +314,7 @@ void SocketServer::startSession(qintptr descriptor)
     {
         QMutexLocker hold(&m_lock);
         m_sessions.append(thread);
+        m_addressOf.insert(thread, address);
     }
     thread->start();
 }
@@ -284,6 +325,7 @@ void SocketServer::sessionThreadFinished(QThread* thread)
         QMutexLocker hold(&m_lock);
         if (!m_sessions.removeOne(thread))
             return; // stop() has it
+        m_addressOf.remove(thread);
     }
     thread->wait();
     delete thread;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAtomicInt>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QMutex>
@@ -12,8 +13,8 @@ class SessionListener;
 // The server's TCP listener. It accepts on a thread of its own (so it
 // serves while the creating thread is busy) and gives every connection its
 // own remote data module (Veruduzi) on a new thread, within the session
-// limits (sessionlimits.h): a connection beyond them gets an error frame
-// and is closed.
+// limits (sessionlimits.h), counted in all and by the connection's address:
+// a connection beyond them gets an error frame and is closed.
 class SocketServer : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ private:
     quint16 m_port = 0;
     mutable QMutex m_lock;
     QList<QThread*> m_sessions;
+    QHash<QThread*, QString> m_addressOf; // the peer address of each session
     QAtomicInt m_refused;
     int m_sessionsByFiles = 0; // sessions the open files allow, from the start
 };

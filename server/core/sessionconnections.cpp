@@ -1,10 +1,9 @@
 #include "sessionconnections.h"
 
-#include "exactsum.h"
+#include "clientsql.h"
 #include "reportindexes.h"
 #include "schema.h"
 #include "sqlitehandle.h"
-#include "stocklines.h"
 
 #include <QFile>
 #include <QMutex>
@@ -55,14 +54,13 @@ QString WriterUriOptions(const QString& path)
     return shared + QStringLiteral("&vfs=") + QString::fromLatin1(vfs);
 }
 
-// A connection with the functions of our own that its statements may call.
+// A connection with the functions of our own that its statements may call,
+// and the check of the statements clients send through it.
 QSqlDatabase OpenConnection(const QString& path, const QString& name, const QString& uriOptions, QString* error)
 {
     QSqlDatabase conn = OpenDatabaseFile(path, name, error, uriOptions);
-    if (conn.isOpen()) {
-        InstallExactSums(conn);
-        InstallStockLines(conn);
-    }
+    if (conn.isOpen())
+        ClientSql::PrepareConnection(conn);
     return conn;
 }
 

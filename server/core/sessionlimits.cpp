@@ -21,6 +21,7 @@ std::atomic<qsizetype> g_pending { 0 };
 const QString kLimitsGroup = QStringLiteral("连接限制");
 const QString kMaxSessionsName = QStringLiteral("最多会话数");
 const QString kMaxRequestName = QStringLiteral("请求上限(MB)");
+const QString kMaxPerAddressName = QStringLiteral("每个地址最多连接数");
 
 } // namespace
 
@@ -54,6 +55,8 @@ SessionLimits ReadSessionLimits(QSqlDatabase db)
             continue;
         if (name.compare(kMaxSessionsName, Qt::CaseInsensitive) == 0)
             limits.maxSessions = int(qMin<qint64>(value, 100000));
+        else if (name.compare(kMaxPerAddressName, Qt::CaseInsensitive) == 0)
+            limits.maxPerAddress = int(qMin<qint64>(value, 100000));
         else if (name.compare(kMaxRequestName, Qt::CaseInsensitive) == 0)
             limits.maxRequestBytes = qMin<qint64>(value, 256) * 1024 * 1024;
     }

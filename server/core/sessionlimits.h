@@ -4,14 +4,21 @@
 
 // What one server grants its client connections, so that a flood of
 // connections or of bytes makes it refuse work instead of dying: how many
-// sessions at once, how large one request may be, how many bytes of
-// unfinished requests all sessions may hold together, and how long a request
-// may take to arrive. Answers to the clients are not limited here.
+// sessions at once and from one address, how large one request may be and
+// how much decoding it may build, how many bytes of unfinished requests all
+// sessions may hold together, and how long a request may take to arrive.
+// Answers to the clients are not limited here.
 struct SessionLimits {
     int maxSessions = 300;                            // a shop has tens of counters
+    int maxPerAddress = 64;                           // far above a shop's counters behind one router
     qsizetype maxRequestBytes = 16 * 1024 * 1024;     // far above anything a counter sends
+    // Items and nesting of one request: a counter's requests hold tens of
+    // items nested five deep; 64 Ki items decode into a few MB.
+    qsizetype maxRequestItems = 64 * 1024;
+    int maxRequestDepth = 16;
     qsizetype pendingBudgetBytes = 64 * 1024 * 1024;  // unfinished requests of all sessions
     int frameTimeoutMs = 60000;                       // to complete a request once begun
+    int firstRequestTimeoutMs = 10000;                // for a new connection to complete its first request
 };
 
 // The limits in force for new sessions and new bytes (process-wide).
@@ -19,7 +26,8 @@ SessionLimits CurrentSessionLimits();
 void SetSessionLimits(const SessionLimits& limits);
 
 // The limits of the local settings table (group "连接限制": "最多会话数",
-// "请求上限(MB)"); a missing or unusable row keeps its default.
+// "每个地址最多连接数", "请求上限(MB)"); a missing or unusable row keeps its
+// default.
 SessionLimits ReadSessionLimits(QSqlDatabase db);
 
 // The shared budget of bytes held for unfinished requests. Reserve answers

@@ -1,10 +1,9 @@
 #include "snapshotreaders.h"
 
-#include "exactsum.h"
+#include "clientsql.h"
 #include "reportindexes.h"
 #include "schema.h"
 #include "sqlitehandle.h"
-#include "stocklines.h"
 
 #include <QAtomicInt>
 #include <QSemaphore>
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -40,6 +40,8 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
     std::atomic<bool> proceed { false };
     std::vector<char> started(size_t(n), 0), ran(size_t(n), 0);
     const qint64 before = DataVersion(session);
+    // The parts of a client's statement are checked as the statement is.
+    const bool checking = ClientSql::Checking();
     const int serial = g_serial.fetchAndAddRelaxed(1);
     std::vector<std::thread> threads;
     threads.reserve(size_t(n));
@@ -49,7 +51,7 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
             {
                 QString error;
                 QSqlDatabase db = OpenDatabaseFile(path, name, &error);
-                if (db.isOpen() && InstallExactSums(db) && InstallStockLines(db)) {
+                if (db.isOpen() && ClientSql::PrepareConnection(db)) {
                     MapForReading(db);
                     QSqlQuery q(db);
                     started[size_t(p)] = q.exec(QStringLiteral("PRAGMA query_only = 1")) && q.exec(QStringLiteral("BEGIN"))
@@ -58,8 +60,12 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
                 }
                 ready.release();
                 go.acquire();
-                if (started[size_t(p)] && proceed)
+                if (started[size_t(p)] && proceed) {
+                    std::optional<ClientSql::Scope> checked;
+                    if (checking)
+                        checked.emplace();
                     ran[size_t(p)] = part(db, p);
+                }
                 if (db.isOpen()) {
                     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
                     db.close();

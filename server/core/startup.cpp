@@ -95,7 +95,7 @@ void ServerStartup::SweepUnfinishedBuilds()
     }
 }
 
-StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride)
+StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const QString& addressOverride)
 {
     StartupReport report;
 
@@ -153,8 +153,16 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride)
     SetSessionLimits(ReadSessionLimits(m_data.Db()));
     const int port = portOverride > 0 ? portOverride : report.settings.port;
     report.port = quint16(port);
+    // Every interface unless an address is set: the counters are other
+    // computers of the shop.
+    const QString address = addressOverride.isEmpty() ? m_data.ReadListenAddress() : addressOverride;
+    report.address = address.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(address);
+    if (report.address.isNull()) {
+        report.error = QStringLiteral("监听地址“%1”不是有效的 IP 地址。").arg(address);
+        return report;
+    }
     why.clear();
-    if (listen && !listen(report.port, &why)) {
+    if (listen && !listen(report.port, report.address, &why)) {
         report.error = why.isEmpty() ? QStringLiteral("应用服务器无法在端口 %1 上监听。").arg(port) : why;
         return report;
     }

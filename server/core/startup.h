@@ -2,6 +2,7 @@
 #include "Udata.h"
 #include "accountsets.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ struct StartupReport {
     QString error;                  // Failed: why
     ConnectionSettings settings;    // as read from the local table
     quint16 port = 0;               // the port listened on
+    QHostAddress address;           // the address listened on
     bool databaseReady = false;     // the active set's database opened
     QList<AccountSets::Row> accountSets;
 };
@@ -28,19 +30,21 @@ struct StartupReport {
 // the connection settings, the active account set (the default set made
 // from the template when none is active or its file is missing), the
 // connection test against the active set, the account-set list, the safety
-// copy of the local table, and last the listener on the configured port.
+// copy of the local table, and last the listener on the configured address
+// and port.
 class ServerStartup {
 public:
-    // Starts listening on port; false with *error when it cannot.
-    using ListenFn = std::function<bool(quint16 port, QString* error)>;
+    // Starts listening on port of address; false with *error when it cannot.
+    using ListenFn = std::function<bool(quint16 port, const QHostAddress& address, QString* error)>;
 
     ServerStartup();
     ~ServerStartup();   // releases the data folder for the next server
     ServerStartup(const ServerStartup&) = delete;
     ServerStartup& operator=(const ServerStartup&) = delete;
 
-    // portOverride > 0 replaces the port of the local setting.
-    StartupReport Run(const ListenFn& listen, int portOverride = 0);
+    // portOverride > 0 replaces the port of the local setting, a non-empty
+    // addressOverride its listening address.
+    StartupReport Run(const ListenFn& listen, int portOverride = 0, const QString& addressOverride = QString());
 
     Tdata& Data() { return m_data; }
 

@@ -1,5 +1,6 @@
 #include "draftframe.h"
 
+#include "core/clientsql.h"
 #include "numtext.h"
 #include "sqltext.h"
 
@@ -155,14 +156,16 @@ DraftSource DraftSource::Open(QSqlDatabase& db, const QString& sql, const QVaria
         throw RecordError(QStringLiteral("生成单据的数据来源必须是一条查询语句。"));
     DraftSource source;
     QueryOnly readOnly(db);
+    // The text may be a client's: it is checked as any statement a client sends.
+    const ClientSql::Scope checked;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw RecordError(q.lastError().text());
+        throw RecordError(checked.refused() ? ClientSql::RefusedText() : q.lastError().text());
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
     if (!q.exec())
-        throw RecordError(q.lastError().text());
+        throw RecordError(checked.refused() ? ClientSql::RefusedText() : q.lastError().text());
     if (!q.isSelect())
         throw RecordError(QStringLiteral("生成单据的数据来源必须是一条查询语句。"));
     const QSqlRecord record = q.record();

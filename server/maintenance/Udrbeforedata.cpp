@@ -1,12 +1,14 @@
 // drbeforedata: the business data of an older installation brought into the
 // account set, with what changed between the versions adapted. The older
-// data is a folder of Paradox tables (read into a work file first) or an
-// account-set SQLite file converted outside the system. The whole import is
-// one transaction; each guarded step runs in a savepoint of its own.
+// data, in one of the server's folders, is a folder of Paradox tables (read
+// into a work file first) or an account-set SQLite file converted outside
+// the system. The whole import is one transaction; each guarded step runs
+// in a savepoint of its own.
 #include "exchange.h"
 #include "maintenance.h"
 #include "oldimport.h"
 #include "paradox.h"
+#include "serverfolders.h"
 #include "tablefiles.h"
 
 #include "core/Urecord.h"
@@ -146,11 +148,11 @@ bool ReadParadoxFolder(const QString& folder, const QString& workFile)
 
 QString drbeforedata(Session& s, const QStringList& args)
 {
-    const QString pstring = Arg(args, 0);
     const QString backuptype = Arg(args, 1);
     const bool paradox = backuptype == QLatin1String("paradox");
     if (!paradox && backuptype != QLatin1String("interbase"))
         return QStringLiteral("false"); // "sqlserver" and anything else: nothing here reads them
+    const QString pstring = ServerFolderPath(Arg(args, 0));
 
     ExchangeFolderLock hold;
     QTemporaryDir work(QDir::temp().filePath(QStringLiteral("oldimport-XXXXXX")));

@@ -1,4 +1,4 @@
-// restore: an account set replaced from a backup on the server machine: an
+// restore: an account set replaced from a backup in the server's folders: an
 // account-set file, a ".bck" archive holding one, or the table files that
 // backup writes (a folder or a ".bck" of them). Every source is checked
 // before anything is written; the tables are replaced in one transaction.
@@ -6,6 +6,7 @@
 // a backup that the source lacked (a backup made before covered fewer).
 #include "exchange.h"
 #include "maintenance.h"
+#include "serverfolders.h"
 #include "tablefiles.h"
 
 #include "backupfile.h"
@@ -154,7 +155,7 @@ QString RestoredReply(const QStringList& restored)
 
 QString restore(Session& s, const QStringList& args)
 {
-    const QString path = Arg(args, 0);
+    const QString path = ServerFolderPath(Arg(args, 0));
     QSqlDatabase& db = s.db;
     ExchangeFolderLock hold;
     QTemporaryDir staging(QDir(ExchangeFolder(QStringLiteral("intemp"))).exists()

@@ -1,6 +1,7 @@
 #pragma once
 // A real server whose data folder is a folder of its own inside the test's
-// temporary folder, so that outtemp and intemp beside it belong to the test.
+// temporary folder, so that outtemp, intemp and backup beside it belong to
+// the test.
 #include "serverfixture.h"
 
 #include "maintenance/maintenance.h"
@@ -23,10 +24,14 @@ protected:
         ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
         QDir().mkpath(Outtemp());
         QDir().mkpath(Intemp());
+        QDir().mkpath(Backup());
     }
 
     QString Outtemp() const { return m_dir.filePath(QStringLiteral("outtemp")); }
     QString Intemp() const { return m_dir.filePath(QStringLiteral("intemp")); }
+    // The server's backup folder: files a client names must lie in the
+    // server's folders.
+    QString Backup() const { return m_dir.filePath(QStringLiteral("backup")); }
 
     std::unique_ptr<WireClient> LoggedIn()
     {

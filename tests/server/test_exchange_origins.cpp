@@ -201,7 +201,7 @@ TEST_F(OriginTest, DocumentsARestoreTookAwayComeAgain)
     // A backup of the head office before the branch's documents arrive.
     auto office = LoggedIn();
     ASSERT_EQ(office->call(QStringLiteral("backup")), QStringLiteral("true"));
-    const QString saved = m_dir.filePath(QStringLiteral("saved"));
+    const QString saved = m_dir.filePath(QStringLiteral("backup/saved"));
     ASSERT_TRUE(QDir().mkpath(saved));
     for (const QString& name : QDir(Outtemp()).entryList(QDir::Files))
         ASSERT_TRUE(QFile::rename(QDir(Outtemp()).filePath(name), QDir(saved).filePath(name)));
@@ -224,7 +224,7 @@ TEST_F(OriginTest, DocumentsARestoreTookAwayComeAgain)
 
     // An account-set file made before the record of imported documents
     // existed is still restored.
-    const QString older = m_dir.filePath(QStringLiteral("older.db"));
+    const QString older = m_dir.filePath(QStringLiteral("backup/older.db"));
     ASSERT_TRUE(QFile::copy(TemplatePath(), older));
     ReadWrite(older, "drop table checkorigin");
     ASSERT_EQ(office->call(QStringLiteral("restore"), { older }), QStringLiteral("true"));

@@ -235,7 +235,7 @@ TEST_F(BackupTest, RestoreRoundTripInEveryForm)
     // The table files of backup, as a folder and packed; the set's own file,
     // as a file and packed.
     ASSERT_EQ(client->call(QStringLiteral("backup")), QStringLiteral("true"));
-    const QString folder = m_dir.filePath(QStringLiteral("tables"));
+    const QString folder = QDir(Backup()).filePath(QStringLiteral("tables"));
     ASSERT_TRUE(QDir().mkpath(folder));
     QStringList tableFiles;
     for (const QString& name : QDir(Outtemp()).entryList(QDir::Files)) {
@@ -243,13 +243,13 @@ TEST_F(BackupTest, RestoreRoundTripInEveryForm)
         tableFiles << QDir(folder).filePath(name);
     }
     TBackupFile archive;
-    ASSERT_TRUE(archive.PackArchive(tableFiles, m_dir.filePath(QStringLiteral("tables.bck"))));
-    const QString setFile = m_dir.filePath(QStringLiteral("copy/deroziv.db"));
+    ASSERT_TRUE(archive.PackArchive(tableFiles, QDir(Backup()).filePath(QStringLiteral("tables.bck"))));
+    const QString setFile = QDir(Backup()).filePath(QStringLiteral("copy/deroziv.db"));
     QDir().mkpath(QFileInfo(setFile).absolutePath());
     ASSERT_TRUE(SnapshotDatabase(BusinessDbPath(kDb), setFile));
-    ASSERT_TRUE(archive.PackArchive({ setFile }, m_dir.filePath(QStringLiteral("set.bck"))));
+    ASSERT_TRUE(archive.PackArchive({ setFile }, QDir(Backup()).filePath(QStringLiteral("set.bck"))));
 
-    const QStringList sources = { folder, m_dir.filePath(QStringLiteral("tables.bck")), setFile, m_dir.filePath(QStringLiteral("set.bck")) };
+    const QStringList sources = { folder, QDir(Backup()).filePath(QStringLiteral("tables.bck")), setFile, QDir(Backup()).filePath(QStringLiteral("set.bck")) };
     for (const QString& source : sources) {
         ASSERT_NE(Sell(*client, 2, 99, QStringLiteral("2024-03-20")), QStringLiteral("false"));
         ASSERT_NE(Totals(), totals);
@@ -317,7 +317,7 @@ TEST_F(BackupTest, DamagedOrForeignSourcesChangeNothing)
 {
     auto client = LoggedIn();
     ASSERT_NE(Sell(*client, 1, 10), QStringLiteral("false"));
-    const QString setFile = m_dir.filePath(QStringLiteral("copy.db"));
+    const QString setFile = QDir(Backup()).filePath(QStringLiteral("copy.db"));
     ASSERT_TRUE(SnapshotDatabase(BusinessDbPath(kDb), setFile));
     ASSERT_EQ(client->call(QStringLiteral("backup")), QStringLiteral("true"));
     ASSERT_NE(Sell(*client, 2, 20), QStringLiteral("false"));
@@ -331,7 +331,7 @@ TEST_F(BackupTest, DamagedOrForeignSourcesChangeNothing)
         out.write(in.read(keep > 0 ? keep : in.size() / 2));
         return to;
     };
-    const QString foreign = m_dir.filePath(QStringLiteral("foreign.db"));
+    const QString foreign = QDir(Backup()).filePath(QStringLiteral("foreign.db"));
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
         d.setDatabaseName(foreign);
@@ -341,23 +341,23 @@ TEST_F(BackupTest, DamagedOrForeignSourcesChangeNothing)
         d.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
-    const QString badFolder = m_dir.filePath(QStringLiteral("bad"));
+    const QString badFolder = QDir(Backup()).filePath(QStringLiteral("bad"));
     QDir().mkpath(badFolder);
     for (const QString& name : QDir(Outtemp()).entryList(QDir::Files))
         QFile::copy(QDir(Outtemp()).filePath(name), QDir(badFolder).filePath(name));
     QFile::remove(QDir(badFolder).filePath(QStringLiteral("maincheck.db")));
     truncated(QDir(Outtemp()).filePath(QStringLiteral("maincheck.db")), QDir(badFolder).filePath(QStringLiteral("maincheck.db")), 0);
-    QFile text(m_dir.filePath(QStringLiteral("note.bck")));
+    QFile text(QDir(Backup()).filePath(QStringLiteral("note.bck")));
     text.open(QIODevice::WriteOnly);
     text.write("not an archive");
     text.close();
 
     const QStringList sources = {
-        truncated(setFile, m_dir.filePath(QStringLiteral("half.db")), 0),
+        truncated(setFile, QDir(Backup()).filePath(QStringLiteral("half.db")), 0),
         foreign,
         badFolder,
-        m_dir.filePath(QStringLiteral("note.bck")),
-        m_dir.filePath(QStringLiteral("missing.db")),
+        QDir(Backup()).filePath(QStringLiteral("note.bck")),
+        QDir(Backup()).filePath(QStringLiteral("missing.db")),
         QString(),
     };
     for (const QString& source : sources) {

@@ -13,7 +13,7 @@ using F = ParadoxField;
 
 class OldImportTest : public MaintenanceFixture {
 public:
-    QString Folder() const { return m_dir.filePath(QStringLiteral("older")); }
+    QString Folder() const { return QDir(Intemp()).filePath(QStringLiteral("older")); }
     QString Path(const char* name) const { return QDir(Folder()).filePath(QString::fromUtf8(name)); }
 
 protected:
@@ -213,7 +213,7 @@ TEST_F(OldImportTest, FailuresLeaveTheSetAsItWas)
 TEST_F(OldImportTest, AccountSetFiles)
 {
     // A file of the current version answers 相同版本 and changes nothing.
-    const QString current = m_dir.filePath(QStringLiteral("current.db"));
+    const QString current = QDir(Intemp()).filePath(QStringLiteral("current.db"));
     ASSERT_TRUE(SnapshotDatabase(TemplatePath(), current));
     Exec(kDb, QStringLiteral("insert into customer (id, name, spelling) values (5, '本店', 'bd')"));
     const QString before = WholeSet();
@@ -222,7 +222,7 @@ TEST_F(OldImportTest, AccountSetFiles)
 
     // An older one (a right and a column missing) is imported; its trees
     // come from its own t_blob.
-    const QString older = m_dir.filePath(QStringLiteral("older.db"));
+    const QString older = QDir(Intemp()).filePath(QStringLiteral("older.db"));
     ASSERT_TRUE(SnapshotDatabase(TemplatePath(), older));
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));

@@ -6,6 +6,7 @@
 #include "core/accountsets.h"
 #include "core/serverstate.h"
 #include "core/startup.h"
+#include "core/Userver.h"
 #include "datadir.h"
 #include "schema.h"
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace {
@@ -66,7 +68,7 @@ protected:
     StartupReport Start(ServerStartup& startup, int portOverride = 0)
     {
         m_listened = 0;
-        return startup.Run([this](quint16 port, QString*) { m_listened = port; return true; }, portOverride);
+        return startup.Run([this](quint16 port, const QHostAddress&, QString*) { m_listened = port; return true; }, portOverride);
     }
 
     int m_listened = 0;
@@ -243,10 +245,59 @@ TEST_F(ServerSettingsTest, PortComesFromLocalSettingUnlessOverridden)
     EXPECT_EQ(m_listened, 6000);
 }
 
+TEST_F(ServerSettingsTest, ListeningAddressComesFromLocalSettingUnlessOverridden)
+{
+    EmptyLocalTable();
+    SocketServer listener;
+    QHostAddress listened;
+    auto start = [&](ServerStartup& startup, const QString& override = QString()) {
+        return startup.Run(
+            [&](quint16, const QHostAddress& address, QString* error) {
+                listened = address;
+                return listener.start(0, error, address);
+            },
+            0, override);
+    };
+    auto reaches = [&](const char* address) {
+        QTcpSocket socket;
+        socket.connectToHost(QString::fromLatin1(address), listener.port());
+        return socket.waitForConnected(5000);
+    };
+    {
+        ServerStartup startup;
+        ASSERT_EQ(start(startup).status, StartupReport::Started);
+        EXPECT_EQ(listened, QHostAddress(QHostAddress::Any)) << "every interface without the row";
+        listener.stop();
+    }
+    LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (100, ?, '监听地址', ' 127.0.0.2 ', '')"), { kConnGroup });
+    {
+        ServerStartup startup;
+        const StartupReport r = start(startup);
+        ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+        EXPECT_EQ(r.address, QHostAddress(QStringLiteral("127.0.0.2")));
+        EXPECT_TRUE(reaches("127.0.0.2"));
+        EXPECT_FALSE(reaches("127.0.0.1")) << "not listening there";
+        listener.stop();
+    }
+    {
+        ServerStartup startup;
+        ASSERT_EQ(start(startup, QStringLiteral("127.0.0.3")).status, StartupReport::Started);
+        EXPECT_EQ(listened, QHostAddress(QStringLiteral("127.0.0.3")));
+        listener.stop();
+    }
+    LocalExec(QStringLiteral("update systemset set f_value='shop-server' where name='监听地址'"));
+    ServerStartup startup;
+    listened = QHostAddress();
+    const StartupReport r = start(startup);
+    EXPECT_EQ(r.status, StartupReport::Failed);
+    EXPECT_EQ(r.error, QStringLiteral("监听地址“shop-server”不是有效的 IP 地址。"));
+    EXPECT_TRUE(listened.isNull()) << "nothing listens";
+}
+
 TEST_F(ServerSettingsTest, ListenFailureFailsStartWithListenerText)
 {
     ServerStartup startup;
-    const StartupReport r = startup.Run([](quint16, QString* error) { *error = QStringLiteral("端口被占用"); return false; });
+    const StartupReport r = startup.Run([](quint16, const QHostAddress&, QString* error) { *error = QStringLiteral("端口被占用"); return false; });
     EXPECT_EQ(r.status, StartupReport::Failed);
     EXPECT_EQ(r.error, QStringLiteral("端口被占用"));
 }

@@ -54,7 +54,7 @@ TEST_F(SessionTest, SetparamReadsTheUsersNewsIdOrFallsBackToOne)
 
     // userinfo cannot be read: the answer stands, the news id becomes 1.
     auto other = Connect();
-    EXPECT_EQ(other->exec(1, QStringLiteral("drop table userinfo")), 0);
+    Exec(kDefaultDb, QStringLiteral("drop table userinfo"));
     EXPECT_EQ(Call(*other, "setparam", { QStringLiteral("收银员|2012-08-28") }), QStringLiteral("deroziv|默认帐套"));
     EXPECT_EQ(Call(*other, "ifgetnews"), QStringLiteral("1"));
     EXPECT_THROW(Call(*other, "setparam", { QStringLiteral("收银员") }), ServerError);

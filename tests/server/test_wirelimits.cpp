@@ -12,14 +12,19 @@
 #include <QTcpSocket>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// A connection that sends bytes as they are given and reads whole frames.
+// A connection that sends bytes as they are given and reads whole frames;
+// from another address of the loopback network when one is given.
 class RawLink {
 public:
-    explicit RawLink(quint16 port)
+    explicit RawLink(quint16 port, const QHostAddress& from = QHostAddress())
     {
+        if (!from.isNull())
+            m_socket.bind(from);
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         m_connected = m_socket.waitForConnected(5000);
     }
@@ -185,6 +190,80 @@ TEST_F(WireLimitsTest, AConnectionBeyondTheMostSessionsIsToldWhyAndClosed)
     ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 2; }));
     auto later = Connect();
     EXPECT_EQ(later->call(QStringLiteral("getzt")), QStringLiteral("默认帐套"));
+}
+
+TEST_F(WireLimitsTest, ALinkThatDoesNotCompleteItsFirstRequestInTimeIsClosed)
+{
+    SessionLimits limits;
+    limits.firstRequestTimeoutMs = 300;
+    SetSessionLimits(limits);
+    const QByteArray frame = Wire::EncodeFrame(CallRequest(QStringLiteral("getzt")));
+    struct Case {
+        const char* what;
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        { "nothing", QByteArray() },
+        { "one byte", frame.left(1) },
+        { "a length", frame.left(4) },
+        { "all but the last byte", frame.left(frame.size() - 1) },
+    };
+    std::vector<std::unique_ptr<RawLink>> links;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 5; ++i) {
+            links.push_back(std::make_unique<RawLink>(m_server.port()));
+            ASSERT_TRUE(links.back()->connected());
+            links.back()->send(c.sent);
+        }
+    }
+    // A link whose first request came whole may then stay silent.
+    auto greeted = Connect();
+    EXPECT_EQ(greeted->call(QStringLiteral("getzt")), QStringLiteral("默认帐套"));
+    for (size_t i = 0; i < links.size(); ++i)
+        EXPECT_TRUE(links[i]->ended()) << cases[i / 5].what;
+    EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 1 && PendingBytes() == 0; }));
+    QThread::msleep(600);
+    EXPECT_EQ(greeted->call(QStringLiteral("getzt")), QStringLiteral("默认帐套"));
+    auto later = Connect();
+    EXPECT_EQ(later->call(QStringLiteral("getzt")), QStringLiteral("默认帐套"));
+}
+
+TEST_F(WireLimitsTest, AnAddressBeyondItsMostConnectionsIsRefusedWhileOthersAreServed)
+{
+    SessionLimits limits;
+    limits.maxPerAddress = 3;
+    SetSessionLimits(limits);
+    const QHostAddress crowded(QStringLiteral("127.0.0.2"));
+    const QByteArray request = Wire::EncodeFrame(CallRequest(QStringLiteral("getzt")));
+    auto served = [&](RawLink& link) {
+        link.send(request);
+        QCborMap reply;
+        return link.read(&reply) && reply.value(QStringLiteral("ok")).toBool();
+    };
+    std::vector<std::unique_ptr<RawLink>> links;
+    for (int i = 0; i < 3; ++i) {
+        links.push_back(std::make_unique<RawLink>(m_server.port(), crowded));
+        ASSERT_TRUE(links.back()->connected());
+        EXPECT_TRUE(served(*links.back())) << i;
+    }
+    RawLink beyond(m_server.port(), crowded);
+    ASSERT_TRUE(beyond.connected());
+    QCborMap reply;
+    ASSERT_TRUE(beyond.read(&reply));
+    EXPECT_EQ(reply.value(QStringLiteral("error")).toString(), QStringLiteral("应用服务器的连接已满：来自 127.0.0.2 的连接最多 3 个，请稍后再连接。"));
+    EXPECT_TRUE(beyond.ended());
+
+    // Other addresses are served meanwhile.
+    RawLink neighbour(m_server.port(), QHostAddress(QStringLiteral("127.0.0.3")));
+    EXPECT_TRUE(served(neighbour));
+    auto client = Connect();
+    EXPECT_EQ(client->call(QStringLiteral("getzt")), QStringLiteral("默认帐套"));
+
+    // A connection of the crowded address that ends makes room for another.
+    links.front().reset();
+    ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 4; }));
+    RawLink again(m_server.port(), crowded);
+    EXPECT_TRUE(served(again));
 }
 
 TEST_F(WireLimitsTest, ErrorsQuoteOnlyAShortPrefixAndNameAMissingStatement)

@@ -1,6 +1,7 @@
 // The server program under floods: a thousand connections against a
-// process allowed 256 open files, and requests too large or never finished,
-// with the process's resident memory watched. It stays up, tells the
+// process allowed 256 open files, and requests too large, never finished or
+// made of millions of tiny items, with the process's resident memory
+// watched. It stays up, tells the
 // clients it turns away why, and serves a normal client afterwards.
 #include "framecases.h"
 #include "serverprocess.h"
@@ -9,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <QCborArray>
+#include <QCborValue>
 #include <QFile>
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <atomic>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -133,14 +137,25 @@ TEST(ServerFloodTest, AThousandConnectionsAgainst256OpenFilesLeaveTheServerServi
     ExpectServesANormalClient(server);
 }
 
-TEST(ServerMemoryTest, OversizedAndAbandonedRequestsKeepTheServersMemorySmall)
-{
+// The server program, started, and its resident memory once it serves.
+class ServerMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+        pid = server.Process().processId();
+        idle = ResidentBytes(pid);
+        ASSERT_GT(idle, 0);
+    }
+
     ServerProcess server;
-    QString error;
-    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
-    const qint64 pid = server.Process().processId();
-    const qint64 idle = ResidentBytes(pid);
-    ASSERT_GT(idle, 0);
+    qint64 pid = 0;
+    qint64 idle = 0;
+};
+
+TEST_F(ServerMemoryTest, OversizedAndAbandonedRequestsKeepTheServersMemorySmall)
+{
     qint64 peak = idle;
     auto sample = [&] { peak = qMax(peak, ResidentBytes(pid)); };
 
@@ -210,6 +225,67 @@ TEST(ServerMemoryTest, OversizedAndAbandonedRequestsKeepTheServersMemorySmall)
     EXPECT_EQ(refused, 4);
     EXPECT_EQ(held, 4u);
     EXPECT_LT(peak - idle, qint64(128) * 1024 * 1024) << "idle " << idle << ", peak " << peak;
+    links.clear();
+    ExpectServesANormalClient(server);
+}
+
+// A call whose arguments are n empty texts: one byte each on the wire.
+QByteArray InflatedFrame(qsizetype n)
+{
+    QByteArray body("\xa3");
+    for (const char* text : { "op", "call", "method", "getzt", "args" })
+        body += QCborValue(QString::fromLatin1(text)).toCbor();
+    QByteArray count(5, Qt::Uninitialized);
+    count[0] = char(0x9a); // an array of a 32-bit count
+    qToBigEndian<quint32>(quint32(n), count.data() + 1);
+    body += count + QByteArray(n, char(0x60)); // 0x60: an empty text
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(body.size()), frame.data());
+    return frame + body;
+}
+
+TEST_F(ServerMemoryTest, FourRequestsOfMillionsOfTinyItemsAreRefusedBeforeTheyAreBuilt)
+{
+    // The resident memory is read every few milliseconds while the
+    // requests go in and are answered.
+    std::atomic<qint64> peak { idle };
+    std::atomic<bool> watching { true };
+    std::thread watcher([&] {
+        while (watching) {
+            peak = qMax(peak.load(), ResidentBytes(pid));
+            QThread::msleep(5);
+        }
+    });
+
+    // Just below the 16 MB a request may have: 16.7 million items.
+    const QByteArray frame = InflatedFrame(16 * 1024 * 1024 - 4096);
+    ASSERT_LT(frame.size() - 4, 16 * 1024 * 1024);
+    std::vector<std::unique_ptr<QTcpSocket>> links;
+    for (int i = 0; i < 4; ++i) {
+        links.push_back(std::make_unique<QTcpSocket>());
+        links.back()->connectToHost(QStringLiteral("127.0.0.1"), server.port);
+        ASSERT_TRUE(links.back()->waitForConnected(5000));
+    }
+    // All four are sent at once, in pieces, so the server holds them together.
+    constexpr qsizetype kChunk = 256 * 1024;
+    for (qsizetype at = 0; at < frame.size(); at += kChunk)
+        for (auto& link : links)
+            link->write(frame.mid(at, kChunk));
+    for (auto& link : links)
+        while (link->bytesToWrite() > 0 && link->waitForBytesWritten(30000)) { }
+    QStringList answers;
+    for (auto& link : links) {
+        QString text;
+        EXPECT_EQ(ReadAnswer(*link, &text, 60000), Answer::Refused);
+        answers << text;
+    }
+    watching = false;
+    watcher.join();
+    std::cout << "server memory: idle " << idle / (1024 * 1024) << " MB, peak " << peak / (1024 * 1024)
+              << " MB with four requests of " << frame.size() - 4 << " bytes, each item one byte" << std::endl;
+    for (const QString& text : answers)
+        EXPECT_EQ(text, QStringLiteral("请求过于复杂：应用服务器只接受 65536 个数据项、16 层嵌套以内的请求。"));
+    EXPECT_LT(peak - idle, qint64(256) * 1024 * 1024) << "idle " << idle << ", peak " << peak;
     links.clear();
     ExpectServesANormalClient(server);
 }
