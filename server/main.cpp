@@ -10,6 +10,7 @@
 #include "qtchinese.h"
 #include "core/startup.h"
 #include "core/sessionlimits.h"
+#include "maintenance/serverfolders.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -136,6 +137,11 @@ int main(int argc, char** argv)
             ShowMessage(nullptr, report.error, QStringLiteral("提示"));
         return 1;
     }
+
+    // The folders backups and exchange packages pass through, beside the
+    // data folder: a new installation's first 数据备份 or package finds them.
+    for (const QString& folder : ServerFolders())
+        QDir().mkpath(folder);
 
     std::unique_ptr<TFmain> window;
     if (g_withWindow) {

@@ -422,6 +422,22 @@ TEST(ServerProgramTest, SecondStartLeavesSilentlyAndTermEndsCleanly)
     EXPECT_FALSE(Listening(port));
 }
 
+// A new installation has no folders for backups and packages yet: the
+// server makes them beside its data folder, so the first 数据备份 works.
+TEST(ServerProgramTest, ANewInstallationsFirstBackupFindsItsFolders)
+{
+    ServerProcess server;
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    const QDir installation(server.DataFolder() + QStringLiteral("/.."));
+    for (const char* folder : { "backup", "intemp", "outtemp" })
+        EXPECT_TRUE(installation.exists(QLatin1String(folder))) << folder;
+    WireClient client;
+    ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), server.port));
+    EXPECT_TRUE(client.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }).startsWith(QStringLiteral("deroziv")));
+    EXPECT_EQ(client.call(QStringLiteral("backup")), QStringLiteral("true"));
+}
+
 // A server whose port another program took says so and ends at once; the
 // tests' start sees that and tries another port instead of waiting for it.
 TEST(ServerProgramTest, APortTakenAtStartEndsTheServerAndTheStartTriesAnother)
