@@ -1,7 +1,11 @@
 // The document browser over an account set of 100,000 documents, against an
 // in-process server on loopback: the business history of a year (compose,
-// query, transfer, fill and paint the grid), the executed-order query by a
-// customer name, and a re-sort of the drafts through "排序(&X)".
+// query, transfer, fill and paint the grid, against the server's answer to
+// the same statement), the executed-order query by a customer name, and a
+// re-sort of the drafts through "排序(&X)".
+// Run, from the build folder:
+//   bench/bench_client_checkinfo --benchmark_filter=HistoryOfAYear
+//   taskset -c 0,1 bench/bench_client_checkinfo --benchmark_filter=HistoryOfAYear
 #include "browser/Ucheckinfo.h"
 #include "datadir.h"
 #include "pickers/Udialog.h"
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
@@ -63,18 +68,29 @@ void Paint(TFcheckinfo& w)
     w.StringGrid1->viewport()->grab();
 }
 
+// The history list against its floor: the server's answer to the same
+// statement read off the link (last_per_floor), and the memory it holds
+// over the memory of its cell texts (see bench_client_reports).
 void BM_HistoryOfAYear(benchmark::State& state)
 {
+    ListFigures figures(state);
     TFcheckinfo w;
     w.BrowseMode = QStringLiteral("经营历程");
     w.StartDate = QStringLiteral("2024-01-01");
     w.EndDate = QStringLiteral("2024-12-31");
     w.resize(780, 560);
+    w.FormShow();
+    const QString sql = w.ClientDataSet1.CommandText;
     for (auto _ : state) {
+        figures.Floor([&] { return BatchedFloorMs(sql); });
+        QElapsedTimer clock;
+        clock.start();
         w.FormShow();
         Paint(w);
+        const double shown = clock.nsecsElapsed() / 1e6;
+        figures.Ran(shown, shown);
     }
-    state.counters["rows"] = Rows(w);
+    figures.Report(w.StringGrid1->GridModel()->Matrix(), Rows(w));
 }
 BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -1,7 +1,13 @@
 // The detail window over an account set of 1,000,000 sales lines, against
 // the server program on loopback: "商品销售明细查询" of one goods item from
-// the statement to the filled grid model, and 100,000 rows filled into the
-// grid model from rows already on the client.
+// the statement to the filled grid model; the same detail of 200 goods items,
+// about 100,000 lines, against the server's answer to the same statement
+// (last_per_floor) with the memory it holds over the memory of its cell
+// texts (see bench_client_reports); and 100,000 rows filled into the grid
+// model from rows already on the client.
+// Run, from the build folder:
+//   bench/bench_client_qdetail
+//   taskset -c 0,1 bench/bench_client_qdetail
 #include "clientbench.h"
 #include "datadir.h"
 #include "reports/actions/Uqdetail.h"
@@ -13,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -64,6 +71,9 @@ void DefineSalesDetail()
 
 const QString kWhere = QStringLiteral("where maincheck.id=detailcheck.checkid and maincheck.customerid=customer.id and maincheck.ifcheck='true' "
                                       "and maincheck.djtype in ('零售单','批发单') and detailcheck.goodsid=17");
+// About 100,000 lines: the goods are spread evenly over the lines.
+const QString kWhere100k = QStringLiteral("where maincheck.id=detailcheck.checkid and maincheck.customerid=customer.id and maincheck.ifcheck='true' "
+                                          "and maincheck.djtype in ('零售单','批发单') and detailcheck.goodsid<=200");
 
 void BM_SalesDetailOfOneGoods(benchmark::State& state)
 {
@@ -77,6 +87,28 @@ void BM_SalesDetailOfOneGoods(benchmark::State& state)
     state.counters["rows"] = w.DetailData.Count();
 }
 BENCHMARK(BM_SalesDetailOfOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_SalesDetail100k(benchmark::State& state)
+{
+    ListFigures figures(state);
+    TFqdetail w;
+    w.DetailName = QStringLiteral("商品销售明细查询");
+    w.ParentWhere = kWhere100k;
+    w.DetailCanSeeCost = true;
+    w.BuildGridColumns();
+    w.RunDetailQuery();
+    const QString sql = Detail::ComposeStatement(Detail::ReadDefinition(::data->Dbsetdata, w.DetailName), w.ParentWhere);
+    for (auto _ : state) {
+        figures.Floor([&] { return BatchedFloorMs(sql); });
+        QElapsedTimer clock;
+        clock.start();
+        w.RunDetailQuery();
+        const double shown = clock.nsecsElapsed() / 1e6;
+        figures.Ran(shown, shown);
+    }
+    figures.Report(w.StringGrid1->GridModel()->Matrix(), w.DetailData.Count());
+}
+BENCHMARK(BM_SalesDetail100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_Fill100000Rows(benchmark::State& state)
 {

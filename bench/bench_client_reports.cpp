@@ -3,9 +3,25 @@
 // 20,000 goods, 5,000 customers and suppliers), with the shipped report
 // definitions, against the server program on loopback. From the query button
 // to the filled grid with its totals: sales by goods and by customer, the
-// stock; the first rows and the last of the sales day book over 100,000
-// lines and of the business history of a year; the client's memory growth;
-// the stock sorted again and printed.
+// stock; the first rows and the last of the day books over 100,000 lines and
+// of the business history of a year; the client's memory growth; the stock
+// sorted again and printed.
+//
+// The long lists measure themselves against the floor of the same run: the
+// server's answer to the window's own statement, asked the way the window
+// asks it and read off the link frame by frame (rows decoded, nothing kept):
+//   first_ms, last_ms   the first rows and the last row drawn
+//   floor_ms            the server's answer to the same statement
+//   last_per_floor      last_ms / floor_ms (and first_per_floor)
+//   text_mb             the memory of the grid's cell texts: one QString
+//                       and its UTF-16 characters per cell
+//   held_per_text       the client's memory growth with the window open
+//                       after the runs (rss_growth_mb), over text_mb;
+//                       peak_per_text the highest it reached in a run
+// Run, from the build folder (the chain set is made once beside the
+// benchmarks, then kept):
+//   bench/bench_client_reports --benchmark_filter='Book|History'
+//   taskset -c 0,1 bench/bench_client_reports --benchmark_filter='Book|History'
 #include "datadir.h"
 #include "pickers/Udialog.h"
 #include "reports/framework/Uquery.h"
@@ -39,7 +55,7 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The periods of the chain set the cases run over.
-QString g_setStart, g_setEnd, g_bookStart, g_yearStart;
+QString g_setStart, g_setEnd, g_bookStart, g_purchaseStart, g_yearStart;
 
 // The server's account set becomes a copy of the chain kept beside the
 // benchmarks (made there first when it is missing or stale); the reports run
@@ -64,24 +80,26 @@ bool UseChainSet(const QString& file, QString* error)
         q.exec(S("select m.rq from maincheck m join detailcheck d on d.checkid=m.id where m.ifcheck='true' "
                  "and m.djtype in ('零售单','批发单','销售退货单','借转销售单','收款单') order by m.rq desc limit 1 offset 100000"));
         g_bookStart = q.next() ? q.value(0).toString() : g_setStart;
+        q.exec(S("select m.rq from maincheck m join detailcheck d on d.checkid=m.id where m.ifcheck='true' "
+                 "and m.djtype in ('进货单','进货退货单','借转进货单','付款单') order by m.rq desc limit 1 offset 100000"));
+        g_purchaseStart = q.next() ? q.value(0).toString() : g_setStart;
         g_yearStart = QDate::fromString(g_setEnd, Qt::ISODate).addYears(-1).addDays(1).toString(Qt::ISODate);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
-    std::fprintf(stderr, "chain set %s in %.1f s; %s .. %s; sales book from %s; a year from %s\n", made ? "made" : "kept",
-                 clock.elapsed() / 1000.0, qPrintable(g_setStart), qPrintable(g_setEnd), qPrintable(g_bookStart),
-                 qPrintable(g_yearStart));
+    std::fprintf(stderr, "chain set %s in %.1f s; %s .. %s; sales book from %s; purchase book from %s; a year from %s\n",
+                 made ? "made" : "kept", clock.elapsed() / 1000.0, qPrintable(g_setStart), qPrintable(g_setEnd), qPrintable(g_bookStart),
+                 qPrintable(g_purchaseStart), qPrintable(g_yearStart));
     return true;
 }
 
-qint64 RssKb()
+// The server's answer to the window's statement, asked as the window asks
+// it (in frames) and read off the link; the rows are decoded and dropped.
+double FloorMs(const QString& sql)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
+    QElapsedTimer clock;
+    clock.start();
+    ::data->SocketConnection1.openStreamed(1, sql, [](const Wire::RowSet&) { });
+    return clock.nsecsElapsed() / 1e6;
 }
 
 void SetDates(TFquery& w, const QString& from, const QString& to)
@@ -94,30 +112,32 @@ void SetDates(TFquery& w, const QString& from, const QString& to)
 
 void RunReport(benchmark::State& state, const char* report, const QString& from, const QString& to)
 {
-    const qint64 before = RssKb();
+    ListFigures figures(state);
     TFquery w;
     w.ReportName = S(report);
     w.resize(780, 560);
     w.show();
     SetDates(w, from, to);
-    double firstMs = 0;
+    // Once before the runs: the statement of the floor, and the server's
+    // pages read.
+    w.SpeedButton1Click();
+    const QString sql = w.ClientDataSet1.CommandText;
     qint64 rows = 0;
     for (auto _ : state) {
+        figures.Floor([&] { return FloorMs(sql); });
         QElapsedTimer clock;
         clock.start();
-        bool first = true;
+        double firstAt = -1, lastAt = 0;
         w.RowsDrawn = [&](qint64 n) {
-            if (first) {
-                firstMs = clock.nsecsElapsed() / 1e6;
-                first = false;
-            }
+            lastAt = clock.nsecsElapsed() / 1e6;
+            if (firstAt < 0)
+                firstAt = lastAt;
             rows = n;
         };
         w.SpeedButton1Click();
+        figures.Ran(firstAt, lastAt);
     }
-    state.counters["rows"] = double(rows);
-    state.counters["first_ms"] = firstMs;
-    state.counters["rss_growth_mb"] = (RssKb() - before) / 1024.0;
+    figures.Report(w.Grid(), double(rows));
     w.close();
 }
 
@@ -184,6 +204,9 @@ BENCHMARK(BM_PrintStock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 void BM_SalesBook100k(benchmark::State& state) { RunReport(state, "销售流水帐查询", g_bookStart, g_setEnd); }
 BENCHMARK(BM_SalesBook100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PurchaseBook100k(benchmark::State& state) { RunReport(state, "进货流水帐查询", g_purchaseStart, g_setEnd); }
+BENCHMARK(BM_PurchaseBook100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_HistoryOfAYear(benchmark::State& state) { RunReport(state, "经营历程查询", g_yearStart, g_setEnd); }
 BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

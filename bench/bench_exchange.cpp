@@ -199,6 +199,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot prepare the branch\n");
             return 1;
         }
+        {
+            // The branch names its store, as its export window asks.
+            QSqlQuery q(branch.db);
+            q.exec(QStringLiteral("INSERT INTO systemset (id, mkey, name, f_value) VALUES "
+                                  "(9000, '分店导出数据到总部', '本分店标识', '2')"));
+        }
         const QString reply = fdtozb(branch, { QStringLiteral("|RadioButton1=false|RadioButton2=true|RadioButton3=false|CheckBox1=false|"
                                                               "RadioButton4=false|RadioButton5=false|CheckBox6=false|RadioButton12=false|"
                                                               "RadioButton13=false|RadioButton14=false|edit1=|edit2=|edit4=|edit5=") });

@@ -1,6 +1,7 @@
 #pragma once
 // What the client's benchmarks share: the server program built beside them,
 // started on a free loopback port with a data folder of its own.
+#include "browser/stringgrid.h"
 #include "datadir.h"
 #include "schema.h"
 #include "shell/Udata.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
@@ -57,6 +59,100 @@ inline bool StartServer(QProcess& process, const QString& dataDir, quint16* port
     }
     *error = QStringLiteral("the server did not answer");
     return false;
+}
+
+// A figure of /proc/self/status in kB (VmRSS, VmHWM).
+inline qint64 StatusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+inline qint64 RssKb() { return StatusKb("VmRSS:"); }
+
+// The peak (VmHWM) starts again from the memory held now.
+inline void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The memory of a grid's cell texts: one QString and its UTF-16
+// characters per cell of the data rows.
+inline double TextMb(const StringMatrix& m)
+{
+    qint64 bytes = 0;
+    for (int c = 0; c < m.ColCount(); ++c)
+        for (int r = 1; r < m.RowCount(); ++r)
+            bytes += qint64(sizeof(QString)) + 2 * m.Cell(c, r).size();
+    return bytes / 1048576.0;
+}
+
+// The figures of a long list's runs against the floor of the same run: the
+// floor of each run measured untimed just before it; at the end the first
+// rows, the last row and the floor in ms (and the first two over the
+// floor), the memory held with the list shown and the peak of the runs,
+// each also over the memory of the list's cell texts (TextMb).
+class ListFigures {
+public:
+    // Made before the list window: the memory it holds counts from here.
+    explicit ListFigures(benchmark::State& state) : m_state(state), m_beforeKb(RssKb()) { }
+    // Before a timed run: its floor; the peak starts again.
+    void Floor(const std::function<double()>& floorMs)
+    {
+        m_state.PauseTiming();
+        m_floorMs += floorMs();
+        ResetPeak();
+        m_state.ResumeTiming();
+    }
+    // After a run: its first rows and its last row, in ms from its start.
+    void Ran(double firstMs, double lastMs)
+    {
+        m_firstMs += firstMs;
+        m_lastMs += lastMs;
+        m_peakKb = qMax(m_peakKb, StatusKb("VmHWM:") - m_beforeKb);
+    }
+    void Report(const StringMatrix& grid, double rows)
+    {
+        const double n = double(m_state.iterations());
+        const double text = TextMb(grid);
+        const double held = (RssKb() - m_beforeKb) / 1024.0;
+        auto& c = m_state.counters;
+        c["rows"] = rows;
+        c["first_ms"] = m_firstMs / n;
+        c["last_ms"] = m_lastMs / n;
+        c["floor_ms"] = m_floorMs / n;
+        c["first_per_floor"] = m_firstMs / m_floorMs;
+        c["last_per_floor"] = m_lastMs / m_floorMs;
+        c["rss_growth_mb"] = held;
+        c["peak_mb"] = m_peakKb / 1024.0;
+        c["text_mb"] = text;
+        c["held_per_text"] = held / text;
+        c["peak_per_text"] = m_peakKb / 1024.0 / text;
+    }
+
+private:
+    benchmark::State& m_state;
+    qint64 m_beforeKb;
+    qint64 m_peakKb = 0;
+    double m_firstMs = 0, m_lastMs = 0, m_floorMs = 0;
+};
+
+// The server's answer to a list's statement as a batched open (what a list
+// window's Open asks), read off the link frame by frame; the rows are
+// decoded and dropped. The floor a list window's fill is measured against.
+inline double BatchedFloorMs(const QString& sql)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ::data->SocketConnection1.openInFrames(1, sql, [](const Wire::RowSet&) { });
+    return clock.nsecsElapsed() / 1e6;
 }
 
 // main() of a client benchmark: the server started, its account set filled

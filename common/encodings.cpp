@@ -16,12 +16,24 @@ const QPair<QString, QString>* FindItem(const QList<QPair<QString, QString>>& it
 
 namespace RecordText {
 
+QString Safe(const QString& value)
+{
+    if (!value.contains(QLatin1Char('^')))
+        return value;
+    auto joins = [](QChar c) { return c == QLatin1Char('|') || c == QLatin1Char('=') || c == QLatin1Char('&'); };
+    QString out = value;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (out[i] == QLatin1Char('^') && ((i > 0 && joins(out[i - 1])) || (i + 1 < out.size() && joins(out[i + 1]))))
+            out[i] = QChar(0xFF3E);
+    return out;
+}
+
 QString Join(const Items& items)
 {
     QStringList parts;
     parts.reserve(items.size());
     for (const auto& item : items)
-        parts.append(item.first + NameSep + item.second);
+        parts.append(item.first + NameSep + Safe(item.second));
     return parts.join(ItemSep);
 }
 

@@ -11,12 +11,16 @@ inline QString BoolText(bool value) { return value ? QStringLiteral("true") : QS
 inline bool IsTrueText(const QString& text) { return text == QLatin1String("true"); }
 
 // RecordText: items "field=^=value" joined by "|^|", in the table's column
-// order. Field names never hold the separators; a value may hold "=^="
-// (the first one after the name splits) and "|" or "=" freely.
+// order. Field names never hold the separators. There is no escaping: a "^"
+// typed beside "|", "=" or "&" is stored as the full-width "＾", so that no
+// value holds a separator or makes one with the separator after it, and
+// "|", "=" and "&" themselves stay as typed.
 namespace RecordText {
 inline const QString ItemSep = QStringLiteral("|^|");
 inline const QString NameSep = QStringLiteral("=^=");
 using Items = QList<QPair<QString, QString>>;
+QString Safe(const QString& value);
+// Items joined, every value made Safe.
 QString Join(const Items& items);
 Items Parse(const QString& text);
 // The value of a field, or def when the text has no item of that name.

@@ -49,10 +49,11 @@ QString DeclaredTypeOf(const QString& ftype)
 }
 
 // Tables the catalogue leaves out: the client keeps a systemset of its own
-// in local.db, and databaseset is the catalogue itself.
+// in local.db, databaseset is the catalogue itself, and checkorigin is the
+// exchange's own record that no window shows.
 bool OutsideCatalogue(const QString& table)
 {
-    return table == QLatin1String("systemset") || table == QLatin1String("databaseset");
+    return table == QLatin1String("systemset") || table == QLatin1String("databaseset") || table == QLatin1String("checkorigin");
 }
 
 void CheckCatalogue(QSqlDatabase& db, const QString& where, const Tables& business, bool complete,

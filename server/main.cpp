@@ -1,6 +1,7 @@
 // The application server: reads its settings and account sets, listens for
 // clients, and keeps its settings window behind a tray icon. Without a
-// display or a notification area it runs the same way with no window.
+// notification area the window shows at start; without a display the server
+// runs the same way with no window.
 #include "Umain.h"
 #include "core/Userver.h"
 #include "datadir.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QSettings>
 #include <QSocketNotifier>
-#include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
 
@@ -116,8 +116,7 @@ int main(int argc, char** argv)
     }
 
     g_withWindow = QGuiApplication::platformName() != QLatin1String("offscreen")
-        && QGuiApplication::platformName() != QLatin1String("minimal")
-        && QSystemTrayIcon::isSystemTrayAvailable();
+        && QGuiApplication::platformName() != QLatin1String("minimal");
 
     ServerStartup startup;
     SocketServer listener;
@@ -136,7 +135,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TFmain> window;
     if (g_withWindow) {
         window = std::make_unique<TFmain>(startup, report);
-        window->SendToTray();
+        window->ShowAtStart();
         if (!report.databaseReady)
             QTimer::singleShot(0, window.get(), [w = window.get()] { ShowMessage(w, kInstallDatabaseFirst, QStringLiteral("确认")); });
     } else if (!report.databaseReady) {

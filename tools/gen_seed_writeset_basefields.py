@@ -202,7 +202,7 @@ CARD = [
 ]
 
 STORE = [
-    F("分店仓库编号", "number", width=80),
+    F("分店仓库编号", "number", width=80, only=True),
     F("分店仓库名称", "name", width=160, req=True, beg=True, only=True),
     F("联系人", "lxperzon", width=70),
     F("联系电话", "lxphone", width=95),

@@ -121,7 +121,10 @@ void TFqxdefine::BuildRightCheckBoxes()
         for (int r = 0; r < ClientDataSet1.RecordCount(); ++r) {
             const QString name = ClientDataSet1.Text(r, QStringLiteral("name"));
             const QString rightId = ClientDataSet1.Text(r, QStringLiteral("id"));
+            // The first page is already on screen when the boxes are made:
+            // each is shown itself, or it would stay hidden on that page.
             auto* check = new QCheckBox(name, box);
+            check->show();
             const int w = qMax(BoxWidth(page, name), check->sizeHint().width());
             check->resize(w, 20);
             int grant = -1;
@@ -143,8 +146,10 @@ void TFqxdefine::BuildRightCheckBoxes()
                 auto* label = new QLabel(name == kDiscount ? QStringLiteral("：所能打的最低折扣率(0.00)") : QStringLiteral("：收款去零头上限"), box);
                 label->adjustSize();
                 label->move(check->x() + w, top + 2);
+                label->show();
                 auto* value = new QLineEdit(box);
                 value->resize(37, 20);
+                value->show();
                 value->move(label->x() + label->width() + 3, top - 2);
                 if (grant >= 0)
                     value->setText(ClientDataSet2.Text(grant, QStringLiteral("f_param")));

@@ -264,6 +264,8 @@ void TFwbaseinfo::BuildEditForm()
     if (!BaseInfo::CounterRowName(EntryKind).isEmpty())
         AutoNumberCounter = GroupValue(numbering, BaseInfo::CounterRowName(EntryKind)).toLongLong();
     HasAutoNumber = false;
+    AutoNumberField.clear();
+    ProposedNumber.clear();
     // 5. field rows
     Qgetset.clear();
     for (const WritesetRow& r : FormMetadata::Writeset(local, EntryKind, QStringLiteral("主表字段")))
@@ -360,7 +362,9 @@ void TFwbaseinfo::ApplyDefaults(const QHash<QString, QString>& previous)
             HasAutoNumber = true;
             if (!BaseInfo::PrefixRowName(EntryKind).isEmpty())
                 AutoNumberPrefix = GroupValue(numbering, BaseInfo::PrefixRowName(EntryKind));
-            Qbaseinfo.SetText(field, BaseInfo::AutoNumberPreview(AutoNumberPrefix, AutoNumberCounter));
+            AutoNumberField = field;
+            ProposedNumber = BaseInfo::AutoNumberPreview(AutoNumberPrefix, AutoNumberCounter);
+            Qbaseinfo.SetText(field, ProposedNumber);
         } else if (!r.def.isEmpty()) {
             const QStringList names = FormBinding::Triple(r.efname);
             if (names.size() >= 3 && !r.etname.isEmpty()) {

@@ -58,6 +58,9 @@ public:
     bool HasAutoNumber = false;
     qint64 AutoNumberCounter = 0;
     QString AutoNumberPrefix;
+    // The field of the automatic number and the number proposed in it; a
+    // number the user typed over the proposal is saved as typed.
+    QString AutoNumberField, ProposedNumber;
     double OpeningQtyBefore = 0, OpeningMoneyBefore = 0;
     bool BatchEntryActive = false;
 
@@ -92,6 +95,9 @@ public:
 
     // ---- saving (存盘退出, 存盘继续 and the Enter walk)
     bool SaveRecord();
+    // The record is numbered by the server: its number field holds the
+    // proposal (or nothing), not a number of the user's.
+    bool TakesAutoNumber() const;
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

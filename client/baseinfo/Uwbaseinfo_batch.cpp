@@ -71,7 +71,7 @@ void TFwbaseinfo::BatchEntry()
             Qbaseinfo.SetText(f, v);
         for (const auto& [f, v] : own)
             Qbaseinfo.SetText(f, v);
-        const QString name = BaseInfo::GoodsFullName(k, Qbaseinfo);
+        const QString name = BaseInfo::BatchGoodsName(k, Qbaseinfo);
         Qbaseinfo.SetText(QStringLiteral("name"), name);
         Qbaseinfo.SetText(QStringLiteral("spelling"), BaseInfo::SearchCode(name));
         SetFieldText(QStringLiteral("name"), name);

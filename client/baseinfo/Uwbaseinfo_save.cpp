@@ -39,6 +39,15 @@ bool SameNumber(const QString& a, const QString& b)
 
 } // namespace
 
+bool TFwbaseinfo::TakesAutoNumber() const
+{
+    // Batch entry makes many records from one form: each takes its number.
+    if (BatchEntryActive || AutoNumberField.isEmpty())
+        return true;
+    const QString number = Qbaseinfo.Text(AutoNumberField).trimmed();
+    return number.isEmpty() || number == ProposedNumber;
+}
+
 bool TFwbaseinfo::SaveRecord()
 {
     // 1.
@@ -50,14 +59,16 @@ bool TFwbaseinfo::SaveRecord()
         return false;
     if (k == QStringLiteral("事务录入") && !CheckRightOn(*ClientDataSet3, Op(), QStringLiteral("事务录入权限"), true))
         return false;
-    // 4. the retail customer's number preview, read again
-    if (k == kRetail && EntryAction == kAdd && HasAutoNumber) {
+    // 4. the retail customer's number preview, read again (a number the
+    // user typed stays)
+    if (k == kRetail && EntryAction == kAdd && HasAutoNumber && TakesAutoNumber()) {
         ClientDataSet2->Close();
         ClientDataSet2->Open(QStringLiteral("select f_value from systemset where mkey='自动编号配置' and name=")
                              + SqlQuote(BaseInfo::CounterRowName(k)));
         AutoNumberCounter = ClientDataSet2->IsEmpty() ? 0 : ClientDataSet2->Text(0, QStringLiteral("f_value")).toLongLong();
         ClientDataSet2->Close();
-        SetFieldText(QStringLiteral("number"), BaseInfo::AutoNumberPreview(AutoNumberPrefix, AutoNumberCounter));
+        ProposedNumber = BaseInfo::AutoNumberPreview(AutoNumberPrefix, AutoNumberCounter);
+        SetFieldText(QStringLiteral("number"), ProposedNumber);
     }
     // 6. the salary scope
     if (k == QStringLiteral("工资录入") && Op() != kSuperUser) {
@@ -81,11 +92,29 @@ bool TFwbaseinfo::SaveRecord()
     for (const QString& condition : { dup.key, dup.unique }) {
         if (condition.isEmpty())
             continue;
+        // Any other record that matches is a duplicate, not only the first
+        // one found (a changed record matches itself by its other fields).
         ClientDataSet2->Close();
-        ClientDataSet2->Open(QStringLiteral("select * from ") + SqlIdent(EntryTable) + QStringLiteral(" where ") + condition);
-        const bool other = !ClientDataSet2->IsEmpty() && ClientDataSet2->Text(0, QStringLiteral("id")).toLongLong() != RecordId;
+        ClientDataSet2->Open(QStringLiteral("select id from ") + SqlIdent(EntryTable) + QStringLiteral(" where (") + condition
+                             + QStringLiteral(") and id<>") + QString::number(RecordId));
+        const bool other = !ClientDataSet2->IsEmpty();
         ClientDataSet2->Close();
         if (other) {
+            if (!BatchEntryActive)
+                ShowMessage(BaseInfo::DuplicateMessage(k));
+            return false;
+        }
+    }
+    // A number typed over the proposal belongs to no other record of the
+    // table, for every kind that numbers its records (goods check their
+    // numbers above already).
+    if (EntryAction == kAdd && HasAutoNumber && !TakesAutoNumber()) {
+        ClientDataSet2->Close();
+        ClientDataSet2->Open(QStringLiteral("select id from ") + SqlIdent(EntryTable) + QStringLiteral(" where ") + SqlIdent(AutoNumberField)
+                             + QLatin1Char('=') + SqlQuote(Qbaseinfo.Text(AutoNumberField).trimmed()));
+        const bool taken = !ClientDataSet2->IsEmpty();
+        ClientDataSet2->Close();
+        if (taken) {
             if (!BatchEntryActive)
                 ShowMessage(BaseInfo::DuplicateMessage(k));
             return false;
@@ -211,7 +240,7 @@ bool TFwbaseinfo::SaveRecord()
         else
             reply = ::data->Call(QStringLiteral("writeBaseinfo"),
                                  { k, EntryAction, EntryAction == kAdd ? QStringLiteral("0") : QString::number(RecordId), text,
-                                   HasAutoNumber ? QStringLiteral("true") : QStringLiteral("false") });
+                                   HasAutoNumber && TakesAutoNumber() ? QStringLiteral("true") : QStringLiteral("false") });
     } catch (const ServerError&) {
         called = false;
     }
@@ -224,8 +253,9 @@ bool TFwbaseinfo::SaveRecord()
         RecordId = id;
         return true;
     }
-    // 26. A refusal text of the writer is shown as it stands.
-    if (called && !ok && !reply.isEmpty() && reply != QStringLiteral("false") && BaseInfo::IsOpeningLoanKind(k))
+    // 26. A refusal text of the writer (an opening loan's, an amount beyond
+    // what the books hold) is shown as it stands.
+    if (called && !ok && !reply.isEmpty() && reply != QStringLiteral("false"))
         ShowMessage(reply);
     else
         ShowMessage(kFailed);

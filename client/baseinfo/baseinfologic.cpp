@@ -307,31 +307,35 @@ QString OpeningCostText(double qtyBefore, double moneyBefore)
     return qtyBefore != 0 ? NumText(moneyBefore / qtyBefore) : QStringLiteral("0");
 }
 
-QString GoodsFullName(const QString& k, const DocSave::RecordBuffer& b)
-{
+namespace {
+
+// The attributes a goods name is made of, in order, joined by "：" and
+// leaving empty ones out; the powers follow for the lens kinds.
+struct NameRule {
     QStringList attributes;
     bool powers = false;
-    if (In(k, { u"镜片录入", u"老花镜录入" })) {
-        attributes = { QStringLiteral("pm"), QStringLiteral("zsl"), QStringLiteral("mcqk"), QStringLiteral("xjg") };
-        powers = true;
-    } else if (k == QStringLiteral("隐形眼镜录入")) {
-        attributes = { QStringLiteral("pm"), QStringLiteral("hsl"), QStringLiteral("hd") };
-        powers = true;
-    } else if (In(k, { u"镜架录入", u"太阳镜录入" })) {
-        attributes = { QStringLiteral("pm"), QStringLiteral("xh"), QStringLiteral("gg"), QStringLiteral("color"), QStringLiteral("tc"),
-                       QStringLiteral("blkd") };
-    } else if (In(k, { u"设备录入", u"其它商品录入", u"护理产品录入" })) {
-        attributes = { QStringLiteral("pm"), QStringLiteral("xh"), QStringLiteral("gg") };
-    } else {
-        return QString();
-    }
+};
+
+NameRule LensNameRule(const QString& k)
+{
+    if (In(k, { u"镜片录入", u"老花镜录入" }))
+        return { { QStringLiteral("pm"), QStringLiteral("zsl"), QStringLiteral("mcqk"), QStringLiteral("xjg") }, true };
+    if (k == QStringLiteral("隐形眼镜录入"))
+        return { { QStringLiteral("pm"), QStringLiteral("hsl"), QStringLiteral("hd") }, true };
+    return {};
+}
+
+bool IsFrameKind(const QString& k) { return In(k, { u"镜架录入", u"太阳镜录入" }); }
+
+QString ComposeName(const NameRule& rule, const DocSave::RecordBuffer& b)
+{
     const QString colon = QStringLiteral("：");
     QString name;
     auto add = [&name](const QString& separator, const QString& part) { name += (name.isEmpty() ? QString() : separator) + part; };
-    for (const QString& f : attributes)
+    for (const QString& f : rule.attributes)
         if (!b.Text(f).isEmpty())
             add(colon, b.Text(f));
-    if (powers) {
+    if (rule.powers) {
         const QString jplx = Field(b, "jplx");
         if (!Field(b, "qgd").isEmpty())
             add(colon, jplx.left(1) + Field(b, "qgd"));
@@ -339,6 +343,27 @@ QString GoodsFullName(const QString& k, const DocSave::RecordBuffer& b)
             add(QStringLiteral("/"), jplx.mid(2, 1) + Field(b, "sgd"));
     }
     return name;
+}
+
+} // namespace
+
+QString GoodsFullName(const QString& k, const DocSave::RecordBuffer& b)
+{
+    NameRule rule = LensNameRule(k);
+    if (IsFrameKind(k))
+        rule.attributes = { QStringLiteral("pm"), QStringLiteral("xh"), QStringLiteral("gg"), QStringLiteral("color"), QStringLiteral("tc"),
+                            QStringLiteral("blkd") };
+    else if (In(k, { u"设备录入", u"其它商品录入", u"护理产品录入" }))
+        rule.attributes = { QStringLiteral("pm"), QStringLiteral("xh"), QStringLiteral("gg") };
+    return ComposeName(rule, b);
+}
+
+QString BatchGoodsName(const QString& k, const DocSave::RecordBuffer& b)
+{
+    NameRule rule = LensNameRule(k);
+    if (IsFrameKind(k))
+        rule.attributes = { QStringLiteral("pm"), QStringLiteral("xh"), QStringLiteral("color"), QStringLiteral("tc"), QStringLiteral("blkd") };
+    return ComposeName(rule, b);
 }
 
 QString SearchCode(const QString& name)

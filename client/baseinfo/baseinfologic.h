@@ -92,6 +92,10 @@ QString OpeningCostText(double qtyBefore, double moneyBefore);
 // The full name of a goods item composed from its attributes by kind
 // (frames with 规格 when it is filled); empty for kinds without one.
 QString GoodsFullName(const QString& entryKind, const DocSave::RecordBuffer& buffer);
+// The full name of a record the batch entry makes: frames by product name,
+// model, colour, temple and bridge only (规格 is no field of the batch), so
+// every record of one batch is named by the same rule; lenses as above.
+QString BatchGoodsName(const QString& entryKind, const DocSave::RecordBuffer& buffer);
 // Upper-cased pinyin initials, as spelling is stored.
 QString SearchCode(const QString& name);
 

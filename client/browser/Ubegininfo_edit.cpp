@@ -56,7 +56,9 @@ bool TFbegininfo::Write(const QString& key, const QString& pstring)
     const QString reply = ::data->Call(QStringLiteral("writebegininfo"), { OpeningMode, QStringLiteral("修改"), key, QString(), pstring });
     if (reply == QLatin1String("true"))
         return true;
-    ShowMessage(kFailed);
+    // A refusal the server words itself (a value beyond what the books
+    // hold) is shown as it stands.
+    ShowMessage(reply.isEmpty() || reply == QLatin1String("false") ? kFailed : reply);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
+#include "shell/freedmemory.h"
 #include "shell/metadata.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
@@ -267,6 +268,7 @@ void TFcheckinfo::FormShow()
     ClientDataSet1.Open(st.sql);
     m_results = results;
     FillRows(results);
+    ReleaseFreedMemory();
     ShownWidthTotal = StringGrid1->TotalWidth();
 }
 

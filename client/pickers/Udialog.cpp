@@ -553,6 +553,7 @@ void RegisterDialogFamilies()
     RegisterValueDialogModes();
     RegisterSmsDialogModes();
     RegisterCardDialogModes();
+    RegisterLensDialogModes();
     // Each further family of modes adds one line here.
 }
 

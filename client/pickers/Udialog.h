@@ -185,6 +185,7 @@ void RegisterCustomerDialogModes(); // 往来限额, 客商批量修改, 期初�
 void RegisterValueDialogModes();  // 工资录入, 眼镜状态, 修改单据编号, 打印项目名称, 修改单据
 void RegisterSmsDialogModes();    // 短信用户注册, 短信用户密码修改, 发送短信, 短信群发内容
 void RegisterCardDialogModes();   // 储值卡充值, 储值卡消费, 刷卡
+void RegisterLensDialogModes();   // 型号颜色范围录入, 度数范围录入, 镜片数量价格录入
 
 // Shows the dialog modally (exec). Tests replace the runner to drive the
 // dialog instead; Set* answers the previous one.

@@ -3,7 +3,6 @@
 // sphere and cylinder powers with their intervals) and 镜片数量价格录入 (one
 // quantity and one price for the range entry of the lens matrix).
 #include "Udialog.h"
-#include "Ujpchoose.h"
 #include "jpmatrix.h"
 #include "sqltext.h"
 
@@ -280,11 +279,4 @@ void RegisterLensDialogModes()
     RegisterDialogModeBlock({ { S("型号颜色范围录入") }, BuildModelColourRange, AcceptModelColourRange, {} });
     RegisterDialogModeBlock({ { S("度数范围录入") }, BuildPowerRange, AcceptPowerRange, {} });
     RegisterDialogModeBlock({ { S("镜片数量价格录入") }, BuildQuantityPrice, AcceptQuantityPrice, {} });
-}
-
-bool EnsureLensDialogModes()
-{
-    if (!DialogModeAvailable(S("镜片数量价格录入")))
-        RegisterLensDialogModes();
-    return DialogModeAvailable(S("镜片数量价格录入"));
 }

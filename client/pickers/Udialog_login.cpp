@@ -89,10 +89,10 @@ void BuildOwnPassword(TFdialog& d)
 {
     d.setWindowTitle(QStringLiteral("修改密码"));
     d.SetPrompt(QStringLiteral("请输入旧密码和新密码"));
-    // Both passwords are masked: they are typed at the counter in view of
-    // others.
-    d.EnterNext(d.Row(QStringLiteral("旧密码"), d.AddMaskEdit(QStringLiteral("edit1"), 0, 0)));
-    d.EnterAccepts(d.Row(QStringLiteral("新密码"), d.AddMaskEdit(QStringLiteral("edit2"), 0, 0)));
+    // Plain fields: the operator sees what he types, so a slip in the new
+    // password, asked only once, does not lock him out.
+    d.EnterNext(d.Row(QStringLiteral("旧密码"), d.AddEdit(QStringLiteral("edit1"), 0, 0)));
+    d.EnterAccepts(d.Row(QStringLiteral("新密码"), d.AddEdit(QStringLiteral("edit2"), 0, 0)));
     d.FinishLayout();
 }
 

@@ -839,7 +839,6 @@ void TFjpchoose::SpeedButton6Click()
 {
     EndCellEdit();
     const Jp::Block block = SelectedBlock();
-    EnsureLensDialogModes();
     const DialogOutcome outcome = AskDialog(S("镜片数量价格录入"), {}, this);
     if (outcome.results.size() < 2)
         return;

@@ -192,8 +192,3 @@ struct JpOutcome {
 using LensMatrixRunner = std::function<JpOutcome(const JpRequest&)>;
 LensMatrixRunner SetLensMatrixRunner(LensMatrixRunner runner);
 JpOutcome AskLensMatrix(const JpRequest& request, QWidget* parent = nullptr);
-
-// The lens modes of the input dialog ("型号颜色范围录入", "度数范围录入",
-// "镜片数量价格录入"), registered on first use.
-void RegisterLensDialogModes();
-bool EnsureLensDialogModes();

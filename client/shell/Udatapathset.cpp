@@ -163,25 +163,30 @@ void TFdatapathset::BitBtn1Click()
 {
     const bool ipSide = RadioButton1->isChecked();
     QLineEdit* edit = ipSide ? Edit1 : Edit2;
-    const QString failure = ipSide ? QStringLiteral("服务器的IP地址设置不正确，请重新设置。")
-                                   : QStringLiteral("服务器的域名设置不正确，请重新设置。");
+    // A text that is no address says so; an address where no server
+    // answers says that, for the clerk to start the server or mend the
+    // address.
+    QString failure = ipSide ? QStringLiteral("服务器的IP地址设置不正确，请重新设置。")
+                             : QStringLiteral("服务器的域名设置不正确，请重新设置。");
     bool connected = false;
-    try {
-        QString host;
-        quint16 port = 0;
-        if (::data && ParseServerAddress(edit->text(), &host, &port)) {
+    QString host;
+    quint16 port = 0;
+    if (::data && ParseServerAddress(edit->text(), &host, &port) && !host.trimmed().isEmpty()) {
+        failure = QStringLiteral("服务器【") + edit->text() + QStringLiteral("】没有应答：服务器程序可能没有运行，或者服务器的")
+            + (ipSide ? QStringLiteral("IP地址") : QStringLiteral("域名")) + QStringLiteral("不正确。请检查后重新连接。");
+        try {
             ::data->ConnectServer(host, port);
             connected = ::data->SocketConnection1.isConnected();
+            if (connected) {
+                (ipSide ? ServerIp : ServerHost) = edit->text();
+                AddressAccepted = true;
+                ConnectKind = ipSide ? kIpKind : kHostKind;
+                LocalSettings::Set(::data->Dbsetdata, kLoginSettingsGroup, kHideLastAddressOption,
+                                   CheckBox1->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
+            }
+        } catch (...) {
+            connected = false;
         }
-        if (connected) {
-            (ipSide ? ServerIp : ServerHost) = edit->text();
-            AddressAccepted = true;
-            ConnectKind = ipSide ? kIpKind : kHostKind;
-            LocalSettings::Set(::data->Dbsetdata, kLoginSettingsGroup, kHideLastAddressOption,
-                               CheckBox1->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
-        }
-    } catch (...) {
-        connected = false;
     }
     if (connected) {
         accept();

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QSet>
 #include <new>
 #include <utility>
 
@@ -35,6 +36,22 @@ ProgramEnder& Ender()
 }
 
 bool g_ending = false;
+
+// The texts of the boxes the handler has open now, and of those that ended
+// the program. When the link drops, every timer that asks the server meets
+// the same error, also while the first box is still open: one box says it,
+// and the program ends after it.
+QSet<QString>& OpenTexts()
+{
+    static QSet<QString> texts;
+    return texts;
+}
+
+QSet<QString>& EndingTexts()
+{
+    static QSet<QString> texts;
+    return texts;
+}
 
 bool IsLockText(const QString& message)
 {
@@ -114,8 +131,19 @@ void HandleApplicationException(std::exception_ptr error)
     try {
         bool end = false;
         for (const ErrorAction& action : ErrorActions(error)) {
-            ShowMessage(action.text, action.caption);
+            // Not shown again: the box that is open, or that was shown,
+            // ends the program once the clerk has read it.
+            if (OpenTexts().contains(action.text) || (g_ending && EndingTexts().contains(action.text)))
+                continue;
             end = end || action.endsProgram;
+            if (action.endsProgram)
+                EndingTexts().insert(action.text);
+            struct Open {
+                const QString& text;
+                explicit Open(const QString& t) : text(t) { OpenTexts().insert(text); }
+                ~Open() { OpenTexts().remove(text); }
+            } open(action.text);
+            ShowMessage(action.text, action.caption);
         }
         if (end)
             EndProgram();
@@ -158,7 +186,11 @@ void EndProgram()
 
 bool ProgramEnding() { return g_ending; }
 
-void ResetProgramEnding() { g_ending = false; }
+void ResetProgramEnding()
+{
+    g_ending = false;
+    EndingTexts().clear();
+}
 
 bool Papplication::notify(QObject* receiver, QEvent* event)
 {

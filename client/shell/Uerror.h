@@ -67,7 +67,8 @@ struct ErrorAction {
 QList<ErrorAction> ErrorActions(std::exception_ptr error);
 
 // Shows the boxes of ErrorActions and ends the program when one says so.
-// Never throws.
+// A box is not shown again while the same box is open, nor once it has
+// ended the program that is closing now. Never throws.
 void HandleApplicationException(std::exception_ptr error);
 
 // Runs fn; an error out of it goes to HandleApplicationException. False

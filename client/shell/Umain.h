@@ -49,6 +49,9 @@ public:
     // Three panels of a third each: business date, operator, account set.
     void RebuildStatusBar();
     QStringList StatusTexts() const;
+    // The caption with the account set's unit name ("单位全名") before it,
+    // read from the set in use; the plain caption when the set names none.
+    void ShowUnitCaption();
 
     // ---- login (the start-up and the system menu)
     // The login at start-up: the account set first when the local login

@@ -64,14 +64,16 @@ void TFmain::Login()
         AccountSetName = reply.value(1);
         RebuildStatusBar();
     }
+    ShowUnitCaption();
+}
 
-    // The unit's full name before the caption.
+void TFmain::ShowUnitCaption()
+{
     ClientDataSet& ds = ::data->ClientDataSet1;
     ds.Open(QStringLiteral("select * from systemset where mkey='本单位信息' and name='单位全名'"));
     const QString unit = ds.IsEmpty() ? QString() : ds.Text(0, QStringLiteral("f_value"));
     ds.Close();
-    if (!unit.isEmpty())
-        setWindowTitle(QStringLiteral("【") + unit + QStringLiteral("】") + kMainCaption);
+    setWindowTitle(unit.isEmpty() ? kMainCaption : QStringLiteral("【") + unit + QStringLiteral("】") + kMainCaption);
 }
 
 void TFmain::FormActivate()
@@ -167,6 +169,7 @@ void TFmain::N212Click()
     }
     AccountSetDb = SetParam().value(0);
     RebuildStatusBar();
+    ShowUnitCaption(); // the unit of the set now in use
     NewsRight = CheckRight(QStringLiteral("消息查询权限"), false) ? kTrue : QStringLiteral("false");
 }
 

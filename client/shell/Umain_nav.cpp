@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,19 @@ namespace {
 
 const QString kHighlightStyle = QStringLiteral("QPushButton { background-color: rgb(2,174,179); color: white; border: 1px solid gray; }");
 const QString kPlainStyle = QStringLiteral("QPushButton { background-color: rgb(234,234,234); color: black; border: 1px solid gray; }");
+
+// Whether every text is a calendar date written as the documents store
+// theirs (yyyy-MM-dd); *wrong: the first that is not.
+bool AllDates(const QStringList& texts, QString* wrong)
+{
+    const QString form = QStringLiteral("yyyy-MM-dd");
+    for (const QString& text : texts)
+        if (QDate::fromString(text, form).toString(form) != text) {
+            *wrong = text;
+            return false;
+        }
+    return true;
+}
 
 // Where each button of a page stands: column 0, 2 or 4 (the arrows between),
 // row 0 or 1, or both rows.
@@ -465,11 +479,25 @@ void TFmain::RunEntry(const NavEntry& control)
         fields.set(QStringLiteral("DocKindFilter"), kind);
     }
     if (entry.first == NavFirstStep::DateRange || entry.first == NavFirstStep::DocKindThenDateRange) {
-        const DialogOutcome range = AskDialog(QStringLiteral("日期录入"), {}, this);
-        if (range.results.isEmpty())
-            return;
-        fields.set(QStringLiteral("StartDate"), range.results.value(0));
-        fields.set(QStringLiteral("EndDate"), range.results.value(1));
+        // The documents are found by their dates as texts: a text that is
+        // no date would find none. It is refused, and the dialog comes
+        // back with what was typed, to be mended.
+        QStringList typed;
+        for (;;) {
+            const DialogOutcome range = AskDialog(QStringLiteral("日期录入"), typed, this);
+            if (range.results.isEmpty())
+                return;
+            typed = { range.results.value(0), range.results.value(1) };
+            QString wrong;
+            if (AllDates(typed, &wrong)) {
+                fields.set(QStringLiteral("StartDate"), typed.at(0));
+                fields.set(QStringLiteral("EndDate"), typed.at(1));
+                break;
+            }
+            ShowMessage((wrong.isEmpty() ? QStringLiteral("日期不能为空") : QStringLiteral("【") + wrong + QStringLiteral("】不是正确的日期"))
+                            + QStringLiteral("，请按“年-月-日”输入，例如2024-03-01。"),
+                        kInfoCaption);
+        }
     }
     if (entry.repaintFirst)
         repaint();

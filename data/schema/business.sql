@@ -571,6 +571,21 @@ CREATE TABLE workmb (
   class TEXT
 );
 
+-- Documents taken in from another site's exchange package: the site they
+-- came from (a branch by its store's id, the head office as 0), their id
+-- there and their id here. The pair tells a document that came before from
+-- one that only shares its number. A row of site -1 holds the highest id of
+-- the documents held before origins were kept (an account set made before
+-- the table, or an older installation's documents): a copy taken in then is
+-- known by its number, type, date and amount. The imports also make the
+-- table in an account set made before it.
+CREATE TABLE checkorigin (
+  storeid INTEGER NOT NULL,
+  sourceid INTEGER NOT NULL,
+  checkid INTEGER NOT NULL,
+  PRIMARY KEY (storeid, sourceid)
+);
+
 -- Field catalogue of the account set (the client reads its local copy).
 CREATE TABLE databaseset (
   etname TEXT,

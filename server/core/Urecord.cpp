@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,10 +83,44 @@ void UpdateSetValue(QSqlDatabase& db, qint64 id, const QString& value)
     RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { value, id });
 }
 
+// True for a statement that adds or changes rows.
+bool WritesRows(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1String verb : { QLatin1String("insert"), QLatin1String("update"), QLatin1String("replace") })
+        if (text.startsWith(verb, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace
+
+void CheckFigure(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > FigureLimit)
+        throw FigureRangeError();
+}
+
+void CheckBoundFigures(const QString& sql, const QVariantList& values)
+{
+    bool writes = false;
+    bool decided = false;
+    for (const QVariant& v : values) {
+        if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float)
+            continue;
+        if (!decided) {
+            writes = WritesRows(sql);
+            decided = true;
+        }
+        if (!writes)
+            return;
+        CheckFigure(v.toDouble());
+    }
+}
 
 QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
+    CheckBoundFigures(sql, values);
     // Inside a writing transaction the statements come prepared from the
     // connection's cache; outside one each is prepared afresh, so that no
     // half-read statement outlives its caller's read.
@@ -208,8 +243,9 @@ void RecordRow::SetText(const QString& name, const QString& text)
     case ColumnKind::Float: {
         bool ok = false;
         const double d = text.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(d))
+        if (!ok)
             throw RecordError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_columns[i].name));
+        CheckFigure(d);
         value = d;
         break;
     }
@@ -336,22 +372,20 @@ void RecordRow::Update()
 
 // ---------------------------------------------------------------------------
 
-CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld)
+CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld, const QStringList& extraItems)
 {
     CustomerItems kh;
     for (const QString& item : SplitString(text, QStringLiteral("|^|"))) {
+        // An item that is not exactly a name and a value, or whose name is
+        // neither a column nor an item the writer reads, means the text was
+        // not cut where it was made: nothing of it is trusted.
         const QStringList pair = SplitString(item, QStringLiteral("=^="));
-        if (pair.size() != 2)
-            continue;
+        if (pair.size() != 2 || pair[0].isEmpty())
+            throw RecordError(QStringLiteral("记录文本的项“%1”不是字段名和值").arg(item));
         const QString& name = pair[0];
-        bool held = false;
-        for (const QString& w : withheld)
-            if (w.compare(name, Qt::CaseInsensitive) == 0)
-                held = true;
-        if (held)
-            continue;
-        if (row.HasColumn(name))
-            row.SetText(name, pair[1]);
+        const bool extra = extraItems.contains(name);
+        if (!extra && !row.HasColumn(name))
+            throw RecordError(QStringLiteral("表%1没有字段%2").arg(row.Table(), name));
         if (name == QLatin1String("khnumber")) {
             kh.khnumber = pair[1];
             kh.hasKhnumber = true;
@@ -359,6 +393,12 @@ CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QString
             kh.khname = pair[1];
             kh.hasKhname = true;
         }
+        bool held = false;
+        for (const QString& w : withheld)
+            if (w.compare(name, Qt::CaseInsensitive) == 0)
+                held = true;
+        if (!held && row.HasColumn(name))
+            row.SetText(name, pair[1]);
     }
     return kh;
 }
@@ -372,31 +412,55 @@ void ZeroEmptyFloats(RecordRow& row)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The highest id a table holds (0 when it holds none): the last entry of its
+// key, read without a scan.
+qint64 HighestId(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select max(id) from %1").arg(SqlIdent(table)));
+    const qint64 highest = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return highest;
+}
+
+bool IsSystemset(const QString& table) { return table.compare(QLatin1String("systemset"), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
 qint64 NewSystemsetId(QSqlDatabase& db)
 {
+    // A counter that was lost or set back continues above the rows already
+    // there; a missing one is made with the first free id itself.
+    const qint64 highest = HighestId(db, QStringLiteral("systemset"));
     qint64 id = 0;
     QVariant value;
     if (FindSetRow(db, CounterKey, QStringLiteral("systemset"), &id, &value)) {
-        const qint64 next = CounterValue(value, QStringLiteral("systemset")) + 1;
+        const qint64 next = std::max(CounterValue(value, QStringLiteral("systemset")), highest) + 1;
         UpdateSetValue(db, id, QString::number(next));
         return next;
     }
-    InsertSetRow(db, 1, CounterKey, QStringLiteral("systemset"), QStringLiteral("2"));
-    return 2;
+    InsertSetRow(db, highest + 1, CounterKey, QStringLiteral("systemset"), QString::number(highest + 2));
+    return highest + 2;
 }
 
 qint64 NextId(QSqlDatabase& db, const QString& table)
 {
+    if (IsSystemset(table))
+        return NewSystemsetId(db);
+    // The counter never gives an id its table already holds: missing, or
+    // at or below the highest id, it continues above that id.
+    const qint64 highest = HighestId(db, table);
     qint64 id = 0;
     QVariant value;
     if (FindSetRow(db, CounterKey, table, &id, &value)) {
-        const qint64 next = CounterValue(value, table) + 1;
+        const qint64 next = std::max(CounterValue(value, table), highest) + 1;
         UpdateSetValue(db, id, QString::number(next));
         return next;
     }
     const qint64 rowId = NewSystemsetId(db);
-    InsertSetRow(db, rowId, CounterKey, table, QStringLiteral("1"));
-    return 1;
+    InsertSetRow(db, rowId, CounterKey, table, QString::number(highest + 1));
+    return highest + 1;
 }
 
 qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows)
@@ -416,30 +480,79 @@ void SetCounter(QSqlDatabase& db, const QString& table, qint64 value)
     UpdateSetValue(db, id, QString::number(value));
 }
 
+void RaiseCounter(QSqlDatabase& db, const QString& table)
+{
+    const qint64 highest = HighestId(db, table);
+    qint64 id = 0;
+    QVariant value;
+    if (FindSetRow(db, CounterKey, table, &id, &value)) {
+        // A value that is no whole number is repaired as well.
+        bool ok = false;
+        const qint64 now = value.toString().trimmed().toLongLong(&ok);
+        if (!ok || now < highest)
+            UpdateSetValue(db, id, QString::number(highest));
+        return;
+    }
+    if (IsSystemset(table))
+        InsertSetRow(db, highest + 1, CounterKey, QStringLiteral("systemset"), QString::number(highest + 1));
+    else
+        InsertSetRow(db, NewSystemsetId(db), CounterKey, table, QString::number(highest));
+}
+
 namespace {
+
+// The table whose rows carry the numbers of a kind; empty for a kind that
+// numbers nothing here.
+QString NumberedTable(const QString& kind)
+{
+    if (kind == QStringLiteral("单据"))
+        return QStringLiteral("maincheck");
+    if (kind == QStringLiteral("商品"))
+        return QStringLiteral("goods");
+    if (kind == QStringLiteral("零售客户") || kind == QStringLiteral("批发客户") || kind == QStringLiteral("供货商"))
+        return QStringLiteral("customer");
+    return QString();
+}
+
+bool NumberTaken(QSqlDatabase& db, const QString& table, const QString& number)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from %1 where number=? limit 1").arg(SqlIdent(table)), { number });
+    const bool taken = q.next();
+    q.finish();
+    return taken;
+}
+
+QString NumberText(const QString& prefix, qint64 number) { return prefix + QString::number(number).rightJustified(6, QLatin1Char('0')); }
 
 // The counter of a kind advanced and the prefix read; the complete form
 // creates the rows it misses, the lookup-only form creates nothing and
-// counts from 0.
+// counts from 0. A number that a row of the kind's table already holds
+// (brought in by an exchange, or typed) is passed over, and the counter
+// stays at the number given.
 QString TakeAutoNumber(QSqlDatabase& db, const QString& kind, bool complete, bool createPrefix)
 {
     const QString counterName = kind + QStringLiteral("自动编号当前号码");
     const QString prefixName = kind + QStringLiteral("自动编号前缀");
-    qint64 id = 0;
+    qint64 counterId = 0;
     QVariant value;
-    qint64 number = complete ? 1 : 0;
-    if (FindSetRow(db, NumberKey, counterName, &id, &value)) {
-        number = CounterValue(value, counterName) + 1;
-        UpdateSetValue(db, id, QString::number(number));
-    } else if (complete) {
-        InsertSetRow(db, NewSystemsetId(db), NumberKey, counterName, QStringLiteral("1"));
-    }
+    const bool counted = FindSetRow(db, NumberKey, counterName, &counterId, &value);
+    qint64 number = counted ? CounterValue(value, counterName) + 1 : (complete ? 1 : 0);
+    qint64 prefixId = 0;
     QString prefix;
-    if (FindSetRow(db, NumberKey, prefixName, &id, &value))
+    const bool prefixed = FindSetRow(db, NumberKey, prefixName, &prefixId, &value);
+    if (prefixed)
         prefix = value.toString();
-    else if (createPrefix)
+    const QString table = NumberedTable(kind);
+    if (!table.isEmpty())
+        while (NumberTaken(db, table, NumberText(prefix, number)))
+            ++number;
+    if (counted)
+        UpdateSetValue(db, counterId, QString::number(number));
+    else if (complete)
+        InsertSetRow(db, NewSystemsetId(db), NumberKey, counterName, QString::number(number));
+    if (!prefixed && createPrefix)
         InsertSetRow(db, NewSystemsetId(db), NumberKey, prefixName, QString());
-    return prefix + QString::number(number).rightJustified(6, QLatin1Char('0'));
+    return NumberText(prefix, number);
 }
 
 } // namespace

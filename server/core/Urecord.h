@@ -24,6 +24,17 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
+// The largest amount or quantity the books hold, in either direction. A
+// figure beyond it, or one that is not a number at all, is refused before it
+// is written, and the call that made it answers FigureRangeError's text.
+inline constexpr double FigureLimit = 1e13;
+class FigureRangeError : public RecordError {
+public:
+    FigureRangeError() : RecordError(QStringLiteral("金额或数量超出范围。")) { }
+};
+// Throws FigureRangeError when the figure is not finite or beyond FigureLimit.
+void CheckFigure(double value);
+
 enum class ColumnKind { Integer, Float, Text, Blob };
 
 struct TableColumn {
@@ -37,8 +48,12 @@ struct TableColumn {
 QList<TableColumn> TableColumns(QSqlDatabase& db, const QString& table);
 
 // Runs a statement with bound values; throws RecordError with the database's
-// text when it fails.
+// text when it fails. The figures an INSERT or UPDATE binds are checked
+// first (CheckBoundFigures).
 QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// Every floating-point value bound to a statement that writes rows passes
+// CheckFigure; statements that only read are not looked at.
+void CheckBoundFigures(const QString& sql, const QVariantList& values);
 // The integer value of a key text; throws when it is not an integer.
 qint64 KeyValue(const QString& key);
 
@@ -100,26 +115,37 @@ struct CustomerItems {
     bool hasKhname = false;
 };
 
-// Applies the items of a record text to a row in text order: items that are
-// not "name=^=value", withheld names (any case) and names that are no column
-// (any case) are passed over; a value the column cannot take throws.
-CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld = {});
+// Applies the items of a record text to a row in text order. Every item must
+// be a name, "=^=" and a value, and its name a column of the row's table (any
+// case) or one of the extra items the writer reads (exact case): anything
+// else throws, as does a value the column cannot take. Withheld names (any
+// case) are passed over. The extra items "khnumber" and "khname" are
+// remembered.
+CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QStringList& withheld = {},
+                              const QStringList& extraItems = {});
 // Every floating-point column that is still NULL becomes 0.
 void ZeroEmptyFloats(RecordRow& row);
 
 // The next id of a table from its counter row ("标识", table), created when
-// missing. Runs inside the caller's transaction.
+// missing. A counter that is missing, or at or below the highest id of its
+// table, continues above that id. Runs inside the caller's transaction.
 qint64 NextId(QSqlDatabase& db, const QString& table);
 // The first id of a run of consecutive ids; the counter is left at the last
 // one. A run of no rows still uses up one id.
 qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows);
 // Sets the counter row of a table (which must exist) to a value.
 void SetCounter(QSqlDatabase& db, const QString& table, qint64 value);
-// An id for a new row of systemset itself, from the counter row "systemset".
+// Raises the counter row of a table to at least its highest id, making it
+// when it is missing; for a table whose rows were written with ids of their
+// own.
+void RaiseCounter(QSqlDatabase& db, const QString& table);
+// An id for a new row of systemset itself, from the counter row "systemset"
+// (the same rule as NextId).
 qint64 NewSystemsetId(QSqlDatabase& db);
 // The next visible number of a kind ("零售客户", "批发客户", "供货商", "商品",
-// "单据"): prefix + counter padded to six digits. With createPrefix a missing
-// prefix row is created empty.
+// "单据"): prefix + counter padded to six digits, passing over the numbers
+// that a customer, goods item or document already holds. With createPrefix a
+// missing prefix row is created empty.
 QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix);
 // The same number by lookup only: the counter row of the kind is advanced
 // when it is there, and nothing is created. With no counter row the counter

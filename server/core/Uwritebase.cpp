@@ -5,6 +5,7 @@
 #include "Uwriters.h"
 #include "methods.h"
 #include "pinyin.h"
+#include "postingowned.h"
 #include "posting/rights.h"
 #include "serverstate.h"
 #include "sqltext.h"
@@ -76,16 +77,25 @@ const QStringList& SystemSubjects()
     return names;
 }
 
-// Items a user without the rights on customer points may not change.
-QStringList WithheldByRights(Session& s, const QString& wname)
+// Items the record text does not set: the columns only posting and the
+// opening entry move, and for a retail customer the items the session user
+// lacks the rights for. A user holding the right on points, amount spent and
+// purchases (or the super user) may set them on a retail customer; on a
+// wholesale customer the record editor always sets them.
+QStringList Withheld(Session& s, const QString& wname, const QString& table)
 {
-    QStringList held;
-    if (wname != RetailCustomer || s.SessionUser == QStringLiteral("超级用户"))
+    QStringList held = PostingOwnedColumns(table, wname);
+    if (wname == QStringLiteral("批发客户录入"))
+        for (const QString& c : CustomerPointColumns())
+            held.removeAll(c);
+    if (wname != RetailCustomer)
         return held;
-    if (!HasRight(s, QStringLiteral("会员级别修改权限")))
+    const bool super = s.SessionUser == QStringLiteral("超级用户");
+    if (!super && !HasRight(s, QStringLiteral("会员级别修改权限")))
         held << QStringLiteral("hyjb");
-    if (!HasRight(s, QStringLiteral("客户积分及消费金额修改权限")))
-        held << QStringLiteral("xfmoney") << QStringLiteral("jf") << QStringLiteral("gmcs");
+    if (super || HasRight(s, QStringLiteral("客户积分及消费金额修改权限")))
+        for (const QString& c : CustomerPointColumns())
+            held.removeAll(c);
     return held;
 }
 
@@ -99,6 +109,17 @@ void InsertStockRows(QSqlDatabase& db, const QList<QPair<qint64, qint64>>& store
                { id, storeId, goodsId });
         ++id;
     }
+}
+
+// Stores are told apart by number in exchange packages and by name in the
+// computed reports: a store that takes another's number or name is refused.
+QString StoreDuplicate(QSqlDatabase& db, const QString& wname, const RecordRow& row, qint64 id)
+{
+    if (wname != StoreKind)
+        return QString();
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from store where id<>? and ((number=? and ?<>'') or name=?) limit 1"),
+                         { id, row.Text(QStringLiteral("number")), row.Text(QStringLiteral("number")), row.Text(QStringLiteral("name")) });
+    return q.next() ? QStringLiteral("此分店仓库已经录入。") : QString();
 }
 
 void ApplyBaseExtras(Session& s, const QString& wname, RecordRow& row)
@@ -116,6 +137,8 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
     // leaves neither the store nor rows of a store that does not exist.
     WriteTransaction tx(db);
     const QString table = EntryTables(wname).main;
+    if (IsPostingTable(table))
+        return False; // documents and stock rows have writers of their own
     RecordRow row(db, table);
     const QString kind = NumberKind(wname);
     QString number;
@@ -145,12 +168,15 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
         }
         InsertStockRows(db, rows);
     }
-    ApplyRecordText(row, data1, WithheldByRights(s, wname));
+    ApplyRecordText(row, data1, Withheld(s, wname, table));
     if (autoNumber)
         row.SetIfColumn(QStringLiteral("number"), number);
     row.Set(QStringLiteral("id"), id);
+    SetUnposted(row, wname);
     ZeroEmptyFloats(row);
     ApplyBaseExtras(s, wname, row);
+    if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
+        return refusal; // rolled back with its stock rows
     row.Insert();
     tx.Commit();
     if (wname == QStringLiteral("消息录入"))
@@ -163,21 +189,22 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     QSqlDatabase& db = s.db;
     WriteTransaction tx(db);
     const QString table = EntryTables(wname).main;
+    if (IsPostingTable(table))
+        return False;
     RecordRow row(db, table);
     const qint64 id = KeyValue(key);
     if (!row.Load(id))
         return False;
-    QStringList withheld = WithheldByRights(s, wname);
-    // Receivable and payable balances move only by posting and the opening
-    // entry; a record editor that shows a stale balance never writes it back.
-    if (table.compare(QLatin1String("customer"), Qt::CaseInsensitive) == 0)
-        withheld << QStringLiteral("ysmoney") << QStringLiteral("yfmoney");
-    ApplyRecordText(row, data1, withheld);
+    // Balances move only by posting and the opening entry; a record editor
+    // that shows a stale balance never writes it back.
+    ApplyRecordText(row, data1, Withheld(s, wname, table));
     row.Set(QStringLiteral("id"), id);
     if (wname == RetailCustomer)
         RunSql(db, QStringLiteral("update customerbl set number=?, name=? where customerid=?"),
                { row.Text(QStringLiteral("number")), row.Text(QStringLiteral("name")), id });
     ApplyBaseExtras(s, wname, row);
+    if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
+        return refusal;
     row.Update();
     tx.Commit();
     return key;
@@ -251,6 +278,8 @@ QString DeleteRecord(Session& s, const QString& wname, const QString& key)
     std::optional<RecordRow> row;
     try {
         table = EntryTables(wname).main;
+        if (IsPostingTable(table))
+            return DeleteFailed; // a draft document goes through the document writer
         id = KeyValue(key);
         row.emplace(db, table);
         if (!row->Load(id))
@@ -288,6 +317,8 @@ QString writeBaseinfo(Session& s, const QStringList& args)
             return AddRecord(s, wname, Arg(args, 3), autoNumber);
         if (dotype == QStringLiteral("修改"))
             return ModifyRecord(s, wname, key, Arg(args, 3));
+    } catch (const FigureRangeError& e) {
+        return e.text();
     } catch (const std::exception&) {
         return False;
     }

@@ -4,6 +4,7 @@
 #include "Urecord.h"
 #include "Uwriters.h"
 #include "methods.h"
+#include "postingowned.h"
 #include "textfuncs.h"
 
 #include <cmath>
@@ -15,23 +16,42 @@ const QString True = QStringLiteral("true");
 const QString BorrowedIn = QStringLiteral("期初借进商品录入");
 const QString LentOut = QStringLiteral("期初借出商品录入");
 
-// A pstring item as a number; anything else throws.
+// A pstring item as a number; anything else throws, a number beyond what
+// the books hold with FigureRangeError.
 double ItemNumber(const QString& text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok)
         throw RecordError(QStringLiteral("“%1”不是有效的数值。").arg(text));
+    CheckFigure(v);
     return v;
 }
 
-// Conversions outside the guarded steps end the call with their text.
+// Conversions outside the guarded steps end the call with their text; a
+// figure out of range is refused like one inside them.
 double ItemNumberOrFail(const QString& text)
 {
     try {
         return ItemNumber(text);
+    } catch (const FigureRangeError&) {
+        throw;
     } catch (const RecordError& e) {
         throw MethodError(e.text());
+    }
+}
+
+// One guarded path of the writer: any failure answers "false", a figure out
+// of range its refusal.
+template <typename Path>
+QString Guarded(Path&& path)
+{
+    try {
+        return path();
+    } catch (const FigureRangeError& e) {
+        return e.text();
+    } catch (const std::exception&) {
+        return False;
     }
 }
 
@@ -75,10 +95,13 @@ QString AddOpening(Session& s, const QString& wname, const QString& data1)
     QSqlDatabase& db = s.db;
     WriteTransaction tx(db);
     const QString table = EntryTables(wname).main;
+    if (IsPostingTable(table))
+        return False; // documents and stock rows have writers of their own
     RecordRow row(db, table);
     const qint64 id = NextId(db, table);
-    ApplyRecordText(row, data1);
+    ApplyRecordText(row, data1, PostingOwnedColumns(table, wname));
     row.Set(QStringLiteral("id"), id);
+    SetUnposted(row, wname);
     if (wname == BorrowedIn) {
         AddToSubjectOpening(db, QStringLiteral("借进商品"), row.Number(QStringLiteral("qcjjmoney")));
         RecomputeOpeningCapital(db);
@@ -96,22 +119,22 @@ QString OpeningStock(Session& s, const QString& key, const QString& pstring)
     QSqlDatabase& db = s.db;
     WriteTransaction tx(db);
     RecordRow row(db, QStringLiteral("storegoods"));
-    if (row.Load(KeyValue(key))) {
-        const QStringList items = SplitString(pstring, QStringLiteral("|"));
-        if (items.size() != 3)
-            return False;
-        const double q = items[0].isEmpty() ? row.Number(QStringLiteral("qckcnumber")) : ItemNumber(items[0]);
-        const double v = ItemNumber(items[1]);
-        const double opening = items[2] == QLatin1String("false") ? q * v : v;
-        const double oldQ = row.Number(QStringLiteral("qckcnumber"));
-        const double oldV = row.Number(QStringLiteral("qckcmoney"));
-        row.Set(QStringLiteral("kcnumber"), row.Number(QStringLiteral("kcnumber")) - oldQ + q);
-        row.Set(QStringLiteral("kcmoney"), row.Number(QStringLiteral("kcmoney")) - oldV + opening);
-        row.Set(QStringLiteral("qckcmoney"), opening);
-        row.Set(QStringLiteral("qckcnumber"), q);
-        row.Update();
-        AddToSubjectOpening(db, QStringLiteral("库存商品"), opening - oldV);
-    }
+    if (!row.Load(KeyValue(key)))
+        return False; // no stock row: nothing is entered, nothing recomputed
+    const QStringList items = SplitString(pstring, QStringLiteral("|"));
+    if (items.size() != 3)
+        return False;
+    const double q = items[0].isEmpty() ? row.Number(QStringLiteral("qckcnumber")) : ItemNumber(items[0]);
+    const double v = ItemNumber(items[1]);
+    const double opening = items[2] == QLatin1String("false") ? q * v : v;
+    const double oldQ = row.Number(QStringLiteral("qckcnumber"));
+    const double oldV = row.Number(QStringLiteral("qckcmoney"));
+    row.Set(QStringLiteral("kcnumber"), row.Number(QStringLiteral("kcnumber")) - oldQ + q);
+    row.Set(QStringLiteral("kcmoney"), row.Number(QStringLiteral("kcmoney")) - oldV + opening);
+    row.Set(QStringLiteral("qckcmoney"), opening);
+    row.Set(QStringLiteral("qckcnumber"), q);
+    row.Update();
+    AddToSubjectOpening(db, QStringLiteral("库存商品"), opening - oldV);
     RecomputeOpeningCapital(db);
     tx.Commit();
     return True;
@@ -154,8 +177,8 @@ QString OpeningReceivable(Session& s, const QString& key, const QString& pstring
     } catch (const std::exception&) {
         return False;
     }
-    QString result;
-    try {
+    return Guarded([&] {
+        QString result;
         if (cls.contains(QStringLiteral("供货商"))) {
             OpeningBalanceSide(db, id, "yfmoney", "qcyfmoney", QStringLiteral("应付款"), p - r);
             result = True;
@@ -164,10 +187,8 @@ QString OpeningReceivable(Session& s, const QString& key, const QString& pstring
             OpeningBalanceSide(db, id, "ysmoney", "qcysmoney", QStringLiteral("应收款"), r - p);
             result = True;
         }
-    } catch (const std::exception&) {
-        return False;
-    }
-    return result;
+        return result;
+    });
 }
 
 QString OpeningSpending(Session& s, const QString& key, const QString& pstring)
@@ -178,41 +199,37 @@ QString OpeningSpending(Session& s, const QString& key, const QString& pstring)
         return False;
     const double spent = ItemNumberOrFail(items[0]);
     const double points = ItemNumberOrFail(items[1]);
-    try {
+    return Guarded([&] {
         WriteTransaction tx(db);
         RecordRow row(db, QStringLiteral("customer"));
-        if (row.Load(KeyValue(key))) {
-            row.Set(QStringLiteral("xfmoney"), row.Number(QStringLiteral("xfmoney")) - row.Number(QStringLiteral("qcxfmoney")) + spent);
-            row.Set(QStringLiteral("qcxfmoney"), spent);
-            row.Set(QStringLiteral("jf"), row.Number(QStringLiteral("jf")) - row.Number(QStringLiteral("qcjf")) + points);
-            row.Set(QStringLiteral("qcjf"), points);
-            row.Update();
-        }
+        if (!row.Load(KeyValue(key)))
+            return False; // no such customer: nothing to enter
+        row.Set(QStringLiteral("xfmoney"), row.Number(QStringLiteral("xfmoney")) - row.Number(QStringLiteral("qcxfmoney")) + spent);
+        row.Set(QStringLiteral("qcxfmoney"), spent);
+        row.Set(QStringLiteral("jf"), row.Number(QStringLiteral("jf")) - row.Number(QStringLiteral("qcjf")) + points);
+        row.Set(QStringLiteral("qcjf"), points);
+        row.Update();
         tx.Commit();
-    } catch (const std::exception&) {
-        return False;
-    }
-    return True;
+        return True;
+    });
 }
 
 QString OpeningSubject(Session& s, const QString& key, const QString& pstring)
 {
     QSqlDatabase& db = s.db;
     const double amount = ItemNumberOrFail(pstring);
-    try {
+    return Guarded([&] {
         WriteTransaction tx(db);
         RecordRow row(db, QStringLiteral("subject"));
-        if (row.Load(KeyValue(key))) {
-            row.Set(QStringLiteral("ljmoney"), row.Number(QStringLiteral("ljmoney")) - row.Number(QStringLiteral("qcmoney")) + amount);
-            row.Set(QStringLiteral("qcmoney"), amount);
-            row.Update();
-        }
+        if (!row.Load(KeyValue(key)))
+            return False; // no such subject: nothing to enter
+        row.Set(QStringLiteral("ljmoney"), row.Number(QStringLiteral("ljmoney")) - row.Number(QStringLiteral("qcmoney")) + amount);
+        row.Set(QStringLiteral("qcmoney"), amount);
+        row.Update();
         RecomputeOpeningCapital(db);
         tx.Commit();
-    } catch (const std::exception&) {
-        return False;
-    }
-    return True;
+        return True;
+    });
 }
 
 QString OpeningLoan(Session& s, const QString& wname, const QString& key, const QString& data1)
@@ -227,7 +244,7 @@ QString OpeningLoan(Session& s, const QString& wname, const QString& key, const 
     if (!row.Load(KeyValue(key)))
         return False;
     const double old = row.Number(money);
-    ApplyRecordText(row, data1);
+    ApplyRecordText(row, data1, PostingOwnedColumns(table, wname));
     if (!(row.Number(quantity) >= 0))
         return in ? QStringLiteral("借进数量不能小于零。") : QStringLiteral("借出数量不能小于零。");
     AddToSubjectOpening(db, in ? QStringLiteral("借进商品") : QStringLiteral("借出商品"), row.Number(money) - old);
@@ -237,31 +254,15 @@ QString OpeningLoan(Session& s, const QString& wname, const QString& key, const 
     return key;
 }
 
-} // namespace
-
-QString writebegininfo(Session& s, const QStringList& args)
+QString WriteOpening(Session& s, const QString& wname, const QString& dotype, const QString& key, const QString& data1,
+                     const QString& pstring)
 {
-    const QString wname = Arg(args, 0);
-    const QString dotype = Arg(args, 1);
-    const QString key = Arg(args, 2);
-    const QString data1 = Arg(args, 3);
-    const QString pstring = Arg(args, 4);
-    if (dotype == QStringLiteral("添加")) {
-        try {
-            return AddOpening(s, wname, data1);
-        } catch (const std::exception&) {
-            return False;
-        }
-    }
+    if (dotype == QStringLiteral("添加"))
+        return Guarded([&] { return AddOpening(s, wname, data1); });
     if (dotype != QStringLiteral("修改"))
         return QString();
-    if (wname == QStringLiteral("期初库存商品录入")) {
-        try {
-            return OpeningStock(s, key, pstring);
-        } catch (const std::exception&) {
-            return False;
-        }
-    }
+    if (wname == QStringLiteral("期初库存商品录入"))
+        return Guarded([&] { return OpeningStock(s, key, pstring); });
     if (wname == QStringLiteral("期初应收应付款录入"))
         return OpeningReceivable(s, key, pstring);
     if (wname == QStringLiteral("期初客户消费金额录入"))
@@ -269,12 +270,18 @@ QString writebegininfo(Session& s, const QStringList& args)
     if (wname == QStringLiteral("现金银行期初录入") || wname == QStringLiteral("固定资产期初录入")
         || wname == QStringLiteral("待摊费用期初录入"))
         return OpeningSubject(s, key, pstring);
-    if (wname == BorrowedIn || wname == LentOut) {
-        try {
-            return OpeningLoan(s, wname, key, data1);
-        } catch (const std::exception&) {
-            return False;
-        }
-    }
+    if (wname == BorrowedIn || wname == LentOut)
+        return Guarded([&] { return OpeningLoan(s, wname, key, data1); });
     return QString();
+}
+
+} // namespace
+
+QString writebegininfo(Session& s, const QStringList& args)
+{
+    try {
+        return WriteOpening(s, Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3), Arg(args, 4));
+    } catch (const FigureRangeError& e) {
+        return e.text(); // a value of pstring beyond what the books hold
+    }
 }

@@ -5,6 +5,7 @@
 #include "Uwriters.h"
 #include "methods.h"
 #include "pinyin.h"
+#include "postingowned.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -142,20 +143,54 @@ void StampSaveTime(RecordRow& header)
     header.SetIfColumn(QStringLiteral("ldsj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
 }
 
-// Lines of data2 with consecutive ids from the detail table's counter.
-void WriteLines(QSqlDatabase& db, const QString& detailTable, const QString& data2, qint64 headerId)
+// What was delivered of each goods item of a draft's lines, kept when the
+// lines are written anew: the deliveries moved it, not the text.
+QHash<qint64, double> DeliveredByGoods(QSqlDatabase& db, const QString& detailTable, qint64 headerId)
+{
+    QHash<qint64, double> delivered;
+    RecordRow probe(db, detailTable);
+    if (!probe.HasColumn(QStringLiteral("sfnumberhj")) || !probe.HasColumn(QStringLiteral("goodsid")))
+        return delivered;
+    QSqlQuery q = RunSql(db,
+                         QStringLiteral("select goodsid, total(sfnumberhj) from %1 where checkid=? group by goodsid").arg(SqlIdent(detailTable)),
+                         { headerId });
+    while (q.next())
+        if (q.value(1).toDouble() != 0)
+            delivered.insert(q.value(0).toLongLong(), q.value(1).toDouble());
+    return delivered;
+}
+
+// Lines of data2 with consecutive ids from the detail table's counter. The
+// columns posting fills start empty; a goods item's deliveries stay with its
+// first line.
+void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTable, const QString& data2, qint64 headerId,
+                QHash<qint64, double> delivered = {})
 {
     const QStringList rows = SplitString(data2, QStringLiteral("&^&"));
+    const QStringList owned = PostingOwnedColumns(detailTable, wname);
     const qint64 first = NextIdRun(db, detailTable, rows.size());
     qint64 lineId = first;
     for (const QString& text : rows) {
         RecordRow line(db, detailTable);
-        ApplyRecordText(line, text);
+        ApplyRecordText(line, text, owned);
         line.Set(QStringLiteral("id"), lineId);
         line.Set(QStringLiteral("checkid"), headerId);
+        if (line.HasColumn(QStringLiteral("goodsid")) && !delivered.isEmpty()) {
+            const qint64 goods = line.Integer(QStringLiteral("goodsid"));
+            if (delivered.contains(goods))
+                line.Set(QStringLiteral("sfnumberhj"), delivered.take(goods));
+        }
+        SetUnposted(line, wname);
         line.Insert();
         ++lineId;
     }
+}
+
+// The items of a header text read beside the columns.
+const QStringList& HeaderExtraItems()
+{
+    static const QStringList items { QStringLiteral("khnumber"), QStringLiteral("khname") };
+    return items;
 }
 
 QString AddDocument(Session& s, const QString& wname, const QString& data1, const QString& data2, bool autoNumber, bool khAutoNumber)
@@ -169,17 +204,19 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     if (autoNumber)
         number = AutoNumber(db, QStringLiteral("单据"), true);
     const qint64 id = NextId(db, tables.main);
-    const CustomerItems kh = ApplyRecordText(header, data1);
+    const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (autoNumber)
         header.Set(QStringLiteral("number"), number);
     header.Set(QStringLiteral("id"), id);
+    SetDraft(header);
+    SetUnposted(header, wname);
     if ((wname == Retail || wname == Wholesale) && header.Integer(QStringLiteral("subjectid")) == 0
         && header.Number(QStringLiteral("sfmoney")) != 0) {
         QSqlQuery q = RunSql(db, QStringLiteral("select id from subject where name=? order by id limit 1"), { QStringLiteral("现金") });
         if (q.next())
             header.Set(QStringLiteral("subjectid"), q.value(0).toLongLong());
     }
-    WriteLines(db, tables.detail, data2, id);
+    WriteLines(db, wname, tables.detail, data2, id);
     if (wname == Retail || wname == RetailOrder)
         CopyCustomer(db, header, kh, true, khAutoNumber);
     StampSaveTime(header);
@@ -197,13 +234,14 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     const qint64 id = KeyValue(key);
     if (!header.Load(id) || header.Text(QStringLiteral("ifcheck")) == QLatin1String("true"))
         return False;
+    const QHash<qint64, double> delivered = DeliveredByGoods(db, tables.detail, id);
     RunSql(db, QStringLiteral("delete from %1 where checkid=?").arg(SqlIdent(tables.detail)), { id });
-    QStringList withheld;
-    if (wname == Retail || wname == Wholesale)
-        withheld << QStringLiteral("skje");
-    const CustomerItems kh = ApplyRecordText(header, data1, withheld);
+    // What posting moved stays as it is stored (the amount settled by
+    // receipts among it); the text cannot set it.
+    const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     header.Set(QStringLiteral("id"), id);
-    WriteLines(db, tables.detail, data2, id);
+    SetDraft(header);
+    WriteLines(db, wname, tables.detail, data2, id, delivered);
     if (wname == Retail || wname == RetailOrder)
         CopyCustomer(db, header, kh, false, khAutoNumber);
     StampSaveTime(header);
@@ -243,6 +281,8 @@ QString writecheckinfo(Session& s, const QStringList& args)
             return ModifyDocument(s, wname, key, Arg(args, 3), Arg(args, 4), khAutoNumber);
         if (dotype == QStringLiteral("删除"))
             return DeleteDocument(s, key);
+    } catch (const FigureRangeError& e) {
+        return e.text();
     } catch (const std::exception&) {
         return False;
     }

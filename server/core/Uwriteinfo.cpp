@@ -116,8 +116,9 @@ QString cardinout(Session& s, const QStringList& args)
         q.finish();
         bool ok = false;
         const double amount = PipeText::At(items, 2).trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(amount))
+        if (!ok)
             throw RecordError(QStringLiteral("金额不是数值"));
+        CheckFigure(amount);
         // The balance is read and changed inside one write transaction, so two
         // counters paying from one card at once cannot take it below zero.
         if (!topUp && balance + 1e-9 < amount)
@@ -137,6 +138,8 @@ QString cardinout(Session& s, const QStringList& args)
         row.Insert();
         tx.Commit();
         return True;
+    } catch (const FigureRangeError& e) {
+        return e.text(); // an amount, or the balance it makes, beyond what the books hold
     } catch (const std::exception&) {
         return topUp ? QStringLiteral("储值卡充值失败。") : QStringLiteral("储值卡消费失败。");
     }

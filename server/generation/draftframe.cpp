@@ -289,35 +289,9 @@ void DraftWriter::Insert(const QString& table, const DraftFields& fields)
         throw RecordError(q.lastError().text());
 }
 
-qint64 DraftWriter::TakeId(const QString& table)
-{
-    QSqlQuery& find = Statement(QStringLiteral("\nfind"), QStringLiteral("select id, f_value from systemset where mkey=? and name=? order by id limit 1"));
-    find.bindValue(0, QStringLiteral("标识"));
-    find.bindValue(1, table);
-    if (!find.exec())
-        throw RecordError(find.lastError().text());
-    if (!find.next()) {
-        find.finish();
-        return NextId(m_s.db, table); // creates the counter row
-    }
-    const qint64 row = find.value(0).toLongLong();
-    const QString value = find.value(1).toString();
-    find.finish();
-    bool ok = false;
-    const qint64 next = value.trimmed().toLongLong(&ok) + 1;
-    if (!ok)
-        throw RecordError(QStringLiteral("计数器%1的值不是整数：%2").arg(table, value));
-    QSqlQuery& update = Statement(QStringLiteral("\nupdate"), QStringLiteral("update systemset set f_value=? where id=?"));
-    update.bindValue(0, QString::number(next));
-    update.bindValue(1, row);
-    if (!update.exec())
-        throw RecordError(update.lastError().text());
-    return next;
-}
-
 qint64 DraftWriter::CreateDraftHeader(const QString& djtype, const QString& number, const DraftFields& fields)
 {
-    const qint64 id = TakeId(QStringLiteral("maincheck"));
+    const qint64 id = NextId(m_s.db, QStringLiteral("maincheck"));
     DraftFields row = fields;
     row.Set(QStringLiteral("id"), id);
     row.Set(QStringLiteral("number"), number);
@@ -331,7 +305,7 @@ qint64 DraftWriter::CreateDraftHeader(const QString& djtype, const QString& numb
 
 qint64 DraftWriter::AppendDraftLine(qint64 headerId, const DraftFields& fields)
 {
-    const qint64 id = TakeId(QStringLiteral("detailcheck"));
+    const qint64 id = NextId(m_s.db, QStringLiteral("detailcheck"));
     DraftFields row = fields;
     row.Set(QStringLiteral("id"), id);
     row.Set(QStringLiteral("checkid"), headerId);
@@ -371,10 +345,15 @@ void DraftChunks::Line(const DraftFields& fields)
 void DraftChunks::Close()
 {
     if (m_tx) {
-        if (m_added || m_keepEmpty)
+        if (m_added || m_keepEmpty) {
+            // The header carries the amount of its lines, as a document saved
+            // from the entry window does; the lists show it.
+            RunSql(m_writer.Db(), QStringLiteral("update maincheck set cjmoney=(select total(je) from detailcheck where checkid=?) where id=?"),
+                   { m_header, m_header });
             m_tx->Commit();
-        else
+        } else {
             m_tx->Rollback();
+        }
         m_tx.reset();
     }
     m_count = 0;

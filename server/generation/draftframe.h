@@ -99,8 +99,6 @@ public:
 
 private:
     struct Prepared;
-    // NextId of a table on statements prepared once for the call.
-    qint64 TakeId(const QString& table);
     QSqlQuery& Statement(const QString& key, const QString& sql);
     Session& m_s;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
@@ -124,8 +122,9 @@ public:
     // The count reached the cap: the draft is closed and count starts again.
     bool Full() const { return m_count >= m_cap; }
     int Count() const { return m_count; }
-    // Commits the open draft when it got a line (or the run keeps every
-    // draft), rolls it back otherwise.
+    // Commits the open draft, its header carrying the amount of its lines
+    // (cjmoney), when it got a line (or the run keeps every draft); rolls it
+    // back otherwise.
     void Close();
 
 private:

@@ -97,13 +97,15 @@ void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
     RunSql(db, QStringLiteral("insert into t_blob (f_name, f_value) values (?, ?)"), { name, rows.first().value(QStringLiteral("f_value")) });
 }
 
-// Every row of a package table into the local table by id.
+// Every row of a package table into the local table by id. The rows carry
+// the head office's ids: new local rows are numbered after them.
 void MergeById(QSqlDatabase& db, PackageFile& file, const QString& table)
 {
     AttachedPackage attached(db, file.Path(), kPackage);
     const QString columns = SharedColumns(db, kPackage, table);
     WriteTransaction tx(db);
     RunSql(db, QStringLiteral("insert or replace into main.%1 (%2) select %2 from %3.%1").arg(SqlIdent(table), columns, kPackage));
+    RaiseCounter(db, table);
     tx.Commit();
 }
 
@@ -131,6 +133,7 @@ bool AppendStock(QSqlDatabase& db, PackageFile& stock)
     q.finish();
     MoveSubject(db, QStringLiteral("库存商品"), value);
     MoveSubject(db, QStringLiteral("期初资本"), value);
+    RaiseCounter(db, QStringLiteral("storegoods"));
     tx.Commit();
     return true;
 }
@@ -152,7 +155,19 @@ void ImportSubjects(QSqlDatabase& db, PackageFile& subjects)
             added.Insert();
         }
     }
+    RaiseCounter(db, QStringLiteral("subject"));
     tx.Commit();
+}
+
+// The store this branch named as its own for its exports; -1 when it has
+// named none yet.
+qint64 OwnStore(QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=?"),
+                         { QStringLiteral("分店导出数据到总部"), QStringLiteral("本分店标识") });
+    bool ok = false;
+    const qint64 store = q.next() ? q.value(0).toString().trimmed().toLongLong(&ok) : -1;
+    return ok ? store : -1;
 }
 
 // Users and their rights replaced together.
@@ -167,6 +182,8 @@ void ReplaceUsers(QSqlDatabase& db, PackageFile& users, PackageFile& rights)
     RunSql(db, QStringLiteral("insert into main.userinfo (%1) select %1 from pku.userinfo").arg(userColumns));
     RunSql(db, QStringLiteral("delete from main.userright"));
     RunSql(db, QStringLiteral("insert into main.userright (%1) select %1 from pkr.userright").arg(rightColumns));
+    RaiseCounter(db, QStringLiteral("userinfo"));
+    RaiseCounter(db, QStringLiteral("userright"));
     tx.Commit();
 }
 } // namespace
@@ -191,6 +208,7 @@ QString dralldata(Session& s, const QStringList&)
     PackageFile rights(folder, QStringLiteral("userright"));
     PackageFile headers(folder, QStringLiteral("maincheck"));
     PackageFile lines(folder, QStringLiteral("detailcheck"));
+    PackageFile origins(folder, kCheckOrigins);
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
     if (!trees.Check({ QStringLiteral("f_name"), QStringLiteral("f_value") })
@@ -204,11 +222,16 @@ QString dralldata(Session& s, const QStringList&)
         || damaged(users, { QStringLiteral("id") }) || damaged(rights, { QStringLiteral("id") })
         || damaged(headers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("ifrollback"), QStringLiteral("customerid"),
                               QStringLiteral("djtype") })
-        || damaged(lines, { QStringLiteral("checkid") }))
+        || damaged(lines, { QStringLiteral("checkid") })
+        || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") }))
         return kFailed;
     if ((goods.IsOpen() && !stock.IsOpen()) || (headers.IsOpen() && !lines.IsOpen()))
         return kFailed;
     DeferredFlush flush(s.db);
+    DocumentImport how;
+    how.packageFault = kFailed;
+    how.sender = kHeadOfficeSite;
+    how.suffix = QStringLiteral("总部");
     try {
         if (customers.IsOpen())
             ImportHeadOfficeCustomers(s.db, customers);
@@ -245,21 +268,15 @@ QString dralldata(Session& s, const QStringList&)
         if (users.IsOpen() && rights.IsOpen())
             ReplaceUsers(s.db, users, rights);
         if (headers.IsOpen()) {
-            DocumentImport how;
-            how.packageFault = kFailed;
-            ImportDocuments(s.db, headers, lines, customers, how);
+            how.here = OwnStore(s.db);
+            ImportDocuments(s.db, headers, lines, customers, origins, how);
         }
-        // The shared tables carry the head office's ids; new local rows
-        // must be numbered after them.
-        WriteTransaction tx(s.db);
-        for (const QString& table : { QStringLiteral("goods"), QStringLiteral("store"), QStringLiteral("storegoods"), QStringLiteral("employee"),
-                                      QStringLiteral("subject"), QStringLiteral("userinfo"), QStringLiteral("userright") })
-            RaiseCounter(s.db, table);
-        tx.Commit();
     } catch (const ImportStop& stop) {
         return stop.reply;
     } catch (const std::exception&) {
         return kFailed;
     }
-    return QStringLiteral("true");
+    QStringList reply { QStringLiteral("true") };
+    reply << how.renumbered;
+    return reply.join(QLatin1Char('\n'));
 }

@@ -3,6 +3,7 @@
 // data is a folder of Paradox tables (read into a work file first) or an
 // account-set SQLite file converted outside the system. The whole import is
 // one transaction; each guarded step runs in a savepoint of its own.
+#include "exchange.h"
 #include "maintenance.h"
 #include "oldimport.h"
 #include "paradox.h"
@@ -206,6 +207,9 @@ QString drbeforedata(Session& s, const QStringList& args)
         }
         import.CopyTrees();
         import.RaiseCounters();
+        // The older installation's documents come with no record of where
+        // those it took in came from.
+        ResetCheckOrigins(s.db);
         tx.Commit();
         return QStringLiteral("true");
     } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 
 namespace {
 const QString kNotBranch = QStringLiteral("此数据包不是分店导出的数据。");
+const QString kNoBranchNamed = QStringLiteral("此数据包没有注明是哪个分店导出的（或注明的分店在总部不存在），请分店选择本分店的全名后重新导出数据。");
 
 // Customer columns whose values stay with the branch.
 const QStringList& BranchBalances()
@@ -55,22 +56,28 @@ void ImportBranchCustomers(QSqlDatabase& db, PackageFile& customers)
     }
 }
 
-// The number of the store the package names as its branch; empty when the
-// package does not name one this site knows.
-QString BranchStoreNumber(QSqlDatabase& db, PackageFile& settings)
+// The branch a package names: its store's id and the number its documents
+// are renumbered with. False when the package names none, or a store that
+// is not here.
+bool NamedBranch(QSqlDatabase& db, PackageFile& settings, qint64* store, QString* number)
 {
     if (!settings.IsOpen())
-        return QString();
+        return false;
     const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"),
                                                  { QStringLiteral("分店导出数据到总部"), QStringLiteral("本分店标识") });
     if (rows.isEmpty())
-        return QString();
+        return false;
     bool ok = false;
-    const qint64 store = rows.first().value(QStringLiteral("f_value")).toString().toLongLong(&ok);
+    *store = rows.first().value(QStringLiteral("f_value")).toString().trimmed().toLongLong(&ok);
     if (!ok)
-        return QString();
-    QSqlQuery q = RunSql(db, QStringLiteral("select number from store where id=?"), { store });
-    return q.next() ? q.value(0).toString().trimmed() : QString();
+        return false;
+    QSqlQuery q = RunSql(db, QStringLiteral("select number from store where id=?"), { *store });
+    if (!q.next())
+        return false;
+    *number = q.value(0).toString().trimmed();
+    if (number->isEmpty())
+        *number = QString::number(*store);
+    return true;
 }
 } // namespace
 
@@ -85,17 +92,30 @@ QString drfddata(Session& s, const QStringList&)
     PackageFile headers(folder, QStringLiteral("maincheck"));
     PackageFile lines(folder, QStringLiteral("detailcheck"));
     PackageFile settings(folder, QStringLiteral("systemset"));
+    PackageFile origins(folder, kCheckOrigins);
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
     if (damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq") })
         || damaged(records, { QStringLiteral("number"), QStringLiteral("jcrq") })
         || damaged(headers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("ifrollback"), QStringLiteral("customerid"),
-                              QStringLiteral("djtype"), QStringLiteral("rq"), QStringLiteral("sfmoney") })
+                              QStringLiteral("djtype") })
         || damaged(lines, { QStringLiteral("checkid") })
-        || damaged(settings, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value") }))
+        || damaged(settings, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value") })
+        || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") }))
         return kNotBranch;
     if (headers.IsOpen() && !lines.IsOpen())
         return kNotBranch;
+    DocumentImport how;
+    how.packageFault = kNotBranch;
+    how.here = kHeadOfficeSite;
+    try {
+        // Whose documents these are decides what is new: a package that
+        // does not say is refused whole.
+        if (!NamedBranch(s.db, settings, &how.sender, &how.suffix))
+            return kNoBranchNamed;
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
     DeferredFlush flush(s.db);
     try {
         if (customers.IsOpen())
@@ -104,10 +124,7 @@ QString drfddata(Session& s, const QStringList&)
             ImportRecords(s.db, records);
         if (!headers.IsOpen())
             return kNotBranch;
-        DocumentImport how;
-        how.packageFault = kNotBranch;
-        how.branchStore = BranchStoreNumber(s.db, settings);
-        ImportDocuments(s.db, headers, lines, customers, how);
+        ImportDocuments(s.db, headers, lines, customers, origins, how);
         QStringList reply { QStringLiteral("true") };
         reply << how.renumbered;
         return reply.join(QLatin1Char('\n'));

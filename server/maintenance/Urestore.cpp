@@ -2,6 +2,7 @@
 // account-set file, a ".bck" archive holding one, or the table files that
 // backup writes (a folder or a ".bck" of them). Every source is checked
 // before anything is written; the tables are replaced in one transaction.
+#include "exchange.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
@@ -146,7 +147,10 @@ QString restore(Session& s, const QStringList& args)
             files << path;
         }
         const QHash<QString, QString> business = TablesOf(db, QStringLiteral("main"));
-        const QStringList allTables = business.values();
+        // An account-set file made before the exchange kept its record of
+        // documents taken in is an account-set file all the same.
+        QStringList allTables = business.values();
+        allTables.removeIf([](const QString& t) { return t.compare(kCheckOrigins, Qt::CaseInsensitive) == 0; });
 
         // An account-set file: one that holds every business table.
         QString setFile;
@@ -161,7 +165,7 @@ QString restore(Session& s, const QStringList& args)
         QStringList restored;
         if (!setFile.isEmpty()) {
             stagedSet = setFile;
-            restored = allTables;
+            restored = business.values();
         } else if (fromFolder) {
             // Table files: each file named after a business table holds
             // that table; they are gathered into one file so the copy can
@@ -206,6 +210,16 @@ QString restore(Session& s, const QStringList& args)
             if (!sourceTables.contains(table.toLower()))
                 continue;
             CopyTable(db, src.Alias(), table);
+        }
+        // Where the source holds no record of the documents taken in: an
+        // account-set file made before it has documents of its own history
+        // only; after table files the records of documents the restore took
+        // away go, and those documents come again with their package.
+        if (!sourceTables.contains(kCheckOrigins)) {
+            if (!setFile.isEmpty())
+                ResetCheckOrigins(db);
+            else if (business.contains(kCheckOrigins))
+                RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
         }
         tx.Commit();
         return QStringLiteral("true");

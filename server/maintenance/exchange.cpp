@@ -177,6 +177,7 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
             WriteTableFile(db, QStringLiteral("maincheck"), folder);
             WriteTableFile(db, QStringLiteral("detailcheck"), folder);
             WriteTableFile(db, QStringLiteral("customer"), folder);
+            ExportCheckOrigins(db, folder, QString(), {});
             continue;
         }
         QString where;
@@ -189,6 +190,7 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
             binds = { choices.Value(keys.at(3)), choices.Value(keys.at(4)) };
         }
         WriteTableFile(db, QStringLiteral("maincheck"), folder, where, binds);
+        ExportCheckOrigins(db, folder, where, binds);
         QVariantList documents;
         QVariantList customers;
         QSqlQuery q = RunSql(db, QStringLiteral("select id, customerid from maincheck where ") + where + QStringLiteral(" order by id"), binds);
@@ -216,6 +218,23 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
             }
         MergeCustomersOf(db, folder, distinct, counted);
     }
+}
+
+void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { kCheckOrigins });
+    const bool kept = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    if (!kept)
+        return;
+    QString rows = QStringLiteral("storeid>=0");
+    if (!where.isEmpty())
+        rows += QStringLiteral(" and checkid in (select id from maincheck where ") + where + QStringLiteral(")");
+    q = RunSql(db, QStringLiteral("select count(*) from checkorigin where ") + rows, binds);
+    const bool any = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    if (any)
+        WriteTableFile(db, kCheckOrigins, folder, rows, binds);
 }
 
 void ExportRecordsAndDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& recordDates,
@@ -384,26 +403,4 @@ QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& tab
     if (shared.isEmpty())
         throw RecordError(QStringLiteral("没有表：%1").arg(table));
     return shared.join(QLatin1Char(','));
-}
-
-void RaiseCounter(QSqlDatabase& db, const QString& table)
-{
-    QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(max(id), 0) from %1").arg(SqlIdent(table)));
-    const qint64 highest = q.next() ? q.value(0).toLongLong() : 0;
-    q.finish();
-    q = RunSql(db, QStringLiteral("select f_value from systemset where mkey='标识' and name=?"), { table });
-    if (!q.next()) {
-        q.finish();
-        NextId(db, table); // makes the counter row
-    } else {
-        const qint64 now = q.value(0).toLongLong();
-        q.finish();
-        if (now >= highest)
-            return;
-    }
-    q = RunSql(db, QStringLiteral("select f_value from systemset where mkey='标识' and name=?"), { table });
-    if (q.next() && q.value(0).toLongLong() < highest) {
-        q.finish();
-        SetCounter(db, table, highest);
-    }
 }

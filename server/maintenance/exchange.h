@@ -101,9 +101,6 @@ private:
 // The column list both the package table and the local table have, quoted.
 QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& table);
 
-// Raises a table's id counter to at least its highest id.
-void RaiseCounter(QSqlDatabase& db, const QString& table);
-
 // An import that stops with a reply of its own (the rows committed before
 // it stay).
 struct ImportStop {
@@ -114,17 +111,40 @@ struct ImportStop {
 // record of an unknown customer is passed over. One transaction each.
 void ImportRecords(QSqlDatabase& db, PackageFile& records);
 
-// How documents whose number is already taken are handled.
+// Documents taken in from another site are kept with where they came from:
+// the site (a branch by the id of its store, the head office as 0) and the
+// document's id there. That pair, not the number, tells whether a document
+// has come before.
+constexpr qint64 kHeadOfficeSite = 0;
+const QString kCheckOrigins = QStringLiteral("checkorigin");
+// Makes the table in an account set made before it (in a transaction of its
+// own), with every document already here counted as held before.
+void EnsureCheckOrigins(QSqlDatabase& db);
+// Inside the caller's transaction: the origins are forgotten and every
+// document now here counts as held before origins were kept (the row of site
+// -1 keeps the highest such id). Those documents may be copies taken in
+// earlier, known then by number, type, date and amount.
+void ResetCheckOrigins(QSqlDatabase& db);
+// The origins of the documents a package holds: the rows of the set's table
+// for the documents that match where (every one when where is empty),
+// written as "checkorigin.db" when there are any.
+void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds);
+
 struct DocumentImport {
     // The text the import stops with when a document's customer or lines
     // cannot be found in the package.
     QString packageFault;
-    // The number of the sending branch's store. Empty: a taken number skips
-    // the document. Otherwise a number taken by another document is
-    // imported as number + "-" + this, and those renumberings are listed.
-    QString branchStore;
+    // The site that sent the package, and this one (-1 for a branch that has
+    // not named its store).
+    qint64 sender = kHeadOfficeSite;
+    qint64 here = -1;
+    // A number that another document holds here is taken as number + "-" +
+    // suffix; every such renumbering is listed.
+    QString suffix;
     QStringList renumbered;
 };
 // Documents with their lines, as drafts (orders keep their flag), under new
-// ids and with their customer mapped by number. One transaction each.
-void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, DocumentImport& how);
+// ids and with their customer mapped by number. A document that came before
+// (or this site's own) is passed over. One transaction each.
+void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, PackageFile& origins,
+                     DocumentImport& how);

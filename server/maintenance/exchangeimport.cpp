@@ -43,26 +43,116 @@ void ImportRecords(QSqlDatabase& db, PackageFile& records)
     }
 }
 
+void ResetCheckOrigins(QSqlDatabase& db)
+{
+    RunSql(db, QStringLiteral("create table if not exists checkorigin (storeid INTEGER NOT NULL, sourceid INTEGER NOT NULL, "
+                              "checkid INTEGER NOT NULL, PRIMARY KEY (storeid, sourceid))"));
+    RunSql(db, QStringLiteral("delete from checkorigin"));
+    RunSql(db, QStringLiteral("insert into checkorigin (storeid, sourceid, checkid) select -1, 0, coalesce(max(id), 0) from maincheck"));
+}
+
+void EnsureCheckOrigins(QSqlDatabase& db)
+{
+    WriteTransaction tx(db);
+    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { kCheckOrigins });
+    const bool kept = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    if (kept)
+        return;
+    ResetCheckOrigins(db);
+    tx.Commit();
+}
+
 namespace {
-struct LocalDocument {
+struct Origin {
+    qint64 site = 0;
+    qint64 id = 0;
+};
+
+// The origins of the documents taken in before whose copies are still here
+// (a copy deleted since, or lost to a restore, comes again), read once.
+QSet<QPair<qint64, qint64>> OriginsHere(QSqlDatabase& db)
+{
+    QSet<QPair<qint64, qint64>> here;
+    QSqlQuery q = RunSql(db, QStringLiteral("select o.storeid, o.sourceid from checkorigin o join maincheck m on m.id=o.checkid where o.storeid>=0"));
+    while (q.next())
+        here.insert({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+    return here;
+}
+
+// A document held before origins were kept, and not known as taken in.
+struct EarlierDocument {
+    qint64 id = 0;
     QString djtype;
     QString rq;
     double sfmoney = 0;
 };
 
-bool SameDocument(const LocalDocument& local, const QSqlRecord& header)
+// Those documents by number: one of them may be the copy an earlier import
+// made of a package document, which was then known by its figures.
+QMultiHash<QString, EarlierDocument> EarlierDocuments(QSqlDatabase& db)
 {
-    return local.djtype == header.value(QStringLiteral("djtype")).toString() && local.rq == header.value(QStringLiteral("rq")).toString()
-           && qAbs(local.sfmoney - header.value(QStringLiteral("sfmoney")).toDouble()) < 0.005;
+    QMultiHash<QString, EarlierDocument> earlier;
+    QSqlQuery q = RunSql(db, QStringLiteral("select m.id, m.number, m.djtype, m.rq, m.sfmoney from maincheck m "
+                                            "where m.id<=(select coalesce(max(checkid), 0) from checkorigin where storeid=-1) "
+                                            "and not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)"));
+    while (q.next())
+        earlier.insert(q.value(1).toString().toLower(), { q.value(0).toLongLong(), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble() });
+    return earlier;
+}
+
+// The earlier copy of a package document, taken out of the list; 0 when
+// there is none.
+qint64 TakeEarlierCopy(QMultiHash<QString, EarlierDocument>& earlier, const QSqlRecord& header)
+{
+    const QString number = header.value(QStringLiteral("number")).toString().toLower();
+    for (auto it = earlier.find(number); it != earlier.end() && it.key() == number; ++it) {
+        if (it->djtype == header.value(QStringLiteral("djtype")).toString() && it->rq == header.value(QStringLiteral("rq")).toString()
+            && qAbs(it->sfmoney - header.value(QStringLiteral("sfmoney")).toDouble()) < 0.005) {
+            const qint64 id = it->id;
+            earlier.erase(it);
+            return id;
+        }
+    }
+    return 0;
+}
+
+// Whether the document of that origin is here: one taken in before, or this
+// site's own one still held.
+bool AlreadyHere(QSqlDatabase& db, const Origin& origin, const DocumentImport& how, const QSet<QPair<qint64, qint64>>& taken)
+{
+    if (taken.contains({ origin.site, origin.id }))
+        return true;
+    if (origin.site != how.here)
+        return false;
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from maincheck where id=?"), { origin.id });
+    return q.next();
+}
+
+// A number no document here holds: the number itself, or with the suffix
+// (and a count after that when even that is taken).
+QString FreeNumber(const QString& number, const QString& suffix, const QSet<QString>& taken)
+{
+    if (number.isEmpty() || !taken.contains(number.toLower()))
+        return number;
+    const QString base = number + QStringLiteral("-") + suffix;
+    QString candidate = base;
+    for (int n = 2; taken.contains(candidate.toLower()); ++n)
+        candidate = base + QStringLiteral("-") + QString::number(n);
+    return candidate;
 }
 } // namespace
 
-void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, DocumentImport& how)
+void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, PackageFile& origins,
+                     DocumentImport& how)
 {
-    QHash<QString, LocalDocument> numbers;
-    QSqlQuery q = RunSql(db, QStringLiteral("select number, djtype, rq, sfmoney from maincheck"));
+    EnsureCheckOrigins(db);
+    QSet<QPair<qint64, qint64>> taken = OriginsHere(db);
+    QMultiHash<QString, EarlierDocument> earlier = EarlierDocuments(db);
+    QSet<QString> numbers;
+    QSqlQuery q = RunSql(db, QStringLiteral("select number from maincheck"));
     while (q.next())
-        numbers.insert(q.value(0).toString().toLower(), { q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble() });
+        numbers.insert(q.value(0).toString().toLower());
     q.finish();
     QHash<QString, qint64> localCustomers;
     q = RunSql(db, QStringLiteral("select id, number from customer"));
@@ -73,6 +163,13 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
     if (customers.IsOpen())
         for (const QSqlRecord& c : customers.Rows())
             packageCustomers.insert(c.value(QStringLiteral("id")).toLongLong(), c.value(QStringLiteral("number")).toString());
+    // A document the sender itself took in from a third site keeps that
+    // site's origin.
+    QHash<qint64, Origin> carried;
+    if (origins.IsOpen())
+        for (const QSqlRecord& o : origins.Rows(QStringLiteral("storeid>=0")))
+            carried.insert(o.value(QStringLiteral("checkid")).toLongLong(),
+                           { o.value(QStringLiteral("storeid")).toLongLong(), o.value(QStringLiteral("sourceid")).toLongLong() });
 
     // The lines go over by one statement per document from the package file
     // attached read only, under new ids taken as one run from the counter.
@@ -91,17 +188,20 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
     for (const QSqlRecord& header : headers.Rows()) {
         if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true"))
             continue;
-        QString number = header.value(QStringLiteral("number")).toString();
-        QString renumberedFrom;
-        const auto taken = numbers.constFind(number.toLower());
-        if (taken != numbers.constEnd()) {
-            if (how.branchStore.isEmpty() || SameDocument(*taken, header))
-                continue;
-            renumberedFrom = number;
-            number += QStringLiteral("-") + how.branchStore;
-            if (numbers.contains(number.toLower()))
-                continue;
+        const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
+        const Origin origin = carried.value(packageId, Origin { how.sender, packageId });
+        if (AlreadyHere(db, origin, how, taken))
+            continue;
+        if (const qint64 copy = TakeEarlierCopy(earlier, header)) {
+            // Known from now on by where it came from.
+            WriteTransaction tx(db);
+            RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"), { origin.site, origin.id, copy });
+            tx.Commit();
+            taken.insert({ origin.site, origin.id });
+            continue;
         }
+        const QString given = header.value(QStringLiteral("number")).toString();
+        const QString number = FreeNumber(given, how.suffix, numbers);
         // The customer by number only: a foreign id must never reach a
         // local customer's balance.
         QVariant customer;
@@ -117,7 +217,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         }
         if (!lines.IsOpen())
             throw ImportStop { how.packageFault };
-        const QVariantList rowids = linesOf.value(header.value(QStringLiteral("id")).toLongLong());
+        const QVariantList rowids = linesOf.value(packageId);
         WriteTransaction tx(db);
         RecordRow row = blankHeader; // a copy shares the column index
         CopyPackageRow(row, header, { QStringLiteral("id") }, true, true);
@@ -139,11 +239,12 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
                            .arg(lineColumns, marks.join(QLatin1Char(','))),
                    binds);
         }
+        RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"),
+               { origin.site, origin.id, id });
         tx.Commit();
-        if (!how.branchStore.isEmpty())
-            numbers.insert(number.toLower(), { header.value(QStringLiteral("djtype")).toString(), header.value(QStringLiteral("rq")).toString(),
-                                               header.value(QStringLiteral("sfmoney")).toDouble() });
-        if (!renumberedFrom.isEmpty())
-            how.renumbered << renumberedFrom + QStringLiteral(" → ") + number;
+        numbers.insert(number.toLower());
+        taken.insert({ origin.site, origin.id });
+        if (number != given)
+            how.renumbered << given + QStringLiteral(" → ") + number;
     }
 }

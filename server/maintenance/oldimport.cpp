@@ -390,21 +390,14 @@ void OldImport::CopyTrees()
 
 void OldImport::RaiseCounters()
 {
-    QList<QPair<qint64, QString>> counters;
-    QSqlQuery q = RunSql(m_db, QStringLiteral("select id, name, f_value from systemset where mkey='标识'"));
+    // Every table with ids, whether or not the older installation had a
+    // counter row for it.
+    QStringList tables;
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select name from main.sqlite_master where type='table' and name not like 'sqlite%' order by name"));
     while (q.next())
-        counters.append({ q.value(0).toLongLong(), q.value(1).toString() + QLatin1Char('\t') + q.value(2).toString() });
+        tables << q.value(0).toString();
     q.finish();
-    for (const auto& [id, both] : counters) {
-        const QString table = both.section(QLatin1Char('\t'), 0, 0);
-        const qint64 value = both.section(QLatin1Char('\t'), 1).trimmed().toLongLong();
-        if (!CurrentColumns(table).contains(QStringLiteral("id")))
-            continue;
-        QSqlQuery m = RunSql(m_db, QStringLiteral("select coalesce(max(id),0) from main.%1").arg(SqlIdent(table)));
-        m.next();
-        const qint64 top = m.value(0).toLongLong();
-        m.finish();
-        if (top > value)
-            RunSql(m_db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(top), id });
-    }
+    for (const QString& table : tables)
+        if (CurrentColumns(table).contains(QStringLiteral("id")))
+            RaiseCounter(m_db, table);
 }

@@ -34,7 +34,8 @@ public:
     // The category trees: the older t_blob, or the tree files, and the
     // kinds and nodes the current version expects.
     void CopyTrees();
-    // Every "标识" counter at least the highest id of its table.
+    // The "标识" counter of every table with ids at least its highest id,
+    // made when the older installation had none.
     void RaiseCounters();
 
     // Runs a step in a savepoint: its failure undoes that step only.

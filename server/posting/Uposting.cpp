@@ -172,6 +172,9 @@ QString PostDocument(Session& session, const QString& djtype, qint64 id, const Q
     } catch (const PostingRefusal& refusal) {
         RollbackBlock(ctx);
         return refusal.text();
+    } catch (const FigureRangeError& e) {
+        RollbackBlock(ctx); // a figure or running balance beyond what the books hold
+        return e.text();
     } catch (const std::exception&) {
         RollbackBlock(ctx);
         return FailedReply;

@@ -76,10 +76,10 @@ CounterpartKind ShiftHeaderCounterpart(PostingContext& ctx, double payableDelta,
         throw MethodError(QStringLiteral("counterpart row is gone"));
     const CounterpartKind kind = KindOfClass(Txt(*row, QStringLiteral("class")));
     if (kind == CounterpartKind::Supplier)
-        PostingExec(ctx, QStringLiteral("update customer set yfmoney=yfmoney+? where id=?"), { payableDelta, customerid });
+        AddToFigures(ctx, QStringLiteral("customer"), customerid, { { QStringLiteral("yfmoney"), payableDelta } });
     else if (kind == CounterpartKind::Customer)
-        PostingExec(ctx, QStringLiteral("update customer set ysmoney=ysmoney-?, xfmoney=xfmoney+? where id=?"),
-            { payableDelta, spending, customerid });
+        AddToFigures(ctx, QStringLiteral("customer"), customerid,
+            { { QStringLiteral("ysmoney"), -payableDelta }, { QStringLiteral("xfmoney"), spending } });
     return kind;
 }
 

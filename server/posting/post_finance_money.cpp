@@ -74,7 +74,7 @@ bool HeaderCounterpartIsCustomer(PostingContext& ctx, qint64 customerid)
 
 void AddSpending(PostingContext& ctx, qint64 customerid, double amount)
 {
-    PostingExec(ctx, QStringLiteral("update customer set xfmoney=xfmoney+? where id=?"), { amount, customerid });
+    AddToFigures(ctx, QStringLiteral("customer"), customerid, { { QStringLiteral("xfmoney"), amount } });
 }
 
 } // namespace

@@ -25,7 +25,7 @@ void MoveSettled(PostingContext& ctx, double delta)
 {
     const qint64 ysdjid = Int(ctx.header, QStringLiteral("ysdjid"));
     if (ysdjid != 0)
-        PostingExec(ctx, QStringLiteral("update maincheck set skje=skje+? where id=?"), { delta, ysdjid });
+        AddToFigures(ctx, QStringLiteral("maincheck"), ysdjid, { { QStringLiteral("skje"), delta } });
 }
 
 void SettlementAudit(PostingContext& ctx, const Settlement& s)

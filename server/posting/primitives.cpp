@@ -13,6 +13,7 @@ namespace {
 // it, so each comes prepared from the connection's cache.
 QSqlQuery RunPosting(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
+    CheckBoundFigures(sql, values);
     bool prepared = false;
     QSqlQuery q = CachedQuery(ctx.db, sql, &prepared);
     if (!prepared)
@@ -60,6 +61,26 @@ std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, co
 void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
     RunPosting(ctx, sql, values);
+}
+
+void AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas)
+{
+    QStringList columns;
+    for (const auto& d : deltas)
+        columns << SqlIdent(d.first);
+    const auto row = PostingRow(ctx,
+        QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + SqlIdent(table)
+            + QStringLiteral(" where id=?"),
+        { id });
+    if (!row)
+        return;
+    QList<QPair<QString, QVariant>> fields;
+    for (const auto& d : deltas)
+        fields.append({ d.first, Num(*row, d.first) + d.second });
+    QVariantList values;
+    const QString set = SetList(fields, &values);
+    values.append(id);
+    PostingExec(ctx, QStringLiteral("update ") + SqlIdent(table) + QStringLiteral(" set ") + set + QStringLiteral(" where id=?"), values);
 }
 
 double Num(const QSqlRecord& r, const QString& name)
@@ -466,8 +487,7 @@ void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, do
     if (subjectid == 0 || !SubjectExists(ctx, subjectid))
         throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
     const double delta = column == JournalColumn::Increase ? amount : -amount;
-    PostingExec(ctx, QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? where id=?"),
-        { delta, delta, subjectid });
+    AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } });
     const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
     const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
     PostingExec(ctx,
@@ -495,8 +515,7 @@ void MoveSubject(PostingContext& ctx, qint64 subjectid, double delta)
 {
     if (subjectid == 0)
         return;
-    PostingExec(ctx, QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? where id=?"),
-        { delta, delta, subjectid });
+    AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } });
 }
 
 void MoveSubjectByName(PostingContext& ctx, const QString& name, double delta)

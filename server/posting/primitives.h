@@ -28,8 +28,14 @@ inline const QString MissingCounterpartText = QStringLiteral("请录入往来客
 QList<QSqlRecord> PostingRows(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
 // The first row, or none.
 std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
-// A statement that changes rows.
+// A statement that changes rows. The figures it binds are checked first: one
+// beyond what the books hold ends the posting with FigureRangeError.
 void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
+// Moves figures of one row by the deltas: they are read inside the
+// transaction and written back as their sums, so that a running balance
+// passes the same check as any figure written. A row that is not there is
+// passed over.
+void AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas);
 
 // Field values of a record; NULL (or a missing column) reads as 0 or "".
 double Num(const QSqlRecord& r, const QString& name);

@@ -18,11 +18,11 @@ TFdialog::TFdialog(QWidget* parent)
     setModal(true);
 }
 
-void TFdialog::showEvent(QShowEvent* event)
+void TFdialog::setVisible(bool visible)
 {
-    if (!m_built)
+    if (visible && !m_built)
         BuildDialog();
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 void TFdialog::BuildDialog()

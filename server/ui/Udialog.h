@@ -9,7 +9,9 @@ class QPushButton;
 
 // The server's small input dialog. In the mode "创建帐套" it asks for the
 // name of a new account set and its database name; Results holds the two
-// entries when the user confirmed, and stays empty otherwise.
+// entries when the user confirmed, and stays empty otherwise. The controls
+// of the mode are made when the dialog is first shown, before it shows, so
+// they show with it.
 class TFdialog : public QDialog {
     Q_OBJECT
 public:
@@ -22,11 +24,10 @@ public:
     QLineEdit* edit1() const { return m_edit1; }
     QLineEdit* edit2() const { return m_edit2; }
 
+    void setVisible(bool visible) override;
+
 public slots:
     void OkClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildDialog();

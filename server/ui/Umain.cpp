@@ -139,6 +139,14 @@ void TFmain::SendToTray()
         m_tray->show();
 }
 
+void TFmain::ShowAtStart()
+{
+    if (m_tray)
+        SendToTray();
+    else
+        ShowFromTray();
+}
+
 void TFmain::ShowFromTray()
 {
     if (m_tray)

@@ -14,15 +14,20 @@ class QTableWidget;
 // The server's settings window: the database connection settings, the
 // host's address and the account sets. It lives in the notification area:
 // minimizing hides it behind the tray icon, a double click on the icon
-// brings it back. Closing it or "退出系统" ends the program.
+// brings it back; a desktop without a notification area shows the window
+// and minimizes it as any other. Closing it or "退出系统" ends the program.
 class TFmain : public QMainWindow {
     Q_OBJECT
 public:
     TFmain(ServerStartup& startup, const StartupReport& report, QWidget* parent = nullptr);
     ~TFmain() override;
 
-    // Hides the window behind the tray icon (the state after start).
+    // Hides the window behind the tray icon.
     void SendToTray();
+    // The state after start: behind the tray icon where the desktop has a
+    // notification area; without one the window itself shows, as nothing
+    // else could bring it up.
+    void ShowAtStart();
 
     // Refills StringGrid1 from the local table.
     void RefreshGrid();

@@ -4,6 +4,7 @@
 // closing the month through yjc.
 #include "dialogscript.h"
 #include "documentfixture.h"
+#include "modalsteps.h"
 
 #include "admin/Uqxdefine.h"
 #include "admin/Uuserinfo.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -288,6 +290,39 @@ TEST_F(AdminWindowTest, RightsEditorPagesChecksAndRows)
     e.SpeedButton12Click();
     EXPECT_TRUE(Texts().isEmpty());
     EXPECT_TRUE(Grants(3).contains(QStringLiteral("销售打折权限=false/0.85")));
+}
+
+// Opened from the user list as the administrator does, twice: every page,
+// the first one too, shows a box for each right of its group.
+TEST_F(AdminWindowTest, RightsEditorShowsTheBoxesOfEveryPageAtEveryOpening)
+{
+    QMap<QString, int> rights;
+    QSqlQuery q(m_business);
+    ASSERT_TRUE(q.exec(QStringLiteral("select class, count(*) from rightinfo group by class")));
+    while (q.next())
+        rights.insert(q.value(0).toString(), q.value(1).toInt());
+    EXPECT_GT(rights.value(QStringLiteral("基本信息权限")), 0);
+    TFuserinfo w;
+    w.show();
+    SelectUser(w, QStringLiteral("收银员"));
+    for (int opening = 1; opening <= 2; ++opening) {
+        ModalSteps steps;
+        steps.On<TFqxdefine>([&](TFqxdefine* e) {
+            QTabBar* tabs = e->PageControl1->tabBar();
+            for (int page = 0; page < tabs->count(); ++page) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+                QApplication::processEvents();
+                EXPECT_EQ(e->PageControl1->currentIndex(), page);
+                int shown = 0;
+                for (auto* box : e->ScrollBoxes.at(page)->findChildren<QCheckBox*>())
+                    shown += box->isVisible() ? 1 : 0;
+                EXPECT_EQ(shown, rights.value(tabs->tabText(page))) << "opening " << opening << ", " << tabs->tabText(page).toStdString();
+            }
+            QTest::keyClick(e, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w.SpeedButton7, Qt::LeftButton);
+        EXPECT_TRUE(steps.done());
+    }
 }
 
 TEST_F(AdminWindowTest, MonthEndThroughTheWindow)

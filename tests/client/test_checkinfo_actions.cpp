@@ -244,6 +244,35 @@ TEST_F(CheckinfoActions, BatchAuditAsksPerDraftAndGoesOn)
     EXPECT_EQ(Ids(*w), (QStringList { Id(credit) }));
 }
 
+TEST_F(CheckinfoActions, StocktakingDraftsShowTheirAmountBeforeAndAfterTheBatchAudit)
+{
+    // Counted 97 of a book stock of 100 at 10 each, and 3 of a second goods
+    // whose book was 1 at 5: a loss of 30 and a gain of 10.
+    Exec(QStringLiteral("update storegoods set pdnumber=100, pdmoney=1000, reallynumber=97, ifcheck='√'"));
+    const qint64 lens = Insert("goods", { { "name", QStringLiteral("镜片B") }, { "class", QStringLiteral("/镜片") }, { "jhprice", 5 } });
+    Insert("storegoods", { { "storeid", m_store }, { "goodsid", lens }, { "kcnumber", 1 }, { "kcmoney", 5 }, { "pdnumber", 1 }, { "pdmoney", 5 },
+                           { "reallynumber", 3 }, { "ifcheck", QStringLiteral("√") } });
+    for (const char* table : { "goods", "storegoods" })
+        Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
+    ASSERT_EQ(m_module->Call(QStringLiteral("pypk_qdetail"), { QStringLiteral("select storeid, goodsid, pdnumber, pdmoney, reallynumber from storegoods") }),
+              QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。"));
+    const auto amounts = [](TFcheckinfo& w) {
+        const StringMatrix& m = w.StringGrid1->GridModel()->Matrix();
+        QStringList out;
+        for (int r = 1; r < m.RowCount() && !m.Cell(0, r).isEmpty(); ++r)
+            out << m.Cell(w.ColumnOf(QStringLiteral("单据名称")), r) + QLatin1Char(':') + m.Cell(w.ColumnOf(QStringLiteral("金额")), r);
+        out.sort();
+        return out;
+    };
+    auto drafts = Open(QStringLiteral("业务草稿"));
+    EXPECT_EQ(amounts(*drafts), (QStringList { QStringLiteral("报损单:30"), QStringLiteral("报溢单:10") }));
+    drafts->SpeedButton4Click();
+    EXPECT_TRUE(m_captured->shown.isEmpty()) << Texts().join(',').toStdString();
+    EXPECT_TRUE(Ids(*drafts).isEmpty()) << "both audited";
+    auto history = Open(QStringLiteral("经营历程"));
+    EXPECT_EQ(amounts(*history), (QStringList { QStringLiteral("报损单:30"), QStringLiteral("报溢单:10") }));
+}
+
 TEST_F(CheckinfoActions, BatchAuditWithoutARightLeavesThoseDrafts)
 {
     const qint64 retail = Draft(QStringLiteral("零售单"));

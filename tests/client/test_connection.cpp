@@ -1,10 +1,13 @@
 // The client's link to a real server: connecting, the link test, the
 // keep-alive, a server that goes away, the SMS schedule and its runs.
 #include "clientfixture.h"
+#include "pickers/Udialog.h"
 #include "shell/Umain.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 
 namespace {
 
@@ -184,6 +187,66 @@ TEST_F(Connection, AServerStoppedUnderTheClientGivesTheLinkLostText)
     ASSERT_EQ(m_captured->shown.size(), 1);
     EXPECT_EQ(m_captured->shown.at(0), (Shown { QStringLiteral("服务器已关闭或已经和服务器断开，请重新连接。"), QStringLiteral("提示") }));
     EXPECT_EQ(m_captured->ends, 1);
+}
+
+// The server stops while the sign-in window's clock asks for the time every
+// second and the news poll asks every three: the clerk gets one box, not
+// one over the other, and none after it while the program closes.
+TEST_F(Connection, AStoppedServerIsReportedInOneBoxThoughTwoTimersMeetIt)
+{
+    ServerProcess own;
+    QString error;
+    ASSERT_TRUE(own.Start(&error)) << error.toStdString();
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), own.port);
+    TFmain main;
+    Fmain = &main;
+    main.OperatorName = QStringLiteral("超级用户");
+    main.NewsRight = QStringLiteral("true");
+
+    // Real boxes, each left open as a clerk would leave it a few seconds,
+    // long enough for the other timer to meet the dropped link too.
+    const MessagePresenter kept = SetMessagePresenter({});
+    QStringList boxes;
+    QElapsedTimer clock, quiet;
+    clock.start();
+    const auto tooLong = [&clock] { return clock.elapsed() > 30000; };
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(top)) {
+            if (!box->property("shownAt").isValid()) {
+                box->setProperty("shownAt", clock.elapsed());
+                boxes << box->text();
+            }
+            if (clock.elapsed() - box->property("shownAt").toLongLong() > 3500 || tooLong()) {
+                box->button(QMessageBox::Ok)->click();
+                quiet.start();
+            }
+        } else if (auto* signIn = dynamic_cast<TFdialog*>(top)) {
+            if (own.Process().state() == QProcess::Running)
+                own.Stop(); // the sign-in window is up, its clock running
+            else if ((quiet.isValid() && quiet.elapsed() > 2500) || tooLong())
+                signIn->reject(); // two quiet seconds after the last box
+        }
+    });
+    // The program ends after the box, not under it while the clerk reads.
+    int ends = 0;
+    bool endedUnderABox = false;
+    const ProgramEnder keptEnder = SetProgramEnder([&] {
+        ++ends;
+        endedUnderABox = endedUnderABox || qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    });
+    watch.start();
+    m_module->Timer4.start();
+    AskDialog(QStringLiteral("职员签到"));
+    watch.stop();
+    m_module->Timer4.stop();
+    SetMessagePresenter(kept);
+    SetProgramEnder(keptEnder);
+    EXPECT_EQ(boxes, QStringList { QStringLiteral("服务器已关闭或已经和服务器断开，请重新连接。") });
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(endedUnderABox);
 }
 
 // ---- replies a real server does not give

@@ -3,7 +3,7 @@
 // data dictionary, and their refusals.
 #include "clientfixture.h"
 #include "dialogscript.h"
-#include "pickers/Ujpchoose.h"
+#include "pickers/Udialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,7 +21,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(Connect());
-        ASSERT_TRUE(EnsureLensDialogModes());
     }
     void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
 

@@ -102,6 +102,15 @@ protected:
         };
     }
     QString Column(const QString& sql) { return One(sql).toString(); }
+    // "库存盘点" of the store 总店, queried.
+    void QueryStocktake(TFquery& w)
+    {
+        Local(QStringLiteral("update readset set content='总店' where rname='库存盘点' and cfname='分店仓库'"));
+        w.ReportName = S("库存盘点");
+        w.show();
+        w.EditAfterLabel(S("分店仓库"))->setText(S("总店"));
+        w.SpeedButton1Click();
+    }
     // storegoods of ids: "id:pdnumber/reallynumber/ifcheck" joined.
     QString Counts()
     {
@@ -132,12 +141,8 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
     Captured boxes;
     Exec(QStringLiteral("update goods set qgd='1.25', sgd='0.5' where id=2"));
     Exec(QStringLiteral("update storegoods set pdnumber=0, reallynumber=0, ifcheck=' '"));
-    Local(QStringLiteral("update readset set content='总店' where rname='库存盘点' and cfname='分店仓库'"));
     TFquery w;
-    w.ReportName = S("库存盘点");
-    w.show();
-    w.EditAfterLabel(S("分店仓库"))->setText(S("总店"));
-    w.SpeedButton1Click();
+    QueryStocktake(w);
     ASSERT_EQ(At(w, "商品编号", 1), QStringLiteral("G001")) << w.ClientDataSet1.CommandText.toStdString() << boxes.shown.value(0).text.toStdString();
     ASSERT_EQ(At(w, "商品编号", 2), QStringLiteral("G002"));
     ASSERT_EQ(w.Grid().Cell(0, 3), QString()) << "store 总店 only";
@@ -222,6 +227,72 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
     EXPECT_EQ(boxes.shown.last().text, S("所选分店的盘点数据已清空。"));
     EXPECT_EQ(Counts(), S("1:0/0/ 2:0/0/ 3:0/0/"));
     EXPECT_EQ(At(w, "实际数量", 1), QString());
+    w.close();
+}
+
+// Counts go against the stocktaking table: before it is made, every way of
+// counting a row with stock says what to do first, opens nothing and
+// changes nothing (no count of 14 on a stock of 15 becomes a gain of 14).
+// A row without stock has nothing to copy and is counted as it is.
+TEST_F(GoodsStockActions, CountsWaitForTheStocktakingTable)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update storegoods set pdnumber=0, pdmoney=0, reallynumber=0, ifcheck=' '"));
+    TFquery w;
+    QueryStocktake(w);
+    ASSERT_EQ(At(w, "商品全名", 1), S("镜架A"));
+    ASSERT_EQ(At(w, "商品全名", 2), S("镜片B"));
+    const QString refusal = S("【镜架A】尚未生成盘点表，不能录入实际数量。请先点击“生成盘点表”，再盘点。");
+    const QString before = Counts(), shownCount = At(w, "实际数量", 1);
+    bool matrixOpened = false;
+    SetLensMatrixRunner([&](const JpRequest&) {
+        matrixOpened = true;
+        return JpOutcome {};
+    });
+    struct Case {
+        const char* way;
+        std::function<void()> count;
+    };
+    const Case cases[] = {
+        { "one row typed", [&] { ReportActions::Run(QStringLiteral("N1Click"), w); } },
+        { "a batch of every row", [&] { Select(w, 1, 1); ReportActions::Run(QStringLiteral("N2Click"), w); } },
+        { "scanned numbers", [&] { Click(w, "条码盘点(&T)"); } },
+        { "the lens matrix", [&] { Click(w, "镜片盘点(&J)"); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        boxes.shown.clear();
+        DialogScript script;
+        script.Then(Type({ "14" }));
+        w.StringGrid1->SetRow(1);
+        c.count();
+        EXPECT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.value(0).text, refusal);
+        EXPECT_TRUE(script.modes.isEmpty()) << "nothing to type before the table";
+        EXPECT_EQ(Counts(), before);
+        EXPECT_EQ(At(w, "实际数量", 1), shownCount);
+    }
+    EXPECT_FALSE(matrixOpened);
+
+    // A row whose stock is 0 is counted without a table.
+    Exec(QStringLiteral("update storegoods set kcnumber=0, kcmoney=0 where id=1"));
+    {
+        DialogScript script;
+        script.Then(Type({ "2" }));
+        w.StringGrid1->SetRow(1);
+        ReportActions::Run(QStringLiteral("N1Click"), w);
+        EXPECT_EQ(Counts(), S("1:0/2/√ 2:0/0/ 3:0/0/"));
+    }
+    // With the table made, the count of the other row is taken.
+    Exec(QStringLiteral("update storegoods set kcnumber=10, kcmoney=200 where id=1"));
+    Click(w, "生成盘点表(&M)");
+    {
+        DialogScript script;
+        script.Then(Type({ "14" }));
+        w.StringGrid1->SetRow(2);
+        ReportActions::Run(QStringLiteral("N1Click"), w);
+        EXPECT_EQ(Counts(), S("1:10/2/√ 2:20/14/√ 3:0/0/"));
+    }
     w.close();
 }
 

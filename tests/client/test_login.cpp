@@ -1,6 +1,7 @@
 // The login, date and account-set modes of the input dialog and the main
 // window's login commands, against a real server.
 #include "loginfixture.h"
+#include "modalsteps.h"
 #include "shell/metadata.h"
 #include "shell/Udatapathset.h"
 
@@ -8,6 +9,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -123,12 +126,14 @@ TEST_F(Login, EscClosesWithoutResults)
     EXPECT_FALSE(d->Accepted);
 }
 
+// The login and the administrator's user password are masked; the own
+// password's two fields are plain (OwnPasswordThroughTheMenuShowsWhatIsTyped).
 TEST_F(Login, EveryPasswordFieldIsMasked)
 {
     const struct {
         const char* mode;
         const char* field;
-    } fields[] = { { "用户登录", "MaskEdit1" }, { "修改密码", "edit1" }, { "修改密码", "edit2" }, { "用户密码", "edit2" } };
+    } fields[] = { { "用户登录", "MaskEdit1" }, { "用户密码", "edit2" } };
     for (const auto& f : fields) {
         auto d = Open(QString::fromUtf8(f.mode), { QStringLiteral("张三"), QString() });
         auto* edit = d->Find<QLineEdit>(QString::fromUtf8(f.field));
@@ -312,6 +317,103 @@ TEST_F(Login, OwnPasswordNeedsTheOldOneAndStoresTheNewOneAsTyped)
     EXPECT_EQ(One(QStringLiteral("select f_password from userinfo where id=2")), QStringLiteral("it's ' ok"));
     EXPECT_EQ(One(QStringLiteral("select count(*) from userinfo where f_password='it''s '' ok'")), QStringLiteral("1")); // one row only
     m_module->SocketConnection1.exec(1, QStringLiteral("update userinfo set f_password='abc' where id=2"));
+}
+
+// The own password from the menu command: both fields show what the
+// operator types, so the new password he is asked for once can be read
+// back before Enter.
+TEST_F(Login, OwnPasswordThroughTheMenuShowsWhatIsTyped)
+{
+    As(QStringLiteral("张三"));
+    ModalSteps steps;
+    steps.On<TFdialog>([](TFdialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("修改密码"));
+        auto* oldField = d->Find<QLineEdit>(QStringLiteral("edit1"));
+        auto* newField = d->Find<QLineEdit>(QStringLiteral("edit2"));
+        if (!oldField || !newField) {
+            ADD_FAILURE() << "no password fields";
+            d->reject();
+            return;
+        }
+        for (QLineEdit* field : { oldField, newField }) {
+            EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
+            EXPECT_TRUE(field->isVisible());
+        }
+        QTest::keyClicks(oldField, QStringLiteral("abc"));
+        QTest::keyClick(oldField, Qt::Key_Return); // on to the new one
+        EXPECT_EQ(d->focusWidget(), newField);
+        QTest::keyClicks(newField, QStringLiteral("n3w"));
+        EXPECT_EQ(newField->displayText(), QStringLiteral("n3w"));
+        QTest::keyClick(newField, Qt::Key_Return); // Enter in the new one accepts
+    });
+    m_main->N216Click();
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("密码修改成功。"), QStringLiteral("提示") } }));
+    EXPECT_EQ(One(QStringLiteral("select f_password from userinfo where id=2")), QStringLiteral("n3w"));
+    m_module->SocketConnection1.exec(1, QStringLiteral("update userinfo set f_password='abc' where id=2"));
+}
+
+// After 更换帐套 the caption names the unit of the set now in use, read
+// again from that set; a set that names no unit shows the plain caption.
+TEST_F(Login, ChangingTheSetShowsItsUnitInTheCaption)
+{
+    // A server of its own with two sets, each with its unit's name.
+    ServerProcess own;
+    QString error;
+    ASSERT_TRUE(own.Start(&error)) << error.toStdString();
+    own.Stop();
+    const QString folder = own.DataFolder();
+    ASSERT_TRUE(QFile::copy(own.BusinessDb(), folder + QStringLiteral("/fendian.db")));
+    ASSERT_TRUE(QFile::copy(own.BusinessDb(), folder + QStringLiteral("/zhiying.db")));
+    const struct {
+        const char* file;
+        const char* sql;
+    } changes[] = {
+        { "serverset.db", "insert into systemset (id, mkey, name, f_value, f_param) values (900, '帐套设置', '分店', 'fendian', ''), "
+                          "(901, '帐套设置', '直营店', 'zhiying', '')" },
+        { "deroziv.db", "update systemset set f_value='总店眼镜' where mkey='本单位信息' and name='单位全名'" },
+        { "fendian.db", "update systemset set f_value='分店眼镜' where mkey='本单位信息' and name='单位全名'" },
+        { "zhiying.db", "update systemset set f_value='' where mkey='本单位信息' and name='单位全名'" },
+    };
+    for (const auto& c : changes) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("caption-sets"));
+        db.setDatabaseName(folder + QLatin1Char('/') + QLatin1String(c.file));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QString::fromUtf8(c.sql))) << c.file;
+        q = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("caption-sets"));
+    }
+    ASSERT_TRUE(own.Start(&error)) << error.toStdString();
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), own.port);
+    As(QStringLiteral("超级用户"));
+    m_main->setWindowTitle(QStringLiteral("【总店眼镜】") + kMainCaption); // as the start-up left it
+
+    const struct {
+        int downs; // from the first set in the list
+        const char* caption;
+    } choices[] = { { 1, "【分店眼镜】" }, { 2, "" }, { 0, "【总店眼镜】" } };
+    for (const auto& choice : choices) {
+        ModalSteps steps;
+        steps.On<TFdialog>([&](TFdialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("选择帐套"));
+            auto* box = d->Find<QComboBox>(QStringLiteral("combobox1"));
+            QTest::keyClick(box, Qt::Key_Home);
+            for (int i = 0; i < choice.downs; ++i)
+                QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        steps.On<TFdialog>([](TFdialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("用户登录"));
+            QTest::keyClick(d->Find<QLineEdit>(QStringLiteral("MaskEdit1")), Qt::Key_Return); // 超级用户, no password
+        });
+        m_main->N212Click();
+        EXPECT_TRUE(steps.done());
+        EXPECT_EQ(m_main->windowTitle(), QString::fromUtf8(choice.caption) + kMainCaption) << choice.downs;
+    }
+    EXPECT_EQ(m_captured->ends, 0);
 }
 
 } // namespace

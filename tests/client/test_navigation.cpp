@@ -1,12 +1,16 @@
 // The rights check and the main window's navigation: the table itself, and
 // controls run against a real server with stand-in windows.
+#include "browser/Ucheckinfo.h"
 #include "loginfixture.h"
+#include "modalsteps.h"
 #include "shell/navigation.h"
 #include "shell/rights.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QSet>
 
 namespace {
@@ -264,6 +268,42 @@ TEST_F(Rights, DateRangeFirstAndDisabledEntries)
     EXPECT_TRUE(m_main->MenuItem(QStringLiteral("N153"))->isEnabled());
     EXPECT_FALSE(m_main->MenuItem(QStringLiteral("N6"))->isVisible());
     EXPECT_EQ(m_main->MenuItemByCaption(QStringLiteral("库存查询   【Alt+W】")), m_main->MenuItem(QStringLiteral("N72")));
+}
+
+// A date range for the document browser that holds no date is refused with
+// its message, and the date dialog comes back with what was typed; the
+// browser opens only with real dates.
+TEST_F(Rights, TheBrowsersDateRangeRefusesATextThatIsNoDate)
+{
+    m_main->OperatorName = QStringLiteral("超级用户");
+    m_main->BusinessDate = QStringLiteral("2012-08-28");
+    m_main->RefreshNavigation();
+    auto typeStart = [](TFdialog* d, const QString& text) {
+        auto* start = d->Find<QLineEdit>(QStringLiteral("edit1"));
+        QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(start, text);
+        QTest::mouseClick(d->OkButton, Qt::LeftButton);
+    };
+    QString browsed;
+    ModalSteps steps;
+    steps.On<TFdialog>([&](TFdialog* d) { typeStart(d, QStringLiteral("2026-13-45")); })
+        .On<TFdialog>([&](TFdialog* d) {
+            EXPECT_EQ(d->Text(QStringLiteral("edit1")), QStringLiteral("2026-13-45")); // nothing typed is lost
+            EXPECT_EQ(d->Text(QStringLiteral("edit2")), QStringLiteral("2012-08-28"));
+            typeStart(d, QStringLiteral("2012-8-1")); // a date, but not as the documents write theirs
+        })
+        .On<TFdialog>([&](TFdialog* d) { typeStart(d, QStringLiteral("2012-08-01")); })
+        .On<TFcheckinfo>([&](TFcheckinfo* w) {
+            browsed = w->windowTitle() + QLatin1Char(' ') + w->StartDate + QLatin1Char(' ') + w->EndDate;
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+    m_main->RunControl(QStringLiteral("N37"));
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(browsed, QStringLiteral("经营历程 2012-08-01 2012-08-28"));
+    const QString form = QStringLiteral("，请按“年-月-日”输入，例如2024-03-01。");
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("【2026-13-45】不是正确的日期") + form, QStringLiteral("提示") },
+                                                 { QStringLiteral("【2012-8-1】不是正确的日期") + form, QStringLiteral("提示") } }));
+    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
 }
 
 TEST_F(Rights, GroupPanelsSwitchPagesWithOneHighlight)

@@ -508,4 +508,113 @@ TEST(QueryGrid, ParallelFillWritesWhatTheRecordByRecordFillWrites)
         }
 }
 
+// A result of the reports with rules of their own: the day books with
+// documents of several lines and every document type they tell apart, the
+// transfer book, prices, commission, points, the fitting records, follow-up
+// days, attendance, batch tracking and the sales cost; names some records
+// lack. Every column reads a field unless a class is shown.
+struct OwnRuleFixture {
+    QList<ReadsetRow> results = { Res("", "maincheck.id"), Res("单据编号", "number"), Res("单据名称", "djtype"), Res("客商全名", "khname"),
+                                  Res("商品编号", "gnumber"), Res("商品全名", "gname"), Res("数量", "sl"), Res("价格", "price"),
+                                  Res("金额", "je"), Res("成交金额", "cjmoney"), Res("收付金额", "sfmoney"), Res("应收金额", "ysje"),
+                                  Res("应付金额", "yfje"), Res("收款帐户", "zh"), Res("发货仓库", "chstoreid"), Res("收货仓库", "jhstoreid"),
+                                  Res("进销差价", "truth-"), Res("提成", "truth-"), Res("积分变化", "jfchange"), Res("使用天数", "truth-"),
+                                  Res("早班迟到", "truth-"), Res("出库数量", "ck"), Res("入库数量", "rk"), Res("实收金额", "ss"),
+                                  Res("商品类别", "class"), Res("库存金额", "kcje"), Res("职员名称", "agent") };
+    QList<Wire::Column> cols = { Col("id", I),       Col("number", T),   Col("djtype", T),    Col("khname", T),  Col("gnumber", T),
+                                 Col("gname", T),    Col("sl", F),       Col("price", F),     Col("je", F),      Col("cjmoney", F),
+                                 Col("sfmoney", F),  Col("ysje", F),     Col("yfje", F),      Col("zh", T),      Col("chstoreid", I),
+                                 Col("jhstoreid", I), Col("jfchange", F), Col("ck", F),       Col("rk", F),      Col("ss", F),
+                                 Col("class", T),    Col("kcje", F),     Col("agent", T),     Col("storeid", I), Col("lsprice", F),
+                                 Col("jhprice", F),  Col("xsje", F),     Col("khid", I),      Col("customerid", I),
+                                 Col("jsrjfchange", F), Col("pjrq", T),  Col("cknumber", F),  Col("rknumber", F), Col("xssl", F) };
+    // Line i of document doc; named false: without its customer name.
+    static QVariantList Record(int i, int doc, bool named)
+    {
+        static const char* const types[] = { "零售单", "收款单", "付款单", "销售退货单", "进货退货单", "进货单", "批发单" };
+        auto fig = [i](int k) { return (i + k) % 5 == 0 ? QVariant() : (i + k) % 7 == 0 ? QVariant(0.0) : QVariant((i + k) * 12.345 - 40); };
+        return { QVariant(qlonglong(doc)), QVariant(QStringLiteral("X%1").arg(doc)), QVariant(S(types[doc % 7])),
+                 named ? QVariant(S("客户")) : QVariant(QString()), QVariant(QStringLiteral("G%1").arg(i % 50)),
+                 i % 17 == 4 ? QVariant(QString()) : QVariant(S("镜片")), fig(1), fig(2), fig(3), fig(4), fig(5), fig(6), fig(7),
+                 QVariant(S("现金")), QVariant(qlonglong(1 + i % 2)), QVariant(qlonglong(1 + doc % 3)), fig(8), fig(9), fig(10), fig(11),
+                 QVariant(S("/镜片")), fig(12), i % 23 == 9 ? QVariant() : QVariant(S("张三")), QVariant(qlonglong(1 + doc % 2)),
+                 fig(13), fig(14), fig(15), QVariant(qlonglong(i % 4)), QVariant(qlonglong(i % 3)), fig(16),
+                 QVariant(QStringLiteral("2024-0%1-1%2").arg(1 + i % 9).arg(i % 10)), fig(17), fig(18), fig(19) };
+    }
+    // Documents of one to three lines, from document first on.
+    static QList<QVariantList> Records(int count, int first)
+    {
+        QList<QVariantList> recs;
+        for (int i = 0, doc = first; i < count; ++doc)
+            for (int line = 0; line <= doc % 3 && i < count; ++line, ++i)
+                recs.append(Record(i, doc, (i + doc) % 11 != 3));
+        return recs;
+    }
+    Grid Made(const char* report, bool cost) const
+    {
+        Grid g;
+        g.rows = results;
+        g.ctx.report = S(report);
+        g.ctx.canSeeCost = cost;
+        g.ctx.businessDate = QStringLiteral("2024-12-31");
+        g.ctx.commissionTarget = QStringLiteral("100");
+        g.ctx.commissionRate = QStringLiteral("5");
+        g.ctx.storeNames = { { QStringLiteral("1"), S("总店") }, { QStringLiteral("2"), S("分店") } };
+        g.ctx.attendance = { { S("早班迟到"), { { QStringLiteral("1"), QStringLiteral("3") }, { QStringLiteral("2"), QStringLiteral("5") } } } };
+        g.Header();
+        return g;
+    }
+};
+
+// The reports with rules of their own fill every cell alike whether their
+// rules are decided per column or for each cell, and whether large batches
+// are written by several threads or record by record: the further lines of
+// a document across the batches, skipped records, the rows a run before
+// left, the row count and every cell.
+TEST(QueryGrid, OwnRulesPlannedFillAsTheRulesPerCell)
+{
+    const OwnRuleFixture fx;
+    // The second batch goes on with the document the first ended in.
+    const QList<QVariantList> all = OwnRuleFixture::Records(8700, 1);
+    qsizetype split = 4500;
+    while (all[split - 1][0] != all[split][0])
+        ++split;
+    const QList<QVariantList> first = all.mid(0, split), second = all.mid(split);
+    const char* const reports[] = { "销售流水帐查询", "进货流水帐查询", "调拨流水帐查询", "商品价格查询", "职员提成查询", "积分变化查询",
+                                    "配镜记录查询", "回访客户查询", "迟到早退查询", "商品批号跟踪查询", "销售成本查询" };
+    for (const char* report : reports)
+        for (const bool cost : { true, false })
+            for (const char* cls : { "", "/镜片/单光" }) {
+                const std::string what = std::string(report) + " cost " + (cost ? "1" : "0") + " class " + cls;
+                struct Way {
+                    bool plans, parallel;
+                };
+                StringMatrix filled[3];
+                int written[3] = { 0, 0, 0 };
+                const Way ways[3] = { { false, false }, { true, false }, { true, true } };
+                for (int w = 0; w < 3; ++w) {
+                    Grid g = fx.Made(report, cost);
+                    g.m.SetRowCount(9000);
+                    for (int r = 7000; r < 9000; ++r)
+                        for (int c = 0; c < g.m.ColCount(); ++c)
+                            g.m.SetCell(c, r, QStringLiteral("old"));
+                    SetColumnPlans(ways[w].plans);
+                    SetParallelFill(ways[w].parallel);
+                    Filler f(g.m, g.rows, g.ctx, S(cls), &g.fillRow);
+                    f.SetColumns(fx.cols);
+                    f.Add(first, -1);
+                    f.Add(second, -1);
+                    f.Finish();
+                    SetColumnPlans(true);
+                    SetParallelFill(true);
+                    filled[w] = g.m;
+                    written[w] = f.Written();
+                }
+                EXPECT_EQ(written[1], written[0]) << what;
+                EXPECT_EQ(written[2], written[0]) << what;
+                ExpectSameCells(filled[1], filled[0], what + " planned");
+                ExpectSameCells(filled[2], filled[0], what + " in parallel");
+            }
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "shell/localstage.h"
 
+#include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -142,6 +144,42 @@ TEST_F(QueryStream, OlderLocalDbLearnsShippedReports)
         << "a report already there keeps its user's changes";
     ASSERT_TRUE(AddMissingReadsetRows(db, &added, &error));
     EXPECT_EQ(added, 0);
+}
+
+// A long list is drawn when its first frame is in and then a few times a
+// second, not once a frame: between the first draw and the last the grid
+// fills unseen, and each draw shows every row read so far.
+TEST_F(QueryStream, LongListDrawnAtItsFirstFrameAndAtItsEnd)
+{
+    const QString numbers = QStringLiteral("(with recursive c(x) as (select 1 union all select x+1 from c where x<12000) select x from c)");
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, price2, dbprice) "
+                        "select 100+x, 'H'||substr('00000'||x, -5), '镜架'||x, '副', '/镜架', 10, 20, 15, 12 from ") + numbers);
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) select 100+x, 1, 100+x, 1+x%7, (1+x%7)*10 from ") + numbers);
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    QList<qint64> drawn;
+    w.RowsDrawn = [&](qint64 n) {
+        drawn.append(n);
+        EXPECT_EQ(w.StringGrid1->model()->rowCount(), w.Grid().RowCount() - 1) << "the view knows the rows drawn";
+        EXPECT_FALSE(w.Grid().Cell(ColumnOf(w, S("商品编号")), int(n)).isEmpty()) << n;
+    };
+    // Not drawn again before the end.
+    w.RedrawMs = 3600 * 1000;
+    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(drawn, (QList<qint64> { 200, 12002 }));
+    EXPECT_EQ(At(w, "商品编号", 12002), QStringLiteral("H12000"));
+    EXPECT_EQ(At(w, "库存数量", 12002), QStringLiteral("3"));
+    EXPECT_EQ(w.StringGrid1->model()->rowCount(), w.Grid().RowCount() - 1);
+
+    // Drawn at each frame where the pace allows it.
+    drawn.clear();
+    w.RedrawMs = 0;
+    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+    ASSERT_GE(drawn.size(), 3);
+    EXPECT_EQ(drawn.first(), 200);
+    EXPECT_EQ(drawn.last(), 12002);
+    w.close();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -148,18 +149,22 @@ TEST_F(Startup, AFirstShowThatFailsEndsTheProgramAtTheFirstActivation)
     EXPECT_FALSE(m_module->Timer4.isActive()); // no news poll without an operator
 }
 
+// An address where no server answers says so (the server may not run, or
+// the address is wrong); a text that is no address says that it is wrong.
 TEST_F(Startup, AFailedAddressKeepsTheDialogOpenWithTheMessageOfItsSide)
 {
     const ClosedPort closedPort;
     const QString closed = QStringLiteral("127.0.0.1:%1").arg(closedPort.port);
+    const QString silent = QStringLiteral("localhost:%1").arg(closedPort.port);
     struct Case {
         bool ipSide;
         QString text;
         QString message;
     } cases[] = {
-        { true, closed, QStringLiteral("服务器的IP地址设置不正确，请重新设置。") },
+        { true, closed, QStringLiteral("服务器【") + closed + QStringLiteral("】没有应答：服务器程序可能没有运行，或者服务器的IP地址不正确。请检查后重新连接。") },
         { true, QStringLiteral("127.0.0.1:"), QStringLiteral("服务器的IP地址设置不正确，请重新设置。") },
-        { false, closed, QStringLiteral("服务器的域名设置不正确，请重新设置。") },
+        { true, QStringLiteral(":211"), QStringLiteral("服务器的IP地址设置不正确，请重新设置。") },
+        { false, silent, QStringLiteral("服务器【") + silent + QStringLiteral("】没有应答：服务器程序可能没有运行，或者服务器的域名不正确。请检查后重新连接。") },
         { false, QStringLiteral("localhost:x"), QStringLiteral("服务器的域名设置不正确，请重新设置。") },
     };
     for (const Case& c : cases) {
@@ -167,11 +172,14 @@ TEST_F(Startup, AFailedAddressKeepsTheDialogOpenWithTheMessageOfItsSide)
         TFdatapathset dialog;
         dialog.ConnectKind = c.ipSide ? QStringLiteral("IP") : QStringLiteral("域名");
         dialog.show();
-        (c.ipSide ? dialog.Edit1 : dialog.Edit2)->setText(c.text);
-        dialog.BitBtn1Click();
+        QLineEdit* edit = c.ipSide ? dialog.Edit1 : dialog.Edit2;
+        edit->clear();
+        QTest::keyClicks(edit, c.text);
+        QTest::keyClick(edit, Qt::Key_Return); // Enter presses 确定(&O)
         EXPECT_FALSE(dialog.AddressAccepted) << c.text.toStdString();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(m_captured->shown, (QList<Shown> { { c.message, QStringLiteral("提示") } })) << c.text.toStdString();
+        EXPECT_EQ(edit->text(), c.text); // nothing typed is lost
     }
     EXPECT_EQ(m_captured->ends, 0);
 }

@@ -5,10 +5,12 @@
 #include "baseinfo/Uwbaseinfo.h"
 #include "baseinfo/baseinfologic.h"
 #include "documentfixture.h"
+#include "modalsteps.h"
 #include "pickers/Udialog.h"
 #include "shell/openers.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +53,42 @@ protected:
         return Write(kind, QStringLiteral("name=^=") + name + more);
     }
 
+    // Fills the required fields a new record of the kind left empty: links
+    // with the records of ids (by table), dates, and unique texts.
+    static void FillRequired(TFwbaseinfo& w, const QString& unique, const QHash<QString, qint64>& ids = {})
+    {
+        for (const WritesetRow& r : w.Qgetset) {
+            const QStringList names = r.efname.split(QLatin1Char(','));
+            const QString stored = names.size() == 3 ? names.at(1) : r.efname;
+            if (r.require != U("true") || !w.Qbaseinfo.Text(stored).isEmpty())
+                continue;
+            if (names.size() == 3)
+                w.SetFieldText(names.at(1), names.at(2) == U("name") ? U("总店") : QString::number(ids.value(r.etname)));
+            else if (r.xzname == U("日期选择"))
+                w.SetFieldText(r.efname, U("2024-03-01"));
+            else
+                w.SetFieldText(r.efname, unique);
+        }
+    }
+    // Types into a field as a clerk does: a click into it, everything
+    // selected, the keys.
+    static void TypeInto(QLineEdit* edit, const QString& text)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        bool latin = true;
+        for (const QChar ch : text)
+            latin = latin && ch.unicode() < 128;
+        if (latin) {
+            QTest::keyClicks(edit, text);
+            return;
+        }
+        // Chinese comes through the input method.
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(edit, &typed);
+    }
+
     static bool Show(TFwbaseinfo& w, const QString& kind, const QString& action, qint64 id = 0)
     {
         w.EntryKind = kind;
@@ -76,6 +114,29 @@ protected:
         for (const ::Shown& s : m_captured->shown)
             out << s.text;
         return out;
+    }
+
+    // Fills a new record of kind as the batch's template, presses 批量录入
+    // and answers the names of the goods of that product name, in order.
+    QStringList RunBatch(const QString& kind, const QList<QPair<QString, QString>>& fields)
+    {
+        TFwbaseinfo w;
+        EXPECT_TRUE(Show(w, kind, U("添加")));
+        QString pm;
+        for (const auto& [field, text] : fields) {
+            w.SetFieldText(field, text);
+            if (field == U("pm"))
+                pm = text;
+        }
+        QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+        QSqlQuery q(m_business);
+        EXPECT_TRUE(q.exec(U("select name, spelling from goods where pm='%1' order by id").arg(pm)));
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            EXPECT_EQ(q.value(1).toString(), BaseInfo::SearchCode(q.value(0).toString()));
+        }
+        return names;
     }
 
     TFwcheck::RecordPicker m_keptPicker;
@@ -125,18 +186,7 @@ TEST_F(RecordEditor, EveryKindAddsChangesAndViews)
             w.PayMonth = U("3");
             w.CustomerContext = QStringLiteral("%1:K1:张三").arg(supplier);
             ASSERT_TRUE(Show(w, kind, U("添加")));
-            for (const WritesetRow& r : w.Qgetset) {
-                const QStringList names = r.efname.split(QLatin1Char(','));
-                const QString stored = names.size() == 3 ? names.at(1) : r.efname;
-                if (r.require != U("true") || !w.Qbaseinfo.Text(stored).isEmpty())
-                    continue;
-                if (names.size() == 3)
-                    w.SetFieldText(names.at(1), names.at(2) == U("name") ? U("总店") : QString::number(ids.value(r.etname)));
-                else if (r.xzname == U("日期选择"))
-                    w.SetFieldText(r.efname, U("2024-03-01"));
-                else
-                    w.SetFieldText(r.efname, unique);
-            }
+            FillRequired(w, unique, ids);
             if (BaseInfo::IsLensKind(kind)) {
                 w.SetFieldText(U("qgd"), U("1.00"));
                 w.SetFieldText(U("sgd"), U("0.50"));
@@ -227,6 +277,129 @@ TEST_F(RecordEditor, RetailCustomerWithPrescriptionSavedReopenedAndChanged)
     }
     EXPECT_EQ(One(QStringLiteral("select abc75||'|'||jf||'|'||xfmoney||'|'||gmcs from customer where id=%1").arg(id)).toString(),
               U("-2.25|50.0|500.0|2.0"));
+}
+
+// The automatic number is a proposal: a number typed over it is saved as
+// typed, the proposal kept is given by the server; a typed number that is
+// already in use is refused as any duplicate goods number.
+TEST_F(RecordEditor, ATypedNumberIsSavedAsTyped)
+{
+    struct Case {
+        const char* kind;
+        const char* caption;
+        const char* typed; // nullptr: the proposal is kept
+        const char* table;
+        const char* cls;
+    };
+    const Case cases[] = {
+        { "镜架录入", "商品编号", "6901234567892", "goods", "/镜架" },
+        { "镜架录入", "商品编号", nullptr, "goods", "/镜架" },
+        { "零售客户录入", "客户编号", "VIP0007", "customer", "/零售客户" },
+        { "零售客户录入", "客户编号", nullptr, "customer", "/零售客户" },
+        { "批发客户录入", "编号", "PF-EAST", "customer", "/批发客户" },
+        { "供货商录入", "编号", "GH-SUN", "customer", "/供货商" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.typed ? c.typed : " (proposal)"));
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U(c.kind), U("添加")));
+        QLineEdit* number = Edit(w, U(c.caption));
+        ASSERT_NE(number, nullptr);
+        const QString proposal = number->text();
+        ASSERT_FALSE(proposal.isEmpty());
+        FillRequired(w, QStringLiteral("编号样%1").arg(++n));
+        w.SetFieldText(U("class"), U(c.cls));
+        if (c.typed)
+            TypeInto(number, U(c.typed));
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        ASSERT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+        const QString stored = One(QStringLiteral("select number from %1 where id=%2").arg(QLatin1String(c.table)).arg(w.RecordId)).toString();
+        if (c.typed) {
+            EXPECT_EQ(stored, U(c.typed));
+        } else {
+            // The counter's next number: the proposal unless someone took it.
+            const QString counter = One(QStringLiteral("select f_value from systemset where mkey='自动编号配置' and name='%1'")
+                                            .arg(BaseInfo::CounterRowName(U(c.kind))))
+                                        .toString();
+            EXPECT_TRUE(stored.endsWith(counter.rightJustified(6, QLatin1Char('0')))) << stored.toStdString();
+        }
+    }
+    // A number typed again for a second record: refused, nothing lost.
+    struct Again {
+        const char* kind;
+        const char* caption;
+        const char* typed;
+        const char* cls;
+        const char* refusal;
+        const char* count;
+    };
+    const Again again[] = {
+        { "镜架录入", "商品编号", "6901234567892", "/镜架", "此镜架已经录入。", "select count(*) from goods where number='6901234567892'" },
+        { "零售客户录入", "客户编号", "VIP0007", "/零售客户", "此零售客户已经录入。", "select count(*) from customer where number='VIP0007'" },
+    };
+    for (const Again& c : again) {
+        SCOPED_TRACE(c.kind);
+        m_captured->shown.clear();
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U(c.kind), U("添加")));
+        FillRequired(w, U("编号样重复") + U(c.typed));
+        w.SetFieldText(U("class"), U(c.cls));
+        TypeInto(Edit(w, U(c.caption)), U(c.typed));
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        EXPECT_FALSE(w.RecordSaved);
+        EXPECT_EQ(Shown(), QStringList { U(c.refusal) });
+        EXPECT_EQ(Edit(w, U(c.caption))->text(), U(c.typed));
+        EXPECT_EQ(One(U(c.count)).toInt(), 1);
+    }
+}
+
+// Stores are told apart by number and by name: the editor refuses a store
+// that takes another's, also when its own form lacks the number check (the
+// writer refuses it then, and its words are shown).
+TEST_F(RecordEditor, AStoreTakesNoOtherStoresNumberOrName)
+{
+    const qint64 east = Ensure(U("store"), U("分店仓库录入"), U("城东店"), U("|^|number=^=S901|^|class=^=1"));
+    const qint64 north = Ensure(U("store"), U("分店仓库录入"), U("城北店"), U("|^|number=^=S902|^|class=^=1"));
+    ASSERT_LT(east, north);
+    const auto stores = [this] { return One(U("select group_concat(number||':'||name, ' ') from store where number like 'S9%'")).toString(); };
+    const QString before = stores();
+    struct Case {
+        const char* name;
+        const char* action;
+        qint64 id;
+        const char* number;
+        const char* storeName;
+        bool withoutFormCheck;
+    };
+    const Case cases[] = {
+        { "a new store with a number in use", "添加", 0, "S901", "城西店", false },
+        { "a new store with a name in use", "添加", 0, "S903", "城北店", false },
+        { "the first store taking the second's number", "修改", east, "S902", "城东店", false },
+        { "a new store with a number in use, an older form", "添加", 0, "S902", "城南店", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_captured->shown.clear();
+        const auto formCheck = [this](bool on) {
+            QSqlQuery(m_module->Dbsetdata).exec(U("update writeset set ifonly='%1' where wname='分店仓库录入' and efname='number'")
+                                                    .arg(on ? U("true") : U("false")));
+        };
+        struct Restore {
+            std::function<void(bool)> set;
+            ~Restore() { set(true); }
+        } restore { formCheck };
+        formCheck(!c.withoutFormCheck);
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("分店仓库录入"), U(c.action), c.id));
+        TypeInto(Edit(w, U("分店仓库编号")), U(c.number));
+        TypeInto(Edit(w, U("分店仓库名称")), U(c.storeName));
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        EXPECT_FALSE(w.RecordSaved);
+        EXPECT_EQ(Shown(), QStringList { U("此分店仓库已经录入。") });
+        EXPECT_EQ(Edit(w, U("分店仓库编号"))->text(), U(c.number)) << "nothing typed is lost";
+        EXPECT_EQ(stores(), before);
+    }
 }
 
 TEST_F(RecordEditor, SameNameQuestionAnswers)
@@ -415,6 +588,69 @@ TEST_F(RecordEditor, FrameBatchOverModelsAndColoursOfTheDictionary)
         names << q.value(0).toString();
     EXPECT_EQ(names, (QStringList { U("框：A1：黑"), U("框：A1：金") }));
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+// The batch entry through its own range dialog, as the clerk meets it in a
+// session where nothing else opened the dialog before: the dialog shows its
+// fields, and every record of the batch is named by the same rule (the
+// 规格 the clerk typed into the template names none of them).
+TEST_F(RecordEditor, FrameBatchThroughItsRangeDialogNamesEveryRecordAlike)
+{
+    Exec(U("insert into systemparam (id, mkey, pname, pvalue) values (9101, '数据字典', '型号', 'A1'), "
+           "(9102, '数据字典', '颜色', '红'), (9103, '数据字典', '颜色', '蓝')"));
+    const WindowOpener keptPicker = FindWindowOpener(U("TFchoose"));
+    RegisterWindowOpener(U("TFchoose"), [](WindowFields& f) {
+        EXPECT_EQ(f.value(U("ChooseMode")), U("颜色选择"));
+        f.set(U("Picked"), U("true"));
+        f.set(U("ResultSet.pvalue"), U("蓝"));
+    });
+    ModalSteps steps;
+    steps.On<TFdialog>([](TFdialog* d) {
+        EXPECT_EQ(d->windowTitle(), U("对话框"));
+        EXPECT_EQ(d->GroupBox1->title(), U("请输入型号颜色的范围"));
+        EXPECT_EQ(d->Text(U("edit1")), U("A1"));
+        EXPECT_EQ(d->Text(U("edit3")), U("红"));
+        QToolButton* endColour = nullptr;
+        for (auto* b : d->findChildren<QToolButton*>())
+            if (b->property("Tag").toInt() == 13 && b->isVisible())
+                endColour = b;
+        if (!endColour || !d->OkButton) {
+            ADD_FAILURE() << "the range dialog shows no fields";
+            d->reject();
+            return;
+        }
+        QTest::mouseClick(endColour, Qt::LeftButton);
+        EXPECT_EQ(d->Text(U("edit4")), U("蓝"));
+        QTest::mouseClick(d->OkButton, Qt::LeftButton);
+    });
+    const QStringList names
+        = RunBatch(U("镜架录入"), { { U("pm"), U("明月") }, { U("xh"), U("A1") }, { U("gg"), U("G9") }, { U("color"), U("红") }, { U("class"), U("/镜架/框") } });
+    RegisterWindowOpener(U("TFchoose"), keptPicker);
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(names, (QStringList { U("明月：A1：红"), U("明月：A1：蓝") }));
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(RecordEditor, LensBatchThroughItsRangeDialogTypedAtTheKeys)
+{
+    ModalSteps steps;
+    steps.On<TFdialog>([](TFdialog* d) {
+        auto* end = d->Find<QLineEdit>(U("edit2"));
+        if (!end) {
+            ADD_FAILURE() << "the range dialog shows no fields";
+            d->reject();
+            return;
+        }
+        EXPECT_EQ(d->GroupBox1->title(), U("请输入度数范围"));
+        EXPECT_EQ(d->Text(U("edit1")), U("0.00"));
+        QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(end, U("0.50")); // the cylinder stays 0.00 to 0.00
+        QTest::keyClick(d->Find<QComboBox>(U("combobox2")), Qt::Key_Return); // the last field accepts
+    });
+    const QStringList names
+        = RunBatch(U("镜片录入"), { { U("pm"), U("键入片") }, { U("zsl"), U("1.60") }, { U("jplx"), U("-/-") }, { U("class"), U("/镜片/键入") } });
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(names, (QStringList { U("键入片：1.60：-0.00/-0.00"), U("键入片：1.60：-0.25/-0.00"), U("键入片：1.60：-0.50/-0.00") }));
 }
 
 TEST_F(RecordEditor, LensBatchOfNineAndItsRerunThatCreatesNone)

@@ -4,6 +4,7 @@
 #include "encodings.h"
 #include "numtext.h"
 #include "sqltext.h"
+#include "textfuncs.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,13 +13,52 @@ TEST(RecordText, RoundTripsValuesHoldingOtherSeparators)
 {
     const RecordText::Items items = {
         {QStringLiteral("number"), QStringLiteral("A|B=C")},
-        {QStringLiteral("memo"), QStringLiteral("x=^=y")},
+        {QStringLiteral("memo"), QStringLiteral("x^y")},
         {QStringLiteral("je"), QString()},
         {QStringLiteral("khname"), QStringLiteral("王&小明")},
     };
     const QString text = RecordText::Join(items);
-    EXPECT_EQ(text, QStringLiteral("number=^=A|B=C|^|memo=^=x=^=y|^|je=^=|^|khname=^=王&小明"));
+    EXPECT_EQ(text, QStringLiteral("number=^=A|B=C|^|memo=^=x^y|^|je=^=|^|khname=^=王&小明"));
     EXPECT_EQ(RecordText::Parse(text), items);
+}
+
+// A value that holds a separator, or ends so that the separator after it
+// makes one, keeps its place: each item is cut as the server cuts it, into
+// one name and one value, and only a "^" touching "|", "=" or "&" changes.
+TEST(RecordText, TypedSeparatorsBecomeFullWidthAndStayInTheirItem)
+{
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        { "a|^|ifcheck=^=true", "a|＾|ifcheck=＾=true" },
+        { "x=^=y", "x=＾=y" },
+        { "1&^&goodsid=^=2", "1&＾&goodsid=＾=2" },
+        { "ends|^", "ends|＾" },
+        { "ends=^", "ends=＾" },
+        { "ends&^", "ends&＾" },
+        { "^|starts", "＾|starts" },
+        { "^", "^" },
+        { "a^b ^_^", "a^b ^_^" },
+        { "|=&|", "|=&|" },
+        { "=^=^=", "=＾=＾=" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(RecordText::Safe(typed), QString::fromUtf8(c.stored));
+        const QList<RecordText::Items> rows = { { { QStringLiteral("description"), typed }, { QStringLiteral("zy"), typed } },
+                                                { { QStringLiteral("memo"), typed } } };
+        const QStringList cut = SplitString(DetailRowsText::Join(rows), DetailRowsText::RowSep);
+        ASSERT_EQ(cut.size(), 2);
+        const QStringList items = SplitString(cut.at(0), RecordText::ItemSep);
+        ASSERT_EQ(items.size(), 2);
+        for (const QString& item : items + SplitString(cut.at(1), RecordText::ItemSep)) {
+            const QStringList pair = SplitString(item, RecordText::NameSep);
+            ASSERT_EQ(pair.size(), 2) << item.toStdString();
+            EXPECT_EQ(pair.at(1), QString::fromUtf8(c.stored));
+        }
+    }
 }
 
 TEST(RecordText, LooksUpFieldsWithoutCase)

@@ -74,12 +74,13 @@ TEST_F(ExchangeTest, BranchDocumentsAtHeadOfficeByNumber)
     Carry();
 
     auto office = LoggedIn();
-    // HX1 at the head office is a sale of 80 on that date: the same one.
+    // HX1 at the head office is a sale of 80 on that date too, but another
+    // document: it arrives under the branch's number as well.
     Exec(kDb, "update maincheck set customerid=6 where id=1");
-    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true\nHX2 → HX2-02"));
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true\nHX1 → HX1-02\nHX2 → HX2-02"));
     const QString once = SetOf(kDb);
     EXPECT_EQ(One(kDb, "select group_concat(number || ':' || ifcheck, ',') from (select * from maincheck order by number)").toString(),
-              QStringLiteral("FD1:false,HX1:true,HX2:true,HX2-02:false,HX3:true"));
+              QStringLiteral("FD1:false,HX1:true,HX1-02:false,HX2:true,HX2-02:false,HX3:true"));
     // The branch's new customer arrives with a new id and none of its
     // balances, and its document points at it.
     const qint64 b901 = One(kDb, "select id from customer where number='B901'").toLongLong();

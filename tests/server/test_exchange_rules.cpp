@@ -1,6 +1,7 @@
 // The matching rules of the imports: customers' opening values and newer
-// details at a branch, the stock join, records by number and date, and the
-// head office's documents without a named branch or a packaged customer.
+// details at a branch, the stock join and the counters it leaves, records by
+// number and date, and branch packages without a named branch or a packaged
+// customer.
 #include "exchangefixture.h"
 
 namespace {
@@ -52,6 +53,26 @@ TEST_F(ExchangeTest, StockRowsMustJoinTheBranchs)
     EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='库存商品'").toDouble(), 100);
 }
 
+TEST_F(ExchangeTest, RefusedStockLeavesNoCounterBelowTheMergedRows)
+{
+    Exec(kBranchDb, "insert into goods (id, name) values (1, '商品1')");
+    Exec(kBranchDb, "insert into storegoods (id, storeid, goodsid, qckcnumber, kcnumber) values (1, 2, 1, 10, 4)");
+    RaiseCounters(kBranchDb);
+    Exec(kDb, "insert into systemset (id, mkey, name, f_value) values (901, '导出公司数据', '最后一个库存商品的标识', '2'), "
+              "(902, '导出公司数据', '最后一个商品的标识', '2')");
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox2", "RadioButton4", "RadioButton10" }) }), QStringLiteral("true"));
+    Carry();
+    auto branch = Branch();
+    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("总部导出的商品信息不连续，请让总部导出全部商品后再进行此项操作。"));
+    // The head office's goods 2 and 3 were merged before the refusal.
+    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='goods'").toString(), "3");
+    const QString id = branch->call(QStringLiteral("writeBaseinfo"),
+                                    { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=新镜架"), QStringLiteral("true") });
+    EXPECT_EQ(id, "4");
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || name) from (select * from goods order by id)").toString(), "1:商品1,2:商品2,3:商品3,4:新镜架");
+}
+
 TEST_F(ExchangeTest, RecordsMatchedByNumberAndDate)
 {
     Exec(kDb, "insert into customerbl (id, customerid, number, name, jcrq, lxj) values "
@@ -70,19 +91,20 @@ TEST_F(ExchangeTest, RecordsMatchedByNumberAndDate)
               "1:2:k002:2024-03-05:-0.50,2:3:K001:2024-03-02:-1.00");
 }
 
-TEST_F(ExchangeTest, HeadOfficeWithoutNamedBranchSkipsTakenNumbers)
+TEST_F(ExchangeTest, HeadOfficeRefusesAPackageWithoutItsBranch)
 {
     AddDocument(kBranchDb, 1, "HX2", "零售单", 0, "true", "false", 40);
     AddDocument(kBranchDb, 2, "FD2", "零售单", 0, "true", "false", 40);
     RaiseCounters(kBranchDb);
     auto branch = Branch();
-    ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
+    ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "CheckBox1", "RadioButton4", "RadioButton2" }) }), QStringLiteral("true"));
     Carry();
     ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath("systemset.db")));
     auto office = LoggedIn();
-    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
-    EXPECT_EQ(One(kDb, "select group_concat(number || ':' || djtype) from (select * from maincheck order by number)").toString(),
-              "FD2:零售单,HX1:零售单,HX2:销售订单,HX3:零售单");
+    const QString before = SetOf(kDb);
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")),
+              QStringLiteral("此数据包没有注明是哪个分店导出的（或注明的分店在总部不存在），请分店选择本分店的全名后重新导出数据。"));
+    EXPECT_EQ(SetOf(kDb), before);
 }
 
 TEST_F(ExchangeTest, DocumentWhoseCustomerIsNotInThePackageStopsTheImport)

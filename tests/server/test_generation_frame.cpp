@@ -62,9 +62,10 @@ TEST_F(DraftFrame, TheLookupOnlyFormCreatesNothingAndNumbersFromNought)
 {
     Transfer();
     Sql(QStringLiteral("delete from systemset where mkey='自动编号配置'"));
-    for (int call = 0; call < 2; ++call) {
+    // The second draft passes over the number the first one holds.
+    for (const char* number : { "000000", "000001" }) {
         const QString id = Call(QStringLiteral("copydj"), { QStringLiteral("500"), QStringLiteral("同价调拨单") });
-        EXPECT_EQ(Text(QStringLiteral("select number from maincheck where id=?"), { id }), QStringLiteral("000000"));
+        EXPECT_EQ(Text(QStringLiteral("select number from maincheck where id=?"), { id }), QLatin1String(number));
     }
     EXPECT_EQ(Count(QStringLiteral("select count(*) from systemset where mkey='自动编号配置'")), 0);
 }

@@ -178,3 +178,38 @@ TEST_F(GoodsDrafts, PriceAdjustmentsOnePerRunOfAStore)
 }
 
 } // namespace
+
+TEST_F(GoodsDrafts, EveryDraftCarriesTheAmountOfItsLines)
+{
+    Goods(1, 1, QStringLiteral("/镜架"), 60);
+    Goods(2, 1, QStringLiteral("/镜片"), 30);
+    struct Case {
+        const char* method;
+        QStringList args;
+        const char* djtype;
+        QList<double> amounts; // cjmoney of each draft, in id order
+    };
+    const Case cases[] = {
+        { "makejhd_query", { Rows(QStringLiteral("tznumber"), { { "1", "2" }, { "2", "3" } }), QStringLiteral("库存下限报警") }, "进货单",
+          { 120, 90 } },
+        { "makejhthd_query", { QStringLiteral("select 1 as id, 5 as kcsl union all select 2, 1"), QString() }, "进货退货单", { -330 } },
+        { "maketjd_query", { QStringLiteral("select 1 as storeid, 1 as goodsid, 2 as kcnumber, 5 as jhprice union all select 1, 2, 3, 1.5") },
+          "商品调价单", { 14.5 } },
+        { "makedbd_query", { QStringLiteral("select 1 as id, 4 as kcsl"), QStringLiteral("库存查询") }, "同价调拨单", { 0 } },
+        { "pypk_qdetail", { QStringLiteral("select 1 as storeid, 1 as goodsid, 10 as pdnumber, 50 as pdmoney, 8 as reallynumber "
+                                           "union all select 1, 2, 2, 60, 1") },
+          "报损单", { 40 } },
+        { "pypk_qdetail", { QStringLiteral("select 1 as storeid, 1 as goodsid, 10 as pdnumber, 50 as pdmoney, 12 as reallynumber") }, "报溢单",
+          { 10 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        Sql(QStringLiteral("delete from maincheck"));
+        Sql(QStringLiteral("delete from detailcheck"));
+        ASSERT_NE(Call(QString::fromUtf8(c.method), c.args), QStringLiteral("false"));
+        QList<double> amounts;
+        for (const Draft& d : Drafts(QString::fromUtf8(c.djtype)))
+            amounts << One(kDb, QStringLiteral("select cjmoney from maincheck where id=?"), { d.id }).toDouble();
+        EXPECT_EQ(amounts, c.amounts);
+    }
+}

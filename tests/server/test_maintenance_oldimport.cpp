@@ -105,16 +105,20 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
         { "f_value from value", QStringLiteral("select f_value from systemset where mkey='本单位信息' and name='单位全名'"), QStringLiteral("老店") },
         { "two settings dropped", QStringLiteral("select count(*) from systemset where name in ('客户每购买一次商品所能获得的积分','应收应付明细不显示应收应付为零的单据')"), QStringLiteral("0") },
         { "ensured rows keep older values", QStringLiteral("select f_value from systemset where mkey='日期录入' and name='起始日期'"), QStringLiteral("2004-01-01") },
-        { "ensured rows added", QStringLiteral("select group_concat(name||'='||f_value, ',') from (select * from systemset where id>6 and name<>'systemset' order by id)"),
+        { "ensured rows added", QStringLiteral("select group_concat(name||'='||f_value, ',') from (select * from systemset where id>6 and name<>'systemset' order by id limit 7)"),
           QStringLiteral("customergoods=0,subchange=2,userright=2,是否自动保存=false,终止日期=,note=%1,noteinout=0")
               .arg(One(kDb, QStringLiteral("select max(id) from note")).toLongLong()) },
-        { "ensured ids from the systemset counter", QStringLiteral("select min(id)||'-'||max(id) from systemset where id>6"), QStringLiteral("7-13") },
+        { "ensured ids from the systemset counter", QStringLiteral("select min(id)||'-'||max(id) from (select id from systemset where id>6 order by id limit 7)"), QStringLiteral("7-13") },
         { "password joined from mima", QStringLiteral("select group_concat(id||':'||f_password, ',') from (select * from userinfo order by id)"),
           QStringLiteral("1:abcde,2:密x,3:") },
         { "times", QStringLiteral("select rq||' '||qdtime||' '||bsmc from timebook"), QStringLiteral("2004-03-01 08:30:15 上班") },
         { "guarded table missing keeps its rows", QStringLiteral("select count(*) from customerbz where id=55"), QStringLiteral("1") },
         { "counters raised to the highest id", QStringLiteral("select f_value from systemset where mkey='标识' and name='customer'"), QStringLiteral("2") },
         { "userright counter raised", QStringLiteral("select f_value from systemset where mkey='标识' and name='userright'"), QStringLiteral("2") },
+        { "its documents counted as held before origins were kept", QStringLiteral("select group_concat(storeid||':'||checkid) from checkorigin"), QStringLiteral("-1:3") },
+        { "counters made for tables the older settings did not count", QStringLiteral("select group_concat(name||'='||f_value, ',') from (select * from systemset "
+                                                                                       "where mkey='标识' and name in ('subject', 'userinfo', 'goods') order by name)"),
+          QStringLiteral("goods=7,subject=2,userinfo=3") },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Q(c.sql), c.expected) << c.what;
@@ -127,6 +131,37 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
     EXPECT_EQ(Tree(QStringLiteral("客商类别")), QStringLiteral("零售客户\r\n批发客户\r\n"));
     EXPECT_EQ(Tree(QStringLiteral("职员类别")), QStringLiteral("员工\r\n"));
     EXPECT_FALSE(Tree(QStringLiteral("短信类别")).isEmpty()) << "the template's tree stays";
+}
+
+TEST_F(OldImportTest, TablesWithoutCounterRowsGetNewIdsAboveTheirRows)
+{
+    MakeOlderFolder();
+    // The older settings count only their own rows: nothing for customers,
+    // subjects or users.
+    ASSERT_TRUE(WriteParadoxTable(Path("systemset.db"), { { "id", pxfLong }, { "mkey", pxfAlpha, 20 }, { "name", pxfAlpha, 60 }, { "value", pxfAlpha, 40 } },
+                                  { { 1, QStringLiteral("标识"), QStringLiteral("systemset"), QStringLiteral("2") },
+                                    { 2, QStringLiteral("本单位信息"), QStringLiteral("单位全名"), QStringLiteral("老店") } }));
+    ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
+    struct Case {
+        const char* table;
+        QStringList call;
+        qint64 id; // the older installation's highest + 1
+    };
+    const Case cases[] = {
+        { "customer", { "writeBaseinfo", "零售客户录入", "添加", "", "name=^=新客户", "true" }, 3 },
+        { "subject", { "writeBaseinfo", "科目录入", "添加", "", "name=^=新科目|^|class=^=/资产类", "false" }, 3 },
+        { "userinfo", { "writeuserinfo", "添加", "04|新用户" }, 4 },
+    };
+    auto client = LoggedIn();
+    for (const Case& c : cases) {
+        const QString table = QString::fromUtf8(c.table);
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(Q(QStringLiteral("select f_value from systemset where mkey='标识' and name='%1'").arg(table)), QString::number(c.id - 1))
+            << "the import made the counter at the highest id";
+        const QString reply = client->call(c.call.first(), c.call.mid(1));
+        EXPECT_NE(reply, QStringLiteral("false"));
+        EXPECT_EQ(Q(QStringLiteral("select count(*) from %1 where id=%2").arg(table).arg(c.id)), QStringLiteral("1"));
+    }
 }
 
 TEST_F(OldImportTest, TreesFromTheOlderBlobTable)

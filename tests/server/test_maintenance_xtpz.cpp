@@ -101,12 +101,14 @@ TEST_F(XtpzTest, CountersSentChangedAndAbsent)
 
 TEST_F(XtpzTest, SystemsetCounterMissingOrBroken)
 {
+    // A lost counter is made again above every row there, not at 1.
     Exec(QStringLiteral("delete from systemset where mkey='标识' and name='systemset'"));
-    Exec(QStringLiteral("delete from systemset where id in (1, 2)"));
     Exec(QStringLiteral("delete from systemset where mkey='本单位信息' and name='邮编'"));
+    const qint64 top = Count(QStringLiteral("select max(id) from systemset"));
     EXPECT_EQ(Save(QStringLiteral("edit12=100000")), QStringLiteral("true"));
-    EXPECT_EQ(Count(QStringLiteral("select id from systemset where name='邮编'")), 2);
-    EXPECT_EQ(Text(QStringLiteral("select id||'/'||f_value from systemset where mkey='标识' and name='systemset'")), QStringLiteral("1/2"));
+    EXPECT_EQ(Count(QStringLiteral("select id from systemset where name='邮编'")), top + 2);
+    EXPECT_EQ(Text(QStringLiteral("select id||'/'||f_value from systemset where mkey='标识' and name='systemset'")),
+              QStringLiteral("%1/%2").arg(top + 1).arg(top + 2));
 
     Exec(QStringLiteral("update systemset set f_value='x' where mkey='标识' and name='systemset'"));
     Exec(QStringLiteral("delete from systemset where mkey='本单位信息' and name='税号'"));

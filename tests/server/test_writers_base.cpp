@@ -88,6 +88,44 @@ TEST_F(BaseWriterTest, NewGoodsAndNewStoresGetTheirStockRows)
     EXPECT_EQ(Counter(QStringLiteral("storegoods")), QStringLiteral("3"));
 }
 
+TEST_F(BaseWriterTest, AStoreTakesNoOtherStoresNumberOrName)
+{
+    Exec(QStringLiteral("delete from store"));
+    Exec(QStringLiteral("delete from storegoods"));
+    Insert(QStringLiteral("store"), { { "id", 1 }, { "number", QStringLiteral("001") }, { "name", QStringLiteral("总店") } });
+    Insert(QStringLiteral("store"), { { "id", 2 }, { "number", QStringLiteral("002") }, { "name", QStringLiteral("城东店") } });
+    Insert(QStringLiteral("goods"), { { "id", 7 }, { "class", QStringLiteral("/镜架") } });
+    PutCounter(QStringLiteral("store"), 2);
+    const QString kind = QStringLiteral("分店仓库录入");
+    const QString refused = QStringLiteral("此分店仓库已经录入。");
+    struct Case {
+        const char* name;
+        const char* dotype;
+        const char* key;
+        const char* data;
+        QString reply;
+    };
+    const Case cases[] = {
+        { "a new store with a number in use", "添加", "", "number=^=001|^|name=^=城西店", refused },
+        { "a new store with a name in use", "添加", "", "number=^=003|^|name=^=城东店", refused },
+        { "a changed store taking another's number", "修改", "1", "number=^=002|^|name=^=总店", refused },
+        { "a changed store taking another's name", "修改", "2", "number=^=002|^|name=^=总店", refused },
+        { "a store keeping its own number and name", "修改", "2", "number=^=002|^|name=^=城东店|^|lxphone=^=123", QStringLiteral("2") },
+        { "two stores without a number", "添加", "", "number=^=|^|name=^=仓库甲", QStringLiteral("3") },
+        { "", "添加", "", "number=^=|^|name=^=仓库乙", QStringLiteral("4") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stores = Dump(QStringLiteral("store")), stock = Dump(QStringLiteral("storegoods"));
+        EXPECT_EQ(Save(kind, QString::fromUtf8(c.dotype), QString::fromUtf8(c.key), QString::fromUtf8(c.data)), c.reply);
+        if (c.reply == refused) {
+            EXPECT_EQ(Dump(QStringLiteral("store")), stores);
+            EXPECT_EQ(Dump(QStringLiteral("storegoods")), stock) << "no stock rows of a refused store";
+        }
+    }
+    EXPECT_EQ(Text(QStringLiteral("select lxphone from store where id=2")), QStringLiteral("123"));
+}
+
 struct RightsCase {
     const char* user;
     const char* ifhave; // grant of the points right; nullptr: none
@@ -102,7 +140,8 @@ TEST_F(BaseWriterTest, PointsChangeOnlyWithTheRight)
         { "收银员", "false", "零售客户录入", 5 },
         { "收银员", "true", "零售客户录入", 80 },
         { "超级用户", nullptr, "零售客户录入", 80 },
-        { "收银员", nullptr, "批发客户录入", 80 },
+        { "收银员", nullptr, "批发客户录入", 80 }, // a wholesale customer's points are the editor's to set
+        { "超级用户", nullptr, "批发客户录入", 80 },
     };
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(std::string(c.user) + (c.ifhave ? c.ifhave : "-") + c.wname);

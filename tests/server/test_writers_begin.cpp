@@ -88,7 +88,7 @@ TEST_F(OpeningWriterTest, SpendingAndPointsTouchNoSubject)
     EXPECT_EQ(Number(QStringLiteral("select jf from customer where id=?"), { c }), 39);
     EXPECT_EQ(Dump(QStringLiteral("subject")), subjects);
     EXPECT_EQ(Begin(QStringLiteral("期初客户消费金额录入"), QStringLiteral("修改"), QStringLiteral("999999"), QString(), QStringLiteral("1|2")),
-              QStringLiteral("true"));
+              QStringLiteral("false"));
 }
 
 TEST_F(OpeningWriterTest, CashOpeningMovesTheRunningBalance)

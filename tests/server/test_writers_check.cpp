@@ -104,14 +104,16 @@ TEST_F(DocumentWriterTest, PaidSalesWithoutAccountTakeCash)
     }
 }
 
-TEST_F(DocumentWriterTest, ModifyReplacesLinesAndKeepsTheSettledAmountOfSales)
+TEST_F(DocumentWriterTest, ModifyReplacesLinesAndKeepsTheSettledAmount)
 {
     for (const QString& wname : { kRetail, QStringLiteral("进货单录入") }) {
         SCOPED_TRACE(wname.toStdString());
         const QString id = Save(wname, QStringLiteral("添加"), QString(), QStringLiteral("ifcheck=^=false|^|skje=^=10|^|rq=^=2024-03-01"),
                                 QStringLiteral("goodsid=^=1&^&goodsid=^=2"));
+        EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("skje")).toDouble(), 0) << "nothing is settled on a new document";
+        Exec(QStringLiteral("update maincheck set skje=10 where id=?"), { id }); // a receipt settled 10
         EXPECT_EQ(Save(wname, QStringLiteral("修改"), id, QStringLiteral("SKJE=^=99|^|zy=^=changed"), QStringLiteral("goodsid=^=3")), id);
-        EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("skje")).toDouble(), wname == kRetail ? 10 : 99);
+        EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("skje")).toDouble(), 10);
         EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("zy")), QStringLiteral("changed"));
         EXPECT_EQ(Header(id.toLongLong(), QStringLiteral("rq")), QStringLiteral("2024-03-01")) << "columns the text does not name stay";
         EXPECT_EQ(Count(QStringLiteral("select count(*) from detailcheck where checkid=?"), { id }), 1);
@@ -206,6 +208,25 @@ TEST_F(DocumentWriterTest, RetailSaleCopiesIntoAnExistingCustomer)
     EXPECT_EQ(after.value(0).toString(), QStringLiteral("new"));
     EXPECT_EQ(after.value(1).toString(), QStringLiteral("C1"));
     EXPECT_EQ(after.value(2).toString(), QStringLiteral("赵六"));
+}
+
+TEST_F(DocumentWriterTest, AnOrderKeepsWhatWasDeliveredWhenItsLinesAreWrittenAgain)
+{
+    const QString order = Save(QStringLiteral("销售订单录入"), QStringLiteral("添加"), QString(), QStringLiteral("djtype=^=销售订单"),
+                               QStringLiteral("goodsid=^=1|^|number=^=5|^|sfnumberhj=^=4&^&goodsid=^=2|^|number=^=3"));
+    ASSERT_NE(order, QStringLiteral("false"));
+    EXPECT_EQ(Number(QStringLiteral("select total(sfnumberhj) from detailcheck where checkid=?"), { order }), 0) << "nothing delivered yet";
+    // A sale delivered 3 of goods 1.
+    Exec(QStringLiteral("update detailcheck set sfnumberhj=3 where checkid=? and goodsid=1"), { order });
+    EXPECT_EQ(Save(QStringLiteral("销售订单录入"), QStringLiteral("修改"), order, QStringLiteral("zy=^=more"),
+                   QStringLiteral("goodsid=^=2|^|number=^=3|^|sfnumberhj=^=3&^&goodsid=^=1|^|number=^=6|^|sfnumberhj=^=0&^&"
+                                  "goodsid=^=1|^|number=^=1|^|sfnumberhj=^=1")),
+              order);
+    QStringList lines;
+    QSqlQuery q = Run(QStringLiteral("select goodsid, number, sfnumberhj from detailcheck where checkid=? order by id"), { order });
+    while (q.next())
+        lines << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    EXPECT_EQ(lines.join(' '), QStringLiteral("2:3:0 1:6:3 1:1:0"));
 }
 
 } // namespace

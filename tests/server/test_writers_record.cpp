@@ -19,12 +19,17 @@ struct ApplyCase {
 TEST_F(RecordTextTest, AppliesItemsByColumnTypeInTextOrder)
 {
     const ApplyCase cases[] = {
-        { "number=^=A1|^|name=^=Lens|^|foo=^=x", false, "A1", "Lens" },
-        { "number=^=A1|^|name=^=Lens|^|foo=^=x|^|name=^=Other", false, "A1", "Other" },
+        { "number=^=A1|^|name=^=Lens", false, "A1", "Lens" },
+        { "number=^=A1|^|name=^=Lens|^|name=^=Other", false, "A1", "Other" },
         { "NAME=^=Up|^|Number=^=B2", false, "B2", "Up" },
         { "name=^=", false, nullptr, "" },
-        { "a=^=b=^=c|^|abc|^||^|name=^=N", false, nullptr, "N" },
         { "", false, nullptr, nullptr },
+        // A text that was not cut where it was made is not trusted at all.
+        { "number=^=A1|^|name=^=Lens|^|foo=^=x", true, nullptr, nullptr },
+        { "name=^=a=^=b", true, nullptr, nullptr },
+        { "abc|^|name=^=N", true, nullptr, nullptr },
+        { "name=^=N|^||^|number=^=A1", true, nullptr, nullptr },
+        { "=^=x|^|name=^=N", true, nullptr, nullptr },
         { "name=^=N|^|jhprice=^=", true, nullptr, nullptr },
         { "name=^=N|^|jhprice=^=abc", true, nullptr, nullptr },
         { "name=^=N|^|xzcs=^=1.5", true, nullptr, nullptr },
@@ -60,9 +65,10 @@ TEST_F(RecordTextTest, AppliesItemsByColumnTypeInTextOrder)
 
 TEST_F(RecordTextTest, WithholdsNamesAndReadsTheCustomerItemsExactly)
 {
+    const QStringList extra { QStringLiteral("khnumber"), QStringLiteral("khname") };
     RecordRow row(m_session.db, QStringLiteral("customer"));
     const CustomerItems kh = ApplyRecordText(
-        row, QStringLiteral("khnumber=^=K1|^|khname=^=张三|^|KHNAME=^=别名|^|JF=^=50|^|name=^=李四|^|xfmoney=^=9"), { QStringLiteral("jf") });
+        row, QStringLiteral("khnumber=^=K1|^|khname=^=张三|^|JF=^=50|^|name=^=李四|^|xfmoney=^=9"), { QStringLiteral("jf") }, extra);
     EXPECT_TRUE(kh.hasKhnumber);
     EXPECT_TRUE(kh.hasKhname);
     EXPECT_EQ(kh.khnumber, QStringLiteral("K1"));
@@ -73,6 +79,10 @@ TEST_F(RecordTextTest, WithholdsNamesAndReadsTheCustomerItemsExactly)
     const CustomerItems none = ApplyRecordText(row, QStringLiteral("name=^=x"));
     EXPECT_FALSE(none.hasKhname);
     EXPECT_FALSE(none.hasKhnumber);
+    // The extra items are read by their exact names; another spelling, or
+    // an extra item the writer does not read, is no column either.
+    EXPECT_THROW(ApplyRecordText(row, QStringLiteral("KHNAME=^=别名"), {}, extra), RecordError);
+    EXPECT_THROW(ApplyRecordText(row, QStringLiteral("khname=^=别名")), RecordError);
 }
 
 TEST_F(RecordTextTest, ZeroEmptyFloatsTouchesOnlyEmptyFloatColumns)
@@ -98,17 +108,54 @@ TEST_F(RecordTextTest, NextIdFromCounterRows)
     Exec(QStringLiteral("update systemset set name='Customer' where mkey='标识' and name='customer'"));
     PutCounter(QStringLiteral("Customer"), 7);
     EXPECT_EQ(NextId(m_session.db, QStringLiteral("customer")), 8);
-    // No counter row for the table: its row takes an id from "systemset".
+    // No counter row for the table: its row takes an id from "systemset",
+    // whose counter, set back below its own rows, continues above them.
     Exec(QStringLiteral("delete from systemset where mkey='标识' and name='goods'"));
-    Exec(QStringLiteral("delete from systemset where id=18"));
     PutCounter(QStringLiteral("systemset"), 17);
+    const qint64 top = Text(QStringLiteral("select max(id) from systemset")).toLongLong();
+    ASSERT_GT(top, 18);
     EXPECT_EQ(NextId(m_session.db, QStringLiteral("goods")), 1);
-    EXPECT_EQ(Counter(QStringLiteral("systemset")), QStringLiteral("18"));
-    EXPECT_EQ(Text(QStringLiteral("select f_value from systemset where id=18 and mkey='标识' and name='goods'")), QStringLiteral("1"));
+    EXPECT_EQ(Counter(QStringLiteral("systemset")), QString::number(top + 1));
+    EXPECT_EQ(Text(QStringLiteral("select f_value from systemset where id=? and mkey='标识' and name='goods'"), { top + 1 }), QStringLiteral("1"));
     // A counter that is not an integer fails.
     PutCounter(QStringLiteral("store"), 0);
     Exec(QStringLiteral("update systemset set f_value='x1' where mkey='标识' and name='store'"));
     EXPECT_THROW(NextId(m_session.db, QStringLiteral("store")), RecordError);
+}
+
+TEST_F(RecordTextTest, NextIdNeverGivesAnIdItsTableHolds)
+{
+    struct Case {
+        const char* what;
+        const char* counter; // nullptr: no counter row
+        qint64 next;
+        const char* left;
+    };
+    // goods holds the ids 5 and 50.
+    const Case cases[] = {
+        { "above the rows", "60", 61, "61" },
+        { "at the highest id", "50", 51, "51" },
+        { "below it", "7", 51, "51" },
+        { "missing", nullptr, 51, "51" },
+    };
+    Exec(QStringLiteral("insert into goods (id, name) values (5, 'a'), (50, 'b')"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral("delete from systemset where mkey='标识' and name='goods'"));
+        if (c.counter)
+            PutCounter(QStringLiteral("goods"), QString::fromUtf8(c.counter).toLongLong());
+        WriteTransaction tx(m_session.db);
+        EXPECT_EQ(NextId(m_session.db, QStringLiteral("goods")), c.next);
+        EXPECT_EQ(Counter(QStringLiteral("goods")), QString::fromUtf8(c.left));
+        EXPECT_EQ(NextIdRun(m_session.db, QStringLiteral("goods"), 2), c.next + 1) << "a run goes on from there";
+    }
+    // A lost counter of systemset itself is made above every row.
+    Exec(QStringLiteral("delete from systemset where mkey='标识' and name='systemset'"));
+    const qint64 top = Text(QStringLiteral("select max(id) from systemset")).toLongLong();
+    WriteTransaction tx(m_session.db);
+    EXPECT_EQ(NewSystemsetId(m_session.db), top + 2);
+    EXPECT_EQ(Text(QStringLiteral("select id || ':' || f_value from systemset where mkey='标识' and name='systemset'")),
+              QStringLiteral("%1:%2").arg(top + 1).arg(top + 2));
 }
 
 TEST_F(RecordTextTest, NextIdInAnEmptySystemsetCreatesBothCounterRows)
@@ -166,6 +213,41 @@ TEST_F(RecordTextTest, AutoNumberPadsToSixDigits)
         EXPECT_EQ(SetValue(key, counterName), QString::number(c.counter < 0 ? 1 : c.counter + 1));
         EXPECT_EQ(Count(QStringLiteral("select count(*) from systemset where mkey=? and name=?"), { key, prefixName }),
                   (c.prefix || c.createPrefix) ? 1 : 0);
+        tx.Commit();
+    }
+}
+
+TEST_F(RecordTextTest, AutoNumberPassesOverNumbersAlreadyHeld)
+{
+    struct Case {
+        const char* kind;
+        const char* prefix;
+        qint64 counter;
+        const char* table;
+        QStringList held;
+        const char* number;
+    };
+    const Case cases[] = {
+        { "单据", "", 2, "maincheck", { "000003", "000004", "000006" }, "000005" },
+        { "商品", "SP", 9, "goods", { "SP000010" }, "SP000011" },
+        { "零售客户", "LS", 0, "customer", { "LS000001", "LS000002" }, "LS000003" },
+        { "单据", "", 7, "maincheck", {}, "000008" },
+    };
+    const QString key = QStringLiteral("自动编号配置");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QString kind = QString::fromUtf8(c.kind);
+        const QString table = QString::fromUtf8(c.table);
+        Exec(QStringLiteral("delete from %1").arg(table));
+        for (int i = 0; i < c.held.size(); ++i)
+            Exec(QStringLiteral("insert into %1 (id, number) values (?, ?)").arg(table), { 900 + i, c.held.at(i) });
+        PutSetValue(key, kind + QStringLiteral("自动编号前缀"), QString::fromUtf8(c.prefix));
+        PutSetValue(key, kind + QStringLiteral("自动编号当前号码"), QString::number(c.counter));
+        WriteTransaction tx(m_session.db);
+        EXPECT_EQ(AutoNumber(m_session.db, kind, false), QString::fromUtf8(c.number));
+        EXPECT_EQ(SetValue(key, kind + QStringLiteral("自动编号当前号码")).toLongLong(),
+                  QString::fromUtf8(c.number).mid(QString::fromUtf8(c.prefix).size()).toLongLong())
+            << "the counter stays at the number given";
         tx.Commit();
     }
 }

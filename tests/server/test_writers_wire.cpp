@@ -47,6 +47,23 @@ TEST_F(WritersOverWireTest, RetailSaleAndCardOverTheWire)
     EXPECT_EQ(client->call(QStringLiteral("copyqx"), { QStringLiteral("超级用户"), QStringLiteral("超级用户") }), QStringLiteral("false"));
 }
 
+TEST_F(WritersOverWireTest, LostCountersDoNotGiveIdsThatAreTaken)
+{
+    // The counter of systemset itself and that of customers deleted.
+    Exec(kDb, QStringLiteral("insert into customer (id, number, name) values (7, 'PF000007', '老客户')"));
+    Exec(kDb, QStringLiteral("delete from systemset where mkey='标识' and name in ('systemset', 'customer')"));
+    const qint64 top = One(kDb, QStringLiteral("select max(id) from systemset")).toLongLong();
+    auto client = LoggedIn(QStringLiteral("超级用户"));
+    for (const char* expected : { "8", "9" })
+        EXPECT_EQ(client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("批发客户录入"), QStringLiteral("添加"), QString(),
+                                                                  QStringLiteral("name=^=新客户"), QStringLiteral("true") }),
+                  QLatin1String(expected));
+    EXPECT_EQ(One(kDb, QStringLiteral("select group_concat(id || ':' || name || '=' || f_value) from (select * from systemset where mkey='标识' "
+                                      "and name in ('systemset', 'customer') order by id)"))
+                  .toString(),
+              QStringLiteral("%1:systemset=%2,%2:customer=9").arg(top + 1).arg(top + 2));
+}
+
 TEST_F(WritersOverWireTest, TwoClientsSavingAtOnceGetDistinctIds)
 {
     constexpr int kSaves = 15;

@@ -33,6 +33,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -277,6 +278,48 @@ TEST_F(ServerWindowTest, DialogAsksForEmptyEntriesAndStaysOpen)
     EXPECT_EQ(seen, (QStringList { QStringLiteral("提示|请输入帐套名称。"), QStringLiteral("提示|请输入数据库名称。") }));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("创建帐套"));
     EXPECT_EQ(dialog.Results, (QStringList { QStringLiteral("甲"), QStringLiteral("ab_1") }));
+}
+
+// The create button's dialog as the head office meets it: its two fields and
+// its buttons on screen, typed into key by key, Enter in the database name
+// confirming.
+TEST_F(ServerWindowTest, CreateDialogShowsItsFieldsAndMakesTheSet)
+{
+    QStringList shown;
+    Run(m_window->SpeedButton1, { [&](QWidget* top) {
+        auto* dialog = qobject_cast<TFdialog*>(top);
+        if (!dialog)
+            return false;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QGroupBox*>(w)))
+                shown << (qobject_cast<QGroupBox*>(w) ? qobject_cast<QGroupBox*>(w)->title()
+                          : qobject_cast<QPushButton*>(w) ? qobject_cast<QPushButton*>(w)->text()
+                                                          : w->objectName());
+        if (!dialog->edit1() || !dialog->edit1()->isVisible()) {
+            dialog->reject();
+            return true;
+        }
+        TypeText(dialog->edit1(), QStringLiteral("分店"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog->edit1(), &enter); // on to the database name
+        TypeText(dialog->edit2(), QStringLiteral("fendian"));
+        QCoreApplication::sendEvent(dialog->edit2(), &enter); // which confirms
+        return true;
+    } });
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList { QStringLiteral("edit1"), QStringLiteral("edit2"), QStringLiteral("取消(&C)"), QStringLiteral("确定(&O)"),
+                                   QStringLiteral("请输入帐套名称和数据库名称") }));
+    EXPECT_EQ(Cell(1, 1) + Cell(1, 2), QStringLiteral("分店fendian"));
+}
+
+// A desktop without a notification area (as this offscreen one): the window
+// shows at start, since no icon could bring it up.
+TEST_F(ServerWindowTest, WithoutATrayTheWindowShowsAtStart)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    m_window->ShowAtStart();
+    QApplication::processEvents();
+    EXPECT_TRUE(m_window->isVisible());
 }
 
 TEST_F(ServerWindowTest, DeleteAsksTwiceAndRefusesActiveSet)

@@ -5,6 +5,7 @@
 #include "reports/framework/statuspanels.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
+#include "shell/freedmemory.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -40,6 +41,7 @@ void TFqdetail::RunDetailQuery()
         ApplyDistributionPrices(model->Matrix(), DetailPriceMode, DetailCanSeeCost, goods);
     }
     model->EndReset();
+    ReleaseFreedMemory();
     StringGrid1->ApplyLayout();
     StringGrid1->SetRow(current >= 1 && current < model->Matrix().RowCount() ? current : 1);
     ShowDetailTotals();

@@ -12,6 +12,7 @@
 #include "shell/Uerror.h"
 #include "numtext.h"
 
+#include <QHash>
 #include <QMenu>
 #include <QToolButton>
 #include <cmath>
@@ -28,6 +29,46 @@ const QString kSnapshot = QStringLiteral("update storegoods set pdnumber=kcnumbe
 const QString kClear = QStringLiteral("update storegoods set reallynumber=0,pdnumber=0,pdmoney=0,ifcheck=' '");
 
 bool AllStores(TFquery& w) { return RowKey(w.Grid(), 1).isEmpty(); }
+
+// Counts are taken against the stocktaking table: a row whose book stock
+// was never copied into it (盘点数量 0 while the book holds stock) would
+// give its whole count as a gain. The first such row among rows, read from
+// the server; 0 when every row has its table.
+int RowWithoutTable(TFquery& w, const QList<int>& rows)
+{
+    const StringMatrix& m = w.Grid();
+    QStringList keys;
+    QHash<QString, int> rowOfKey;
+    for (int r : rows) {
+        keys << RowKey(m, r);
+        rowOfKey.insert(keys.last(), r);
+    }
+    int first = 0;
+    for (const QString& sql : KeyedStatements(QStringLiteral("select id from storegoods where pdnumber=0 and kcnumber<>0"), keys, 300)) {
+        Read(w, sql);
+        for (int i = 0; i < w.ClientDataSet3.RecordCount(); ++i) {
+            const int r = rowOfKey.value(w.ClientDataSet3.Text(i, QStringLiteral("id")));
+            if (r > 0 && (first == 0 || r < first))
+                first = r;
+        }
+    }
+    w.ClientDataSet3.Close();
+    return first;
+}
+
+// Refuses a count on rows without their stocktaking table, naming the
+// first of them and what to do first.
+bool TableReady(TFquery& w, const QList<int>& rows)
+{
+    const int row = RowWithoutTable(w, rows);
+    if (row == 0)
+        return true;
+    const StringMatrix& m = w.Grid();
+    const int nameCol = FindResultColumn(m, S("商品全名"));
+    const QString name = nameCol > 0 ? m.Cell(nameCol, row) : QString();
+    ShowMessage(S("【") + name + S("】尚未生成盘点表，不能录入实际数量。请先点击“生成盘点表”，再盘点。"));
+    return false;
+}
 
 // Making and clearing the stocktaking table differ in their statement, texts
 // and the cells they write.
@@ -89,6 +130,8 @@ void InputCountedQuantity(TFquery& w, const QString& mode)
     StringMatrix& m = w.Grid();
     const int counted = FindResultColumn(m, S("实际数量")), mark = FindResultColumn(m, S("已盘点"));
     const int row = CurrentRow(w);
+    if (!TableReady(w, mode == S("单个输入") ? QList<int> { row } : DataRows(m, range.first, range.last)))
+        return;
     const DialogOutcome outcome = AskDialog(S("盘点数量"), { counted > 0 ? m.Cell(counted, row) : QString() }, &w);
     if (outcome.results.isEmpty())
         return;
@@ -119,12 +162,15 @@ void ShowCountedQuantityMenu(TFquery& w, QWidget* sender)
     menu.exec(at);
 }
 
+// Scanning and the lens matrix count across the whole result: it needs rows,
+// each with its stocktaking table.
 bool NeedsRows(TFquery& w)
 {
-    if (!AllStores(w))
-        return true;
-    ShowMessage(S("请先查询出需要盘点的商品。"));
-    return false;
+    if (AllStores(w)) {
+        ShowMessage(S("请先查询出需要盘点的商品。"));
+        return false;
+    }
+    return TableReady(w, AllDataRows(w.Grid()));
 }
 
 } // namespace

@@ -143,9 +143,12 @@ public:
     // current row shows selected; reversed documents of 经营历程查询 red.
     void InstallGridDrawing();
     void HighlightCurrentRow();
-    // Called after each batch of rows is drawn with the rows so far (a
+    // Called each time the rows so far are drawn, with their number (a
     // watcher such as a benchmark; nothing when not set).
     std::function<void(qint64 rows)> RowsDrawn;
+    // A result read in frames is drawn when its first frame is in, then at
+    // most once in this many milliseconds, and when its last is in.
+    int RedrawMs = 250;
     // Progress text under the grid ("正在查询……", "已读取N行"), painted now.
     void ShowProgress(const QString& text);
 
@@ -249,6 +252,8 @@ private:
     // One batch of a statement's rows into the grid through filler, drawn
     // now; read counts the rows so far.
     void DrawBatch(ResultGrid::Filler& filler, const Wire::RowSet& batch, qint64* read);
+    // The rows read so far shown: the progress and the grid painted now.
+    void ShowRowsRead(qint64 read);
     // The operator's scopes (none for the super user).
     StandardQuery::UserScope OperatorScope();
     bool m_shown = false;

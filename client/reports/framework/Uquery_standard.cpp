@@ -6,6 +6,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
+#include "shell/freedmemory.h"
 #include "shell/localstage.h"
 #include "shell/rights.h"
 #include "sqlitehandle.h"
@@ -15,6 +16,7 @@
 
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -178,8 +180,40 @@ void TFquery::FillResultRows(const Wire::RowSet& rows, const QString& className)
 void TFquery::OpenInto(const QString& sql, ResultGrid::Filler& filler)
 {
     ClientDataSet1.CommandText = sql;
+    StringGridModel* model = StringGrid1->GridModel();
     qint64 read = 0;
-    ClientDataSet1.OpenStreamed([&](const Wire::RowSet& batch) { DrawBatch(filler, batch, &read); });
+    // The frames between two draws go into the grid under one reset of
+    // its model: the grid is laid out and painted a few times a second,
+    // not once a frame.
+    bool resetting = false, drawn = false;
+    QElapsedTimer sinceDrawn;
+    auto draw = [&] {
+        model->EndReset();
+        resetting = false;
+        drawn = true;
+        sinceDrawn.start();
+        ShowRowsRead(read);
+    };
+    try {
+        ClientDataSet1.OpenStreamed([&](const Wire::RowSet& batch) {
+            if (!resetting) {
+                model->BeginReset();
+                resetting = true;
+            }
+            if (read == 0)
+                filler.SetColumns(batch.columns);
+            filler.Add(batch.rows);
+            read += batch.rows.size();
+            if (!drawn || sinceDrawn.elapsed() >= RedrawMs)
+                draw();
+        });
+    } catch (...) {
+        if (resetting)
+            model->EndReset();
+        throw;
+    }
+    if (resetting)
+        draw();
 }
 
 void TFquery::DrawBatch(ResultGrid::Filler& filler, const Wire::RowSet& batch, qint64* read)
@@ -190,11 +224,15 @@ void TFquery::DrawBatch(ResultGrid::Filler& filler, const Wire::RowSet& batch, q
     filler.Add(batch.rows);
     StringGrid1->GridModel()->EndReset();
     *read += batch.rows.size();
-    // The rows so far are drawn now; the call goes on reading.
-    ShowProgress(S("已读取%1行").arg(*read));
+    ShowRowsRead(*read);
+}
+
+void TFquery::ShowRowsRead(qint64 read)
+{
+    ShowProgress(S("已读取%1行").arg(read));
     StringGrid1->repaint();
     if (RowsDrawn)
-        RowsDrawn(*read);
+        RowsDrawn(read);
 }
 
 StandardQuery::ControlValue TFquery::ConditionValue(int ord) const
@@ -361,6 +399,7 @@ void TFquery::RunStandardQuery(const QString& mode)
             StringGrid1->GridModel()->BeginReset();
             filler.Finish();
             StringGrid1->GridModel()->EndReset();
+            ReleaseFreedMemory();
         }
         StringGrid1->ApplyLayout();
         return;

@@ -56,20 +56,31 @@ QString Cut2(const QString& text)
 
 bool NearZero(long double value) { return std::fabs(double(value)) < 0.00001; }
 
+int MoneyDigits(long double value, char (&digits)[64])
+{
+    if (NearZero(value)) {
+        digits[0] = '0';
+        return 1;
+    }
+    // The fifteen digits without an exponent, cut after two decimals, as
+    // Cut2(Shortest()) gives them.
+    std::string_view text = PlainDigits(value, digits);
+    if (text.empty())
+        return -1;
+    if (const size_t dot = text.find('.'); dot != std::string_view::npos)
+        text = text.substr(0, dot + 3);
+    if (text == "-0" || text == "-0.0" || text == "-0.00") {
+        digits[0] = '0';
+        return 1;
+    }
+    return int(text.size());
+}
+
 QString Money(long double value)
 {
-    if (NearZero(value))
-        return QStringLiteral("0");
-    // The usual case written and cut in place: the fifteen digits without
-    // an exponent, cut after two decimals, as Cut2(Shortest()) gives them.
     char digits[64];
-    if (std::string_view text = PlainDigits(value, digits); !text.empty()) {
-        if (const size_t dot = text.find('.'); dot != std::string_view::npos)
-            text = text.substr(0, dot + 3);
-        if (text == "-0" || text == "-0.0" || text == "-0.00")
-            return QStringLiteral("0");
-        return QString::fromLatin1(text.data(), qsizetype(text.size()));
-    }
+    if (const int size = MoneyDigits(value, digits); size >= 0)
+        return size == 1 && digits[0] == '0' ? QStringLiteral("0") : QString::fromLatin1(digits, size);
     const QString cut = Cut2(Shortest(value));
     return cut == QStringLiteral("-0") || cut == QStringLiteral("-0.0") || cut == QStringLiteral("-0.00") ? QStringLiteral("0") : cut;
 }

@@ -11,6 +11,9 @@ QString Shortest(long double value);
 QString Cut2(const QString& text);
 // Shortest form cut to two decimals; "0" near zero.
 QString Money(long double value);
+// The text Money gives, written into digits as Latin-1: its length, or -1
+// where it needs an exponent (Money writes it then).
+int MoneyDigits(long double value, char (&digits)[64]);
 bool NearZero(long double value);
 // A cell read as a number: true with *value when the text is a decimal
 // number (optional sign, one optional point).

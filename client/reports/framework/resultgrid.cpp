@@ -2,36 +2,17 @@
 
 #include "reportnames.h"
 #include "reportnumbers.h"
+#include "resultgridrules.h"
 
-#include <QDate>
-#include <stdexcept>
+#include <cstdio>
 
 using namespace ReportNumbers;
 
 namespace ResultGrid {
 
+using namespace Rules;
+
 namespace {
-
-// The literals of the rules, converted once: the fill runs them for every
-// cell of results of a hundred thousand rows. A literal written in place
-// keeps its text beside it; one passed along is looked up.
-const QString& Literal(const char* utf8)
-{
-    static QHash<const void*, QString> texts;
-    auto it = texts.constFind(utf8);
-    if (it == texts.constEnd())
-        it = texts.insert(utf8, QString::fromUtf8(utf8));
-    return *it;
-}
-#define S(literal) ([]() -> const QString& { static const QString text = QString::fromUtf8(literal); return text; }())
-
-bool In(const QString& v, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (v == Literal(n))
-            return true;
-    return false;
-}
 
 const QString kRowNumber = QStringLiteral("行号");
 const QString kTotal = QStringLiteral("合计：");
@@ -49,16 +30,6 @@ QString Heading(int step, const QChar sign)
 {
     const QString n = QString::number(step * 0.25, 'f', 2);
     return sign.isNull() ? n : QString(sign) + n;
-}
-
-// Whole days between two "yyyy-MM-dd" texts; throws when one is no date.
-qint64 DaysBetween(const QString& from, const QString& to)
-{
-    const QDate a = QDate::fromString(from.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QDate b = QDate::fromString(to.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!a.isValid() || !b.isValid())
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid date").arg(a.isValid() ? to : from).toStdString());
-    return a.daysTo(b);
 }
 
 } // namespace
@@ -183,7 +154,7 @@ void ClearRows(StringMatrix& m, const QString& report)
 }
 
 Filler::Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, const QString& className, int* fillRow)
-    : m_m(m), m_ctx(ctx), m_class(className), m_fillRow(fillRow)
+    : m_m(m), m_ctx(ctx), m_class(className), m_fillRow(fillRow), m_texts(std::make_unique<StringBlock>())
 {
     m_keys = HiddenCount(results);
     for (const ReadsetRow& r : results)
@@ -192,7 +163,12 @@ Filler::Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context&
     // A store without sales (stock) of the row shows an empty cell in the
     // distributions, unlike a 0 it has.
     m_blankNullFigures = In(m_ctx.report, { "资产负债表(平衡表)查询", "商品销售分布查询", "品牌销售分布查询", "商品库存分布查询", "品牌库存分布查询" });
+    m_matrix = ReportNames::IsMatrix(m_ctx.report);
+    m_byClass = m_ctx.queryMode.contains(S("按类查询"));
+    m_customByClass = m_ctx.queryMode.contains(S("自定义按类"));
 }
+
+Filler::~Filler() = default;
 
 void Filler::SetColumns(const QList<Wire::Column>& columns) { m_columns = columns; }
 
@@ -208,7 +184,7 @@ QString Filler::RawText(const QVariantList& rec, int field) const
     return v.toString();
 }
 
-QString Filler::FieldText(const QVariantList& rec, int field) const
+QString Filler::FieldText(const QVariantList& rec, int field, StringBlock* texts) const
 {
     if (field < 0 || field >= rec.size())
         return QString();
@@ -219,12 +195,16 @@ QString Filler::FieldText(const QVariantList& rec, int field) const
     case Wire::ColumnType::Float:
         if (null && m_blankNullFigures)
             return QString();
-        return Money(null ? 0 : v.toDouble());
+        return texts ? MoneyText(null ? 0 : v.toDouble(), *texts) : Money(null ? 0 : v.toDouble());
     case Wire::ColumnType::Integer:
         if (null)
             return QString();
         if (v.typeId() == QMetaType::Double)
             return Shortest(v.toDouble());
+        if (texts && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) {
+            char digits[24];
+            return texts->fromLatin1(digits, std::snprintf(digits, sizeof digits, "%lld", v.toLongLong()));
+        }
         return v.toString();
     case Wire::ColumnType::Text:
         return null ? QString() : (v.typeId() == QMetaType::Double ? Shortest(v.toDouble()) : v.toString());
@@ -234,22 +214,14 @@ QString Filler::FieldText(const QVariantList& rec, int field) const
     return QString();
 }
 
-namespace {
-
-// The number of field i (0 when empty, no number or no such field).
-long double NumberAt(const QVariantList& rec, int i)
+int Filler::IndexOf(const char* name) const
 {
-    if (i < 0)
-        return 0;
-    const QVariant& v = rec.value(i);
-    if (!v.isValid() || v.isNull())
-        return 0;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0;
+    const QString n = QString::fromUtf8(name);
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
-
-} // namespace
 
 long double Filler::Num(const QVariantList& rec, const QString& name) const
 {
@@ -278,13 +250,13 @@ void Filler::Add(const QList<QVariantList>& records, int totalKnown)
                 any = true;
         if (In(m_ctx.report, { "职员验光次数查询", "职员制镜数量查询" }) && RawText(first, 0).isEmpty())
             any = false;
-        m_write = any || m_ctx.queryMode.contains(S("自定义按类")) || m_ctx.report == S("赠送查询");
+        m_write = any || m_customByClass || m_ctx.report == S("赠送查询");
     }
     if (!m_write)
         return;
     // Room for the whole batch at once (the rows of an ordinary report are
     // at least its records).
-    if (!ReportNames::IsMatrix(m_ctx.report) && !m_ctx.queryMode.contains(S("按类查询"))) {
+    if (!m_matrix && !m_byClass) {
         const int need = qMax(totalKnown, m_seen + int(records.size())) + 1;
         if (m_m.RowCount() < need)
             m_m.SetRowCount(need);
@@ -344,16 +316,15 @@ void Filler::Matrix(const QVariantList& rec)
 
 void Filler::AddRecord(const QVariantList& rec, int index, int total)
 {
-    if (ReportNames::IsMatrix(m_ctx.report)) {
+    if (m_matrix) {
         Matrix(rec);
         return;
     }
     const QString& report = m_ctx.report;
-    const bool customByClass = m_ctx.queryMode.contains(S("自定义按类"));
-    if (customByClass && RawText(rec, 0).isEmpty() && (total > 1 || (total < 0 && index > 0)))
+    if (m_customByClass && RawText(rec, 0).isEmpty() && (total > 1 || (total < 0 && index > 0)))
         return;
     int& row = *m_fillRow;
-    if (m_ctx.queryMode.contains(S("按类查询"))) {
+    if (m_byClass) {
         if (m_m.RowCount() == row + 1)
             m_m.SetRowCount(row + 2);
     } else {
@@ -363,21 +334,23 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
     }
     if (m_m.RowCount() <= row)
         m_m.SetRowCount(row + 1);
-    const int k = m_keys;
-    m_m.ClearRow(row);
-    m_m.SetCell(k, row, QString::number(row));
-    for (int c = 0; c < k; ++c)
-        m_m.SetCell(c, row, FieldText(rec, c));
-
     if (!m_planned)
         PlanRules();
-    if (m_generalOnly) {
-        if (GeneralRow(rec, row)) {
+    const int k = m_keys;
+    if (m_usePlans) {
+        // Whether the line goes on the document above is read before the
+        // row's own cells are written.
+        const bool sameDocument = m_sameDocument && SameDocument(rec, row);
+        if (PlannedRow(rec, row, sameDocument, *m_texts)) {
             ++row;
             ++m_written;
         }
         return;
     }
+    m_m.ClearRow(row);
+    m_m.SetCell(k, row, QString::number(row));
+    for (int c = 0; c < k; ++c)
+        m_m.SetCell(c, row, FieldText(rec, c));
 
     const bool salesBook = report == S("销售流水帐查询");
     const bool ledger = salesBook || report == S("进货流水帐查询");
@@ -527,130 +500,6 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
     }
     ++row;
     ++m_written;
-}
-
-namespace {
-bool g_columnPlans = true;
-}
-
-void SetColumnPlans(bool on) { g_columnPlans = on; }
-
-void Filler::PlanRules()
-{
-    m_planned = true;
-    const QString& report = m_ctx.report;
-    // The reports whose own rules the fill runs before the general ones.
-    m_generalOnly = g_columnPlans && !In(report, { "商品价格查询", "职员提成查询", "积分变化查询", "配镜记录查询", "回访客户查询", "迟到早退查询", "调拨流水帐查询",
-                                  "商品批号跟踪查询", "销售成本查询", "销售流水帐查询", "进货流水帐查询" });
-    if (!m_generalOnly)
-        return;
-    auto index = [this](const char* name) {
-        const QString n = QString::fromUtf8(name);
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
-    m_rules.clear();
-    for (const ReadsetRow& visible : m_visible) {
-        const QString& V = visible.cfname;
-        Rule r;
-        r.skipName = V == S("商品全名") || (V == S("客商全名") && report != S("现金银行回款统计")) || V == S("职员名称") || V == S("仓库名称");
-        auto ratio = [&](const char* num, const char* den) {
-            r.kind = Rule::Ratio;
-            r.num = index(num);
-            r.den = index(den);
-            r.consumes = false;
-        };
-        if (V.contains(S("类别")) && !m_class.isEmpty()) {
-            r.kind = Rule::Class;
-            r.consumes = false;
-        } else if (!m_ctx.canSeeCost && In(V, { "成本均价", "库存金额", "销售毛利", "毛利比重", "销售成本", "本期创利", "调拨毛利", "借进金额",
-                                               "借出金额", "还出金额", "还回金额", "平均进价", "进货金额", "出库金额", "入库金额" })) {
-            r.kind = Rule::Mask;
-            r.consumes = !In(V, { "成本均价", "毛利比重", "本期创利", "平均进价" });
-        } else if (report == S("进销存变动表") && V.contains(S("额")) && !m_ctx.canSeeCost) {
-            r.kind = Rule::Mask;
-        } else if (report == S("应收应付查询") && ((V == S("应收款") && !m_ctx.canSeeReceivables) || (V == S("应付款") && !m_ctx.canSeePayables))) {
-            r.kind = Rule::Mask;
-        } else if (V == S("成本均价")) {
-            ratio("kcje", "kcsl");
-        } else if (V == S("平均进价")) {
-            ratio("jhje", "jhsl");
-        } else if (V == S("销售均价")) {
-            ratio("xsje", "xssl");
-        } else if (V == S("调拨均价")) {
-            ratio("dbje", "dbsl");
-        } else if (V == S("不含税均价")) {
-            ratio("bhsje", "bhssl");
-        } else if (V == S("毛利率(%)")) {
-            r.kind = m_ctx.canSeeCost ? Rule::Margin : Rule::Mask;
-            r.num = index("xsml");
-            r.den = index("xsje");
-            r.consumes = false;
-        } else if (V == S("超期天数") && In(report, { "应收单据查询", "应付单据查询" })) {
-            r.kind = Rule::Overdue;
-            r.num = index("ysrq");
-            r.consumes = false;
-        } else if (In(V, { "销售比重", "毛利比重" })) {
-            r.kind = Rule::Blank;
-            r.consumes = false;
-        }
-        m_rules.append(r);
-    }
-}
-
-// A record of a report that has only the general rules; false when the
-// record is skipped (its row emptied).
-bool Filler::GeneralRow(const QVariantList& rec, int row)
-{
-    auto number = [&rec](int i) { return NumberAt(rec, i); };
-    const int k = m_keys;
-    int field = k;
-    for (int i = 0; i < m_rules.size(); ++i) {
-        const int col = k + 1 + i;
-        if (col >= m_m.ColCount())
-            break;
-        const Rule& r = m_rules[i];
-        if (r.skipName && RawText(rec, field).isEmpty()) {
-            // A skipped record leaves nothing in the row it would have used.
-            m_m.ClearRow(row);
-            return false;
-        }
-        QString cell;
-        switch (r.kind) {
-        case Rule::Field:
-            cell = FieldText(rec, field);
-            break;
-        case Rule::Class:
-            cell = m_class;
-            break;
-        case Rule::Mask:
-            cell = kMask;
-            break;
-        case Rule::Ratio: {
-            const long double d = number(r.den);
-            cell = d == 0 ? QStringLiteral("0") : Money(number(r.num) / d);
-            break;
-        }
-        case Rule::Margin: {
-            const long double je = number(r.den);
-            cell = je == 0 ? QStringLiteral("0") : Money(number(r.num) / je * 100);
-            break;
-        }
-        case Rule::Overdue: {
-            const QString ysrq = r.num < 0 ? QString() : RawText(rec, r.num);
-            cell = ysrq.isEmpty() ? QString() : QString::number(DaysBetween(ysrq, m_ctx.businessDate));
-            break;
-        }
-        case Rule::Blank:
-            break;
-        }
-        m_m.SetCell(col, row, cell);
-        if (r.consumes)
-            ++field;
-    }
-    return true;
 }
 
 void Filler::Finish()

@@ -1,10 +1,10 @@
-// Large results of the reports that the general rules alone fill are
-// written by several threads at once: each record's row is decided first,
-// as the one-by-one fill would place it, then each thread writes rows of
-// its own.
+// Large results of the ordinary reports are written by several threads at
+// once: each record's row (and whether it goes on the document of the line
+// above) is decided first, as the one-by-one fill would decide it, then each
+// thread writes rows of its own.
 #include "resultgrid.h"
 
-#include "reportnames.h"
+#include "stringblock.h"
 
 #include <QThread>
 
@@ -26,43 +26,40 @@ bool g_parallelFill = true;
 
 void SetParallelFill(bool on) { g_parallelFill = on; }
 
-bool Filler::Skipped(const QVariantList& rec) const
-{
-    int field = m_keys;
-    for (int i = 0; i < m_rules.size(); ++i) {
-        if (m_keys + 1 + i >= m_m.ColCount())
-            break;
-        const Rule& r = m_rules[i];
-        if (r.skipName && RawText(rec, field).isEmpty())
-            return true;
-        if (r.consumes)
-            ++field;
-    }
-    return false;
-}
-
 bool Filler::AddInParallel(const QList<QVariantList>& records, int total)
 {
     const int n = int(records.size());
     const int threads = qMin(QThread::idealThreadCount(), kMostThreads);
-    if (!g_parallelFill || n < kParallelRecords || threads < 2 || ReportNames::IsMatrix(m_ctx.report) || m_ctx.queryMode.contains(QStringLiteral("按类查询"))
-        || m_ctx.queryMode.contains(QStringLiteral("自定义按类")))
+    if (!g_parallelFill || n < kParallelRecords || threads < 2 || m_matrix || m_byClass || m_customByClass)
         return false;
     if (!m_planned)
         PlanRules();
-    if (!m_generalOnly)
+    if (!m_usePlans || !m_fixedFields)
         return false;
 
     // Each record's row, or -1 for one skipped: a skipped record leaves the
-    // row it would have used to the next.
+    // row it would have used to the next. A line goes on the document of
+    // the row above when its key is that row's key.
     int& next = *m_fillRow;
     const int first = next;
     std::vector<int> rowOf(size_t(n), -1);
+    std::vector<char> sameDocument(size_t(n), 0);
+    QString above = m_sameDocument && next > 1 ? m_m.Cell(0, next - 1) : QString();
     int lastUsed = next;
     for (int i = 0; i < n; ++i) {
         lastUsed = next;
-        if (!Skipped(records[i]))
+        bool same = false;
+        QString key;
+        if (m_sameDocument) {
+            key = FieldText(records[i], 0);
+            same = next > 1 && above == key;
+        }
+        if (!Skipped(records[i], same)) {
             rowOf[size_t(i)] = next++;
+            sameDocument[size_t(i)] = same;
+            if (m_sameDocument)
+                above = key;
+        }
     }
     const bool lastSkipped = rowOf.back() < 0;
     const int need = qMax(qMax(total, m_seen + n) + 1, lastUsed + 1);
@@ -70,23 +67,12 @@ bool Filler::AddInParallel(const QList<QVariantList>& records, int total)
         m_m.SetRowCount(need);
     m_m.Detach();
 
-    const int k = m_keys;
-    // Where the keys, the row number and the rules write every column, a
-    // row need not be emptied first.
-    const bool everyColumn = m_m.ColCount() <= k + 1 + int(m_rules.size());
+    // Each thread keeps the texts of its numbers in blocks of its own.
     auto write = [&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            const int row = rowOf[size_t(i)];
-            if (row < 0)
-                continue;
-            const QVariantList& rec = records[i];
-            if (!everyColumn)
-                m_m.ClearRow(row);
-            m_m.SetCell(k, row, QString::number(row));
-            for (int c = 0; c < k; ++c)
-                m_m.SetCell(c, row, FieldText(rec, c));
-            GeneralRow(rec, row);
-        }
+        StringBlock texts;
+        for (int i = from; i < to; ++i)
+            if (const int row = rowOf[size_t(i)]; row >= 0)
+                PlannedRow(records[i], row, sameDocument[size_t(i)], texts);
     };
     std::vector<std::exception_ptr> errors;
     errors.resize(size_t(threads));
