@@ -20,8 +20,9 @@ inline void WhenSaveDialog(const QString& path, QString* suggested = nullptr)
             return;
         }
         name->setFocus();
+        // Typed as a whole: QTest types only ASCII key by key.
         name->selectAll();
-        QTest::keyClicks(name, path);
+        name->insert(path);
         QTest::keyClick(name, Qt::Key_Return);
     });
 }

@@ -206,7 +206,7 @@ TEST_F(PrintExport, TitlesMadeByTheExportAreStoredButNotWritten)
 
 TEST_F(PrintExport, TheClerkChoosesWhereTheWorkbookGoesAndIsToldWhereItIsWhenNothingOpensIt)
 {
-    Put(kLayout, Column(QStringLiteral("行号"), QStringLiteral("AB1"), 10, 1));
+    Put(kLayout, Column(QStringLiteral("编号"), QStringLiteral("AB2"), 30, 1));
     StagePrintLines(Db(), { { QStringLiteral("00007") } });
     auto w = Open();
     w->Edit1->setText(QStringLiteral("客户/对帐单"));
@@ -226,7 +226,7 @@ TEST_F(PrintExport, TheClerkChoosesWhereTheWorkbookGoesAndIsToldWhereItIsWhenNot
     WhenSaveDialog(QDir(folder).filePath(QStringLiteral("三月")));
     w->SpeedButton5Click();
     ASSERT_EQ(opened, QStringList { QDir(folder).filePath(QStringLiteral("三月.xlsx")) });
-    EXPECT_EQ(ReadSheet(opened[0]).value(QStringLiteral("A2")).value, QStringLiteral("00007"));
+    EXPECT_EQ(ReadSheet(opened[0]).value(QStringLiteral("A4")).value, QStringLiteral("00007"));
 
     // No program opens it: the file stays where the clerk put it, and the
     // message says where that is.
