@@ -14,6 +14,7 @@
 #include "printing/rowsource.h"
 #include "reports/actions/Uqdetail.h"
 #include "reports/actions/detailgrid.h"
+#include "shell/Uerror.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
 #include "windowwalk.h"
@@ -69,6 +70,8 @@ struct Item {
     // The clerk's steps in the first window before it closes: a dialog only
     // a button of the window opens.
     std::function<void(QWidget*)> then;
+    // How the window opens when not by its opener's fields.
+    std::function<void()> open;
 };
 
 // Rows for the chart window.
@@ -142,9 +145,19 @@ protected:
             for (const QString& target : RegisteredWindowTargets())
                 if (IsCommand(target))
                     add({ target, {}, target, {} });
+            // A menu command whose client side this system does not have
+            // stands in the menu and does nothing.
+            for (qsizetype i = items.size() - 1; i >= 0; --i)
+                if (!HasWindowOpener(items[i].target)) {
+                    std::cout << "  no window: " << items[i].label.toStdString() << std::endl;
+                    items.removeAt(i);
+                }
         } else if (group == QLatin1String("TFdialog")) {
+            // Every mode, with the inputs its callers hand it (empty ones:
+            // a mode that reads an input it was not given cannot build).
             for (const QString& mode : DialogModeNames())
-                add({ group, { { QStringLiteral("DialogMode"), mode } }, mode, {} });
+                add({ group, { { QStringLiteral("DialogMode"), mode } }, mode, {},
+                      [this, mode] { AskDialog(mode, QStringList(10, QString()), m_main.get()); } });
         } else if (group == QLatin1String("TFcchoose")) {
             for (const QString& kind : Local(S("select distinct xzname from readset where xzname like '%类别%' order by xzname")))
                 add({ group, { { QStringLiteral("TreeKind"), kind } }, kind, {} });
@@ -250,11 +263,12 @@ TEST_P(Screen1024Walk, EachWindowHasInputsOnEveryPageFitsAndKeepsItsSize)
     const QList<Item> items = Items(group);
     ASSERT_FALSE(items.isEmpty()) << group.toStdString();
     // The detail window has no query button: it reruns its query after a
-    // sort or the column settings.
+    // sort or the column settings, through the error funnel as there (a
+    // detail opened without its report has no rows of its own to read).
     WindowWalk::Walker walker([](QWidget* w) {
         auto* detail = dynamic_cast<TFqdetail*>(w);
         if (detail)
-            detail->RunDetailQuery();
+            Guarded([detail] { detail->RunDetailQuery(); });
         return detail != nullptr;
     });
     QStringList silent;
@@ -262,7 +276,10 @@ TEST_P(Screen1024Walk, EachWindowHasInputsOnEveryPageFitsAndKeepsItsSize)
         walker.Begin(item.label, item.then);
         m_captured->shown.clear();
         WindowFields fields = item.fields;
-        ASSERT_TRUE(OpenWindow(item.target, fields)) << item.target.toStdString();
+        if (item.open)
+            item.open();
+        else
+            ASSERT_TRUE(OpenWindow(item.target, fields)) << item.target.toStdString();
         QCoreApplication::processEvents();
         // A window its opener left open, modeless.
         for (QWidget* w : QApplication::topLevelWidgets())

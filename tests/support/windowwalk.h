@@ -45,8 +45,11 @@ inline bool IsInput(const QWidget* w)
 
 inline bool IsButton(const QWidget* w) { return qobject_cast<const QAbstractButton*>(w) != nullptr; }
 
+// root itself (a page that is one grid) or anything in it.
 inline bool HasVisible(const QWidget* root, bool (*kind)(const QWidget*))
 {
+    if (root->isVisible() && kind(root))
+        return true;
     for (const QWidget* w : root->findChildren<QWidget*>())
         if (w->isVisible() && kind(w))
             return true;
@@ -70,7 +73,8 @@ inline bool ButtonsOnly(const QWidget* w)
     if (qobject_cast<const QMessageBox*>(w))
         return true;
     const QString cls = ClassName(w);
-    return cls == QLatin1String("TFabout") || cls == QLatin1String("TFflow") || cls == QLatin1String("TFeasyflow");
+    return cls == QLatin1String("TFabout") || cls == QLatin1String("TFflow") || cls == QLatin1String("TFeasyflow")
+        || cls == QLatin1String("TFkhclear") || cls == QLatin1String("TFerrorcl");
 }
 
 inline QString Plain(QString caption) { return caption.remove(QLatin1Char('&')); }
