@@ -503,8 +503,10 @@ TEST_F(Screen1024ServerWindow, TheWindowAndTheDialogsOfItsButtonsHaveInputsAndFi
         m_window->StringGrid1->setCurrentCell(0, 1);
         walker.Begin(b->text());
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(walker.Windows(), 1) << b->text().toStdString();
+        // Activating the set already active asks nothing.
+        EXPECT_EQ(walker.Windows(), b == m_window->SpeedButton5 ? 0 : 1) << b->text().toStdString();
     }
+    EXPECT_TRUE(walker.seen.join(QLatin1Char('\n')).contains(QStringLiteral("「创建帐套」")));
     walker.Begin(m_window->N151->text());
     m_window->N151->trigger();
     EXPECT_EQ(walker.Windows(), 1);
