@@ -324,7 +324,7 @@ void TFwbaseinfo::SendRecordSms()
     const BulkSmsCounts counts = SendSmsToNumbers(text, SplitString(bp, QStringLiteral(",")), account, id);
     if (counts.sent > 0)
         RememberSmsText(typed);
-    ShowMessage(SmsOutcomeText(counts.sent, counts.failed));
+    ShowMessage(SmsOutcomeText(counts.sent, counts.failed) + SmsLogNote(counts));
 }
 
 // ---------------------------------------------------------------- card statement

@@ -64,6 +64,7 @@ const char* const kTag = "tag";
 
 using FormBinding::BizDate;
 using FormBinding::EntryIn;
+using FormBinding::IsTriple;
 using FormBinding::Op;
 using FormBinding::Triple;
 using FormBinding::ValueText;
@@ -83,8 +84,6 @@ QHash<QString, QString> RowOf(const ClientDataSet& ds, int row)
     return out;
 }
 
-bool IsTriple(const WritesetRow& r) { return r.wkind == kChoice && r.wobject == QStringLiteral("edit") && Triple(r.efname).size() >= 3; }
-
 // The goods kinds read goods for their lines; every other kind subjects.
 bool GoodsKind(const QString& entry)
 {
@@ -96,7 +95,6 @@ bool GoodsKind(const QString& entry)
 }
 
 bool PurchaseKind(const QString& entry) { return EntryIn(entry, { u"进货单录入", u"进货退货单录入", u"借进转进货单录入", u"进货订单录入" }); }
-
 
 // Enter and the prescription keys inside a cell editor reach the window's
 // grid key handler after the editor has handed its text to the cell.
@@ -391,7 +389,7 @@ QString TFwcheck::CellInputRefusal(QTableWidget* grid, int col, const QString& t
 
 void TFwcheck::closeEvent(QCloseEvent* event)
 {
-    ReturnAbandonedCardSpends();
+    UndoAbandonedCardMoves();
     // Changed column widths go back into the layout rows.
     const bool dismantle = DocEntryName == QStringLiteral("拆装/生产单录入");
     QTableWidget* grid = Grid(dismantle);
@@ -650,11 +648,14 @@ void TFwcheck::FormShow()
     if (DocAction == kView)
         MakeReadOnly();
     Notebook1->setCurrentIndex(DocAction == kView ? 1 : 0);
-    SpeedButton4->setEnabled(!entry.contains(QStringLiteral("订单")));
-    if (Qmcheck.Text(QStringLiteral("djtype")).contains(QStringLiteral("模板"))) {
-        SpeedButton4->setEnabled(false);
-        SpeedButton2->setEnabled(false);
-    }
+    // A business template is kept, never audited, continued, printed or
+    // laid out anew.
+    const bool businessTemplate = Qmcheck.Text(QStringLiteral("djtype")).contains(QStringLiteral("模板"));
+    SpeedButton4->setEnabled(!entry.contains(QStringLiteral("订单")) && !businessTemplate);
+    SpeedButton2->setEnabled(!businessTemplate);
+    if (businessTemplate)
+        SpeedButton3->setEnabled(false);
+    BitBtn1->setEnabled(!businessTemplate);
     GridWidthTotal = 0;
     if (QTableWidget* g = Grid(entry == QStringLiteral("拆装/生产单录入")))
         for (int c = 0; c < g->columnCount(); ++c)

@@ -150,6 +150,8 @@ public:
     void OpenFieldLink(QWidget* button);
     void SelectHeaderField(int ord, QWidget* sender);
     void HeaderEditExit(QWidget* sender);
+    // A plain chooser editor whose text the clerk changed: its key goes.
+    void HeaderEditTyped(QWidget* sender);
     const WritesetRow* HeaderRowOfOrd(int ord) const;
 
     // ---- payment fields
@@ -212,13 +214,14 @@ public:
     // ("消费", "充值"); the dialog's four answers once the server took it,
     // empty otherwise (a refusal shown word for word).
     QStringList MoveCard(const QString& right, const QString& mode, const QString& op);
-    // Card spends stored on the server that no save has kept yet; given
-    // back to their cards when the window is left without a save.
+    // Card spends and top-ups stored on the server that no save has kept
+    // yet; undone on their cards when the window is left without a save.
     struct CardMove {
         QString card, amount;
+        bool topUp = false;
     };
-    QList<CardMove> PendingCardSpends;
-    void ReturnAbandonedCardSpends();
+    QList<CardMove> PendingCardMoves;
+    void UndoAbandonedCardMoves();
 
     // A Yes/No question (caption "确认"); Yes/No/Cancel when three is true:
     // 1 Yes, 0 No, -1 Cancel. Tests may replace it.
@@ -319,6 +322,7 @@ private:
     QList<QWidget*> m_runtime;          // controls made by the last build
     bool m_shown = false;
     bool m_inRecalc = false;
+    bool m_keepTyped = false; // a refusal gives the focus to a field it names
     QString m_baseCaption;
 };
 

@@ -1,6 +1,6 @@
 // The stored-value card at the counter: part of a retail sale paid from a
-// card, a card topped up in an other-income document, and a spend given back
-// to its card when the sale is left unsaved.
+// card, a card topped up in an other-income document, and either undone on
+// its card when the document is left unsaved.
 #include "Uwcheck.h"
 
 #include "formbinding.h"
@@ -39,7 +39,7 @@ void TFwcheck::CardSpend()
     if (answers.isEmpty())
         return;
     const QString card = answers.at(0), amount = answers.at(1), balance = answers.at(3);
-    PendingCardSpends << CardMove { card, amount };
+    PendingCardMoves << CardMove { card, amount, false };
     double deal = Qmcheck.Number(QStringLiteral("cjmoney"));
     if (deal == 0) {
         const QLabel* total = TotalLabel(QStringLiteral("hjmoney"));
@@ -56,7 +56,8 @@ void TFwcheck::CardTopUp()
     const QStringList answers = MoveCard(QStringLiteral("储值卡充值权限"), QStringLiteral("储值卡充值"), QStringLiteral("充值"));
     if (answers.isEmpty())
         return;
-    const QString amount = answers.at(1), balance = answers.at(3);
+    const QString card = answers.at(0), amount = answers.at(1), balance = answers.at(3);
+    PendingCardMoves << CardMove { card, amount, true };
     SetHeaderText(QStringLiteral("description"), QStringLiteral("客户给储值卡充值：【") + amount + QStringLiteral("】。"));
     ShowMessage(QStringLiteral("此储值卡已充值：【") + amount + QStringLiteral("】，充值后此卡的余额为：【") + balance + QStringLiteral("】。"));
 }
@@ -77,22 +78,25 @@ QStringList TFwcheck::MoveCard(const QString& right, const QString& mode, const 
     return r;
 }
 
-void TFwcheck::ReturnAbandonedCardSpends()
+void TFwcheck::UndoAbandonedCardMoves()
 {
-    const QList<CardMove> spends = std::exchange(PendingCardSpends, {});
-    for (const CardMove& spend : spends) {
+    const QList<CardMove> moves = std::exchange(PendingCardMoves, {});
+    for (const CardMove& move : moves) {
+        // A spend goes back onto the card, a top-up is taken off it again.
+        const QString what = move.topUp ? QStringLiteral("充值") : QStringLiteral("消费");
+        const QString note = move.topUp ? QStringLiteral("扣回未保存其它收入单的储值卡充值：【") : QStringLiteral("退回未保存零售单的储值卡消费：【");
         QString reply;
         try {
-            reply = CardCall(QStringLiteral("充值"), spend.card, spend.amount,
-                             QStringLiteral("退回未保存零售单的储值卡消费：【") + spend.amount + QStringLiteral("】。"));
+            reply = CardCall(move.topUp ? QStringLiteral("消费") : QStringLiteral("充值"), move.card, move.amount,
+                             note + move.amount + QStringLiteral("】。"));
         } catch (const std::exception& e) {
             reply = QString::fromUtf8(e.what());
         }
+        const QString head = QStringLiteral("此单未保存，卡号为：【") + move.card + QStringLiteral("】的储值卡") + what + QStringLiteral("的【") + move.amount;
         if (reply == kTrue)
-            ShowMessage(QStringLiteral("此单未保存，卡号为：【") + spend.card + QStringLiteral("】的储值卡消费的【") + spend.amount
-                        + QStringLiteral("】已退回此卡。"));
+            ShowMessage(head + (move.topUp ? QStringLiteral("】已从此卡扣回。") : QStringLiteral("】已退回此卡。")));
         else
-            ShowMessage(QStringLiteral("此单未保存，卡号为：【") + spend.card + QStringLiteral("】的储值卡消费的【") + spend.amount
-                        + QStringLiteral("】未能退回此卡，请手工更正此卡的余额。"));
+            ShowMessage(head + (move.topUp ? QStringLiteral("】未能从此卡扣回") : QStringLiteral("】未能退回此卡"))
+                        + QStringLiteral("，请手工更正此卡的余额。"));
     }
 }

@@ -250,6 +250,23 @@ void TFwcheck::RememberPickerNode(const QString& setname, int ord, const QString
             r.xzparam = condition;
 }
 
+void TFwcheck::HeaderEditTyped(QWidget* sender)
+{
+    if (DocAction == QStringLiteral("查看") || !sender || !sender->property(kTag).isValid())
+        return;
+    const WritesetRow* row = HeaderRowOfOrd(sender->property(kTag).toInt());
+    if (!row || row->wobject != QStringLiteral("edit"))
+        return;
+    const QString key = Triple(row->efname).value(1);
+    // The number and name of a retail sale's customer are that customer's
+    // own data, which the save keeps with the chosen customer.
+    if (key.isEmpty() || (key.compare(QStringLiteral("customerid"), Qt::CaseInsensitive) == 0
+                             && EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" })))
+        return;
+    // What was chosen no longer stands: Enter looks the typed text up.
+    Qmcheck.SetText(key, QString());
+}
+
 void TFwcheck::HeaderEditExit(QWidget* sender)
 {
     if (DocAction == QStringLiteral("查看") || !sender || !sender->property(kTag).isValid())

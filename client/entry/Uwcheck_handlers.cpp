@@ -11,6 +11,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -43,10 +45,18 @@ protected:
         const int role = w->property(kRole).toInt();
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (role == Payment && OwnMove(event))
+            if (role == Payment && OwnMove(event)) {
                 Guarded([&] { m_window->PaymentEditEnter(w); });
+                ArmOnClick(w, static_cast<QFocusEvent*>(event)->reason());
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (role == Payment && KeepsProposal(w, static_cast<QMouseEvent*>(event)))
+                return true;
             break;
         case QEvent::FocusOut:
+            m_clicked = nullptr;
             if (!OwnMove(event))
                 break;
             if (role == Payment)
@@ -55,6 +65,7 @@ protected:
                 Guarded([&] { m_window->HeaderEditExit(w); });
             break;
         case QEvent::KeyPress: {
+            m_clicked = nullptr;
             const int key = static_cast<QKeyEvent*>(event)->key();
             // A memo's Enter walks on like every other field's.
             if (role == Memo && (key == Qt::Key_Return || key == Qt::Key_Enter))
@@ -68,7 +79,42 @@ protected:
     }
 
 private:
+    // A payment field entered by a click with its proposal selected whole:
+    // that click (and the second one of a double click) leaves the
+    // selection as it is, so that what the clerk types replaces the
+    // proposal, as it does after Tab or Enter.
+    void ArmOnClick(QWidget* w, Qt::FocusReason reason)
+    {
+        const auto* e = qobject_cast<QLineEdit*>(w);
+        m_clicked = nullptr;
+        m_armed = reason == Qt::MouseFocusReason && e && !e->text().isEmpty() && e->selectedText() == e->text();
+        if (m_armed)
+            m_clicked = w;
+    }
+    bool KeepsProposal(QWidget* w, const QMouseEvent* click)
+    {
+        if (w != m_clicked || click->button() != Qt::LeftButton) {
+            m_clicked = nullptr;
+            return false;
+        }
+        if (m_armed) {
+            m_armed = false;
+            m_clickedAt = click->timestamp();
+            return true;
+        }
+        if (click->timestamp() - m_clickedAt <= quint64(QApplication::doubleClickInterval())) {
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->selectAll();
+            return true;
+        }
+        m_clicked = nullptr;
+        return false;
+    }
+
     TFwcheck* m_window;
+    QPointer<QWidget> m_clicked; // the payment field entered by the last click
+    bool m_armed = false;        // its entering press has not come yet
+    quint64 m_clickedAt = 0;
 };
 
 } // namespace
@@ -107,6 +153,8 @@ void TFwcheck::AttachHeaderHandlers()
             continue;
         w->setProperty(kRole, role);
         w->installEventFilter(filter);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && role == PlainChooser)
+            connect(e, &QLineEdit::textEdited, this, [this, e] { Guarded([this, e] { HeaderEditTyped(e); }); });
     }
     // The buttons of the bar take no focus but the layout button, which
     // follows the last field: Enter there ends the walk.

@@ -47,20 +47,22 @@ bool Shown(const QList<WritesetRow>& rows, const QString& field)
 void TFwcheck::PaymentEditEnter(QWidget* widget)
 {
     auto* editor = qobject_cast<QLineEdit*>(widget);
-    if (!editor || DocAction == QStringLiteral("查看"))
+    // A field a refusal of the save names keeps what the clerk typed.
+    if (!editor || DocAction == QStringLiteral("查看") || m_keepTyped)
         return;
     const QString field = BoundField(Qgetset, editor);
     const bool twoDecimals = TwoDecimals == QStringLiteral("true");
     const bool sale = EntryIn(DocEntryName, { u"零售单录入", u"批发单录入" });
     const QLabel* totalLabel = TotalLabel(QStringLiteral("hjmoney"));
     const QString total = totalLabel ? totalLabel->text() : QString();
+    bool proposed = false;
     auto show = [&](const QString& text) {
         editor->setText(text);
         Qmcheck.SetText(field, text);
+        proposed = true;
     };
     if (field == QStringLiteral("cjmoney")) {
         show(twoDecimals ? DocLines::TwoDecimalText(total) : total);
-        editor->selectAll();
     } else if (field == QStringLiteral("zbmoney")) {
         if (sale) {
             show(DocHeader::ProposedChange(total, Shown(Qgetset, QStringLiteral("cjmoney")), Qmcheck.Text(QStringLiteral("cjmoney")),
@@ -87,6 +89,10 @@ void TFwcheck::PaymentEditEnter(QWidget* widget)
         if (twoDecimals)
             show(DocLines::TwoDecimalText(editor->text()));
     }
+    // A value proposed on entry is selected whole: what the clerk types
+    // replaces it.
+    if (proposed)
+        editor->selectAll();
 }
 
 void TFwcheck::PaymentEditExit(QWidget* widget)

@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -26,25 +27,25 @@ const QString kAdd = QStringLiteral("添加");
 const QString kModify = QStringLiteral("修改");
 const QString kTrue = QStringLiteral("true");
 const QString kFalse = QStringLiteral("false");
-const QString kChoice = QStringLiteral("选择");
 const QString kSuper = QStringLiteral("超级用户");
 const QString kFailed = QStringLiteral("操作失败。");
 
 using FormBinding::EntryIn;
+using FormBinding::IsTriple;
 using FormBinding::Op;
 using FormBinding::Triple;
 
 bool DocRight(ClientDataSet& ds, const QString& right, bool message) { return CheckRightOn(ds, Op(), right, message); }
-
-bool IsTriple(const WritesetRow& r) { return r.wkind == kChoice && r.wobject == QStringLiteral("edit") && Triple(r.efname).size() >= 3; }
 
 } // namespace
 
 bool TFwcheck::RefuseAt(const QString& text, QWidget* focus)
 {
     ShowMessage(text);
-    if (focus)
+    if (focus) {
+        const QScopedValueRollback<bool> keep(m_keepTyped, true);
         focus->setFocus();
+    }
     return false;
 }
 
@@ -129,7 +130,16 @@ bool TFwcheck::SaveDocument()
         if (Qmcheck.Int(QStringLiteral("llyid")) == 0)
             return RefuseAt(QStringLiteral("请录入本单的收货人。"));
     }
-    // 9. Required fields and dates.
+    // A transfer moves goods from one store into another.
+    if (EntryIn(DocEntryName, { u"同价调拨单录入", u"变价调拨单录入" }) && Qmcheck.Int(QStringLiteral("jhstoreid")) != 0
+        && Qmcheck.Int(QStringLiteral("jhstoreid")) == Qmcheck.Int(QStringLiteral("chstoreid"))) {
+        QWidget* receiving = nullptr;
+        for (const WritesetRow& r : Qgetset)
+            if (r.efname == QStringLiteral("name,jhstoreid,id"))
+                receiving = ControlOfOrd(r.ord);
+        return RefuseAt(QStringLiteral("收货仓库不能与发货仓库相同。"), receiving);
+    }
+    // 9. Required fields, dates and numbers.
     for (const WritesetRow& r : Qgetset) {
         const QString stored = IsTriple(r) ? Triple(r.efname).at(1) : r.efname;
         if (r.require == kTrue && Qmcheck.Text(stored).isEmpty())
@@ -139,6 +149,9 @@ bool TFwcheck::SaveDocument()
             if (!refusal.isEmpty())
                 return RefuseAt(refusal, ControlOfOrd(r.ord));
         }
+        const QString notNumber = DocSave::HeaderNumberRefusal(r, Qmcheck);
+        if (!notNumber.isEmpty())
+            return RefuseAt(notNumber, ControlOfOrd(r.ord));
     }
     // 10.-11.
     const bool lowestDiscount = EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入", u"销售订单录入", u"批发单录入" });
@@ -344,7 +357,7 @@ bool TFwcheck::SaveDocument()
             Fwcheck->DocId = id;
         else
             DocId = id;
-        PendingCardSpends.clear(); // the saved document keeps its card spends
+        PendingCardMoves.clear(); // the saved document keeps its card moves
         return true;
     } catch (const std::exception&) {
         // The link, a reply that is not a number, a failed read: the save

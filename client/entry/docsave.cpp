@@ -220,19 +220,36 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in)
     return out;
 }
 
+namespace {
+
+// The refusal of a text in a field of the caption; numeric: the field is
+// stored in a number column.
+QString NotNumberRefusal(const QString& caption, bool numeric, const QString& text)
+{
+    double v = 0;
+    if (!numeric || text.trimmed().isEmpty() || ReadNumber(text.trimmed(), &v))
+        return {};
+    return caption + QStringLiteral("请输入数字。");
+}
+
+} // namespace
+
 QString NumberCellRefusal(const WritesetRow& row, const QList<DatabasesetRow>& lineFields, const QString& text)
 {
-    if (row.wkind == kChoice || text.trimmed().isEmpty())
+    if (row.wkind == kChoice)
         return {};
-    for (const DatabasesetRow& f : lineFields) {
-        if (f.efname.compare(row.efname, Qt::CaseInsensitive) != 0)
-            continue;
-        double v = 0;
-        if ((IsFloatType(f.ftype) || IsIntType(f.ftype)) && !ReadNumber(text, &v))
-            return row.cfname + QStringLiteral("请输入数字。");
-        return {};
-    }
+    for (const DatabasesetRow& f : lineFields)
+        if (f.efname.compare(row.efname, Qt::CaseInsensitive) == 0)
+            return NotNumberRefusal(row.cfname, IsFloatType(f.ftype) || IsIntType(f.ftype), text);
     return {};
+}
+
+QString HeaderNumberRefusal(const WritesetRow& row, const RecordBuffer& header)
+{
+    // A chooser's key is set by the choice, never typed.
+    if (row.efname.contains(QLatin1Char(',')) || !header.Has(row.efname))
+        return {};
+    return NotNumberRefusal(row.cfname, header.IsFloat(row.efname) || header.IsInteger(row.efname), header.Text(row.efname));
 }
 
 QString ShownStoredValue(const QString& entryName, const QString& field, const QString& stored)

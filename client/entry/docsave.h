@@ -83,6 +83,11 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in);
 // the text is taken.
 QString NumberCellRefusal(const WritesetRow& row, const QList<DatabasesetRow>& lineFields, const QString& text);
 
+// The refusal of a header field's text: a field stored in a number column
+// of the header takes a number or nothing ("实收金额请输入数字。"). Empty
+// answer: the text is taken.
+QString HeaderNumberRefusal(const WritesetRow& row, const RecordBuffer& header);
+
 // What a stored line shows in a typed column: the four amounts of a return
 // kind negated back to the positive values the user typed.
 QString ShownStoredValue(const QString& entryName, const QString& field, const QString& stored);

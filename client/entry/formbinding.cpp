@@ -45,6 +45,11 @@ QStringList Triple(const QString& efname)
     return parts;
 }
 
+bool IsTriple(const WritesetRow& row)
+{
+    return row.wkind == QStringLiteral("选择") && row.wobject == QStringLiteral("edit") && Triple(row.efname).size() >= 3;
+}
+
 int PlaceCaption(int captionWidth, int controlWidth, int margin, int lft, int tp, int areaWidth, int& top, int& left)
 {
     if (areaWidth < controlWidth + left + captionWidth + margin) {

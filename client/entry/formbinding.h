@@ -33,6 +33,8 @@ bool EntryIn(const QString& entry, std::initializer_list<const char16_t*> entrie
 // The names of a field row's efname ("name,customerid,id": display, stored
 // and key field), trimmed.
 QStringList Triple(const QString& efname);
+// A plain chooser field whose efname is such a triple.
+bool IsTriple(const WritesetRow& row);
 
 // The caption's place in the flowing layout: a row that does not fit in
 // what is left of the line (control width + caption width + margin) starts

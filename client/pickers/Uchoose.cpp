@@ -748,8 +748,16 @@ void TFchoose::DeleteRecords()
         ShowMessage(QStringLiteral("此往来客商的应收应付款不为零，不允许删除。"));
         return;
     }
-    ClientDataSet2->CommandText = QStringLiteral("delete from customer where id=") + SqlIdText(id);
-    ClientDataSet2->Execute();
+    // The server's writer deletes: it refuses a customer with goods lent
+    // or borrowed and takes the customer's records along, as the list
+    // window's delete does. A customer of no known class is deleted as one
+    // of the list's kind.
+    const QString entry = (kind.isEmpty() ? Kind(ChooseMode) : kind) + QStringLiteral("录入");
+    const QString reply = ::data->Call(QStringLiteral("writeBaseinfo"), { entry, QStringLiteral("删除"), id, QString(), QString() });
+    if (reply != QLatin1String("true")) {
+        ShowMessage(reply);
+        return;
+    }
     ReopenList(row);
 }
 

@@ -7,7 +7,6 @@
 #include "shell/Umain.h"
 #include "sqltext.h"
 #include "textfuncs.h"
-#include "wire.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,67 +177,30 @@ void AcceptDateRange(TFdialog& d)
     d.CloseWithResults();
 }
 
-// At every closing: remember the dates, or stop remembering them. All
-// changes reach the server in one apply, so a refused row changes nothing.
+// At every closing: remember the dates, or stop remembering them. The
+// server writes each setting, taking the id of a new row itself, so two
+// clients closing at once cannot hand out the same id; the first refused
+// write ends the saving.
 void CloseDateRange(TFdialog& d)
 {
     if (!::data)
         return;
     ClientDataSet& ds = d.ClientDataSet1;
     ds.Open(QStringLiteral("select * from systemset where mkey='日期录入'"));
-    auto rowId = [&ds](int row) { return ds.Value(row, QStringLiteral("id")); };
-    auto update = [](const QVariant& id, const QString& value) {
-        Wire::ApplyRow row;
-        row.kind = Wire::ApplyRow::Update;
-        row.key = id;
-        row.values = { { QStringLiteral("f_value"), value } };
-        return row;
-    };
-    auto insert = [](qint64 id, const QString& mkey, const QString& name, const QString& value) {
-        Wire::ApplyRow row;
-        row.kind = Wire::ApplyRow::Insert;
-        row.key = id;
-        row.values = { { QStringLiteral("id"), id }, { QStringLiteral("mkey"), mkey }, { QStringLiteral("name"), name },
-                       { QStringLiteral("f_value"), value } };
-        return row;
-    };
-
-    QList<Wire::ApplyRow> changes;
-    const int autoRow = ds.Locate(QStringLiteral("name"), kAutoSave);
-    auto* save = d.Find<QCheckBox>(QStringLiteral("checkbox1"));
-    if (save && save->isChecked()) {
-        const QString from = d.Text(QStringLiteral("edit1"));
-        const QString until = d.Text(QStringLiteral("edit2"));
-        if (autoRow >= 0) {
-            changes.append(update(rowId(autoRow), kTrue));
-            if (const int r = ds.Locate(QStringLiteral("name"), kStartDate); r >= 0)
-                changes.append(update(rowId(r), from));
-            if (const int r = ds.Locate(QStringLiteral("name"), kEndDate); r >= 0)
-                changes.append(update(rowId(r), until));
-        } else {
-            // First save: three rows with ids from the systemset counter.
-            ds.Close();
-            ds.Open(QStringLiteral("select * from systemset where mkey='标识'"));
-            const int counter = ds.Locate(QStringLiteral("name"), QStringLiteral("systemset"));
-            qint64 n = 2;
-            QVariant counterId = 1;
-            if (counter >= 0) {
-                n = ds.Text(counter, QStringLiteral("f_value")).toLongLong() + 1;
-                counterId = rowId(counter);
-            } else {
-                changes.append(insert(1, QStringLiteral("标识"), QStringLiteral("systemset"), QStringLiteral("2")));
-            }
-            changes.append(insert(n, kDateGroup, kAutoSave, kTrue));
-            changes.append(insert(n + 1, kDateGroup, kStartDate, from));
-            changes.append(insert(n + 2, kDateGroup, kEndDate, until));
-            changes.append(update(counterId, QString::number(n + 2)));
-        }
-    } else if (autoRow >= 0) {
-        changes.append(update(rowId(autoRow), QStringLiteral("false")));
-    }
+    const bool remembered = ds.Locate(QStringLiteral("name"), kAutoSave) >= 0;
     ds.Close();
-    if (!changes.isEmpty())
-        ::data->SocketConnection1.apply(ds.Provider(), QStringLiteral("systemset"), QStringLiteral("id"), changes);
+    QList<QPair<QString, QString>> settings;
+    auto* save = d.Find<QCheckBox>(QStringLiteral("checkbox1"));
+    if (save && save->isChecked())
+        settings = { { kAutoSave, kTrue }, { kStartDate, d.Text(QStringLiteral("edit1")) }, { kEndDate, d.Text(QStringLiteral("edit2")) } };
+    else if (remembered)
+        settings = { { kAutoSave, QStringLiteral("false") } };
+    for (const auto& [name, value] : settings) {
+        const QString reply = ::data->Call(QStringLiteral("writeinfo"),
+                                           { QStringLiteral("系统配置信息录入"), QString(), kDateGroup + QLatin1Char('|') + name + QLatin1Char('|') + value });
+        if (reply != kTrue)
+            break;
+    }
 }
 
 // ---- 当前日期

@@ -31,7 +31,17 @@ BulkSmsCounts SendSmsToNumbers(const QString& text, const QStringList& numbers, 
                 QStringList items { number, kWay, part + signature };
                 if (!recordId.isEmpty())
                     items << recordId;
-                LogSms(items);
+                bool logged = false;
+                try {
+                    logged = LogSms(items);
+                } catch (const std::exception&) {
+                    // Sent all the same: counted below, the run goes on.
+                }
+                if (!logged) {
+                    ++counts.unlogged;
+                    if (!counts.unloggedNumbers.contains(number))
+                        counts.unloggedNumbers << number;
+                }
             } else {
                 ++counts.failed;
             }
@@ -65,17 +75,38 @@ BulkSmsCounts SendBulkSms(const BulkSmsRun& run)
         const QString text = ReplaceAll(run.text, QStringLiteral("<xm>"), row.name);
         const BulkSmsCounts sent = SendSmsToNumbers(text, SplitString(row.phone, QStringLiteral(",")), run.account,
                                                     run.logRecordId ? row.id : QString());
-        counts.sent += sent.sent;
-        counts.failed += sent.failed;
+        counts.AddMessages(sent);
     }
     return counts;
+}
+
+void BulkSmsCounts::AddMessages(const BulkSmsCounts& other)
+{
+    sent += other.sent;
+    failed += other.failed;
+    unlogged += other.unlogged;
+    for (const QString& number : other.unloggedNumbers)
+        if (!unloggedNumbers.contains(number))
+            unloggedNumbers << number;
 }
 
 QString BulkSmsCountsText(const BulkSmsCounts& c)
 {
     return QStringLiteral("发送成功的条数：") + QString::number(c.sent) + QStringLiteral("   \r发送失败的条数：") + QString::number(c.failed)
         + QStringLiteral("   \r因号码重复未发送的条数：") + QString::number(c.duplicate) + QStringLiteral("   \r因号码为空未发送的条数：")
-        + QString::number(c.empty) + QStringLiteral("    ");
+        + QString::number(c.empty) + QStringLiteral("    ") + SmsLogNote(c);
+}
+
+QString SmsLogNote(const BulkSmsCounts& c)
+{
+    if (c.unlogged == 0)
+        return QString();
+    constexpr int kNamed = 20;
+    QString numbers = c.unloggedNumbers.mid(0, kNamed).join(QStringLiteral("、"));
+    if (c.unloggedNumbers.size() > kNamed)
+        numbers += QStringLiteral("等");
+    return QStringLiteral("\r已发送但未能记入短信收发记录的条数：") + QString::number(c.unlogged) + QStringLiteral("   \r这些短信发往：") + numbers
+        + QStringLiteral("。");
 }
 
 QString SmsOutcomeText(int sent, int failed)

@@ -2,7 +2,8 @@
 // Sending one SMS text to the numbers of many rows (a list's or a report's
 // grid) or of one record, with the counting and the outcome texts both
 // senders share. The text goes out through SendSms (Usms.h), every message
-// sent is logged in noteinout, and the remembered general text is kept.
+// sent is logged in noteinout (a log that fails is counted and told), and
+// the remembered general text is kept.
 #include "Udata.h"
 
 #include <QList>
@@ -19,6 +20,10 @@ struct SmsRecipientRow {
 struct BulkSmsCounts {
     int sent = 0, failed = 0;     // messages, one per part and number
     int duplicate = 0, empty = 0; // rows
+    int unlogged = 0;             // messages sent whose log entry failed
+    QStringList unloggedNumbers;  // their numbers, each once
+    // The messages of another send (sent, failed and unlogged) added.
+    void AddMessages(const BulkSmsCounts& other);
     bool operator==(const BulkSmsCounts&) const = default;
 };
 
@@ -40,8 +45,13 @@ struct BulkSmsRun {
 // errors ignored).
 BulkSmsCounts SendBulkSms(const BulkSmsRun& run);
 
-// The box after a run: the four counts, each after its text.
+// The box after a run: the four counts, each after its text, and the log
+// note when some sent messages were not logged.
 QString BulkSmsCountsText(const BulkSmsCounts& counts);
+
+// Empty when every sent message was logged; otherwise a note of how many
+// were sent but not logged, and to which numbers.
+QString SmsLogNote(const BulkSmsCounts& counts);
 
 // One SMS to the numbers of one record ("a,b"): every part to every number
 // in this order, each message sent logged with the record id when given.

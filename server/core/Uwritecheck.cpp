@@ -17,6 +17,8 @@ const QString Retail = QStringLiteral("零售单录入");
 const QString Wholesale = QStringLiteral("批发单录入");
 const QString RetailOrder = QStringLiteral("零售订单录入");
 const QString False = QStringLiteral("false");
+const QString SamePriceTransfer = QStringLiteral("同价调拨单录入");
+const QString PriceChangeTransfer = QStringLiteral("变价调拨单录入");
 
 enum class Copy { Always, IfSet, No };
 
@@ -138,6 +140,16 @@ void CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& kh, 
     }
 }
 
+// A transfer moves goods from one store into another: a header naming one
+// store on both sides is not stored.
+bool TransferIntoItsOwnStore(const QString& wname, const RecordRow& header)
+{
+    if (wname != SamePriceTransfer && wname != PriceChangeTransfer)
+        return false;
+    const qint64 into = header.Integer(QStringLiteral("jhstoreid"));
+    return into != 0 && into == header.Integer(QStringLiteral("chstoreid"));
+}
+
 void StampSaveTime(RecordRow& header)
 {
     header.SetIfColumn(QStringLiteral("ldsj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
@@ -205,6 +217,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
         number = AutoNumber(db, QStringLiteral("单据"), true);
     const qint64 id = NextId(db, tables.main);
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
+    if (TransferIntoItsOwnStore(wname, header))
+        return False;
     if (autoNumber)
         header.Set(QStringLiteral("number"), number);
     header.Set(QStringLiteral("id"), id);
@@ -239,6 +253,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     // What posting moved stays as it is stored (the amount settled by
     // receipts among it); the text cannot set it.
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
+    if (TransferIntoItsOwnStore(wname, header))
+        return False;
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);

@@ -159,9 +159,14 @@ QString copydj(Session& s, const QStringList& args)
     const QString type = Arg(args, 1);
     const bool samePrice = type == QStringLiteral("同价调拨单");
     const bool newPrice = type == QStringLiteral("变价调拨单");
+    // A copy of no stored document would be an empty draft: nothing is
+    // made and no number is taken.
+    bool isKey = false;
+    const qint64 source = Arg(args, 0).trimmed().toLongLong(&isKey);
+    if (!isKey || DraftSource::Open(s.db, QStringLiteral("select id from maincheck where id=?"), { source }).IsEmpty())
+        return kDraftFalse;
     DraftWriter writer(s);
     return NumberFirst(s, [&](const QString& number) {
-        const qint64 source = KeyValue(Arg(args, 0));
         DraftFields fields;
         if (samePrice || newPrice) {
             // The new transfer gives out from the store the source received in.

@@ -1,4 +1,4 @@
-// backup: the 22 tables of the account set as table files in outtemp, all
+// backup: the tables of the account set as table files in outtemp, all
 // read from one snapshot; dckqdata: the attendance of a period as
 // timebook.db in outtemp.
 #include "maintenance.h"
@@ -22,6 +22,10 @@ const QStringList& BackupTables()
         QStringLiteral("storegoods"), QStringLiteral("subchange"), QStringLiteral("subject"), QStringLiteral("submonth"),
         QStringLiteral("systemparam"), QStringLiteral("systemset"), QStringLiteral("T_BLOB"), QStringLiteral("timebook"),
         QStringLiteral("userinfo"), QStringLiteral("userright"),
+        // The cards and their journal, the price memory and the messages
+        // move with the documents, so a restore gives them back together.
+        QStringLiteral("card"), QStringLiteral("cardinout"), QStringLiteral("customergoods"), QStringLiteral("noteinout"),
+        QStringLiteral("news"), QStringLiteral("note"),
     };
     return tables;
 }

@@ -2,6 +2,8 @@
 // account-set file, a ".bck" archive holding one, or the table files that
 // backup writes (a folder or a ".bck" of them). Every source is checked
 // before anything is written; the tables are replaced in one transaction.
+// Table files replace the tables they hold; the reply names the tables of
+// a backup that the source lacked (a backup made before covered fewer).
 #include "exchange.h"
 #include "maintenance.h"
 #include "tablefiles.h"
@@ -119,6 +121,35 @@ bool IsArchive(const QString& path)
     return QFileInfo(path).isFile() && !TBackupFile::ArchiveEntries(path).isEmpty();
 }
 
+// A table as a clerk knows it: what it holds, and its name.
+QString TableCalled(const QString& table)
+{
+    static const QHash<QString, QString> called {
+        { QStringLiteral("card"), QStringLiteral("储值卡") },
+        { QStringLiteral("cardinout"), QStringLiteral("储值卡充值消费记录") },
+        { QStringLiteral("customergoods"), QStringLiteral("客户商品价格记录") },
+        { QStringLiteral("noteinout"), QStringLiteral("短信收发记录") },
+        { QStringLiteral("news"), QStringLiteral("消息记录") },
+        { QStringLiteral("note"), QStringLiteral("短信") },
+    };
+    const QString what = called.value(table);
+    return what.isEmpty() ? table : what + QStringLiteral("（") + table + QStringLiteral("）");
+}
+
+// "true" when every table a backup writes came back; otherwise the tables
+// the source did not hold, which keep what they held before.
+QString RestoredReply(const QStringList& restored)
+{
+    QStringList kept;
+    for (const QString& table : BackupTables())
+        if (!restored.contains(table, Qt::CaseInsensitive))
+            kept << TableCalled(table);
+    if (kept.isEmpty())
+        return QStringLiteral("true");
+    return QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：") + kept.join(QStringLiteral("、"))
+        + QStringLiteral("。");
+}
+
 } // namespace
 
 QString restore(Session& s, const QStringList& args)
@@ -222,7 +253,7 @@ QString restore(Session& s, const QStringList& args)
                 RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
         }
         tx.Commit();
-        return QStringLiteral("true");
+        return RestoredReply(restored);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }

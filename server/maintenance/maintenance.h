@@ -9,7 +9,8 @@ QString backup(Session& s, const QStringList& args);      // (none)
 QString restore(Session& s, const QStringList& args);     // pstring: source path
 QString drbeforedata(Session& s, const QStringList& args); // pstring, backuptype
 
-// The 22 tables of a backup, in write order.
+// The tables of a backup, in write order; a backup made before holds the
+// first 22 only.
 const QStringList& BackupTables();
 
 // The exchange between head office and branches: dcalldata and fdtozb write

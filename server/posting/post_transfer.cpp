@@ -1,9 +1,7 @@
 // Transfers between stores. A same-price transfer carries the goods' cost
 // from one store into the other and books nothing; a price-change transfer
 // takes the goods out at cost, puts them in at the document's price and books
-// the difference. Both read each stock row at the moment they move it, so a
-// transfer from a store into itself takes the goods out and puts the same
-// goods back.
+// the difference. A transfer into the store it comes from is refused.
 
 #include "stockmove.h"
 
@@ -11,6 +9,7 @@ namespace {
 
 const QString ReceivingStoreText = QStringLiteral("请录入收货仓库。");
 const QString SendingStoreText = QStringLiteral("请录入发货仓库。");
+const QString SameStoreText = QStringLiteral("收货仓库不能与发货仓库相同。");
 
 struct TransferLine {
     qint64 id = 0;
@@ -68,6 +67,8 @@ void SamePriceTransferAudit(PostingContext& ctx)
         throw PostingRefusal(ReceivingStoreText);
     if (from == 0)
         throw PostingRefusal(SendingStoreText);
+    if (into == from)
+        throw PostingRefusal(SameStoreText);
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入同价调拨的商品。"));
@@ -123,6 +124,8 @@ void PriceChangeTransferAudit(PostingContext& ctx)
         throw PostingRefusal(SendingStoreText);
     if (into == 0)
         throw PostingRefusal(ReceivingStoreText);
+    if (into == from)
+        throw PostingRefusal(SameStoreText);
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入变价调拨的商品。"));

@@ -118,6 +118,14 @@ protected:
         return it ? it->text() : QString();
     }
 
+    static bool Latin(const QString& text)
+    {
+        for (const QChar ch : text)
+            if (ch.unicode() >= 128)
+                return false;
+        return true;
+    }
+
     // Types into the grid's cell as a user does: a click on it unless the
     // cursor is there already, the first key starts the cell editor, the
     // rest go to it, Enter settles the cell.
@@ -130,10 +138,7 @@ protected:
         }
         if (!grid->hasFocus() && !grid->isAncestorOf(QApplication::focusWidget()))
             grid->setFocus();
-        bool latin = true;
-        for (const QChar ch : text)
-            latin = latin && ch.unicode() < 128;
-        if (latin) {
+        if (Latin(text)) {
             for (const QChar ch : text) {
                 QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
                 QTest::keyClicks(target, QString(ch));
@@ -150,6 +155,19 @@ protected:
         }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+
+    // Types into a focused editor as a user does: Latin text key by key,
+    // Chinese through the input method.
+    static void TypeText(QWidget* editor, const QString& text)
+    {
+        if (Latin(text)) {
+            QTest::keyClicks(editor, text);
+            return;
+        }
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(editor, &typed);
     }
 
     // The texts of the boxes shown so far.

@@ -7,11 +7,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -207,6 +211,50 @@ TEST_F(Login, DateRangeRemembersItsDatesOnRequest)
     EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='日期录入' and name='起始日期'")), QStringLiteral("2012-08-01"));
     // Clean up for the other tests of the suite.
     m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+}
+
+TEST_F(Login, DateRangeSavedWhileAnotherClientWritesKeepsIdsOfItsOwn)
+{
+    m_main->BusinessDate = QStringLiteral("2012-08-28");
+    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
+    // Another client is in the middle of saving a setting: it holds the
+    // write lock while the dialog closes, then takes the next systemset id.
+    std::atomic<int> step { 0 };
+    std::thread other([&] {
+        WireClient link;
+        if (!link.connectTo(QStringLiteral("127.0.0.1"), s_server->port)) {
+            step = -1;
+            return;
+        }
+        link.exec(1, QStringLiteral("BEGIN IMMEDIATE"));
+        step = 1;
+        QThread::msleep(500); // the dialog reads meanwhile and waits for the lock
+        link.exec(1, QStringLiteral("update systemset set f_value=f_value+1 where mkey='标识' and name='systemset'"));
+        link.exec(1, QStringLiteral("insert into systemset (id, mkey, name, f_value) select f_value, '其它配置', '另一客户端', 'x' "
+                                    "from systemset where mkey='标识' and name='systemset'"));
+        link.exec(1, QStringLiteral("COMMIT"));
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (step == 0 && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_EQ(step.load(), 1);
+    {
+        auto d = Open(QStringLiteral("日期录入"), { QStringLiteral("2012-08-01"), QString() });
+        QTest::mouseClick(d->Find<QCheckBox>(QStringLiteral("checkbox1")), Qt::LeftButton);
+        ASSERT_TRUE(d->Find<QCheckBox>(QStringLiteral("checkbox1"))->isChecked());
+        QTest::keyClick(d->Find<QLineEdit>(QStringLiteral("edit2")), Qt::Key_Return); // OK
+        EXPECT_EQ(d->Results, (QStringList { QStringLiteral("2012-08-01"), QStringLiteral("2012-08-28") }));
+    }
+    other.join();
+    EXPECT_EQ(One(QStringLiteral("select group_concat(name || '=' || f_value, ',') from (select name, f_value from systemset "
+                                 "where mkey='日期录入' or name='另一客户端' order by id)")),
+              QStringLiteral("另一客户端=x,是否自动保存=true,起始日期=2012-08-01,终止日期=2012-08-28"))
+        << "both clients' rows, each with an id of its own";
+    EXPECT_EQ(One(QStringLiteral("select (select max(id) from systemset) <= cast(f_value as integer) from systemset where mkey='标识' and name='systemset'")),
+              QStringLiteral("1"))
+        << "the counter stays at or above every id";
+    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
 }
 
 TEST_F(Login, AccountSetListPreselectsOrTakesTheFirst)

@@ -298,6 +298,45 @@ TEST_F(Pickers, SuperUserDeletesOnlyCustomersWithoutBalances)
     EXPECT_EQ(w.CurrentRow(), 1);
 }
 
+TEST_F(Pickers, DeletingARetailCustomerGoesThroughTheServersChecks)
+{
+    Exec(S("delete from customer where id>200"));
+    Exec(S("delete from goodsinout where customerid>200"));
+    Exec(S("delete from customerbl where customerid>200"));
+    Exec(S("insert into customer (id, number, name, class) values (221, 'K1', '甲', '/零售客户'), (222, 'K2', '乙', '/零售客户')"));
+    Exec(S("insert into goodsinout (id, customerid, goodsid, jcnumber) values (9221, 221, 1, 2)")); // two frames lent out
+    Exec(S("insert into customerbl (id, customerid, number, name) values (9221, 221, 'K1', '甲'), (9222, 222, 'K2', '乙')"));
+    TFchoose w;
+    w.ChooseMode = S("零售客户选择");
+    w.ExtraCondition = S("id>220");
+    Show(w);
+    ASSERT_EQ(Column(w, 0), (QStringList { "221", "222" }));
+    answer = true;
+    auto click = [&w](int row) {
+        int column = 0;
+        while (column < w.StringGrid1->columnCount() && w.StringGrid1->isColumnHidden(column))
+            ++column;
+        QTest::mouseClick(w.StringGrid1->viewport(), Qt::LeftButton, {}, w.StringGrid1->visualRect(w.StringGrid1->model()->index(row - 1, column)).center());
+    };
+    click(1);
+    ASSERT_EQ(w.CurrentRow(), 1);
+    m_captured->shown.clear();
+    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton); // 删除
+    EXPECT_EQ(m_captured->shown.value(0).text, S("此客商的借进借出商品数量不为零，不允许删除。"));
+    EXPECT_EQ(Column(w, 0), (QStringList { "221", "222" }));
+    EXPECT_EQ(One(S("select count(*) from customer where id=221")), S("1"));
+    EXPECT_EQ(One(S("select count(*) from customerbl where customerid=221")), S("1")) << "the loans and the eye records stay with their customer";
+
+    // Without loans the customer goes, and its eye records with it.
+    click(2);
+    ASSERT_EQ(w.CurrentRow(), 2);
+    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(Column(w, 0), (QStringList { "221" }));
+    EXPECT_EQ(One(S("select count(*) from customerbl where customerid=222")), S("0"));
+    Exec(S("delete from goodsinout where customerid>200"));
+    Exec(S("delete from customerbl where customerid>200"));
+}
+
 TEST_F(Pickers, ItemIndexPreselectsANodeExceptInGoods)
 {
     m_restore->RememberBlob(S("职员类别"));

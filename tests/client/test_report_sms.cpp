@@ -234,6 +234,35 @@ TEST_F(ReportSms, BulkCountsSplitsAndLogsTable)
     }
 }
 
+TEST_F(ReportSms, AFailedLogIsToldBesideTheMessagesSent)
+{
+    DefineCustomerList({ { "手机", "customer.bp" } });
+    Exec(QStringLiteral("delete from customer"));
+    Exec(QStringLiteral("delete from noteinout"));
+    Exec(U("insert into customer (id, number, name, class, bp) values (1, 'K1', '甲', '/零售客户', '%1'), (2, 'K2', '乙', '/零售客户', '%2')").arg(kA, kB));
+    // The log of B's message fails on the server.
+    Exec(U("create trigger lost_log before insert on noteinout when new.sjnumber='%1' begin select raise(abort, 'disk full'); end").arg(kB));
+    const int before = int(m_gateway.Sends().size());
+    TFquery w;
+    w.ReportName = U("往来客商查询");
+    w.show();
+    w.SpeedButton1Click();
+    w.StringGrid1->SetRow(1);
+    Captured boxes;
+    DialogScript script;
+    script.Then([](TFdialog& d) {
+        d.Results = { U("您好") };
+        d.accept();
+    });
+    ReportActions::Run(QStringLiteral("SendBulkSms"), w);
+    Exec(QStringLiteral("drop trigger lost_log"));
+    EXPECT_EQ(m_gateway.Sends().mid(before), (QStringList { kA + U("|您好") + kSignature, kB + U("|您好") + kSignature }));
+    EXPECT_EQ(Log(), QStringList { kA + U("|手动发送|您好") + kSignature + U("|1") });
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.at(0).text, U("发送成功的条数：2   \r发送失败的条数：0   \r因号码重复未发送的条数：0   \r因号码为空未发送的条数：0    "
+                                        "\r已发送但未能记入短信收发记录的条数：1   \r这些短信发往：13800000002。"));
+}
+
 namespace {
 
 class SmsRecords : public ReportSms {

@@ -333,6 +333,34 @@ TEST_F(DocumentWindow, TheMainWindowsEntryOpensTheWindowModally)
     EXPECT_EQ(Fwcheck, nullptr);
 }
 
+// A business template opened for a change can only be stored: 审核入帐,
+// 存盘继续, 打印 and 设置 are off; a draft opened in the same way has them.
+TEST_F(DocumentWindow, ABusinessTemplateCanOnlyBeStored)
+{
+    Shop();
+    Exec(QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, chstoreid) "
+                        "values (2, '000002', '零售单模板', '2024-03-01', 'false', 'false', 1)"));
+    const WindowOpener kept = FindWindowOpener(QStringLiteral("TFprintset"));
+    RegisterWindowOpener(QStringLiteral("TFprintset"), [](WindowFields&) {});
+    for (const qint64 id : { 2, 1 }) {
+        const bool businessTemplate = id == 2;
+        SCOPED_TRACE(businessTemplate ? "template" : "draft");
+        TFwcheck w;
+        w.DocEntryName = QStringLiteral("零售单录入");
+        w.DocAction = QStringLiteral("修改");
+        w.DocId = id;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (QPushButton* b : { w.SpeedButton4, w.SpeedButton2, w.SpeedButton3, w.BitBtn1 })
+            EXPECT_EQ(b->isEnabled(), !businessTemplate) << b->text().toStdString();
+        EXPECT_TRUE(w.SpeedButton1->isEnabled());
+        EXPECT_TRUE(w.SpeedButton5->isEnabled());
+        w.close();
+    }
+    RegisterWindowOpener(QStringLiteral("TFprintset"), kept);
+}
+
 TEST_F(DocumentWindow, AGoodsNameThatIsNotUniqueOpensThePickerAndFillsTheTickedLines)
 {
     Shop();

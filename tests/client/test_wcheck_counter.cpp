@@ -1,5 +1,6 @@
 // The counter against a real server: the change proposed, shown on the
 // pole display (a pseudo-terminal here) and the drawer (a file) opened;
+// what the clerk types replacing a proposal however he entered its field;
 // the documents made from the document in hand, the transfers against the
 // server's own copy and against a scripted refusal; the two pictures.
 #include "documentfixture.h"
@@ -244,6 +245,88 @@ TEST_F(DocumentCounter, TheBalanceAndViewAndAMissingDevice)
     EXPECT_EQ(Edit(view, QStringLiteral("zbmoney"))->text(), QStringLiteral("13.5"));
     EXPECT_EQ(m_pty.Read(), QByteArray());
     EXPECT_EQ(Drawer(), QByteArray());
+}
+
+// The deal amount and the change proposed on entering their fields are
+// selected whole, however the clerk comes there: what he types replaces the
+// proposal, and the save stores what he typed.
+TEST_F(DocumentCounter, WhatIsTypedReplacesTheProposalHoweverTheFieldIsEntered)
+{
+    enum class How { Click, DoubleClick, Tab, Enter };
+    struct Case {
+        const char* field;
+        How how;
+        const char* typed;
+        const char* saved; // cjmoney/skmoney/zbmoney/sfmoney
+    };
+    const Case cases[] = {
+        { "cjmoney", How::Click, "70", "70/0/0/0" },
+        { "cjmoney", How::DoubleClick, "70", "70/0/0/0" },
+        { "cjmoney", How::Tab, "70", "70/0/0/0" },
+        { "cjmoney", How::Enter, "70", "70/0/0/0" }, // Enter on the empty line after the scan
+        { "zbmoney", How::Click, "5", "86.5/100/5/95" },
+        { "zbmoney", How::DoubleClick, "5", "86.5/100/5/95" },
+        { "zbmoney", How::Tab, "5", "86.5/100/5/95" },
+        { "zbmoney", How::Enter, "5", "86.5/100/5/95" }, // Enter in the money received
+    };
+    const char* const hows[] = { "click", "double click", "tab", "enter" };
+    for (const Case& c : cases) {
+        const QString field = QString::fromUtf8(c.field);
+        SCOPED_TRACE(field.toStdString() + " by " + hows[int(c.how)]);
+        const bool change = field == QStringLiteral("zbmoney");
+        if (change)
+            ShowPaymentFields(QStringLiteral("零售单录入"));
+        Exec(QStringLiteral("delete from maincheck"));
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, QStringLiteral("零售单录入"), c.how == How::Enter && !change));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
+        if (Cell(w.Grid(), 1, Column(w, QStringLiteral("数量"))).isEmpty())
+            TypeCell(w.Grid(), 1, Column(w, QStringLiteral("数量")), QStringLiteral("1"));
+        ASSERT_EQ(w.TotalLabel(QStringLiteral("hjmoney"))->text(), QStringLiteral("86.5"));
+        QLineEdit* e = Edit(w, field);
+        ASSERT_TRUE(e);
+        if (change) {
+            QLineEdit* tendered = Edit(w, QStringLiteral("skmoney"));
+            Enter(tendered);
+            QTest::keyClicks(tendered, QStringLiteral("100"));
+        }
+        switch (c.how) {
+        case How::Click:
+            QTest::mouseClick(e, Qt::LeftButton);
+            break;
+        case How::DoubleClick:
+            // Through the window system: press, release, press, release.
+            QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, e->mapTo(&w, e->rect().center()));
+            break;
+        case How::Tab: {
+            // Back from the next field.
+            QWidget* next = e->nextInFocusChain();
+            while (next != e && !(next->focusPolicy() & Qt::TabFocus && next->isVisible() && next->isEnabled()))
+                next = next->nextInFocusChain();
+            next->setFocus();
+            QTest::keyClick(next, Qt::Key_Tab, Qt::ShiftModifier);
+            break;
+        }
+        case How::Enter:
+            if (change)
+                QTest::keyClick(Edit(w, QStringLiteral("skmoney")), Qt::Key_Return);
+            else
+                TypeCell(w.Grid(), 2, Column(w, QStringLiteral("商品编号")), QString());
+            break;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->selectedText(), change ? QStringLiteral("13.5") : QStringLiteral("86.5")) << "the proposal is selected";
+        QTest::keyClicks(e, QString::fromUtf8(c.typed));
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.typed));
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
+        QSqlQuery q(m_business);
+        ASSERT_TRUE(q.exec(QStringLiteral("select cjmoney, skmoney, zbmoney, sfmoney from maincheck")) && q.next());
+        EXPECT_EQ(QStringLiteral("%1/%2/%3/%4").arg(q.value(0).toDouble()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble()).arg(q.value(3).toDouble()),
+            QString::fromUtf8(c.saved));
+    }
 }
 
 namespace {

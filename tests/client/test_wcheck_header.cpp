@@ -1,8 +1,9 @@
 // The header of the document window against a real server: a member found
 // by picker, card, mobile or number brings his prescription, figures and
 // discount; an introducer's card; a wholesale customer by search code;
-// employees typed by code; Enter walking to the draft; the links of 查看;
-// the remembered tree node; the lens condition of Ctrl+Enter.
+// employees typed by code; a text typed over a choice looked up afresh;
+// Enter walking to the draft; the links of 查看; the remembered tree node;
+// the lens condition of Ctrl+Enter.
 #include "documentfixture.h"
 #include "shell/openers.h"
 
@@ -61,17 +62,18 @@ protected:
                  .arg(introducer ? QStringLiteral("true") : QStringLiteral("false")));
     }
 
-    // A customer row as the picker hands it over.
-    QHash<QString, QString> CustomerRow(int id)
+    // A record as the picker hands it over.
+    QHash<QString, QString> PickedRow(const QString& table, int id)
     {
         QSqlQuery q(m_business);
-        q.exec(QStringLiteral("select * from customer where id=") + QString::number(id));
+        q.exec(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
         QHash<QString, QString> row;
         if (q.next())
             for (int c = 0; c < q.record().count(); ++c)
                 row.insert(q.record().fieldName(c).toLower(), q.value(c).toString());
         return row;
     }
+    QHash<QString, QString> CustomerRow(int id) { return PickedRow(QStringLiteral("customer"), id); }
     void Answer(const QHash<QString, QString>& row, const QString& extra = QString())
     {
         m_answer = TFwcheck::PickResult {};
@@ -301,6 +303,119 @@ TEST_F(DocumentHeader, AnEmployeeCodeUniqueAmbiguousOrAbsent)
                 t.isEmpty() ? QString() : QStringLiteral("\"name\" like '%") + t + QStringLiteral("%' or number='") + t + QStringLiteral("'"));
             EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("agentid")), QString());
         }
+        w.close();
+    }
+}
+
+// A chooser field that holds a choice takes what the clerk types over it:
+// the choice goes with the first key, and Enter looks the text up as in an
+// empty field: one match by its code is taken, anything else opens the
+// picker on the text.
+TEST_F(DocumentHeader, TextTypedOverAChoiceIsLookedUpAfresh)
+{
+    Exec(QStringLiteral("insert into store (id, number, name) values (2, '02', '城东'), (3, '03', '城西')"));
+    Exec(QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='store'"));
+    Exec(QStringLiteral("insert into customer (id, number, name, class, spelling) values (5, 'G002', '远方光学', '/供货商', 'YFGX')"));
+    struct Case {
+        const char* entry;
+        const char* efname;
+        int holds;          // the record chosen first, by the button
+        bool afterClick;    // typed after a click at the end of the text, else over a cleared field
+        const char* typed;
+        const char* filter; // the picker's filter; empty: no picker
+        int ends;           // the key afterwards (the picker answers with this record)
+    };
+    const Case cases[] = {
+        { "同价调拨单录入", "name,jhstoreid,id", 1, true, "城东", "\"name\" like '%总店城东%' or number='总店城东'", 2 },
+        { "同价调拨单录入", "name,jhstoreid,id", 1, false, "城东", "\"name\" like '%城东%' or number='城东'", 2 },
+        { "同价调拨单录入", "name,jhstoreid,id", 1, false, "02", "", 2 },
+        { "批发单录入", "name,customerid,id", 3, false, "明光", "\"name\" like '%明光%' or (spelling like '%明光%' or spelling like '%明光%')", 4 },
+        { "进货单录入", "name,customerid,id", 4, false, "远方", "\"name\" like '%远方%' or (spelling like '%远方%' or spelling like '%远方%')", 5 },
+        { "零售单录入", "name,agentid,id", 1, false, "小李", "\"name\" like '%小李%' or number='小李'", 2 },
+        { "零售单录入", "name,agentid,id", 1, false, "0013", "\"name\" like '%0013%' or number='0013'", 3 },
+    };
+    for (const Case& c : cases) {
+        const QString efname = QString::fromUtf8(c.efname), typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(std::string(c.entry) + " " + c.efname + " " + c.typed + (c.afterClick ? " after a click" : ""));
+        const QString table = efname.contains(QStringLiteral("store")) ? QStringLiteral("store")
+            : efname.contains(QStringLiteral("agent"))                 ? QStringLiteral("employee")
+                                                                       : QStringLiteral("customer");
+        const QString key = FormBinding::Triple(efname).at(1);
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, QString::fromUtf8(c.entry)));
+        QLineEdit* e = Edit(w, efname);
+        ASSERT_TRUE(e);
+        Answer(PickedRow(table, c.holds));
+        QTest::mouseClick(ButtonOf(w, efname), Qt::LeftButton);
+        ASSERT_EQ(w.Qmcheck.Text(key), QString::number(c.holds));
+        m_requests.clear();
+        Answer(PickedRow(table, c.ends));
+        if (c.afterClick) {
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
+        } else {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+        }
+        TypeText(e, typed);
+        EXPECT_EQ(w.Qmcheck.Text(key), QString()) << "the choice went with the typing";
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (*c.filter) {
+            ASSERT_EQ(m_requests.size(), 1);
+            EXPECT_EQ(m_requests.at(0).extraCondition, QString::fromUtf8(c.filter));
+        } else {
+            EXPECT_TRUE(m_requests.isEmpty());
+        }
+        EXPECT_EQ(w.Qmcheck.Text(key), QString::number(c.ends));
+        EXPECT_EQ(e->text(), PickedRow(table, c.ends).value(QStringLiteral("name")));
+        w.close();
+    }
+}
+
+// A transfer opened on the store of the last one, the receiving store typed
+// over and picked: the audit moves the goods into the store typed, and one
+// whose typed store was not picked is not saved.
+TEST_F(DocumentHeader, ATransferGoesIntoTheStoreTypedOverTheProposedOne)
+{
+    Exec(QStringLiteral("insert into store (id, number, name) values (2, '02', '城东'), (3, '03', '城西')"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (2, 2, 1, 0, 0), (3, 3, 1, 5, 300)"));
+    Exec(QStringLiteral("update systemset set f_value='3' where mkey='标识' and name in ('store', 'storegoods')"));
+    Exec(QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, chstoreid, jhstoreid) "
+                        "values (1, 'T1', '同价调拨单', '2024-03-01', 'true', 'false', 3, 1)"));
+    Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name='maincheck'"));
+    // The audit's question of the opening date is answered Yes.
+    TFwcheck::SetQuestioner([](const QString&, bool) { return 1; });
+    for (const bool picked : { false, true }) {
+        SCOPED_TRACE(picked ? "picked" : "not picked");
+        m_answer = TFwcheck::PickResult {};
+        if (picked)
+            Answer(PickedRow(QStringLiteral("store"), 2));
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, QStringLiteral("同价调拨单录入")));
+        QLineEdit* into = Edit(w, QStringLiteral("name,jhstoreid,id"));
+        ASSERT_EQ(into->text(), QStringLiteral("总店"));
+        ASSERT_EQ(Edit(w, QStringLiteral("name,chstoreid,id"))->text(), QStringLiteral("城西"));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("数量")), QStringLiteral("2"));
+        into->setFocus();
+        into->selectAll();
+        TypeText(into, QStringLiteral("城东"));
+        QTest::keyClick(into, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QString stock = QStringLiteral("select group_concat(storeid || ':' || cast(kcnumber as integer), ' ') from (select * from storegoods order by storeid)");
+        if (picked) {
+            EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(One(QStringLiteral("select jhstoreid from maincheck where id>1")).toInt(), 2);
+            EXPECT_EQ(One(stock).toString(), QStringLiteral("1:10 2:2 3:3"));
+        } else {
+            EXPECT_EQ(ShownTexts(), QStringList { QStringLiteral("请输入收货仓库") });
+            EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), 1);
+            EXPECT_EQ(One(stock).toString(), QStringLiteral("1:10 2:0 3:5"));
+        }
+        m_captured->shown.clear();
         w.close();
     }
 }

@@ -1,7 +1,8 @@
-// What the clerk types into a document's lines against a real server: a
-// number cell refuses what is not a number and keeps its value; a line whose
-// goods or account text found no record is refused at the save, named and
-// made current, and nothing is stored.
+// What the clerk types into a document against a real server: a number
+// cell refuses what is not a number and keeps its value; a line whose goods
+// or account text found no record is refused at the save, named and made
+// current, and nothing is stored; so is a money field of the header that
+// holds no number, and a transfer into the store it comes from.
 #include "documentfixture.h"
 
 #include <QComboBox>
@@ -241,4 +242,70 @@ TEST_F(DocumentInput, TheFirstSaleOfAShopWithOneStoreGoesIntoIt)
     TFwcheck next;
     ASSERT_TRUE(ShowNew(next, QStringLiteral("零售单录入")));
     EXPECT_EQ(next.Qmcheck.Text(QStringLiteral("chstoreid")), QString());
+}
+
+// Letters in a money field of the header: the save says which field wants a
+// number, the text and the focus stay in the field (no proposal replaces
+// it), and nothing is stored.
+TEST_F(DocumentInput, AMoneyFieldOfTheHeaderRefusesWhatIsNotANumberByName)
+{
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "sfmoney", "abc", "实收金额请输入数字。" },
+        { "sfmoney", "1.2.3", "实收金额请输入数字。" },
+        { "cjmoney", "七十", "成交金额请输入数字。" },
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        m_captured->shown.clear();
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, QStringLiteral("零售单录入")));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
+        auto* e = qobject_cast<QLineEdit*>(FieldControl(w, QString::fromUtf8(c.field)));
+        ASSERT_TRUE(e);
+        e->setFocus();
+        e->selectAll();
+        TypeText(e, typed);
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ShownTexts(), QStringList { QString::fromUtf8(c.message) });
+        EXPECT_EQ(e->text(), typed);
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), 0);
+        w.close();
+    }
+}
+
+// A transfer into the store it comes from (a shop of one store proposes it
+// on both sides) is refused at the save and at the audit, with the focus
+// on the receiving store; nothing is stored or moved.
+TEST_F(DocumentInput, ATransferIntoTheStoreItComesFromIsRefused)
+{
+    // A question of the audit would be answered Yes.
+    TFwcheck::SetQuestioner([](const QString&, bool) { return 1; });
+    for (const char* entry : { "同价调拨单录入", "变价调拨单录入" }) {
+        for (const bool audit : { false, true }) {
+            SCOPED_TRACE(std::string(entry) + (audit ? " audited" : " saved"));
+            m_captured->shown.clear();
+            TFwcheck w;
+            ASSERT_TRUE(ShowNew(w, QString::fromUtf8(entry)));
+            ASSERT_EQ(w.Qmcheck.Text(QStringLiteral("chstoreid")), QStringLiteral("1"));
+            ASSERT_EQ(w.Qmcheck.Text(QStringLiteral("jhstoreid")), QStringLiteral("1"));
+            TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
+            QTest::mouseClick(audit ? w.SpeedButton4 : w.SpeedButton1, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ShownTexts(), QStringList { QStringLiteral("收货仓库不能与发货仓库相同。") });
+            EXPECT_EQ(QApplication::focusWidget(), FieldControl(w, QStringLiteral("name,jhstoreid,id")));
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), 0);
+            EXPECT_EQ(One(QStringLiteral("select kcnumber from storegoods where id=1")).toDouble(), 10);
+            w.close();
+        }
+    }
 }

@@ -397,7 +397,35 @@ TEST_F(CounterCard, TopUpLeavesTheDealAmount)
     EXPECT_EQ(w.Qmcheck.Text(S("cjmoney")), deal);
     EXPECT_EQ(w.Qmcheck.Text(S("description")), S("客户给储值卡充值：【100】。"));
     EXPECT_EQ(Shown(), QStringList { S("此储值卡已充值：【100】，充值后此卡的余额为：【400】。") });
+    ASSERT_TRUE(w.SaveDocument()); // the saved income document keeps the top-up
     w.DocSaved = true;
     w.close();
-    EXPECT_EQ(Balance(), 400) << "a top-up is not given back";
+    EXPECT_EQ(Balance(), 400);
+}
+
+TEST_F(CounterCard, AnAbandonedTopUpIsTakenOffTheCardAgain)
+{
+    TFwcheck w;
+    ASSERT_TRUE(ShowNew(w, S("其它收入单录入")));
+    replies = { { S("K001"), S("100"), S("储值卡充值。"), S("400") } };
+    QTest::mouseClick(w.SpeedButton12, Qt::LeftButton); // 储值卡充值
+    ASSERT_EQ(Balance(), 400);
+    m_captured->shown.clear();
+    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton); // 放弃退出
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Balance(), 300);
+    EXPECT_EQ(Shown(), QStringList { S("此单未保存，卡号为：【K001】的储值卡充值的【100】已从此卡扣回。") });
+    EXPECT_EQ(LocalRows(m_business, S("select zjmoney, jsmoney, description from cardinout order by id")),
+              (QStringList { S("100|0|储值卡充值。"), S("0|100|扣回未保存其它收入单的储值卡充值：【100】。") }));
+
+    // Spent elsewhere meanwhile: what cannot be taken off is said, not hidden.
+    TFwcheck other;
+    ASSERT_TRUE(ShowNew(other, S("其它收入单录入")));
+    replies = { { S("K001"), S("100"), S("储值卡充值。"), S("400") } };
+    QTest::mouseClick(other.SpeedButton12, Qt::LeftButton);
+    Exec(S("update card set ljmoney=50 where id=1"));
+    m_captured->shown.clear();
+    QTest::mouseClick(other.SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(Balance(), 50);
+    EXPECT_EQ(Shown(), QStringList { S("此单未保存，卡号为：【K001】的储值卡充值的【100】未能从此卡扣回，请手工更正此卡的余额。") });
 }

@@ -275,7 +275,6 @@ TEST_F(DocDrafts, ConversionsOfOrdersTemplatesAndTransfers)
           "goodsid, number, price, je", "2,2,14,28 99,3,0,0" },
         { "another transfer type", "copydj", { "150", "零售单" }, "djtype, chstoreid", "null,null", "goodsid, number, price, je",
           "2,2,0,0 99,3,0,0" },
-        { "an id of no document", "copydj", { "999", "同价调拨单" }, "djtype, chstoreid", "同价调拨单,0", "goodsid", "" },
         { "an id of no document, copied", "makejhd_checkinfo", { "999" }, "djtype, ddbh, customerid, ifcheck", "进货单,null,null,false", "goodsid",
           "" },
     };
@@ -317,3 +316,21 @@ TEST_F(DocDrafts, ConversionsOfOrdersTemplatesAndTransfers)
 }
 
 } // namespace
+
+TEST_F(DocDrafts, ATransferCopiedFromNoDocumentIsNotMade)
+{
+    Header(150, QStringLiteral("进货单"), QStringLiteral("J9"), QStringLiteral("ifcheck='true', jhstoreid=4"));
+    Line(151, 150, 2, 2, 0, 30);
+    RaiseCounters();
+    auto state = [] {
+        return Text(QStringLiteral("select (select group_concat(id) from maincheck) || ';' || (select group_concat(id) from detailcheck) || ';' || "
+                                   "(select group_concat(id || '=' || f_value) from systemset)"));
+    };
+    const QString before = state();
+    for (const char* source : { "999", "0", "", "abc", "150 or 1=1" }) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(Call(QStringLiteral("copydj"), { QString::fromUtf8(source), QStringLiteral("同价调拨单") }), QStringLiteral("false"));
+        EXPECT_EQ(state(), before) << "no draft, no line and no number taken";
+    }
+    EXPECT_NE(Call(QStringLiteral("copydj"), { QStringLiteral("150"), QStringLiteral("同价调拨单") }), QStringLiteral("false"));
+}

@@ -72,9 +72,35 @@ protected:
         names.sort();
         return names;
     }
+
+    // The files of outtemp copied into a folder of the test, less those of
+    // the tables left out.
+    QString CopyOfOuttemp(const QString& name, const QStringList& leftOut = {})
+    {
+        const QString folder = m_dir.filePath(name);
+        QDir().mkpath(folder);
+        for (const QString& file : QDir(Outtemp()).entryList(QDir::Files))
+            if (!leftOut.contains(QFileInfo(file).completeBaseName()))
+                QFile::copy(QDir(Outtemp()).filePath(file), QDir(folder).filePath(file));
+        return folder;
+    }
+
+    // The tables as text, one after the other.
+    static QString TablesText(const QStringList& tables)
+    {
+        QString out;
+        for (const QString& table : tables)
+            out += table + QLatin1Char('\n') + TableText(BusinessDbPath(kDb), table);
+        return out;
+    }
 };
 
-TEST_F(BackupTest, TwentyTwoFilesEqualToTheTables)
+// The tables that keep their later state when a restore leaves them out:
+// the cards and their journal, the price memory and the messages.
+const QStringList kCardsAndMessages = { QStringLiteral("card"), QStringLiteral("cardinout"), QStringLiteral("customergoods"),
+                                        QStringLiteral("noteinout"), QStringLiteral("news"), QStringLiteral("note") };
+
+TEST_F(BackupTest, OneFilePerTableEqualToTheTable)
 {
     auto client = LoggedIn();
     ASSERT_NE(Sell(*client, 1, 80), QStringLiteral("false"));
@@ -235,6 +261,56 @@ TEST_F(BackupTest, RestoreRoundTripInEveryForm)
         ASSERT_EQ(rows.rows.size(), 1);
         EXPECT_EQ(rows.rows.at(0).at(0).toLongLong(), 6) << "the other session sees the restored rows";
     }
+}
+
+TEST_F(BackupTest, RestoreGivesBackTheCardsAndMessagesOfTheBackup)
+{
+    Exec(kDb, QStringLiteral("insert into card (id, number, name, ljmoney, qcmoney) values (1, 'K1', '王丽', 100, 100)"));
+    Exec(kDb, QStringLiteral("insert into customer (id, number, name, class) values (5, 'C5', '张三', '/零售客户')"));
+    auto client = LoggedIn();
+    const QString topUp = QStringLiteral("充值|K1|50|储值卡充值。");
+    ASSERT_EQ(client->call(QStringLiteral("cardinout"), { topUp }), QStringLiteral("true"));
+    ASSERT_NE(Sell(*client, 1, 10), QStringLiteral("false"));
+    // After the backup: a top-up, a spend and a row in each of the other tables.
+    auto later = [&] {
+        ASSERT_EQ(client->call(QStringLiteral("cardinout"), { topUp }), QStringLiteral("true"));
+        ASSERT_EQ(client->call(QStringLiteral("cardinout"), { QStringLiteral("消费|K1|20|储值卡消费。") }), QStringLiteral("true"));
+        ASSERT_EQ(client->call(QStringLiteral("writeinfo"), { QStringLiteral("短信收发记录录入"), QString(), QStringLiteral("13800000001|手动发送|您好") }),
+                  QStringLiteral("true"));
+        static int n = 0;
+        ++n;
+        Exec(kDb, QStringLiteral("insert into customergoods (id, customerid, goodsid, price, zk) values (?, 5, 1, 9, 1)"), { 100 + n });
+        Exec(kDb, QStringLiteral("insert into news (id, rq, fsr, jsr, content) values (?, '2024-03-01', '超级用户', '张三', '到货')"), { 100 + n });
+        Exec(kDb, QStringLiteral("insert into note (id, number, content) values (?, 'N', '生日快乐')"), { 100 + n });
+        ASSERT_NE(Sell(*client, 2, 30), QStringLiteral("false"));
+    };
+    QStringList first22 = BackupTables();
+    first22.erase(first22.begin() + 22, first22.end());
+
+    ASSERT_EQ(client->call(QStringLiteral("backup")), QStringLiteral("true"));
+    const QString atBackup = TablesText(BackupTables());
+    const QString first22AtBackup = TablesText(first22);
+    ASSERT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 150);
+    const QString tables = CopyOfOuttemp(QStringLiteral("tables"));
+    const QString before = CopyOfOuttemp(QStringLiteral("before"), kCardsAndMessages); // as a backup made before wrote it
+
+    ASSERT_NO_FATAL_FAILURE(later());
+    ASSERT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 180);
+    EXPECT_EQ(client->call(QStringLiteral("restore"), { tables }), QStringLiteral("true"));
+    EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 150) << "the balance at the backup";
+    EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from cardinout")).toInt(), 1) << "the card journal at the backup";
+    EXPECT_EQ(TablesText(BackupTables()), atBackup);
+
+    // A backup without those tables restores the others and names them;
+    // they keep their later state.
+    ASSERT_NO_FATAL_FAILURE(later());
+    const QString keptLater = TablesText(kCardsAndMessages);
+    EXPECT_EQ(client->call(QStringLiteral("restore"), { before }),
+              QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：储值卡（card）、储值卡充值消费记录（cardinout）、客户商品价格记录（customergoods）、"
+                                             "短信收发记录（noteinout）、消息记录（news）、短信（note）。"));
+    EXPECT_EQ(TablesText(first22), first22AtBackup);
+    EXPECT_EQ(TablesText(kCardsAndMessages), keptLater);
+    EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 180);
 }
 
 TEST_F(BackupTest, DamagedOrForeignSourcesChangeNothing)

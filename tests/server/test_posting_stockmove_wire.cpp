@@ -134,17 +134,26 @@ TEST_F(StockMoveOverWire, EachFamilyAuditsAndReverses)
     EXPECT_EQ(One(Db, QStringLiteral("select jgsid || '/' || jyyid from maincheck where id=1")).toString(), QStringLiteral("3/7"));
 }
 
-TEST_F(StockMoveOverWire, TransferIntoItsOwnStoreChangesNothing)
+// A transfer into the store it comes from: the writer does not store it,
+// and a draft made so behind its back is refused at the audit; the books
+// stay as they were.
+TEST_F(StockMoveOverWire, TransferIntoItsOwnStoreIsRefused)
 {
     auto client = Connect();
     client->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
     const QString before = Books();
-    const QString id = client->call(QStringLiteral("writecheckinfo"),
-        { QStringLiteral("同价调拨单录入"), QStringLiteral("添加"), QString(),
-            QStringLiteral("djtype=^=同价调拨单|^|rq=^=2024-03-01|^|ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1|^|jhstoreid=^=1"),
-            QStringLiteral("goodsid=^=1|^|number=^=3&^&goodsid=^=3|^|number=^=4"), QStringLiteral("true"), QStringLiteral("false") });
-    ASSERT_EQ(client->call(QStringLiteral("shcheck"), { QStringLiteral("同价调拨单"), id, QStringLiteral("审核"), QString() }), QStringLiteral("true"));
+    auto save = [&](const QString& stores) {
+        return client->call(QStringLiteral("writecheckinfo"),
+            { QStringLiteral("同价调拨单录入"), QStringLiteral("添加"), QString(),
+                QStringLiteral("djtype=^=同价调拨单|^|rq=^=2024-03-01|^|ifcheck=^=false|^|ifrollback=^=false|^|") + stores,
+                QStringLiteral("goodsid=^=1|^|number=^=3&^&goodsid=^=3|^|number=^=4"), QStringLiteral("true"), QStringLiteral("false") });
+    };
+    EXPECT_EQ(save(QStringLiteral("chstoreid=^=1|^|jhstoreid=^=1")), QStringLiteral("false"));
+    const QString id = save(QStringLiteral("chstoreid=^=1|^|jhstoreid=^=2"));
+    ASSERT_NE(id, QStringLiteral("false"));
+    Exec(Db, QStringLiteral("update maincheck set jhstoreid=1 where id=?"), { id.toLongLong() });
+    EXPECT_EQ(client->call(QStringLiteral("shcheck"), { QStringLiteral("同价调拨单"), id, QStringLiteral("审核"), QString() }),
+        QStringLiteral("收货仓库不能与发货仓库相同。"));
     EXPECT_EQ(Books(), before);
-    ASSERT_EQ(client->call(QStringLiteral("shcheck"), { QStringLiteral("同价调拨单"), id, QStringLiteral("反冲"), QString() }), QStringLiteral("true"));
-    EXPECT_EQ(Books(), before);
+    EXPECT_EQ(One(Db, QStringLiteral("select ifcheck from maincheck where id=?"), { id.toLongLong() }).toString(), QStringLiteral("false"));
 }

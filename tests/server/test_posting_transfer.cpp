@@ -7,6 +7,7 @@ const QString SamePrice = QStringLiteral("同价调拨单");
 const QString PriceChange = QStringLiteral("变价调拨单");
 const QString NegativeStock = QStringLiteral("此操作后【%1】将会出现负库存，请先审核别的单据。");
 const QString NegativeCostBefore = QStringLiteral("【%1】的成本单价为负数，请先用商品调价单调整此商品的成本单价后再进行此项操作。");
+const QString SameStore = QStringLiteral("收货仓库不能与发货仓库相同。");
 
 class TransferPosting : public StockMoveFixture {
 protected:
@@ -34,35 +35,27 @@ TEST_F(TransferPosting, SamePriceCarriesTheCostAcross)
     struct Case {
         const char* what;
         double sendQty, sendMoney, recvQty, recvMoney;
-        bool self;
         double number;
         bool negativeStock, forbidCost;
         QString sender, receiver, moved;
     } cases[] = {
-        { "three of three worth 100.01", 3, 100.01, 0, 0, false, 3, false, false, "0/0", "3/100.01", "3/100.01 3/100.01" },
-        { "part at moving average", 4, 10, 1, 1, false, 1, false, false, "3/7.5", "2/3.5", "1/2.5 1/2.5" },
-        { "a third of 100.01", 3, 100.01, 0, 0, false, 1, false, false, "2/66.6733333333", "1/33.3366666667",
+        { "three of three worth 100.01", 3, 100.01, 0, 0, 3, false, false, "0/0", "3/100.01", "3/100.01 3/100.01" },
+        { "part at moving average", 4, 10, 1, 1, 1, false, false, "3/7.5", "2/3.5", "1/2.5 1/2.5" },
+        { "a third of 100.01", 3, 100.01, 0, 0, 1, false, false, "2/66.6733333333", "1/33.3366666667",
             "1/33.3366666667 1/33.3366666667" },
-        { "to itself, the whole row", 3, 100.01, 0, 0, true, 3, false, false, "3/100.01", "3/100.01", "3/100.01 3/100.01" },
-        { "to itself, part of the row", 3, 100.01, 0, 0, true, 2, false, false, "3/100.01", "3/100.01",
-            "2/66.6733333333 2/66.6733333333" },
-        { "empty row at the purchase price", 0, 0, 0, 0, false, 2, true, false, "-2/-8", "2/8", "2/8 2/8" },
+        { "empty row at the purchase price", 0, 0, 0, 0, 2, true, false, "-2/-8", "2/8", "2/8 2/8" },
     };
     for (const Case& c : cases) {
         Flags(c.negativeStock, c.forbidCost);
         const qint64 goods = AddGoods(QString::fromUtf8(c.what), QStringLiteral("/其它"), 4);
         const qint64 sender = AddStock(m_a, goods, c.sendQty, c.sendMoney);
-        const qint64 receiver = c.self ? sender : AddStock(m_b, goods, c.recvQty, c.recvMoney);
-        const qint64 doc = Transfer(SamePrice, m_a, c.self ? m_a : m_b, { Line(goods, c.number) });
-        const QStringList before = Snapshot();
+        const qint64 receiver = AddStock(m_b, goods, c.recvQty, c.recvMoney);
+        const qint64 doc = Transfer(SamePrice, m_a, m_b, { Line(goods, c.number) });
         AuditAndReverse(SamePrice, doc, c.what, [&] {
             EXPECT_EQ(Row(sender), c.sender) << c.what;
             EXPECT_EQ(Row(receiver), c.receiver) << c.what;
             EXPECT_EQ(Moved(FirstLine(doc)), c.moved) << c.what;
             EXPECT_TRUE(Journal(doc).isEmpty()) << c.what;
-            if (c.self && c.number == c.sendQty) {
-                EXPECT_EQ(Snapshot(), before) << c.what << ": a transfer into its own store changes nothing";
-            }
         });
     }
 }
@@ -86,6 +79,7 @@ TEST_F(TransferPosting, SamePriceRefusals)
     } cases[] = {
         { "no store at all", Transfer(SamePrice, 0, 0, { Line(healthy, 1) }), QStringLiteral("请录入收货仓库。") },
         { "no sending store", Transfer(SamePrice, 0, m_b, { Line(healthy, 1) }), QStringLiteral("请录入发货仓库。") },
+        { "into the store it comes from", Transfer(SamePrice, m_a, m_a, { Line(healthy, 1) }), SameStore },
         { "no lines", Transfer(SamePrice, m_a, m_b, {}), QStringLiteral("请录入同价调拨的商品。") },
         { "two lines with problems, listed in line order", Transfer(SamePrice, m_a, m_b, { Line(m_g2, 1), Line(healthy, 1), Line(m_g1, 1) }),
             QStringLiteral("|") + NegativeCostBefore.arg(QStringLiteral("镜片B")) + QStringLiteral("|") + NegativeStock.arg(QStringLiteral("镜架A")) },
@@ -139,24 +133,21 @@ TEST_F(TransferPosting, PriceChangeBooksTheDifference)
     struct Case {
         const char* what;
         double sendQty, sendMoney;
-        bool self;
         double number, je, price;
         QString sender, receiver, moved, ml;
         QStringList journal;
     } cases[] = {
-        { "above cost", 10, 50, false, 3, 30, 10, "7/35", "3/30", "3/15 3/30", "15", { "库存商品 15 -", "变价调拨差价 15 -" } },
-        { "below cost", 10, 50, false, 3, 9, 3, "7/35", "3/9", "3/15 3/9", "-6", { "库存商品 - 6", "变价调拨差价 - 6" } },
-        { "at cost", 10, 50, false, 3, 15, 5, "7/35", "3/15", "3/15 3/15", "0", {} },
-        { "empties the row with its residue", 3, 100.01, false, 3, 90, 30, "0/0", "3/90", "3/100.01 3/90", "-10.01",
+        { "above cost", 10, 50, 3, 30, 10, "7/35", "3/30", "3/15 3/30", "15", { "库存商品 15 -", "变价调拨差价 15 -" } },
+        { "below cost", 10, 50, 3, 9, 3, "7/35", "3/9", "3/15 3/9", "-6", { "库存商品 - 6", "变价调拨差价 - 6" } },
+        { "at cost", 10, 50, 3, 15, 5, "7/35", "3/15", "3/15 3/15", "0", {} },
+        { "empties the row with its residue", 3, 100.01, 3, 90, 30, "0/0", "3/90", "3/100.01 3/90", "-10.01",
             { "库存商品 - 10.01", "变价调拨差价 - 10.01" } },
-        { "to itself revalues the row", 10, 50, true, 3, 30, 10, "10/65", "10/65", "3/15 3/30", "15",
-            { "库存商品 15 -", "变价调拨差价 15 -" } },
     };
     for (const Case& c : cases) {
         const qint64 goods = AddGoods(QString::fromUtf8(c.what), QStringLiteral("/其它"), 4);
         const qint64 sender = AddStock(m_a, goods, c.sendQty, c.sendMoney);
-        const qint64 receiver = c.self ? sender : AddStock(m_b, goods);
-        const qint64 doc = Transfer(PriceChange, m_a, c.self ? m_a : m_b, { Line(goods, c.number, c.je, QString(), c.price) });
+        const qint64 receiver = AddStock(m_b, goods);
+        const qint64 doc = Transfer(PriceChange, m_a, m_b, { Line(goods, c.number, c.je, QString(), c.price) });
         AuditAndReverse(PriceChange, doc, c.what, [&] {
             EXPECT_EQ(Row(sender), c.sender) << c.what;
             EXPECT_EQ(Row(receiver), c.receiver) << c.what;
@@ -188,6 +179,7 @@ TEST_F(TransferPosting, PriceChangeRefusals)
     } cases[] = {
         { "no store at all", Transfer(PriceChange, 0, 0, { Line(healthy, 1, 10) }), QStringLiteral("请录入发货仓库。") },
         { "no receiving store", Transfer(PriceChange, m_a, 0, { Line(healthy, 1, 10) }), QStringLiteral("请录入收货仓库。") },
+        { "into the store it comes from", Transfer(PriceChange, m_a, m_a, { Line(healthy, 1, 10, QString(), 10) }), SameStore },
         { "no lines", Transfer(PriceChange, m_a, m_b, {}), QStringLiteral("请录入变价调拨的商品。") },
         { "three lines short of stock", Transfer(PriceChange, m_a, m_b, { Line(m_g1, 1, 5), Line(m_g2, 1, 5), Line(g3, 1, 5) }),
             QStringLiteral("|") + NegativeStock.arg(QStringLiteral("镜架A")) + QStringLiteral("|") + NegativeStock.arg(QStringLiteral("镜片B"))

@@ -144,6 +144,47 @@ TEST_F(DocumentWriterTest, AuditedDocumentsStayWhole)
     EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), QStringLiteral("x"), QString()), QStringLiteral("false"));
 }
 
+// A transfer names two stores; one into the store it comes from is not
+// stored, neither added nor made so by a change, and uses up no number.
+TEST_F(DocumentWriterTest, ATransferIntoTheStoreItComesFromIsNotStored)
+{
+    struct Case {
+        const char* wname;
+        const char* stores; // the header's chstoreid and jhstoreid
+        bool stored;
+    } cases[] = {
+        { "同价调拨单录入", "chstoreid=^=1|^|jhstoreid=^=1", false },
+        { "变价调拨单录入", "chstoreid=^=2|^|jhstoreid=^=2", false },
+        { "同价调拨单录入", "chstoreid=^=1|^|jhstoreid=^=2", true },
+        { "变价调拨单录入", "chstoreid=^=0|^|jhstoreid=^=0", true }, // the audit asks for the stores
+        { "报损单录入", "chstoreid=^=1|^|jhstoreid=^=1", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wname) + " " + c.stores);
+        const QString counters = Dump(QStringLiteral("systemset"));
+        const int before = Count(QStringLiteral("select count(*) from maincheck"));
+        const QString id = Save(QString::fromUtf8(c.wname), QStringLiteral("添加"), QString(),
+                                QStringLiteral("ifcheck=^=false|^|") + QString::fromUtf8(c.stores), QStringLiteral("goodsid=^=1|^|number=^=1"), true);
+        EXPECT_EQ(id != QStringLiteral("false"), c.stored) << id.toStdString();
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck")), before + (c.stored ? 1 : 0));
+        if (!c.stored)
+            EXPECT_EQ(Dump(QStringLiteral("systemset")), counters);
+    }
+    // A stored transfer changed into one: refused, the draft and its lines
+    // stay as they were, a change that names only one store included.
+    const QString draft = Save(QStringLiteral("同价调拨单录入"), QStringLiteral("添加"), QString(),
+                               QStringLiteral("ifcheck=^=false|^|chstoreid=^=1|^|jhstoreid=^=2"), QStringLiteral("goodsid=^=1|^|number=^=1"));
+    ASSERT_NE(draft, QStringLiteral("false"));
+    const QString header = Dump(QStringLiteral("maincheck"));
+    const QString lines = Dump(QStringLiteral("detailcheck"));
+    for (const char* change : { "chstoreid=^=2|^|jhstoreid=^=2", "jhstoreid=^=1" }) {
+        EXPECT_EQ(Save(QStringLiteral("同价调拨单录入"), QStringLiteral("修改"), draft, QString::fromUtf8(change), QStringLiteral("goodsid=^=9")),
+                  QStringLiteral("false")) << change;
+        EXPECT_EQ(Dump(QStringLiteral("maincheck")), header) << change;
+        EXPECT_EQ(Dump(QStringLiteral("detailcheck")), lines) << change;
+    }
+}
+
 TEST_F(DocumentWriterTest, RetailSaleWithANewNameCreatesTheCustomer)
 {
     const QString number = NextNumber(QStringLiteral("零售客户"));

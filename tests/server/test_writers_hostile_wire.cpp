@@ -195,8 +195,11 @@ TEST_F(HostileTextsOverWire, EachTextIsRefusedOrItsPostingStateIgnored)
         { "a new customer with balances", base,
           Base("零售客户录入", kAddText, 0, QStringLiteral("name=^=丙|^|class=^=/零售客户|^|ysmoney=^=500|^|yfmoney=^=3|^|qcjf=^=9")), "<id>",
           "select ysmoney||'|'||yfmoney||'|'||qcjf from customer where id=%1", "0.0|0.0|0.0" },
-        { "a wholesale customer's points", base, Base("批发客户录入", kModifyText, kWholesale, QStringLiteral("jf=^=80|^|xfmoney=^=9|^|gmcs=^=7")),
-          "<key>", "select jf||'|'||xfmoney||'|'||gmcs from customer where id=%1", "5.0|50.0|1.0" },
+        // A wholesale customer's points, amount spent and purchases are the
+        // record editor's to set; the balances stay the postings'.
+        { "a wholesale customer's points", base,
+          Base("批发客户录入", kModifyText, kWholesale, QStringLiteral("jf=^=80|^|xfmoney=^=9|^|gmcs=^=7|^|ysmoney=^=500")), "<key>",
+          "select jf||'|'||xfmoney||'|'||gmcs||'|'||ysmoney from customer where id=%1", "80.0|9.0|7.0|0.0" },
         { "a subject's balance", base, Base("科目录入", kModifyText, kSubject, QStringLiteral("ljmoney=^=1000|^|bymoney=^=1000")), "<key>",
           "select ljmoney||'|'||bymoney from subject where id=%1", "0.0|0.0" },
         { "a new subject with a balance", base,

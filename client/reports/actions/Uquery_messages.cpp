@@ -108,7 +108,7 @@ void ReplySms(TFquery& w, QWidget*)
                                                   settings.account, QString());
     if (counts.sent > 0)
         RememberSmsText(text);
-    ShowMessage(SmsOutcomeText(counts.sent, counts.failed));
+    ShowMessage(SmsOutcomeText(counts.sent, counts.failed) + SmsLogNote(counts));
 }
 
 void OpenSmsCustomer(TFquery& w, QWidget*)

@@ -116,9 +116,7 @@ void SendReportBulkSms(TFquery& w, QWidget*)
             }
             text = m.Cell(reminder, r);
             const QString message = ReplaceAll(text, QStringLiteral("<xm>"), name > 0 ? m.Cell(name, r) : QString());
-            const BulkSmsCounts one = SendSmsToNumbers(message, SplitString(number, QStringLiteral(",")), account, m.Cell(1, r));
-            counts.sent += one.sent;
-            counts.failed += one.failed;
+            counts.AddMessages(SendSmsToNumbers(message, SplitString(number, QStringLiteral(",")), account, m.Cell(1, r)));
         }
     } else {
         BulkSmsRun run;
