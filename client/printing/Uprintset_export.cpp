@@ -14,6 +14,10 @@ using namespace PrintLayout;
 
 void TFprintset::SpeedButton5Click()
 {
+    // Where the workbook goes, before anything is written.
+    const QString path = ChooseWorkbookPath(this, Edit1->text().isEmpty() ? PrintName : Edit1->text());
+    if (path.isEmpty())
+        return;
     QSqlDatabase db = Db();
     if (!db.transaction())
         throw LocalDbError(db.lastError().text());
@@ -39,7 +43,7 @@ void TFprintset::SpeedButton5Click()
     if (!PrintTable.isEmpty())
         lines = std::make_unique<TableRows>(db, PrintTable);
 
-    ExportBook book;
+    ExportBook book(path);
     ExportCursor at { book };
     at.Titles(printed);
     at.j = 1;
@@ -59,6 +63,5 @@ void TFprintset::SpeedButton5Click()
         last = i;
     }
     at.LowerAndFooter(printed, last, true, BusinessDate);
-    if (!book.ok() || !book.Close() || !OpenWorkbook(book.Path()))
-        ShowMessage(kNoSpreadsheetText, kInfoCaption);
+    FinishWorkbook(book);
 }

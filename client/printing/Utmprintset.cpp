@@ -319,6 +319,10 @@ void TFtmprintset::FormClose()
 
 void TFtmprintset::SpeedButton5Click()
 {
+    // Where the workbook goes, before anything is written.
+    const QString path = ChooseWorkbookPath(this, Edit1->text().isEmpty() ? LabelPrintName : Edit1->text());
+    if (path.isEmpty())
+        return;
     QSqlDatabase db = Db();
     if (!db.transaction())
         throw LocalDbError(db.lastError().text());
@@ -341,7 +345,7 @@ void TFtmprintset::SpeedButton5Click()
     if (LabelTitle == kPurchaseLabels)
         records = LabelDocSet.isEmpty() ? nullptr : std::make_shared<TableRows>(db, LabelDocSet);
 
-    ExportBook book;
+    ExportBook book(path);
     ExportCursor at { book };
     at.Titles(printed);
     const int top = at.i + 2;
@@ -357,8 +361,7 @@ void TFtmprintset::SpeedButton5Click()
         last = i;
     }
     at.LowerAndFooter(printed, last, false, Fmain ? Fmain->BusinessDate : QString());
-    if (!book.ok() || !book.Close() || !OpenWorkbook(book.Path()))
-        ShowMessage(kNoSpreadsheetText, kInfoCaption);
+    FinishWorkbook(book);
 }
 
 void RegisterLabelOpener()

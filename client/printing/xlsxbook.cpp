@@ -1,12 +1,17 @@
 #include "printing/xlsxbook.h"
 
 #include "printing/printlayout.h"
+#include "shell/Uerror.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 #include <xlsxwriter.h>
 
@@ -18,15 +23,17 @@ WorkbookOpener& Opener()
     return opener;
 }
 
+// Where the last workbook of this session went.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
-ExportBook::ExportBook()
+ExportBook::ExportBook(const QString& path) : m_path(path)
 {
-    static int serial = 0;
-    m_path = QDir::temp().filePath(QStringLiteral("Brivant-%1-%2-%3.xlsx")
-                                       .arg(QCoreApplication::applicationPid())
-                                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")))
-                                       .arg(++serial));
     m_book = workbook_new(QFile::encodeName(m_path).constData());
     if (!m_book)
         return;
@@ -80,7 +87,51 @@ bool OpenWorkbook(const QString& path)
 {
     if (Opener())
         return Opener()(path);
+    // A desktop that knows no program for the file's type may still start
+    // its opener, which then opens nothing: ask it first where it can say.
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!query.isEmpty()) {
+        QProcess p;
+        p.start(query, { QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name() });
+        if (p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+            && p.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString ChooseWorkbookPath(QWidget* parent, const QString& name)
+{
+    QString file = name.trimmed();
+    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|]"));
+    file.replace(unfit, QStringLiteral("_"));
+    if (file.isEmpty())
+        file = QStringLiteral("电子表格");
+    QString& folder = LastFolder();
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+    }
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存电子表格"), QDir(folder).filePath(file + QStringLiteral(".xlsx")),
+                                                QStringLiteral("电子表格 (*.xlsx)"));
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    folder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void FinishWorkbook(ExportBook& book)
+{
+    const QString where = QDir::toNativeSeparators(book.Path());
+    if (!book.ok() || !book.Close()) {
+        ShowMessage(kWorkbookNotWrittenText + where, kInfoCaption);
+        return;
+    }
+    if (!OpenWorkbook(book.Path()))
+        ShowMessage(kWorkbookSavedText + where, kInfoCaption);
 }
 
 void ExportCursor::Pair(const QString& name, const QString& value, bool nameAsText)

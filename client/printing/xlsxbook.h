@@ -1,7 +1,7 @@
 #pragma once
 // The spreadsheet the print windows export: one sheet, cells addressed from
-// (1, 1), written to a temporary .xlsx file and opened with the desktop's
-// spreadsheet program.
+// (1, 1), written to the .xlsx file the clerk chose and opened with the
+// desktop's spreadsheet program.
 
 #include "shell/metadata.h"
 
@@ -9,14 +9,15 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
 class ExportBook {
 public:
-    // A new workbook in a new temporary file.
-    ExportBook();
+    // A new workbook to be written to path.
+    explicit ExportBook(const QString& path);
     ~ExportBook();
     ExportBook(const ExportBook&) = delete;
     ExportBook& operator=(const ExportBook&) = delete;
@@ -51,10 +52,21 @@ struct ExportCursor {
     void LowerAndFooter(const QList<PrintsetRow>& printed, int last, bool lowerNamesAsText, const QString& businessDate);
 };
 
+// Asks where a workbook goes: the save dialog starts in the folder of the
+// last export (the documents folder at first) with name.xlsx. The chosen
+// path, ".xlsx" added when it lacks it; empty when the clerk cancels.
+QString ChooseWorkbookPath(QWidget* parent, const QString& name);
+
+// Writes the workbook and opens it with the desktop's program for .xlsx.
+// When the file cannot be written, or no program opens it, the clerk is
+// told so and where the file is.
+void FinishWorkbook(ExportBook& book);
+
 // Opens a written workbook with the desktop's program; false when none
 // opens it. Tests replace the opener.
 using WorkbookOpener = std::function<bool(const QString& path)>;
 WorkbookOpener SetWorkbookOpener(WorkbookOpener opener);
 bool OpenWorkbook(const QString& path);
 
-inline const QString kNoSpreadsheetText = QStringLiteral("请先安装EXCEL。");
+inline const QString kWorkbookNotWrittenText = QStringLiteral("电子表格保存失败，请换一个文件夹再试：\n");
+inline const QString kWorkbookSavedText = QStringLiteral("本机没有打开电子表格的程序，文件已保存在：\n");

@@ -85,6 +85,181 @@ void SwapConnector(QString& out, const QString& from, const QString& to)
     }
 }
 
+// One term of a condition text as it was read: its SQL, whether it sums
+// (a HAVING term), the brackets around it and the word joining it to the
+// next term.
+struct Term {
+    QString sql;
+    bool having = false;
+    bool open = false;
+    bool close = false;
+    QString connector; // "and", "or", empty after the last term; "?" unknown
+};
+
+// The terms and connectors as a tree, "and" binding closer than "or" as in
+// SQL.
+struct Node {
+    enum Kind { Leaf, And, Or } kind = Leaf;
+    int term = -1;
+    QList<Node> kids;
+};
+
+class TermParser {
+public:
+    explicit TermParser(const QList<Term>& terms)
+    {
+        for (int i = 0; i < terms.size(); ++i) {
+            if (terms[i].open)
+                m_tokens.append({ Token::Open, -1 });
+            m_tokens.append({ Token::Leaf, i });
+            if (terms[i].close)
+                m_tokens.append({ Token::Close, -1 });
+            if (i + 1 < terms.size())
+                m_tokens.append({ terms[i].connector == QLatin1String("and") ? Token::And
+                                      : terms[i].connector == QLatin1String("or") ? Token::Or
+                                                                                  : Token::Bad,
+                                  -1 });
+        }
+    }
+    // False when the brackets do not pair or a connector is not a word of
+    // the language.
+    bool Parse(Node* out)
+    {
+        m_pos = 0;
+        return Either(out) && m_pos == m_tokens.size();
+    }
+
+private:
+    struct Token {
+        enum Kind { Leaf, Open, Close, And, Or, Bad } kind;
+        int term;
+    };
+    bool At(Token::Kind k) const { return m_pos < m_tokens.size() && m_tokens[m_pos].kind == k; }
+    bool Either(Node* out)
+    {
+        Node first;
+        if (!Both(&first))
+            return false;
+        if (!At(Token::Or)) {
+            *out = first;
+            return true;
+        }
+        out->kind = Node::Or;
+        out->kids = { first };
+        while (At(Token::Or)) {
+            ++m_pos;
+            Node next;
+            if (!Both(&next))
+                return false;
+            out->kids.append(next);
+        }
+        return true;
+    }
+    bool Both(Node* out)
+    {
+        Node first;
+        if (!One(&first))
+            return false;
+        if (!At(Token::And)) {
+            *out = first;
+            return true;
+        }
+        out->kind = Node::And;
+        out->kids = { first };
+        while (At(Token::And)) {
+            ++m_pos;
+            Node next;
+            if (!One(&next))
+                return false;
+            out->kids.append(next);
+        }
+        return true;
+    }
+    bool One(Node* out)
+    {
+        if (At(Token::Open)) {
+            ++m_pos;
+            if (!Either(out) || !At(Token::Close))
+                return false;
+            ++m_pos;
+            return true;
+        }
+        if (!At(Token::Leaf))
+            return false;
+        out->kind = Node::Leaf;
+        out->term = m_tokens[m_pos++].term;
+        return true;
+    }
+
+    QList<Token> m_tokens;
+    qsizetype m_pos = 0;
+};
+
+// Whether the node holds a plain term, a summed one, or both.
+void Kinds(const Node& n, const QList<Term>& terms, bool* plain, bool* summed)
+{
+    if (n.kind == Node::Leaf) {
+        (terms[n.term].having ? *summed : *plain) = true;
+        return;
+    }
+    for (const Node& k : n.kids)
+        Kinds(k, terms, plain, summed);
+}
+
+// The conjuncts of the whole condition: its "and" parts, brackets opened.
+void Conjuncts(const Node& n, QList<Node>* out)
+{
+    if (n.kind == Node::And) {
+        for (const Node& k : n.kids)
+            Conjuncts(k, out);
+        return;
+    }
+    out->append(n);
+}
+
+// A node as SQL. In the HAVING part a plain term asks whether any record of
+// the group meets it, which the group can answer beside its sums.
+QString Render(const Node& n, const QList<Term>& terms, bool inHaving)
+{
+    if (n.kind == Node::Leaf) {
+        const Term& t = terms[n.term];
+        const QString sql = t.sql.trimmed();
+        if (inHaving && !t.having)
+            return QStringLiteral("max(case when ") + sql + QStringLiteral(" then 1 else 0 end)=1");
+        return sql;
+    }
+    QStringList parts;
+    for (const Node& k : n.kids) {
+        const QString part = Render(k, terms, inHaving);
+        parts << (n.kind == Node::And && k.kind == Node::Or ? QLatin1Char('(') + part + QLatin1Char(')') : part);
+    }
+    return parts.join(n.kind == Node::And ? QStringLiteral(" and ") : QStringLiteral(" or "));
+}
+
+// Plain and summed terms in one condition: the conjuncts of plain terms
+// alone filter the records (WHERE), every other conjunct the groups
+// (HAVING), so a plain term joined to a summed one by "或者" asks what the
+// clerk wrote. False when the text's brackets or connectors do not read.
+bool ComposeMixed(const QList<Term>& terms, QString& whereSql, QString& havingSql)
+{
+    Node root;
+    if (!TermParser(terms).Parse(&root))
+        return false;
+    QList<Node> conjuncts;
+    Conjuncts(root, &conjuncts);
+    QStringList where, having;
+    for (const Node& c : conjuncts) {
+        bool plain = false, summed = false;
+        Kinds(c, terms, &plain, &summed);
+        const bool inHaving = summed;
+        const QString sql = Render(c, terms, inHaving);
+        (inHaving ? having : where) << (c.kind == Node::Or && conjuncts.size() > 1 ? QLatin1Char('(') + sql + QLatin1Char(')') : sql);
+    }
+    whereSql = where.isEmpty() ? QString() : QLatin1Char(' ') + where.join(QStringLiteral(" and "));
+    havingSql = having.isEmpty() ? QString() : QLatin1Char(' ') + having.join(QStringLiteral(" and "));
+    return true;
+}
+
 } // namespace
 
 bool TranslateCondition(const QString& conditionText, QString& whereSql, const QString& reportName,
@@ -114,6 +289,7 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
     const QString& text = conditionText;
     const qsizetype length = text.size();
     qsizetype pos = 0;
+    QList<Term> terms;
 
     for (;;) {
         // caption
@@ -123,10 +299,12 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
         if (open < 0 || length - open - 1 < 2)
             return false;
         QString caption = TrimSegment(text.mid(pos, open - pos));
+        Term term;
         if (caption.startsWith(QLatin1Char('('))) {
             whereSql += QLatin1Char('(');
             havingSql += QLatin1Char('(');
             caption.remove(0, 1);
+            term.open = true;
         }
         const ConditionRow* row = FindCaption(rows, caption);
         if (!row)
@@ -212,8 +390,12 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
         } else {
             StoreContent(localDb, reportName, row->cfname, value);
         }
+        term.sql = out.mid(termStart);
+        term.having = having;
+        term.close = closeGroup;
         if (closeGroup)
             out += QLatin1Char(')');
+        terms.append(term);
 
         // connector
         if (pos >= length)
@@ -223,6 +405,9 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
             return false;
         const QString word = TrimSegment(text.mid(pos, end - pos));
         pos = end + 1;
+        terms.last().connector = word == QStringLiteral("并且") ? QStringLiteral("and")
+            : word == QStringLiteral("或者")                    ? QStringLiteral("or")
+                                                               : QStringLiteral("?");
         if (word == QStringLiteral("并且")) {
             EndConnector(havingSql, QStringLiteral("and"));
             EndConnector(whereSql, QStringLiteral("and"));
@@ -241,6 +426,14 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
             out->chop(3);
         if (out->endsWith(QLatin1String("or")))
             out->chop(2);
+    }
+    bool plain = false, summed = false;
+    for (const Term& t : terms)
+        (t.having ? summed : plain) = true;
+    if (plain && summed) {
+        // A connector after the last term joins nothing.
+        terms.last().connector.clear();
+        return ComposeMixed(terms, whereSql, havingSql);
     }
     return true;
 }

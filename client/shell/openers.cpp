@@ -55,6 +55,13 @@ bool HasWindowOpener(const QString& target) { return Openers().contains(target);
 
 WindowOpener FindWindowOpener(const QString& target) { return Openers().value(target); }
 
+QStringList RegisteredWindowTargets()
+{
+    QStringList targets = Openers().keys();
+    targets.sort();
+    return targets;
+}
+
 bool OpenWindow(const QString& target, WindowFields& fields)
 {
     // A copy: the opener may register or remove openers while it runs.

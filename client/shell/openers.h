@@ -36,6 +36,8 @@ using WindowOpener = std::function<void(WindowFields& fields)>;
 void RegisterWindowOpener(const QString& target, WindowOpener opener);
 bool HasWindowOpener(const QString& target);
 WindowOpener FindWindowOpener(const QString& target);
+// Every target that has an opener, sorted.
+QStringList RegisteredWindowTargets();
 // Opens the target; false (and nothing done) when it has no opener.
 bool OpenWindow(const QString& target, WindowFields& fields);
 // Opens the record picker (TFchoose) in chooseMode, captioned the same, and

@@ -51,7 +51,17 @@ TEST_F(ConditionTest, TranslatesTermsIntoWhereAndHaving)
         {"名称 [等于] 'x'", true, " goods.name='x'", "", "interbase"},
         {"名称 [包含] 'x'", true, " goods.name like '%x%'", "", "interbase"},
         {"名称 [不包含] 'x'", true, " goods.name not like '%x%'", "", "interbase"},
-        {"数量 [大于] 10 [并且] 名称 [等于] 'x'", true, " goods.name='x'", " sum(detailcheck.number)>10 ", "interbase"},
+        {"数量 [大于] 10 [并且] 名称 [等于] 'x'", true, " goods.name='x'", " sum(detailcheck.number)>10", "interbase"},
+        // "或者" between a plain and a summed term: both ask the group, the
+        // plain one whether any of its records meets it
+        {"名称 [等于] 'x' [或者] 数量 [大于] 3", true, "",
+         " max(case when goods.name='x' then 1 else 0 end)=1 or sum(detailcheck.number)>3", "interbase"},
+        {"(名称 [等于] 'x' [或者] 数量 [大于] 3) [并且] 类别 [等于] 'y'", true, " goods.class='y'",
+         " (max(case when goods.name='x' then 1 else 0 end)=1 or sum(detailcheck.number)>3)", "interbase"},
+        {"名称 [等于] 'x' [或者] 名称 [等于] 'y' [并且] 数量 [大于] 3", true, "",
+         " max(case when goods.name='x' then 1 else 0 end)=1 or max(case when goods.name='y' then 1 else 0 end)=1 and sum(detailcheck.number)>3",
+         "interbase"},
+        {"(名称 [等于] 'x' [或者] 数量 [大于] 3", false, "( goods.name='x' ", " sum(detailcheck.number)>3", "interbase"},
         {"(名称 [等于] 'x' [或者] 名称 [等于] 'y')", true, "( goods.name='x' or goods.name='y')", "", "interbase"},
         {"类别 [为空] [并且] 名称 [等于] 'x'", true, "( goods.class is null  or  goods.class='') and goods.name='x'", "", "interbase"},
         {"类别 [为空]", true, "( goods.class is null  or  goods.class='')", "", "interbase"},

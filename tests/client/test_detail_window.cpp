@@ -4,6 +4,7 @@
 #include "detailcheck.h"
 #include "detailfixture.h"
 #include "dialogscript.h"
+#include "savedialog.h"
 #include "zipentry.h"
 
 #include "printing/Uprintset.h"
@@ -12,10 +13,12 @@
 #include "reports/actions/Uchart.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
 #include <QStatusBar>
+#include <QTest>
 #include <QXmlStreamReader>
 
 namespace {
@@ -372,11 +375,12 @@ TEST_F(DetailWindow, TheSpreadsheetExportHoldsTheStagedRows)
         written << path;
         return true;
     });
-    ScopedOpener print(QStringLiteral("TFprintset"), [](WindowFields& fields) {
+    ScopedOpener print(QStringLiteral("TFprintset"), [this](WindowFields& fields) {
         TFprintset window;
         window.PrintName = fields.value(QStringLiteral("PrintName"));
         window.PrintTable = fields.value(QStringLiteral("PrintTable"));
         window.FormShow();
+        WhenSaveDialog(QDir(m_dir.path()).filePath(QStringLiteral("盘盈盘亏.xlsx")));
         window.SpeedButton5Click();
         window.FormClose();
     });
@@ -464,4 +468,34 @@ TEST_F(DetailWindow, AServerErrorReachesTheFunnelAndTheWindowStaysUsable)
     EXPECT_EQ(w->StringGrid1->GridModel()->Matrix().Cell(2, 0), QStringLiteral("日期"));
     EXPECT_TRUE(w->StringGrid1->GridModel()->Matrix().Cell(0, 1).isEmpty());
     EXPECT_NE(w->Button(QStringLiteral("退出(&C)")), nullptr);
+}
+
+TEST_F(DetailWindow, TotalsPanelsTakeTheirWidthsFromTheWindowAndNeverWidenIt)
+{
+    DefineStocktake();
+    TFqdetail w;
+    w.DetailName = QStringLiteral("盘盈盘亏");
+    w.ParentWhere = QStringLiteral("where storegoods.goodsid=goods.id and storegoods.pdnumber<>storegoods.reallynumber");
+    const int wanted = w.width();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_LE(wanted, 780);
+    for (int run = 0; run <= 3; ++run) {
+        if (run > 0)
+            w.RunDetailQuery();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.width(), wanted) << "run " << run;
+        // " 合计" 40 wide, then six panels of (W − 45)/6 side by side.
+        QList<QLabel*> panels;
+        for (QLabel* l : w.StatusBar1->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                panels << l;
+        ASSERT_EQ(panels.size(), 7);
+        EXPECT_EQ(panels[0]->width(), 40);
+        for (int i = 1; i < 7; ++i) {
+            EXPECT_EQ(panels[i]->width(), (wanted - 45) / 6) << panels[i]->text().toStdString();
+            EXPECT_EQ(panels[i]->mapTo(&w, QPoint()).x(), panels[i - 1]->mapTo(&w, QPoint()).x() + panels[i - 1]->width());
+        }
+    }
+    w.close();
 }

@@ -1,10 +1,14 @@
 // The export to a spreadsheet: the workbook read back (a zip of XML) cell by
 // cell, the text format of the cells that keep their text, the write-back of
-// the titles, and the message when no program opens the workbook.
+// the titles, the file the clerk chose, and the message when no program
+// opens the workbook.
 #include "printfixture.h"
 #include "printing/xlsxbook.h"
+#include "savedialog.h"
 #include "zipentry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,6 +103,14 @@ protected:
         w->FormShow();
         return w;
     }
+    // The export as the clerk runs it: the button, then the save dialog
+    // answered with a new file of the test's folder (name.xlsx).
+    void Export(TFprintset& w, const QString& name = QStringLiteral("导出"))
+    {
+        const QString path = m_dir.filePath(name + QStringLiteral(".xlsx"));
+        WhenSaveDialog(path);
+        w.SpeedButton5Click();
+    }
     QStringList opened;
     bool opens = true;
 
@@ -130,8 +142,9 @@ TEST_F(PrintExport, CellsGoWhereTheLayoutPutsThemAndStagedTextsKeepTheirZeros)
         lines << QStringList { QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i) };
     StagePrintLines(Db(), lines);
     auto w = Open();
-    w->SpeedButton5Click();
+    Export(*w);
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], m_dir.filePath(QStringLiteral("导出.xlsx")));
     EXPECT_TRUE(m_captured->shown.isEmpty());
     const QHash<QString, Cell> cells = ReadSheet(opened[0]);
     EXPECT_EQ(cells.value(QStringLiteral("A1")).value, QStringLiteral("对帐单"));
@@ -173,7 +186,7 @@ TEST_F(PrintExport, TitlesMadeByTheExportAreStoredButNotWritten)
     auto w = Open();
     w->Edit1->setText(QStringLiteral("大"));
     w->Edit2->setText(QStringLiteral("小"));
-    w->SpeedButton5Click();
+    Export(*w);
     ASSERT_EQ(opened.size(), 1);
     const QHash<QString, Cell> cells = ReadSheet(opened[0]);
     EXPECT_EQ(cells.value(QStringLiteral("A1")).value, QStringLiteral("客户："));
@@ -188,9 +201,42 @@ TEST_F(PrintExport, TitlesMadeByTheExportAreStoredButNotWritten)
     item->setCheckState(Qt::Checked);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from uptemp")), 5);
 
-    opens = false;
+    w->FormClose();
+}
+
+TEST_F(PrintExport, TheClerkChoosesWhereTheWorkbookGoesAndIsToldWhereItIsWhenNothingOpensIt)
+{
+    Put(kLayout, Column(QStringLiteral("编号"), QStringLiteral("AB2"), 30, 1));
+    StagePrintLines(Db(), { { QStringLiteral("00007") } });
+    auto w = Open();
+    w->Edit1->setText(QStringLiteral("客户/对帐单"));
+
+    // Cancelled: nothing is written, opened or said.
+    QString suggested;
+    WhenSaveDialog(QString(), &suggested);
     w->SpeedButton5Click();
-    EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("请先安装EXCEL。"), QStringLiteral("提示") } }));
+    EXPECT_EQ(QFileInfo(suggested).fileName(), QStringLiteral("客户_对帐单.xlsx")) << "the title names the file";
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(m_captured->shown.isEmpty());
+
+    // A name typed without its extension gets it; the next export starts in
+    // the folder of this one.
+    const QString folder = m_dir.filePath(QStringLiteral("表格"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WhenSaveDialog(QDir(folder).filePath(QStringLiteral("三月")));
+    w->SpeedButton5Click();
+    ASSERT_EQ(opened, QStringList { QDir(folder).filePath(QStringLiteral("三月.xlsx")) });
+    EXPECT_EQ(ReadSheet(opened[0]).value(QStringLiteral("A4")).value, QStringLiteral("00007"));
+
+    // No program opens it: the file stays where the clerk put it, and the
+    // message says where that is.
+    opens = false;
+    const QString kept = QDir(folder).filePath(QStringLiteral("四月.xlsx"));
+    WhenSaveDialog(kept, &suggested);
+    w->SpeedButton5Click();
+    EXPECT_EQ(QFileInfo(suggested).absolutePath(), folder);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { kWorkbookSavedText + QDir::toNativeSeparators(kept), QStringLiteral("提示") } }));
     w->FormClose();
 }
 

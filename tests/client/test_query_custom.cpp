@@ -182,6 +182,39 @@ TEST_F(CustomQueryWindow, RefusedConditionsKeepTheRowsShown)
     none.close();
 }
 
+TEST_F(CustomQueryWindow, OrBetweenAPlainAndASummedItemAsksWhatItSays)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice) values (4, 'G004', '隐形镜片D', '盒', '/隐形眼镜', 10, 40)"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (4, 2, 4, 3, 30)"));
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    // In stock: 镜架A 10 (总店), 镜片B 20 + 5 (总店, 分店), 隐形镜片D 3 (分店).
+    const struct {
+        const char* memo;
+        QStringList goods;
+    } cases[] = {
+        { "商品全名 [包含] '隐形' [或者] (库存数量 [大于] 20)", { S("镜片B"), S("隐形镜片D") } },
+        { "(库存数量 [大于] 20) [或者] 商品全名 [包含] '隐形'", { S("镜片B"), S("隐形镜片D") } },
+        { "商品全名 [包含] '镜片' [并且] (库存数量 [大于] 4 [或者] 商品全名 [包含] '隐形')", { S("镜片B"), S("隐形镜片D") } },
+        { "(商品全名 [包含] '镜架' [或者] 库存数量 [小于] 5) [并且] 分店仓库 [等于] '分店'", { S("隐形镜片D") } },
+        // "并且" keeps filtering the stock rows before they are added up.
+        { "分店仓库 [等于] '分店' [并且] 库存数量 [大于] 4", { S("镜片B") } },
+        { "商品全名 [包含] '镜' [并且] 库存数量 [大于] 20", { S("镜片B") } },
+    };
+    for (const auto& c : cases) {
+        w.PageControl1->setCurrentWidget(w.TabSheet2);
+        w.Memo1->setPlainText(S(c.memo));
+        QTest::mouseClick(w.SpeedButton6, Qt::LeftButton);
+        QStringList shown = Column(w, "商品全名");
+        shown.sort();
+        EXPECT_EQ(shown, c.goods) << c.memo;
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    w.close();
+}
+
 TEST_F(CustomQueryWindow, ScopesOfTheOperatorNarrowTheCustomRun)
 {
     Captured boxes;

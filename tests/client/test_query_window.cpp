@@ -5,9 +5,11 @@
 // documents of each area in test_query_reports.cpp.
 #include "reportfixture.h"
 
+#include "pickers/Uchoose.h"
 #include "shell/openers.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -94,6 +96,79 @@ TEST_F(QueryWindow, CostsHiddenWithoutTheRight)
     const QStringList panels = Panels(w.StatusBar1);
     ASSERT_EQ(panels.size(), 3);
     EXPECT_EQ(panels[2], S("     合计毛利：..."));
+    w.close();
+}
+
+TEST_F(QueryWindow, QueriesLeaveTheWindowsWidthAndItsButtonsAlone)
+{
+    Captured boxes;
+    Sell(S("零售单"), { { 1, 2, 150 }, { 2, 1, 80 } });
+    TFquery w;
+    w.ReportName = S("商品销售查询");
+    const int wanted = w.width();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.EditAfterLabel(S("起始日期"))->setText(QStringLiteral("2024-01-01"));
+    for (int run = 1; run <= 5; ++run) {
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.width(), wanted) << "query " << run;
+        for (QWidget* b : { static_cast<QWidget*>(w.SpeedButton1), static_cast<QWidget*>(w.SpeedButton7), static_cast<QWidget*>(w.SpeedButton19) })
+            EXPECT_LE(b->mapTo(&w, QPoint(b->width(), 0)).x(), w.width()) << b->objectName().toStdString() << " query " << run;
+    }
+    // Three panels of W/3 less 20, W/3 and W/3, from the window's width.
+    QList<QLabel*> panels = w.StatusBar1->findChildren<QLabel*>(QStringLiteral("panel"));
+    ASSERT_EQ(panels.size(), 3);
+    EXPECT_EQ(panels[0]->text(), S(" 合计数量：3"));
+    EXPECT_EQ(panels[0]->width(), wanted / 3 - 20);
+    EXPECT_EQ(panels[1]->width(), wanted / 3);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    w.close();
+}
+
+TEST_F(QueryWindow, AChooserBesideAnEmptyFieldOpensItsPickerUnfiltered)
+{
+    Captured boxes;
+    RegisterAllWindowOpeners();
+    Exec(QStringLiteral("update goods set zsl='1.56' where id=2"));
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class, zsl) values (5, 'G005', '镜片E', '片', '/镜片', '1.60')"));
+    TFquery w;
+    w.ReportName = S("镜片库存查询");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* field = w.ScrollContents->findChild<QLineEdit*>(QStringLiteral("spzsl"));
+    ASSERT_TRUE(field);
+    QToolButton* chooser = nullptr;
+    for (QToolButton* b : w.ScrollContents->findChildren<QToolButton*>())
+        if (b->y() == field->y() && b->x() == field->x() + field->width() + 1)
+            chooser = b;
+    ASSERT_TRUE(chooser) << "the 折射率 field has its chooser";
+    const struct {
+        const char* typed;
+        QStringList listed;
+    } cases[] = {
+        { "", { QStringLiteral("1.56"), QStringLiteral("1.60") } },
+        { "1.6", { QStringLiteral("1.60") } },
+    };
+    for (const auto& c : cases) {
+        field->setText(QString::fromUtf8(c.typed));
+        QStringList listed;
+        QString condition;
+        WhenModal<TFchoose>([&](TFchoose* picker) {
+            condition = picker->ExtraCondition;
+            for (int r = 1; r <= picker->RowCount(); ++r)
+                for (int col = 0; col < picker->ColumnCount(); ++col)
+                    if (picker->Header(col) == S("折射率") && !picker->Cell(r, col).isEmpty())
+                        listed << picker->Cell(r, col);
+            QTest::keyClick(picker, Qt::Key_Escape);
+        });
+        QTest::mouseClick(chooser, Qt::LeftButton);
+        listed.sort();
+        EXPECT_EQ(listed, c.listed) << "typed '" << c.typed << "', condition " << condition.toStdString();
+        EXPECT_FALSE(condition.contains(chooser->text())) << condition.toStdString();
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.typed)) << "cancelled: the field keeps its text";
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
     w.close();
 }
 

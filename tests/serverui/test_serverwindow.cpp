@@ -9,6 +9,7 @@
 #include "datadir.h"
 #include "schema.h"
 #include "serverprocess.h"
+#include "windowwalk.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
+#include <iostream>
 #include <functional>
 #include <memory>
 
@@ -478,6 +481,54 @@ TEST_F(ServerWindowTest, ShowsTheAboutBoxTheClientShows)
     EXPECT_TRUE(script.done());
     EXPECT_EQ(seen, QStringLiteral("关于..."));
     EXPECT_EQ(opened, QList<QUrl> { TFabout::AddressUrl(1) });
+}
+
+} // namespace
+
+namespace {
+
+// The server window on a clerk's 1024×768 screen (the suites named
+// Screen1024* run on that screen; see tests/CMakeLists.txt).
+class Screen1024ServerWindow : public ServerWindowTest {
+protected:
+    void SetUp() override
+    {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        if (!s || s->geometry().size() != QSize(1024, 768))
+            GTEST_SKIP() << "runs on the 1024x768 offscreen screen";
+        m_set = true;
+        ServerWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_set)
+            ServerWindowTest::TearDown();
+    }
+    bool m_set = false;
+};
+
+TEST_F(Screen1024ServerWindow, TheWindowAndTheDialogsOfItsButtonsHaveInputsAndFit)
+{
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    WindowWalk::Walker walker;
+    walker.Begin(QStringLiteral("服务器"));
+    walker.Look(m_window.get());
+    // Each button's dialog or question, answered Esc.
+    for (QPushButton* b : { m_window->SpeedButton1, m_window->SpeedButton3, m_window->SpeedButton4, m_window->SpeedButton5 }) {
+        m_window->StringGrid1->setCurrentCell(0, 1);
+        walker.Begin(b->text());
+        QTest::mouseClick(b, Qt::LeftButton);
+        // Activating the set already active asks nothing.
+        EXPECT_EQ(walker.Windows(), b == m_window->SpeedButton5 ? 0 : 1) << b->text().toStdString();
+    }
+    EXPECT_TRUE(walker.seen.join(QLatin1Char('\n')).contains(QStringLiteral("「创建帐套」")));
+    walker.Begin(m_window->N151->text());
+    m_window->N151->trigger();
+    EXPECT_EQ(walker.Windows(), 1);
+    for (const QString& w : walker.seen)
+        std::cout << "  " << w.toStdString() << std::endl;
+    EXPECT_TRUE(walker.findings.isEmpty()) << walker.findings.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Uchart.h"
 #include "detailprint.h"
 #include "pickers/pickerlinks.h"
+#include "reports/framework/statuspanels.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
@@ -67,10 +68,7 @@ QPushButton* TFqdetail::Button(const QString& caption) const
 
 QStringList TFqdetail::StatusTexts() const
 {
-    QStringList texts;
-    for (const QLabel* l : m_panels)
-        texts << l->text();
-    return texts;
+    return PanelsOf(StatusBar1)->Texts();
 }
 
 QStringList TFqdetail::ConditionTexts() const
@@ -142,9 +140,6 @@ void TFqdetail::FormShow()
         }
     });
     StatusBar1->setVisible(HasTotals(DetailName));
-    // The totals panels take their widths from the bar: lay it out at the
-    // window's width now, not at the size of a widget never shown.
-    layout()->activate();
     DetailCanSeeCost = PickerCheckRight(QStringLiteral("查看成本及毛利权限"), false);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

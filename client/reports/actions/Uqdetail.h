@@ -92,7 +92,6 @@ private:
     Detail::Definition m_definition;
     QList<int> m_shownOrder;
     QList<QPushButton*> m_buttons;
-    QList<QLabel*> m_panels;
     int m_buttonX = 5;
     bool m_shown = false;
 };

@@ -2,6 +2,7 @@
 #include "Uqdetail.h"
 
 #include "detailtotals.h"
+#include "reports/framework/statuspanels.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/freedmemory.h"
@@ -50,19 +51,10 @@ void TFqdetail::ShowDetailTotals()
 {
     if (!HasTotals(DetailName))
         return;
-    const QList<TotalPanel> panels = DetailTotals(DetailName, StringGrid1->GridModel()->Matrix(), StatusBar1->width());
-    for (QLabel* l : m_panels) {
-        StatusBar1->removeWidget(l);
-        delete l;
-    }
-    m_panels.clear();
-    for (const TotalPanel& p : panels) {
-        auto* label = new QLabel(p.text, StatusBar1);
-        label->setFixedWidth(qMax(0, p.width));
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        StatusBar1->addWidget(label);
-        label->show();
-        m_panels.append(label);
-    }
+    // The bar spans the window: the panels take their widths from the
+    // window's, which they never widen.
+    QList<StatusPanels::Panel> shown;
+    for (const TotalPanel& p : DetailTotals(DetailName, StringGrid1->GridModel()->Matrix(), width()))
+        shown.append({ p.text, qMax(0, p.width) });
+    PanelsOf(StatusBar1)->SetPanels(shown, false);
 }

@@ -88,10 +88,12 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
                                           QStringLiteral("employeename") };
     const bool supplier = r.efname == QStringLiteral("goods.ghs") && mode == S("供货商选择");
     if (!unfiltered.contains(r.efname)) {
+        // What the clerk typed into the row's edit; the chooser button
+        // beside it has a text too, which is no filter.
         QString typed;
         for (const auto& [w, tag] : TaggedControls)
-            if (w && tag == ord && !w->property("text").toString().isEmpty()) {
-                typed = w->property("text").toString();
+            if (const QLineEdit* edit = AsEdit(w); edit && tag == ord && !edit->text().isEmpty()) {
+                typed = edit->text();
                 break;
             }
         if (!typed.isEmpty()) {

@@ -1,34 +1,19 @@
 #include "Uquery.h"
 
 #include "reports/framework/reporttotals.h"
+#include "reports/framework/statuspanels.h"
 
-#include <QLabel>
 #include <QStatusBar>
 
 namespace {
 
-// The panels of a bar: every earlier one removed, the new ones appended.
+// The panels of a bar, every earlier one replaced.
 void ShowPanels(QStatusBar* bar, const QList<ReportTotals::Panel>& panels)
 {
-    for (QLabel* old : bar->findChildren<QLabel*>(QStringLiteral("panel"))) {
-        bar->removeWidget(old);
-        delete old;
-    }
-    for (int i = 0; i < panels.size(); ++i) {
-        const ReportTotals::Panel& p = panels[i];
-        auto* label = new QLabel(p.text, bar);
-        label->setObjectName(QStringLiteral("panel"));
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        // The last panel reaches to the bar's right edge, as status bars do.
-        const bool last = i == panels.size() - 1;
-        if (last)
-            label->setMinimumWidth(p.width >= 0 ? p.width : 50);
-        else
-            label->setFixedWidth(p.width >= 0 ? p.width : 50); // 50: the bar's default panel width
-        bar->addWidget(label, last ? 1 : 0);
-        label->show();
-    }
+    QList<StatusPanels::Panel> shown;
+    for (const ReportTotals::Panel& p : panels)
+        shown.append({ p.text, p.width });
+    PanelsOf(bar)->SetPanels(shown, true);
 }
 
 } // namespace
@@ -38,7 +23,9 @@ void TFquery::ShowReportTotals()
     StringGrid1->GridModel()->BeginReset();
     ReportTotals::Bars bars;
     try {
-        bars = ReportTotals::Compute(Grid(), ReportName, CanSeeCost, StatusBar1->width(), StatusBar2->width());
+        // The bars span the window: their panels take their widths from
+        // the window's, which they never widen.
+        bars = ReportTotals::Compute(Grid(), ReportName, CanSeeCost, width(), width());
     } catch (...) {
         StringGrid1->GridModel()->EndReset();
         throw;
