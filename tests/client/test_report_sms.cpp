@@ -8,6 +8,7 @@
 
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
+#include "schema.h"
 #include "shell/bulksms.h"
 
 #include <QMessageBox>
@@ -37,6 +38,19 @@ protected:
                  .arg(kA, kB));
         Exec(U("insert into maincheck (id, djtype, rq, customerid, ifcheck, yjstate) values (10, '零售单', '2024-03-01', 1, 'true', '等待取镜'), "
                "(11, '零售单', '2024-03-01', 2, 'true', '等待取镜'), (12, '零售单', '2024-03-01', 1, 'true', '等待取镜')"));
+    }
+    // A statement on the account set's file itself, beside the server.
+    static void OnTheSetsFile(const QString& sql)
+    {
+        const QString name = QStringLiteral("sms-set-file");
+        {
+            QString error;
+            QSqlDatabase db = OpenDatabaseFile(s_server->BusinessDb(), name, &error);
+            ASSERT_TRUE(db.isOpen()) << error.toStdString();
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
     // A report over maincheck: the document id first and last among the
     // hidden columns, the customer's name and (when phone) phone.
@@ -240,8 +254,9 @@ TEST_F(ReportSms, AFailedLogIsToldBesideTheMessagesSent)
     Exec(QStringLiteral("delete from customer"));
     Exec(QStringLiteral("delete from noteinout"));
     Exec(U("insert into customer (id, number, name, class, bp) values (1, 'K1', '甲', '/零售客户', '%1'), (2, 'K2', '乙', '/零售客户', '%2')").arg(kA, kB));
-    // The log of B's message fails on the server.
-    Exec(U("create trigger lost_log before insert on noteinout when new.sjnumber='%1' begin select raise(abort, 'disk full'); end").arg(kB));
+    // The log of B's message fails on the server (a trigger no client
+    // statement may make: it goes straight into the set's file).
+    OnTheSetsFile(U("create trigger lost_log before insert on noteinout when new.sjnumber='%1' begin select raise(abort, 'disk full'); end").arg(kB));
     const int before = int(m_gateway.Sends().size());
     TFquery w;
     w.ReportName = U("往来客商查询");
@@ -255,7 +270,7 @@ TEST_F(ReportSms, AFailedLogIsToldBesideTheMessagesSent)
         d.accept();
     });
     ReportActions::Run(QStringLiteral("SendBulkSms"), w);
-    Exec(QStringLiteral("drop trigger lost_log"));
+    OnTheSetsFile(QStringLiteral("drop trigger lost_log"));
     EXPECT_EQ(m_gateway.Sends().mid(before), (QStringList { kA + U("|您好") + kSignature, kB + U("|您好") + kSignature }));
     EXPECT_EQ(Log(), QStringList { kA + U("|手动发送|您好") + kSignature + U("|1") });
     ASSERT_EQ(boxes.shown.size(), 1);

@@ -73,11 +73,11 @@ protected:
         return names;
     }
 
-    // The files of outtemp copied into a folder of the test, less those of
-    // the tables left out.
+    // The files of outtemp copied into a folder of the server's backup
+    // folder, less those of the tables left out.
     QString CopyOfOuttemp(const QString& name, const QStringList& leftOut = {})
     {
-        const QString folder = m_dir.filePath(name);
+        const QString folder = QDir(Backup()).filePath(name);
         QDir().mkpath(folder);
         for (const QString& file : QDir(Outtemp()).entryList(QDir::Files))
             if (!leftOut.contains(QFileInfo(file).completeBaseName()))
