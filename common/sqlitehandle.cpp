@@ -1,7 +1,11 @@
 #include "sqlitehandle.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 sqlite3* SqliteHandle(const QSqlDatabase& db)
 {
@@ -11,4 +15,26 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+sqlite3_stmt* StatementHandle(const QSqlQuery& q)
+{
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
+QVariant ColumnValue(sqlite3_stmt* stmt, int i, const QVariant& null)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL: return null;
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(stmt, i)),
+                                sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+    }
 }

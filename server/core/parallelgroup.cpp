@@ -14,7 +14,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -466,10 +465,7 @@ bool AddLines(QSqlDatabase db, Part& part)
     if (!q.exec(part.sql) || !q.isSelect())
         return false;
     part.record = q.record();
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return false;
-    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    sqlite3_stmt* st = StatementHandle(q);
     const int columns = int(part.kinds.size());
     int width = columns;
     for (const int held : part.lineKeys)

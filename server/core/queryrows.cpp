@@ -1,9 +1,10 @@
 #include "queryrows.h"
 
+#include "sqlitehandle.h"
+
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -78,27 +79,12 @@ QString SqlErrorText(const QSqlError& e)
 
 QueryRows::QueryRows(QSqlQuery& q) : m_query(q), m_count(q.record().count())
 {
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0) {
-        sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
-        if (stmt && sqlite3_column_count(stmt) == m_count)
-            m_stmt = stmt;
-    }
+    sqlite3_stmt* stmt = StatementHandle(q);
+    if (stmt && sqlite3_column_count(stmt) == m_count)
+        m_stmt = stmt;
 }
 
-QVariant QueryRows::statementValue(int i) const
-{
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, i));
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i)));
-    default:
-        return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(m_stmt, i)),
-                                sqlite3_column_bytes16(m_stmt, i) / qsizetype(sizeof(QChar))));
-    }
-}
+QVariant QueryRows::statementValue(int i) const { return ColumnValue(m_stmt, i); }
 
 bool QueryRows::next(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QList<Wire::Column>* types)
 {

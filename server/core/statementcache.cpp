@@ -1,12 +1,13 @@
 #include "statementcache.h"
 
+#include "sqlitehandle.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -159,15 +160,6 @@ int Bind(sqlite3_stmt* stmt, int at, const QVariant& v)
     }
 }
 
-// The statement Qt holds for a query; null once the connection closed.
-sqlite3_stmt* StatementOf(const QSqlQuery& q)
-{
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(handle.constData());
-}
-
 // A statement of the connection for sql, idle; prepared by Qt when the
 // cache has none (or only one that is running, which stays cached).
 std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& sql, QString* error)
@@ -175,7 +167,7 @@ std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& 
     Connection& c = ConnectionOf(db);
     auto it = c.direct.find(sql);
     if (it != c.direct.end() && !(*it)->running) {
-        if ((*it)->stmt && StatementOf((*it)->owner) == (*it)->stmt)
+        if ((*it)->stmt && StatementHandle((*it)->owner) == (*it)->stmt)
             return *it;
         // Qt finalized it when the connection closed.
         c.direct.erase(it);
@@ -188,7 +180,7 @@ std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& 
         *error = made->owner.lastError().text();
         return nullptr;
     }
-    if (!(made->stmt = StatementOf(made->owner))) {
+    if (!(made->stmt = StatementHandle(made->owner))) {
         *error = QStringLiteral("the connection is not an SQLite connection");
         return nullptr;
     }
@@ -341,20 +333,7 @@ QVariant DirectQuery::value(int i) const
 {
     if (!m_onRow || i < 0 || i >= count())
         return QVariant();
-    sqlite3_stmt* stmt = m_statement->stmt;
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
-    default:
-        return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(stmt, i)),
-                                sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
-    }
+    return ColumnValue(m_statement->stmt, i, QVariant(QMetaType::fromType<QString>()));
 }
 
 QSqlRecord DirectQuery::record() const
