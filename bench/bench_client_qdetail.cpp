@@ -1,10 +1,10 @@
 // The detail window over an account set of 1,000,000 sales lines, against
 // the server program on loopback: "商品销售明细查询" of one goods item from
 // the statement to the filled grid model; the same detail of 200 goods items,
-// about 100,000 lines, against the server's answer to the same statement
-// (last_per_floor) with the memory it holds over the memory of its cell
-// texts (see bench_client_reports); and 100,000 rows filled into the grid
-// model from rows already on the client.
+// about 100,000 lines: its first rows drawn and its last row against the
+// server's answer to the same statement (last_per_floor), with the memory it
+// holds over the memory of its cell texts (see bench_client_reports); and
+// 100,000 rows filled into the grid model from rows already on the client.
 // Run, from the build folder:
 //   bench/bench_client_qdetail
 //   taskset -c 0,1 bench/bench_client_qdetail
@@ -98,13 +98,19 @@ void BM_SalesDetail100k(benchmark::State& state)
     w.BuildGridColumns();
     w.RunDetailQuery();
     const QString sql = Detail::ComposeStatement(Detail::ReadDefinition(::data->Dbsetdata, w.DetailName), w.ParentWhere);
+    QElapsedTimer clock;
+    double first = -1;
+    w.RowsDrawn = [&](qint64) {
+        if (first < 0)
+            first = clock.nsecsElapsed() / 1e6;
+    };
     for (auto _ : state) {
         figures.Floor([&] { return BatchedFloorMs(sql); });
-        QElapsedTimer clock;
+        first = -1;
         clock.start();
         w.RunDetailQuery();
-        const double shown = clock.nsecsElapsed() / 1e6;
-        figures.Ran(shown, shown);
+        const double last = clock.nsecsElapsed() / 1e6;
+        figures.Ran(first, last);
     }
     figures.Report(w.StringGrid1->GridModel()->Matrix(), w.DetailData.Count());
 }

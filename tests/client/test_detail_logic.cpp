@@ -298,6 +298,54 @@ TEST(DetailGrid, AllNullAggregateAndFewerRecordsLater)
     EXPECT_TRUE(m.Cell(2, 20).isEmpty());
 }
 
+// Rows arriving in parts fill the grid as the whole set at once would: the
+// row numbers, fields and the running columns run on across the parts, and
+// an all-NULL first record leaves the later parts out too.
+TEST(DetailGrid, PartsFillAsTheWholeSet)
+{
+    Definition d;
+    d.name = QStringLiteral("应收单据明细查询");
+    d.results = { Result(0, QStringLiteral("maincheck.id"), QString()), Result(1, QStringLiteral("sfmoney"), QStringLiteral("回款")),
+                  Result(2, QStringLiteral("truth-b"), QStringLiteral("应收余额")), Result(3, QStringLiteral("truth-q1"), QStringLiteral("累计进货量")),
+                  Result(4, QStringLiteral("truth-a"), QStringLiteral("累计销售额")), Result(5, QStringLiteral("zy"), QStringLiteral("摘要")) };
+    QList<QVariantList> records;
+    for (int i = 1; i <= 700; ++i)
+        records.append({ i, i * 0.37, double(i % 4), i * 1.25, i % 5 ? QVariant(QStringLiteral("回款%1").arg(i)) : QVariant() });
+    const Wire::RowSet whole = Rows({ { "id", I }, { "sfmoney", F }, { "sl", F }, { "je", F }, { "zy", T } }, records);
+    StringMatrix once;
+    BuildColumns(once, d);
+    FillGrid(once, whole, { d.name, true, 1000 });
+
+    for (const QList<int>& sizes : { QList<int> { 200, 500 }, QList<int> { 1, 0, 699 }, QList<int> { 200, 250, 250 } }) {
+        StringMatrix parts;
+        BuildColumns(parts, d);
+        FillGrid(parts, Rows({ { "id", I }, { "je", F } }, { { 9, 9.0 }, { 8, 8.0 } }), { d.name }); // rows of an earlier run
+        GridFill fill(parts, { d.name, true, 1000 });
+        fill.SetColumns(whole.columns);
+        int from = 0;
+        for (const int n : sizes) {
+            fill.Add(records.mid(from, n));
+            from += n;
+        }
+        ASSERT_EQ(fill.Filled(), 700);
+        ASSERT_EQ(parts.RowCount(), once.RowCount());
+        ASSERT_EQ(parts.ColCount(), once.ColCount());
+        for (int r = 0; r < once.RowCount(); ++r)
+            for (int c = 0; c < once.ColCount(); ++c)
+                ASSERT_EQ(parts.Cell(c, r), once.Cell(c, r)) << "row " << r << " column " << c;
+    }
+    EXPECT_EQ(Column(once, QStringLiteral("应收余额")).last(), QStringLiteral("-89779.5")); // 1000 - 0.37 × (1 + … + 700)
+
+    StringMatrix nulls;
+    BuildColumns(nulls, d);
+    GridFill fill(nulls, { d.name });
+    fill.SetColumns(whole.columns);
+    fill.Add({ { QVariant(), QVariant(), QVariant(), QVariant(), QVariant() } });
+    fill.Add(records);
+    EXPECT_EQ(fill.Filled(), 0);
+    EXPECT_TRUE(nulls.Cell(0, 1).isEmpty());
+}
+
 TEST(DetailGrid, DistributionPricesByMode)
 {
     Definition d;

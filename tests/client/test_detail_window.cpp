@@ -95,6 +95,35 @@ TEST_F(DetailWindow, ShowsStripColumnsRowNumbersAndRunningValues)
     EXPECT_TRUE(m_captured->shown.isEmpty());
 }
 
+// A detail longer than the first part the server sends is drawn at that
+// part, before the rest arrives; at the end the grid holds every row, the
+// running sum run on across the parts.
+TEST_F(DetailWindow, ALongDetailIsDrawnAtItsFirstPartThenWhole)
+{
+    DefineSales();
+    Exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<450) "
+                        "insert into maincheck (id, djtype, rq, number, ifcheck, runner, chstoreid) "
+                        "select 1000+i, '零售单', '2024-03-01', 'L'||i, 'true', '超级用户', 1 from n"));
+    Exec(QStringLiteral("insert into detailcheck (checkid, goodsid, number, je, price) "
+                        "select id, 1, 2, 30, 15 from maincheck where id>1000"));
+    auto w = Open(QStringLiteral("商品销售明细查询"), kSalesWhere);
+    QList<qint64> drawn;
+    w->RowsDrawn = [&](qint64 rows) { drawn.append(rows); };
+    w->RedrawMs = 0;
+    w->RunDetailQuery();
+    ASSERT_GE(drawn.size(), 2);
+    EXPECT_LT(drawn.first(), 450);
+    EXPECT_EQ(drawn.last(), 450);
+    const QStringList sums = ColumnCells(*w, QStringLiteral("累计销售量"));
+    ASSERT_EQ(sums.size(), 450);
+    EXPECT_EQ(sums.at(199), QStringLiteral("400"));
+    EXPECT_EQ(sums.last(), QStringLiteral("900"));
+    EXPECT_EQ(w->StringGrid1->GridModel()->Matrix().Cell(1, 450), QStringLiteral("450"));
+    EXPECT_EQ(w->DetailData.Count(), 450);
+    EXPECT_EQ(w->DetailData.Value(449, QStringLiteral("je")), QStringLiteral("30"));
+    EXPECT_TRUE(m_captured->shown.isEmpty());
+}
+
 TEST_F(DetailWindow, ADetailWithoutSelectableColumnsRunsNothing)
 {
     Define(QStringLiteral("进货明细查询"), { { "查询表名", 0, "", "", 0, "maincheck" }, { "查询结果", 1, "truth-a", "平均进价" } });

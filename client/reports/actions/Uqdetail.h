@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -58,7 +60,12 @@ public:
     void StringGrid1DblClick();
 
     // ---- the query (Uqdetail_query.cpp)
+    // Runs the detail, its rows drawn as they arrive: the first part at
+    // once, then at most every RedrawMs, and at the end.
     void RunDetailQuery();
+    // Called at each draw with the rows drawn so far.
+    std::function<void(qint64 rows)> RowsDrawn;
+    int RedrawMs = 250;
     void ShowDetailTotals();
 
     // ---- the actions (Uqdetail_actions.cpp)

@@ -7,8 +7,11 @@
 #include "shell/Uerror.h"
 #include "shell/freedmemory.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
+
+#include <memory>
 
 using namespace Detail;
 
@@ -20,12 +23,46 @@ void TFqdetail::RunDetailQuery()
         ShowMessage(kChooseResults, QStringLiteral("提示"));
         return;
     }
-    DetailData.Open(sql, RunsLocally(m_definition));
-
     StringGridModel* model = StringGrid1->GridModel();
     const int current = StringGrid1->Row();
-    model->BeginReset();
-    FillGrid(model->Matrix(), DetailData.Rows(), { DetailName, DetailCanSeeCost, DetailOpeningAmount });
+    // The grid keeps its rows until the first part arrives (a statement the
+    // server refuses leaves it as it was). The parts between two draws go
+    // in under one reset of the model.
+    std::unique_ptr<GridFill> fill;
+    bool resetting = false, drawn = false;
+    QElapsedTimer sinceDrawn;
+    auto draw = [&] {
+        model->EndReset();
+        resetting = false;
+        drawn = true;
+        sinceDrawn.start();
+        StringGrid1->repaint();
+        if (RowsDrawn)
+            RowsDrawn(fill->Filled());
+    };
+    try {
+        DetailData.OpenStreamed(sql, RunsLocally(m_definition), [&](const Wire::RowSet& part) {
+            if (!resetting) {
+                model->BeginReset();
+                resetting = true;
+            }
+            if (!fill) {
+                fill = std::make_unique<GridFill>(model->Matrix(), FillOptions { DetailName, DetailCanSeeCost, DetailOpeningAmount });
+                fill->SetColumns(part.columns);
+            }
+            fill->Add(part.rows);
+            if (!drawn || sinceDrawn.elapsed() >= RedrawMs)
+                draw();
+        });
+    } catch (...) {
+        if (resetting)
+            model->EndReset();
+        throw;
+    }
+    if (!resetting)
+        model->BeginReset();
+    if (!fill)
+        GridFill(model->Matrix(), { DetailName, DetailCanSeeCost, DetailOpeningAmount });
     if (DetailName == kDistribution && !DetailPriceMode.isEmpty() && DetailPriceMode != kCostBasis) {
         QString column;
         bool costOnly = false;

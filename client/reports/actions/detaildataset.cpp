@@ -41,6 +41,16 @@ int DeclaredType(sqlite3_stmt* st, int i, bool empty)
     return QMetaType::QString;
 }
 
+// A value as a row source gives it: NULL as "", a real by its 15 digits.
+QString CellText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
 } // namespace
 
 Wire::RowSet LocalRowSet(QSqlDatabase db, const QString& sql)
@@ -140,25 +150,46 @@ void DetailDataSet::Open(const QString& sql, bool local)
     m_sql = sql;
 }
 
+void DetailDataSet::OpenStreamed(const QString& sql, bool local, const std::function<void(const Wire::RowSet& batch)>& batch)
+{
+    if (local) {
+        Open(sql, true);
+        if (batch)
+            batch(m_localRows);
+        return;
+    }
+    m_server->CommandText = sql;
+    m_server->OpenStreamed(batch);
+    m_isLocal = false;
+    m_sql = sql;
+}
+
 const Wire::RowSet& DetailDataSet::Rows() const { return m_isLocal ? m_localRows : m_server->Rows(); }
 
-int DetailDataSet::Count() const { return int(Rows().rows.size()); }
+int DetailDataSet::Count() const { return m_isLocal ? int(m_localRows.rows.size()) : m_server->RecordCount(); }
 
-QString DetailDataSet::Value(int row, const QString& field) const { return RowSetRows(&Rows()).Value(row, field); }
+QString DetailDataSet::Value(int row, const QString& field) const
+{
+    if (m_isLocal)
+        return RowSetRows(&m_localRows).Value(row, field);
+    return CellText(m_server->Value(row, field));
+}
 
-QStringList DetailDataSet::Fields() const { return RowSetRows(&Rows()).Fields(); }
+QStringList DetailDataSet::Fields() const
+{
+    QStringList names;
+    for (const Wire::Column& c : m_isLocal ? m_localRows.columns : m_server->Columns())
+        names << c.name;
+    return names;
+}
+
 
 QString RowSetRows::Value(int row, const QString& field) const
 {
     const int i = m_rows->indexOf(field);
     if (i < 0 || row < 0 || row >= m_rows->rows.size())
         return QString();
-    const QVariant& v = m_rows->rows[row].value(i);
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    return CellText(m_rows->rows[row].value(i));
 }
 
 QStringList RowSetRows::Fields() const

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class ClientDataSet;
 
 // The rows of a local statement with the column types the fill reads:
@@ -22,6 +24,9 @@ public:
     // Runs the statement where the detail lives; errors travel up and the
     // set keeps what it had.
     void Open(const QString& sql, bool local);
+    // The same, the rows handed to batch as they arrive (a local detail's
+    // in one part); the set keeps them all.
+    void OpenStreamed(const QString& sql, bool local, const std::function<void(const Wire::RowSet& batch)>& batch);
     bool Local() const { return m_isLocal; }
     const QString& CommandText() const { return m_sql; }
     const Wire::RowSet& Rows() const;

@@ -251,76 +251,80 @@ bool IsComputedCaption(const QString& detailName, const QString& caption)
     return BalanceCaption(detailName, caption);
 }
 
-void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o)
+GridFill::GridFill(StringMatrix& m, const FillOptions& o) : m_m(m), m_options(o), m_balance(o.openingAmount), m_k(HiddenCount(m))
 {
-    const int k = HiddenCount(m);
     for (int r = 1; r < m.RowCount(); ++r)
         m.ClearRow(r);
-    if (rows.rows.isEmpty() || m.FixedCols == 0)
-        return;
-    bool allNull = true;
-    for (const QVariant& v : rows.rows.first())
-        allNull = allNull && (!v.isValid() || v.isNull());
-    if (allNull)
-        return;
-    const int records = int(rows.rows.size());
-    if (m.RowCount() < records + 1)
-        m.SetRowCount(records + 1);
-
     // What each visible column is, decided once.
-    enum Kind { Field, Masked, MaskedComputed, Computed };
-    struct Col {
-        int index;
-        Kind kind;
-        QString caption;
-    };
-    QList<Col> cols;
-    for (int c = k + 1; c < m.ColCount(); ++c) {
+    for (int c = m_k + 1; c < m.ColCount(); ++c) {
         const QString caption = m.Cell(c, 0);
         const bool computed = IsComputedCaption(o.detailName, caption);
         const bool masked = !o.canSeeCost && IsCostCaption(caption);
-        cols.append({ c, masked ? (computed ? MaskedComputed : Masked) : (computed ? Computed : Field), caption });
+        m_cols.append({ c, masked ? (computed ? MaskedComputed : Masked) : (computed ? Computed : Field), caption });
     }
-    QList<Wire::ColumnType> types;
-    for (const Wire::Column& col : rows.columns)
-        types.append(col.type);
-    // The texts of numbers kept in shared blocks: a grid of 100,000 rows
-    // fills and frees in a few allocations.
-    StringBlock texts;
-    auto field = [&](const QVariantList& rec, int i) {
-        if (i >= rec.size())
-            return QString();
-        const Wire::ColumnType type = types.value(i, Wire::ColumnType::Text);
-        if (type == Wire::ColumnType::Float) {
-            // A plain amount written straight into the block, cut as FloatCell cuts it.
-            const QVariant& v = rec[i];
-            const double value = !v.isValid() || v.isNull() ? 0.0 : v.toDouble();
-            char digits[32];
-            int len = value > -0.00001 && value < 0.00001 ? 0 : ReportConventions::PlainDecimalText(value, digits);
-            if (len > 0) {
-                const char* dot = static_cast<const char*>(std::memchr(digits, '.', size_t(len)));
-                if (dot && len > dot - digits + 3)
-                    len = int(dot - digits) + 3;
-                return texts.fromLatin1(digits, len);
-            }
-        }
-        return type == Wire::ColumnType::Text ? FieldCell(rec[i], type) : texts.copy(FieldCell(rec[i], type));
-    };
+}
 
-    long double balance = o.openingAmount, quantity = 0, amount = 0;
-    for (int n = 0; n < records; ++n) {
-        const QVariantList& rec = rows.rows[n];
-        const int row = n + 1;
+GridFill::~GridFill() = default;
+
+void GridFill::SetColumns(const QList<Wire::Column>& columns)
+{
+    m_columns.columns = columns;
+    m_types.clear();
+    for (const Wire::Column& col : columns)
+        m_types.append(col.type);
+}
+
+QString GridFill::FieldText(const QVariantList& rec, int i)
+{
+    if (i >= rec.size())
+        return QString();
+    const Wire::ColumnType type = m_types.value(i, Wire::ColumnType::Text);
+    if (type == Wire::ColumnType::Float) {
+        // A plain amount written straight into the block, cut as FloatCell cuts it.
+        const QVariant& v = rec[i];
+        const double value = !v.isValid() || v.isNull() ? 0.0 : v.toDouble();
+        char digits[32];
+        int len = value > -0.00001 && value < 0.00001 ? 0 : ReportConventions::PlainDecimalText(value, digits);
+        if (len > 0) {
+            const char* dot = static_cast<const char*>(std::memchr(digits, '.', size_t(len)));
+            if (dot && len > dot - digits + 3)
+                len = int(dot - digits) + 3;
+            return m_texts.fromLatin1(digits, len);
+        }
+    }
+    return type == Wire::ColumnType::Text ? FieldCell(rec[i], type) : m_texts.copy(FieldCell(rec[i], type));
+}
+
+void GridFill::Add(const QList<QVariantList>& records)
+{
+    if (records.isEmpty() || m_m.FixedCols == 0 || m_skipped)
+        return;
+    if (m_filled == 0) {
+        bool allNull = true;
+        for (const QVariant& v : records.first())
+            allNull = allNull && (!v.isValid() || v.isNull());
+        if (allNull) {
+            m_skipped = true;
+            return;
+        }
+    }
+    StringMatrix& m = m_m;
+    const int k = m_k;
+    const int last = m_filled + int(records.size());
+    if (m.RowCount() < last + 1)
+        m.SetRowCount(last + 1);
+    for (const QVariantList& rec : records) {
+        const int row = ++m_filled;
         for (int c = 0; c < k; ++c)
-            m.SetCell(c, row, field(rec, c));
+            m.SetCell(c, row, FieldText(rec, c));
         char digits[16];
-        m.SetCell(k, row, texts.fromLatin1(digits, std::snprintf(digits, sizeof digits, "%d", row)));
+        m.SetCell(k, row, m_texts.fromLatin1(digits, std::snprintf(digits, sizeof digits, "%d", row)));
         int position = k;
-        for (const Col& col : cols) {
+        for (const Col& col : m_cols) {
             QString text;
             switch (col.kind) {
             case Field:
-                text = field(rec, position++);
+                text = FieldText(rec, position++);
                 break;
             case Masked:
                 ++position;
@@ -331,7 +335,7 @@ void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o)
                 break;
             case Computed: {
                 const QString& cap = col.caption;
-                auto num = [&](const char* name) { return Number(rows, rec, QString::fromLatin1(name)); };
+                auto num = [&](const char* name) { return Number(m_columns, rec, QString::fromLatin1(name)); };
                 if (cap == QStringLiteral("平均进价"))
                     text = Ratio(num("jhje"), num("jhsl"));
                 else if (cap == kCostBasis)
@@ -343,21 +347,28 @@ void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o)
                 else if (cap == QStringLiteral("盈亏金额"))
                     text = Ratio(num("pdmoney"), num("pdnumber"), num("yknumber"));
                 else if (RunningQuantityCaptions().contains(cap)) {
-                    quantity += num("sl");
-                    text = RunningText(quantity);
+                    m_quantity += num("sl");
+                    text = RunningText(m_quantity);
                 } else if (RunningAmountCaptions().contains(cap)) {
-                    amount += num("je");
-                    text = RunningText(amount);
+                    m_amount += num("je");
+                    text = RunningText(m_amount);
                 } else {
-                    balance -= num("sfmoney");
-                    text = RunningText(balance);
+                    m_balance -= num("sfmoney");
+                    text = RunningText(m_balance);
                 }
                 break;
             }
             }
-            m.SetCell(col.index, row, col.kind == Computed ? texts.copy(text) : text);
+            m.SetCell(col.index, row, col.kind == Computed ? m_texts.copy(text) : text);
         }
     }
+}
+
+void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o)
+{
+    GridFill fill(m, o);
+    fill.SetColumns(rows.columns);
+    fill.Add(rows.rows);
 }
 
 bool PriceModeColumn(const QString& mode, QString* column, bool* costOnly)

@@ -5,6 +5,7 @@
 // of the goods distribution.
 #include "browser/stringgrid.h"
 #include "shell/metadata.h"
+#include "stringblock.h"
 #include "wire.h"
 
 #include <QHash>
@@ -77,6 +78,45 @@ struct FillOptions {
 // Clears the data rows and fills one row per record (row count raised,
 // never lowered); an all-NULL first record fills nothing.
 void FillGrid(StringMatrix& m, const Wire::RowSet& rows, const FillOptions& o);
+
+// The same fill for records arriving in parts: made, it clears the data
+// rows; each Add fills the next rows below the ones before, the running
+// columns running on across the parts.
+class GridFill {
+public:
+    GridFill(StringMatrix& m, const FillOptions& o);
+    ~GridFill();
+    GridFill(const GridFill&) = delete;
+    GridFill& operator=(const GridFill&) = delete;
+    // The columns of the records (before the first Add).
+    void SetColumns(const QList<Wire::Column>& columns);
+    void Add(const QList<QVariantList>& records);
+    // Data rows filled so far.
+    int Filled() const { return m_filled; }
+
+private:
+    enum Kind { Field, Masked, MaskedComputed, Computed };
+    struct Col {
+        int index;
+        Kind kind;
+        QString caption;
+    };
+    QString FieldText(const QVariantList& rec, int i);
+
+    StringMatrix& m_m;
+    FillOptions m_options;
+    // The records' columns, read by name for the computed columns.
+    Wire::RowSet m_columns;
+    QList<Wire::ColumnType> m_types;
+    QList<Col> m_cols;
+    // The texts of numbers kept in shared blocks: a grid of 100,000 rows
+    // fills and frees in a few allocations.
+    StringBlock m_texts;
+    long double m_balance, m_quantity = 0, m_amount = 0;
+    int m_k;
+    int m_filled = 0;
+    bool m_skipped = false;
+};
 
 // A goods item's four prices of the distribution.
 struct GoodsPrices {
