@@ -2,12 +2,12 @@
 #include "Uqdetail.h"
 
 #include "detailtotals.h"
+#include "browser/framedfill.h"
 #include "reports/framework/statuspanels.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/freedmemory.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -26,41 +26,24 @@ void TFqdetail::RunDetailQuery()
     StringGridModel* model = StringGrid1->GridModel();
     const int current = StringGrid1->Row();
     // The grid keeps its rows until the first part arrives (a statement the
-    // server refuses leaves it as it was). The parts between two draws go
-    // in under one reset of the model.
+    // server refuses leaves it as it was).
     std::unique_ptr<GridFill> fill;
-    bool resetting = false, drawn = false;
-    QElapsedTimer sinceDrawn;
-    auto draw = [&] {
-        model->EndReset();
-        resetting = false;
-        drawn = true;
-        sinceDrawn.start();
+    FramedFill frames(model, RedrawMs, [&] {
         StringGrid1->repaint();
         if (RowsDrawn)
-            RowsDrawn(fill->Filled());
-    };
-    try {
-        DetailData.OpenStreamed(sql, RunsLocally(m_definition), [&](const Wire::RowSet& part) {
-            if (!resetting) {
-                model->BeginReset();
-                resetting = true;
-            }
-            if (!fill) {
-                fill = std::make_unique<GridFill>(model->Matrix(), FillOptions { DetailName, DetailCanSeeCost, DetailOpeningAmount });
-                fill->SetColumns(part.columns);
-            }
-            fill->Add(part.rows);
-            if (!drawn || sinceDrawn.elapsed() >= RedrawMs)
-                draw();
-        });
-    } catch (...) {
-        if (resetting)
-            model->EndReset();
-        throw;
-    }
-    if (!resetting)
-        model->BeginReset();
+            RowsDrawn(fill ? fill->Filled() : 0);
+    });
+    DetailData.OpenStreamed(sql, RunsLocally(m_definition), [&](const Wire::RowSet& part) {
+        frames.BeginFrame();
+        if (!fill) {
+            fill = std::make_unique<GridFill>(model->Matrix(), FillOptions { DetailName, DetailCanSeeCost, DetailOpeningAmount });
+            fill->SetColumns(part.columns);
+        }
+        fill->Add(part.rows);
+        frames.EndFrame();
+    });
+    // What is done with the whole list goes in as one frame more.
+    frames.BeginFrame();
     if (!fill)
         GridFill(model->Matrix(), { DetailName, DetailCanSeeCost, DetailOpeningAmount });
     if (DetailName == kDistribution && !DetailPriceMode.isEmpty() && DetailPriceMode != kCostBasis) {
@@ -77,7 +60,7 @@ void TFqdetail::RunDetailQuery()
         }
         ApplyDistributionPrices(model->Matrix(), DetailPriceMode, DetailCanSeeCost, goods);
     }
-    model->EndReset();
+    frames.Finish();
     ReleaseFreedMemory();
     StringGrid1->ApplyLayout();
     StringGrid1->SetRow(current >= 1 && current < model->Matrix().RowCount() ? current : 1);

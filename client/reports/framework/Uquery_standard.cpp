@@ -1,5 +1,6 @@
 #include "Uquery.h"
 
+#include "browser/framedfill.h"
 #include "reports/framework/memorysort.h"
 #include "reports/framework/reportnumbers.h"
 #include "reports/framework/standardquery.h"
@@ -16,7 +17,6 @@
 
 #include <QRadioButton>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -180,40 +180,17 @@ void TFquery::FillResultRows(const Wire::RowSet& rows, const QString& className)
 void TFquery::OpenInto(const QString& sql, ResultGrid::Filler& filler)
 {
     ClientDataSet1.CommandText = sql;
-    StringGridModel* model = StringGrid1->GridModel();
     qint64 read = 0;
-    // The frames between two draws go into the grid under one reset of
-    // its model: the grid is laid out and painted a few times a second,
-    // not once a frame.
-    bool resetting = false, drawn = false;
-    QElapsedTimer sinceDrawn;
-    auto draw = [&] {
-        model->EndReset();
-        resetting = false;
-        drawn = true;
-        sinceDrawn.start();
-        ShowRowsRead(read);
-    };
-    try {
-        ClientDataSet1.OpenStreamed([&](const Wire::RowSet& batch) {
-            if (!resetting) {
-                model->BeginReset();
-                resetting = true;
-            }
-            if (read == 0)
-                filler.SetColumns(batch.columns);
-            filler.Add(batch.rows);
-            read += batch.rows.size();
-            if (!drawn || sinceDrawn.elapsed() >= RedrawMs)
-                draw();
-        });
-    } catch (...) {
-        if (resetting)
-            model->EndReset();
-        throw;
-    }
-    if (resetting)
-        draw();
+    FramedFill frames(StringGrid1->GridModel(), RedrawMs, [&] { ShowRowsRead(read); });
+    ClientDataSet1.OpenStreamed([&](const Wire::RowSet& batch) {
+        frames.BeginFrame();
+        if (read == 0)
+            filler.SetColumns(batch.columns);
+        filler.Add(batch.rows);
+        read += batch.rows.size();
+        frames.EndFrame();
+    });
+    frames.Finish();
 }
 
 void TFquery::DrawBatch(ResultGrid::Filler& filler, const Wire::RowSet& batch, qint64* read)
