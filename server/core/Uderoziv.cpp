@@ -541,6 +541,21 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
     // are brought to those types.
     const qint64 firstBatch = qBound(qint64(1), request.value(QStringLiteral("first")).toInteger(200), qint64(100000));
     const qint64 batch = qBound(qint64(1), request.value(QStringLiteral("batch")).toInteger(5000), qint64(100000));
+    // An expression column that has held nothing but NULL has no type of
+    // its own yet: the first frame takes rows on until each such column has
+    // held a value (or the rows end), so that it is typed as the whole
+    // answer would type it, and no later name or number is brought to a
+    // type guessed from NULLs.
+    QList<int> expressions;
+    for (int i = 0; i < count; ++i)
+        if (record.field(i).tableName().isEmpty())
+            expressions.append(i);
+    auto typed = [&] {
+        for (const int i : expressions)
+            if (!kinds[i].integer && !kinds[i].real && !kinds[i].text && !kinds[i].blob)
+                return false;
+        return true;
+    };
     bool first = true;
     auto send = [&](bool more) {
         QCborMap tail { { QStringLiteral("more"), more } };
@@ -552,7 +567,7 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
         writeFrame(frame.finish(tail), more);
     };
     while (next(frame, first ? &kinds : nullptr, first ? nullptr : &columns)) {
-        if (frame.rowCount() >= (first ? firstBatch : batch)) {
+        if (frame.rowCount() >= (first ? firstBatch : batch) && (!first || typed())) {
             send(true);
             if (clientGone())
                 return {}; // nobody reads the rest

@@ -94,7 +94,7 @@ TEST(PackedRows, ValuesComeBackAsTheyCameAcrossChunks)
         const Wire::RowSet set = packed.ToRowSet();
         ASSERT_EQ(set.rows.size(), want.size());
         for (const qsizetype r : { qsizetype(0), qsizetype(255), qsizetype(256), want.size() - 1 })
-            for (int c = 0; c < want.at(r).size(); ++c)
+            for (int c = 0; r < want.size() && c < want.at(r).size(); ++c)
                 ExpectSame(set.rows.at(r).at(c), want.at(r).at(c), "unpacked row " + std::to_string(r));
         EXPECT_FALSE(packed.Value(want.size(), 0).isValid());
         EXPECT_FALSE(packed.Value(0, int(want.first().size())).isValid());
@@ -121,7 +121,7 @@ TEST_F(StreamedDataSet, HoldsWhatAPlainOpenHolds)
 {
     Connect();
     const QString sql = QStringLiteral(
-        "select a.id*1000+b.id as n, a.name, a.f_value, (a.id+b.id)*0.5 as half, null as empty_field, '' as blank, "
+        "select a.id*1000+b.id as n, a.name, a.f_value, (a.id+b.id)*0.5 as half, case when (a.id+b.id)%3=0 then null else a.name end as maybe, '' as blank, "
         "x'00ff' as raw from systemset a, systemset b order by n limit 6000");
     ClientDataSet plain(&m_module->SocketConnection1, 1), streamed(&m_module->SocketConnection1, 1);
     plain.Open(sql);

@@ -53,6 +53,45 @@ TEST_F(QueryStream, SameRowsAsTheSingleFrame)
     EXPECT_EQ(streamed.rows[999][3].toString(), QStringLiteral("late1000"));
 }
 
+// A computed column that is NULL in the first rows (a document without a
+// customer has no customer's name) is typed by its first value, as the
+// single frame types it: the names after the NULLs come as they are, a
+// name of digits such as "0571" among them.
+TEST_F(QueryStream, AColumnOfNullsFirstIsTypedByItsFirstValue)
+{
+    WireClient& link = m_module->SocketConnection1;
+    const QString sql = QStringLiteral(
+        "with recursive c(x) as (select 1 union all select x+1 from c where x<900) "
+        "select x, (select case when x>300 then (case when x%2=0 then '0571' else '王'||x end) end) as khname, "
+        "(select case when x>600 then x*1.5 end) as late from c");
+    const Wire::RowSet whole = link.open(1, sql);
+    Wire::RowSet streamed;
+    QList<int> frames;
+    link.openStreamed(1, sql, [&](const Wire::RowSet& batch) {
+        if (streamed.columns.isEmpty())
+            streamed.columns = batch.columns;
+        frames.append(int(batch.rows.size()));
+        streamed.rows.append(batch.rows);
+    }, 100, 200);
+    EXPECT_EQ(frames.first(), 601) << "the first frame waits for a value in each computed column";
+    ASSERT_EQ(streamed.columns.size(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(streamed.columns[c].type, whole.columns[c].type) << c;
+    EXPECT_EQ(streamed.columns[1].type, Wire::ColumnType::Text);
+    EXPECT_EQ(streamed.columns[2].type, Wire::ColumnType::Float);
+    ASSERT_EQ(streamed.rows.size(), 900);
+    for (int r = 0; r < 900; ++r)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(streamed.rows[r][c], whole.rows[r][c]) << r << "," << c;
+    EXPECT_EQ(streamed.rows[301][1].toString(), QStringLiteral("0571"));
+
+    // A column of nothing but NULL holds the first frame to its end alone.
+    frames.clear();
+    link.openStreamed(1, QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<500) select x, (select null) as none from c"),
+                      [&](const Wire::RowSet& batch) { frames.append(int(batch.rows.size())); }, 100, 200);
+    EXPECT_EQ(frames, QList<int> { 500 });
+}
+
 TEST_F(QueryStream, ErrorAfterTheFirstFrameAndTheLinkGoesOn)
 {
     WireClient& link = m_module->SocketConnection1;
