@@ -289,7 +289,7 @@ void TFwbaseinfo::BuildEditForm()
         ClientDataSet1->Close();
         ClientDataSet1->Open(QStringLiteral("select * from ") + SqlIdent(EntryTable) + QStringLiteral(" where id=") + SqlQuote(lastId));
         if (!ClientDataSet1->IsEmpty())
-            for (const Wire::Column& c : ClientDataSet1->Rows().columns)
+            for (const Wire::Column& c : ClientDataSet1->Columns())
                 previous.insert(c.name.toLower(), ValueText(ClientDataSet1->Value(0, c.name)));
         ClientDataSet1->Close();
         BufferOpen = true;
@@ -394,7 +394,7 @@ bool TFwbaseinfo::LoadStoredRecord()
         ShowMessage(QStringLiteral("本条数据已被别的用户删除。"));
         return false;
     }
-    for (const Wire::Column& c : ClientDataSet1->Rows().columns) {
+    for (const Wire::Column& c : ClientDataSet1->Columns()) {
         if (!Qbaseinfo.Has(c.name))
             continue;
         const QString text = ValueText(ClientDataSet1->Value(0, c.name));

@@ -310,7 +310,7 @@ void PrintGoodsLabels(ListGrid& grid, int currentRow, const QString& lastGoodsQu
     ds.Open(QStringLiteral("select * from goods where id=") + SqlQuote(id));
     QHash<QString, QString> goods;
     if (!ds.IsEmpty())
-        for (const auto& column : ds.Rows().columns)
+        for (const auto& column : ds.Columns())
             goods.insert(column.name.toLower(), ds.Text(0, column.name));
     ds.Close();
     GoodsLabels::UpdateLabelItems(::data->Dbsetdata, GoodsLabels::ListFields(), goods);

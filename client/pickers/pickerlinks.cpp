@@ -173,7 +173,7 @@ void RegisterPickerOpeners()
         fields.set(QStringLiteral("PickedPrice"), window.PickedPrice);
         fields.set(QStringLiteral("PickedIds"), window.PickedIds.join(QLatin1Char('|')));
         if (window.ResultSet && !window.ResultSet->IsEmpty())
-            for (const Wire::Column& column : window.ResultSet->Rows().columns)
+            for (const Wire::Column& column : window.ResultSet->Columns())
                 fields.set(QStringLiteral("ResultSet.") + column.name, window.ResultSet->Text(0, column.name));
     });
 }

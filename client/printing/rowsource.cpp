@@ -45,7 +45,7 @@ QStringList DataSetRows::Fields() const
 {
     QStringList fields;
     if (m_set)
-        for (const auto& column : m_set->Rows().columns)
+        for (const auto& column : m_set->Columns())
             fields << column.name;
     return fields;
 }

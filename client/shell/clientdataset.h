@@ -1,4 +1,5 @@
 #pragma once
+#include "packedrows.h"
 #include "wire.h"
 
 #include <QString>
@@ -35,12 +36,13 @@ public:
     void Ask(const QString& sql) { m_link->ask(m_provider, sql); }
     // The same, the rows arriving in frames: batch sees each frame's rows
     // as they come (the call blocks as Open does); the data set keeps them
-    // all.
+    // all, packed (a long list's rows are held beside its grid's texts).
     void OpenStreamed(const WireClient::RowBatch& batch);
     // Holds rows that statement sql answers, read by other means, as if
     // Open had run it.
     void Keep(const QString& sql, Wire::RowSet rows)
     {
+        Close();
         CommandText = sql;
         m_rows = std::move(rows);
         m_active = true;
@@ -50,9 +52,12 @@ public:
     void Close();
     bool Active() const { return m_active; }
 
-    const Wire::RowSet& Rows() const { return m_rows; }
-    int RecordCount() const { return int(m_rows.rows.size()); }
-    bool IsEmpty() const { return m_rows.rows.isEmpty(); }
+    // Every row as QVariant rows (packed rows are unpacked at the first
+    // call, and held so while the data set stays open).
+    const Wire::RowSet& Rows() const;
+    const QList<Wire::Column>& Columns() const { return m_rows.columns; }
+    int RecordCount() const { return int(m_packed ? m_packed->RowCount() : m_rows.rows.size()); }
+    bool IsEmpty() const { return RecordCount() == 0; }
     // The value of field in row (NULL as an invalid QVariant, also for a
     // field or row that is not there).
     QVariant Value(int row, const QString& field) const;
@@ -62,8 +67,14 @@ public:
     int Locate(const QString& field, const QString& value, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
 private:
+    // The value of the column'th field of row.
+    QVariant Cell(int row, int column) const;
+
     WireClient* m_link;
     int m_provider;
-    Wire::RowSet m_rows;
+    // The columns always, and the rows unless packed (or unpacked since).
+    mutable Wire::RowSet m_rows;
+    std::unique_ptr<PackedRows> m_packed;
+    mutable bool m_unpacked = false;
     bool m_active = false;
 };
