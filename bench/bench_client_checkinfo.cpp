@@ -68,9 +68,11 @@ void Paint(TFcheckinfo& w)
     w.StringGrid1->viewport()->grab();
 }
 
-// The history list against its floor: the server's answer to the same
-// statement read off the link (last_per_floor), and the memory it holds
-// over the memory of its cell texts (see bench_client_reports).
+// The history list against its floor: the first rows when the grid first
+// draws them, the last row when the whole list is painted; the server's
+// answer to the same statement read off the link (last_per_floor), and the
+// memory it holds over the memory of its cell texts (see
+// bench_client_reports).
 void BM_HistoryOfAYear(benchmark::State& state)
 {
     ListFigures figures(state);
@@ -79,18 +81,25 @@ void BM_HistoryOfAYear(benchmark::State& state)
     w.StartDate = QStringLiteral("2024-01-01");
     w.EndDate = QStringLiteral("2024-12-31");
     w.resize(780, 560);
-    w.FormShow();
+    // Shown, the list loads: the grid paints as it draws.
+    w.show();
     const QString sql = w.ClientDataSet1.CommandText;
     for (auto _ : state) {
         figures.Floor([&] { return BatchedFloorMs(sql); });
         QElapsedTimer clock;
         clock.start();
+        double firstAt = -1;
+        w.RowsDrawn = [&](qint64) {
+            if (firstAt < 0)
+                firstAt = clock.nsecsElapsed() / 1e6;
+        };
         w.FormShow();
         Paint(w);
-        const double shown = clock.nsecsElapsed() / 1e6;
-        figures.Ran(shown, shown);
+        figures.Ran(firstAt, clock.nsecsElapsed() / 1e6);
     }
+    w.RowsDrawn = {};
     figures.Report(w.StringGrid1->GridModel()->Matrix(), Rows(w));
+    w.close();
 }
 BENCHMARK(BM_HistoryOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -12,7 +12,6 @@
 #include "shell/rights.h"
 #include "shell/screenfit.h"
 #include "sqltext.h"
-#include "stringblock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,8 +29,6 @@
 using namespace CheckinfoSql;
 
 namespace {
-const QString kRowNumberCaption = QStringLiteral("行号");
-
 QSqlDatabase Settings() { return ::data->Dbsetdata; }
 
 void ExecLocal(QSqlQuery& q)
@@ -265,70 +262,10 @@ void TFcheckinfo::FormShow()
     const Statement st = Compose(in);
     if (IsDoneOrders(BrowseMode))
         BaseQuery = st.baseQuery;
-    ClientDataSet1.Open(st.sql);
+    OpenRows(st.sql, results);
     m_results = results;
-    FillRows(results);
     ReleaseFreedMemory();
     ShownWidthTotal = StringGrid1->TotalWidth();
-}
-
-void TFcheckinfo::FillRows(const QList<ReadsetRow>& results)
-{
-    const bool history = BrowseMode == kHistory;
-    const int fixed = history ? 3 : 2;
-    const int rowNumberCol = fixed - 1;
-    const int current = StringGrid1->Row();
-    StringGridModel* model = StringGrid1->GridModel();
-    StringMatrix& m = model->Matrix();
-    model->BeginReset();
-    m.FixedCols = 0;
-    m.SetColCount(0);
-    m.SetRowCount(1);
-    m.SetColCount(fixed);
-    const int records = ClientDataSet1.RecordCount();
-    m.SetRowCount(qMax(17, records + 1));
-    for (int c = 0; c < fixed - 1; ++c) {
-        m.SetColHidden(c, true);
-        m.SetColWidth(c, 0);
-    }
-    m.SetColWidth(rowNumberCol, history ? 37 : 43);
-    m.SetCell(rowNumberCol, 0, kRowNumberCaption);
-    for (const ReadsetRow& row : results) {
-        const bool visible = history ? !row.cfname.isEmpty() : row.ord > 0;
-        if (!visible)
-            continue;
-        const int c = m.ColCount();
-        m.SetColCount(c + 1);
-        m.SetColWidth(c, row.width);
-        m.SetCell(c, 0, row.cfname);
-    }
-    m.FixedCols = fixed;
-    model->ReversedFlagCol = history ? 1 : -1;
-
-    const Wire::RowSet& rows = ClientDataSet1.Rows();
-    const int fields = int(rows.columns.size());
-    QList<bool> floating;
-    for (const Wire::Column& col : rows.columns)
-        floating.append(col.type == Wire::ColumnType::Float);
-    // The numbers' texts share blocks; the cells are read in place.
-    StringBlock texts;
-    static const QVariant kNull;
-    auto cell = [&](const QVariantList& rec, int f) { return CellText(f < rec.size() ? rec.at(f) : kNull, floating.value(f), &texts); };
-    const int columns = m.ColCount();
-    for (int r = 0; r < records; ++r) {
-        const QVariantList& rec = rows.rows.at(r);
-        const int gridRow = r + 1;
-        m.SetCell(rowNumberCol, gridRow, CellText(QVariant(gridRow), false, &texts));
-        m.SetCell(0, gridRow, cell(rec, 0));
-        if (history)
-            m.SetCell(1, gridRow, cell(rec, 1));
-        for (int f = fixed - 1, c = fixed; f < fields && c < columns; ++f, ++c)
-            m.SetCell(c, gridRow, cell(rec, f));
-    }
-    model->EndReset();
-    StringGrid1->ApplyLayout();
-    // The current row keeps its index where the new grid has it.
-    StringGrid1->SetRow(current >= 1 && current < m.RowCount() ? current : 1);
 }
 
 QString TFcheckinfo::CurrentDocId() const
@@ -429,8 +366,7 @@ void TFcheckinfo::SpeedButton33Click()
     RunDialog(dialog);
     if (!dialog.Accepted)
         return;
-    ClientDataSet1.Open(OrderQuery(BaseQuery, dialog.Results));
-    FillRows(m_results);
+    OpenRows(OrderQuery(BaseQuery, dialog.Results), m_results);
 }
 
 void TFcheckinfo::FormClose()

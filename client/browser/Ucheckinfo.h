@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class QStackedWidget;
 class QToolButton;
 
@@ -53,6 +55,12 @@ public:
     void SpeedButton30Click();  // draft sort
     void SpeedButton29Click();  // history sort and reversal filter
     void SpeedButton33Click();  // order query
+    // Called each time the list's rows so far are drawn, with their number
+    // (a watcher such as a benchmark; nothing when not set).
+    std::function<void(qint64 rows)> RowsDrawn;
+    // The list is drawn when the first frame of its rows is in, then at
+    // most once in this many milliseconds, and when the last is in.
+    int RedrawMs = 250;
 
     // ---- shared steps of the actions (Ucheckinfo_steps.cpp)
     void RefreshKeepRow();
@@ -108,7 +116,10 @@ protected:
 private:
     void BuildPages();
     QToolButton* AddButton(QWidget* page, const QString& name, const QString& caption, void (TFcheckinfo::*handler)());
-    void FillRows(const QList<ReadsetRow>& results);
+    // Runs sql into the list under the columns of results, the grid
+    // filled and drawn as the rows arrive (Ucheckinfo_rows.cpp); a
+    // statement the server refuses leaves the grid as it was.
+    void OpenRows(const QString& sql, const QList<ReadsetRow>& results);
     void SaveSortChoice(const QString& rname, const QString& order);
     // The current sorted choice of the stored "排序" row; "" when none.
     QString StoredOrder(const QString& rname) const;
