@@ -1,9 +1,9 @@
 #include "Ucheckinfo.h"
 
 #include "browser/checkinfosql.h"
+#include "browser/framedfill.h"
 #include "stringblock.h"
 
-#include <QElapsedTimer>
 
 using namespace CheckinfoSql;
 
@@ -95,46 +95,33 @@ void TFcheckinfo::OpenRows(const QString& sql, const QList<ReadsetRow>& results)
     StringGridModel* model = StringGrid1->GridModel();
     const bool history = BrowseMode == kHistory;
     ListFill fill(model->Matrix(), history);
-    // The frames between two draws go into the grid under one reset of its
-    // model: the grid is laid out and painted a few times a second, not
-    // once a frame.
-    bool resetting = false, drawn = false;
-    QElapsedTimer sinceDrawn;
-    auto endReset = [&] {
-        model->EndReset();
-        resetting = false;
+    auto placed = [&] {
         StringGrid1->ApplyLayout();
         // The current row keeps its index where the grid has it.
         StringGrid1->SetRow(current >= 1 && current < model->Matrix().RowCount() ? current : 1);
     };
-    auto draw = [&] {
-        endReset();
-        drawn = true;
-        sinceDrawn.start();
-        StringGrid1->repaint();
-        if (RowsDrawn)
-            RowsDrawn(fill.Records());
-    };
     ClientDataSet1.CommandText = sql;
     try {
+        FramedFill frames(model, RedrawMs, [&] {
+            placed();
+            StringGrid1->repaint();
+            if (RowsDrawn)
+                RowsDrawn(fill.Records());
+        });
         ClientDataSet1.OpenStreamed([&](const Wire::RowSet& batch) {
-            if (!resetting) {
-                model->BeginReset();
-                resetting = true;
-            }
+            frames.BeginFrame();
             if (!fill.Started()) {
                 fill.Start(results, batch.columns);
                 model->ReversedFlagCol = history ? 1 : -1;
             }
             fill.Add(batch.rows);
-            if (!drawn || sinceDrawn.elapsed() >= RedrawMs)
-                draw();
+            frames.EndFrame();
         });
+        frames.Finish();
     } catch (...) {
-        if (resetting)
-            endReset();
+        // A list cut short by an error shows the rows that came.
+        if (fill.Started())
+            placed();
         throw;
     }
-    if (resetting)
-        draw();
 }
