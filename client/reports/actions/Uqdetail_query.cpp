@@ -44,8 +44,6 @@ void TFqdetail::RunDetailQuery()
     });
     // What is done with the whole list goes in as one frame more.
     frames.BeginFrame();
-    if (!fill)
-        GridFill(model->Matrix(), { DetailName, DetailCanSeeCost, DetailOpeningAmount });
     if (DetailName == kDistribution && !DetailPriceMode.isEmpty() && DetailPriceMode != kCostBasis) {
         QString column;
         bool costOnly = false;

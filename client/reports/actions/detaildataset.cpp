@@ -164,8 +164,6 @@ void DetailDataSet::OpenStreamed(const QString& sql, bool local, const std::func
     m_sql = sql;
 }
 
-const Wire::RowSet& DetailDataSet::Rows() const { return m_isLocal ? m_localRows : m_server->Rows(); }
-
 int DetailDataSet::Count() const { return m_isLocal ? int(m_localRows.rows.size()) : m_server->RecordCount(); }
 
 QString DetailDataSet::Value(int row, const QString& field) const

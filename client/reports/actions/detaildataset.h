@@ -29,7 +29,6 @@ public:
     void OpenStreamed(const QString& sql, bool local, const std::function<void(const Wire::RowSet& batch)>& batch);
     bool Local() const { return m_isLocal; }
     const QString& CommandText() const { return m_sql; }
-    const Wire::RowSet& Rows() const;
 
     int Count() const override;
     QString Value(int row, const QString& field) const override;

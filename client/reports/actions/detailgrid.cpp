@@ -251,7 +251,7 @@ bool IsComputedCaption(const QString& detailName, const QString& caption)
     return BalanceCaption(detailName, caption);
 }
 
-GridFill::GridFill(StringMatrix& m, const FillOptions& o) : m_m(m), m_options(o), m_balance(o.openingAmount), m_k(HiddenCount(m))
+GridFill::GridFill(StringMatrix& m, const FillOptions& o) : m_m(m), m_balance(o.openingAmount), m_k(HiddenCount(m))
 {
     for (int r = 1; r < m.RowCount(); ++r)
         m.ClearRow(r);

@@ -104,7 +104,6 @@ private:
     QString FieldText(const QVariantList& rec, int i);
 
     StringMatrix& m_m;
-    FillOptions m_options;
     // The records' columns, read by name for the computed columns.
     Wire::RowSet m_columns;
     QList<Wire::ColumnType> m_types;
