@@ -170,11 +170,14 @@ inline bool Exec(QSqlQuery& q, QString* error)
 // Writes the rows the server wrote for each sale into the raw copy, one
 // transaction per sale: counters, header, lines, stock, subjects, journal.
 // Answers the seconds taken, or -1.
-inline double WriteRaw(const QString& rawPath, const QList<SaleRows>& sales, QString* error)
+// The floor is SQLite with the platform's own files ("vfs=unix"); with
+// layer set, the log goes through the server's layer instead.
+inline double WriteRaw(const QString& rawPath, const QList<SaleRows>& sales, QString* error, bool layer = false)
 {
     double seconds = -1;
     {
-        QSqlDatabase d = OpenDatabaseFile(rawPath, QStringLiteral("raw"), error);
+        QSqlDatabase d = OpenDatabaseFile(rawPath, QStringLiteral("raw"), error,
+            layer ? QString() : QStringLiteral("vfs=unix"));
         if (!d.isOpen())
             return -1;
         QSqlQuery begin(d), commit(d), counter(d), header(d), line(d), stock(d), subject(d), journal(d);

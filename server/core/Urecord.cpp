@@ -4,6 +4,7 @@
 
 #include "schema.h"
 #include "sessionconnections.h"
+#include "sqlitehandle.h"
 #include "statementcache.h"
 #include "sqltext.h"
 #include "textfuncs.h"
@@ -15,6 +16,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
@@ -146,6 +148,9 @@ QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& value
     }
     if (!prepared)
         throw RecordError(q.lastError().text());
+    // A statement that writes is never part of a read snapshot.
+    if (sqlite3_stmt* handle = StatementHandle(q); !handle || !sqlite3_stmt_readonly(handle))
+        EndReadSnapshot(db);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
@@ -647,8 +652,19 @@ EntryTableNames EntryTables(const QString& wname)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A call's read snapshot ends before the call waits for its turn to write.
+std::unique_ptr<WriteGate::Pass> TurnToWrite(QSqlDatabase& db)
+{
+    EndReadSnapshot(db);
+    return std::make_unique<WriteGate::Pass>(GateKeyOf(db));
+}
+
+} // namespace
+
 WriteTransaction::WriteTransaction(QSqlDatabase& db)
-    : m_db(db), m_pass(std::make_unique<WriteGate::Pass>(GateKeyOf(db)))
+    : m_db(db), m_pass(TurnToWrite(db))
 {
     RunSql(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;

@@ -19,6 +19,7 @@ struct Connection {
     QPointer<QSqlDriver> driver;
     QVariant handle;
     bool writing = false;
+    bool snapshot = false; // a ReadSnapshot's transaction is open
     QHash<QString, QSqlQuery> queries;
     QHash<QString, std::shared_ptr<DirectStatement>> direct;
 };
@@ -42,10 +43,25 @@ Connection& ConnectionOf(QSqlDatabase& db)
         c.queries.clear();
         c.direct.clear();
         c.writing = false;
+        c.snapshot = false;
         c.driver = db.driver();
         c.handle = handle;
     }
     return c;
+}
+
+// Ends the read snapshot open on the connection. Nothing was written in it;
+// a failed end still leaves no transaction for a writing one to stumble on.
+void EndSnapshotOf(Connection& c, QSqlDatabase& db)
+{
+    if (!c.snapshot)
+        return;
+    c.snapshot = false;
+    sqlite3* handle = SqliteHandle(db);
+    if (!handle || sqlite3_get_autocommit(handle))
+        return;
+    if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // A select that was executed and not read to its end nor finished.
@@ -167,8 +183,12 @@ std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& 
     Connection& c = ConnectionOf(db);
     auto it = c.direct.find(sql);
     if (it != c.direct.end() && !(*it)->running) {
-        if ((*it)->stmt && StatementHandle((*it)->owner) == (*it)->stmt)
+        if ((*it)->stmt && StatementHandle((*it)->owner) == (*it)->stmt) {
+            // A statement that writes is never part of a read snapshot.
+            if (c.snapshot && !sqlite3_stmt_readonly((*it)->stmt))
+                EndSnapshotOf(c, db);
             return *it;
+        }
         // Qt finalized it when the connection closed.
         c.direct.erase(it);
         it = c.direct.end();
@@ -184,6 +204,8 @@ std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& 
         *error = QStringLiteral("the connection is not an SQLite connection");
         return nullptr;
     }
+    if (c.snapshot && !sqlite3_stmt_readonly(made->stmt))
+        EndSnapshotOf(c, db);
     if (it == c.direct.end())
         c.direct.insert(sql, made);
     return made;
@@ -226,6 +248,29 @@ void MarkWriting(QSqlDatabase& db, bool writing)
 bool IsWriting(QSqlDatabase& db)
 {
     return ConnectionOf(db).writing;
+}
+
+ReadSnapshot::ReadSnapshot(QSqlDatabase& db) : m_db(db)
+{
+    Connection& c = ConnectionOf(m_db);
+    sqlite3* handle = SqliteHandle(m_db);
+    if (!handle || c.snapshot || c.writing || !sqlite3_get_autocommit(handle))
+        return;
+    if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return; // the statements read one by one, as without a snapshot
+    c.snapshot = true;
+    m_began = true;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (m_began)
+        EndReadSnapshot(m_db);
+}
+
+void EndReadSnapshot(QSqlDatabase& db)
+{
+    EndSnapshotOf(ConnectionOf(db), db);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,26 @@ QSqlQuery CachedQuery(QSqlDatabase& db, const QString& sql, bool* prepared);
 void MarkWriting(QSqlDatabase& db, bool writing);
 bool IsWriting(QSqlDatabase& db);
 
+// One read transaction over the statements a call runs before it writes:
+// they share one snapshot and take the file's locks once, instead of once
+// each. It ends when the call's first writing transaction on the connection
+// begins (WriteTransaction ends it before its turn at the write gate), or
+// when it goes out of scope. On a connection already inside a transaction it
+// does nothing.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(QSqlDatabase& db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_began = false;
+};
+// Ends the read snapshot open on db, if any.
+void EndReadSnapshot(QSqlDatabase& db);
+
 // A statement of the cache that DirectQuery binds, steps and reads through
 // SQLite itself. Qt prepared it and finalizes it when the connection closes.
 struct DirectStatement {

@@ -2,6 +2,8 @@
 
 #include "primitives.h"
 
+#include "core/statementcache.h"
+
 #include <exception>
 
 namespace {
@@ -160,6 +162,8 @@ QString PostDocument(Session& session, const QString& djtype, qint64 id, const Q
         return QStringLiteral("false");
 
     try {
+        // What the call reads before its first write is read in one snapshot.
+        ReadSnapshot snapshot(ctx.db);
         if (!CheckCall(ctx))
             return ctx.reply;
         for (const PostingBlock& block : PostingChain()) {

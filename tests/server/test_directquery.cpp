@@ -2,6 +2,7 @@
 // values and the error texts that the same statements give through Qt's
 // driver: the record writers and the postings went over to them without a
 // figure changing.
+#include "core/Urecord.h"
 #include "core/statementcache.h"
 #include "schema.h"
 
@@ -200,4 +201,53 @@ TEST_F(DirectQueries, AConnectionOpenedAgainPreparesItsStatementsAnew)
     ASSERT_TRUE(again.exec({ 1 })) << again.lastError().toStdString();
     ASSERT_TRUE(again.next());
     EXPECT_EQ(again.value(0).toInt(), 10);
+}
+
+// What a call reads before it writes comes from one snapshot, and the
+// snapshot never holds a write: the first statement that writes, or the
+// call's writing transaction, ends it, and what it writes is in the file
+// for every other connection at once.
+TEST_F(DirectQueries, AReadSnapshotHoldsReadsOnly)
+{
+    QString error;
+    QSqlDatabase other = OpenDatabaseFile(m_dir.filePath(QStringLiteral("t.db")), QStringLiteral("directquery-other"), &error);
+    ASSERT_TRUE(other.isOpen()) << error.toStdString();
+    auto count = [](QSqlDatabase& db, const QString& table) {
+        DirectQuery q(db, QStringLiteral("select count(*) from ") + table);
+        EXPECT_TRUE(q.exec()) << q.lastError().toStdString();
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    auto run = [](QSqlDatabase& db, const QString& sql) {
+        DirectQuery q(db, sql);
+        EXPECT_TRUE(q.exec()) << q.lastError().toStdString();
+    };
+    run(m_db, QStringLiteral("insert into t (id) values (1)"));
+    {
+        ReadSnapshot snapshot(m_db);
+        EXPECT_EQ(count(m_db, QStringLiteral("t")), 1);
+        run(other, QStringLiteral("insert into t (id) values (2)"));
+        EXPECT_EQ(count(m_db, QStringLiteral("t")), 1); // the same snapshot
+        run(m_db, QStringLiteral("insert into v values ('a', 1)"));
+        EXPECT_EQ(count(other, QStringLiteral("v")), 1); // committed at once
+        EXPECT_EQ(count(m_db, QStringLiteral("t")), 2);  // and the snapshot is over
+    }
+    {
+        ReadSnapshot snapshot(m_db);
+        EXPECT_EQ(count(m_db, QStringLiteral("v")), 1);
+        WriteTransaction tx(m_db);
+        RunSql(m_db, QStringLiteral("insert into v values ('b', 2)"));
+        tx.Commit();
+        EXPECT_EQ(count(other, QStringLiteral("v")), 2);
+    }
+    {
+        // Inside a writing transaction a snapshot is nothing of its own.
+        WriteTransaction tx(m_db);
+        ReadSnapshot snapshot(m_db);
+        RunSql(m_db, QStringLiteral("insert into v values ('c', 3)"));
+    }
+    EXPECT_EQ(count(other, QStringLiteral("v")), 2);
+    EXPECT_EQ(count(m_db, QStringLiteral("v")), 2);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("directquery-other"));
 }
