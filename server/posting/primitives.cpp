@@ -61,7 +61,7 @@ void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& va
     RunPosting(q, sql, values);
 }
 
-void AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas)
+bool AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas)
 {
     QStringList columns;
     for (const auto& d : deltas)
@@ -71,7 +71,7 @@ void AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QL
             + QStringLiteral(" where id=?"),
         { id });
     if (!row)
-        return;
+        return false;
     QList<QPair<QString, QVariant>> fields;
     for (const auto& d : deltas)
         fields.append({ d.first, Num(*row, d.first) + d.second });
@@ -79,6 +79,7 @@ void AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QL
     const QString set = SetList(fields, &values);
     values.append(id);
     PostingExec(ctx, QStringLiteral("update ") + SqlIdent(table) + QStringLiteral(" set ") + set + QStringLiteral(" where id=?"), values);
+    return true;
 }
 
 double Num(const QSqlRecord& r, const QString& name)
@@ -482,10 +483,11 @@ bool SubjectExists(PostingContext& ctx, qint64 subjectid)
 
 void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
 {
-    if (subjectid == 0 || !SubjectExists(ctx, subjectid))
-        throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
     const double delta = column == JournalColumn::Increase ? amount : -amount;
-    AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } });
+    // A subject that is not there moves nothing and fails the posting.
+    if (subjectid == 0
+        || !AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } }))
+        throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
     const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
     const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
     PostingExec(ctx,

@@ -34,8 +34,8 @@ void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& va
 // Moves figures of one row by the deltas: they are read inside the
 // transaction and written back as their sums, so that a running balance
 // passes the same check as any figure written. A row that is not there is
-// passed over.
-void AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas);
+// passed over (the answer is false).
+bool AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas);
 
 // Field values of a record; NULL (or a missing column) reads as 0 or "".
 double Num(const QSqlRecord& r, const QString& name);
