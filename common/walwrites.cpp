@@ -15,13 +15,21 @@ constexpr sqlite3_int64 LogHeaderSize = 32;
 // Frames gathered before they are written anyway: the most the platform
 // writes in one call (it cuts a longer write short and calls the disk full).
 constexpr int BufferLimit = 0x1ffff;
+// The lock of the shared memory that a connection holds while it writes the
+// log: its first byte.
+constexpr int WriteLockOffset = 0;
 
 sqlite3_vfs* g_platform = nullptr;
 
-// The log file as SQLite sees it: our methods, the frames gathered, and the
-// platform's own file behind them.
-struct LogFile {
+// A database file or its log as SQLite sees them: our methods, and the
+// platform's own file behind them. Each knows the other of its connection.
+struct LayerFile {
     sqlite3_file base;
+    LayerFile* partner;
+    // The log's gathered frames. Only the connection that holds the log's
+    // write lock writes it, so gathered bytes are always of the transaction
+    // it is writing: a commit writes them, and what is left when the lock
+    // is let go belonged to a transaction rolled back.
     char* buffer;
     int capacity;
     int used;
@@ -29,27 +37,33 @@ struct LogFile {
     bool commitFollows;   // the header of a commit frame came: its page ends the transaction
 };
 
-constexpr size_t PlatformOffset = (sizeof(LogFile) + 15) & ~size_t(15);
+constexpr size_t PlatformOffset = (sizeof(LayerFile) + 15) & ~size_t(15);
 
-LogFile* Log(sqlite3_file* f) { return reinterpret_cast<LogFile*>(f); }
+LayerFile* Layer(sqlite3_file* f) { return reinterpret_cast<LayerFile*>(f); }
 sqlite3_file* Platform(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + PlatformOffset); }
 const sqlite3_io_methods* PlatformMethods(sqlite3_file* f) { return Platform(f)->pMethods; }
 
-// Writes what is gathered. On failure the bytes stay gathered and the next
-// flush tries them again, so nothing that was accepted is lost in between.
+void Discard(LayerFile* p)
+{
+    p->used = 0;
+    p->commitFollows = false;
+}
+
+// Writes what is gathered. On failure the bytes stay gathered: SQLite fails
+// the transaction on the error, and lets go of the write lock, which
+// discards them.
 int Flush(sqlite3_file* f)
 {
-    LogFile* p = Log(f);
+    LayerFile* p = Layer(f);
     if (p->used == 0)
         return SQLITE_OK;
     const int rc = PlatformMethods(f)->xWrite(Platform(f), p->buffer, p->used, p->start);
-    if (rc != SQLITE_OK)
-        return rc;
-    p->used = 0;
-    return SQLITE_OK;
+    if (rc == SQLITE_OK)
+        p->used = 0;
+    return rc;
 }
 
-bool Gather(LogFile* p, const void* data, int amount)
+bool Gather(LayerFile* p, const void* data, int amount)
 {
     if (p->used + amount > p->capacity) {
         int capacity = p->capacity ? p->capacity : 32 << 10;
@@ -76,14 +90,21 @@ bool IsCommitFrameHeader(const void* data, int amount, sqlite3_int64 offset)
     return (b[4] | b[5] | b[6] | b[7]) != 0;
 }
 
+// ---- the log ------------------------------------------------------------------
+
 int LogClose(sqlite3_file* f)
 {
-    const int flushed = Flush(f);
-    const int closed = PlatformMethods(f)->xClose(Platform(f));
-    std::free(Log(f)->buffer);
-    Log(f)->buffer = nullptr;
-    Log(f)->capacity = Log(f)->used = 0;
-    return flushed != SQLITE_OK ? flushed : closed;
+    LayerFile* p = Layer(f);
+    // No transaction is being written when a log closes: anything gathered
+    // was never committed.
+    const int rc = PlatformMethods(f)->xClose(Platform(f));
+    if (p->partner)
+        p->partner->partner = nullptr;
+    std::free(p->buffer);
+    p->buffer = nullptr;
+    p->capacity = 0;
+    Discard(p);
+    return rc;
 }
 
 int LogRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
@@ -95,7 +116,8 @@ int LogRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
 
 int LogWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
 {
-    LogFile* p = Log(f);
+    LayerFile* p = Layer(f);
+    const bool commitHeader = IsCommitFrameHeader(data, amount, offset);
     const bool endsTransaction = p->commitFollows;
     p->commitFollows = false;
     const bool follows = p->used > 0 && offset == p->start + p->used && p->used + amount <= BufferLimit;
@@ -104,16 +126,16 @@ int LogWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset
             return rc;
         p->start = offset;
     }
-    if (amount >= BufferLimit || !Gather(p, data, amount)) {
+    // A log whose database is not known to the layer, or a write too long
+    // to gather, goes to the file as it comes.
+    if (!p->partner || amount >= BufferLimit || !Gather(p, data, amount)) {
         if (const int rc = Flush(f); rc != SQLITE_OK)
             return rc;
         const int rc = PlatformMethods(f)->xWrite(Platform(f), data, amount, offset);
-        if (rc == SQLITE_OK && IsCommitFrameHeader(data, amount, offset))
-            p->commitFollows = true;
+        p->commitFollows = rc == SQLITE_OK && commitHeader;
         return rc;
     }
-    if (IsCommitFrameHeader(data, amount, offset))
-        p->commitFollows = true;
+    p->commitFollows = commitHeader;
     // The commit is in the file before SQLite syncs it or shows it to
     // another connection.
     return endsTransaction ? Flush(f) : SQLITE_OK;
@@ -140,44 +162,63 @@ int LogFileSize(sqlite3_file* f, sqlite3_int64* size)
     return PlatformMethods(f)->xFileSize(Platform(f), size);
 }
 
-int LogLock(sqlite3_file* f, int level) { return PlatformMethods(f)->xLock(Platform(f), level); }
-int LogUnlock(sqlite3_file* f, int level) { return PlatformMethods(f)->xUnlock(Platform(f), level); }
-int LogCheckReservedLock(sqlite3_file* f, int* out) { return PlatformMethods(f)->xCheckReservedLock(Platform(f), out); }
+// ---- calls both kinds pass on as they are ----------------------------------------
 
-int LogFileControl(sqlite3_file* f, int op, void* arg)
+int PassClose(sqlite3_file* f) { return PlatformMethods(f)->xClose(Platform(f)); }
+int PassRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
 {
-    if (const int rc = Flush(f); rc != SQLITE_OK)
-        return rc;
-    return PlatformMethods(f)->xFileControl(Platform(f), op, arg);
+    return PlatformMethods(f)->xRead(Platform(f), data, amount, offset);
 }
-
-int LogSectorSize(sqlite3_file* f) { return PlatformMethods(f)->xSectorSize(Platform(f)); }
-int LogDeviceCharacteristics(sqlite3_file* f) { return PlatformMethods(f)->xDeviceCharacteristics(Platform(f)); }
-
-// SQLite asks these of the database file only; a log passes them on.
-int LogShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+int PassWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
+{
+    return PlatformMethods(f)->xWrite(Platform(f), data, amount, offset);
+}
+int PassTruncate(sqlite3_file* f, sqlite3_int64 size) { return PlatformMethods(f)->xTruncate(Platform(f), size); }
+int PassSync(sqlite3_file* f, int flags) { return PlatformMethods(f)->xSync(Platform(f), flags); }
+int PassFileSize(sqlite3_file* f, sqlite3_int64* size) { return PlatformMethods(f)->xFileSize(Platform(f), size); }
+int PassLock(sqlite3_file* f, int level) { return PlatformMethods(f)->xLock(Platform(f), level); }
+int PassUnlock(sqlite3_file* f, int level) { return PlatformMethods(f)->xUnlock(Platform(f), level); }
+int PassCheckReservedLock(sqlite3_file* f, int* out) { return PlatformMethods(f)->xCheckReservedLock(Platform(f), out); }
+// A file control reaches the platform's file as it is; its answer is not
+// always looked at, so gathered frames wait for a call whose answer is.
+int PassFileControl(sqlite3_file* f, int op, void* arg) { return PlatformMethods(f)->xFileControl(Platform(f), op, arg); }
+int PassSectorSize(sqlite3_file* f) { return PlatformMethods(f)->xSectorSize(Platform(f)); }
+int PassDeviceCharacteristics(sqlite3_file* f) { return PlatformMethods(f)->xDeviceCharacteristics(Platform(f)); }
+int PassShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
 {
     return PlatformMethods(f)->xShmMap(Platform(f), region, size, extend, out);
 }
-int LogShmLock(sqlite3_file* f, int offset, int n, int flags) { return PlatformMethods(f)->xShmLock(Platform(f), offset, n, flags); }
-void LogShmBarrier(sqlite3_file* f) { PlatformMethods(f)->xShmBarrier(Platform(f)); }
-int LogShmUnmap(sqlite3_file* f, int deleteFlag) { return PlatformMethods(f)->xShmUnmap(Platform(f), deleteFlag); }
-
-int LogFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out)
+int PassShmLock(sqlite3_file* f, int offset, int n, int flags) { return PlatformMethods(f)->xShmLock(Platform(f), offset, n, flags); }
+void PassShmBarrier(sqlite3_file* f) { PlatformMethods(f)->xShmBarrier(Platform(f)); }
+int PassShmUnmap(sqlite3_file* f, int deleteFlag) { return PlatformMethods(f)->xShmUnmap(Platform(f), deleteFlag); }
+int PassFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out)
 {
     *out = nullptr;
-    if (PlatformMethods(f)->iVersion < 3)
-        return SQLITE_OK;
-    if (const int rc = Flush(f); rc != SQLITE_OK)
-        return rc;
-    return PlatformMethods(f)->xFetch(Platform(f), offset, amount, out);
+    return PlatformMethods(f)->iVersion >= 3 ? PlatformMethods(f)->xFetch(Platform(f), offset, amount, out) : SQLITE_OK;
+}
+int PassUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page)
+{
+    return PlatformMethods(f)->iVersion >= 3 ? PlatformMethods(f)->xUnfetch(Platform(f), offset, page) : SQLITE_OK;
 }
 
-int LogUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page)
+// ---- the database file: its own, but for knowing when its connection lets go
+// of the log's write lock ------------------------------------------------------------
+
+int DbClose(sqlite3_file* f)
 {
-    if (PlatformMethods(f)->iVersion < 3)
-        return SQLITE_OK;
-    return PlatformMethods(f)->xUnfetch(Platform(f), offset, page);
+    if (LayerFile* log = Layer(f)->partner)
+        log->partner = nullptr;
+    Layer(f)->partner = nullptr;
+    return PassClose(f);
+}
+
+int DbShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    const int rc = PassShmLock(f, offset, n, flags);
+    if (offset == WriteLockOffset && (flags & SQLITE_SHM_UNLOCK) && (flags & SQLITE_SHM_EXCLUSIVE))
+        if (LayerFile* log = Layer(f)->partner)
+            Discard(log);
+    return rc;
 }
 
 const sqlite3_io_methods LogMethods = {
@@ -188,36 +229,63 @@ const sqlite3_io_methods LogMethods = {
     LogTruncate,
     LogSync,
     LogFileSize,
-    LogLock,
-    LogUnlock,
-    LogCheckReservedLock,
-    LogFileControl,
-    LogSectorSize,
-    LogDeviceCharacteristics,
-    LogShmMap,
-    LogShmLock,
-    LogShmBarrier,
-    LogShmUnmap,
-    LogFetch,
-    LogUnfetch,
+    PassLock,
+    PassUnlock,
+    PassCheckReservedLock,
+    PassFileControl,
+    PassSectorSize,
+    PassDeviceCharacteristics,
+    PassShmMap,
+    PassShmLock,
+    PassShmBarrier,
+    PassShmUnmap,
+    PassFetch,
+    PassUnfetch,
 };
 
-// ---- the layer: the log files get the methods above, every other file and
-// every other call is the platform's own ------------------------------------
+const sqlite3_io_methods DbMethods = {
+    3,
+    DbClose,
+    PassRead,
+    PassWrite,
+    PassTruncate,
+    PassSync,
+    PassFileSize,
+    PassLock,
+    PassUnlock,
+    PassCheckReservedLock,
+    PassFileControl,
+    PassSectorSize,
+    PassDeviceCharacteristics,
+    PassShmMap,
+    DbShmLock,
+    PassShmBarrier,
+    PassShmUnmap,
+    PassFetch,
+    PassUnfetch,
+};
+
+// ---- the layer: a database file and its log get the methods above, every
+// other file and every other call is the platform's own -------------------------------
 
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
 {
-    if (!(flags & SQLITE_OPEN_WAL))
+    const bool log = flags & SQLITE_OPEN_WAL;
+    if (!log && !(flags & SQLITE_OPEN_MAIN_DB))
         return g_platform->xOpen(g_platform, name, f, flags, outFlags);
-    LogFile* p = Log(f);
-    p->base.pMethods = nullptr;
-    p->buffer = nullptr;
-    p->capacity = p->used = 0;
-    p->start = 0;
-    p->commitFollows = false;
+    LayerFile* p = Layer(f);
+    std::memset(p, 0, sizeof(LayerFile));
     const int rc = g_platform->xOpen(g_platform, name, Platform(f), flags, outFlags);
-    if (Platform(f)->pMethods)
-        p->base.pMethods = &LogMethods;
+    if (!Platform(f)->pMethods)
+        return rc;
+    p->base.pMethods = log ? &LogMethods : &DbMethods;
+    if (log) {
+        sqlite3_file* db = sqlite3_database_file_object(name);
+        if (db && db->pMethods == &DbMethods) {
+            p->partner = Layer(db);
+            Layer(db)->partner = p;
+        }
+    }
     return rc;
 }
 

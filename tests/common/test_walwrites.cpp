@@ -131,6 +131,40 @@ TEST(WalWrites, EveryCommitIsSeenByAnotherConnectionAtOnce)
     }
 }
 
+// Frames of a transaction that was rolled back never reach the file later:
+// another connection may have written its own commit there since.
+TEST(WalWrites, ARolledBackTransactionLeavesNothingToWriteLater)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("t.db")).toStdString();
+    MakeTable(path);
+    Db first(path, WalWritesVfsName());
+    Db second(path, WalWritesVfsName());
+    Db reader(path, "unix");
+    for (Db* db : { &first, &second }) {
+        db->Exec("PRAGMA cache_size=20");
+        db->Exec("PRAGMA wal_autocheckpoint=0");
+    }
+    first.Exec(AddRows(1, 5));
+    // An empty log: undoing the transaction reads nothing from it. The
+    // first connection's spilled frames stay in its buffer at rollback.
+    EXPECT_EQ(reader.Text("PRAGMA wal_checkpoint(TRUNCATE)"), "0");
+    first.Exec("BEGIN");
+    first.Exec(AddRows(100, 300));
+    first.Exec("ROLLBACK");
+    // The second commits into the same part of the log.
+    second.Exec(AddRows(1000, 300));
+    // The first reads the second's rows and writes again.
+    EXPECT_EQ(first.Number("SELECT count(*) FROM t"), 305);
+    first.Exec(AddRows(2000, 3));
+    EXPECT_EQ(reader.Number("SELECT count(*) FROM t"), 308);
+    EXPECT_EQ(reader.Number("SELECT count(*) FROM t WHERE id BETWEEN 1000 AND 1299"), 300);
+    EXPECT_EQ(reader.Text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(reader.Text("PRAGMA wal_checkpoint(TRUNCATE)"), "0");
+    EXPECT_EQ(reader.Text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(reader.Number("SELECT count(*) FROM t"), 308);
+}
+
 // A program that ends the moment its last commit returned, without closing
 // anything, leaves every commit in the file.
 TEST(WalWrites, ACommitIsInTheFileWhenItReturns)
