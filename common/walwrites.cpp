@@ -221,49 +221,18 @@ int DbShmLock(sqlite3_file* f, int offset, int n, int flags)
     return rc;
 }
 
-const sqlite3_io_methods LogMethods = {
-    3,
-    LogClose,
-    LogRead,
-    LogWrite,
-    LogTruncate,
-    LogSync,
-    LogFileSize,
-    PassLock,
-    PassUnlock,
-    PassCheckReservedLock,
-    PassFileControl,
-    PassSectorSize,
-    PassDeviceCharacteristics,
-    PassShmMap,
-    PassShmLock,
-    PassShmBarrier,
-    PassShmUnmap,
-    PassFetch,
-    PassUnfetch,
-};
+// The methods of a layer file: the calls it handles itself, the rest passed on.
+constexpr sqlite3_io_methods MethodsWith(decltype(sqlite3_io_methods::xClose) close, decltype(sqlite3_io_methods::xRead) read,
+    decltype(sqlite3_io_methods::xWrite) write, decltype(sqlite3_io_methods::xTruncate) truncate,
+    decltype(sqlite3_io_methods::xSync) sync, decltype(sqlite3_io_methods::xFileSize) fileSize,
+    decltype(sqlite3_io_methods::xShmLock) shmLock)
+{
+    return { 3, close, read, write, truncate, sync, fileSize, PassLock, PassUnlock, PassCheckReservedLock, PassFileControl,
+        PassSectorSize, PassDeviceCharacteristics, PassShmMap, shmLock, PassShmBarrier, PassShmUnmap, PassFetch, PassUnfetch };
+}
 
-const sqlite3_io_methods DbMethods = {
-    3,
-    DbClose,
-    PassRead,
-    PassWrite,
-    PassTruncate,
-    PassSync,
-    PassFileSize,
-    PassLock,
-    PassUnlock,
-    PassCheckReservedLock,
-    PassFileControl,
-    PassSectorSize,
-    PassDeviceCharacteristics,
-    PassShmMap,
-    DbShmLock,
-    PassShmBarrier,
-    PassShmUnmap,
-    PassFetch,
-    PassUnfetch,
-};
+const sqlite3_io_methods LogMethods = MethodsWith(LogClose, LogRead, LogWrite, LogTruncate, LogSync, LogFileSize, PassShmLock);
+const sqlite3_io_methods DbMethods = MethodsWith(DbClose, PassRead, PassWrite, PassTruncate, PassSync, PassFileSize, DbShmLock);
 
 // ---- the layer: a database file and its log get the methods above, every
 // other file and every other call is the platform's own -------------------------------
