@@ -337,8 +337,12 @@ void Veruduzi::onReadyRead()
             const QCborMap reply = handle(request);
             if (m_released)
                 return;
-            if (!reply.isEmpty()) // else the handler wrote its answer itself
+            if (!reply.isEmpty()) { // else the handler wrote its answer itself
+                // The answer leaves now, not at the next turn of the event
+                // loop: the client reads it while this session finishes up.
                 m_socket->write(Wire::EncodeFrame(reply));
+                m_socket->flush();
+            }
         }
         // What is left is the start of the next request: it counts against
         // the budget of all sessions and must be finished in time.
