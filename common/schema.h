@@ -16,7 +16,8 @@
 // never creating a missing one, with WAL, synchronous=FULL and a busy
 // timeout of 10 s, its log written through the layer of walwrites.h.
 // uriOptions ("name=value&...") are added to the file's URI ("vfs=unix"
-// takes the platform's own files). On failure the returned database is not open and *error says why.
+// takes the platform's own files). On failure the returned database is not
+// open and *error says why.
 QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName, QString* error = nullptr,
     const QString& uriOptions = QString());
 

@@ -176,6 +176,15 @@ int Bind(sqlite3_stmt* stmt, int at, const QVariant& v)
     }
 }
 
+// A statement handed out to run: one that writes is never part of a read
+// snapshot, so it ends the connection's snapshot first.
+std::shared_ptr<DirectStatement> Handed(Connection& c, QSqlDatabase& db, std::shared_ptr<DirectStatement> statement)
+{
+    if (c.snapshot && !sqlite3_stmt_readonly(statement->stmt))
+        EndSnapshotOf(c, db);
+    return statement;
+}
+
 // A statement of the connection for sql, idle; prepared by Qt when the
 // cache has none (or only one that is running, which stays cached).
 std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& sql, QString* error)
@@ -183,12 +192,8 @@ std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& 
     Connection& c = ConnectionOf(db);
     auto it = c.direct.find(sql);
     if (it != c.direct.end() && !(*it)->running) {
-        if ((*it)->stmt && StatementHandle((*it)->owner) == (*it)->stmt) {
-            // A statement that writes is never part of a read snapshot.
-            if (c.snapshot && !sqlite3_stmt_readonly((*it)->stmt))
-                EndSnapshotOf(c, db);
-            return *it;
-        }
+        if ((*it)->stmt && StatementHandle((*it)->owner) == (*it)->stmt)
+            return Handed(c, db, *it);
         // Qt finalized it when the connection closed.
         c.direct.erase(it);
         it = c.direct.end();
@@ -204,11 +209,9 @@ std::shared_ptr<DirectStatement> TakeStatement(QSqlDatabase& db, const QString& 
         *error = QStringLiteral("the connection is not an SQLite connection");
         return nullptr;
     }
-    if (c.snapshot && !sqlite3_stmt_readonly(made->stmt))
-        EndSnapshotOf(c, db);
     if (it == c.direct.end())
         c.direct.insert(sql, made);
-    return made;
+    return Handed(c, db, made);
 }
 
 } // namespace
