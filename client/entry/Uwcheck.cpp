@@ -2008,41 +2008,6 @@ void TFwcheck::SpeedButton7Click() { Navigate(false); }
 
 void TFwcheck::SpeedButton8Click() { Navigate(true); }
 
-void TFwcheck::SpeedButton9Click()
-{
-    if (DocEntryName.contains(QStringLiteral("订单")) || m_runtime.isEmpty())
-        return;
-    const QString type = DocLines::DocTypeOf(DocEntryName);
-    if (!DocRight(*ClientDataSet4, DocRightName(type, QStringLiteral("审核权限")), true))
-        return;
-    if (!DocRight(*ClientDataSet4, QStringLiteral("红字反冲权限"), true))
-        return;
-    if (Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue) {
-        ShowMessage(QStringLiteral("此单据已经被冲帐，不能再进行反冲。"));
-        return;
-    }
-    if (Qmcheck.Text(QStringLiteral("ifcheck")) == kFalse) {
-        ShowMessage(QStringLiteral("此单据还没有审核，不能再进行反冲。"));
-        return;
-    }
-    if (DocRight(*ClientDataSet4, QStringLiteral("只能修改和删除自己录入的单据"), false) && Op() != kSuper
-        && Qmcheck.Text(QStringLiteral("runner")) != Op()) {
-        ShowMessage(QStringLiteral("对不起，您只能反冲自己审核的单据。"));
-        return;
-    }
-    if (Ask(QStringLiteral("红字反冲将反算此张单据，是否真的反冲？")) != 1)
-        return;
-    if (Ask(QStringLiteral("请再次确认是否真的反冲？")) != 1)
-        return;
-    const QString reply = ::data->Call(QStringLiteral("shcheck"), { type, QString::number(DocId), QStringLiteral("反冲"), QString() });
-    if (reply == kTrue) {
-        DocSaved = true;
-        close();
-        return;
-    }
-    ShowMessage(reply);
-}
-
 void TFwcheck::SpeedButton11Click() { close(); }
 
 // ---------------------------------------------------------------- whole lines
