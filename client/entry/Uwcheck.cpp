@@ -726,6 +726,7 @@ void TFwcheck::RebuildLayout()
 
 void TFwcheck::BuildDocumentForm()
 {
+    m_dealWatched = false; // the totals the build writes are the document's own
     QSqlDatabase meta = ::data->Dbsetdata;
     // 1. Options, tables, the stored document of a view, the caption.
     const auto other = ReadGroup(QStringLiteral("其它配置"));
@@ -845,6 +846,7 @@ void TFwcheck::BuildDocumentForm()
                 g->setFocus();
     RefreshBound();
     AttachHeaderHandlers();
+    SettleDealAmount();
 }
 
 void TFwcheck::LoadStoredHeader()
@@ -1491,6 +1493,8 @@ void TFwcheck::WriteTotals(QTableWidget* grid, const DocLines::LineOutcome& out)
     const bool second = grid->objectName() == QStringLiteral("mystringgrid1");
     if (QLabel* l = TotalLabel(second ? QStringLiteral("hjmoney1") : QStringLiteral("hjmoney")))
         l->setText(out.amountTotal);
+    if (!second)
+        DealTotalChanged(out.amountTotal);
     if (out.sendDisplay) {
         CustomerDisplay(QByteArray("\x1b\x73\x32", 3));
         CustomerDisplay(QByteArray("\x1b\x51\x41", 3) + out.displayTotal.toLatin1() + QByteArray("\r"));

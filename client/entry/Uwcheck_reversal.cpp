@@ -4,6 +4,7 @@
 #include "Uwcheck.h"
 
 #include "formbinding.h"
+#include "postingreply.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/rights.h"
@@ -47,8 +48,11 @@ void TFwcheck::SpeedButton9Click()
     if (Ask(QStringLiteral("请再次确认是否真的反冲？")) != 1)
         return;
     const QString reply = ::data->Call(QStringLiteral("shcheck"), { type, QString::number(DocId), QStringLiteral("反冲"), QString() });
-    if (reply == kTrue) {
+    QString notes;
+    if (PostingReplyText::IsPosted(reply, &notes)) {
         DocSaved = true;
+        if (!notes.isEmpty())
+            ShowMessage(notes); // what the reversal gave back, or could not
         close();
         return;
     }
