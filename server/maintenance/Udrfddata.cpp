@@ -1,3 +1,4 @@
+#include "deferredflush.h"
 #include "exchange.h"
 #include "maintenance.h"
 #include "tablefiles.h"
