@@ -295,6 +295,8 @@ QString dralldata(Session& s, const QStringList&)
     } catch (const std::exception&) {
         return kFailed;
     }
+    if (!flush.Durable())
+        return kFailed;
     QStringList reply { QStringLiteral("true") };
     reply << how.renumbered;
     return reply.join(QLatin1Char('\n'));
