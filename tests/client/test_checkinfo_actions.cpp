@@ -431,10 +431,12 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
     const qint64 a = Draft(QStringLiteral("零售单"), { { "zy", QStringLiteral("配镜") } });
     Exec(QStringLiteral("update maincheck set ifcheck='true' where id=%1").arg(a));
     QList<QStringList> staged;
+    QSet<QString> figures;
     // The print window's opener comes back when the test ends.
     const ScopedOpener kept(QStringLiteral("TFprintset"));
-    RegisterWindowOpener(QStringLiteral("TFprintset"), [&staged](WindowFields& f) {
+    RegisterWindowOpener(QStringLiteral("TFprintset"), [&staged, &figures](WindowFields& f) {
         EXPECT_EQ(f.value(QStringLiteral("PrintName")), QStringLiteral("经营历程打印"));
+        figures = PrintLayout::FigureFields(::data->Dbsetdata, f.value(QStringLiteral("PrintTable")));
         QSqlQuery q(::data->Dbsetdata);
         EXPECT_TRUE(q.exec(QStringLiteral("select * from ") + f.value(QStringLiteral("PrintTable"))));
         while (q.next()) {
@@ -470,6 +472,8 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
     EXPECT_EQ(staged[0].value(0), QStringLiteral("1"));
     EXPECT_EQ(staged[0].value(1), QStringLiteral("零售单"));
     EXPECT_EQ(staged[0].value(12), QStringLiteral("配镜"));
+    // The amounts are figures; the numbers and names of documents text.
+    EXPECT_EQ(figures, (QSet<QString> { QStringLiteral("ab9"), QStringLiteral("ab10") }));
     QSqlQuery gone(::data->Dbsetdata);
     EXPECT_FALSE(gone.exec(QStringLiteral("select * from printtemp")));
     w->PrintList();
