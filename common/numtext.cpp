@@ -42,3 +42,14 @@ double TextNumber(const QString& text, bool* ok)
         *ok = good;
     return good ? v : 0;
 }
+
+bool FiniteNumber(const QString& text, double* value)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}

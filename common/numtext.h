@@ -10,3 +10,8 @@ QString NumberText(long double value);
 // A text read as a number the way the old engine did: empty or blank is 0;
 // anything that is not a number sets *ok false (when given) and gives 0.
 double TextNumber(const QString& text, bool* ok = nullptr);
+
+// A text that holds a finite number, blanks around it allowed: false for an
+// empty text, for "nan" and "inf" (which toDouble reads) and for anything
+// else that is not a number. The number goes to *value when given.
+bool FiniteNumber(const QString& text, double* value = nullptr);

@@ -3,6 +3,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "encodings.h"
+#include "numtext.h"
 #include "sqltext.h"
 
 #include <QCheckBox>
@@ -185,8 +186,10 @@ void TFqxdefine::SpeedButton12Click()
         if (check->text() == kDiscount || check->text() == kRounding) {
             auto* value = i + 2 < RightControls.size() ? qobject_cast<QLineEdit*>(RightControls[i + 2]) : nullptr;
             const QString text = value ? value->text().trimmed() : QString();
-            bool ok = false;
-            const double number = text.toDouble(&ok);
+            // A limit is a finite number: "nan" or "inf" would pass every
+            // check that compares with it.
+            double number = 0;
+            const bool ok = FiniteNumber(text, &number);
             if (check->text() == kDiscount) {
                 if (!ok || number < 0 || number > 1) {
                     ShowMessage(QStringLiteral("折扣率输入不正确。"));

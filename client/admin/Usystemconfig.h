@@ -35,8 +35,10 @@ public:
     template <class T> T* Find(const QString& name) const { return dynamic_cast<T*>(Control(name)); }
 
     void FormShow();
-    // Checks the four number boxes and composes the text sent to xtpz; false
-    // (after the message) when a box does not hold a number.
+    // Checks the four number boxes and the discount ladder and composes the
+    // text sent to xtpz; false (after the message) when a box does not hold
+    // a number or a ladder row lacks a cell or holds one that is no number
+    // (the ladder page shown and that cell current).
     bool ComposeText(QString* text);
     // Checks, saves and closes on success.
     void SpeedButton1Click();

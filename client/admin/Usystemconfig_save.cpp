@@ -3,6 +3,7 @@
 
 #include "configcontrolmap.h"
 #include "encodings.h"
+#include "numtext.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
@@ -35,11 +36,38 @@ int WholeNumber(const QString& text, const QString& what)
     return value;
 }
 
-bool IsNumber(const QString& text)
+bool IsNumber(const QString& text) { return FiniteNumber(text); }
+
+QString GridText(const QTableWidget* grid, int row, int column)
 {
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok && !text.trimmed().isEmpty();
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text().trimmed() : QString();
+}
+
+// The first ladder cell that keeps its row from being saved: a row with a
+// threshold but no rate, a rate but no threshold, or a cell that is not a
+// number. The message names the cell by its level (or row) and column;
+// false when every row is whole or wholly empty.
+bool LadderFault(const QTableWidget* grid, int* row, int* column, QString* message)
+{
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString texts[2] = { GridText(grid, r, 0), GridText(grid, r, 1) };
+        if (texts[0].isEmpty() && texts[1].isEmpty())
+            continue;
+        for (int c = 0; c < 2; ++c) {
+            if (!texts[c].isEmpty() && IsNumber(texts[c]))
+                continue;
+            const QTableWidgetItem* level = grid->verticalHeaderItem(r);
+            const QString where = level && !level->text().isEmpty() ? level->text() : QStringLiteral("第%1行").arg(r + 1);
+            const QString cell = QStringLiteral("“") + grid->horizontalHeaderItem(c)->text() + QStringLiteral("”");
+            *row = r;
+            *column = c;
+            *message = texts[c].isEmpty() ? where + QStringLiteral("的") + cell + QStringLiteral("没有输入，请输入。")
+                                          : where + QStringLiteral("的") + cell + QStringLiteral("输入不正确，请重新输入。");
+            return true;
+        }
+    }
+    return false;
 }
 
 // A memo's text as it travels: every line followed by CR LF.
@@ -151,6 +179,15 @@ bool TFsystemconfig::ComposeText(QString* text)
             ShowMessage(QString::fromUtf8(message));
             return false;
         }
+    int faultRow = 0, faultColumn = 0;
+    QString fault;
+    if (LadderFault(StringGrid1, &faultRow, &faultColumn, &fault)) {
+        ShowMessage(fault);
+        PageControl1->setCurrentWidget(StringGrid1->parentWidget());
+        StringGrid1->setCurrentCell(faultRow, faultColumn);
+        StringGrid1->setFocus();
+        return false;
+    }
     QStringList items;
     for (int n : { 1, 2, 3, 4, 5, 6, 12, 13, 14, 7, 8, 9, 10, 11, 17, 16, 15, 18, 19, 20, 21, 22 })
         items << Item(QStringLiteral("edit%1").arg(n), Find<QLineEdit>(QStringLiteral("Edit%1").arg(n))->text());
@@ -172,11 +209,12 @@ bool TFsystemconfig::ComposeText(QString* text)
                    32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62 })
         items << Item(QStringLiteral("CheckBox%1").arg(n), BoolText(Find<QCheckBox>(QStringLiteral("CheckBox%1").arg(n))->isChecked()));
     items << Item(QStringLiteral("RadioButton1"), BoolText(RadioButton1->isChecked()));
-    // The ladder rows that hold two numbers, numbered without gaps.
+    // The ladder rows that hold two numbers (the others are wholly empty),
+    // numbered without gaps.
     int level = 0;
     for (int r = 0; r < StringGrid1->rowCount(); ++r) {
-        const QString threshold = StringGrid1->item(r, 0) ? StringGrid1->item(r, 0)->text() : QString();
-        const QString rate = StringGrid1->item(r, 1) ? StringGrid1->item(r, 1)->text() : QString();
+        const QString threshold = GridText(StringGrid1, r, 0);
+        const QString rate = GridText(StringGrid1, r, 1);
         if (!IsNumber(threshold) || !IsNumber(rate))
             continue;
         ++level;

@@ -331,6 +331,7 @@ void TFbaseinfo::FillListGrid(const Wire::RowSet& rows)
     StringMatrix& m = Grid();
     const QList<bool> floating = FloatingColumns(rows);
     StringGrid1->GridModel()->BeginReset();
+    MarkFigureColumns(m, rows.columns);
     if (m.RowCount() < rows.rows.size() + 1) {
         m.Reserve(int(rows.rows.size()) + 1);
         m.SetRowCount(int(rows.rows.size()) + 1);
@@ -372,8 +373,10 @@ void TFbaseinfo::ReloadGridRow(qint64 id, const QString& action)
         if (r.ifw == QLatin1String("true"))
             Qgetset << r;
     ClientDataSet2->Open(RecordSql(SelectColumns(), ListTable, QString::number(id)));
-    if (!ClientDataSet2->IsEmpty())
+    if (!ClientDataSet2->IsEmpty()) {
+        MarkFigureColumns(m, ClientDataSet2->Rows().columns);
         FillRow(m, row, ClientDataSet2->Rows().rows.first(), FloatingColumns(ClientDataSet2->Rows()));
+    }
     ClientDataSet2->Close();
     GridChanged();
 }

@@ -15,8 +15,10 @@ ListGrid ShownGrid(TFbaseinfo& w)
     const StringMatrix& m = w.Grid();
     ListGrid g;
     g.fixedCols = m.FixedCols;
-    for (int c = 0; c < m.ColCount(); ++c)
+    for (int c = 0; c < m.ColCount(); ++c) {
         g.captions << m.Cell(c, 0);
+        g.figures << m.ColFigure(c);
+    }
     g.rows.reserve(m.RowCount());
     for (int r = 1; r < m.RowCount(); ++r) {
         QStringList cells;

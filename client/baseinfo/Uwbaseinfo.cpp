@@ -442,12 +442,14 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
     label->adjustSize();
     const int labelWidth = label->width();
     const int margin = typed ? (obj == QStringLiteral("dbimage") ? 100 : 30) : 40;
-    const int labelLeft = FormBinding::PlaceCaption(labelWidth, r.width, margin, r.lft, r.tp, m_work->width(), top, left);
+    const int width = FieldWidth(r);
+    const int labelLeft = FormBinding::PlaceCaption(labelWidth, width, margin, r.lft, r.tp, m_work->width(), top, left);
     label->move(labelLeft, top);
     label->show();
     const int cx = labelLeft + labelWidth + 3, cy = top - 4;
     const QString field = FormBinding::Triple(r.efname).value(0);
-    const bool ro = r.readonly == kTrue;
+    const bool balance = typed && obj == QStringLiteral("dbedit") && BaseInfo::IsPostedBalance(EntryTable, field);
+    const bool ro = r.readonly == kTrue || balance;
     auto tagged = [this, &r](QWidget* w) {
         w->setProperty(kTag, r.ord);
         w->show();
@@ -477,10 +479,12 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
     };
     if (typed && obj == QStringLiteral("dbedit")) {
         auto* e = new QLineEdit(m_work);
-        e->setGeometry(cx, cy, r.width, 20);
+        e->setGeometry(cx, cy, width, 20);
         bindEdit(e);
         e->setReadOnly(ro);
         e->installEventFilter(this);
+        if (balance)
+            MarkPostedBalance(e, r.cfname);
         if (BaseInfo::ComposesFullName(EntryKind) && r.cfname == QStringLiteral("商品全名"))
             e->setProperty("fullName", true);
         tagged(e);

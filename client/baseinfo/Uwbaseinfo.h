@@ -165,6 +165,12 @@ private:
     void ApplyDefaults(const QHash<QString, QString>& previous);
     bool LoadStoredRecord();
     void LayoutRow(const WritesetRow& r, int& top, int& left);
+    // The width of a row's control: the row's, or more for a goods number
+    // to show a 13-digit barcode whole (Uwbaseinfo_fields.cpp).
+    int FieldWidth(const WritesetRow& r) const;
+    // A balance only posting moves: read-only, greyed, and the hint on
+    // where an opening balance goes, shown when a key would type into it.
+    void MarkPostedBalance(QLineEdit* edit, const QString& caption);
     void FinishLayout(int top);
     void SetButtons();
     void MakeViewOnly();

@@ -101,6 +101,7 @@ void TFwbaseinfo::PrintRecord()
         return;
     const QString layout = BaseInfo::RecordPrintName(EntryKind);
     QList<BaseInfo::PrintField> fields;
+    QStringList figures; // the fields of number columns (prices, balances)
     for (const WritesetRow& r : Qgetset) {
         QWidget* w = ControlOfOrd(r.ord);
         if (!w)
@@ -108,6 +109,8 @@ void TFwbaseinfo::PrintRecord()
         BaseInfo::PrintField f;
         f.ord = r.ord;
         f.cfname = r.cfname;
+        if (!r.efname.contains(QLatin1Char(',')) && (Qbaseinfo.IsFloat(r.efname) || Qbaseinfo.IsInteger(r.efname)))
+            figures << r.cfname;
         if (auto* e = qobject_cast<QLineEdit*>(w))
             f.content = e->text();
         else if (auto* c = qobject_cast<QComboBox*>(w))
@@ -147,6 +150,7 @@ void TFwbaseinfo::PrintRecord()
     db.commit();
     WindowFields print { { QStringLiteral("PrintName"), layout },
                          { QStringLiteral("PrintTable"), QString() },
-                         { QStringLiteral("PrintMemo"), updated.hasMemo ? updated.memoLines.join(QLatin1Char('\n')) : QString() } };
+                         { QStringLiteral("PrintMemo"), updated.hasMemo ? updated.memoLines.join(QLatin1Char('\n')) : QString() },
+                         { QStringLiteral("FigureItems"), figures.join(QLatin1Char('\n')) } };
     OpenWindow(QStringLiteral("TFprintset"), print);
 }

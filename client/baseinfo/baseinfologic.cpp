@@ -375,6 +375,19 @@ QString SearchCode(const QString& name)
     return code;
 }
 
+bool IsPostedBalance(const QString& table, const QString& field)
+{
+    if (table.compare(QStringLiteral("customer"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString f = field.toLower();
+    return f == QStringLiteral("ysmoney") || f == QStringLiteral("yfmoney");
+}
+
+QString PostedBalanceHint(const QString& caption)
+{
+    return caption + QStringLiteral("由业务单据记帐，不能在此录入；期初") + caption + QStringLiteral("请在“期初建帐”中录入。");
+}
+
 QStringList PostingOwnedColumns(const QString& table)
 {
     const QString t = table.toLower();

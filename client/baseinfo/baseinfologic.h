@@ -99,6 +99,13 @@ QString BatchGoodsName(const QString& entryKind, const DocSave::RecordBuffer& bu
 // Upper-cased pinyin initials, as spelling is stored.
 QString SearchCode(const QString& name);
 
+// A customer's or supplier's receivable (ysmoney) and payable (yfmoney):
+// only posting moves them, so the record editor shows them read-only.
+bool IsPostedBalance(const QString& table, const QString& field);
+// What the editor says of such a field, by its caption ("应付款"): it follows
+// the documents, and an opening balance goes in through 期初建帐.
+QString PostedBalanceHint(const QString& caption);
+
 // Columns that postings and card movements move while an editor is open:
 // a modification sends them only when the user changed them.
 QStringList PostingOwnedColumns(const QString& table);

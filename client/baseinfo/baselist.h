@@ -10,6 +10,7 @@
 // condition holding an "or" never reaches past the scope or the kind filter,
 // and every typed or read value reaches the SQL as a quoted literal.
 #include "browser/stringgrid.h"
+#include "wire.h"
 
 #include <QString>
 #include <QStringList>
@@ -122,6 +123,9 @@ int LastUsedRow(const StringMatrix& m);
 // One record into row: its id (field 0) into column 0, the row number into
 // column 1, field i into column i + 1, floats cut to two decimals.
 void FillRow(StringMatrix& m, int row, const QVariantList& values, const QList<bool>& floating);
+// The columns of figures by the answer's columns (field i in column i + 1):
+// the numbers, not the texts such as numbers, phones and barcodes.
+void MarkFigureColumns(StringMatrix& m, const QList<Wire::Column>& columns);
 // The rows below row move up by one after a delete and are renumbered; the
 // last row is emptied; the row count stays.
 void MoveRowsUp(StringMatrix& m, int row);

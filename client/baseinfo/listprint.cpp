@@ -153,9 +153,12 @@ void UpdateColumnItems(QSqlDatabase db, const QString& layout, const QStringList
 void StageRows(QSqlDatabase db, const ListGrid& grid, const QList<int>& printed, Kind kind)
 {
     const bool slip = kind == Kind::SalarySlip;
-    QStringList fields;
-    for (int k = 1; k <= printed.size(); ++k)
+    QStringList fields, figures;
+    for (int k = 1; k <= printed.size(); ++k) {
         fields << Field(k);
+        if (grid.figures.value(printed[k - 1]))
+            figures << fields.last();
+    }
     QStringList header;
     if (slip) {
         fields << kSignatureField;
@@ -176,7 +179,7 @@ void StageRows(QSqlDatabase db, const ListGrid& grid, const QList<int>& printed,
             row << QString();
         rows << row;
     }
-    PrintLayout::StageRows(db, PrintLayout::kPrintTemp, fields, rows, slip ? 50 : 200);
+    PrintLayout::StageRows(db, PrintLayout::kPrintTemp, fields, rows, slip ? 50 : 200, figures);
 }
 
 void UpdateFooter(QSqlDatabase db, const QString& layout, const QString& operatorName)

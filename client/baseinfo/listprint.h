@@ -18,6 +18,7 @@ namespace ListPrint {
 // row numbers.
 struct ListGrid {
     QStringList captions;
+    QList<bool> figures; // by column: it holds figures
     QList<QStringList> rows; // grid rows 1, 2, …
     int fixedCols = 2;
     QString Cell(int col, int row) const; // row from 1; "" outside

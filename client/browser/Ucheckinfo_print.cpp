@@ -4,6 +4,7 @@
 
 #include "browser/checkinfosql.h"
 #include "pickers/pickerlinks.h"
+#include "printing/printlayout.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
@@ -114,11 +115,14 @@ void TFcheckinfo::PrintList()
     StagedTable staged;
     Run(QStringLiteral("drop table if exists ") + kPrintTemp);
     QStringList fields, marks;
+    QStringList figures;
     for (int i = 0; i < printed.size(); ++i) {
-        fields.append(QStringLiteral("AB") + QString::number(i + 1) + QStringLiteral(" TEXT"));
+        fields.append(QStringLiteral("AB") + QString::number(i + 1));
+        if (m.ColFigure(printed[i]))
+            figures.append(fields.last());
         marks.append(QStringLiteral("?"));
     }
-    Run(QStringLiteral("create table ") + kPrintTemp + QStringLiteral(" (") + fields.join(QLatin1Char(',')) + QLatin1Char(')'));
+    PrintLayout::CreateTextTable(::data->Dbsetdata, kPrintTemp, fields, figures);
     ::data->Dbsetdata.transaction();
     try {
         QSqlQuery insert(::data->Dbsetdata);

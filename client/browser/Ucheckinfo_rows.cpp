@@ -50,6 +50,12 @@ public:
         m_fields = int(columns.size());
         for (const Wire::Column& col : columns)
             m_floating.append(col.type == Wire::ColumnType::Float);
+        // Column c shows field c - 1: the amounts are figures, the numbers
+        // and names of documents text.
+        for (int c = m_fixed; c < m_m.ColCount(); ++c) {
+            const Wire::ColumnType type = c - 1 < columns.size() ? columns[c - 1].type : Wire::ColumnType::Text;
+            m_m.SetColFigure(c, type == Wire::ColumnType::Float || type == Wire::ColumnType::Integer);
+        }
     }
 
     void Add(const QList<QVariantList>& rows)

@@ -73,6 +73,12 @@ void StringMatrix::SetColWidth(int col, int width)
         m_cols[col].width = width;
 }
 
+void StringMatrix::SetColFigure(int col, bool figure)
+{
+    if (col >= 0 && col < ColCount())
+        m_cols[col].figure = figure;
+}
+
 void StringMatrix::SetColHidden(int col, bool hidden)
 {
     if (col >= 0 && col < ColCount())

@@ -32,6 +32,11 @@ public:
     void SetColWidth(int col, int width);
     bool ColHidden(int col) const { return col >= 0 && col < ColCount() && m_cols[col].hidden; }
     void SetColHidden(int col, bool hidden);
+    // A column of figures (amounts, quantities, prices): its answer column is
+    // a number. Columns start as text; the fillers mark the figures, and the
+    // prints stage them as figure fields.
+    bool ColFigure(int col) const { return col >= 0 && col < ColCount() && m_cols[col].figure; }
+    void SetColFigure(int col, bool figure);
 
     int FixedCols = 0;
 
@@ -48,6 +53,7 @@ private:
         QStringList cells;
         int width = 64;
         bool hidden = false;
+        bool figure = false;
     };
     QList<Column> m_cols;
     int m_rowCount = 1;

@@ -80,10 +80,14 @@ void TFwcheck::PrintDocumentLabels()
     ClientDataSet4->Close();
     ClientDataSet4->Open(sql);
     const Wire::RowSet& goods = ClientDataSet4->Rows();
-    QStringList fields;
-    for (const auto& column : goods.columns)
+    QStringList fields, figures;
+    for (const auto& column : goods.columns) {
         fields << column.name;
+        if (column.type == Wire::ColumnType::Float || column.type == Wire::ColumnType::Integer)
+            figures << column.name;
+    }
     fields << QStringLiteral("sl");
+    figures << QStringLiteral("sl");
     QList<QStringList> staged;
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QString id = CellOf(grid, r, 0);
@@ -98,7 +102,7 @@ void TFwcheck::PrintDocumentLabels()
         staged << row;
     }
     QSqlDatabase db = ::data->Dbsetdata;
-    PrintLayout::StageRows(db, PrintLayout::kPrintTemp, fields, staged, 200);
+    PrintLayout::StageRows(db, PrintLayout::kPrintTemp, fields, staged, 200, figures);
     PrintLayout::StagedTable drop(db);
 
     // 7.-8. The current goods fills the label items.

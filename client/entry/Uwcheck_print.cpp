@@ -36,6 +36,23 @@ QStringList Captions(const QTableWidget* grid)
     return captions;
 }
 
+// By the captions of the line grid: whether a column holds figures, the
+// number fields of the detail table's catalogue (a chosen record shows a
+// name), for the export of the print.
+QList<bool> FigureColumns(QSqlDatabase db, const QString& detailTable, const QList<WritesetRow>& rows, const QStringList& captions)
+{
+    QHash<QString, QString> types;
+    for (const DatabasesetRow& c : FormMetadata::Catalogue(db, detailTable))
+        types.insert(c.efname.toLower(), c.ftype);
+    QList<bool> figures;
+    for (const QString& caption : captions) {
+        const WritesetRow* r = DocLines::RowOfCaption(rows, caption);
+        const QString type = r && !r->efname.contains(QLatin1Char(',')) ? types.value(r->efname.toLower()) : QString();
+        figures << (type == QStringLiteral("实型") || type == QStringLiteral("货币型") || type == QStringLiteral("整型"));
+    }
+    return figures;
+}
+
 QList<QStringList> Lines(const QTableWidget* grid)
 {
     QList<QStringList> lines;
@@ -148,7 +165,7 @@ void TFwcheck::PrintDocument(bool special)
     layout.entry = DocEntryName;
     layout.layout = PrintLayoutName(special);
     {
-        QSqlQuery q = FormMetadata::RunLocal(db, QStringLiteral("select cfname,ord,site from writeset where wname=? and ifw='true' "
+        QSqlQuery q = FormMetadata::RunLocal(db, QStringLiteral("select cfname,ord,site,efname from writeset where wname=? and ifw='true' "
                                                                 "and setname='主表字段' and cfname<>'' order by site"),
                                              { DocEntryName });
         while (q.next()) {
@@ -156,6 +173,9 @@ void TFwcheck::PrintDocument(bool special)
             f.caption = q.value(0).toString();
             f.ord = q.value(1).toInt();
             f.site = q.value(2).toString();
+            // A typed amount of the header; a chosen record shows a name.
+            const QString field = q.value(3).toString();
+            f.figure = !field.contains(QLatin1Char(',')) && Qmcheck.Has(field) && (Qmcheck.IsFloat(field) || Qmcheck.IsInteger(field));
             if (QWidget* w = ControlOfOrd(f.ord)) {
                 f.hasControl = true;
                 if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -193,6 +213,7 @@ void TFwcheck::PrintDocument(bool special)
         DocPrint::StageInput stage;
         stage.entry = DocEntryName;
         stage.captions = layout.captions;
+        stage.figures = FigureColumns(db, DetailTable, Qgetset1, layout.captions);
         stage.lines = Lines(Grid(false));
         if (dismantling)
             stage.products = Lines(Grid(true));
@@ -238,6 +259,7 @@ void TFwcheck::PrintDocument(bool special)
 
     // 22. The print window.
     WindowFields fields { { QStringLiteral("PrintName"), layout.layout }, { QStringLiteral("PrintTable"), PrintLayout::kPrintTemp } };
+    fields.set(QStringLiteral("FigureItems"), DocPrint::FigureItems(layout).join(QLatin1Char('\n')));
     if (!memo.isEmpty())
         fields.set(QStringLiteral("PrintMemo"), memo.join(QLatin1Char('\n')));
     if (DirectPrint)

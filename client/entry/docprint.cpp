@@ -204,8 +204,11 @@ Staged StageLines(const StageInput& in)
     static const QString dismantle = QStringLiteral("拆装/生产单录入");
     Staged out;
     const int columns = int(in.captions.size()) - 1; // line number … last
-    for (int k = 1; k <= columns; ++k)
+    for (int k = 1; k <= columns; ++k) {
         out.fields << QStringLiteral("AB") + QString::number(k);
+        if (in.figures.value(k))
+            out.figureFields << out.fields.last();
+    }
     const Roles roles = FindRoles(in.captions, in.entry);
     auto copied = [columns](const QStringList& line) {
         QStringList row;
@@ -299,7 +302,7 @@ Staged StageLines(const StageInput& in)
 
 void WriteStaged(QSqlDatabase db, const Staged& staged)
 {
-    PrintLayout::StageRows(db, PrintLayout::kPrintTemp, staged.fields, staged.rows, 200);
+    PrintLayout::StageRows(db, PrintLayout::kPrintTemp, staged.fields, staged.rows, 200, staged.figureFields);
     if (staged.lensTable)
         PrintLayout::StageRows(db, PrintLayout::kLensTemp, staged.lensFields, staged.lensRows, 200);
 }
@@ -518,6 +521,25 @@ QStringList UpdateLayoutRows(QSqlDatabase db, const LayoutInput& in)
     return memo;
 }
 } // namespace
+
+QStringList FigureItems(const LayoutInput& in)
+{
+    QStringList items;
+    for (const HeaderField& f : in.header)
+        if (f.hasControl && f.figure)
+            items << f.caption;
+    // The totals under the lines, by the idstring or caption UpdateLayout
+    // finds them by.
+    static const QList<QPair<const char*, const char*>> totals = {
+        { "hjnumber", "合计数量" }, { "hjmoney", "合计金额" }, { "hjnumber1", "合计入库数量" },
+        { "hjmoney1", "合计入库金额" }, { "jfhj", "借方合计" }, { "dfhj", "贷方合计" },
+    };
+    for (const auto& [label, key] : totals)
+        for (const auto& shown : in.totals)
+            if (shown.first == QLatin1String(label))
+                items << QString::fromUtf8(key);
+    return items;
+}
 
 QStringList UpdateLayout(QSqlDatabase db, const LayoutInput& in)
 {

@@ -45,10 +45,12 @@ struct StageInput {
     QStringList captions;         // row 0 of the defining grid, by column
     QList<QStringList> lines;     // grid rows (column 0 the line key)
     QList<QStringList> products;  // 拆装/生产单: rows of the second grid
+    QList<bool> figures;          // by column of captions: it holds figures
     bool group = false, range = false, sort = false;
 };
 struct Staged {
     QStringList fields;          // AB1 … ABn
+    QStringList figureFields;    // the fields of figures
     QList<QStringList> rows;     // printtemp
     bool lensTable = false;      // printtemp2 made
     QStringList lensFields;      // goodsname (when a name column), gd
@@ -68,6 +70,7 @@ struct HeaderField {
     bool hasText = false;   // an edit box, memo or combo: its text is the content
     QString text;
     bool memo = false;      // a multi-line memo
+    bool figure = false;    // its column is a number (an amount)
 };
 struct LayoutInput {
     QString entry;   // DocEntryName
@@ -83,5 +86,8 @@ struct LayoutInput {
 // Brings the layout's items up to date with the document; gives the memo
 // lines (the last multi-line header field's).
 QStringList UpdateLayout(QSqlDatabase db, const LayoutInput& in);
+// The items of that layout whose values are figures, by caption or
+// idstring: the header fields of number columns and the totals.
+QStringList FigureItems(const LayoutInput& in);
 
 } // namespace DocPrint

@@ -124,6 +124,15 @@ const QStringList& Intervals()
     return items;
 }
 
+// An interval box at least as wide as its longest item with the drop-down
+// arrow beside it, so "0.25" is not cut to "0.2".
+void FitIntervals(QComboBox* box)
+{
+    box->addItems(Intervals());
+    box->setCurrentIndex(0);
+    box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
+}
+
 void BuildPowerRange(TFdialog& d)
 {
     d.setWindowTitle(kDialogCaption);
@@ -149,13 +158,11 @@ void BuildPowerRange(TFdialog& d)
     }
     QLabel* sphereLabel = d.AddLabel(S("球镜度间隔："), 10, top);
     QComboBox* box1 = d.AddCombo(QStringLiteral("combobox1"), Right(sphereLabel) + 3, top - 4, 50);
-    box1->addItems(Intervals());
-    box1->setCurrentIndex(0);
+    FitIntervals(box1);
     d.EnterNext(box1);
     QLabel* cylinderLabel = d.AddLabel(S("柱镜度间隔："), Right(box1) + 15, top);
     QComboBox* box2 = d.AddCombo(QStringLiteral("combobox2"), Right(cylinderLabel) + 3, top - 4, 50);
-    box2->addItems(Intervals());
-    box2->setCurrentIndex(0);
+    FitIntervals(box2);
     d.EnterAccepts(box2);
     d.FinishLayout(Right(box2) + 15, box2->y() + 25, 25);
 }

@@ -71,6 +71,9 @@ public:
     QString PrintName;
     QString PrintTable;     // a staged table of local.db; empty: none
     QStringList PrintMemo;  // the value of "名+多行" items
+    // The items (by idstring or caption) whose values are figures: the
+    // spreadsheet export writes those as numbers, every other value as text.
+    QStringList FigureItems;
     QString Printed;        // "", "false" during a run, "true" after one
     QString BusinessDate;   // printed by "打印日期"; the main window's at creation
 

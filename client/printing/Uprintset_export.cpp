@@ -40,25 +40,31 @@ void TFprintset::SpeedButton5Click()
         if (row.ifp == QLatin1String("true"))
             printed << row;
     std::unique_ptr<TableRows> lines;
-    if (!PrintTable.isEmpty())
+    QSet<QString> figures;
+    if (!PrintTable.isEmpty()) {
         lines = std::make_unique<TableRows>(db, PrintTable);
+        figures = FigureFields(db, PrintTable);
+    }
 
     ExportBook book(path);
-    ExportCursor at { book };
+    ExportCursor at { book, FigureItems };
     at.Titles(printed);
     at.j = 1;
     for (const PrintsetRow& row : printed)
         if (row.setname == kUpper)
-            at.Pair(row.cfname, row.ptype == kNameMemo ? PrintMemo.join(QLatin1Char('\n')) : row.content, true);
+            at.Pair(row.cfname, row.ptype == kNameMemo ? PrintMemo.join(QLatin1Char('\n')) : row.content, true, at.ValueKind(row));
     const int top = at.i + 2;
     int column = 1, last = 0;
     for (const PrintsetRow& row : printed) {
         if (row.setname != kTable)
             continue;
+        // A column the source holds as text stays text (document and goods
+        // numbers, barcodes, telephones); figures become numbers.
+        const ExportBook::Cell kind = figures.contains(row.efname.toLower()) ? ExportBook::Cell::Figure : ExportBook::Cell::Text;
         int i = top;
-        book.Set(i++, column, row.cfname, true);
+        book.Set(i++, column, row.cfname, ExportBook::Cell::Text);
         for (int r = 0; lines && r < lines->Count(); ++r)
-            book.Set(i++, column, lines->Value(r, row.efname), true);
+            book.Set(i++, column, lines->Value(r, row.efname), kind);
         ++column;
         last = i;
     }

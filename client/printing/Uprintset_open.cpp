@@ -8,8 +8,10 @@ void RegisterPrintingOpeners()
 {
     // Fields in: PrintName; PrintTable (a staged table of local.db, or
     // empty for a print without lines); PrintMemo (the lines of "名+多行",
-    // joined by line breaks; absent: none); DirectPrint "true" prints at
-    // once without showing the window. Nothing is read back.
+    // joined by line breaks; absent: none); FigureItems (the idstrings or
+    // captions of the items whose values are figures, joined by line
+    // breaks); DirectPrint "true" prints at once without showing the window.
+    // Nothing is read back.
     RegisterWindowOpener(QStringLiteral("TFprintset"), [](WindowFields& fields) {
         TFprintset* kept = Fprintset;
         auto window = std::make_unique<TFprintset>(Fmain);
@@ -18,6 +20,8 @@ void RegisterPrintingOpeners()
         window->PrintTable = fields.value(QStringLiteral("PrintTable"));
         if (fields.contains(QStringLiteral("PrintMemo")))
             window->PrintMemo = fields.value(QStringLiteral("PrintMemo")).split(QLatin1Char('\n'));
+        if (!fields.value(QStringLiteral("FigureItems")).isEmpty())
+            window->FigureItems = fields.value(QStringLiteral("FigureItems")).split(QLatin1Char('\n'));
         if (fields.value(QStringLiteral("DirectPrint")) == QLatin1String("true")) {
             // The window is never shown: load, print, close.
             struct Close {

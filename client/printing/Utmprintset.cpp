@@ -353,10 +353,12 @@ void TFtmprintset::SpeedButton5Click()
     for (const PrintsetRow& row : printed) {
         if (row.setname != kLabelItems || row.ptype != kNameValue)
             continue;
+        // Goods numbers and barcodes stay text; prices become numbers.
+        const ExportBook::Cell kind = records && records->Figure(row.efname) ? ExportBook::Cell::Figure : ExportBook::Cell::Text;
         int i = top;
-        book.Set(i++, column, row.cfname, false);
+        book.Set(i++, column, row.cfname, ExportBook::Cell::Caption);
         for (int r = 0; records && r < records->Count(); ++r)
-            book.Set(i++, column, records->Value(r, row.efname), true);
+            book.Set(i++, column, records->Value(r, row.efname), kind);
         ++column;
         last = i;
     }

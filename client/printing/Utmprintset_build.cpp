@@ -114,7 +114,11 @@ void TFtmprintset::MakePurchaseCopies()
     QSqlDatabase db = Db();
     TableRows lines(db, LabelDocSet);
     const QStringList fields = lines.Fields();
-    CreateTextTable(db, kPageTemp, fields);
+    QStringList figures;
+    for (const QString& field : fields)
+        if (lines.Figure(field))
+            figures << field;
+    CreateTextTable(db, kPageTemp, fields, figures);
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral("insert into ") + SqlIdent(kPageTemp) + QStringLiteral(" values (")
                         + QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')')))

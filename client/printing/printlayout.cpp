@@ -280,20 +280,39 @@ bool TableExists(QSqlDatabase db, const QString& table)
     return q.next();
 }
 
-void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& fields)
+namespace {
+
+// A figure field's declared type: "TEXT" in it gives the column text
+// affinity, so SQLite keeps the staged texts ("12.50" stays "12.50").
+const QString kFigureFieldType = QStringLiteral("TEXT FIGURE");
+
+} // namespace
+
+void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& fields, const QStringList& figures)
 {
     DropTable(db, table);
     QStringList columns;
     for (const QString& field : fields)
-        columns << SqlIdent(field) + QStringLiteral(" TEXT");
+        columns << SqlIdent(field) + QLatin1Char(' ') + (figures.contains(field, Qt::CaseInsensitive) ? kFigureFieldType : QStringLiteral("TEXT"));
     Exec(db, QStringLiteral("create table ") + SqlIdent(table) + QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
-void StageRows(QSqlDatabase db, const QString& table, const QStringList& fields, const QList<QStringList>& rows, int fieldSize)
+QSet<QString> FigureFields(QSqlDatabase db, const QString& table)
+{
+    QSet<QString> figures;
+    QSqlQuery q = Exec(db, QStringLiteral("select name, type from pragma_table_info(?)"), { table });
+    while (q.next())
+        if (q.value(1).toString().compare(kFigureFieldType, Qt::CaseInsensitive) == 0)
+            figures.insert(q.value(0).toString().toLower());
+    return figures;
+}
+
+void StageRows(QSqlDatabase db, const QString& table, const QStringList& fields, const QList<QStringList>& rows, int fieldSize,
+               const QStringList& figures)
 {
     const bool own = db.transaction();
     try {
-        CreateTextTable(db, table, fields);
+        CreateTextTable(db, table, fields, figures);
         QSqlQuery insert(db);
         if (!insert.prepare(QStringLiteral("insert into ") + SqlIdent(table) + QStringLiteral(" values (")
                             + QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')')))
@@ -314,7 +333,7 @@ void StageRows(QSqlDatabase db, const QString& table, const QStringList& fields,
 }
 
 void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize, const QString& table, LineLabels labels,
-                     int fieldCount)
+                     int fieldCount, const QList<bool>& figures)
 {
     const bool numbered = labels == LineLabels::Numbered;
     qsizetype columns = 0;
@@ -323,14 +342,17 @@ void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int field
     // columns: the texts a line gives; the fields hold them after the
     // number, or from AB1 on when the line gives its own label.
     columns = qMax<qsizetype>(columns, fieldCount - (numbered ? 1 : 0));
-    QStringList fields;
-    for (qsizetype i = 0; i < columns + (numbered ? 1 : 0); ++i)
+    QStringList fields, figureFields;
+    for (qsizetype i = 0; i < columns + (numbered ? 1 : 0); ++i) {
         fields << QStringLiteral("AB") + QString::number(i + 1);
+        if (figures.value(i - (numbered ? 1 : 0)))
+            figureFields << fields.last();
+    }
     QList<QStringList> rows;
     rows.reserve(lines.size());
     for (qsizetype n = 0; n < lines.size(); ++n)
         rows << (numbered ? QStringList { QString::number(n + 1) } + lines.at(n) : lines.at(n));
-    StageRows(db, table, fields, rows, fieldSize);
+    StageRows(db, table, fields, rows, fieldSize, figureFields);
 }
 
 qint64 UpsertItem(QSqlDatabase db, const QString& pname, const ItemUpsert& item)

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -142,8 +143,12 @@ inline const QString kPageTemp = QStringLiteral("printtemp1");
 inline const QString kLensTemp = QStringLiteral("printtemp2");
 
 // Drops the table when it is there and makes it with text fields of these
-// names, in this order.
-void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& fields);
+// names, in this order. The fields named in figures (any case) hold figures
+// (amounts, quantities, prices): they keep their texts as staged, and the
+// spreadsheet export writes them as numbers; the others are written as text.
+void CreateTextTable(QSqlDatabase db, const QString& table, const QStringList& fields, const QStringList& figures = {});
+// The figure fields of a staged table, in lower case.
+QSet<QString> FigureFields(QSqlDatabase db, const QString& table);
 void DropTable(QSqlDatabase db, const QString& table);
 // Drops the staged table when it goes out of scope, however the print ends.
 class StagedTable {
@@ -164,13 +169,15 @@ bool TableExists(QSqlDatabase db, const QString& table);
 // texts, each cut to fieldSize characters. The table is made afresh.
 // With LineLabels::Given the line's first text goes into AB1 instead of a
 // number (n = the longest line). fieldCount: at least that many fields.
+// figures: by the position of a line's text, whether it is a figure.
 enum class LineLabels { Numbered, Given };
 void StagePrintLines(QSqlDatabase db, const QList<QStringList>& lines, int fieldSize = 50,
-                     const QString& table = kPrintTemp, LineLabels labels = LineLabels::Numbered, int fieldCount = 0);
+                     const QString& table = kPrintTemp, LineLabels labels = LineLabels::Numbered, int fieldCount = 0,
+                     const QList<bool>& figures = {});
 // Stages rows as they are: a table of the text fields made afresh, each row
 // filling the fields in order (missing values empty, each cut to fieldSize
 // characters), in one transaction.
 void StageRows(QSqlDatabase db, const QString& table, const QStringList& fields, const QList<QStringList>& rows,
-               int fieldSize = 200);
+               int fieldSize = 200, const QStringList& figures = {});
 
 } // namespace PrintLayout

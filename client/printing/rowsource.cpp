@@ -1,5 +1,6 @@
 #include "printing/rowsource.h"
 
+#include "printing/printlayout.h"
 #include "shell/Uerror.h"
 #include "shell/clientdataset.h"
 #include "sqltext.h"
@@ -9,7 +10,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-TableRows::TableRows(QSqlDatabase db, const QString& table) : m_table(table)
+TableRows::TableRows(QSqlDatabase db, const QString& table) : m_table(table), m_figures(PrintLayout::FigureFields(db, table))
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -40,6 +41,15 @@ QString TableRows::Value(int row, const QString& field) const
 int DataSetRows::Count() const { return m_set ? m_set->RecordCount() : 0; }
 
 QString DataSetRows::Value(int row, const QString& field) const { return m_set ? m_set->Text(row, field) : QString(); }
+
+bool DataSetRows::Figure(const QString& field) const
+{
+    if (m_set)
+        for (const auto& column : m_set->Columns())
+            if (column.name.compare(field, Qt::CaseInsensitive) == 0)
+                return column.type == Wire::ColumnType::Float || column.type == Wire::ColumnType::Integer;
+    return false;
+}
 
 QStringList DataSetRows::Fields() const
 {

@@ -2,6 +2,7 @@
 
 #include "printing/printlayout.h"
 #include "shell/Uerror.h"
+#include "numtext.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -48,20 +49,19 @@ ExportBook::~ExportBook()
         Close();
 }
 
-void ExportBook::Set(int row, int column, const QString& value, bool textFormat)
+void ExportBook::Set(int row, int column, const QString& value, Cell kind)
 {
     if (!ok() || row < 1 || column < 1)
         return;
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(column - 1);
-    if (textFormat) {
+    if (kind == Cell::Text) {
         worksheet_write_string(m_sheet, r, c, value.toUtf8().constData(), m_text);
         return;
     }
-    bool number = false;
-    const double d = value.trimmed().toDouble(&number);
-    if (number && !value.trimmed().isEmpty())
-        worksheet_write_number(m_sheet, r, c, d, nullptr);
+    double number = 0;
+    if (kind == Cell::Figure && FiniteNumber(value, &number))
+        worksheet_write_number(m_sheet, r, c, number, nullptr);
     else if (!value.isEmpty())
         worksheet_write_string(m_sheet, r, c, value.toUtf8().constData(), nullptr);
 }
@@ -134,21 +134,30 @@ void FinishWorkbook(ExportBook& book)
         ShowMessage(kWorkbookSavedText + where, kInfoCaption);
 }
 
-void ExportCursor::Pair(const QString& name, const QString& value, bool nameAsText)
+void ExportCursor::Pair(const QString& name, const QString& value, bool nameAsText, ExportBook::Cell valueKind)
 {
-    book.Set(i, j++, name + QStringLiteral("："), nameAsText);
-    book.Set(i, j++, value, false);
+    book.Set(i, j++, name + QStringLiteral("："), nameAsText ? ExportBook::Cell::Text : ExportBook::Cell::Caption);
+    book.Set(i, j++, value, valueKind);
     if (j > 9) {
         ++i;
         j = 1;
     }
 }
 
+ExportBook::Cell ExportCursor::ValueKind(const PrintsetRow& item) const
+{
+    for (const QString& figure : figureItems)
+        if ((!item.idstring.isEmpty() && item.idstring.compare(figure, Qt::CaseInsensitive) == 0)
+            || item.cfname.compare(figure, Qt::CaseInsensitive) == 0)
+            return ExportBook::Cell::Figure;
+    return ExportBook::Cell::Text;
+}
+
 void ExportCursor::Titles(const QList<PrintsetRow>& printed)
 {
     for (const PrintsetRow& row : printed)
         if (row.setname == QStringLiteral("大标题") || row.setname == QStringLiteral("小标题"))
-            book.Set(i++, 1, row.cfname, false);
+            book.Set(i++, 1, row.cfname, ExportBook::Cell::Caption);
 }
 
 void ExportCursor::LowerAndFooter(const QList<PrintsetRow>& printed, int last, bool lowerNamesAsText, const QString& businessDate)
@@ -158,10 +167,10 @@ void ExportCursor::LowerAndFooter(const QList<PrintsetRow>& printed, int last, b
         i = last;
     for (const PrintsetRow& row : printed)
         if (row.setname == PrintLayout::kLower)
-            Pair(row.cfname, row.content, lowerNamesAsText);
+            Pair(row.cfname, row.content, lowerNamesAsText, ValueKind(row));
     j = 1;
     ++i;
     for (const PrintsetRow& row : printed)
         if (row.setname == PrintLayout::kFooter)
-            Pair(row.cfname, row.cfname == PrintLayout::kPrintDate ? businessDate : row.content, false);
+            Pair(row.cfname, row.cfname == PrintLayout::kPrintDate ? businessDate : row.content, false, ValueKind(row));
 }

@@ -23,10 +23,16 @@ public:
     ExportBook& operator=(const ExportBook&) = delete;
 
     bool ok() const { return m_book && m_sheet; }
-    // A cell in text format ("@") keeps the text as typed (00123 stays
-    // 00123); any other cell takes a plain number as a number, as the
-    // spreadsheet program does with a typed value.
-    void Set(int row, int column, const QString& value, bool textFormat);
+    // What a cell holds, as the print's source holds it; never guessed from
+    // the value.
+    enum class Cell {
+        Caption, // a title or an item's name, written as it stands
+        Text,    // in the text format "@": kept as printed (00123, a 13-digit
+                 // barcode, a telephone, +2.00)
+        Figure,  // an amount or a quantity: a number when the text is one,
+                 // else as it stands ("...")
+    };
+    void Set(int row, int column, const QString& value, Cell kind);
     // Writes the file; false when it cannot be written.
     bool Close();
     QString Path() const { return m_path; }
@@ -40,10 +46,15 @@ private:
 
 // Where the next cell of an export goes. Items take two cells, the name
 // with "：" and the value; five items fill a row.
+// figureItems: the items (by idstring or caption, any case) whose values
+// are figures; every other item's value is text.
 struct ExportCursor {
     ExportBook& book;
+    QStringList figureItems;
     int i = 1, j = 1;
-    void Pair(const QString& name, const QString& value, bool nameAsText);
+    void Pair(const QString& name, const QString& value, bool nameAsText, ExportBook::Cell valueKind);
+    // The kind of an item's value.
+    ExportBook::Cell ValueKind(const PrintsetRow& item) const;
     // The printed titles, one a row in column 1, from the current row.
     void Titles(const QList<PrintsetRow>& printed);
     // After the table (last: the row under its last line, 0 without a

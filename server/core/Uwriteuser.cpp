@@ -5,6 +5,7 @@
 #include "Uwriters.h"
 #include "encodings.h"
 #include "methods.h"
+#include "numtext.h"
 #include "textfuncs.h"
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 const QString False = QStringLiteral("false");
 const QString True = QStringLiteral("true");
 const QString Failed = QStringLiteral("操作失败。");
+const QString DiscountRight = QStringLiteral("销售打折权限");
+const QString RoundingRight = QStringLiteral("收款去零头权限");
 
 // The id of a user by name; 0 when there is none.
 qint64 UserId(QSqlDatabase& db, const QString& name)
@@ -80,6 +83,18 @@ QString userright(Session& s, const QStringList& args)
     const ControlValueText::Items items = ControlValueText::Parse(Arg(args, 1));
     const QString discountParam = Arg(args, 2);
     const QString roundingParam = Arg(args, 3);
+    // A granted limit is a finite number (the lowest discount rate between 0
+    // and 1): the checks of a sale compare with it, and "nan" or "inf" would
+    // pass every comparison.
+    for (const auto& [name, value] : items) {
+        if (value != QLatin1String("true"))
+            continue;
+        double limit = 0;
+        if (name == DiscountRight && (!FiniteNumber(discountParam, &limit) || limit < 0 || limit > 1))
+            return False;
+        if (name == RoundingRight && !FiniteNumber(roundingParam))
+            return False;
+    }
     try {
         WriteTransaction tx(db);
         for (const auto& [name, value] : items) {
@@ -106,9 +121,9 @@ QString userright(Session& s, const QStringList& args)
                 id = NextId(db, QStringLiteral("userright"));
                 RunSql(db, QStringLiteral("insert into userright (id, userid, rightid, ifhave) values (?, ?, ?, 'true')"), { id, userId, rightId });
             }
-            if (name == QStringLiteral("销售打折权限"))
+            if (name == DiscountRight)
                 RunSql(db, QStringLiteral("update userright set f_param=? where id=?"), { discountParam, id });
-            else if (name == QStringLiteral("收款去零头权限"))
+            else if (name == RoundingRight)
                 RunSql(db, QStringLiteral("update userright set f_param=? where id=?"), { roundingParam, id });
         }
         tx.Commit();

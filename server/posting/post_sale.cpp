@@ -10,6 +10,8 @@
 
 #include "numtext.h"
 
+#include <cmath>
+
 namespace {
 
 const QString RetailType = QStringLiteral("零售单");
@@ -169,6 +171,8 @@ void SaleAudit(PostingContext& ctx)
             double lowest = TextNumber(param, &ok);
             if (!ok)
                 lowest = 0;
+            else if (!std::isfinite(lowest))
+                lowest = 1; // "nan" or "inf" stored as the limit allows no discount
             if (lowest > zk)
                 throw PostingRefusal(QStringLiteral("对不起，您所能打的最低折扣是：") + NumberText(lowest) + QStringLiteral("。"));
         }
@@ -212,7 +216,7 @@ void SaleAudit(PostingContext& ctx)
         if (HasRightParam(ctx.session, QStringLiteral("收款去零头权限"), limitText)) {
             bool ok = false;
             const double limit = TextNumber(limitText, &ok);
-            if (!ok)
+            if (!ok || !std::isfinite(limit))
                 throw MethodError(QStringLiteral("rounding limit is not a number"));
             if (A - cjmoney > limit && limit != 0)
                 throw PostingRefusal(QStringLiteral("对不起，您的收款去零头上限是：") + limitText + QStringLiteral("元。"));

@@ -151,6 +151,8 @@ TEST_F(ConfigWindowTest, ChecksBeforeSending)
         { "Edit16", "abc", "积分变为零的条件输入不正确，请重新输入。" },
         { "Edit18", "1,5", "介绍人能获得所介绍客户积分的比率输入不正确，请重新输入。" },
         { "Edit19", "x", "零售或批发时按成交金额的一定比例给客户积分的积分比例输入不正确，请重新输入。" },
+        { "Edit18", "inf", "介绍人能获得所介绍客户积分的比率输入不正确，请重新输入。" },
+        { "Edit17", "nan", "客户每购买一次商品所能获得的积分输入不正确，请重新输入。" },
     };
     for (const Case& c : cases) {
         const QStringList before = Rows();
@@ -165,6 +167,44 @@ TEST_F(ConfigWindowTest, ChecksBeforeSending)
     }
 }
 
+// A ladder row is a threshold and its rate: one without the other, or a
+// cell that is no number, is refused naming the cell, with the ladder shown
+// and that cell current, and nothing is sent.
+TEST_F(ConfigWindowTest, LadderRowsAreWholeOrRefused)
+{
+    const struct {
+        int row;
+        const char* threshold;
+        const char* rate;
+        int column; // the cell named and made current
+        const char* message;
+    } cases[] = {
+        { 0, "", "0.9", 0, "一级会员的“客户消费积分大于等于”没有输入，请输入。" },
+        { 0, "  ", "0.9", 0, "一级会员的“客户消费积分大于等于”没有输入，请输入。" },
+        { 2, "500", "", 1, "三级会员的“折扣率(0.00)”没有输入，请输入。" },
+        { 1, "300", "abc", 1, "二级会员的“折扣率(0.00)”输入不正确，请重新输入。" },
+        { 9, "nan", "0.9", 0, "第10行的“客户消费积分大于等于”输入不正确，请重新输入。" },
+        { 4, "800", "inf", 1, "五级会员的“折扣率(0.00)”输入不正确，请重新输入。" },
+    };
+    for (const auto& c : cases) {
+        const QStringList before = Rows();
+        TFsystemconfig w;
+        w.show();
+        SetCell(w, 5, 0, QStringLiteral("1000"));
+        SetCell(w, 5, 1, QStringLiteral("0.8"));
+        SetCell(w, c.row, 0, QString::fromUtf8(c.threshold));
+        SetCell(w, c.row, 1, QString::fromUtf8(c.rate));
+        m_captured->shown.clear();
+        w.SpeedButton1Click();
+        EXPECT_EQ(Texts(), QStringList { QString::fromUtf8(c.message) }) << c.message;
+        EXPECT_TRUE(w.isVisible()) << c.message;
+        EXPECT_EQ(w.PageControl1->tabText(w.PageControl1->currentIndex()), QStringLiteral("积分打折配置")) << c.message;
+        EXPECT_EQ(w.StringGrid1->currentRow(), c.row) << c.message;
+        EXPECT_EQ(w.StringGrid1->currentColumn(), c.column) << c.message;
+        EXPECT_EQ(Rows(), before) << c.message;
+    }
+}
+
 TEST_F(ConfigWindowTest, SaveWritesLadderWithoutGapsAndMainWindowTexts)
 {
     m_main->SmsSignature = QStringLiteral("旧");
@@ -176,8 +216,8 @@ TEST_F(ConfigWindowTest, SaveWritesLadderWithoutGapsAndMainWindowTexts)
     Exec(QStringLiteral("update systemset set f_value='305' where mkey='自动编号配置' and name='单据自动编号当前号码'"));
     SetCell(w, 0, 0, QStringLiteral("100"));
     SetCell(w, 0, 1, QStringLiteral("0.95"));
-    SetCell(w, 1, 0, QStringLiteral("300"));
-    SetCell(w, 1, 1, QStringLiteral("abc"));
+    SetCell(w, 1, 0, QString());
+    SetCell(w, 1, 1, QStringLiteral(" "));
     SetCell(w, 3, 0, QStringLiteral("500"));
     SetCell(w, 3, 1, QStringLiteral("0.9"));
     w.Find<QLineEdit>(QStringLiteral("Edit15"))->setText(QStringLiteral("【明亮】"));
@@ -191,7 +231,6 @@ TEST_F(ConfigWindowTest, SaveWritesLadderWithoutGapsAndMainWindowTexts)
     EXPECT_EQ(m_main->LongSmsEnabled, QStringLiteral("true"));
     EXPECT_EQ(Value(QStringLiteral("短信配置"), QStringLiteral("短信签名")), QStringLiteral("【明亮】"));
     EXPECT_EQ(Value(QStringLiteral("打折配置"), QStringLiteral("500")), QStringLiteral("0.9"));
-    EXPECT_EQ(Value(QStringLiteral("打折配置"), QStringLiteral("300")), QStringLiteral("<missing>"));
     EXPECT_EQ(Value(QStringLiteral("自动编号配置"), QStringLiteral("单据自动编号当前号码")), QStringLiteral("305"))
         << "an unchanged current number keeps what others issued";
 }

@@ -105,6 +105,17 @@ TEST_F(BaseListWindow, OpenKindsFillTheGridAndQueryKindsWait)
     Open(full, U("批发客户录入"));
     EXPECT_EQ(full.Grid().RowCount(), 41);
     EXPECT_EQ(full.Grid().Cell(1, 40), U("40"));
+    // The list holds its columns as the answer does: numbers and telephones
+    // as text, the balances as figures (a print stages them so).
+    auto column = [&full](const QString& caption) {
+        for (int c = 0; c < full.Grid().ColCount(); ++c)
+            if (full.Grid().Cell(c, 0) == caption)
+                return c;
+        return -1;
+    };
+    for (const char* text : { "编号", "全名", "手机" })
+        EXPECT_FALSE(full.Grid().ColFigure(column(U(text)))) << text;
+    EXPECT_TRUE(full.Grid().ColFigure(column(U("应收款"))));
     TFbaseinfo retail;
     Open(retail, U("零售客户录入"));
     EXPECT_EQ(retail.Grid().Cell(0, 1), QString());

@@ -4,9 +4,11 @@
 // Boxes and questions are scripted; the document window is a stand-in that
 // records how it was opened.
 #include "documentfixture.h"
+#include "showswhole.h"
 
 #include "browser/Ucheckinfo.h"
 #include "pickers/pickerlinks.h"
+#include "printing/printlayout.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
 #include "dialogscript.h"
@@ -17,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -446,10 +449,12 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
     const qint64 a = Draft(QStringLiteral("零售单"), { { "zy", QStringLiteral("配镜") } });
     Exec(QStringLiteral("update maincheck set ifcheck='true' where id=%1").arg(a));
     QList<QStringList> staged;
+    QSet<QString> figures;
     // The print window's opener comes back when the test ends.
     const ScopedOpener kept(QStringLiteral("TFprintset"));
-    RegisterWindowOpener(QStringLiteral("TFprintset"), [&staged](WindowFields& f) {
+    RegisterWindowOpener(QStringLiteral("TFprintset"), [&staged, &figures](WindowFields& f) {
         EXPECT_EQ(f.value(QStringLiteral("PrintName")), QStringLiteral("经营历程打印"));
+        figures = PrintLayout::FigureFields(::data->Dbsetdata, f.value(QStringLiteral("PrintTable")));
         QSqlQuery q(::data->Dbsetdata);
         EXPECT_TRUE(q.exec(QStringLiteral("select * from ") + f.value(QStringLiteral("PrintTable"))));
         while (q.next()) {
@@ -485,6 +490,8 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
     EXPECT_EQ(staged[0].value(0), QStringLiteral("1"));
     EXPECT_EQ(staged[0].value(1), QStringLiteral("零售单"));
     EXPECT_EQ(staged[0].value(12), QStringLiteral("配镜"));
+    // The amounts are figures; the numbers and names of documents text.
+    EXPECT_EQ(figures, (QSet<QString> { QStringLiteral("ab9"), QStringLiteral("ab10") }));
     QSqlQuery gone(::data->Dbsetdata);
     EXPECT_FALSE(gone.exec(QStringLiteral("select * from printtemp")));
     w->PrintList();
@@ -498,6 +505,45 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
     RegisterWindowOpener(QStringLiteral("TFprintset"), {});
     w->FormShow();
     EXPECT_FALSE(w->Button(QStringLiteral("SpeedButton9"))->isEnabled());
+}
+
+// The history and the drafts at the window's size on a 1024x768 screen:
+// the document names and the operator read whole, and the columns still fit
+// the window without a scroll bar.
+TEST_F(CheckinfoActions, HistoryAndDraftColumnsShowTheirTextsWhole)
+{
+    const struct {
+        const char* mode;
+        bool audited;
+        const char* operatorCaption;
+    } cases[] = { { "经营历程", true, "审核人" }, { "业务草稿", false, "录入人" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Exec(QStringLiteral("delete from maincheck"));
+        Exec(QStringLiteral("delete from detailcheck"));
+        Draft(QStringLiteral("同价调拨单"), { { "ifcheck", c.audited ? QStringLiteral("true") : QStringLiteral("false") },
+                                             { "jhstoreid", m_store }, { "zy", QStringLiteral("调货") } });
+        auto w = Open(QString::fromUtf8(c.mode));
+        w->show();
+        QCoreApplication::processEvents();
+        const StringMatrix& m = w->StringGrid1->GridModel()->Matrix();
+        int name = -1, runner = -1;
+        for (int col = 0; col < m.ColCount(); ++col) {
+            if (m.Cell(col, 0) == QStringLiteral("单据名称"))
+                name = col;
+            if (m.Cell(col, 0) == QString::fromUtf8(c.operatorCaption))
+                runner = col;
+        }
+        ASSERT_GT(name, 0);
+        ASSERT_GT(runner, 0);
+        EXPECT_EQ(m.Cell(name, 1), QStringLiteral("同价调拨单"));
+        EXPECT_EQ(m.Cell(runner, 1), QStringLiteral("超级用户"));
+        EXPECT_TRUE(ShowsWhole(w->StringGrid1, name, QStringLiteral("同价调拨单"))) << w->StringGrid1->columnWidth(name);
+        EXPECT_TRUE(ShowsWhole(w->StringGrid1, name, QStringLiteral("借进转进货单"))) << "six characters";
+        EXPECT_TRUE(ShowsWhole(w->StringGrid1, runner, QStringLiteral("超级用户"))) << w->StringGrid1->columnWidth(runner);
+        EXPECT_EQ(w->StringGrid1->horizontalScrollBar()->maximum(), 0) << "the columns fit the window";
+        w->close();
+    }
 }
 
 // Pictures of the drafts, the history with a reversed row and an order page,

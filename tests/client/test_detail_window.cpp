@@ -5,7 +5,7 @@
 #include "detailfixture.h"
 #include "dialogscript.h"
 #include "savedialog.h"
-#include "zipentry.h"
+#include "sheetcells.h"
 
 #include "printing/Uprintset.h"
 #include "printing/printlayout.h"
@@ -419,8 +419,15 @@ TEST_F(DetailWindow, TheSpreadsheetExportHoldsTheStagedRows)
     ASSERT_EQ(written.size(), 1);
     EXPECT_TRUE(written[0].endsWith(QStringLiteral(".xlsx")));
     const QStringList texts = SharedStrings(written[0]);
-    for (const char* t : { "商品全名", "镜架A", "13", "-3", "-180", "盘盈数量：", "总店" })
+    for (const char* t : { "商品全名", "镜架A", "盘盈数量：", "总店" })
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    // The quantities and amounts of the lines are figures: number cells.
+    QStringList numbers;
+    for (const SheetCell& cell : ReadSheet(written[0]))
+        if (cell.number)
+            numbers << cell.value;
+    for (const char* n : { "13", "-3", "-180" })
+        EXPECT_TRUE(numbers.contains(QString::fromUtf8(n))) << n;
     QFile::remove(written[0]);
 }
 

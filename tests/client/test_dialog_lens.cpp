@@ -4,6 +4,7 @@
 #include "clientfixture.h"
 #include "dialogscript.h"
 #include "pickers/Udialog.h"
+#include "showswhole.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -66,6 +67,27 @@ TEST_F(LensDialogModes, PowerRangeDialog)
         EXPECT_EQ(out.accepted, !c.results.isEmpty()) << c.name;
         EXPECT_EQ(m_captured->shown.value(0).text, S(c.message)) << c.name;
     }
+}
+
+// The interval boxes show their items whole ("0.25", not "0.2") and stay
+// inside the dialog.
+TEST_F(LensDialogModes, PowerRangeIntervalsShowWhole)
+{
+    DialogScript script;
+    script.Then([](TFdialog& d) {
+        d.show();
+        for (const char* name : { "combobox1", "combobox2" }) {
+            auto* box = d.Find<QComboBox>(QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr) << name;
+            QString cut;
+            EXPECT_TRUE(ShowsItemsWhole(box, &cut)) << name << " cuts " << cut.toStdString();
+            EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry())) << name;
+            EXPECT_TRUE(d.rect().contains(box->parentWidget()->geometry())) << name;
+        }
+        d.reject();
+    });
+    AskDialog(S("度数范围录入"), { QStringLiteral("1.00"), QStringLiteral("0.00") });
+    EXPECT_EQ(script.modes.size(), 1);
 }
 
 TEST_F(LensDialogModes, ModelColourRangeDialog)

@@ -102,6 +102,15 @@ protected:
         };
     }
     QString Column(const QString& sql) { return One(sql).toString(); }
+    // The stocktaking totals under the grid: 库存, 盘点 and 实际数量合计.
+    static QString Totals(TFquery& w)
+    {
+        QStringList figures;
+        for (const QString& panel : Panels(w.StatusBar1))
+            if (panel.contains(S("数量合计：")))
+                figures << panel.trimmed();
+        return figures.join(QLatin1Char(' '));
+    }
     // "库存盘点" of the store 总店, queried.
     void QueryStocktake(TFquery& w)
     {
@@ -147,11 +156,14 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
     ASSERT_EQ(At(w, "商品编号", 2), QStringLiteral("G002"));
     ASSERT_EQ(w.Grid().Cell(0, 3), QString()) << "store 总店 only";
 
+    EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：0 实际数量合计：0"));
+
     Click(w, "生成盘点表(&M)");
     EXPECT_EQ(questions.value(0), S("请确认是否生成当前所选分店的盘点数据？"));
     EXPECT_EQ(boxes.shown.value(0).text, S("所选分店的盘点表已生成。"));
     EXPECT_EQ(Counts(), S("1:10/0/ 2:20/0/ 3:0/0/"));
     EXPECT_EQ(At(w, "盘点数量", 2), QStringLiteral("20"));
+    EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：30 实际数量合计：0")) << "the totals follow the table";
 
     {   // One count typed on the last row: stored, the row stays.
         DialogScript script;
@@ -164,6 +176,7 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
         EXPECT_EQ(Counts(), S("1:10/0/ 2:20/9/√ 3:0/0/"));
         EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("9"));
         EXPECT_EQ(w.StringGrid1->Row(), 2);
+        EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：30 实际数量合计：9"));
     }
     {   // A batch with one selected row writes every listed row.
         DialogScript script;
@@ -172,6 +185,7 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
         ReportActions::Run(QStringLiteral("N2Click"), w);
         EXPECT_EQ(Counts(), S("1:10/7/√ 2:20/7/√ 3:0/0/"));
         EXPECT_EQ(At(w, "已盘点", 1), S("√"));
+        EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：30 实际数量合计：14"));
     }
     {   // Scanned numbers: any letter case, twice adds two, unknown skipped.
         w.Grid().SetCell(ColumnOf(w, S("实际数量")), 1, QString());
@@ -181,6 +195,7 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
         EXPECT_EQ(script.modes.size(), 4) << "until cancelled";
         EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/7/√ 3:0/0/"));
         EXPECT_EQ(At(w, "实际数量", 1), QStringLiteral("2")) << "an empty cell counts from 0";
+        EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：30 实际数量合计：9"));
     }
     {   // Lens cells: sphere 1.25 and cylinder 0.5 read the cell 5*2.
         JpRequest asked;
@@ -201,6 +216,7 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
         EXPECT_EQ(asked.storeName, S("总店"));
         EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/25/√ 3:0/0/"));
         EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("25"));
+        EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：30 实际数量合计：27"));
         Shot(w, "goodsstock-stocktake-after-counting.png");
     }
     {   // The differences open in the detail window, which drafts a loss
@@ -227,6 +243,7 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
     EXPECT_EQ(boxes.shown.last().text, S("所选分店的盘点数据已清空。"));
     EXPECT_EQ(Counts(), S("1:0/0/ 2:0/0/ 3:0/0/"));
     EXPECT_EQ(At(w, "实际数量", 1), QString());
+    EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：0 实际数量合计：0"));
     w.close();
 }
 

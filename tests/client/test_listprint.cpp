@@ -27,6 +27,7 @@ protected:
         RegisterWindowOpener(S("TFprintset"), [this](WindowFields& f) {
             opened << f;
             staged << (f.value(S("PrintTable")).isEmpty() ? QStringList() : LocalRows(::data->Dbsetdata, S("select * from printtemp")));
+            figures << PrintLayout::FigureFields(::data->Dbsetdata, f.value(S("PrintTable")));
             envelopes << LocalRows(::data->Dbsetdata, S("select cfname, content from printset where pname='") + f.value(S("PrintName"))
                                                           + S("' and setname='上部' order by rowid"));
         });
@@ -58,6 +59,7 @@ protected:
 
     QList<WindowFields> opened;
     QList<QStringList> staged, envelopes;
+    QList<QSet<QString>> figures;
     QStringList questions;
     QList<bool> answers;
     QList<QPair<QString, WindowOpener>> m_kept;
@@ -89,6 +91,7 @@ TEST_F(ListPrints, AListPrintsItsShownColumnsAndNumberedRows)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].value(S("PrintName")), S("零售客户打印"));
     EXPECT_EQ(staged[0], (QStringList { S("1|K1|王五|138|北京|"), S("2|K2|赵六|139|上海|x") }));
+    EXPECT_TRUE(figures[0].isEmpty()) << "a grid that marks no figures stages texts";
     EXPECT_EQ(Items(S("零售客户打印"), S("表格")),
               (QStringList { S("3|全名|AB3|全名|false|44"), S("1|行号|AB1|行号|true|10"), S("2|编号|AB2|编号|true|0"), S("4|手机|AB4|手机|true|0"),
                              S("5|地址|AB5|地址|true|0"), S("6|备注|AB6|备注|true|0") }));
@@ -107,6 +110,18 @@ TEST_F(ListPrints, AListPrintsItsShownColumnsAndNumberedRows)
     // No record row: nothing at all.
     ListPrint::PrintList(S("商品录入"), Grid({ S("编号") }, { { S(""), S(""), S("") } }), Kind::List);
     EXPECT_EQ(opened.size(), 2);
+}
+
+// The columns the list holds as figures are staged as figures, in the
+// order they print; the numbers and telephones stay texts.
+TEST_F(ListPrints, FigureColumnsAreStagedAsFigures)
+{
+    ListGrid g = Grid({ S("编号"), S("手机"), S("应收款") }, { { S("7"), S("1"), S("000123"), S("0571"), S("12.5") } });
+    g.figures = { false, false, false, false, true };
+    ListPrint::PrintList(S("批发客户录入"), g, Kind::List);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(staged[0], QStringList { S("1|000123|0571|12.5") });
+    EXPECT_EQ(figures[0], QSet<QString> { S("ab4") });
 }
 
 TEST_F(ListPrints, SalarySheetTotalsAndSlips)

@@ -5,7 +5,7 @@
 #include "printfixture.h"
 #include "printing/xlsxbook.h"
 #include "savedialog.h"
-#include "zipentry.h"
+#include "sheetcells.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,61 +20,6 @@ namespace {
 
 const QString kLayout = QStringLiteral("往来单位打印");
 
-struct Cell {
-    QString value;
-    bool text = false; // in the "@" format
-};
-
-// Cells by reference ("A1") of the first sheet.
-QHash<QString, Cell> ReadSheet(const QString& path)
-{
-    QStringList shared;
-    QXmlStreamReader strings(ZipEntry(path, "xl/sharedStrings.xml"));
-    QString current;
-    while (!strings.atEnd()) {
-        strings.readNext();
-        if (strings.isStartElement() && strings.name() == QLatin1String("si"))
-            current.clear();
-        else if (strings.isStartElement() && strings.name() == QLatin1String("t"))
-            current += strings.readElementText();
-        else if (strings.isEndElement() && strings.name() == QLatin1String("si"))
-            shared << current;
-    }
-    // The cell formats whose number format is text ("@", id 49).
-    QList<bool> textStyles;
-    QXmlStreamReader styles(ZipEntry(path, "xl/styles.xml"));
-    bool inXfs = false;
-    while (!styles.atEnd()) {
-        styles.readNext();
-        if (styles.name() == QLatin1String("cellXfs"))
-            inXfs = styles.isStartElement();
-        else if (inXfs && styles.isStartElement() && styles.name() == QLatin1String("xf"))
-            textStyles << (styles.attributes().value(QLatin1String("numFmtId")) == QLatin1String("49"));
-    }
-    QHash<QString, Cell> cells;
-    QXmlStreamReader sheet(ZipEntry(path, "xl/worksheets/sheet1.xml"));
-    while (!sheet.atEnd()) {
-        sheet.readNext();
-        if (!sheet.isStartElement() || sheet.name() != QLatin1String("c"))
-            continue;
-        const QString ref = sheet.attributes().value(QLatin1String("r")).toString();
-        const QString type = sheet.attributes().value(QLatin1String("t")).toString();
-        const int style = sheet.attributes().value(QLatin1String("s")).toInt();
-        Cell cell;
-        cell.text = textStyles.value(style);
-        while (!(sheet.isEndElement() && sheet.name() == QLatin1String("c")) && !sheet.atEnd()) {
-            sheet.readNext();
-            if (sheet.isStartElement() && sheet.name() == QLatin1String("v")) {
-                const QString v = sheet.readElementText();
-                cell.value = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
-            }
-        }
-        cells.insert(ref, cell);
-    }
-    return cells;
-}
-
-QString Ref(int row, int column) { return QString(QChar(u'A' + column - 1)) + QString::number(row); }
 
 class PrintExport : public PrintFixture {
 protected:
@@ -146,7 +91,7 @@ TEST_F(PrintExport, CellsGoWhereTheLayoutPutsThemAndStagedTextsKeepTheirZeros)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], m_dir.filePath(QStringLiteral("导出.xlsx")));
     EXPECT_TRUE(m_captured->shown.isEmpty());
-    const QHash<QString, Cell> cells = ReadSheet(opened[0]);
+    const QHash<QString, SheetCell> cells = ReadSheet(opened[0]);
     EXPECT_EQ(cells.value(QStringLiteral("A1")).value, QStringLiteral("对帐单"));
     EXPECT_EQ(cells.value(QStringLiteral("A2")).value, QStringLiteral("总店"));
     for (int i = 1; i <= 5; ++i) {
@@ -174,6 +119,50 @@ TEST_F(PrintExport, CellsGoWhereTheLayoutPutsThemAndStagedTextsKeepTheirZeros)
     w->FormClose();
 }
 
+// A cell is what its source holds: the columns staged as text (numbers of
+// documents and goods, barcodes, telephones) and the items not named as
+// figures are text cells, kept exactly; the figure columns and items are
+// numbers, and a masked figure stays as it reads.
+TEST_F(PrintExport, TextsStayTextAndFiguresAreNumbers)
+{
+    Put(kLayout, Item(kUpper, QStringLiteral("单据编号"), kNameValue, 40, 1, QStringLiteral("000005")));
+    Put(kLayout, Item(kUpper, QStringLiteral("手机"), kNameValue, 40, 2, QStringLiteral("013800138000")));
+    Put(kLayout, Item(kUpper, QStringLiteral("成交金额"), kNameValue, 40, 3, QStringLiteral("1234.5")));
+    Put(kLayout, Item(kUpper, QStringLiteral("球镜(右)"), kNameValue, 40, 4, QStringLiteral("+2.00")));
+    Put(kLayout, Column(QStringLiteral("行号"), QStringLiteral("AB1"), 10, 1));
+    Put(kLayout, Column(QStringLiteral("商品编号"), QStringLiteral("AB2"), 30, 2));
+    Put(kLayout, Column(QStringLiteral("数量"), QStringLiteral("AB3"), 20, 3));
+    Put(kLayout, Column(QStringLiteral("金额"), QStringLiteral("AB4"), 20, 4));
+    Put(kLayout, Item(kLower, QStringLiteral("合计金额"), kNameValue, 40, 1, QStringLiteral("1234.5")));
+    Put(kLayout, Item(kLower, QStringLiteral("合计金额大写"), kNameValue, 40, 2, QStringLiteral("壹仟贰佰叁拾肆元伍角")));
+    StageRows(Db(), QStringLiteral("printtemp"), { QStringLiteral("AB1"), QStringLiteral("AB2"), QStringLiteral("AB3"), QStringLiteral("AB4") },
+              { { QStringLiteral("1"), QStringLiteral("6901234567892"), QStringLiteral("2"), QStringLiteral("1234.50") },
+                { QStringLiteral("2"), QStringLiteral("000123"), QStringLiteral("1"), QStringLiteral("...") } },
+              200, { QStringLiteral("AB3"), QStringLiteral("ab4") });
+    auto w = Open();
+    w->FigureItems = { QStringLiteral("成交金额"), QStringLiteral("合计金额") };
+    Export(*w);
+    ASSERT_EQ(opened.size(), 1);
+    const QHash<QString, SheetCell> cells = ReadSheet(opened[0]);
+    const struct {
+        const char* ref;
+        const char* value;
+        bool number;
+    } expected[] = {
+        { "B1", "000005", false },        { "D1", "013800138000", false }, { "F1", "1234.5", true },      { "H1", "+2.00", false },
+        { "B4", "6901234567892", false }, { "B5", "000123", false },       { "C4", "2", true },           { "D4", "1234.5", true },
+        { "D5", "...", false },           { "A4", "1", false },            { "B6", "1234.5", true },      { "D6", "壹仟贰佰叁拾肆元伍角", false },
+    };
+    for (const auto& e : expected) {
+        const SheetCell cell = cells.value(QLatin1String(e.ref));
+        EXPECT_EQ(cell.value, QString::fromUtf8(e.value)) << e.ref;
+        EXPECT_EQ(cell.number, e.number) << e.ref;
+        if (!e.number && QString::fromUtf8(e.value) != QStringLiteral("..."))
+            EXPECT_TRUE(cell.text) << e.ref << " is in the text format";
+    }
+    w->FormClose();
+}
+
 TEST_F(PrintExport, TitlesMadeByTheExportAreStoredButNotWritten)
 {
     Put(kLayout, Item(kUpper, QStringLiteral("客户"), kNameValue, 40, 1, QStringLiteral("张三")));
@@ -188,7 +177,7 @@ TEST_F(PrintExport, TitlesMadeByTheExportAreStoredButNotWritten)
     w->Edit2->setText(QStringLiteral("小"));
     Export(*w);
     ASSERT_EQ(opened.size(), 1);
-    const QHash<QString, Cell> cells = ReadSheet(opened[0]);
+    const QHash<QString, SheetCell> cells = ReadSheet(opened[0]);
     EXPECT_EQ(cells.value(QStringLiteral("A1")).value, QStringLiteral("客户："));
     EXPECT_EQ(cells.value(QStringLiteral("J1")).value, QStringLiteral("456"));
     EXPECT_EQ(cells.value(QStringLiteral("A4")).value, QStringLiteral("行号")); // five items fill row 1: the table at 2 + 2

@@ -56,6 +56,8 @@ protected:
         // The print window's stand-in reads what it is handed.
         RegisterWindowOpener(QStringLiteral("TFprintset"), [this](WindowFields& fields) {
             m_printName = fields.value(QStringLiteral("PrintName"));
+            m_figureItems = fields.value(QStringLiteral("FigureItems")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            m_figures = PrintLayout::FigureFields(m_module->Dbsetdata, fields.value(QStringLiteral("PrintTable")));
             const TableRows rows(m_module->Dbsetdata, fields.value(QStringLiteral("PrintTable")));
             m_fields = rows.Fields();
             m_lines.clear();
@@ -84,6 +86,8 @@ protected:
     }
     WindowOpener m_previous;
     QString m_printName;
+    QStringList m_figureItems;
+    QSet<QString> m_figures;
     QStringList m_fields;
     QList<QStringList> m_lines;
     int m_prints = 0;
@@ -114,6 +118,19 @@ TEST_F(QueryPrint, FirstAndSecondPrint)
     EXPECT_EQ(m_fields.size(), 9);
     EXPECT_EQ(m_lines[0].mid(0, 4), (QStringList { "1", "G001", S("镜架A"), "2" }));
     EXPECT_EQ(m_lines[1].value(2), S("镜片B"));
+    // As the answer holds them: the number and name of the goods are text,
+    // the quantities, amounts and the computed shares figures; the totals
+    // under the table are figures, the conditions above it not.
+    EXPECT_FALSE(m_figures.contains(QStringLiteral("ab1")));
+    EXPECT_FALSE(m_figures.contains(QStringLiteral("ab2")));
+    EXPECT_FALSE(m_figures.contains(QStringLiteral("ab3")));
+    EXPECT_TRUE(m_figures.contains(QStringLiteral("ab4")));
+    EXPECT_TRUE(m_figures.contains(QStringLiteral("ab9")));
+    QStringList totals;
+    for (const QString& item : m_figureItems)
+        totals << item.trimmed();
+    EXPECT_TRUE(totals.contains(S("合计数量")) && totals.contains(S("合计金额"))) << totals.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(totals.contains(S("起始日期")));
 
     QHash<QString, PrintsetRow> upper = Section(pname, "上部");
     EXPECT_EQ(upper.value(S("起始日期")).content, QStringLiteral("2024-01-01"));

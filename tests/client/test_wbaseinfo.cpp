@@ -8,6 +8,7 @@
 #include "modalsteps.h"
 #include "pickers/Udialog.h"
 #include "shell/openers.h"
+#include "showswhole.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -351,6 +353,74 @@ TEST_F(RecordEditor, ATypedNumberIsSavedAsTyped)
         EXPECT_EQ(Shown(), QStringList { U(c.refusal) });
         EXPECT_EQ(Edit(w, U(c.caption))->text(), U(c.typed));
         EXPECT_EQ(One(U(c.count)).toInt(), 1);
+    }
+}
+
+// The goods number shows a 13-digit barcode whole in every goods form, in
+// the ordinary and in the large font.
+TEST_F(RecordEditor, AGoodsNumberShowsAThirteenDigitBarcodeWhole)
+{
+    const char* kinds[] = { "镜片录入", "镜架录入", "隐形眼镜录入", "太阳镜录入", "老花镜录入", "护理产品录入", "其它商品录入", "设备录入", "服务项目录入" };
+    for (const char* large : { "false", "true" }) {
+        Exec(U("update systemset set f_value='%1' where mkey='其它配置' and name='操作界面使用大字体'").arg(U(large)));
+        for (const char* kind : kinds) {
+            SCOPED_TRACE(std::string(kind) + (large == std::string("true") ? " large font" : ""));
+            TFwbaseinfo w;
+            ASSERT_TRUE(Show(w, U(kind), U("添加")));
+            QLineEdit* number = Edit(w, U("商品编号"));
+            ASSERT_NE(number, nullptr);
+            TypeInto(number, U("6901234567892"));
+            EXPECT_EQ(number->text(), U("6901234567892"));
+            EXPECT_TRUE(ShowsWhole(number)) << number->width();
+            EXPECT_LE(number->geometry().right(), w.FieldArea()->width()) << "the field stays inside the form";
+        }
+    }
+    Exec(U("update systemset set f_value='false' where mkey='其它配置' and name='操作界面使用大字体'"));
+}
+
+// The receivable and the payable follow the documents: the editor shows
+// them read-only and greyed, also where a layout left them editable; a key
+// typed into one says where an opening balance goes, and a save keeps the
+// balance the postings made.
+TEST_F(RecordEditor, BalancesAreThePostingsOwnAndTheEditorSaysWhereAnOpeningGoes)
+{
+    const struct {
+        const char* kind;
+        const char* caption;
+        const char* column;
+        const char* hint;
+    } cases[] = {
+        { "供货商录入", "应付款", "yfmoney", "应付款由业务单据记帐，不能在此录入；期初应付款请在“期初建帐”中录入。" },
+        { "批发客户录入", "应收款", "ysmoney", "应收款由业务单据记帐，不能在此录入；期初应收款请在“期初建帐”中录入。" },
+        { "零售客户录入", "应收款", "ysmoney", "应收款由业务单据记帐，不能在此录入；期初应收款请在“期初建帐”中录入。" },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // A layout edited to let the field be typed into.
+        QSqlQuery local(m_module->Dbsetdata);
+        ASSERT_TRUE(local.exec(U("update writeset set readonly='false' where wname='%1' and setname='主表字段' and efname='%2'")
+                                   .arg(U(c.kind), U(c.column))));
+        const qint64 id = Write(U(c.kind), U("name=^=往来%1").arg(++n));
+        Exec(U("update customer set %1=120.5 where id=%2").arg(U(c.column)).arg(id));
+        m_captured->shown.clear();
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U(c.kind), U("修改"), id));
+        QLineEdit* balance = Edit(w, U(c.caption));
+        ASSERT_NE(balance, nullptr);
+        EXPECT_EQ(balance->text(), U("120.5"));
+        EXPECT_TRUE(balance->isReadOnly());
+        EXPECT_EQ(balance->palette().color(QPalette::Base), balance->palette().color(QPalette::Window)) << "greyed";
+        EXPECT_EQ(balance->toolTip(), U(c.hint));
+        QToolTip::hideText();
+        TypeInto(balance, U("500"));
+        EXPECT_EQ(balance->text(), U("120.5"));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), U(c.hint));
+        QToolTip::hideText();
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        EXPECT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(One(U("select %1 from customer where id=%2").arg(U(c.column)).arg(id)).toDouble(), 120.5);
     }
 }
 

@@ -4,7 +4,11 @@
 #include "dialogscript.h"
 #include "documentfixture.h"
 #include "localrows.h"
+#include "printing/Uprintset.h"
 #include "printing/printlayout.h"
+#include "printing/xlsxbook.h"
+#include "savedialog.h"
+#include "sheetcells.h"
 #include "shell/openers.h"
 
 #include <QPushButton>
@@ -125,6 +129,64 @@ TEST_F(DocumentPrint, RetailDocumentStagesItsLinesAndFillsItsLayout)
     EXPECT_EQ(printed[1].fields.value(S("PrintName")), S("零售单特殊打印"));
     EXPECT_EQ(w.PopupMenu4->actions().size(), 2);
     EXPECT_EQ(w.N6->text(), S("普通打印"));
+}
+
+// The print window's spreadsheet of a retail sale: the document number, the
+// mobile number and the goods number stay as typed, the quantities, amounts
+// and totals are numbers.
+TEST_F(DocumentPrint, TheWorkbookKeepsNumbersAsTypedAndWritesAmountsAsNumbers)
+{
+    RegisterPrintingOpeners(); // the real print window
+    QStringList written;
+    const WorkbookOpener keptOpener = SetWorkbookOpener([&written](const QString& path) {
+        written << path;
+        return true;
+    });
+    TFwcheck w;
+    ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+    auto* number = qobject_cast<QLineEdit*>(FieldControl(w, S("number")));
+    auto* mobile = qobject_cast<QLineEdit*>(FieldControl(w, S("khsj")));
+    ASSERT_TRUE(number && mobile);
+    number->setText(S("000005"));
+    mobile->setText(S("013800138000"));
+    Line(w, 1, "0000123", "2");
+    const QString path = m_dir.filePath(S("零售单.xlsx"));
+    WhenModal<TFprintset>([path](TFprintset* print) {
+        WhenSaveDialog(path);
+        print->SpeedButton5Click();
+        print->reject();
+    });
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    SetWorkbookOpener(keptOpener);
+    ASSERT_EQ(written, QStringList { path });
+    const QHash<QString, SheetCell> cells = ReadSheet(path);
+    // An item's value is right of its name; a column's lines are under its
+    // header.
+    auto find = [&cells](const QString& text) {
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            if (it.value().value == text)
+                return it.key();
+        return QString();
+    };
+    auto right = [](const QString& ref) { return QString(QChar(ref.at(0).unicode() + 1)) + ref.mid(1); };
+    auto below = [](const QString& ref) { return ref.left(1) + QString::number(ref.mid(1).toInt() + 1); };
+    const struct {
+        const char* name;
+        bool item; // an item (value right of it) or a column (line below it)
+        const char* value;
+        bool number;
+    } expected[] = {
+        { "单据编号：", true, "000005", false }, { "手机：", true, "013800138000", false }, { "合计数量：", true, "2", true },
+        { "合计金额：", true, "200", true },     { "商品编号", false, "0000123", false },  { "数量", false, "2", true },
+        { "金额", false, "200", true },          { "合计金额大写：", true, "贰佰元整", false },
+    };
+    for (const auto& e : expected) {
+        const QString at = find(S(e.name));
+        ASSERT_FALSE(at.isEmpty()) << e.name;
+        const SheetCell cell = cells.value(e.item ? right(at) : below(at));
+        EXPECT_EQ(cell.value, S(e.value)) << e.name;
+        EXPECT_EQ(cell.number, e.number) << e.name;
+    }
 }
 
 TEST_F(DocumentPrint, WholesaleGroupsByStemAndPriceWithPowerRanges)

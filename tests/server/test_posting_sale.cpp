@@ -83,6 +83,12 @@ TEST_F(SalePosting, DiscountRight)
         { "at the lowest", false, { { QStringLiteral("销售打折权限"), QStringLiteral("0.9") } }, 0.9, QStringLiteral("true") },
         { "lowest not a number counts as 0", false, { { QStringLiteral("销售打折权限"), QStringLiteral("abc") } }, 0.1,
             QStringLiteral("true") },
+        // A limit stored as nan or inf compares false with everything: it
+        // allows no discount.
+        { "lowest nan", false, { { QStringLiteral("销售打折权限"), QStringLiteral("nan") } }, 0.3,
+            QStringLiteral("对不起，您所能打的最低折扣是：1。") },
+        { "lowest -inf", false, { { QStringLiteral("销售打折权限"), QStringLiteral("-inf") } }, 0.3,
+            QStringLiteral("对不起，您所能打的最低折扣是：1。") },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -106,6 +112,8 @@ TEST_F(SalePosting, RoundingRight)
         { "above the limit", { { QStringLiteral("收款去零头权限"), QStringLiteral("0.3") } }, QStringLiteral("对不起，您的收款去零头上限是：0.3元。") },
         { "limit 0 means none", { { QStringLiteral("收款去零头权限"), QStringLiteral("0") } }, QStringLiteral("true") },
         { "limit not a number", { { QStringLiteral("收款去零头权限"), QStringLiteral("x") } }, FailedReply },
+        { "limit inf", { { QStringLiteral("收款去零头权限"), QStringLiteral("inf") } }, FailedReply },
+        { "limit nan", { { QStringLiteral("收款去零头权限"), QStringLiteral("nan") } }, FailedReply },
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -71,6 +71,34 @@ TEST_F(UserWriterTest, RightsAreGrantedWithdrawnAndChecked)
     EXPECT_FALSE(HasRight(m_session, QStringLiteral("库存查询权限")));
 }
 
+// A granted limit must be a finite number, the lowest discount rate one
+// from 0 to 1: anything else is refused and nothing of the call is stored.
+TEST_F(UserWriterTest, LimitsThatAreNoFiniteNumberAreRefused)
+{
+    writeuserinfo(m_session, { QStringLiteral("添加"), QStringLiteral("01|收银员") });
+    const qint64 user = UserId(QStringLiteral("收银员"));
+    const QString id = QString::number(user);
+    ASSERT_EQ(userright(m_session, { id, QStringLiteral("销售打折权限=true|收款去零头权限=true"), QStringLiteral("0.8"), QStringLiteral("5") }),
+              QStringLiteral("true"));
+    const QString kept = Grants(user);
+    const struct {
+        const char* discount;
+        const char* rounding;
+    } refused[] = { { "nan", "5" }, { "inf", "5" }, { "-inf", "5" }, { "", "5" }, { "1.01", "5" }, { "-0.1", "5" }, { "abc", "5" },
+                    { "0.8", "nan" }, { "0.8", "inf" }, { "0.8", "-inf" }, { "0.8", "" }, { "0.8", "x" } };
+    for (const auto& r : refused) {
+        EXPECT_EQ(userright(m_session, { id, QStringLiteral("库存查询权限=true|销售打折权限=true|收款去零头权限=true"),
+                                         QString::fromUtf8(r.discount), QString::fromUtf8(r.rounding) }),
+                  QStringLiteral("false"))
+            << r.discount << " / " << r.rounding;
+        EXPECT_EQ(Grants(user), kept) << r.discount << " / " << r.rounding;
+    }
+    // A limit of a right that is not granted is neither checked nor stored.
+    EXPECT_EQ(userright(m_session, { id, QStringLiteral("销售打折权限=false|收款去零头权限=true"), QStringLiteral("nan"), QStringLiteral("-5") }),
+              QStringLiteral("true"));
+    EXPECT_EQ(Grants(user), QStringLiteral("收款去零头权限=true/-5 销售打折权限=false/0.8"));
+}
+
 TEST_F(UserWriterTest, CopyReplacesTheDestinationsGrants)
 {
     writeuserinfo(m_session, { QStringLiteral("添加"), QStringLiteral("01|甲") });

@@ -32,6 +32,7 @@ void TFqdetail::PrintDetail()
         if (c > numberCol && !StringGrid1->isColumnHidden(c)) {
             shown << c;
             in.captions << m.Cell(c, 0);
+            in.figures << m.ColFigure(c);
         }
     for (int r = 1; r < m.RowCount() && !m.Cell(numberCol, r).isEmpty(); ++r) {
         QStringList line;
@@ -50,6 +51,8 @@ void TFqdetail::PrintDetail()
     Staged staged;
     PreparePrint(::data->Dbsetdata, in);
     WindowFields print { { QStringLiteral("PrintName"), PrintName(DetailName) }, { QStringLiteral("PrintTable"), PrintLayout::kPrintTemp } };
+    if (in.totalsShown)
+        print.set(QStringLiteral("FigureItems"), TotalItemIds(in.panels).join(QLatin1Char('\n')));
     OpenWindow(QStringLiteral("TFprintset"), print);
 }
 

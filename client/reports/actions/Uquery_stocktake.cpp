@@ -70,6 +70,15 @@ bool TableReady(TFquery& w, const QList<int>& rows)
     return false;
 }
 
+// The totals under the grid (库存数量, 盘点数量 and 实际数量合计) follow the
+// cells an action wrote; the current row stays where it was.
+void TotalsFollow(TFquery& w)
+{
+    const int row = w.StringGrid1->Row();
+    w.ShowReportTotals();
+    MakeCurrent(w, row);
+}
+
 // Making and clearing the stocktaking table differ in their statement, texts
 // and the cells they write.
 struct TableStep {
@@ -95,6 +104,7 @@ void RunTableStep(TFquery& w, const TableStep& step)
         return;
     StringMatrix& m = w.Grid();
     ForRowsInChunks(w, step.statement, AllDataRows(m), [&](int r) { step.write(m, r); });
+    TotalsFollow(w);
     ShowMessage(S(step.listDone));
 }
 
@@ -145,10 +155,12 @@ void InputCountedQuantity(TFquery& w, const QString& mode)
         ExecuteStatement(w, head + QStringLiteral(" where id=") + KeyLiteral(key));
         write(row);
         CellsChanged(w);
+        TotalsFollow(w);
         MoveDown(w);
         return;
     }
     ForRowsInChunks(w, head, DataRows(m, range.first, range.last), write);
+    TotalsFollow(w);
 }
 
 void ShowCountedQuantityMenu(TFquery& w, QWidget* sender)
@@ -189,6 +201,7 @@ void CountScannedNumber(TFquery& w, const QString& number)
         m.SetCell(counted, row, GeneralNumber(TextNumber(m.Cell(counted, row)) + 1));
     SetCellIf(m, mark, row, kCounted);
     CellsChanged(w);
+    TotalsFollow(w);
 }
 
 namespace {
@@ -235,6 +248,7 @@ void LensStocktake(TFquery& w, QWidget*)
         SetCellIf(m, mark, row, kCounted);
         CellsChanged(w);
     }
+    TotalsFollow(w);
 }
 
 } // namespace

@@ -272,6 +272,18 @@ void GridFill::SetColumns(const QList<Wire::Column>& columns)
     m_types.clear();
     for (const Wire::Column& col : columns)
         m_types.append(col.type);
+    // The figures among the shown columns: the computed ones, the masked
+    // ones (figures the user may not see) and the fields the answer holds as
+    // numbers, in the order the rows read them.
+    int position = m_k;
+    for (const Col& col : m_cols) {
+        bool figure = col.kind != Field;
+        if (col.kind == Field || col.kind == Masked) {
+            const Wire::ColumnType type = m_types.value(position++, Wire::ColumnType::Text);
+            figure = figure || type == Wire::ColumnType::Float || type == Wire::ColumnType::Integer;
+        }
+        m_m.SetColFigure(col.index, figure);
+    }
 }
 
 QString GridFill::FieldText(const QVariantList& rec, int i)

@@ -74,6 +74,14 @@ QList<PrintItem> TotalItems(const QStringList& panels, QStringList* names)
     return items;
 }
 
+QStringList TotalItemIds(const QStringList& panels)
+{
+    QStringList ids;
+    for (const PrintItem& item : TotalItems(panels, nullptr))
+        ids << item.idstring;
+    return ids;
+}
+
 QString ConditionText(const ReadsetRow& c)
 {
     if (!c.content.isEmpty())
@@ -125,7 +133,7 @@ void PreparePrint(QSqlDatabase db, const PrintInput& in)
                                    { i + 2, pname, kTable, in.captions[i] });
 
     // Staging.
-    StagePrintLines(db, in.lines, kPrintFieldSize, kPrintTemp);
+    StagePrintLines(db, in.lines, kPrintFieldSize, kPrintTemp, LineLabels::Numbered, 0, in.figures);
 
     // Tail: the operator, the print date and the page.
     PrintItem op;

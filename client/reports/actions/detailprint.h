@@ -18,6 +18,7 @@ struct PrintInput {
     QString detailName;
     QList<ReadsetRow> conditions; // shown conditions (wobject "edit", caption), by ord
     QStringList captions;         // the visible columns in screen order
+    QList<bool> figures;          // by caption: the column holds figures
     QList<QStringList> lines;     // per numbered row, its visible cells in screen order
     bool totalsShown = false;
     QStringList panels;           // the status bar's texts
@@ -46,6 +47,8 @@ void WriteConditionHeader(QSqlDatabase db, const QString& pname, const QList<Rea
 // name without leading blanks (its printed label keeps them) and the value,
 // placed in panel order; names (when given) collects the names.
 QList<PrintLayout::PrintItem> TotalItems(const QStringList& panels, QStringList* names);
+// The items of TotalItems, by idstring: their values are figures.
+QStringList TotalItemIds(const QStringList& panels);
 
 // Longest text of a staged print field.
 inline constexpr int kPrintFieldSize = 70;

@@ -2,6 +2,7 @@
 #include "Uquery.h"
 
 #include "printing/printlayout.h"
+#include "reports/actions/detailprint.h"
 #include "reports/framework/resultprint.h"
 #include "shell/Udata.h"
 #include "shell/Umain.h"
@@ -64,5 +65,8 @@ void TFquery::PrintResult()
     PrintLayout::StagedTable staged(LocalStageDb(), PrintLayout::kPrintTemp);
     WindowFields print { { QStringLiteral("PrintName"), ResultPrint::LayoutName(ReportName) },
                          { QStringLiteral("PrintTable"), PrintLayout::kPrintTemp } };
+    // The totals under the table are figures; the conditions above it text.
+    if (in.totalsShown)
+        print.set(QStringLiteral("FigureItems"), Detail::TotalItemIds(in.panels).join(QLatin1Char('\n')));
     OpenWindow(QStringLiteral("TFprintset"), print);
 }

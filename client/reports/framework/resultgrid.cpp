@@ -130,6 +130,32 @@ QString BuildGridHeader(StringMatrix& m, const QList<ReadsetRow>& results, const
     return SelectList(results);
 }
 
+void MarkFigureColumns(StringMatrix& m, const QList<ReadsetRow>& results, const QList<Wire::Column>& columns, const QString& report)
+{
+    if (ReportNames::IsMatrix(report)) {
+        // The headings down the first column are models or signed powers;
+        // the cells are counts.
+        for (int c = 0; c < m.ColCount(); ++c)
+            m.SetColFigure(c, c > 0);
+        return;
+    }
+    const int k = HiddenCount(results);
+    int visible = 0, answered = 0;
+    for (const ReadsetRow& r : results) {
+        // The rows the client computes (ratios, shares, averages) have no
+        // column in the answer; the others have theirs in the select order.
+        const bool computed = r.efname.contains(QStringLiteral("truth-"));
+        if (!r.cfname.isEmpty()) {
+            const bool number = answered < columns.size()
+                && (columns[answered].type == Wire::ColumnType::Float || columns[answered].type == Wire::ColumnType::Integer);
+            m.SetColFigure(k + 1 + visible, computed || number);
+            ++visible;
+        }
+        if (!computed)
+            ++answered;
+    }
+}
+
 QString SelectList(const QList<ReadsetRow>& results)
 {
     QStringList select;
@@ -154,7 +180,7 @@ void ClearRows(StringMatrix& m, const QString& report)
 }
 
 Filler::Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, const QString& className, int* fillRow)
-    : m_m(m), m_ctx(ctx), m_class(className), m_fillRow(fillRow), m_texts(std::make_unique<StringBlock>())
+    : m_m(m), m_results(results), m_ctx(ctx), m_class(className), m_fillRow(fillRow), m_texts(std::make_unique<StringBlock>())
 {
     m_keys = HiddenCount(results);
     for (const ReadsetRow& r : results)
@@ -170,7 +196,11 @@ Filler::Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context&
 
 Filler::~Filler() = default;
 
-void Filler::SetColumns(const QList<Wire::Column>& columns) { m_columns = columns; }
+void Filler::SetColumns(const QList<Wire::Column>& columns)
+{
+    m_columns = columns;
+    MarkFigureColumns(m_m, m_results, columns, m_ctx.report);
+}
 
 QString Filler::RawText(const QVariantList& rec, int field) const
 {

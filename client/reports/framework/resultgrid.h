@@ -45,6 +45,11 @@ struct Context {
 // caption (the caller says kNoResultText).
 QString BuildGridHeader(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, bool* noCaption = nullptr);
 
+// Marks the grid's columns of figures by the answer's column types, in the
+// order of the select list (a computed row is a figure of its own); a
+// matrix's cells are figures, its headings not.
+void MarkFigureColumns(StringMatrix& m, const QList<ReadsetRow>& results, const QList<Wire::Column>& columns, const QString& report);
+
 // The select list of the result rows: the efnames of the rows that are not
 // computed, joined by ",".
 QString SelectList(const QList<ReadsetRow>& results);
@@ -140,6 +145,7 @@ private:
     int IndexOf(const char* name) const; // the first field of that name (any case), -1 when none
 
     StringMatrix& m_m;
+    QList<ReadsetRow> m_results;
     QList<ReadsetRow> m_visible;
     Context m_ctx;
     QString m_class;

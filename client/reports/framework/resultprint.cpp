@@ -126,9 +126,12 @@ QStringList RowFrom(const StringMatrix& m, int row, int first)
 void Stage(QSqlDatabase db, const Input& in, int first)
 {
     const StringMatrix& m = *in.grid;
-    QStringList fields;
-    for (int n = 1; n <= m.ColCount() - first; ++n)
+    QStringList fields, figures;
+    for (int n = 1; n <= m.ColCount() - first; ++n) {
         fields << Field(n);
+        if (m.ColFigure(first + n - 1))
+            figures << Field(n);
+    }
     QList<QStringList> rows;
     const bool frame = in.report == ReportNames::kFrameMatrix;
     const bool lens = ReportNames::IsLensMatrix(in.report);
@@ -153,7 +156,7 @@ void Stage(QSqlDatabase db, const Input& in, int first)
             if (!m.Cell(first, r).isEmpty())
                 rows << RowFrom(m, r, first);
     }
-    StageRows(db, kPrintTemp, fields, rows, kFieldSize);
+    StageRows(db, kPrintTemp, fields, rows, kFieldSize, figures);
 }
 
 } // namespace
