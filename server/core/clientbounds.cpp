@@ -271,7 +271,7 @@ QString Bound::Text(Stop why) const
     case Stop::None:
         break;
     case Stop::TimeUp:
-        return QStringLiteral("该语句执行超过 %1 秒，已中止；请缩小查询范围后再试。").arg(Seconds(m_timeoutMs));
+        return QStringLiteral("该语句执行超过 %1 秒，已中止；请缩小范围后再试。").arg(Seconds(m_timeoutMs));
     case Stop::LinkGone:
         return QStringLiteral("客户端已断开，该语句已中止。");
     case Stop::Memory:
