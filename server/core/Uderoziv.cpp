@@ -1,6 +1,7 @@
 #include "Uderoziv.h"
 
 #include "cardlinks.h"
+#include "clientbounds.h"
 #include "clientsql.h"
 #include "parallelgroup.h"
 #include "stocklines.h"
@@ -375,15 +376,23 @@ void Veruduzi::onReadyRead()
 QCborMap Veruduzi::handle(const QCborMap& request)
 {
     const QString op = request.value(QStringLiteral("op")).toString();
+    // The client's statements of the call are ended when it hangs up.
+    const ClientBounds::Link link(m_socket ? int(m_socket->socketDescriptor()) : -1);
     try {
         if (op == QLatin1String("call"))
             return doCall(request);
-        if (op == QLatin1String("open"))
-            return doOpen(request);
-        if (op == QLatin1String("exec"))
-            return doExec(request);
-        if (op == QLatin1String("apply"))
+        if (op == QLatin1String("open") || op == QLatin1String("exec") || op == QLatin1String("apply")) {
+            // Nothing a client's statement began outlives its call.
+            struct ReleaseAtEnd {
+                QSqlDatabase& db;
+                ~ReleaseAtEnd() { ReleaseHeld(db); }
+            } release { m_session.db };
+            if (op == QLatin1String("open"))
+                return doOpen(request);
+            if (op == QLatin1String("exec"))
+                return doExec(request);
             return doApply(request);
+        }
         return Wire::ErrorReply(QStringLiteral("未知的请求“%1”").arg(ShortQuote(op)));
     } catch (const RequestError& e) {
         return Wire::ErrorReply(e.text);
@@ -461,18 +470,19 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
     // more rows.
     const bool stream = request.value(QStringLiteral("stream")).toBool();
     // A large grouped select runs in parts at once when it can; otherwise
-    // (and for any error it has) the statement runs here.
+    // (and for any error it has) the statement runs here, unless a bound
+    // ended it in its parts.
     ParallelGroup::Result parts;
     const bool split = StockLines::Run(m_session.db, sql, &parts) || ParallelGroup::Run(m_session.db, sql, &parts);
+    if (!split && checked.stopped())
+        throw RequestError { checked.failureText(QString()) };
     QSqlQuery q(m_session.db);
     q.setForwardOnly(true);
     if (!split) {
         if (!q.exec(sql)) {
-            if (checked.refused())
-                throw RequestError { ClientSql::RefusedText() };
-            if (q.lastError().nativeErrorCode() == QLatin1String("8")) // SQLITE_READONLY
+            if (!checked.refused() && !checked.stopped() && q.lastError().nativeErrorCode() == QLatin1String("8")) // SQLITE_READONLY
                 throw RequestError { QStringLiteral("该语句不返回数据") };
-            throw RequestError { QueryError(q) };
+            throw RequestError { checked.failureText(q.lastError()) };
         }
         if (!q.isSelect())
             throw RequestError { QStringLiteral("该语句不返回数据") };
@@ -482,8 +492,13 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
     const int count = record.count();
     // The rows come from the parts, or straight from the statement.
     std::optional<QueryRows> source;
-    if (!split)
+    // No frame goes beyond what a client takes in one; the columns follow
+    // the rows in it.
+    const qsizetype frameLimit = ClientBounds::MaxAnswerBytes() - 1024 * 1024;
+    if (!split) {
         source.emplace(q);
+        source->setFrameLimit(frameLimit);
+    }
     qsizetype taken = 0;
     auto next = [&](Wire::RowFrame& into, QList<ValueKinds>* seen, const QList<Wire::Column>* types) {
         if (!split)
@@ -491,6 +506,10 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
         if (taken >= parts.rows.size())
             return false;
         AppendRow(into, parts.rows[taken++], seen, types);
+        if (into.byteSize() > frameLimit) {
+            checked.bound().End(ClientBounds::Stop::Answer);
+            throw RequestError { checked.failureText(QString()) };
+        }
         return true;
     };
     QList<ValueKinds> kinds(count);
@@ -516,8 +535,11 @@ QCborMap Veruduzi::doOpen(const QCborMap& request)
     };
     auto clientGone = [this] { return m_released || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState; };
     auto failed = [&] {
-        if (source && source->failed())
-            throw RequestError { source->error() };
+        if (!source || !source->failed())
+            return;
+        if (source->tooLarge())
+            checked.bound().End(ClientBounds::Stop::Answer);
+        throw RequestError { checked.failureText(source->error(), source->errorCode()) };
     };
     // The rows go straight from the statement into the frames; the answer
     // is written here, and the empty map handed back says so.
@@ -591,9 +613,24 @@ void Veruduzi::writeFrame(const QByteArray& frame, bool wait)
         return;
     m_socket->write(frame);
     // The frame leaves now, so the client reads while the rest is read here.
+    // A client's statement waits for its client to read within its bound:
+    // frames are never piled up for a client that does not read.
+    const std::shared_ptr<ClientBounds::Bound> bound = ClientBounds::Current();
     while (wait && m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState) {
-        if (!m_socket->waitForBytesWritten(30000))
+        if (!bound) {
+            if (!m_socket->waitForBytesWritten(30000))
+                break;
+            continue;
+        }
+        if (m_socket->waitForBytesWritten(100))
+            continue;
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
             break;
+        if (bound->Check()) {
+            if (bound->Stopped() == ClientBounds::Stop::LinkGone)
+                break;
+            throw RequestError { bound->Text(bound->Stopped()) };
+        }
     }
 }
 
@@ -601,10 +638,14 @@ QCborMap Veruduzi::doExec(const QCborMap& request)
 {
     checkProvider(request);
     const QString sql = requestSql(request);
+    // A client's change takes its turn with the counters' writes, on the
+    // writing connection: a counter's save waits behind it (within its
+    // bound) instead of failing on the file's lock.
+    const WriterScope onWriter(m_session);
     QSqlQuery q(m_session.db);
-    const ClientSql::Scope checked;
+    const ClientSql::Scope checked(ClientSql::Scope::Kind::Write);
     if (!q.exec(sql))
-        throw RequestError { checked.refused() ? ClientSql::RefusedText() : QueryError(q) };
+        throw RequestError { checked.failureText(q.lastError()) };
     QCborMap reply = OkReply();
     reply.insert(QStringLiteral("affected"), qint64(qMax(0, q.numRowsAffected())));
     return reply;
@@ -622,10 +663,16 @@ QCborMap Veruduzi::doApply(const QCborMap& request)
     if (!Wire::ApplyRowsFromCbor(request.value(QStringLiteral("rows")).toArray(), &rows, &error))
         throw RequestError { error };
 
+    // The rows are saved in turn with the counters' writes, as exec saves.
+    const WriterScope onWriter(m_session);
     QSqlQuery q(m_session.db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw RequestError { QueryError(q) };
     qint64 affected = 0;
+    // The client's rows are one statement of the client's, bounded as one;
+    // the transaction around them is the server's own.
+    std::optional<ClientSql::Scope> checked;
+    checked.emplace(ClientSql::Scope::Kind::Write);
     try {
         const QString tableIdent = SqlIdent(table);
         const QString keyIdent = SqlIdent(key);
@@ -671,13 +718,12 @@ QCborMap Veruduzi::doApply(const QCborMap& request)
                 sql = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(tableIdent, keyIdent);
                 break;
             }
-            const ClientSql::Scope checked;
             if (!q.prepare(sql))
-                throw RequestError { checked.refused() ? ClientSql::RefusedText() : QueryError(q) };
+                throw RequestError { checked->failureText(q.lastError()) };
             for (qsizetype i = 0; i < binds.size(); ++i)
                 q.bindValue(int(i), binds.at(i));
             if (!q.exec())
-                throw RequestError { checked.refused() ? ClientSql::RefusedText() : QueryError(q) };
+                throw RequestError { checked->failureText(q.lastError()) };
             const int n = q.numRowsAffected();
             // A row changed or deleted meanwhile by someone else is not
             // silently skipped: the whole save fails.
@@ -685,9 +731,12 @@ QCborMap Veruduzi::doApply(const QCborMap& request)
                 throw RequestError { QStringLiteral("记录未找到，或已被其他用户修改") };
             affected += qMax(0, n);
         }
+        q.finish();
+        checked.reset();
         if (!q.exec(QStringLiteral("COMMIT")))
             throw RequestError { QueryError(q) };
     } catch (...) {
+        checked.reset();
         q.finish();
         QSqlQuery(m_session.db).exec(QStringLiteral("ROLLBACK"));
         throw;

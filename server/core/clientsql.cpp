@@ -1,8 +1,12 @@
 #include "clientsql.h"
 
 #include "exactsum.h"
+#include "queryrows.h"
+#include "sessionlimits.h"
 #include "sqlitehandle.h"
 #include "stocklines.h"
+
+#include <QSqlError>
 
 #include <sqlite3.h>
 
@@ -10,9 +14,12 @@ namespace ClientSql {
 
 namespace {
 
+// Why a statement of a scope was refused.
+enum Refusal { None = 0, Statement = 1, Transaction = 2 };
+
 // Scopes open on this thread, and whether one of them refused a statement.
 thread_local int t_depth = 0;
-thread_local bool t_refused = false;
+thread_local int t_refused = None;
 
 bool Is(const char* text, const char* wanted) { return text && sqlite3_stricmp(text, wanted) == 0; }
 
@@ -48,8 +55,6 @@ bool Allowed(int action, const char* first, const char* second)
     case SQLITE_SELECT:
     case SQLITE_READ:
     case SQLITE_RECURSIVE:
-    case SQLITE_TRANSACTION:
-    case SQLITE_SAVEPOINT:
     // Rows of any table; SQLite itself keeps the schema table from being
     // written unless writable_schema is on, which is refused below.
     case SQLITE_INSERT:
@@ -74,37 +79,83 @@ int Authorize(void*, int action, const char* first, const char* second, const ch
 {
     if (t_depth == 0)
         return SQLITE_OK;
+    // No window begins or ends a transaction: a client's transaction would
+    // hold the file's locks from one call to the next.
+    if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) {
+        t_refused = t_refused ? t_refused : Transaction;
+        return SQLITE_DENY;
+    }
     if (Allowed(action, first, second))
         return SQLITE_OK;
-    t_refused = true;
+    t_refused = t_refused ? t_refused : Statement;
     return SQLITE_DENY;
+}
+
+std::shared_ptr<ClientBounds::Bound> NewBound(Scope::Kind kind)
+{
+    const SessionLimits limits = CurrentSessionLimits();
+    const int ms = kind == Scope::Kind::Write ? qMin(limits.writeTimeoutMs, limits.statementTimeoutMs) : limits.statementTimeoutMs;
+    return std::make_shared<ClientBounds::Bound>(ms, ClientBounds::CurrentLink());
 }
 
 } // namespace
 
 QString RefusedText() { return QStringLiteral("不允许执行此语句。"); }
 
+QString TransactionRefusedText() { return QStringLiteral("不允许执行事务语句：客户端的每条语句各自提交。"); }
+
 bool PrepareConnection(QSqlDatabase db)
 {
     sqlite3* connection = SqliteHandle(db);
     return connection && InstallExactSums(db) && InstallStockLines(db)
-        && sqlite3_set_authorizer(connection, Authorize, nullptr) == SQLITE_OK;
+        && sqlite3_set_authorizer(connection, Authorize, nullptr) == SQLITE_OK && ClientBounds::Prepare(connection);
 }
 
-Scope::Scope() : m_outerRefused(t_refused)
+Scope::Scope(Kind kind)
+    : m_outerRefused(t_refused), m_bound(t_depth > 0 && ClientBounds::Current() ? ClientBounds::Current() : NewBound(kind)),
+      m_entered(std::make_unique<ClientBounds::Enter>(m_bound))
 {
     ++t_depth;
-    t_refused = false;
+    t_refused = None;
+}
+
+Scope::Scope(const Carried& carried)
+    : m_outerRefused(t_refused), m_bound(carried.bound ? carried.bound : NewBound(Kind::Read)),
+      m_entered(std::make_unique<ClientBounds::Enter>(m_bound))
+{
+    ++t_depth;
+    t_refused = None;
 }
 
 Scope::~Scope()
 {
     --t_depth;
-    t_refused = t_refused || m_outerRefused;
+    t_refused = t_refused ? t_refused : m_outerRefused;
 }
 
-bool Scope::refused() const { return t_refused; }
+bool Scope::refused() const { return t_refused != None; }
+
+bool Scope::stopped() const { return m_bound->Stopped() != ClientBounds::Stop::None; }
+
+QString Scope::failureText(const QSqlError& error) const
+{
+    return failureText(SqlErrorText(error), error.nativeErrorCode().toInt());
+}
+
+QString Scope::failureText(const QString& databaseText, int sqliteCode) const
+{
+    if (t_refused == Transaction)
+        return TransactionRefusedText();
+    if (t_refused == Statement)
+        return RefusedText();
+    if (stopped())
+        return m_bound->Text(m_bound->Stopped());
+    const QString bound = ClientBounds::ErrorText(sqliteCode);
+    return bound.isEmpty() ? databaseText : bound;
+}
 
 bool Checking() { return t_depth > 0; }
+
+Carried Carry() { return Carried { t_depth > 0 ? ClientBounds::Current() : nullptr }; }
 
 } // namespace ClientSql

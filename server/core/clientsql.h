@@ -5,38 +5,72 @@
 // prepared: attaching or detaching a file, VACUUM, a PRAGMA that changes
 // something, creating, altering or dropping anything (tables, indexes,
 // views, triggers, virtual tables, temporary ones too: no client statement
-// makes any), and the functions that load code or touch files. The server's
-// own statements on the same connections are not checked.
+// makes any), the functions that load code or touch files, and beginning or
+// ending a transaction or a savepoint: each of a client's statements commits
+// on its own, so none holds the file's locks past its call. A client's
+// statement also runs under the bounds of clientbounds.h. The server's own
+// statements on the same connections are neither checked nor bounded.
+#include "clientbounds.h"
+
 #include <QSqlDatabase>
 #include <QString>
+
+#include <memory>
+
+class QSqlError;
 
 namespace ClientSql {
 
 // The error a refused statement answers.
 QString RefusedText();
+// The error a transaction statement answers.
+QString TransactionRefusedText();
 
 // Sets up a connection that runs clients' statements: the server's own SQL
 // functions and the check. Every such connection is opened through here.
 // False when the connection is not an open SQLite connection.
 bool PrepareConnection(QSqlDatabase db);
 
+// What a part of a client's statement run on another thread carries there:
+// the check, and the statement's bound (empty outside a Scope).
+struct Carried {
+    std::shared_ptr<ClientBounds::Bound> bound;
+    explicit operator bool() const { return bool(bound); }
+};
+
 // While a Scope lives, the statements prepared on the calling thread on a
-// prepared connection are a client's and are checked; the scope notes
-// whether one was refused.
+// prepared connection are a client's and are checked, and what runs on them
+// is bounded; the scope notes whether one was refused, and why one ended.
+// A Scope inside another is part of the same statement and keeps its bound.
 class Scope {
 public:
-    Scope();
+    // A statement that reads (statementTimeoutMs of the session limits) or
+    // that changes rows while it holds the write gate (writeTimeoutMs).
+    enum class Kind { Read, Write };
+    explicit Scope(Kind kind = Kind::Read);
+    // A part of the statement carried, on another thread.
+    explicit Scope(const Carried& carried);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
     bool refused() const;
+    // Whether a bound ended the statement.
+    bool stopped() const;
+    // The text a failed statement answers: the refusal, the bound that
+    // ended it, a value beyond the length limit, else the database's own.
+    QString failureText(const QSqlError& error) const;
+    QString failureText(const QString& databaseText, int sqliteCode = 0) const;
+    ClientBounds::Bound& bound() const { return *m_bound; }
 
 private:
-    bool m_outerRefused;
+    int m_outerRefused;
+    std::shared_ptr<ClientBounds::Bound> m_bound;
+    std::unique_ptr<ClientBounds::Enter> m_entered;
 };
 
-// Whether the calling thread is inside a Scope: the parts of a client's
-// statement run on other threads carry the same check.
+// Whether the calling thread is inside a Scope.
 bool Checking();
+// The calling thread's Scope, to be carried to the threads of its parts.
+Carried Carry();
 
 } // namespace ClientSql

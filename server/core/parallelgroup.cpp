@@ -1,5 +1,6 @@
 #include "parallelgroup.h"
 
+#include "clientsql.h"
 #include "exactsum.h"
 #include "groupsplit.h"
 #include "queryrows.h"
@@ -456,6 +457,15 @@ bool FetchForPart(QSqlDatabase db, const GroupSplit::Plan& plan, Part& part)
     return true;
 }
 
+// About the memory a new group takes: its key and its values.
+qsizetype HeldBytes(const QVariantList& values, qsizetype keyBytes)
+{
+    qsizetype bytes = keyBytes + qsizetype(sizeof(Group));
+    for (const QVariant& v : values)
+        bytes += ClientBounds::HeldBytes(v);
+    return bytes;
+}
+
 // Runs the ungrouped form of a part and adds its lines per group, reading
 // the values straight from SQLite's statement.
 bool AddLines(QSqlDatabase db, Part& part)
@@ -480,8 +490,14 @@ bool AddLines(QSqlDatabase db, Part& part)
         return !q.lastError().isValid();
     QByteArray key;
     key.reserve(256);
+    // The groups are held until the answer is sent: a client's statement
+    // holds no more than one answer may be.
+    ClientBounds::Bound* const bound = ClientSql::Checking() ? ClientBounds::Current().get() : nullptr;
     for (;;) {
+        const qsizetype groups = part.groups.list.size();
         part.groups.addLine(st, part.kinds, part.lineKeys, key);
+        if (bound && part.groups.list.size() > groups && !bound->Hold(HeldBytes(part.groups.list.constLast().values, key.size())))
+            return false;
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)
             return true;

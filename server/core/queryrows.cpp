@@ -128,8 +128,19 @@ bool QueryRows::next(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QLis
                 frame.addText(statementValue(i).toString());
         }
         }
+        if (frame.byteSize() > m_frameLimit)
+            return overLimit();
     }
     return true;
+}
+
+bool QueryRows::overLimit()
+{
+    m_done = true;
+    m_failed = true;
+    m_tooLarge = true;
+    m_error = QStringLiteral("frame too large");
+    return false;
 }
 
 bool QueryRows::stepStatement()
@@ -147,7 +158,7 @@ bool QueryRows::stepStatement()
     m_done = true;
     if (rc != SQLITE_DONE) {
         // The specific error comes with the reset.
-        sqlite3_reset(m_stmt);
+        m_errorCode = sqlite3_reset(m_stmt);
         m_failed = true;
         m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
     }
@@ -203,7 +214,7 @@ bool QueryRows::nextThroughQuery(Wire::RowFrame& frame, QList<ValueKinds>* kinds
     for (int i = 0; i < m_count; ++i)
         values.append(m_query.value(i));
     AppendRow(frame, values, kinds, types);
-    return true;
+    return frame.byteSize() > m_frameLimit ? overLimit() : true;
 }
 
 bool QueryRows::queryNext()
@@ -214,6 +225,7 @@ bool QueryRows::queryNext()
     if (m_query.lastError().isValid()) {
         m_failed = true;
         m_error = SqlErrorText(m_query.lastError());
+        m_errorCode = m_query.lastError().nativeErrorCode().toInt();
     }
     return false;
 }

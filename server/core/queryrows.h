@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
+
 class QSqlError;
 struct sqlite3_stmt;
 
@@ -40,6 +42,13 @@ public:
 
     bool failed() const { return m_failed; }
     QString error() const { return m_error; }
+    // SQLite's code of the error (0: none, or not known).
+    int errorCode() const { return m_errorCode; }
+
+    // A frame that grows beyond bytes while a row is written into it ends
+    // the rows (failed(), tooLarge()).
+    void setFrameLimit(qsizetype bytes) { m_frameLimit = bytes; }
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
     // The statement on its next row; at the end (or on its error) false.
@@ -49,6 +58,8 @@ private:
     bool nextThroughQuery(Wire::RowFrame& frame, QList<ValueKinds>* kinds, const QList<Wire::Column>* types);
     // The value of column i of the statement's row as the query gives it.
     QVariant statementValue(int i) const;
+    // Ends the rows: the frame went beyond its limit.
+    bool overLimit();
 
     QSqlQuery& m_query;
     sqlite3_stmt* m_stmt = nullptr;
@@ -57,6 +68,9 @@ private:
     bool m_started = false;
     bool m_done = false;
     bool m_failed = false;
+    bool m_tooLarge = false;
+    int m_errorCode = 0;
+    qsizetype m_frameLimit = std::numeric_limits<qsizetype>::max();
     QString m_error;
 };
 

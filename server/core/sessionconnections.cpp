@@ -54,13 +54,19 @@ QString WriterUriOptions(const QString& path)
     return shared + QStringLiteral("&vfs=") + QString::fromLatin1(vfs);
 }
 
+// The size the log is cut back to once it was checkpointed whole and begins
+// again: far above what it reaches between two automatic checkpoints.
+constexpr qint64 kLogSizeLimit = 64 * 1024 * 1024;
+
 // A connection with the functions of our own that its statements may call,
 // and the check of the statements clients send through it.
 QSqlDatabase OpenConnection(const QString& path, const QString& name, const QString& uriOptions, QString* error)
 {
     QSqlDatabase conn = OpenDatabaseFile(path, name, error, uriOptions);
-    if (conn.isOpen())
+    if (conn.isOpen()) {
         ClientSql::PrepareConnection(conn);
+        QSqlQuery(conn).exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kLogSizeLimit));
+    }
     return conn;
 }
 
@@ -81,15 +87,30 @@ bool OpenSessionConnections(Session& session, const QString& path, const QString
     return true;
 }
 
+void ReleaseHeld(QSqlDatabase& db)
+{
+    sqlite3* connection = SqliteHandle(db);
+    if (!connection)
+        return;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(connection, nullptr); s; s = sqlite3_next_stmt(connection, s))
+        if (sqlite3_stmt_busy(s))
+            sqlite3_reset(s);
+    if (!sqlite3_get_autocommit(connection))
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void CloseSessionConnections(Session& session, const QString& name)
 {
+    for (QSqlDatabase* conn : { &session.db, &session.writer })
+        ReleaseHeld(*conn);
     // Closing is when the planner's statistics catch up with what the
-    // session's statements used, within a small limit of work.
+    // session's statements used, within a small limit of work; when others
+    // write, another session's closing does it.
     for (QSqlDatabase* conn : { &session.db, &session.writer }) {
         if (!conn->isOpen())
             continue;
-        WriteGate::Pass turn(GateKeyOf(*conn));
-        RefreshPlannerStatistics(*conn);
+        if (const auto turn = WriteGate::Pass::IfFree(GateKeyOf(*conn)))
+            RefreshPlannerStatistics(*conn);
     }
     if (session.writer.isValid()) {
         session.writer.close();
@@ -114,12 +135,6 @@ WriterScope::~WriterScope()
         return;
     // A method ends its transactions itself; what it left running would hold
     // the shared cache's locks against the next session's writer.
-    if (sqlite3* connection = SqliteHandle(m_session.db)) {
-        for (sqlite3_stmt* s = sqlite3_next_stmt(connection, nullptr); s; s = sqlite3_next_stmt(connection, s))
-            if (sqlite3_stmt_busy(s))
-                sqlite3_reset(s);
-        if (!sqlite3_get_autocommit(connection))
-            QSqlQuery(m_session.db).exec(QStringLiteral("ROLLBACK"));
-    }
+    ReleaseHeld(m_session.db);
     std::swap(m_session.db, m_session.writer);
 }

@@ -18,12 +18,21 @@
 // Opens the session's connections to the file at path: its own as name, the
 // writing one as name + "-writer". False with *error when its own does not
 // open; without the writing one the session writes on its own connection.
+// The log a long read let grow is cut back on both to a size that normal
+// work never reaches, once the checkpoints have caught up.
 bool OpenSessionConnections(Session& session, const QString& path, const QString& name, QString* error = nullptr);
-// Closes both; the planner's statistics catch up first with what the
-// session's statements used. The session's own connection stays registered
-// (closed) under its name, so that its queries fail rather than reach
-// another connection; the writing one goes.
+// Closes both. What they hold goes first, at once: statements still
+// stepping are reset and an open transaction rolled back. Then the
+// planner's statistics catch up with what the session's statements used,
+// but only when no other session writes or waits to: a session that ends
+// never waits at the write gate. The session's own connection stays
+// registered (closed) under its name, so that its queries fail rather than
+// reach another connection; the writing one goes.
 void CloseSessionConnections(Session& session, const QString& name);
+
+// Resets the statements of the connection that are still stepping and rolls
+// back its open transaction, if any: nothing of it holds the file after.
+void ReleaseHeld(QSqlDatabase& db);
 
 // The file of a connection, its URI without options: what the write gate of
 // an account set is keyed by, whichever connection writes.

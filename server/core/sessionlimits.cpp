@@ -22,6 +22,8 @@ const QString kLimitsGroup = QStringLiteral("连接限制");
 const QString kMaxSessionsName = QStringLiteral("最多会话数");
 const QString kMaxRequestName = QStringLiteral("请求上限(MB)");
 const QString kMaxPerAddressName = QStringLiteral("每个地址最多连接数");
+const QString kStatementTimeName = QStringLiteral("语句时限(秒)");
+const QString kWriteTimeName = QStringLiteral("写语句时限(秒)");
 
 } // namespace
 
@@ -59,7 +61,12 @@ SessionLimits ReadSessionLimits(QSqlDatabase db)
             limits.maxPerAddress = int(qMin<qint64>(value, 100000));
         else if (name.compare(kMaxRequestName, Qt::CaseInsensitive) == 0)
             limits.maxRequestBytes = qMin<qint64>(value, 256) * 1024 * 1024;
+        else if (name.compare(kStatementTimeName, Qt::CaseInsensitive) == 0)
+            limits.statementTimeoutMs = int(qMin<qint64>(value, 86400) * 1000);
+        else if (name.compare(kWriteTimeName, Qt::CaseInsensitive) == 0)
+            limits.writeTimeoutMs = int(qMin<qint64>(value, 86400) * 1000);
     }
+    limits.writeTimeoutMs = qMin(limits.writeTimeoutMs, limits.statementTimeoutMs);
     // Four requests of the largest size may be under way at once.
     limits.pendingBudgetBytes = qMax(limits.pendingBudgetBytes, 4 * limits.maxRequestBytes);
     return limits;

@@ -40,8 +40,9 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
     std::atomic<bool> proceed { false };
     std::vector<char> started(size_t(n), 0), ran(size_t(n), 0);
     const qint64 before = DataVersion(session);
-    // The parts of a client's statement are checked as the statement is.
-    const bool checking = ClientSql::Checking();
+    // The parts of a client's statement are checked and bounded as the
+    // statement is.
+    const ClientSql::Carried carried = ClientSql::Carry();
     const int serial = g_serial.fetchAndAddRelaxed(1);
     std::vector<std::thread> threads;
     threads.reserve(size_t(n));
@@ -62,8 +63,8 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
                 go.acquire();
                 if (started[size_t(p)] && proceed) {
                     std::optional<ClientSql::Scope> checked;
-                    if (checking)
-                        checked.emplace();
+                    if (carried)
+                        checked.emplace(carried);
                     ran[size_t(p)] = part(db, p);
                 }
                 if (db.isOpen()) {

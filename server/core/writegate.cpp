@@ -52,6 +52,21 @@ WriteGate::Pass::Pass(const QString& path) : m_queue(QueueOf(path))
     m_queue->holder = QThread::currentThreadId();
 }
 
+std::unique_ptr<WriteGate::Pass> WriteGate::Pass::IfFree(const QString& path)
+{
+    Queue* queue = QueueOf(path);
+    QMutexLocker hold(&queue->lock);
+    std::unique_ptr<Pass> pass(new Pass);
+    if (queue->holder == QThread::currentThreadId())
+        return pass; // this thread's turn already: SQLite's own lock decides
+    if (queue->serving != queue->drawn)
+        return nullptr;
+    ++queue->drawn;
+    queue->holder = QThread::currentThreadId();
+    pass->m_queue = queue;
+    return pass;
+}
+
 WriteGate::Pass::~Pass()
 {
     if (!m_queue)

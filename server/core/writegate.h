@@ -18,7 +18,12 @@ public:
         Pass(const Pass&) = delete;
         Pass& operator=(const Pass&) = delete;
 
+        // The turn of the file at path when nobody holds it or waits for
+        // it; null at once otherwise.
+        static std::unique_ptr<Pass> IfFree(const QString& path);
+
     private:
-        struct Queue* m_queue;
+        Pass() = default;
+        struct Queue* m_queue = nullptr;
     };
 };

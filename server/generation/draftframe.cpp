@@ -165,7 +165,7 @@ DraftSource DraftSource::Open(QSqlDatabase& db, const QString& sql, const QVaria
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
     if (!q.exec())
-        throw RecordError(checked.refused() ? ClientSql::RefusedText() : q.lastError().text());
+        throw RecordError(checked.refused() || checked.stopped() ? checked.failureText(q.lastError()) : q.lastError().text());
     if (!q.isSelect())
         throw RecordError(QStringLiteral("生成单据的数据来源必须是一条查询语句。"));
     const QSqlRecord record = q.record();
@@ -178,12 +178,19 @@ DraftSource DraftSource::Open(QSqlDatabase& db, const QString& sql, const QVaria
     }
     while (q.next()) {
         QVector<QVariant> row(count);
-        for (int c = 0; c < count; ++c)
+        qsizetype bytes = 0;
+        for (int c = 0; c < count; ++c) {
             row[c] = q.value(c);
+            bytes += ClientBounds::HeldBytes(row[c]);
+        }
+        // The rows are held until the draft is made: no more than one
+        // answer may be.
+        if (!checked.bound().Hold(bytes))
+            throw RecordError(checked.failureText(QString()));
         source.m_rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        throw RecordError(q.lastError().text());
+        throw RecordError(checked.stopped() ? checked.failureText(q.lastError()) : q.lastError().text());
     return source;
 }
 

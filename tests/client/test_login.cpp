@@ -217,22 +217,29 @@ TEST_F(Login, DateRangeSavedWhileAnotherClientWritesKeepsIdsOfItsOwn)
 {
     m_main->BusinessDate = QStringLiteral("2012-08-28");
     m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
-    // Another client is in the middle of saving a setting: it holds the
+    // Another writer is in the middle of saving a setting: it holds the
     // write lock while the dialog closes, then takes the next systemset id.
+    // (A client's statements commit one by one, so the writer holds the set's
+    // file itself, as the server does while it saves another client's row.)
     std::atomic<int> step { 0 };
     std::thread other([&] {
-        WireClient link;
-        if (!link.connectTo(QStringLiteral("127.0.0.1"), s_server->port)) {
-            step = -1;
-            return;
+        const QString name = QStringLiteral("other-writer");
+        {
+            QString error;
+            QSqlDatabase db = OpenDatabaseFile(s_server->BusinessDb(), name, &error);
+            QSqlQuery q(db);
+            if (!db.isOpen() || !q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                step = -1;
+            } else {
+                step = 1;
+                QThread::msleep(500); // the dialog reads meanwhile and waits for the lock
+                q.exec(QStringLiteral("update systemset set f_value=f_value+1 where mkey='标识' and name='systemset'"));
+                q.exec(QStringLiteral("insert into systemset (id, mkey, name, f_value) select f_value, '其它配置', '另一客户端', 'x' "
+                                      "from systemset where mkey='标识' and name='systemset'"));
+                q.exec(QStringLiteral("COMMIT"));
+            }
         }
-        link.exec(1, QStringLiteral("BEGIN IMMEDIATE"));
-        step = 1;
-        QThread::msleep(500); // the dialog reads meanwhile and waits for the lock
-        link.exec(1, QStringLiteral("update systemset set f_value=f_value+1 where mkey='标识' and name='systemset'"));
-        link.exec(1, QStringLiteral("insert into systemset (id, mkey, name, f_value) select f_value, '其它配置', '另一客户端', 'x' "
-                                    "from systemset where mkey='标识' and name='systemset'"));
-        link.exec(1, QStringLiteral("COMMIT"));
+        QSqlDatabase::removeDatabase(name);
     });
     QElapsedTimer waited;
     waited.start();

@@ -2,7 +2,8 @@
 // on writing connections that share one page cache, so one counter's sale does
 // not make the next counter read its pages again; a file made anew under the
 // same name is written through a cache of its own; closing a session brings
-// the planner's statistics up to date.
+// the planner's statistics up to date, and lets go of what the session held
+// at once, without waiting for the write gate.
 #include "salesclerk.h"
 
 #include "core/methods.h"
@@ -10,6 +11,9 @@
 #include "sqlitehandle.h"
 
 #include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -141,4 +145,40 @@ TEST_F(SessionConnections, ClosingASessionBringsThePlannerStatisticsUpToDate)
 
     CloseSessionConnections(s, Name(0));
     EXPECT_GT(One(Db, QStringLiteral("select count(*) from sqlite_stat1 where idx='detailcheck_goodsid'")).toInt(), 0);
+}
+
+TEST_F(SessionConnections, ASessionThatEndsLetsGoAtOnceWithoutWaitingForTheWriteGate)
+{
+    Session& s = OpenSession();
+    // The session holds a write lock on the file, as a statement cut off by
+    // the session's end would.
+    RunTestSql(s.db, QStringLiteral("BEGIN IMMEDIATE"));
+    RunTestSql(s.db, QStringLiteral("update goods set name=name where id=1"));
+    // Meanwhile another session has the write gate, waiting for that lock.
+    std::atomic<bool> letGo { false }, holding { false };
+    std::thread writer([&] {
+        WriteGate::Pass turn(GateKeyOf(s.db));
+        holding = true;
+        while (!letGo)
+            QThread::msleep(5);
+    });
+    ASSERT_TRUE(WaitFor([&] { return holding.load(); }));
+    std::atomic<bool> closed { false };
+    std::thread closing([&] {
+        CloseSessionConnections(s, Name(0));
+        closed = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return closed.load(); }));
+    // Its lock is gone: the writer with the gate can write.
+    bool free = false;
+    Direct(Db, [&](QSqlDatabase& d) {
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        free = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        q.exec(QStringLiteral("ROLLBACK"));
+    });
+    EXPECT_TRUE(free);
+    letGo = true;
+    writer.join();
+    closing.join();
 }

@@ -1,0 +1,114 @@
+#pragma once
+// How long and how much a statement a client sends may take on the server.
+// Each runs under a bound (ClientSql::Scope makes it): it is ended when its
+// time is up, when its client has hung up, when SQLite would need more
+// memory for it than one statement may have, or when what the server holds
+// of its answer grows beyond what one answer may be. No value may be longer
+// than the length limit of the connections clients' statements run on. The
+// checks run inside SQLite (its progress handler) on every thread the
+// statement's parts run on, and between the frames of its answer.
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+
+struct sqlite3;
+
+namespace ClientBounds {
+
+// The longest text or blob a client's statement may make or read.
+constexpr qsizetype kMaxValueBytes = 64 * 1024 * 1024;
+// What SQLite may allocate for one client's statement on one thread: four
+// values at the length limit; a real statement sorts and groups within the
+// page cache and its spill files, far below it.
+constexpr qsizetype kMaxStatementMemory = 256 * 1024 * 1024;
+// What the server may hold of one answer at once: the largest frame a
+// client takes.
+qsizetype MaxAnswerBytes();
+
+// Why a client's statement was ended before it was done.
+enum class Stop { None, TimeUp, LinkGone, Memory, Answer };
+
+// The bound of one client's statement, shared by the threads it runs on.
+class Bound {
+public:
+    // link: the client's socket (-1: none); the bound watches a copy of it,
+    // so it never polls a descriptor that was closed and taken again.
+    Bound(int timeoutMs, int link);
+    ~Bound();
+    Bound(const Bound&) = delete;
+    Bound& operator=(const Bound&) = delete;
+
+    // Whether the statement must end now: its time is up, its client has
+    // gone, or it was ended before. Cheap enough for every call of SQLite's
+    // progress handler; the link is looked at every few milliseconds.
+    bool Check();
+    // Ends the statement for why (the first reason stays).
+    void End(Stop why);
+    Stop Stopped() const { return Stop(m_stop.load(std::memory_order_relaxed)); }
+    // The text a statement ended for why answers.
+    QString Text(Stop why) const;
+
+    // Counts bytes of the answer held in the server (negative: let go);
+    // false, with the statement ended, beyond MaxAnswerBytes().
+    bool Hold(qsizetype bytes);
+
+private:
+    std::atomic<int> m_stop { int(Stop::None) };
+    std::atomic<qint64> m_nextLook { 0 };
+    std::atomic<qsizetype> m_held { 0 };
+    qint64 m_deadline = 0; // CLOCK_MONOTONIC nanoseconds
+    int m_timeoutMs = 0;
+    int m_link = -1;
+};
+
+// The bound of the statement running on the calling thread, or null.
+std::shared_ptr<Bound> Current();
+
+// Makes bound the calling thread's for its lifetime, and SQLite's
+// allocations on the thread count against one statement's memory. A scope
+// inside another keeps the outer bound and count.
+class Enter {
+public:
+    explicit Enter(std::shared_ptr<Bound> bound);
+    ~Enter();
+    Enter(const Enter&) = delete;
+    Enter& operator=(const Enter&) = delete;
+
+private:
+    std::shared_ptr<Bound> m_outer;
+};
+
+// The client link of the call running on the calling thread, for the bounds
+// of the statements made during the call.
+class Link {
+public:
+    explicit Link(int descriptor);
+    ~Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+private:
+    int m_outer;
+};
+int CurrentLink();
+
+// About the memory a value read from SQLite takes in the server.
+qsizetype HeldBytes(const QVariant& value);
+
+// Sets up a connection clients' statements run on: the length limit and the
+// progress handler that ends a bounded statement.
+bool Prepare(sqlite3* connection);
+
+// Whether SQLite's allocations are counted per statement (the process set
+// it up before SQLite started).
+bool CountsMemory();
+
+// The text of an SQLite error a client's statement failed with, when the
+// error is one of a bound (a value beyond the length limit); empty for
+// any other.
+QString ErrorText(int sqliteCode);
+
+} // namespace ClientBounds

@@ -1,0 +1,317 @@
+// A client's statements sent to stop the counters, against the server
+// program while two clerks post sales: endless changes and reads (waited
+// for, or their client gone), transactions begun and held, values beyond
+// the length limit and an answer nobody reads. Every attack ends within the
+// statement bound (the server's setting, short here) with its text; the
+// clerks' sales go on through it, and the server's resident memory stays
+// within what it held idle and 256 MB.
+#include "salesclerk.h"
+#include "schema.h"
+#include "serverprocess.h"
+
+#include "core/clientbounds.h"
+#include "core/clientsql.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTcpSocket>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The statement bounds the server is given for the test, in seconds.
+constexpr int BoundSeconds = 1;
+constexpr qint64 MemoryAllowance = 256 * 1024 * 1024;
+
+qint64 StatusBytes(qint64 pid, const char* field)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+bool RunSqlOn(const QString& path, const QStringList& statements, QString* error)
+{
+    const QString name = QStringLiteral("attack_setup");
+    bool ok = true;
+    {
+        QSqlDatabase d = OpenDatabaseFile(path, name, error);
+        ok = d.isOpen();
+        for (const QString& sql : statements) {
+            QSqlQuery q(d);
+            if (ok && !q.exec(sql)) {
+                *error = sql + QStringLiteral(": ") + q.lastError().text();
+                ok = false;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// One request of an attack and what it answers (empty: it goes through).
+struct Step {
+    QString op; // "open" or "exec"
+    QString sql;
+    QString answer;
+};
+
+// What the attacker does after sending its last request: reads its answer
+// and stays silent on its link a while; hangs up at once; or reads nothing
+// until the bound is over, and then its answer.
+enum class Then { Answer, HangUp, ReadLate };
+
+struct Attack {
+    const char* what;
+    QList<Step> steps;
+    Then then = Then::Answer;
+};
+
+// The attacker: its requests one after another on one link.
+class Attacker {
+public:
+    explicit Attacker(quint16 port)
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        m_connected = m_socket.waitForConnected(5000);
+    }
+    bool connected() const { return m_connected; }
+
+    void send(const Step& step)
+    {
+        const QCborMap request { { QStringLiteral("op"), step.op }, { QStringLiteral("provider"), 1 },
+                                 { QStringLiteral("sql"), step.sql }, { QStringLiteral("batched"), true } };
+        m_socket.write(Wire::EncodeFrame(request));
+        while (m_socket.bytesToWrite() > 0 && m_socket.waitForBytesWritten(5000)) { }
+    }
+    // The error the answer ends with (empty when it went through); reads
+    // every frame of it.
+    QString answer(bool* came)
+    {
+        *came = false;
+        for (;;) {
+            QCborMap reply;
+            while (Wire::TakeFrame(m_buffer, &reply, qsizetype(1) << 30) != Wire::FrameState::Complete) {
+                if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(30000))
+                    return QString();
+                m_buffer.append(m_socket.readAll());
+            }
+            if (!reply.value(QStringLiteral("ok")).toBool()) {
+                *came = true;
+                return reply.value(QStringLiteral("error")).toString();
+            }
+            if (!reply.value(QStringLiteral("more")).toBool()) {
+                *came = true;
+                return QString();
+            }
+        }
+    }
+    void hangUp() { m_socket.abort(); }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    bool m_connected = false;
+};
+
+// What the clerks saw while an attack ran.
+struct Counters {
+    std::atomic<bool> stop { false };
+    std::atomic<int> sales { 0 };
+    std::atomic<qint64> longestMs { 0 };
+    QStringList faults[2];
+};
+
+void Sell(quint16 port, int clerk, Counters& counters)
+{
+    SalesClerk c;
+    if (!c.Open(port)) {
+        counters.faults[clerk] << QStringLiteral("cannot log in");
+        return;
+    }
+    for (int i = 0; !counters.stop; ++i) {
+        QElapsedTimer took;
+        took.start();
+        try {
+            const QString id = c.Save(1 + (i + clerk) % 3);
+            const QString audit = id.toLongLong() > 0 ? c.Audit(id) : id;
+            if (audit != QLatin1String("true"))
+                counters.faults[clerk] << QStringLiteral("sale %1 answered %2").arg(i).arg(audit);
+            else
+                ++counters.sales;
+        } catch (const std::exception& e) {
+            counters.faults[clerk] << QString::fromUtf8(e.what());
+            return;
+        }
+        qint64 longest = counters.longestMs;
+        while (took.elapsed() > longest && !counters.longestMs.compare_exchange_weak(longest, took.elapsed())) { }
+    }
+}
+
+} // namespace
+
+TEST(ClientAttacks, NoClientStatementStopsTheCounters)
+{
+    ServerProcess server;
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    server.Stop();
+    // The shop, and the short bounds of its statements for the test.
+    ASSERT_TRUE(RunSqlOn(server.BusinessDb(), SalesShopSql(), &error)) << error.toStdString();
+    QStringList limits;
+    for (const char* name : { "语句时限(秒)", "写语句时限(秒)" })
+        limits << QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) select max(id)+1, '连接限制', '%1', '%2', '' "
+                                 "from systemset")
+                      .arg(QString::fromUtf8(name))
+                      .arg(BoundSeconds);
+    ASSERT_TRUE(RunSqlOn(server.DataFolder() + QStringLiteral("/serverset.db"), limits, &error)) << error.toStdString();
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    const qint64 pid = server.Process().processId();
+
+    const QString timeUp = ClientBounds::Bound(BoundSeconds * 1000, -1).Text(ClientBounds::Stop::TimeUp);
+    const QString refused = ClientSql::TransactionRefusedText();
+    const QString tooBig = ClientBounds::ErrorText(SQLITE_TOOBIG);
+    const QString endlessRead = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT max(x) FROM c");
+    const QString endlessWrite = QStringLiteral(
+        "UPDATE goods SET name=name WHERE id=(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT max(x) FROM c)");
+    const QString crossJoin = QStringLiteral("SELECT count(*) FROM systemset a, systemset b, systemset c, systemset d, systemset e, systemset f");
+    const QString change = QStringLiteral("UPDATE goods SET name=name WHERE id=1");
+    const QString read = QStringLiteral("SELECT count(*) FROM detailcheck");
+    const QString open = QStringLiteral("open"), exec = QStringLiteral("exec");
+    const Attack attacks[] = {
+        { "an endless change, waited for", { { exec, endlessWrite, timeUp } } },
+        { "an endless change, its client gone", { { exec, endlessWrite, {} } }, Then::HangUp },
+        { "an endless read, waited for", { { open, endlessRead, timeUp } } },
+        { "an endless read, its client gone", { { open, endlessRead, {} } }, Then::HangUp },
+        { "a six-way cross join, waited for", { { open, crossJoin, timeUp } } },
+        { "a six-way cross join, its client gone", { { open, crossJoin, {} } }, Then::HangUp },
+        { "BEGIN IMMEDIATE, then silence", { { exec, QStringLiteral("BEGIN IMMEDIATE"), refused } } },
+        { "BEGIN and a change, then silence", { { exec, QStringLiteral("BEGIN"), refused }, { exec, change, {} } } },
+        { "a savepoint and a change, then silence", { { exec, QStringLiteral("SAVEPOINT held"), refused }, { exec, change, {} } } },
+        { "BEGIN and a read, then silence", { { exec, QStringLiteral("BEGIN"), refused }, { open, read, {} } } },
+        { "a gigabyte of random bytes", { { open, QStringLiteral("SELECT length(randomblob(1000000000))"), tooBig } } },
+        { "a gigabyte of text", { { open, QStringLiteral("SELECT printf('%.*c',1e9,'x')"), tooBig } } },
+        { "an answer of 6 GB its client reads only after the bound",
+          { { open, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<100) SELECT randomblob(60000000) FROM c"),
+              timeUp } },
+          Then::ReadLate },
+    };
+
+    // The server at work without attacks: two clerks selling.
+    {
+        Counters warm;
+        std::thread a(Sell, server.port, 0, std::ref(warm)), b(Sell, server.port, 1, std::ref(warm));
+        while (warm.sales < 20 && warm.faults[0].isEmpty() && warm.faults[1].isEmpty())
+            QThread::msleep(10);
+        warm.stop = true;
+        a.join();
+        b.join();
+        ASSERT_TRUE(warm.faults[0].isEmpty() && warm.faults[1].isEmpty()) << warm.faults[0].join('\n').toStdString()
+                                                                           << warm.faults[1].join('\n').toStdString();
+    }
+    const qint64 idle = StatusBytes(pid, "VmRSS:");
+    ASSERT_GT(idle, 0);
+
+    for (const Attack& attack : attacks) {
+        SCOPED_TRACE(attack.what);
+        Counters counters;
+        std::atomic<qint64> resident { 0 };
+        std::atomic<bool> attacking { true };
+        std::thread watch([&] {
+            while (attacking) {
+                resident = qMax(resident.load(), StatusBytes(pid, "VmRSS:"));
+                QThread::msleep(5);
+            }
+        });
+        std::thread a(Sell, server.port, 0, std::ref(counters)), b(Sell, server.port, 1, std::ref(counters));
+        while (counters.sales < 2 && counters.faults[0].isEmpty() && counters.faults[1].isEmpty())
+            QThread::msleep(5);
+        const int salesBefore = counters.sales;
+
+        // The attacker's requests, on a thread of their own: one the server
+        // never ends would hold the test no longer than the bound allows.
+        QStringList answers;
+        std::atomic<bool> done { false };
+        std::thread attacker([&] {
+            Attacker link(server.port);
+            if (!link.connected()) {
+                answers << QStringLiteral("no link");
+                done = true;
+                return;
+            }
+            for (qsizetype i = 0; i < attack.steps.size(); ++i) {
+                link.send(attack.steps[i]);
+                if (attack.then == Then::HangUp && i == attack.steps.size() - 1)
+                    break;
+                if (attack.then == Then::ReadLate && i == attack.steps.size() - 1)
+                    QThread::msleep(BoundSeconds * 1000 + 500);
+                bool came = false;
+                const QString text = link.answer(&came);
+                answers << (came ? text : QStringLiteral("no answer"));
+            }
+            // The statement is under way when its client hangs up; the
+            // others stay on their link, silent, beyond the bound.
+            QThread::msleep(attack.then == Then::HangUp ? 300 : BoundSeconds * 1000 + 500);
+            link.hangUp();
+            done = true;
+        });
+        QDeadlineTimer limit(BoundSeconds * 1000 * 3 + 40000);
+        while (!done && !limit.hasExpired())
+            QThread::msleep(10);
+        if (!done) {
+            ADD_FAILURE() << "the attack did not end";
+            server.Kill(); // ends the attacker's and the clerks' calls
+        }
+        attacker.join();
+        // The counters go on after it.
+        const int salesDuring = counters.sales;
+        QDeadlineTimer after(BoundSeconds * 1000 + 10000);
+        while (counters.sales < salesDuring + 4 && !after.hasExpired() && counters.faults[0].isEmpty() && counters.faults[1].isEmpty())
+            QThread::msleep(10);
+        counters.stop = true;
+        a.join();
+        b.join();
+        attacking = false;
+        watch.join();
+
+        QStringList expected;
+        for (qsizetype i = 0; i < attack.steps.size() - (attack.then == Then::HangUp ? 1 : 0); ++i)
+            expected << attack.steps[i].answer;
+        EXPECT_EQ(answers, expected);
+        EXPECT_TRUE(counters.faults[0].isEmpty()) << counters.faults[0].join('\n').toStdString();
+        EXPECT_TRUE(counters.faults[1].isEmpty()) << counters.faults[1].join('\n').toStdString();
+        EXPECT_GE(counters.sales, salesDuring + 4);
+        EXPECT_GT(counters.sales, salesBefore);
+        // A sale waits at most for one change of a client's to end.
+        EXPECT_LT(counters.longestMs, BoundSeconds * 1000 + 5000);
+        EXPECT_LE(resident, idle + MemoryAllowance) << "idle " << idle / (1024 * 1024) << " MB";
+        if (server.Process().state() != QProcess::Running)
+            break;
+    }
+    EXPECT_LE(StatusBytes(pid, "VmHWM:"), idle + MemoryAllowance) << "idle " << idle / (1024 * 1024) << " MB";
+
+    // The log caught up with the reads that were cut off: after more sales
+    // it is back within the size a checkpointed log is cut to.
+    Counters last;
+    {
+        std::thread a(Sell, server.port, 0, std::ref(last)), b(Sell, server.port, 1, std::ref(last));
+        while (last.sales < 40 && last.faults[0].isEmpty() && last.faults[1].isEmpty())
+            QThread::msleep(10);
+        last.stop = true;
+        a.join();
+        b.join();
+    }
+    EXPECT_LE(QFileInfo(server.BusinessDb() + QStringLiteral("-wal")).size(), 64 * 1024 * 1024);
+    server.Stop();
+}

@@ -1,0 +1,290 @@
+// The bounds of a client's statement: it ends with a clear text when its
+// time is up, as soon as its client hangs up, when it would make a value
+// beyond the length limit or need more memory than one statement may have,
+// and when its answer grows beyond what a client takes in one frame or is
+// not read within its time; its parts on other threads end with it. A
+// client may not begin or end a transaction, so nothing it sends holds the
+// file past its call.
+#include "salesclerk.h"
+
+#include "core/clientbounds.h"
+#include "core/clientsql.h"
+#include "core/sessionlimits.h"
+#include "core/snapshotreaders.h"
+
+#include <QTcpSocket>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString Db = QStringLiteral("deroziv");
+
+const QString EndlessRead = QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c) select max(x) from c");
+const QString CrossJoin = QStringLiteral("select count(*) from systemset a, systemset b, systemset c, systemset d, systemset e, systemset f");
+const QString EndlessWrite
+    = QStringLiteral("UPDATE goods SET name=name WHERE id=(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT max(x) FROM c)");
+
+// The text a statement bounded to ms answers when its time is up.
+QString TimeUpText(int ms)
+{
+    return ClientBounds::Bound(ms, -1).Text(ClientBounds::Stop::TimeUp);
+}
+QString StopText(ClientBounds::Stop why) { return ClientBounds::Bound(0, -1).Text(why); }
+
+// A link that sends a request and reads whole frames, or hangs up.
+class RawLink {
+public:
+    explicit RawLink(quint16 port)
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        m_connected = m_socket.waitForConnected(5000);
+    }
+    bool connected() const { return m_connected; }
+    void send(const QCborMap& request)
+    {
+        m_socket.write(Wire::EncodeFrame(request));
+        while (m_socket.bytesToWrite() > 0 && m_socket.waitForBytesWritten(5000)) { }
+    }
+    // The next whole frame; false when the link ended (or nothing came in
+    // 20 s) first.
+    bool read(QCborMap* message)
+    {
+        for (;;) {
+            if (Wire::TakeFrame(m_buffer, message) == Wire::FrameState::Complete)
+                return true;
+            if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(20000))
+                return false;
+            m_buffer.append(m_socket.readAll());
+        }
+    }
+    void hangUp() { m_socket.abort(); }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    bool m_connected = false;
+};
+
+QCborMap Request(const QString& op, const QString& sql, bool batched = false)
+{
+    QCborMap request { { QStringLiteral("op"), op }, { QStringLiteral("provider"), 1 }, { QStringLiteral("sql"), sql } };
+    if (batched)
+        request.insert(QStringLiteral("batched"), true);
+    return request;
+}
+
+class ClientBoundsTest : public SalesShopServer {
+protected:
+    void TearDown() override
+    {
+        SalesShopServer::TearDown();
+        SetSessionLimits(SessionLimits());
+    }
+
+    static void Bound(int readMs, int writeMs)
+    {
+        SessionLimits limits;
+        limits.statementTimeoutMs = readMs;
+        limits.writeTimeoutMs = writeMs;
+        SetSessionLimits(limits);
+    }
+
+    // The error a request answers; empty when it went through.
+    static QString ErrorOf(WireClient& client, const QString& op, const QString& sql)
+    {
+        try {
+            if (op == QLatin1String("open"))
+                client.open(1, sql);
+            else if (op == QLatin1String("exec"))
+                client.exec(1, sql);
+            else
+                client.call(op, { sql, QString() });
+        } catch (const ServerError& e) {
+            return e.text();
+        }
+        return QString();
+    }
+
+    // Whether a connection of its own can write the set's file at once: no
+    // session holds a write lock on it.
+    static bool FileFree()
+    {
+        bool free = false;
+        Direct(Db, [&](QSqlDatabase& d) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+            free = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            q.exec(QStringLiteral("ROLLBACK"));
+        });
+        return free;
+    }
+};
+
+} // namespace
+
+TEST_F(ClientBoundsTest, AStatementEndsWithItsTextWhenItsTimeIsUp)
+{
+    Bound(400, 200);
+    auto client = Connect();
+    SalesClerk clerk;
+    ASSERT_TRUE(clerk.Open(m_server.port()));
+    struct Case {
+        const char* what;
+        QString op;
+        QString sql;
+        QString text;
+    };
+    const Case cases[] = {
+        { "an endless read", QStringLiteral("open"), EndlessRead, TimeUpText(400) },
+        { "a six-way cross join", QStringLiteral("open"), CrossJoin, TimeUpText(400) },
+        { "an endless change, under the shorter bound of a write", QStringLiteral("exec"), EndlessWrite, TimeUpText(200) },
+        { "the endless select of a draft", QStringLiteral("makejhthd_query"), EndlessRead, TimeUpText(400) },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf(*client, c.op, c.sql), c.text) << c.what;
+        // The session goes on, holding nothing, and the counters save.
+        EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from goods")).rows.value(0).value(0).toInt(), 3) << c.what;
+        EXPECT_TRUE(FileFree()) << c.what;
+        EXPECT_GT(clerk.Save(1).toLongLong(), 0) << c.what;
+    }
+}
+
+TEST_F(ClientBoundsTest, AStatementEndsAsSoonAsItsClientHangsUp)
+{
+    Bound(600000, 600000);
+    SalesClerk clerk;
+    ASSERT_TRUE(clerk.Open(m_server.port()));
+    const struct {
+        const char* what;
+        QString op;
+        QString sql;
+    } cases[] = {
+        { "an endless read", QStringLiteral("open"), EndlessRead },
+        { "a six-way cross join", QStringLiteral("open"), CrossJoin },
+        { "an endless change", QStringLiteral("exec"), EndlessWrite },
+    };
+    for (const auto& c : cases) {
+        {
+            RawLink attacker(m_server.port());
+            ASSERT_TRUE(attacker.connected());
+            ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 2; }));
+            attacker.send(Request(c.op, c.sql));
+            QThread::msleep(300); // the statement is under way
+            attacker.hangUp();
+        }
+        // Its session ends: the statement no longer runs, and a counter's
+        // save goes through.
+        EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 1; }, 20000)) << c.what;
+        EXPECT_GT(clerk.Save(1).toLongLong(), 0) << c.what;
+    }
+}
+
+TEST_F(ClientBoundsTest, TransactionStatementsAreRefusedAndNothingIsHeldAfterACall)
+{
+    auto client = Connect();
+    const struct {
+        QString op;
+        QString sql;
+    } cases[] = {
+        { QStringLiteral("exec"), QStringLiteral("BEGIN") },
+        { QStringLiteral("exec"), QStringLiteral("BEGIN IMMEDIATE") },
+        { QStringLiteral("exec"), QStringLiteral("BEGIN EXCLUSIVE TRANSACTION") },
+        { QStringLiteral("exec"), QStringLiteral("SAVEPOINT held") },
+        { QStringLiteral("exec"), QStringLiteral("RELEASE held") },
+        { QStringLiteral("exec"), QStringLiteral("COMMIT") },
+        { QStringLiteral("exec"), QStringLiteral("END") },
+        { QStringLiteral("exec"), QStringLiteral("ROLLBACK") },
+        { QStringLiteral("exec"), QStringLiteral("ROLLBACK TO held") },
+        { QStringLiteral("open"), QStringLiteral("BEGIN") },
+        { QStringLiteral("open"), QStringLiteral("SAVEPOINT held") },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf(*client, c.op, c.sql), ClientSql::TransactionRefusedText()) << c.sql.toStdString();
+        // A change after it commits on its own, and the file is free.
+        EXPECT_EQ(client->exec(1, QStringLiteral("update goods set name=name where id=1")), 1) << c.sql.toStdString();
+        EXPECT_TRUE(FileFree()) << c.sql.toStdString();
+    }
+}
+
+TEST_F(ClientBoundsTest, AValueBeyondTheLengthLimitIsRefused)
+{
+    auto client = Connect();
+    const QString tooBig = ClientBounds::ErrorText(SQLITE_TOOBIG);
+    const struct {
+        QString op;
+        QString sql;
+    } cases[] = {
+        { QStringLiteral("open"), QStringLiteral("SELECT length(randomblob(1000000000))") },
+        { QStringLiteral("open"), QStringLiteral("SELECT length(printf('%.*c', 1000000000, 'x'))") },
+        { QStringLiteral("open"), QStringLiteral("SELECT zeroblob(70000000)") },
+        { QStringLiteral("exec"), QStringLiteral("update goods set name=printf('%.*c', 70000000, 'x') where id=1") },
+        { QStringLiteral("exec"),
+          QStringLiteral("update goods set name=(select format('%s%s%s', x, x, x) from (select hex(randomblob(12000000)) as x)) where id=1") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(*client, c.op, c.sql), tooBig) << c.sql.toStdString();
+    EXPECT_EQ(One(Db, QStringLiteral("select name from goods where id=1")).toString(), QStringLiteral("镜架A"));
+    // A value within the limit is answered.
+    const Wire::RowSet within = client->open(1, QStringLiteral("select length(randomblob(1000000))"));
+    EXPECT_EQ(within.rows.value(0).value(0).toLongLong(), 1000000);
+}
+
+TEST_F(ClientBoundsTest, AStatementThatWouldNeedMoreMemoryThanOneMayHaveEnds)
+{
+    ASSERT_TRUE(ClientBounds::CountsMemory());
+    auto client = Connect();
+    // Each value is within the length limit; together they are not.
+    QStringList columns;
+    for (int i = 0; i < 6; ++i)
+        columns << QStringLiteral("randomblob(60000000) as b%1").arg(i);
+    EXPECT_EQ(ErrorOf(*client, QStringLiteral("open"), QStringLiteral("select ") + columns.join(QLatin1Char(','))),
+              StopText(ClientBounds::Stop::Memory));
+    EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from goods")).rows.value(0).value(0).toInt(), 3);
+}
+
+TEST_F(ClientBoundsTest, AnAnswerBeyondOneFrameIsRefusedAndOneNobodyReadsEndsInTime)
+{
+    Bound(500, 500);
+    {
+        // Asked in one frame: 300 MB of rows, each within every limit.
+        RawLink link(m_server.port());
+        ASSERT_TRUE(link.connected());
+        link.send(Request(QStringLiteral("open"),
+                          QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<10) select randomblob(30000000) from c")));
+        QCborMap reply;
+        ASSERT_TRUE(link.read(&reply));
+        EXPECT_EQ(reply.value(QStringLiteral("error")).toString(), StopText(ClientBounds::Stop::Answer));
+    }
+    {
+        // Asked in batches by a client that reads nothing while the server
+        // sends: the frames it has not read end the statement in its time.
+        RawLink link(m_server.port());
+        ASSERT_TRUE(link.connected());
+        link.send(Request(QStringLiteral("open"), QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c) select randomblob(1000000) from c"), true));
+        QThread::msleep(1500);
+        QCborMap reply;
+        int frames = 0;
+        while (link.read(&reply) && reply.value(QStringLiteral("more")).toBool())
+            ++frames;
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(reply.value(QStringLiteral("error")).toString(), TimeUpText(500));
+    }
+    auto client = Connect();
+    EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from goods")).rows.value(0).value(0).toInt(), 3);
+}
+
+TEST_F(ClientBoundsTest, ThePartsOfAStatementOnOtherThreadsEndWithIt)
+{
+    Bound(300, 300);
+    Direct(Db, [&](QSqlDatabase& d) {
+        ASSERT_TRUE(ClientSql::PrepareConnection(d));
+        const ClientSql::Scope checked;
+        const bool ran = SnapshotReaders::Run(d, 2, [](QSqlDatabase reader, int) {
+            QSqlQuery q(reader);
+            return q.exec(EndlessRead);
+        });
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(checked.failureText(QString()), TimeUpText(300));
+    });
+}
