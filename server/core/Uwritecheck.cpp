@@ -3,6 +3,7 @@
 // retail customer's record in step with the document header.
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "datecheck.h"
 #include "methods.h"
 #include "pinyin.h"
 #include "postingowned.h"
@@ -19,6 +20,7 @@ const QString RetailOrder = QStringLiteral("零售订单录入");
 const QString False = QStringLiteral("false");
 const QString SamePriceTransfer = QStringLiteral("同价调拨单录入");
 const QString PriceChangeTransfer = QStringLiteral("变价调拨单录入");
+const QString MissingDocumentText = QStringLiteral("此单据不存在。");
 
 enum class Copy { Always, IfSet, No };
 
@@ -271,6 +273,10 @@ QString DeleteDocument(Session& s, const QString& key)
     QSqlDatabase& db = s.db;
     WriteTransaction tx(db);
     const qint64 id = KeyValue(key);
+    QSqlQuery there = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });
+    if (!there.next())
+        return MissingDocumentText;
+    there.finish();
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
     QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });
@@ -299,6 +305,10 @@ QString writecheckinfo(Session& s, const QStringList& args)
             return DeleteDocument(s, key);
     } catch (const FigureRangeError& e) {
         return e.text();
+    } catch (const NumberTextError&) {
+        return QStringLiteral("请输入数字。"); // what the entry window says of such a field
+    } catch (const DateTextError& e) {
+        return DateFormText(e.column());
     } catch (const std::exception&) {
         return False;
     }

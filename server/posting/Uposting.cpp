@@ -89,8 +89,12 @@ bool CheckCall(PostingContext& ctx)
         ctx.reply = FailedReply;
         return false;
     }
-    const bool audited = found && Txt(ctx.header, QStringLiteral("ifcheck")) == QLatin1String("true");
-    if (!found || (audited && ctx.dotype == AuditAction)) {
+    if (!found) {
+        ctx.reply = QStringLiteral("此单据不存在。");
+        return false;
+    }
+    const bool audited = Txt(ctx.header, QStringLiteral("ifcheck")) == QLatin1String("true");
+    if (audited && ctx.dotype == AuditAction) {
         ctx.reply = QStringLiteral("此单据已经审核，请审核别的单据。");
         return false;
     }

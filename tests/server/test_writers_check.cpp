@@ -63,7 +63,7 @@ TEST_F(DocumentWriterTest, FailedAddLeavesNothingBehind)
     // A line value the column cannot take, and a window without tables.
     EXPECT_EQ(Save(kRetail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=新客户|^|sfmoney=^=5"),
                    QStringLiteral("goodsid=^=1&^&number=^=abc"), true, true),
-              QStringLiteral("false"));
+              QStringLiteral("请输入数字。"));
     EXPECT_EQ(Save(QStringLiteral("不存在录入"), QStringLiteral("添加"), QString(), QStringLiteral("djtype=^=x")), QStringLiteral("false"));
     EXPECT_EQ(Dump(QStringLiteral("systemset")), before) << "no id and no number used up";
     EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck")), 0);
@@ -136,11 +136,11 @@ TEST_F(DocumentWriterTest, AuditedDocumentsStayWhole)
     EXPECT_EQ(Dump(QStringLiteral("detailcheck")), lines);
     EXPECT_EQ(Dump(QStringLiteral("systemset")), counters);
 
-    // A draft goes with its lines; an id that is not there is gone already.
+    // A draft goes with its lines; an id that is not there is said to be so.
     const QString draft = Save(QStringLiteral("进货单录入"), QStringLiteral("添加"), QString(), QStringLiteral("ifcheck=^=false"), QStringLiteral("goodsid=^=1"));
     EXPECT_EQ(Save(QStringLiteral("随便"), QStringLiteral("删除"), draft, QString()), QStringLiteral("true"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from detailcheck where checkid=?"), { draft }), 0);
-    EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), QStringLiteral("999999"), QString()), QStringLiteral("true"));
+    EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), QStringLiteral("999999"), QString()), QStringLiteral("此单据不存在。"));
     EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), QStringLiteral("x"), QString()), QStringLiteral("false"));
 }
 
