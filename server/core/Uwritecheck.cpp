@@ -4,6 +4,7 @@
 #include "Urecord.h"
 #include "Uwriters.h"
 #include "datecheck.h"
+#include "docreferences.h"
 #include "methods.h"
 #include "pinyin.h"
 #include "postingowned.h"
@@ -200,6 +201,16 @@ void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTab
     }
 }
 
+// A document stored in the business tables that names a row that is not
+// there, or pays a negative amount its books cannot take, is not stored.
+QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
+{
+    const auto is = [](const QString& table, const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (!is(tables.main, "maincheck") || !is(tables.detail, "detailcheck"))
+        return QString();
+    return WriterRefusal(db, id);
+}
+
 // The items of a header text read beside the columns.
 const QStringList& HeaderExtraItems()
 {
@@ -237,6 +248,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
         CopyCustomer(db, header, kh, true, khAutoNumber);
     StampSaveTime(header);
     header.Insert();
+    if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     tx.Commit();
     return QString::number(id);
 }
@@ -264,6 +277,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
         CopyCustomer(db, header, kh, false, khAutoNumber);
     StampSaveTime(header);
     header.Update();
+    if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     tx.Commit();
     return key;
 }

@@ -1,6 +1,7 @@
 #include "Uposting.h"
 
 #include "primitives.h"
+#include "references.h"
 
 #include "core/statementcache.h"
 
@@ -126,6 +127,8 @@ void BeginBlock(PostingContext& ctx)
     // The header guard, met before anything moves: a document that another
     // call audited (or reversed) since the frame looked at it fails here.
     CheckHeaderGuard(ctx);
+    if (ctx.dotype == AuditAction)
+        RefuseUnbookableDocument(ctx);
 }
 
 void CommitBlock(PostingContext& ctx, const QString& failureText)

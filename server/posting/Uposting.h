@@ -84,7 +84,9 @@ QString PostDocument(Session& session, const QString& djtype, qint64 id, const Q
 // shcheck(djtype, key, dotype, pstring): the key as decimal text.
 QString shcheck(Session& session, const QStringList& args);
 
-// Starts the block's transaction (BEGIN IMMEDIATE).
+// Starts the block's transaction (BEGIN IMMEDIATE). An audit refuses here a
+// document that names rows that are not there or pays an amount its books
+// cannot take (references.h).
 void BeginBlock(PostingContext& ctx);
 // Commits the block's transaction. When the commit fails it is rolled back
 // and the reply becomes failureText; the call goes on to the end step.

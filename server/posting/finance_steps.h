@@ -17,8 +17,8 @@ inline const QString ReceivingAccountText = QStringLiteral("请录入收款帐�
 long double LinesTotal(const QList<QSqlRecord>& lines);
 
 // A document line's own subject: it moves when it exists, and its journal
-// row is written with the line's subjectid either way (the row never names
-// another subject).
+// row is written with the line's subjectid (the row never names another
+// subject). An audit has refused a line whose subject is not there before.
 void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
 // Posts every line's own subject (PostLineSubject) by its je in column;
 // answers the lines' total.

@@ -5,6 +5,7 @@
 
 #include "finance_blocks.h"
 #include "finance_steps.h"
+#include "references.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void CounterSubjectAudit(PostingContext& ctx)
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, v.emptyText);
+    RequireLineSubjects(lines, v.emptyText);
     const long double total = PostLineSubjects(ctx, lines, ColumnOf(v.lineSign));
 
     // A total of 0 leaves the counter subject (and the counterpart) unasked.

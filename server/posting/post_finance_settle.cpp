@@ -4,6 +4,7 @@
 
 #include "finance_blocks.h"
 #include "finance_steps.h"
+#include "references.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
     RequireHeader(ctx);
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, s.emptyText);
+    RequireLineSubjects(lines, s.emptyText);
     const JournalColumn lineColumn = s.direction > 0 ? JournalColumn::Increase : JournalColumn::Decrease;
     const long double total = PostLineSubjects(ctx, lines, lineColumn);
     const double amount = static_cast<double>(total);

@@ -3,6 +3,7 @@
 
 #include "finance_blocks.h"
 #include "finance_steps.h"
+#include "references.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ void VoucherAudit(PostingContext& ctx)
 {
     RequireHeader(ctx);
     BeginBlock(ctx);
-    for (const QSqlRecord& line : LoadLines(ctx)) {
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    RequireLineSubjects(lines, MissingSubjectText);
+    for (const QSqlRecord& line : lines) {
         // A line whose subject is gone has no nature, so no amount: it moves
         // nothing and gets no journal row.
         const auto amount = LineAmount(ctx, line);

@@ -183,7 +183,8 @@ TEST_F(PostingFrame, ShcheckTakesTheKeyAsText)
 
 TEST_F(PostingFrame, RefusalLeavesNoTransactionOpen)
 {
-    const qint64 doc = AddDoc(QStringLiteral("进货单"), { { "jhstoreid", AddStore() }, { "customerid", 1 } });
+    const qint64 doc = AddDoc(QStringLiteral("进货单"),
+        { { "jhstoreid", AddStore() }, { "customerid", AddCustomer(QStringLiteral("供货商"), QStringLiteral("/供货商")) } });
     EXPECT_EQ(Post(QStringLiteral("进货单"), doc), QStringLiteral("请录入进货的商品。"));
     // A transaction left open would make this fail.
     QSqlQuery q(m_session.db);

@@ -8,6 +8,15 @@ const QString kRetail = QStringLiteral("零售单录入");
 
 class DocumentWriterTest : public WriterFixture {
 protected:
+    // The goods the documents name and a second store: the writer stores no
+    // document that names a row that is not there.
+    void SetUp() override
+    {
+        WriterFixture::SetUp();
+        for (int goods = 1; goods <= 9; ++goods)
+            Insert(QStringLiteral("goods"), { { "id", goods }, { "name", QStringLiteral("商品%1").arg(goods) } });
+        Insert(QStringLiteral("store"), { { "id", 2 }, { "name", QStringLiteral("二店") } });
+    }
     QString Save(const QString& wname, const QString& dotype, const QString& key, const QString& header,
                  const QString& lines = QString(), bool autoNumber = false, bool khAutoNumber = false)
     {
@@ -219,10 +228,10 @@ TEST_F(DocumentWriterTest, RetailSaleWithANewNameCreatesTheCustomer)
     Save(kRetail, QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=0|^|khname=^=|^|ifcheck=^=false"));
     Save(QStringLiteral("批发单录入"), QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=0|^|khname=^=王五|^|ifcheck=^=false"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from customer")), customers);
-    // Only a header without a customer (0) makes one; any other id is left as it is.
+    // Only a header without a customer (0) makes one; an id that names no
+    // customer is refused.
     const QString id3 = Save(kRetail, QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=-1|^|khname=^=钱七|^|ifcheck=^=false"));
-    ASSERT_NE(id3, QStringLiteral("false"));
-    EXPECT_EQ(Header(id3.toLongLong(), QStringLiteral("customerid")), QStringLiteral("-1"));
+    EXPECT_EQ(id3, QStringLiteral("此往来客商不存在，请重新选择往来客商。"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from customer")), customers);
 }
 
