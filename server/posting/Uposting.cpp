@@ -1,5 +1,6 @@
 #include "Uposting.h"
 
+#include "books.h"
 #include "primitives.h"
 #include "references.h"
 
@@ -124,6 +125,7 @@ bool CheckCall(PostingContext& ctx)
 void BeginBlock(PostingContext& ctx)
 {
     ctx.tx = std::make_unique<WriteTransaction>(ctx.db);
+    StartTrail(ctx);
     // The header guard, met before anything moves: a document that another
     // call audited (or reversed) since the frame looked at it fails here.
     CheckHeaderGuard(ctx);
@@ -135,6 +137,7 @@ void CommitBlock(PostingContext& ctx, const QString& failureText)
 {
     if (!ctx.tx)
         return;
+    CheckBooks(ctx); // refuses, and the frame rolls back
     try {
         ctx.tx->Commit();
     } catch (const std::exception&) {

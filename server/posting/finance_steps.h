@@ -28,7 +28,8 @@ long double PostLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines
 long double MoveLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, int sign);
 
 // A subject named by id: moves with its journal row when it exists; a
-// subject that is not there moves nothing and gets no row.
+// subject that is not there moves nothing and gets no row, and the
+// document's journal is left one-sided.
 void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
 // The same for a system subject found by name.
 void PostSystemSubjectIfThere(PostingContext& ctx, const QString& name, JournalColumn column, double amount);

@@ -3,6 +3,7 @@
 // and fund adjustments, and carry-overs to the opening capital. The
 // receivable and payable adjustments also move the counterpart's balance.
 
+#include "books.h"
 #include "finance_blocks.h"
 #include "finance_steps.h"
 #include "references.h"
@@ -113,8 +114,10 @@ void CounterSubjectAudit(PostingContext& ctx)
         case AfterCounter::Counterpart: {
             // Without its receivable or payable subject the counterpart is not asked either.
             const qint64 counter = CounterSubject(ctx, v);
-            if (counter == 0)
+            if (counter == 0) {
+                NoteOneSidedJournal(ctx);
                 break;
+            }
             PostSubject(ctx, counter, ColumnOf(v.counterSign), t);
             RequireCounterpart(ctx, v.missingText);
             MoveHeaderCounterpart(ctx, v.payableSign, t);

@@ -2,6 +2,7 @@
 // the counterpart's balance and the receivable or payable subject settle it,
 // and the document it settles records the amount in skje.
 
+#include "books.h"
 #include "finance_blocks.h"
 #include "finance_steps.h"
 #include "references.h"
@@ -43,6 +44,9 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
         // A customer's payments count as its spending.
         MoveHeaderCounterpart(ctx, s.direction, amount, s.direction * amount);
         PostSystemSubjectIfThere(ctx, s.systemSubject, JournalColumn::Decrease, amount);
+    } else if (total < 0) {
+        // A total below 0 moves the accounts only: no counterpart settles it.
+        NoteOneSidedJournal(ctx);
     }
     MarkAudited(ctx, { { QStringLiteral("sfmoney"), amount } });
     MoveSettled(ctx, amount);

@@ -1,6 +1,7 @@
 // Accounting vouchers: each line debits and credits its subject, which moves
 // by the difference on the side of its nature.
 
+#include "books.h"
 #include "finance_blocks.h"
 #include "finance_steps.h"
 #include "references.h"
@@ -28,6 +29,9 @@ void VoucherAudit(PostingContext& ctx)
 {
     RequireHeader(ctx);
     BeginBlock(ctx);
+    // A voucher is booked line by line as it was entered, whether or not
+    // its debits and credits agree.
+    NoteOneSidedJournal(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
     RequireLineSubjects(lines, MissingSubjectText);
     for (const QSqlRecord& line : lines) {
