@@ -266,7 +266,7 @@ void RecordRow::SetText(const QString& name, const QString& text)
         }
         const double d = t.toDouble(&ok);
         if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15)
-            throw RecordError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, m_shape.columns[i].name));
+            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, m_shape.columns[i].name));
         value = static_cast<qint64>(d);
         break;
     }
@@ -274,7 +274,7 @@ void RecordRow::SetText(const QString& name, const QString& text)
         bool ok = false;
         const double d = text.trimmed().toDouble(&ok);
         if (!ok)
-            throw RecordError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_shape.columns[i].name));
+            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_shape.columns[i].name));
         CheckFigure(d);
         value = d;
         break;

@@ -24,6 +24,22 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
+// A record text that gives a number column a text that is not a number, or
+// a date column a text that is no date. The writers that answer such input
+// in the words of the entry window tell them from other failures.
+class NumberTextError : public RecordError {
+public:
+    using RecordError::RecordError;
+};
+class DateTextError : public RecordError {
+public:
+    DateTextError(const QString& message, const QString& column) : RecordError(message), m_column(column) { }
+    const QString& column() const { return m_column; }
+
+private:
+    QString m_column;
+};
+
 // The largest amount or quantity the books hold, in either direction. A
 // figure beyond it, or one that is not a number at all, is refused before it
 // is written, and the call that made it answers FigureRangeError's text.

@@ -5,6 +5,8 @@
 #include "Uwriters.h"
 #include "cardlinks.h"
 #include "cardtext.h"
+#include "datecheck.h"
+#include "docreferences.h"
 #include "encodings.h"
 #include "methods.h"
 #include "pinyin.h"
@@ -22,6 +24,7 @@ const QString RetailOrder = QStringLiteral("零售订单录入");
 const QString False = QStringLiteral("false");
 const QString SamePriceTransfer = QStringLiteral("同价调拨单录入");
 const QString PriceChangeTransfer = QStringLiteral("变价调拨单录入");
+const QString MissingDocumentText = QStringLiteral("此单据不存在。");
 
 enum class Copy { Always, IfSet, No };
 
@@ -201,6 +204,16 @@ void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTab
     }
 }
 
+// A document stored in the business tables that names a row that is not
+// there, or pays a negative amount its books cannot take, is not stored.
+QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
+{
+    const auto is = [](const QString& table, const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (!is(tables.main, "maincheck") || !is(tables.detail, "detailcheck"))
+        return QString();
+    return WriterRefusal(db, id);
+}
+
 // The items of a header text read beside the columns.
 const QStringList& HeaderExtraItems()
 {
@@ -248,6 +261,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
         CopyCustomer(db, header, kh, true, khAutoNumber);
     StampSaveTime(header);
     header.Insert();
+    if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     LinkCardMoves(db, CardMarkOf(data1), id);
     tx.Commit();
     return QString::number(id);
@@ -276,6 +291,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
         CopyCustomer(db, header, kh, false, khAutoNumber);
     StampSaveTime(header);
     header.Update();
+    if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     LinkCardMoves(db, CardMarkOf(data1), id);
     tx.Commit();
     return key;
@@ -286,6 +303,10 @@ QString DeleteDocument(Session& s, const QString& key)
     QSqlDatabase& db = s.db;
     WriteTransaction tx(db);
     const qint64 id = KeyValue(key);
+    QSqlQuery there = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });
+    if (!there.next())
+        return MissingDocumentText;
+    there.finish();
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
     QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });
@@ -314,6 +335,10 @@ QString writecheckinfo(Session& s, const QStringList& args)
             return DeleteDocument(s, key);
     } catch (const FigureRangeError& e) {
         return e.text();
+    } catch (const NumberTextError&) {
+        return QStringLiteral("请输入数字。"); // what the entry window says of such a field
+    } catch (const DateTextError& e) {
+        return DateFormText(e.column());
     } catch (const std::exception&) {
         return False;
     }

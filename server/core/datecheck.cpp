@@ -67,5 +67,13 @@ bool IsAcceptableDate(const QString& column, const QString& text)
 void CheckDateText(const QString& column, const QString& text)
 {
     if (!IsAcceptableDate(column, text))
-        throw RecordError(QStringLiteral("“%1”不是字段%2的有效日期").arg(text.left(40), column));
+        throw DateTextError(QStringLiteral("“%1”不是字段%2的有效日期").arg(text.left(40), column), column);
+}
+
+QString DateFormText(const QString& column)
+{
+    const DateForm form = FormOf(column);
+    if (form == DateForm::Birthday || form == DateForm::LunarBirthday)
+        return QStringLiteral("生日的格式应为'xxxx-xx-xx'或'xx-xx',例如：'2000-01-01'或'01-01'。");
+    return QStringLiteral("日期的格式应为'xxxx-xx-xx',例如：'2000-01-01'。");
 }

@@ -9,5 +9,8 @@
 bool IsDateColumn(const QString& column);
 // Whether text may be stored in column (always true for other columns).
 bool IsAcceptableDate(const QString& column, const QString& text);
-// Throws RecordError naming the column when text may not be stored in it.
+// Throws DateTextError naming the column when text may not be stored in it.
 void CheckDateText(const QString& column, const QString& text);
+// How an entry window asks for the date of a column: the form of a
+// birthday, or that of any other date.
+QString DateFormText(const QString& column);

@@ -1,6 +1,8 @@
 #include "Uposting.h"
 
+#include "books.h"
 #include "primitives.h"
+#include "references.h"
 
 #include "core/statementcache.h"
 
@@ -89,8 +91,12 @@ bool CheckCall(PostingContext& ctx)
         ctx.reply = FailedReply;
         return false;
     }
-    const bool audited = found && Txt(ctx.header, QStringLiteral("ifcheck")) == QLatin1String("true");
-    if (!found || (audited && ctx.dotype == AuditAction)) {
+    if (!found) {
+        ctx.reply = QStringLiteral("此单据不存在。");
+        return false;
+    }
+    const bool audited = Txt(ctx.header, QStringLiteral("ifcheck")) == QLatin1String("true");
+    if (audited && ctx.dotype == AuditAction) {
         ctx.reply = QStringLiteral("此单据已经审核，请审核别的单据。");
         return false;
     }
@@ -119,15 +125,19 @@ bool CheckCall(PostingContext& ctx)
 void BeginBlock(PostingContext& ctx)
 {
     ctx.tx = std::make_unique<WriteTransaction>(ctx.db);
+    StartTrail(ctx);
     // The header guard, met before anything moves: a document that another
     // call audited (or reversed) since the frame looked at it fails here.
     CheckHeaderGuard(ctx);
+    if (ctx.dotype == AuditAction)
+        RefuseUnbookableDocument(ctx);
 }
 
 void CommitBlock(PostingContext& ctx, const QString& failureText)
 {
     if (!ctx.tx)
         return;
+    CheckBooks(ctx); // refuses, and the frame rolls back
     try {
         ctx.tx->Commit();
     } catch (const std::exception&) {

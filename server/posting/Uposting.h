@@ -1,6 +1,7 @@
 #pragma once
 #include "core/methods.h"
 #include "core/Urecord.h"
+#include "trail.h"
 
 #include <QHash>
 #include <QList>
@@ -48,6 +49,8 @@ struct PostingContext {
     QHash<QString, std::optional<QSqlRecord>> setting;      // by mkey + "\n" + name
     // The block's transaction while it is open.
     std::unique_ptr<WriteTransaction> tx;
+    // What the open block has moved.
+    PostingTrail trail;
 
     bool Confirmed() const { return pstring == QLatin1String("yes"); }
 };
@@ -84,10 +87,14 @@ QString PostDocument(Session& session, const QString& djtype, qint64 id, const Q
 // shcheck(djtype, key, dotype, pstring): the key as decimal text.
 QString shcheck(Session& session, const QStringList& args);
 
-// Starts the block's transaction (BEGIN IMMEDIATE).
+// Starts the block's transaction (BEGIN IMMEDIATE). An audit refuses here a
+// document that names rows that are not there or pays an amount its books
+// cannot take (references.h).
 void BeginBlock(PostingContext& ctx);
-// Commits the block's transaction. When the commit fails it is rolled back
-// and the reply becomes failureText; the call goes on to the end step.
+// Commits the block's transaction once the books agree with what the block
+// did (books.h; a block they do not agree with is refused). When the commit
+// fails it is rolled back and the reply becomes failureText; the call goes
+// on to the end step.
 void CommitBlock(PostingContext& ctx, const QString& failureText);
 // Rolls back an open block transaction (nothing when none is open).
 void RollbackBlock(PostingContext& ctx);

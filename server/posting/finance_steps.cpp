@@ -1,6 +1,7 @@
 #include "finance_steps.h"
 
 #include "../core/Urecord.h"
+#include "books.h"
 
 long double LinesTotal(const QList<QSqlRecord>& lines)
 {
@@ -47,6 +48,8 @@ void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn col
 {
     if (subjectid != 0 && SubjectExists(ctx, subjectid))
         PostSubject(ctx, subjectid, column, amount);
+    else
+        NoteOneSidedJournal(ctx); // the side this subject would have taken is not booked
 }
 
 void PostSystemSubjectIfThere(PostingContext& ctx, const QString& name, JournalColumn column, double amount)

@@ -17,8 +17,8 @@ inline const QString ReceivingAccountText = QStringLiteral("请录入收款帐�
 long double LinesTotal(const QList<QSqlRecord>& lines);
 
 // A document line's own subject: it moves when it exists, and its journal
-// row is written with the line's subjectid either way (the row never names
-// another subject).
+// row is written with the line's subjectid (the row never names another
+// subject). An audit has refused a line whose subject is not there before.
 void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
 // Posts every line's own subject (PostLineSubject) by its je in column;
 // answers the lines' total.
@@ -28,7 +28,8 @@ long double PostLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines
 long double MoveLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, int sign);
 
 // A subject named by id: moves with its journal row when it exists; a
-// subject that is not there moves nothing and gets no row.
+// subject that is not there moves nothing and gets no row, and the
+// document's journal is left one-sided.
 void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
 // The same for a system subject found by name.
 void PostSystemSubjectIfThere(PostingContext& ctx, const QString& name, JournalColumn column, double amount);

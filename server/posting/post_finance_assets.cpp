@@ -4,6 +4,7 @@
 
 #include "finance_blocks.h"
 #include "finance_steps.h"
+#include "references.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void AssetAudit(PostingContext& ctx, const AssetDeal& d)
     RequireHeader(ctx);
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入固定资产项目。"));
+    RequireLineSubjects(lines, QStringLiteral("请录入固定资产项目。"));
     const long double total = PostLineSubjects(ctx, lines, Along(d.direction));
     const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));
     if (total != static_cast<long double>(sfmoney)) {

@@ -3,8 +3,10 @@
 // and fund adjustments, and carry-overs to the opening capital. The
 // receivable and payable adjustments also move the counterpart's balance.
 
+#include "books.h"
 #include "finance_blocks.h"
 #include "finance_steps.h"
+#include "references.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ void CounterSubjectAudit(PostingContext& ctx)
 
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, v.emptyText);
+    RequireLineSubjects(lines, v.emptyText);
     const long double total = PostLineSubjects(ctx, lines, ColumnOf(v.lineSign));
 
     // A total of 0 leaves the counter subject (and the counterpart) unasked.
@@ -111,8 +114,10 @@ void CounterSubjectAudit(PostingContext& ctx)
         case AfterCounter::Counterpart: {
             // Without its receivable or payable subject the counterpart is not asked either.
             const qint64 counter = CounterSubject(ctx, v);
-            if (counter == 0)
+            if (counter == 0) {
+                NoteOneSidedJournal(ctx);
                 break;
+            }
             PostSubject(ctx, counter, ColumnOf(v.counterSign), t);
             RequireCounterpart(ctx, v.missingText);
             MoveHeaderCounterpart(ctx, v.payableSign, t);

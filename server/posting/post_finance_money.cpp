@@ -4,6 +4,7 @@
 
 #include "finance_blocks.h"
 #include "finance_steps.h"
+#include "references.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ MoneyDoc OpenMoneyDoc(PostingContext& ctx, bool reversal, const QString& emptyTe
     doc.lines = LoadLines(ctx);
     if (!reversal && doc.lines.isEmpty())
         throw PostingRefusal(emptyText);
+    if (!reversal)
+        RequireLineSubjects(doc.lines, emptyText);
     for (const QSqlRecord& line : doc.lines) {
         const qint64 subject = Int(line, QStringLiteral("subjectid"));
         const double je = Num(line, QStringLiteral("je"));

@@ -2,8 +2,10 @@
 // the counterpart's balance and the receivable or payable subject settle it,
 // and the document it settles records the amount in skje.
 
+#include "books.h"
 #include "finance_blocks.h"
 #include "finance_steps.h"
+#include "references.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
     RequireHeader(ctx);
     BeginBlock(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, s.emptyText);
+    RequireLineSubjects(lines, s.emptyText);
     const JournalColumn lineColumn = s.direction > 0 ? JournalColumn::Increase : JournalColumn::Decrease;
     const long double total = PostLineSubjects(ctx, lines, lineColumn);
     const double amount = static_cast<double>(total);
@@ -41,6 +44,9 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
         // A customer's payments count as its spending.
         MoveHeaderCounterpart(ctx, s.direction, amount, s.direction * amount);
         PostSystemSubjectIfThere(ctx, s.systemSubject, JournalColumn::Decrease, amount);
+    } else if (total < 0) {
+        // A total below 0 moves the accounts only: no counterpart settles it.
+        NoteOneSidedJournal(ctx);
     }
     MarkAudited(ctx, { { QStringLiteral("sfmoney"), amount } });
     MoveSettled(ctx, amount);

@@ -1,8 +1,10 @@
 // Accounting vouchers: each line debits and credits its subject, which moves
 // by the difference on the side of its nature.
 
+#include "books.h"
 #include "finance_blocks.h"
 #include "finance_steps.h"
+#include "references.h"
 
 namespace {
 
@@ -27,7 +29,12 @@ void VoucherAudit(PostingContext& ctx)
 {
     RequireHeader(ctx);
     BeginBlock(ctx);
-    for (const QSqlRecord& line : LoadLines(ctx)) {
+    // A voucher is booked line by line as it was entered, whether or not
+    // its debits and credits agree.
+    NoteOneSidedJournal(ctx);
+    const QList<QSqlRecord> lines = LoadLines(ctx);
+    RequireLineSubjects(lines, MissingSubjectText);
+    for (const QSqlRecord& line : lines) {
         // A line whose subject is gone has no nature, so no amount: it moves
         // nothing and gets no journal row.
         const auto amount = LineAmount(ctx, line);

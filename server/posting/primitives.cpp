@@ -1,5 +1,7 @@
 #include "primitives.h"
 
+#include "books.h"
+
 #include "core/statementcache.h"
 #include "numtext.h"
 #include "sqltext.h"
@@ -251,6 +253,7 @@ std::optional<StockRow> LookupStockRow(PostingContext& ctx, qint64 goodsid, qint
     row.storeid = storeid;
     row.kcnumber = Num(r, QStringLiteral("kcnumber"));
     row.kcmoney = Num(r, QStringLiteral("kcmoney"));
+    NoteStockRow(ctx, row.id, goodsid, row.kcnumber, row.kcmoney);
     return row;
 }
 
@@ -313,6 +316,14 @@ void RefuseNegativeCostBefore(PostingContext& ctx, const StockRow& row)
 
 void SaveStockRow(PostingContext& ctx, const StockRow& row)
 {
+    // The net before the commit compares every row with what it held before
+    // the block; a row the block did not look up is read as it is first.
+    if (!ctx.trail.stock.contains(row.id)) {
+        const auto stored = PostingRow(ctx, QStringLiteral("select goodsid, kcnumber, kcmoney from storegoods where id=?"), { row.id });
+        if (stored)
+            NoteStockRow(ctx, row.id, Int(*stored, QStringLiteral("goodsid")), Num(*stored, QStringLiteral("kcnumber")),
+                Num(*stored, QStringLiteral("kcmoney")));
+    }
     PostingExec(ctx, QStringLiteral("update storegoods set kcnumber=?, kcmoney=? where id=?"),
         { row.kcnumber, row.kcmoney, row.id });
 }
@@ -488,6 +499,7 @@ void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, do
     if (subjectid == 0
         || !AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } }))
         throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
+    NoteSubjectMove(ctx, subjectid, delta);
     const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
     const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
     PostingExec(ctx,
@@ -515,7 +527,8 @@ void MoveSubject(PostingContext& ctx, qint64 subjectid, double delta)
 {
     if (subjectid == 0)
         return;
-    AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } });
+    if (AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } }))
+        NoteSubjectMove(ctx, subjectid, delta);
 }
 
 void MoveSubjectByName(PostingContext& ctx, const QString& name, double delta)
@@ -545,6 +558,7 @@ void MarkReversed(PostingContext& ctx)
 
 void DeleteJournal(PostingContext& ctx)
 {
+    NoteDeletedJournal(ctx);
     PostingExec(ctx, QStringLiteral("delete from subchange where checkid=?"), { ctx.id });
 }
 

@@ -66,6 +66,10 @@ protected:
         double total = 0;
         for (const Line& l : lines)
             total += l.number * l.price;
+        // A return's lines carry the quantity and amount negative, its header
+        // the refund agreed and paid as positive amounts.
+        if (QString::fromUtf8(type) == QStringLiteral("销售退货单") && total < 0)
+            total = -total;
         QVariantMap h { { "djtype", QString::fromUtf8(type) }, { "rq", QString::fromLatin1(rq) }, { "ifcheck", "false" }, { "ifrollback", "false" },
                         { "customerid", 1 }, { "chstoreid", 1 }, { "jhstoreid", 1 }, { "cjmoney", total }, { "sfmoney", total }, { "subjectid", m_cash },
                         { "runner", QStringLiteral("超级用户") }, { "number", QStringLiteral("D%1").arg(++m_number) } };

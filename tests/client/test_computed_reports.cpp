@@ -42,6 +42,10 @@ protected:
         double total = 0;
         for (const QVariantMap& l : lines)
             total += l.value(QStringLiteral("je")).toDouble();
+        // A return's lines carry the quantity and amount negative, its header
+        // the refund agreed and paid as positive amounts.
+        if (type == QStringLiteral("销售退货单") && total < 0)
+            total = -total;
         QVariantMap h { { "chstoreid", store }, { "subjectid", m_cash }, { "cjmoney", total }, { "sfmoney", total }, { "agentid", 1 } };
         for (auto it = more.begin(); it != more.end(); ++it)
             h.insert(it.key(), it.value());

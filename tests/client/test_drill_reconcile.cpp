@@ -51,7 +51,9 @@ TEST_F(Reconciliation, ClosingBalancesEqualThePartnersBalances)
     Post("销售退货单", { { "customerid", 2 }, { "sfmoney", 20 } }, { { 2, 1, 60 } }, "2024-03-02");
     Post("收款单", { { "customerid", 2 } }, { { 0, 1, 100, m_cash } }, "2024-03-05");
     Post("付款单", { { "customerid", 2 } }, { { 0, 1, 10, m_cash } }, "2024-03-06");
-    Post("应收款增加单", { { "customerid", 2 } }, { { 0, 1, 30, m_cash } }, "2024-03-06");
+    // A receivable raised against an income, as its lines name income subjects.
+    const qint64 income = One(QStringLiteral("select id from subject where name='销售收入'")).toLongLong();
+    Post("应收款增加单", { { "customerid", 2 } }, { { 0, 1, 30, income } }, "2024-03-06");
     Post("应收款减少单", { { "customerid", 2 } }, { { 0, 1, 15, m_cash } }, "2024-03-06");
     Post("批发单", { { "customerid", 2 }, { "sfmoney", 0 } }, { { 2, 2, 60 } }, "2024-03-07", true);
     // Two documents alike: both count.

@@ -8,6 +8,13 @@ const QString Inspection = QStringLiteral("加工检测单");
 
 class CostAdjustPosting : public StockMoveFixture {
 protected:
+    // The employees the inspection records name.
+    void SetUp() override
+    {
+        StockMoveFixture::SetUp();
+        for (int employee = 1; employee <= 7; ++employee)
+            Exec(QStringLiteral("insert into employee (id, name) values (?, ?)"), { employee, QStringLiteral("员工%1").arg(employee) });
+    }
     qint64 Adjust(const QList<Fields>& lines, qint64 store = -1)
     {
         return AddDoc(Adjustment, { { "jhstoreid", store < 0 ? m_a : store } }, lines);

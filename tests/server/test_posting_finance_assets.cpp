@@ -39,8 +39,7 @@ TEST_F(AssetPosting, PurchasesAndSales)
             { "货车 - 800", "应收款 800 -" }, m_supplier, "0/200/0", "0/800" },
         { "sale overpaid by a wholesale customer", Sale, Paid(150, bank, m_wholesale), { L("货车", 100) }, "true",
             { "货车 - 100", "应收款 - 50", "银行存款 150 -" }, m_wholesale, "750/0/0", "-50/0" },
-        { "sale line on a subject that is gone", Sale, Paid(100, bank, 0), { L(9999, 50), L("货车", 50) }, "true",
-            { "#9999 - 50", "货车 - 50", "银行存款 100 -" } },
+        { "sale line on a subject that is gone", Sale, Paid(100, bank, 0), { L(9999, 50), L("货车", 50) }, "此科目尚未录入，请先录入再审核。" },
         { "sale received into no account", Sale, Paid(100, 0, 0), { L("货车", 100) }, "请录入收款帐户。" },
         { "sale without lines", Sale, Paid(0, 0, 0), {}, "请录入固定资产项目。" },
     };

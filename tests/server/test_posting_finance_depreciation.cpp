@@ -27,8 +27,7 @@ TEST_F(DepreciationPosting, LinesAndCounterSubject)
 
         { "deferred expense paid from the bank", DeferredPaid, H(deferred), { L("银行存款", 600) }, "true",
             { "银行存款 - 600", "其它待摊费用 600 -" } },
-        { "deferred expense whose subject is gone", DeferredPaid, H(9999), { L("银行存款", 600) }, "true",
-            { "银行存款 - 600" } },
+        { "deferred expense whose subject is gone", DeferredPaid, H(9999), { L("银行存款", 600) }, "此科目尚未录入，请先录入再审核。" },
         { "deferred expense without subject", DeferredPaid, H(0), { L("银行存款", 600) }, "请录入待摊费用科目。" },
         { "deferred expense without lines", DeferredPaid, H(deferred), {}, "请录入付款帐户。" },
 

@@ -20,8 +20,7 @@ TEST_F(MoneyPosting, ExpensesIncomeAndTransfers)
             { "房租 300 -", "水电费 50 -", "现金 - 350" } },
         { "cash expense of total 0 still writes its cash row", CashExpense, Paid(0, 0, 0), { L("房租", 0) }, "true",
             { "房租 0 -", "现金 - 0" } },
-        { "cash expense line on a subject that is gone", CashExpense, Paid(0, 0, 0), { L(9999, 40), L("房租", 10) }, "true",
-            { "#9999 40 -", "房租 10 -", "现金 - 50" } },
+        { "cash expense line on a subject that is gone", CashExpense, Paid(0, 0, 0), { L(9999, 40), L("房租", 10) }, "此科目尚未录入，请先录入再审核。" },
         { "cash expense without lines", CashExpense, Paid(0, 0, 0), {}, "请录入费用项目。" },
 
         { "expense paid in full needs no counterpart", GeneralExpense, Paid(100, bank, 0), { L("房租", 100) }, "true",

@@ -31,8 +31,8 @@ TEST_F(VoucherPosting, LinesMoveTheirSubjectsByNature)
         { "debits and credits need not balance", Voucher, {}, { V("银行存款", 100, 0), V("利息收入", 0, 90) }, "true",
             { "银行存款 100 -", "利息收入 90 -" } },
         { "a voucher without lines", Voucher, {}, {}, "true", {} },
-        { "a line on a subject that is gone", Voucher, {}, { { { "subjectid", 9999 }, { "debit", 30 } }, V("现金", 0, 30) }, "true",
-            { "现金 - 30" } },
+        { "a line on a subject that is gone", Voucher, {}, { { { "subjectid", 9999 }, { "debit", 30 } }, V("现金", 0, 30) },
+            "此科目尚未录入，请先录入再审核。" },
     };
     for (const Case& c : cases)
         RunCase(c);

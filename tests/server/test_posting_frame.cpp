@@ -133,8 +133,8 @@ TEST_F(PostingFrame, RefusalsBeforeAnyBlock)
         QString action;
         QString reply;
     } cases[] = {
-        { "no such document, audit", QStringLiteral("进货单"), 9999, AuditAction, QStringLiteral("此单据已经审核，请审核别的单据。") },
-        { "no such document, reversal", QStringLiteral("进货单"), 9999, ReverseAction, QStringLiteral("此单据已经审核，请审核别的单据。") },
+        { "no such document, audit", QStringLiteral("进货单"), 9999, AuditAction, QStringLiteral("此单据不存在。") },
+        { "no such document, reversal", QStringLiteral("进货单"), 9999, ReverseAction, QStringLiteral("此单据不存在。") },
         { "reversal of a draft", QStringLiteral("进货单"), draft, ReverseAction, QStringLiteral("此单据尚未审核，不能反冲。") },
         { "unknown action", QStringLiteral("进货单"), draft, QStringLiteral("删除"), QStringLiteral("false") },
         { "before the open month", QStringLiteral("进货单"), early, AuditAction,
@@ -183,7 +183,8 @@ TEST_F(PostingFrame, ShcheckTakesTheKeyAsText)
 
 TEST_F(PostingFrame, RefusalLeavesNoTransactionOpen)
 {
-    const qint64 doc = AddDoc(QStringLiteral("进货单"), { { "jhstoreid", AddStore() }, { "customerid", 1 } });
+    const qint64 doc = AddDoc(QStringLiteral("进货单"),
+        { { "jhstoreid", AddStore() }, { "customerid", AddCustomer(QStringLiteral("供货商"), QStringLiteral("/供货商")) } });
     EXPECT_EQ(Post(QStringLiteral("进货单"), doc), QStringLiteral("请录入进货的商品。"));
     // A transaction left open would make this fail.
     QSqlQuery q(m_session.db);

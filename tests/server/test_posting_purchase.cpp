@@ -156,8 +156,9 @@ TEST_F(PurchasePosting, Refusals)
             QStringLiteral("请录入收款帐户。") },
     });
 
-    // Paid in full, the supplier row is never opened.
-    EXPECT_EQ(Post(Purchase, Buy(10, 10, { Line(1, 10) }, { { "customerid", 999 } })), QStringLiteral("true"));
+    // Paid in full, a supplier that is not there is refused all the same.
+    ExpectAuditsRefused({ { "paid in full, supplier row gone", Purchase, Buy(10, 10, { Line(1, 10) }, { { "customerid", 999 } }),
+        QStringLiteral("此往来客商尚未录入，请先录入再审核。") } });
 }
 
 TEST_F(PurchasePosting, ReturnAtMovingAverageWithResidue)

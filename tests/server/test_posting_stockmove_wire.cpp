@@ -10,7 +10,8 @@ const QString Db = QStringLiteral("deroziv");
 class StockMoveOverWire : public ServerFixture {
 protected:
     // Two stores; goods 1-6 with stock in store 1 or 2 as the cases need;
-    // a retail customer with 250 points; a retail order; the opening stage
+    // a retail customer with 250 points; a retail order and the employees
+    // who process and inspect it; the opening stage
     // over and a month open from 2024-01-01.
     void beforeStart() override
     {
@@ -29,6 +30,7 @@ protected:
             Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) values (?,?,?,?,?,?,?)"),
                 { r[0], r[1], r[2], r[3], r[4], r[3], r[4] });
         Exec(Db, QStringLiteral("insert into customer (id, name, class, jf) values (1, '李四', '/零售客户', 250)"));
+        Exec(Db, QStringLiteral("insert into employee (id, name) values (3, '加工师'), (4, '检验员'), (7, '新检验员')"));
         Exec(Db, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback, jgsid, jyyid) "
                                 "values (1, '零售单', '2024-03-01', 'false', 'false', 3, 4)"));
         Exec(Db, QStringLiteral("update systemset set f_value='10' where mkey='标识' and name in ('store','goods','storegoods','customer','maincheck')"));

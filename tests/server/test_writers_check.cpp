@@ -8,6 +8,15 @@ const QString kRetail = QStringLiteral("零售单录入");
 
 class DocumentWriterTest : public WriterFixture {
 protected:
+    // The goods the documents name and a second store: the writer stores no
+    // document that names a row that is not there.
+    void SetUp() override
+    {
+        WriterFixture::SetUp();
+        for (int goods = 1; goods <= 9; ++goods)
+            Insert(QStringLiteral("goods"), { { "id", goods }, { "name", QStringLiteral("商品%1").arg(goods) } });
+        Insert(QStringLiteral("store"), { { "id", 2 }, { "name", QStringLiteral("二店") } });
+    }
     QString Save(const QString& wname, const QString& dotype, const QString& key, const QString& header,
                  const QString& lines = QString(), bool autoNumber = false, bool khAutoNumber = false)
     {
@@ -63,7 +72,7 @@ TEST_F(DocumentWriterTest, FailedAddLeavesNothingBehind)
     // A line value the column cannot take, and a window without tables.
     EXPECT_EQ(Save(kRetail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=新客户|^|sfmoney=^=5"),
                    QStringLiteral("goodsid=^=1&^&number=^=abc"), true, true),
-              QStringLiteral("false"));
+              QStringLiteral("请输入数字。"));
     EXPECT_EQ(Save(QStringLiteral("不存在录入"), QStringLiteral("添加"), QString(), QStringLiteral("djtype=^=x")), QStringLiteral("false"));
     EXPECT_EQ(Dump(QStringLiteral("systemset")), before) << "no id and no number used up";
     EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck")), 0);
@@ -136,11 +145,11 @@ TEST_F(DocumentWriterTest, AuditedDocumentsStayWhole)
     EXPECT_EQ(Dump(QStringLiteral("detailcheck")), lines);
     EXPECT_EQ(Dump(QStringLiteral("systemset")), counters);
 
-    // A draft goes with its lines; an id that is not there is gone already.
+    // A draft goes with its lines; an id that is not there is said to be so.
     const QString draft = Save(QStringLiteral("进货单录入"), QStringLiteral("添加"), QString(), QStringLiteral("ifcheck=^=false"), QStringLiteral("goodsid=^=1"));
     EXPECT_EQ(Save(QStringLiteral("随便"), QStringLiteral("删除"), draft, QString()), QStringLiteral("true"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from detailcheck where checkid=?"), { draft }), 0);
-    EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), QStringLiteral("999999"), QString()), QStringLiteral("true"));
+    EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), QStringLiteral("999999"), QString()), QStringLiteral("此单据不存在。"));
     EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), QStringLiteral("x"), QString()), QStringLiteral("false"));
 }
 
@@ -219,10 +228,10 @@ TEST_F(DocumentWriterTest, RetailSaleWithANewNameCreatesTheCustomer)
     Save(kRetail, QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=0|^|khname=^=|^|ifcheck=^=false"));
     Save(QStringLiteral("批发单录入"), QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=0|^|khname=^=王五|^|ifcheck=^=false"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from customer")), customers);
-    // Only a header without a customer (0) makes one; any other id is left as it is.
+    // Only a header without a customer (0) makes one; an id that names no
+    // customer is refused.
     const QString id3 = Save(kRetail, QStringLiteral("添加"), QString(), QStringLiteral("customerid=^=-1|^|khname=^=钱七|^|ifcheck=^=false"));
-    ASSERT_NE(id3, QStringLiteral("false"));
-    EXPECT_EQ(Header(id3.toLongLong(), QStringLiteral("customerid")), QStringLiteral("-1"));
+    EXPECT_EQ(id3, QStringLiteral("此往来客商不存在，请重新选择往来客商。"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from customer")), customers);
 }
 

@@ -1,5 +1,6 @@
 // The dates the writers take, through a real server: a date that is not
-// empty and not a real date is refused with "false" and nothing written;
+// empty and not a real date is refused and nothing written (the document
+// writer answers in the words of the entry window, the others "false");
 // empty dates, birthdays of "MM-dd" and lunar birthdays of a 30-day month
 // are taken.
 #include "serverfixture.h"
@@ -8,6 +9,8 @@ namespace {
 
 const QString kDb = QStringLiteral("deroziv");
 const QString kFalse = QStringLiteral("false");
+const QString kDateForm = QStringLiteral("日期的格式应为'xxxx-xx-xx',例如：'2000-01-01'。");
+const QString kBirthdayForm = QStringLiteral("生日的格式应为'xxxx-xx-xx'或'xx-xx',例如：'2000-01-01'或'01-01'。");
 
 class WriterDatesTest : public ServerFixture {
 protected:
@@ -17,6 +20,7 @@ protected:
         ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
         Exec(kDb, QStringLiteral("insert into employee (id, number, name, qdkh) values (990001, 'E1', '王五', 'Q1')"));
         Exec(kDb, QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck) values (990001, 'D1', '进货单', '2024-03-01', 'false')"));
+        Exec(kDb, QStringLiteral("insert into goods (id, name) values (1, '镜架')")); // the goods the documents' lines name
     }
     // Everything the writers could touch: rows, ids and numbers.
     static QString Snapshot()
@@ -53,20 +57,21 @@ TEST_F(WriterDatesTest, ADateThatIsNoDateIsRefusedAndNothingIsWritten)
     struct Case {
         const char* what;
         QString call;
+        QString reply = kFalse;
     };
     const Case cases[] = {
-        { "quoted text in a document date", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("djtype=^=进货单|^|rq=^=2026-01-16', name='X")) },
-        { "a day the month does not have", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=2026-02-30")) },
-        { "a date without leading zeros", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=2026-1-16")) },
-        { "a date in another order", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=16/01/2026")) },
-        { "a date followed by a time", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=2026-01-16 10:00")) },
-        { "a due date", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=2026-01-16|^|ysrq=^=soon")) },
-        { "a pick-up date of a sale", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|qjrq=^=2026-13-01")) },
-        { "a re-examination date of a sale", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|fcrq=^=明天")) },
-        { "a birthday of a sale", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|khsr=^=1-1")) },
-        { "a birthday of February 30th", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|khsr=^=02-30")) },
-        { "a lunar birthday of month 13", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|nlsr=^=13-01")) },
-        { "a modified draft's date", Check(purchase, QStringLiteral("修改"), QStringLiteral("990001"), QStringLiteral("number=^=D2|^|rq=^=2024-3-1")) },
+        { "quoted text in a document date", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("djtype=^=进货单|^|rq=^=2026-01-16', name='X")), kDateForm },
+        { "a day the month does not have", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=2026-02-30")), kDateForm },
+        { "a date without leading zeros", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=2026-1-16")), kDateForm },
+        { "a date in another order", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=16/01/2026")), kDateForm },
+        { "a date followed by a time", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=2026-01-16 10:00")), kDateForm },
+        { "a due date", Check(purchase, QStringLiteral("添加"), QString(), QStringLiteral("rq=^=2026-01-16|^|ysrq=^=soon")), kDateForm },
+        { "a pick-up date of a sale", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|qjrq=^=2026-13-01")), kDateForm },
+        { "a re-examination date of a sale", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|fcrq=^=明天")), kDateForm },
+        { "a birthday of a sale", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|khsr=^=1-1")), kBirthdayForm },
+        { "a birthday of February 30th", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|khsr=^=02-30")), kBirthdayForm },
+        { "a lunar birthday of month 13", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|nlsr=^=13-01")), kBirthdayForm },
+        { "a modified draft's date", Check(purchase, QStringLiteral("修改"), QStringLiteral("990001"), QStringLiteral("number=^=D2|^|rq=^=2024-3-1")), kDateForm },
         { "a customer's fitting date", Base(customer, QStringLiteral("name=^=李四|^|pjrq=^=2026-00-10")) },
         { "a customer's birthday", Base(customer, QStringLiteral("name=^=李四|^|birthday=^=1980/05/17")) },
         { "a customer's lunar birthday", Base(customer, QStringLiteral("name=^=李四|^|nlsr=^=1980-02-31")) },
@@ -81,7 +86,7 @@ TEST_F(WriterDatesTest, ADateThatIsNoDateIsRefusedAndNothingIsWritten)
     const QString before = Snapshot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(CallOf(*client, c.call), kFalse);
+        EXPECT_EQ(CallOf(*client, c.call), c.reply);
         EXPECT_EQ(Snapshot(), before);
     }
 }

@@ -169,7 +169,7 @@ TEST_F(HostileTextsOverWire, EachTextIsRefusedOrItsPostingStateIgnored)
         { "a line amount of 1e308", check, Add(kHead, QStringLiteral("goodsid=^=1|^|number=^=1|^|je=^=1e308")), "金额或数量超出范围。" },
         { "a line quantity of 1e14", check, Add(kHead, QStringLiteral("goodsid=^=1|^|number=^=1e14|^|je=^=1")), "金额或数量超出范围。" },
         { "a paid amount of -1e14", check, Add(kHead + QStringLiteral("|^|sfmoney=^=-1e14")), "金额或数量超出范围。" },
-        { "an amount that is not a number", check, Add(kHead + QStringLiteral("|^|cjmoney=^=abc")), "false" },
+        { "an amount that is not a number", check, Add(kHead + QStringLiteral("|^|cjmoney=^=abc")), "请输入数字。" },
         { "an amount of infinity", check, Add(kHead + QStringLiteral("|^|cjmoney=^=inf")), "金额或数量超出范围。" },
         { "a draft modified to 1e308", check, ModifyDraft(kHead, QStringLiteral("goodsid=^=1|^|number=^=1|^|je=^=1e308")),
           "金额或数量超出范围。" },

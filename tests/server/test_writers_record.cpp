@@ -269,6 +269,7 @@ TEST_F(RecordTextTest, TwoSessionsSavingAtOnceGetDistinctIdsAndNumbers)
 {
     constexpr int kSaves = 25;
     QStringList answers[2];
+    Insert(QStringLiteral("goods"), { { "id", 1 }, { "name", QStringLiteral("镜架") } }); // the goods the lines name
     const QString line = QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=2|^|je=^=2");
     RunOnThreads(2, [this, &answers, line](int t) {
         const QString connection = QStringLiteral("writer_thread_%1").arg(t);

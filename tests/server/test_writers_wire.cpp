@@ -13,6 +13,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
+        Exec(kDb, QStringLiteral("insert into goods (id, name) values (1, '镜架')")); // the goods the sale's line names
     }
     std::unique_ptr<WireClient> LoggedIn(const QString& user)
     {

@@ -1,0 +1,45 @@
+#pragma once
+// The rows a document names by id, and the figures a document may not carry.
+// The header names stores, counterparts, an account and, on a processing
+// record, the employees who did the work; its lines name goods or subjects.
+// A document that names a row that is not there, or pays a negative amount
+// where nothing can book one, would put the books out of balance: the
+// document writer refuses to store it and posting refuses to audit it.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+enum class ReferenceKind { Store, Counterpart, Subject, Goods, Employee };
+
+struct MissingReference {
+    ReferenceKind kind = ReferenceKind::Store;
+    QString column;
+    qint64 id = 0;
+};
+
+// Runs a select and answers the integer in the first column of its first
+// row, or none when there is no row.
+using FirstInteger = std::function<std::optional<qint64>(const QString& sql, const QVariantList& values)>;
+
+// The first row that the stored document docId (its header in maincheck, its
+// lines in detailcheck) names and that does not exist: stores, counterparts
+// and the account of the header, the employees of a processing record, then
+// the goods and subjects of the lines. An id of 0 names nothing.
+std::optional<MissingReference> FindMissingReference(const FirstInteger& first, qint64 docId);
+
+// The caption of the amount paid now (sfmoney) of a document type whose
+// books cannot take it below 0 ("实收金额", "实付金额"); empty for the types
+// that book a negative one, and for every type without such an amount.
+QString NonNegativePaidCaption(const QString& djtype);
+// The refusal of a negative paid amount: the caption + "不能为负数。".
+QString NegativePaidText(const QString& caption);
+
+// The document writer's refusal of a missing row.
+QString WriterReferenceText(ReferenceKind kind);
+// The document writer's refusal of the document docId it has just written
+// in its transaction (header in maincheck, lines in detailcheck): the text
+// for the first row it names that is not there, else for a negative paid
+// amount; empty when the document may be stored.
+QString WriterRefusal(QSqlDatabase& db, qint64 docId);

@@ -1,0 +1,60 @@
+#include "references.h"
+
+#include "finance_steps.h"
+#include "primitives.h"
+
+#include "core/docreferences.h"
+
+namespace {
+
+// The receivable and payable adjustments that name their counterpart a
+// "往来单位" when it is missing; every other audit a "往来客商".
+QString CounterpartText(const QString& djtype)
+{
+    static const QStringList units { QStringLiteral("应收款减少单"), QStringLiteral("应收款增加单"), QStringLiteral("应付款增加单") };
+    return units.contains(djtype) ? CounterpartUnitMissingText : CounterpartMissingText;
+}
+
+QString PostingReferenceText(const PostingContext& ctx, ReferenceKind kind)
+{
+    switch (kind) {
+    case ReferenceKind::Store:
+        return QStringLiteral("此分店仓库尚未录入，请先录入再审核。");
+    case ReferenceKind::Counterpart:
+        return CounterpartText(ctx.djtype);
+    case ReferenceKind::Subject:
+        return MissingSubjectText;
+    case ReferenceKind::Goods:
+        return MissingStockText;
+    case ReferenceKind::Employee:
+        return QStringLiteral("此员工尚未录入，请先录入再审核。");
+    }
+    return FailedReply;
+}
+
+} // namespace
+
+void RefuseUnbookableDocument(PostingContext& ctx)
+{
+    const auto missing = FindMissingReference(
+        [&ctx](const QString& sql, const QVariantList& values) -> std::optional<qint64> {
+            const auto row = PostingRow(ctx, sql, values);
+            if (!row)
+                return std::nullopt;
+            return row->value(0).toLongLong();
+        },
+        ctx.id);
+    if (missing)
+        throw PostingRefusal(PostingReferenceText(ctx, missing->kind));
+
+    const QString caption = NonNegativePaidCaption(ctx.djtype);
+    if (!caption.isEmpty() && Num(ctx.header, QStringLiteral("sfmoney")) < 0)
+        throw PostingRefusal(NegativePaidText(caption));
+}
+
+void RequireLineSubjects(const QList<QSqlRecord>& lines, const QString& noSubjectText)
+{
+    for (const QSqlRecord& line : lines)
+        if (Int(line, QStringLiteral("subjectid")) == 0)
+            throw PostingRefusal(noSubjectText);
+}

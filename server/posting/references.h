@@ -1,0 +1,19 @@
+#pragma once
+#include "Uposting.h"
+
+#include <QList>
+#include <QSqlRecord>
+
+// The refusals of an audit that come before anything moves: a document that
+// names a store, counterpart, subject, goods item or employee that is not
+// there, or pays a negative amount where its books have no side for it
+// (core/docreferences.h). A document stored before the writer refused such
+// documents still meets them here. Run inside the block's transaction.
+void RefuseUnbookableDocument(PostingContext& ctx);
+
+// The lines of a money document each name their subject: a line without one
+// is refused with the document's text for a missing line (the subjects its
+// lines name: "请录入费用项目。", "请录入收款帐户。", …).
+void RequireLineSubjects(const QList<QSqlRecord>& lines, const QString& noSubjectText);
+
+inline const QString MissingSubjectText = QStringLiteral("此科目尚未录入，请先录入再审核。");

@@ -1,0 +1,24 @@
+#pragma once
+#include <QHash>
+
+// What a posting block has moved so far, kept for the check of the books
+// before its commit (books.h): the stock rows it touched as they were before
+// the block, how far it moved each subject, and the journal a reversal
+// deleted. It lives for one block.
+struct PostingTrail {
+    struct StockBefore {
+        qint64 goodsid = 0;
+        double kcnumber = 0;
+        double kcmoney = 0;
+    };
+    QHash<qint64, StockBefore> stock;          // by storegoods id
+    QHash<qint64, long double> subjects;       // by subject id: the change of ljmoney
+    QHash<qint64, long double> deletedJournal; // by subject id: zjmoney − jsmoney of the rows deleted
+    // The highest journal id when the block began: the rows above it are the
+    // block's own (a row of an earlier document that had the same id is not).
+    qint64 journalFloor = 0;
+    // The document's own rules book a journal that need not balance: a
+    // voucher as it was entered, a system subject the account set lacks,
+    // a receipt or payment of a total below 0.
+    bool oneSided = false;
+};
