@@ -2,8 +2,7 @@
 // through the real server over loopback, against the same rows written by
 // this program straight into a copy of the same database (WAL,
 // synchronous=FULL, one transaction per sale, on SQLite's own files).
-// Prints both rates and the ratio, and what the raw rate is with the log
-// written through the server's layer.
+// Prints both rates and the ratio.
 //
 //   bench_posting [sales [folder]]     (default 2000, the system's temporary folder)
 //
@@ -32,8 +31,6 @@ int main(int argc, char** argv)
     }
     const QString rawPath = dir.filePath(QStringLiteral("raw.db"));
     QFile::copy(BusinessDbPath(Db), rawPath);
-    const QString layerPath = dir.filePath(QStringLiteral("raw-layer.db"));
-    QFile::copy(BusinessDbPath(Db), layerPath);
 
     SocketServer server;
     if (!server.start(0, &error, QHostAddress::LocalHost)) {
@@ -76,9 +73,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "raw: %s\n", qPrintable(error));
         return 1;
     }
-    // The same rows by SQLite alone with the log written through the
-    // server's layer: what the layer alone is worth.
-    const double layerSeconds = WriteRaw(layerPath, sales, &error, true);
     std::sort(ms.begin(), ms.end());
     const double serverRate = count / serverSeconds;
     const double rawRate = count / rawSeconds;
@@ -87,8 +81,5 @@ int main(int argc, char** argv)
         serverRate, Percentile(ms, 0.5), Percentile(ms, 0.99), ms.back(), 1000 * serverCpu / count);
     std::printf("raw SQLite, same rows: %7.1f sales/s  (processor %.3f ms a sale)\n", rawRate, 1000 * rawCpu / count);
     std::printf("ratio server/raw: %.1f %%\n", 100.0 * serverRate / rawRate);
-    if (layerSeconds > 0)
-        std::printf("(raw SQLite with the server's log layer: %.1f sales/s, %.1f %% of raw)\n", count / layerSeconds,
-            100.0 * rawSeconds / layerSeconds);
     return 0;
 }

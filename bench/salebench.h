@@ -170,14 +170,12 @@ inline bool Exec(QSqlQuery& q, QString* error)
 // Writes the rows the server wrote for each sale into the raw copy, one
 // transaction per sale: counters, header, lines, stock, subjects, journal.
 // Answers the seconds taken, or -1.
-// The floor is SQLite with the platform's own files ("vfs=unix"); with
-// layer set, the log goes through the server's layer instead.
-inline double WriteRaw(const QString& rawPath, const QList<SaleRows>& sales, QString* error, bool layer = false)
+// The floor is SQLite on its own files, as the server writes.
+inline double WriteRaw(const QString& rawPath, const QList<SaleRows>& sales, QString* error)
 {
     double seconds = -1;
     {
-        QSqlDatabase d = OpenDatabaseFile(rawPath, QStringLiteral("raw"), error,
-            layer ? QString() : QStringLiteral("vfs=unix"));
+        QSqlDatabase d = OpenDatabaseFile(rawPath, QStringLiteral("raw"), error);
         if (!d.isOpen())
             return -1;
         QSqlQuery begin(d), commit(d), counter(d), header(d), line(d), stock(d), subject(d), journal(d);

@@ -2,7 +2,6 @@
 #include "reportindexes.h"
 
 #include "datadir.h"
-#include "walwrites.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -458,13 +457,7 @@ QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
-        // The log's frames go through the layer that writes a transaction's
-        // frames at once, unless the caller names another.
-        QString options = uriOptions;
-        if (!options.contains(QLatin1String("vfs=")))
-            if (const char* layer = WalWritesVfsName())
-                options += (options.isEmpty() ? QString() : QStringLiteral("&")) + QStringLiteral("vfs=") + QLatin1String(layer);
-        db.setDatabaseName(SqliteUri(path, "rw") + (options.isEmpty() ? QString() : QLatin1Char('&') + options));
+        db.setDatabaseName(SqliteUri(path, "rw") + (uriOptions.isEmpty() ? QString() : QLatin1Char('&') + uriOptions));
         if (!db.open()) {
             why = db.lastError().text();
         } else {

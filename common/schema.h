@@ -14,9 +14,8 @@
 
 // Opens an existing SQLite file read-write under the given connection name,
 // never creating a missing one, with WAL, synchronous=FULL and a busy
-// timeout of 10 s, its log written through the layer of walwrites.h.
-// uriOptions ("name=value&...") are added to the file's URI ("vfs=unix"
-// takes the platform's own files). On failure the returned database is not
+// timeout of 10 s, through SQLite's own files. uriOptions ("name=value&...")
+// are added to the file's URI. On failure the returned database is not
 // open and *error says why.
 QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName, QString* error = nullptr,
     const QString& uriOptions = QString());

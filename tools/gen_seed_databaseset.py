@@ -16,8 +16,9 @@ import sys
 
 # Tables left out of the catalogue: local.db has tables of these names of its
 # own (the client's settings and the catalogue itself), so no local twin may
-# take their place.
-NOT_CATALOGUED = {"systemset", "databaseset"}
+# take their place; and checkorigin is the exchange's own record that no
+# window shows.
+NOT_CATALOGUED = {"systemset", "databaseset", "checkorigin"}
 
 # Captions used by every table unless the table's own map says otherwise.
 COMMON = {

@@ -2,6 +2,7 @@
 #include "Ucheckinfo.h"
 
 #include "pickers/Udialog.h"
+#include "postingreply.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -164,10 +165,14 @@ void TFcheckinfo::SpeedButton8Click()
     if (!AskYesNo(QStringLiteral("请再次确认是否真的反冲？")))
         return;
     const QString reply = ::data->Call(QStringLiteral("shcheck"), { type, IdText(id), QStringLiteral("反冲"), QString() });
-    if (reply == QLatin1String("true"))
-        RefreshKeepRow();
-    else
+    QString notes;
+    if (!PostingReplyText::IsPosted(reply, &notes)) {
         ShowMessage(reply);
+        return;
+    }
+    if (!notes.isEmpty())
+        ShowMessage(notes); // what the reversal gave back, or could not
+    RefreshKeepRow();
 }
 
 void TFcheckinfo::SpeedButton28Click()

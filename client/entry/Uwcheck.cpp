@@ -726,6 +726,7 @@ void TFwcheck::RebuildLayout()
 
 void TFwcheck::BuildDocumentForm()
 {
+    m_dealWatched = false; // the totals the build writes are the document's own
     QSqlDatabase meta = ::data->Dbsetdata;
     // 1. Options, tables, the stored document of a view, the caption.
     const auto other = ReadGroup(QStringLiteral("其它配置"));
@@ -845,6 +846,7 @@ void TFwcheck::BuildDocumentForm()
                 g->setFocus();
     RefreshBound();
     AttachHeaderHandlers();
+    SettleDealAmount();
 }
 
 void TFwcheck::LoadStoredHeader()
@@ -1491,6 +1493,8 @@ void TFwcheck::WriteTotals(QTableWidget* grid, const DocLines::LineOutcome& out)
     const bool second = grid->objectName() == QStringLiteral("mystringgrid1");
     if (QLabel* l = TotalLabel(second ? QStringLiteral("hjmoney1") : QStringLiteral("hjmoney")))
         l->setText(out.amountTotal);
+    if (!second)
+        DealTotalChanged(out.amountTotal);
     if (out.sendDisplay) {
         CustomerDisplay(QByteArray("\x1b\x73\x32", 3));
         CustomerDisplay(QByteArray("\x1b\x51\x41", 3) + out.displayTotal.toLatin1() + QByteArray("\r"));
@@ -2007,41 +2011,6 @@ bool TFwcheck::Navigate(bool forward)
 void TFwcheck::SpeedButton7Click() { Navigate(false); }
 
 void TFwcheck::SpeedButton8Click() { Navigate(true); }
-
-void TFwcheck::SpeedButton9Click()
-{
-    if (DocEntryName.contains(QStringLiteral("订单")) || m_runtime.isEmpty())
-        return;
-    const QString type = DocLines::DocTypeOf(DocEntryName);
-    if (!DocRight(*ClientDataSet4, DocRightName(type, QStringLiteral("审核权限")), true))
-        return;
-    if (!DocRight(*ClientDataSet4, QStringLiteral("红字反冲权限"), true))
-        return;
-    if (Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue) {
-        ShowMessage(QStringLiteral("此单据已经被冲帐，不能再进行反冲。"));
-        return;
-    }
-    if (Qmcheck.Text(QStringLiteral("ifcheck")) == kFalse) {
-        ShowMessage(QStringLiteral("此单据还没有审核，不能再进行反冲。"));
-        return;
-    }
-    if (DocRight(*ClientDataSet4, QStringLiteral("只能修改和删除自己录入的单据"), false) && Op() != kSuper
-        && Qmcheck.Text(QStringLiteral("runner")) != Op()) {
-        ShowMessage(QStringLiteral("对不起，您只能反冲自己审核的单据。"));
-        return;
-    }
-    if (Ask(QStringLiteral("红字反冲将反算此张单据，是否真的反冲？")) != 1)
-        return;
-    if (Ask(QStringLiteral("请再次确认是否真的反冲？")) != 1)
-        return;
-    const QString reply = ::data->Call(QStringLiteral("shcheck"), { type, QString::number(DocId), QStringLiteral("反冲"), QString() });
-    if (reply == kTrue) {
-        DocSaved = true;
-        close();
-        return;
-    }
-    ShowMessage(reply);
-}
 
 void TFwcheck::SpeedButton11Click() { close(); }
 

@@ -159,6 +159,18 @@ public:
     void PaymentEditExit(QWidget* editor);
     void CashDrawerKick();
 
+    // ---- the deal amount (Uwcheck_deal.cpp)
+    // A deal amount of the document's own (typed by the clerk, lowered by a
+    // card spend, or stored or preset with the document) is kept when its
+    // field is entered again; an empty or proposed one gets the proposal:
+    // the lines' total less this document's card spends. When the lines
+    // bring another total, a deal amount in the field becomes that proposal.
+    bool DealAmountKept = false;
+    QString ProposedDealAmount() const;
+    // What this document's card spends took off its deal amount: the
+    // stored ones and those of this window not saved yet.
+    double DocumentCardSpend() const;
+
     // ---- derived documents
     void SpeedButton13Click();
     void N4Click(); // 生成收款单
@@ -222,6 +234,14 @@ public:
     };
     QList<CardMove> PendingCardMoves;
     void UndoAbandonedCardMoves();
+    // The mark the server keeps this window's card moves under until the
+    // save makes them the document's (0 until the first move).
+    qint64 CardMark = 0;
+    // The header text item that hands the mark to the save; empty without
+    // moves.
+    QString CardMarkItem() const;
+    // The save stored the document: its moves are the document's now.
+    void CardMovesSaved();
 
     // A Yes/No question (caption "确认"); Yes/No/Cancel when three is true:
     // 1 Yes, 0 No, -1 Cancel. Tests may replace it.
@@ -324,6 +344,14 @@ private:
     bool m_inRecalc = false;
     bool m_keepTyped = false; // a refusal gives the focus to a field it names
     QString m_baseCaption;
+
+    // the deal amount (Uwcheck_deal.cpp)
+    void SettleDealAmount();               // after each build
+    void DealTotalChanged(const QString& total); // the lines' total as written
+    void DealAmountTyped(const QString& text);
+    bool m_dealWatched = false;  // the build is done: totals now come from the lines
+    QString m_dealTotal;         // the lines' total the deal amount stands against
+    double m_storedCardSpend = 0; // the stored document's card spends
 };
 
 // The innermost open document window.

@@ -1,8 +1,11 @@
 // The stored-value card at the counter: part of a retail sale paid from a
 // card, a card topped up in an other-income document, and either undone on
-// its card when the document is left unsaved.
+// its card when the document is left unsaved. The server keeps each move
+// under the window's mark until the save makes it the document's.
 #include "Uwcheck.h"
 
+#include "cardtext.h"
+#include "encodings.h"
 #include "formbinding.h"
 #include "numtext.h"
 #include "pickers/Udialog.h"
@@ -11,17 +14,36 @@
 #include "shell/rights.h"
 
 #include <QLabel>
+#include <QRandomGenerator>
 
 namespace {
 
 const QString kTrue = QStringLiteral("true");
 
-QString CardCall(const QString& op, const QString& card, const QString& amount, const QString& remark)
+QString CardCall(const QString& op, const QString& card, const QString& amount, const QString& remark, qint64 mark)
 {
-    return ::data->Call(QStringLiteral("cardinout"), { op + QLatin1Char('|') + card + QLatin1Char('|') + amount + QLatin1Char('|') + remark });
+    return ::data->Call(QStringLiteral("cardinout"), { CardText::Join(op, card, amount, remark, mark) });
 }
 
+// A mark of a window's own: below 0, and drawn from so many that two
+// windows never draw the same one.
+qint64 NewCardMark() { return -qint64(QRandomGenerator::system()->bounded(quint64(1) << 52)) - 1; }
+
 } // namespace
+
+QString TFwcheck::CardMarkItem() const
+{
+    return CardMark == 0 ? QString() : RecordText::Join({ { CardText::HeaderMarkItem, QString::number(CardMark) } });
+}
+
+void TFwcheck::CardMovesSaved()
+{
+    // The saved document keeps its moves; what they took off its deal
+    // amount is now the stored document's.
+    m_storedCardSpend = DocumentCardSpend();
+    PendingCardMoves.clear();
+    CardMark = 0;
+}
 
 void TFwcheck::SpeedButton12Click()
 {
@@ -46,6 +68,7 @@ void TFwcheck::CardSpend()
         deal = total ? TextNumber(total->text()) : 0;
     }
     SetHeaderText(QStringLiteral("cjmoney"), NumberText(deal - TextNumber(amount)));
+    DealAmountKept = true; // entering the field again keeps what the card left
     SetHeaderText(QStringLiteral("description"), QStringLiteral("此单客户用卡号为：【") + card + QStringLiteral("】的储值卡抵扣了：【") + amount + QStringLiteral("】。"));
     ShowMessage(QStringLiteral("此储值卡已消费：【") + amount + QStringLiteral("】，消费后此卡的余额为：【") + balance + QStringLiteral("】。")
                 + QStringLiteral("\r\r") + QStringLiteral("此单的成交金额也同时减去【") + amount + QStringLiteral("】。"));
@@ -70,7 +93,9 @@ QStringList TFwcheck::MoveCard(const QString& right, const QString& mode, const 
     if (!outcome.accepted || outcome.results.size() < 4)
         return {};
     const QStringList& r = outcome.results;
-    const QString reply = CardCall(op, r.at(0), r.at(1), r.at(2));
+    if (CardMark == 0)
+        CardMark = NewCardMark();
+    const QString reply = CardCall(op, r.at(0), r.at(1), r.at(2), CardMark);
     if (reply != kTrue) {
         ShowMessage(reply);
         return {};
@@ -81,14 +106,17 @@ QStringList TFwcheck::MoveCard(const QString& right, const QString& mode, const 
 void TFwcheck::UndoAbandonedCardMoves()
 {
     const QList<CardMove> moves = std::exchange(PendingCardMoves, {});
+    const qint64 mark = std::exchange(CardMark, 0);
     for (const CardMove& move : moves) {
         // A spend goes back onto the card, a top-up is taken off it again.
         const QString what = move.topUp ? QStringLiteral("充值") : QStringLiteral("消费");
         const QString note = move.topUp ? QStringLiteral("扣回未保存其它收入单的储值卡充值：【") : QStringLiteral("退回未保存零售单的储值卡消费：【");
         QString reply;
         try {
+            // Under the same mark: the two moves stay together, and no
+            // document ever claims them.
             reply = CardCall(move.topUp ? QStringLiteral("消费") : QStringLiteral("充值"), move.card, move.amount,
-                             note + move.amount + QStringLiteral("】。"));
+                             note + move.amount + QStringLiteral("】。"), mark);
         } catch (const std::exception& e) {
             reply = QString::fromUtf8(e.what());
         }

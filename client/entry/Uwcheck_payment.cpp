@@ -62,7 +62,9 @@ void TFwcheck::PaymentEditEnter(QWidget* widget)
         proposed = true;
     };
     if (field == QStringLiteral("cjmoney")) {
-        show(twoDecimals ? DocLines::TwoDecimalText(total) : total);
+        // A figure the clerk typed or a card spend lowered stays as it is.
+        if (!DealAmountKept || editor->text().isEmpty())
+            show(ProposedDealAmount());
     } else if (field == QStringLiteral("zbmoney")) {
         if (sale) {
             show(DocHeader::ProposedChange(total, Shown(Qgetset, QStringLiteral("cjmoney")), Qmcheck.Text(QStringLiteral("cjmoney")),

@@ -341,6 +341,9 @@ bool TFwcheck::SaveDocument()
             data1 += RecordText::ItemSep + RecordText::Join({ { QStringLiteral("khnumber"), khnumber->text() } });
         if (khname)
             data1 += RecordText::ItemSep + RecordText::Join({ { QStringLiteral("khname"), khname->text() } });
+        // The card moves of the window become the document's in the save.
+        if (const QString mark = CardMarkItem(); !mark.isEmpty())
+            data1 += RecordText::ItemSep + mark;
         // 20. The server stores it.
         const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
             { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep), BoolText(AutoDocNumber),
@@ -357,7 +360,7 @@ bool TFwcheck::SaveDocument()
             Fwcheck->DocId = id;
         else
             DocId = id;
-        PendingCardMoves.clear(); // the saved document keeps its card moves
+        CardMovesSaved();
         return true;
     } catch (const std::exception&) {
         // The link, a reply that is not a number, a failed read: the save

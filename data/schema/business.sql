@@ -399,7 +399,11 @@ CREATE TABLE cardinout (
   runner TEXT,
   zjmoney REAL NOT NULL DEFAULT 0,
   jsmoney REAL NOT NULL DEFAULT 0,
-  description TEXT -- memo
+  description TEXT, -- memo
+  -- The document the move paid or topped up (maincheck.id); below 0 the
+  -- mark of a document window whose document is not saved yet; NULL or 0
+  -- for a move of no document.
+  checkid INTEGER
 );
 
 -- SMS log.
@@ -627,6 +631,7 @@ CREATE INDEX userinfo_name ON userinfo (name);
 CREATE INDEX userright_user_right ON userright (userid, rightid);
 CREATE INDEX card_number ON card (number);
 CREATE INDEX cardinout_cardid ON cardinout (cardid);
+CREATE INDEX cardinout_checkid ON cardinout (checkid);
 CREATE INDEX customerbl_customerid ON customerbl (customerid);
 CREATE INDEX customerbz_customerid ON customerbz (customerid);
 CREATE INDEX customersw_customerid ON customersw (customerid);

@@ -1,5 +1,6 @@
 #include "Uderoziv.h"
 
+#include "cardlinks.h"
 #include "clientsql.h"
 #include "parallelgroup.h"
 #include "stocklines.h"
@@ -198,10 +199,12 @@ namespace {
 // An account set made before the report indexes gets them when it is opened
 // (each statement is a no-op once the index exists), and a large one without
 // planner statistics gets them; a failure (a busy or read-only file) only
-// leaves the reports slower until the next opening.
+// leaves the reports slower until the next opening. A card journal made
+// before its moves named their documents learns to name them.
 void AddMissingReportIndexes(QSqlDatabase conn)
 {
     EnsureReportIndexes(conn);
+    AddMissingCardMoveLinks(conn);
     EnsurePlannerStatistics(conn);
 }
 

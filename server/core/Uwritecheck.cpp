@@ -3,6 +3,9 @@
 // retail customer's record in step with the document header.
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "cardlinks.h"
+#include "cardtext.h"
+#include "encodings.h"
 #include "methods.h"
 #include "pinyin.h"
 #include "postingowned.h"
@@ -201,8 +204,18 @@ void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTab
 // The items of a header text read beside the columns.
 const QStringList& HeaderExtraItems()
 {
-    static const QStringList items { QStringLiteral("khnumber"), QStringLiteral("khname") };
+    static const QStringList items { QStringLiteral("khnumber"), QStringLiteral("khname"), CardText::HeaderMarkItem };
     return items;
+}
+
+// The mark under which the document's window moved cards; 0 when it moved
+// none. A mark that is not one means the text was not made by a window.
+qint64 CardMarkOf(const QString& data1)
+{
+    qint64 mark = 0;
+    if (!CardText::ReadMark(RecordText::Value(RecordText::Parse(data1), CardText::HeaderMarkItem), &mark))
+        throw RecordError(QStringLiteral("储值卡的单据标记不对"));
+    return mark;
 }
 
 QString AddDocument(Session& s, const QString& wname, const QString& data1, const QString& data2, bool autoNumber, bool khAutoNumber)
@@ -235,6 +248,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
         CopyCustomer(db, header, kh, true, khAutoNumber);
     StampSaveTime(header);
     header.Insert();
+    LinkCardMoves(db, CardMarkOf(data1), id);
     tx.Commit();
     return QString::number(id);
 }
@@ -262,6 +276,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
         CopyCustomer(db, header, kh, false, khAutoNumber);
     StampSaveTime(header);
     header.Update();
+    LinkCardMoves(db, CardMarkOf(data1), id);
     tx.Commit();
     return key;
 }

@@ -4,6 +4,8 @@
 // (errorcl).
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "cardlinks.h"
+#include "cardtext.h"
 #include "datecheck.h"
 #include "encodings.h"
 #include "methods.h"
@@ -101,13 +103,21 @@ QString writeinfo(Session& s, const QStringList& args)
 
 QString cardinout(Session& s, const QStringList& args)
 {
-    const QStringList items = Pipe(Arg(args, 0));
+    QStringList items = Pipe(Arg(args, 0));
+    // A move a document window makes comes under the window's mark; the save
+    // of its document claims it.
+    qint64 mark = 0;
+    const bool marked = CardText::TakeMark(items, &mark);
     const QString op = PipeText::At(items, 0);
     const bool topUp = op == QStringLiteral("充值");
     if (!topUp && op != QStringLiteral("消费"))
         return QString();
     try {
+        if (!marked)
+            throw RecordError(QStringLiteral("储值卡的单据标记不对"));
         WriteTransaction tx(s.db);
+        if (mark != 0)
+            AddCardMoveLinks(s.db);
         QSqlQuery q = RunSql(s.db, QStringLiteral("select id, ljmoney from card where number=? order by id limit 1"), { PipeText::At(items, 1) });
         if (!q.next())
             return QStringLiteral("此储值卡不存在，请先在储值卡信息里添加此卡的信息。");
@@ -135,6 +145,8 @@ QString cardinout(Session& s, const QStringList& args)
         row.Set(topUp ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney"), amount);
         // The note is the last item: a "|" typed in it stays part of it.
         row.Set(QStringLiteral("description"), items.mid(3).join(QLatin1Char('|')));
+        if (mark != 0)
+            row.Set(QStringLiteral("checkid"), mark);
         row.Insert();
         tx.Commit();
         return True;

@@ -4,7 +4,6 @@
 #include "reportindexes.h"
 #include "schema.h"
 #include "sqlitehandle.h"
-#include "walwrites.h"
 
 #include <QFile>
 #include <QMutex>
@@ -41,11 +40,9 @@ QString WriterUriOptions(const QString& path)
     static QMutex lock;
     QMutexLocker hold(&lock);
     if (!sqlite3_vfs_find(vfs.constData())) {
-        // The layer every connection writes its log through, under the
-        // file's name, registered for the life of the process like the
-        // layer itself.
-        const char* layer = WalWritesVfsName();
-        sqlite3_vfs* base = layer ? sqlite3_vfs_find(layer) : sqlite3_vfs_find(nullptr);
+        // SQLite's own files under the file's name, registered for the
+        // life of the process.
+        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
         if (!base)
             return shared;
         auto* named = new sqlite3_vfs(*base);

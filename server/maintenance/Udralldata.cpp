@@ -1,3 +1,4 @@
+#include "deferredflush.h"
 #include "exchange.h"
 #include "maintenance.h"
 #include "tablefiles.h"
@@ -5,6 +6,8 @@
 #include "sqltext.h"
 
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 const QString kFailed = QStringLiteral("操作失败。");
@@ -97,16 +100,14 @@ void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
     RunSql(db, QStringLiteral("insert into t_blob (f_name, f_value) values (?, ?)"), { name, rows.first().value(QStringLiteral("f_value")) });
 }
 
-// Every row of a package table into the local table by id. The rows carry
-// the head office's ids: new local rows are numbered after them.
-void MergeById(QSqlDatabase& db, PackageFile& file, const QString& table)
+// Inside the caller's transaction: every row of a package table, attached
+// under alias, into the local table by id. The rows carry the head office's
+// ids: new local rows are numbered after them.
+void MergeById(QSqlDatabase& db, const QString& alias, const QString& table)
 {
-    AttachedPackage attached(db, file.Path(), kPackage);
-    const QString columns = SharedColumns(db, kPackage, table);
-    WriteTransaction tx(db);
-    RunSql(db, QStringLiteral("insert or replace into main.%1 (%2) select %2 from %3.%1").arg(SqlIdent(table), columns, kPackage));
+    const QString columns = SharedColumns(db, alias, table);
+    RunSql(db, QStringLiteral("insert or replace into main.%1 (%2) select %2 from %3.%1").arg(SqlIdent(table), columns, alias));
     RaiseCounter(db, table);
-    tx.Commit();
 }
 
 qint64 One(QSqlDatabase& db, const QString& sql)
@@ -115,18 +116,17 @@ qint64 One(QSqlDatabase& db, const QString& sql)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-// The head office's stock rows above the branch's highest, starting at
-// their opening values; false when they do not join the branch's rows.
-bool AppendStock(QSqlDatabase& db, PackageFile& stock)
+// Inside the caller's transaction: the head office's stock rows, attached
+// under alias, above the branch's highest, starting at their opening values;
+// false (nothing written) when they do not join the branch's rows.
+bool AppendStock(QSqlDatabase& db, const QString& alias)
 {
-    AttachedPackage attached(db, stock.Path(), kPackage);
-    const QString columns = SharedColumns(db, kPackage, QStringLiteral("storegoods"));
-    WriteTransaction tx(db);
+    const QString columns = SharedColumns(db, alias, QStringLiteral("storegoods"));
     const qint64 highest = One(db, QStringLiteral("select coalesce(max(id), 0) from main.storegoods"));
-    const qint64 first = One(db, QStringLiteral("select coalesce(min(id), 0) from %1.storegoods").arg(kPackage));
+    const qint64 first = One(db, QStringLiteral("select coalesce(min(id), 0) from %1.storegoods").arg(alias));
     if (highest != 0 && highest < first)
         return false;
-    RunSql(db, QStringLiteral("insert into main.storegoods (%1) select %1 from %2.storegoods where id>?").arg(columns, kPackage), { highest });
+    RunSql(db, QStringLiteral("insert into main.storegoods (%1) select %1 from %2.storegoods where id>?").arg(columns, alias), { highest });
     RunSql(db, QStringLiteral("update main.storegoods set kcnumber=qckcnumber, kcmoney=qckcmoney where id>?"), { highest });
     QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(sum(kcmoney), 0) from main.storegoods where id>?"), { highest });
     const double value = q.next() ? q.value(0).toDouble() : 0;
@@ -134,13 +134,50 @@ bool AppendStock(QSqlDatabase& db, PackageFile& stock)
     MoveSubject(db, QStringLiteral("库存商品"), value);
     MoveSubject(db, QStringLiteral("期初资本"), value);
     RaiseCounter(db, QStringLiteral("storegoods"));
+    return true;
+}
+
+// The goods with their tree, their stock rows and the stores those rows are
+// kept in, in one transaction: a crash never leaves goods without their
+// stock or stock of a store the branch does not know. Stock that does not
+// join the branch's own keeps the tree and the goods and answers false.
+bool ImportGoods(QSqlDatabase& db, PackageFile& trees, PackageFile& goods, PackageFile& stock, PackageFile& stores)
+{
+    AttachedPackage g(db, goods.Path(), QStringLiteral("pkg"));
+    AttachedPackage sg(db, stock.Path(), QStringLiteral("pksg"));
+    std::optional<AttachedPackage> st;
+    if (stores.IsOpen())
+        st.emplace(db, stores.Path(), QStringLiteral("pkst"));
+    WriteTransaction tx(db);
+    ReplaceTree(db, trees, QStringLiteral("商品类别"));
+    MergeById(db, QStringLiteral("pkg"), QStringLiteral("goods"));
+    if (!AppendStock(db, QStringLiteral("pksg"))) {
+        tx.Commit();
+        return false;
+    }
+    if (st)
+        MergeById(db, QStringLiteral("pkst"), QStringLiteral("store"));
     tx.Commit();
     return true;
 }
 
-void ImportSubjects(QSqlDatabase& db, PackageFile& subjects)
+// A table that travels by id with the category tree of its rows, in one
+// transaction.
+void ImportById(QSqlDatabase& db, PackageFile& trees, const QString& tree, PackageFile& rows, const QString& table)
+{
+    AttachedPackage attached(db, rows.Path(), kPackage);
+    WriteTransaction tx(db);
+    if (!tree.isEmpty())
+        ReplaceTree(db, trees, tree);
+    MergeById(db, kPackage, table);
+    tx.Commit();
+}
+
+// The subjects with their tree, in one transaction.
+void ImportSubjects(QSqlDatabase& db, PackageFile& trees, PackageFile& subjects)
 {
     WriteTransaction tx(db);
+    ReplaceTree(db, trees, QStringLiteral("科目类别"));
     for (const QSqlRecord& subject : subjects.Rows()) {
         RecordRow row(db, QStringLiteral("subject"));
         if (row.Load(subject.value(QStringLiteral("id")).toLongLong())) {
@@ -238,33 +275,15 @@ QString dralldata(Session& s, const QStringList&)
         if (records.IsOpen())
             ImportRecords(s.db, records);
         if (goods.IsOpen()) {
-            {
-                WriteTransaction tx(s.db);
-                ReplaceTree(s.db, trees, QStringLiteral("商品类别"));
-                tx.Commit();
-            }
-            MergeById(s.db, goods, QStringLiteral("goods"));
-            if (!AppendStock(s.db, stock))
+            if (!ImportGoods(s.db, trees, goods, stock, stores))
                 return kStockGap;
+        } else if (stores.IsOpen()) {
+            ImportById(s.db, trees, QString(), stores, QStringLiteral("store"));
         }
-        if (stores.IsOpen())
-            MergeById(s.db, stores, QStringLiteral("store"));
-        if (employees.IsOpen()) {
-            {
-                WriteTransaction tx(s.db);
-                ReplaceTree(s.db, trees, QStringLiteral("职员类别"));
-                tx.Commit();
-            }
-            MergeById(s.db, employees, QStringLiteral("employee"));
-        }
-        if (subjects.IsOpen()) {
-            {
-                WriteTransaction tx(s.db);
-                ReplaceTree(s.db, trees, QStringLiteral("科目类别"));
-                tx.Commit();
-            }
-            ImportSubjects(s.db, subjects);
-        }
+        if (employees.IsOpen())
+            ImportById(s.db, trees, QStringLiteral("职员类别"), employees, QStringLiteral("employee"));
+        if (subjects.IsOpen())
+            ImportSubjects(s.db, trees, subjects);
         if (users.IsOpen() && rights.IsOpen())
             ReplaceUsers(s.db, users, rights);
         if (headers.IsOpen()) {
@@ -276,6 +295,8 @@ QString dralldata(Session& s, const QStringList&)
     } catch (const std::exception&) {
         return kFailed;
     }
+    if (!flush.Durable())
+        return kFailed;
     QStringList reply { QStringLiteral("true") };
     reply << how.renumbered;
     return reply.join(QLatin1Char('\n'));

@@ -1,3 +1,4 @@
+#include "deferredflush.h"
 #include "exchange.h"
 #include "maintenance.h"
 #include "tablefiles.h"
@@ -125,6 +126,8 @@ QString drfddata(Session& s, const QStringList&)
         if (!headers.IsOpen())
             return kNotBranch;
         ImportDocuments(s.db, headers, lines, customers, origins, how);
+        if (!flush.Durable())
+            return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
         reply << how.renumbered;
         return reply.join(QLatin1Char('\n'));

@@ -3,6 +3,7 @@
 // subjects take revenue, cost, discount and cash.
 
 #include "blocks.h"
+#include "cardmoves.h"
 #include "posting_sale.h"
 #include "primitives.h"
 #include "rights.h"
@@ -348,6 +349,7 @@ void SaleReversal(PostingContext& ctx)
     if (C != 0)
         MoveSubjectByName(ctx, QStringLiteral("销售成本"), -static_cast<double>(C));
 
+    GiveBackCardSpends(ctx);
     CompleteReversal(ctx, QStringLiteral("销售单"));
     CommitBlock(ctx, FailedReply);
 }

@@ -327,6 +327,24 @@ TEST_F(CheckinfoActions, ReversalPaintsTheRowRedAndIsNotRepeated)
     EXPECT_EQ(script.modes, (QStringList { QStringLiteral("单据排序") }));
 }
 
+// A sale paid partly from a card, reversed from the list: the card has its
+// spend back, the clerk is told, and the row shows the reversal.
+TEST_F(CheckinfoActions, ReversalSaysWhatItGaveBackToTheCard)
+{
+    Exec(QStringLiteral("delete from cardinout"));
+    Exec(QStringLiteral("delete from card"));
+    Exec(QStringLiteral("insert into card (id, number, ljmoney) values (1, 'C001', 200)"));
+    const qint64 a = Draft(QStringLiteral("零售单"));
+    Exec(QStringLiteral("insert into cardinout (id, cardid, rq, zjmoney, jsmoney, checkid) values (1, 1, '2024-03-01', 0, 100, %1)").arg(a));
+    ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), Id(a), QStringLiteral("审核"), QString() }), QStringLiteral("true"));
+    auto w = Open(QStringLiteral("经营历程"));
+    Select(*w, Id(a));
+    w->SpeedButton8Click();
+    EXPECT_EQ(Texts(), QStringList { QStringLiteral("卡号为：【C001】的储值卡已退回此单抵扣的：【100】，退回后此卡的余额为：【300】。") });
+    EXPECT_EQ(One(QStringLiteral("select ljmoney from card where id=1")).toDouble(), 300);
+    EXPECT_EQ(w->StringGrid1->GridModel()->Matrix().Cell(1, 1), QStringLiteral("true"));
+}
+
 TEST_F(CheckinfoActions, CorrectionsHoldQuotesAndTheStateDoesNotRefresh)
 {
     const qint64 a = Draft(QStringLiteral("零售单"), { { "zy", QStringLiteral("旧") } });

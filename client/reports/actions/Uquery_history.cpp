@@ -6,6 +6,7 @@
 
 #include "browser/Ucheckinfo.h"
 #include "pickers/Udialog.h"
+#include "postingreply.h"
 #include "pickers/pickerlinks.h"
 #include "reports/actions/actionsupport.h"
 #include "reports/framework/Uquery.h"
@@ -110,10 +111,14 @@ void ReverseDocument(TFquery& w, QWidget*)
         || !AskYesNo(QStringLiteral("请再次确认是否真的反冲？"), QStringLiteral("确认")))
         return;
     const QString reply = ::data->Call(QStringLiteral("shcheck"), { type, KeyLiteral(key), QStringLiteral("反冲"), QString() });
-    if (reply == QLatin1String("true"))
-        RerunAll(w);
-    else
+    QString notes;
+    if (!PostingReplyText::IsPosted(reply, &notes)) {
         ShowMessage(reply);
+        return;
+    }
+    if (!notes.isEmpty())
+        ShowMessage(notes); // what the reversal gave back, or could not
+    RerunAll(w);
 }
 
 void MakeTemplateFromDocument(TFquery& w, QWidget*)

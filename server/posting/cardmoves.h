@@ -1,0 +1,11 @@
+#pragma once
+#include "Uposting.h"
+
+// The reversal of a sale paid partly from stored-value cards gives each card
+// back what the document's moves took from it, in the block's transaction:
+// the balance goes up and the card journal gets a row naming the document.
+// The moves are those the server recorded for the document (never its note,
+// which a clerk can edit). A document saved before moves were recorded has
+// none; what its note says was taken from a card is named in the reply as
+// not given back. The reply tells the clerk either way.
+void GiveBackCardSpends(PostingContext& ctx);
