@@ -29,7 +29,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_seed_readset_reports as base  # noqa: E402
-from gen_seed_readset_reports import col, computed, key, row, text  # noqa: E402
+from gen_seed_readset_reports import PARTNER_TREE, col, computed, key, row, text  # noqa: E402
 
 COLUMNS = ["rname", "setname", "ord", "etname", "efname", "cfname", "ftype", "width", "ifr", "wobject", "xzname",
            "xzparam", "def", "content", "qstring"]
@@ -44,7 +44,7 @@ PURCHASE_TYPES = ["进货单", "进货退货单"]
 
 
 def item(cf, ef, ftype=TEXT, xz="", width=90):
-    return dict(cfname=cf, efname=ef, ftype=ftype, wobject="edit", xzname=xz, width=width, xzparam="")
+    return dict(cfname=cf, efname=ef, ftype=ftype, wobject="edit", xzname=xz, width=width, xzparam=base.chooser_condition(xz))
 
 
 def choice(cf, ef, choices, width=90):
@@ -57,10 +57,15 @@ def figure(cf, ef, width=70):
 
 
 DATE = item("日期", "maincheck.rq", TEXT, "日期选择", 80)
+# The cash or bank account money came in to, picked among those accounts.
+ACCOUNT_ITEM = dict(item("收款帐户", "subject.name", TEXT, "科目选择", 80),
+                    xzparam="(name='现金' or class like '/资产类/银行存款%')")
 DOC_NO = item("单据编号", "maincheck.number", TEXT, "", 100)
+# The supplier item is named by its bare column (no other table has one):
+# its chooser takes the supplier's name into a column of that name.
 GOODS_ITEMS = [item("商品编号", "goods.number", TEXT, "商品选择"), item("商品全名", "goods.name", TEXT, "商品选择", 130),
                item("品名", "goods.pm", TEXT, "品名选择"), item("商品类别", "goods.class", TEXT, "商品类别", 120),
-               item("供货商", "goods.ghs", TEXT, "供货商选择", 120), item("拼音码", "goods.spelling"),
+               item("供货商", "ghs", TEXT, "供货商选择", 120), item("拼音码", "goods.spelling"),
                item("型号", "goods.xh"), item("颜色", "goods.color", TEXT, "", 60)]
 STORE_ITEM = item("分店仓库", "store.name", TEXT, "分店仓库选择")
 AGENT_ITEM = item("经手人", "employee.name", TEXT, "员工选择", 70)
@@ -124,7 +129,7 @@ derived("商品销售查询", SALE_DOC_ITEMS + GOODS_ITEMS + [STORE_ITEM, PARTNE
         [CUSTOMER_JOIN, EMPLOYEE_JOIN], type_filter(SALE_TYPES))
 derived("客户销售查询", SALE_DOC_ITEMS
         + [item("客户编号", "customer.number", TEXT, "往来客商选择"), item("客户全名", "customer.name", TEXT, "往来客商选择", 120),
-           item("客商类别", "customer.class", TEXT, "客商类别", 120), item("手机", "customer.bp"),
+           item("客商类别", "customer.class", TEXT, PARTNER_TREE, 120), item("手机", "customer.bp"),
            item("会员级别", "customer.hyjb", TEXT, "", 60)]
         + GOODS_ITEMS[:4] + [STORE_ITEM, AGENT_ITEM] + SALE_FIGURES,
         [EMPLOYEE_JOIN], type_filter(SALE_TYPES))
@@ -138,7 +143,7 @@ derived("仓库销售查询", SALE_DOC_ITEMS + [STORE_ITEM] + GOODS_ITEMS[:4] + 
 derived("销售流水帐查询", [DATE, DOC_NO, types_item(SALE_TYPES + ["收款单"]), PARTNER_ITEM] + GOODS_ITEMS[:4]
         + [STORE_ITEM, AGENT_ITEM, RUNNER_ITEM, figure("数量", "detailcheck.number", 50), figure("金额", "detailcheck.je"),
            figure("成交金额", "maincheck.cjmoney"), figure("收付金额", "maincheck.sfmoney"),
-           item("收款帐户", "subject.name", TEXT, "帐户选择", 80)],
+           ACCOUNT_ITEM],
         extra=type_filter(SALE_TYPES + ["收款单"]))
 derived("销售成本查询", [DATE, DOC_NO, types_item(SALE_TYPES), PARTNER_ITEM, STORE_ITEM, AGENT_ITEM,
                         figure("成交金额", "maincheck.cjmoney"), figure("实收金额", "maincheck.sfmoney"),
@@ -230,7 +235,7 @@ custom("现金银行回款统计", ["maincheck", "subject"],
         " and subject.id=maincheck.subjectid and maincheck.sfmoney<>0"
         + type_filter(["零售单", "批发单", "收款单"])],
        [DATE, DOC_NO, types_item(["零售单", "批发单", "收款单"]), PARTNER_ITEM,
-        item("收款帐户", "subject.name", TEXT, "帐户选择", 80), AGENT_ITEM, figure("收款金额", "maincheck.sfmoney")],
+        ACCOUNT_ITEM, AGENT_ITEM, figure("收款金额", "maincheck.sfmoney")],
        [key("maincheck.id"), col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
         col("单据名称", "maincheck.djtype", 70), col("客商全名", "customer.name as khname", 120),
         col("收款帐户", "subject.name as zhname", 80), col("收款金额", "maincheck.sfmoney", 80),
@@ -239,7 +244,7 @@ custom("现金银行回款统计", ["maincheck", "subject"],
 
 RECEIVABLE_ITEMS = [item("客商编号", "customer.number", TEXT, "往来客商选择"),
                     item("客商全名", "customer.name", TEXT, "往来客商选择", 130),
-                    item("客商类别", "customer.class", TEXT, "客商类别", 120),
+                    item("客商类别", "customer.class", TEXT, PARTNER_TREE, 120),
                     figure("应收款", "customer.ysmoney"), figure("应付款", "customer.yfmoney"),
                     figure("应收上限", "customer.ysuplimit"), figure("应付上限", "customer.yfuplimit"),
                     item("应收期限", "customer.ystime", TEXT, "日期选择", 80),
@@ -254,7 +259,7 @@ custom("应收应付查询", ["customer"], [], RECEIVABLE_ITEMS,
 
 custom("往来客商查询", ["customer"], [],
        [item("编号", "customer.number", TEXT, "往来客商选择"), item("全名", "customer.name", TEXT, "往来客商选择", 130),
-        item("类别", "customer.class", TEXT, "客商类别", 120), item("拼音码", "customer.spelling"),
+        item("类别", "customer.class", TEXT, PARTNER_TREE, 120), item("拼音码", "customer.spelling"),
         item("手机", "customer.bp"), item("电话", "customer.lxphone"), item("生日", "customer.birthday", TEXT, "", 80),
         item("农历生日", "customer.nlsr", TEXT, "", 80), item("会员级别", "customer.hyjb", TEXT, "", 60),
         item("会员卡号", "customer.hykh"), choice("是否复查", "customer.iffc", ["是", "否"], 50),

@@ -235,13 +235,13 @@ for mark, _, field in SHIFTS:
 # The rows come from "select * from employee": its id, number and name lead.
 computed_report("迟到早退查询",
                 list(base.DATES) + [base.cond("职员编号", "employee.number", "员工选择", 80), base.cond("职员姓名", "employee.name", "员工选择", 80),
-                                    base.cond("职员类别", "employee.class", "职员类别", 100)]
+                                    base.cond("职员类别", "employee.class", "员工类别", 100)]
                 + [clock(mark + "时间", default) for mark, default, _ in SHIFTS],
                 [key("id"), col("职员编号", "number", 80), col("职员名称", "name", 90)] + COUNTS)
 COMPUTED["迟到早退查询"]["tables"] = ["employee"]
 computed_report("回访客户查询",
                 [base.cond(n + "回访间隔(天)", "", "", 120) for n in ("第一次", "第二次", "第三次", "第四次", "第五次")]
-                + [base.cond("客商类别", "customer.class", "客商类别", 120)],
+                + [base.cond("客商类别", "customer.class", base.PARTNER_TREE, 120)],
                 [key("customer.id"), col("客户编号", "customer.number", 90), col("全名", "customer.name", 100),
                  col("类别", "customer.class", 100), col("手机", "customer.bp", 100),
                  col("配镜日期", "customer.pjrq", 80), computed("使用天数", "syts", 60), col("邮编", "customer.yzbm", 60),
@@ -260,7 +260,7 @@ COMPUTED["平均可销天数查询"]["order"] = "order by kxdays"
 OPEN_JOIN = ("customer left outer join maincheck on (maincheck.customerid=customer.id and maincheck.ifcheck='true'"
              " and maincheck.ifrollback='false'")
 PARTNER_CONDS = [base.cond("客户编号", "customer.number", "往来客商选择"), base.cond("客户全名", "customer.name", "往来客商选择", 120),
-                 base.cond("客户类别", "customer.class", "客商类别", 120), base.cond("拼音码", "customer.spelling", "", 70)]
+                 base.cond("客户类别", "customer.class", base.PARTNER_TREE, 120), base.cond("拼音码", "customer.spelling", "", 70)]
 DOC_GROUP = "group by customer.id,customer.number,customer.name,{limit}maincheck.id,maincheck.djtype,maincheck.cjmoney,maincheck.sfmoney"
 
 

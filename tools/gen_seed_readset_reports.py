@@ -26,7 +26,18 @@ Run from the repository root:  python3 tools/gen_seed_readset_reports.py
 import os
 
 COLUMNS = ["rname", "setname", "ord", "etname", "efname", "cfname", "width", "ifr", "wobject", "xzname",
-           "def", "content", "qstring"]
+           "xzparam", "def", "content", "qstring"]
+
+# The lens attribute choosers list the values the goods have; their
+# condition leaves out the empty one (and a typed or lens filter is joined
+# to it with "and").
+ATTRIBUTE_CHOOSERS = {"品名选择": "pm", "折射率选择": "zsl", "膜层情况选择": "mcqk", "下加光选择": "xjg", "含水量选择": "hsl",
+                      "弧度选择": "hd"}
+
+
+def chooser_condition(xz):
+    column = ATTRIBUTE_CHOOSERS.get(xz)
+    return column + "<>''" if column else ""
 
 AUDITED = "maincheck.ifcheck='true' and maincheck.ifrollback='false'"
 LINES = "detailcheck.checkid=maincheck.id and goods.id=detailcheck.goodsid"
@@ -78,7 +89,8 @@ LENS_POWERS = [col("球镜", "goods.qgd", 45), col("柱镜", "goods.sgd", 45)]
 
 
 def cond(cf, ef, xz="", width=90, et="", default=""):
-    return dict(cfname=cf, efname=ef, wobject="edit", xzname=xz, width=width, etname=et, default=default)
+    return dict(cfname=cf, efname=ef, wobject="edit", xzname=xz, width=width, etname=et, default=default,
+                xzparam=chooser_condition(xz))
 
 
 def box(cf, ef, value, ticked=True, width=70):
@@ -106,6 +118,9 @@ GOODS_NO = cond("商品编号", "goods.number", "商品选择")
 GOODS_NAME = cond("商品全名", "goods.name", "商品选择", 130)
 BRAND = cond("品名", "goods.pm", "品名选择")
 GOODS_CLASS = cond("商品类别", "goods.class", "商品类别", 120)
+# The class of a customer or supplier comes from the one tree of the three
+# kinds, which the customer kinds of the tree picker open.
+PARTNER_TREE = "零售客户类别"
 GHS = cond("供货商", "goods.ghs", "供货商选择", 120)
 GOODS_CONDS = [GOODS_NO, GOODS_NAME, BRAND, GOODS_CLASS, GHS]
 STORE = cond("分店仓库", "store.name", "分店仓库选择")
@@ -232,7 +247,7 @@ report("商品销售查询", SALE_TABLES, [sales_where()] + DATES + GOODS_CONDS 
 report("客户销售查询", SALE_TABLES + ["customer"],
        [sales_where(" and customer.id=maincheck.customerid")] + DATES
        + [cond("客户编号", "customer.number", "往来客商选择"), cond("客户全名", "customer.name", "往来客商选择", 120),
-          cond("客商类别", "customer.class", "客商类别", 120), GOODS_CLASS, STORE, AGENT] + SALE_BOXES,
+          cond("客商类别", "customer.class", PARTNER_TREE, 120), GOODS_CLASS, STORE, AGENT] + SALE_BOXES,
        [key("customer.id"), RANK_KEY, col("客商编号", "customer.number", 90), col("客商全名", "customer.name", 150),
         col("客商类别", "customer.class", 100)] + SALES_FIGS,
        "group by customer.id", RANKED)
@@ -525,7 +540,7 @@ report("商品价格查询", ["goods"], GOODS_CONDS,
 
 PARTNER_NO = cond("客商编号", "customer.number", "往来客商选择")
 PARTNER_NAME = cond("客商全名", "customer.name", "往来客商选择", 130)
-PARTNER_CLASS = cond("客商类别", "customer.class", "客商类别", 120)
+PARTNER_CLASS = cond("客商类别", "customer.class", PARTNER_TREE, 120)
 CUSTOMER_KEYS = [cond("客户编号", "customer.number", "零售客户选择"), cond("客户全名", "customer.name", "零售客户选择", 120),
                  cond("手机号码", "customer.bp", "", 100)]
 DOC_COLS = [col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
@@ -829,7 +844,7 @@ ORDER = ["进货查询", "进货流水帐查询", "镜片进货查询", "隐形�
 
 def row(rname, setname, ord_, **kw):
     r = dict(rname=rname, setname=setname, ord=ord_, etname="", efname="", cfname="", width=0, ifr="true",
-             wobject="", xzname="", default="", content="", qstring="")
+             wobject="", xzname="", xzparam="", default="", content="", qstring="")
     r.update(kw)
     return r
 
@@ -848,8 +863,8 @@ def rows_of(name, d):
             continue
         shown += 1
         out.append(row(name, "查询条件", shown, etname=c["etname"], efname=c["efname"], cfname=c["cfname"],
-                       width=c["width"], wobject=c["wobject"], xzname=c["xzname"], default=c["default"],
-                       content=c.get("content", "")))
+                       width=c["width"], wobject=c["wobject"], xzname=c["xzname"], xzparam=c.get("xzparam", ""),
+                       default=c["default"], content=c.get("content", "")))
     if d.get("shared"):
         return out
     keys = [c for c in d["cols"] if not c["cfname"]]

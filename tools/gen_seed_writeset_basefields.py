@@ -45,6 +45,17 @@ def value(cf, ef, picker, column, width=100, **kw):
     return F(cf, ef, "选择", "dbedit", et=column, xz=picker, width=width, **kw)
 
 
+def dictionary(cf, ef, width=100, **kw):
+    """A value of the data dictionary: the chooser of the list named by the
+    caption, which lists that list's values only."""
+    return value(cf, ef, cf + "选择", "pvalue", width, xzparam="mkey='数据字典' and pname='%s'" % cf, **kw)
+
+
+def attribute(cf, ef, width=100, **kw):
+    """A lens attribute: the values the goods already have, the empty one left out."""
+    return value(cf, ef, cf + "选择", ef, width, xzparam="%s<>''" % ef, **kw)
+
+
 def link(cf, ef, table, picker, width=120, **kw):
     """A chosen record: display, stored and key field of the linked table."""
     return F(cf, ef, "选择", "edit", et=table, xz=picker, width=width, **kw)
@@ -107,7 +118,7 @@ RETAIL = [
     F("年龄", "nl", width=40),
     date("生日", "birthday"),
     date("农历生日", "nlsr"),
-    value("职业", "business", "职业选择", "pvalue", 90),
+    dictionary("职业", "business", 90),
     F("来店原因", "whycome", width=120),
     F("联系人", "lxperzon", width=70),
     F("通信地址", "txaddress", width=260),
@@ -279,14 +290,14 @@ def goods_tail(full_name="商品全名"):
     ]
 
 
-PM = value("品名", "pm", "品名选择", "pm", 120, req=True, beg=True)
+PM = attribute("品名", "pm", 120, req=True, beg=True)
 
 
 def lens(extra):
     return goods_head("镜片", True) + [
         PM,
-        value("折射率", "zsl", "折射率选择", "zsl", 60),
-        value("膜层情况", "mcqk", "膜层情况选择", "mcqk", 100),
+        attribute("折射率", "zsl", 60),
+        attribute("膜层情况", "mcqk", 100),
     ] + extra + [
         combo("镜片类型", "jplx", LENS_TYPES, 55),
         F("球镜度", "qgd", width=50),
@@ -294,13 +305,13 @@ def lens(extra):
     ] + goods_tail()
 
 
-LENS = lens([value("下加光", "xjg", "下加光选择", "xjg", 50)])
+LENS = lens([attribute("下加光", "xjg", 50)])
 READING = lens([F("下加光", "xjg", width=50)])
 
 CONTACT = goods_head("隐形眼镜", True) + [
     PM,
-    value("含水量", "hsl", "含水量选择", "hsl", 60),
-    value("弧度", "hd", "弧度选择", "hd", 60),
+    attribute("含水量", "hsl", 60),
+    attribute("弧度", "hd", 60),
     combo("镜片类型", "jplx", LENS_TYPES, 55),
     F("球镜度", "qgd", width=50),
     F("柱镜度", "sgd", width=50),
@@ -312,9 +323,9 @@ CONTACT = goods_head("隐形眼镜", True) + [
 def frame():
     return goods_head("镜架", True) + [
         PM,
-        value("型号", "xh", "型号选择", "pvalue", 90),
+        dictionary("型号", "xh", 90),
         F("规格", "gg", width=70),
-        value("颜色", "color", "颜色选择", "pvalue", 70),
+        dictionary("颜色", "color", 70),
         F("镜腿长度", "tc", width=50),
         F("鼻梁宽度", "blkd", width=50),
         F("产地", "cd", width=90),

@@ -40,6 +40,8 @@ STORE_OUT = pick("发货仓库", "name,chstoreid,id", "store", "分店仓库选�
 STORE_IN = pick("收货仓库", "name,jhstoreid,id", "store", "分店仓库选择", 100, default="上一次的值", req=True)
 SUPPLIER = pick("供货商", "name,customerid,id", "customer", "供货商选择", 170, req=True)
 WHOLESALE = pick("客户全名", "name,customerid,id", "customer", "批发客户选择", 170, req=True)
+# A counterpart of any kind: a customer or a supplier, picked from the one
+# list of both (a receipt takes a customer, a payment a supplier).
 PARTNER = pick("往来客商", "name,customerid,id", "customer", "往来客商选择", 170, req=True)
 PARTNER_FREE = pick("往来客商", "name,customerid,id", "customer", "往来客商选择", 170)
 ORDER_NO = F("订单编号", "ddbh", width=100)
@@ -214,11 +216,11 @@ KINDS["提现/存现/转帐单"] = (
      AGENT, DESC],
     subject_lines(FUNDS))
 KINDS["收款单"] = (
-    [NUM, DATE, pick("客户全名", "name,customerid,id", "customer", "往来客商选择", 170, req=True),
+    [NUM, DATE, pick("客户全名", "name,customerid,id", "customer", "批发客户选择", 170, req=True),
      pick("应收单据", "number,ysdjid,id", "maincheck", "应收单据选择", 110), AGENT, DESC],
     subject_lines(FUNDS, "科目全名"))
 KINDS["付款单"] = (
-    [NUM, DATE, pick("供货商", "name,customerid,id", "customer", "往来客商选择", 170, req=True),
+    [NUM, DATE, pick("供货商", "name,customerid,id", "customer", "供货商选择", 170, req=True),
      pick("应付单据", "number,ysdjid,id", "maincheck", "应付单据选择", 110), AGENT, DESC],
     subject_lines(FUNDS))
 KINDS["固定资产购置单"] = ([NUM, DATE, PARTNER_FREE, AGENT, account("付款帐户"), PAID, DESC], subject_lines(ASSETS))

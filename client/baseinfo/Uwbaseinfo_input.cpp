@@ -10,6 +10,7 @@
 #include "pickers/Ucchoose.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
+#include "shell/metadata.h"
 #include "sqltext.h"
 
 #include <QApplication>
@@ -112,7 +113,9 @@ void TFwbaseinfo::ChooseFieldValue(int tag, QWidget* control)
             TFwbaseinfo* kept = Fwbaseinfo;
             TFwcheck::PickRequest req;
             req.mode = row.xzname;
-            req.extraCondition = row.xzparam;
+            req.extraCondition = !row.xzparam.isEmpty()
+                ? row.xzparam
+                : BaseInfo::ChooserConditionOf(row.xzname, FormMetadata::ReadsetTable(::data->Dbsetdata, row.xzname));
             req.pickStyle = QStringLiteral("查询选择");
             const TFwcheck::PickResult picked = TFwcheck::PickRecord(req);
             Fwbaseinfo = kept;

@@ -2,6 +2,7 @@
 
 #include "encodings.h"
 #include "entry/doclines.h"
+#include "pickers/choosesql.h"
 #include "numtext.h"
 #include "pinyin.h"
 #include "sqltext.h"
@@ -364,6 +365,14 @@ QString BatchGoodsName(const QString& k, const DocSave::RecordBuffer& b)
     if (IsFrameKind(k))
         rule.attributes = { QStringLiteral("pm"), QStringLiteral("xh"), QStringLiteral("color"), QStringLiteral("tc"), QStringLiteral("blkd") };
     return ComposeName(rule, b);
+}
+
+QString ChooserConditionOf(const QString& xzname, const QString& listedTable)
+{
+    if (listedTable.compare(QStringLiteral("systemparam"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("mkey='数据字典' and pname=") + SqlQuote(ChooserKind(xzname));
+    const QString attribute = LensAttributeColumn(xzname);
+    return attribute.isEmpty() ? QString() : attribute + QStringLiteral("<>''");
 }
 
 QString SearchCode(const QString& name)

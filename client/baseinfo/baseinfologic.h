@@ -106,6 +106,13 @@ bool IsPostedBalance(const QString& table, const QString& field);
 // the documents, and an opening balance goes in through 期初建帐.
 QString PostedBalanceHint(const QString& caption);
 
+// The condition a record chooser of the editor opens with when its field
+// row holds none (a form made before the rows named it): a list of the data
+// dictionary (listedTable "systemparam") its own list, named by the
+// chooser's kind; a lens attribute list the values that are not empty.
+// Empty for every other chooser.
+QString ChooserConditionOf(const QString& xzname, const QString& listedTable);
+
 // Columns that postings and card movements move while an editor is open:
 // a modification sends them only when the user changed them.
 QStringList PostingOwnedColumns(const QString& table);

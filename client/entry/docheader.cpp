@@ -2,6 +2,7 @@
 
 #include "doclines.h"
 #include "formbinding.h"
+#include "pickers/choosesql.h"
 #include "sqltext.h"
 
 namespace DocHeader {
@@ -265,7 +266,7 @@ bool IsStoreChooser(const QString& xzname)
 
 bool IsCustomerChooserName(const QString& xzname)
 {
-    return xzname == QStringLiteral("零售客户选择") || xzname == QStringLiteral("批发客户选择") || xzname == QStringLiteral("供货商选择");
+    return IsCustomerChooser(xzname);
 }
 
 QString SpellingLike(const QString& typed)

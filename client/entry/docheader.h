@@ -94,6 +94,8 @@ QString TypedPickerFilter(const QString& xzname, const QString& displayColumn, c
 QString SpellingLike(const QString& typed);
 // The store chooser is named 分店仓库选择 in the shop's layouts.
 bool IsStoreChooser(const QString& xzname);
+// The customer and supplier choosers, the one of both kinds (往来客商选择)
+// among them.
 bool IsCustomerChooserName(const QString& xzname);
 
 // ---- payment fields

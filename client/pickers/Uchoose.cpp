@@ -58,7 +58,7 @@ TFchoose::TFchoose(QWidget* parent) : QDialog(parent)
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFlat(true);
-        connect(b, &QPushButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, handler] { Run([&] { (this->*handler)(); }); });
         return b;
     };
     SpeedButton4 = button("SpeedButton4", QStringLiteral("选中(&O)"), &TFchoose::SpeedButton4Click);
@@ -88,7 +88,7 @@ TFchoose::TFchoose(QWidget* parent) : QDialog(parent)
     TreeView1->installEventFilter(this);
     connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!m_filling)
-            Guarded([this] { TreeView1Change(); });
+            Run([this] { TreeView1Change(); });
     });
 
     StringGrid1 = new QTableWidget(this);
@@ -101,7 +101,7 @@ TFchoose::TFchoose(QWidget* parent) : QDialog(parent)
     StringGrid1->horizontalHeader()->setHighlightSections(false);
     StringGrid1->setWordWrap(false);
     StringGrid1->installEventFilter(this);
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { Guarded([this] { StringGrid1DblClick(); }); });
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { Run([this] { StringGrid1DblClick(); }); });
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->addWidget(TreeView1);
@@ -124,7 +124,7 @@ void TFchoose::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     m_caption = windowTitle();
-    Guarded([this] { FormShow(); });
+    Run([this] { FormShow(); });
 }
 
 bool TFchoose::IsDictionary() const
@@ -139,6 +139,11 @@ bool TFchoose::IsGoodsMulti() const
 
 void TFchoose::FormShow()
 {
+    if (!DefinitionFound()) {
+        ShowMessage(kLocalTablesBrokenText);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     // Tree changes made while the window builds itself list nothing.
     struct Filling {
         bool& flag;
@@ -325,16 +330,16 @@ void TFchoose::FormShow()
     }
     in.extraCondition = ExtraCondition;
     in.chooseParam = ChooseParam;
+    m_outsideCondition = !ExtraCondition.isEmpty() && !ExtraCondition.contains(QStringLiteral("itemindex="));
     const ChooseListSql list = ComposeChooseList(in);
     BaseSql = list.baseSql;
     ClientDataSet1->Close();
     ClientDataSet1->CommandText = list.sql;
-    if (list.fillNow) {
-        ClientDataSet1->Open();
-        FillChooseGrid();
-    } else {
-        FillChooseGrid();
-    }
+    // A list the server refuses is told and stays empty; the window is
+    // built all the same.
+    if (list.fillNow)
+        Run([this] { ClientDataSet1->Open(); });
+    FillChooseGrid();
 
     // 15. Node images: a closed folder, an open one while selected.
     QIcon icon;
@@ -346,10 +351,9 @@ void TFchoose::FormShow()
     m_filling = false;
 
     // 16. Preselection of a node.
-    static const QStringList noPreselect = { QStringLiteral("零售客户选择"), QStringLiteral("批发客户选择"), QStringLiteral("供货商选择"),
-                                             kGoods, QStringLiteral("事务模板选择") };
+    const bool noPreselect = IsCustomerChooser(m) || m == kGoods || m == QStringLiteral("事务模板选择");
     const bool itemIndex = ExtraCondition.contains(QStringLiteral("itemindex="));
-    if (!nodes.isEmpty() && itemIndex && !noPreselect.contains(m)) {
+    if (!nodes.isEmpty() && itemIndex && !noPreselect) {
         bool ok = false;
         const int n = ExtraCondition.mid(ExtraCondition.indexOf(QLatin1Char('=')) + 1).trimmed().toInt(&ok);
         if (ok && n >= 0 && n < nodes.size()) {
@@ -424,6 +428,7 @@ void TFchoose::TreeView1Change()
     QTreeWidgetItem* node = SelectedNode();
     if (!node)
         return;
+    m_outsideCondition = false;
     OpenList(ChooseTreeFilterSql(BaseSql, ClassPath(node), ChooseMode, PickCountOrder == QStringLiteral("true")));
 }
 
@@ -846,6 +851,7 @@ void TFchoose::QueryList()
     QStringList results;
     if (!RunQueryDialog(mode, &results))
         return;
+    m_outsideCondition = true;
     OpenList(ChooseQuerySql(BaseSql, results, ChooseMode));
 }
 
@@ -893,7 +899,7 @@ void TFchoose::FormClose()
 
 void TFchoose::done(int result)
 {
-    Guarded([this] { FormClose(); });
+    Run([this] { FormClose(); });
     QDialog::done(result);
 }
 
@@ -925,7 +931,7 @@ bool TFchoose::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == StringGrid1 && enter) {
-        Guarded([this] {
+        Run([this] {
             if (ChooseMode == kGoods)
                 Tick();
             SpeedButton4Click();
@@ -933,7 +939,7 @@ bool TFchoose::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == StringGrid1 && key == Qt::Key_Space) {
-        Guarded([this] { StringGrid1DblClick(); });
+        Run([this] { StringGrid1DblClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -86,6 +88,12 @@ public:
     // The tree node selected; null when none.
     QTreeWidgetItem* SelectedNode() const;
 
+    // The chooser's list is defined: its table and its columns in the
+    // local metadata ("价格选择" needs none).
+    bool DefinitionFound() const;
+    // A chooser without its definition says so and opens no window.
+    int exec() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
@@ -93,6 +101,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Runs a handler: a statement the server refuses is told in the
+    // picker's own words, every other error goes to the handler of all.
+    void Run(const std::function<void()>& fn);
+    void Say(std::exception_ptr error);
     void OpenList(const QString& sql);
     void ReopenList(int keepRow);
     void SetCell(int row, int column, const QString& text);
@@ -116,5 +128,8 @@ private:
     int m_hidden = 0;
     bool m_shown = false;
     bool m_filling = false;
+    // The list's statement holds a condition from outside the picker (the
+    // opener's or the query's), not only its own.
+    bool m_outsideCondition = false;
     QString m_caption;
 };

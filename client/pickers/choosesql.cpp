@@ -32,7 +32,7 @@ bool HasWhere(const QString& sql)
 
 bool IsCustomerChooser(const QString& mode)
 {
-    return OneOf(mode, { u"零售客户选择", u"批发客户选择", u"供货商选择" });
+    return OneOf(mode, { u"零售客户选择", u"批发客户选择", u"供货商选择", u"往来客商选择" });
 }
 
 bool IsLensAttributeChooser(const QString& mode)
@@ -72,7 +72,7 @@ QString ChooserTreeName(const QString& mode)
 
 bool ChooserWaitsForCondition(const QString& mode)
 {
-    return OneOf(mode, { u"零售客户选择", u"批发客户选择", u"供货商选择", u"短信选择", u"商品选择", u"事务模板选择" });
+    return IsCustomerChooser(mode) || OneOf(mode, { u"短信选择", u"商品选择", u"事务模板选择" });
 }
 
 QString ChooserNodeOrder(const QString& mode, bool pickCountOrder)

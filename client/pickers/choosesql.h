@@ -18,7 +18,9 @@ class ClientDataSet;
 
 // ---- chooser modes
 
-bool IsCustomerChooser(const QString& mode); // 零售客户选择, 批发客户选择, 供货商选择
+// 零售客户选择, 批发客户选择, 供货商选择 and 往来客商选择, the list of
+// customers and suppliers alike: one tree, one behaviour.
+bool IsCustomerChooser(const QString& mode);
 bool IsLensAttributeChooser(const QString& mode); // 品名选择 ... 下加光选择
 // The column a lens attribute list picks by (pm, mcqk, ...); empty otherwise.
 QString LensAttributeColumn(const QString& mode);

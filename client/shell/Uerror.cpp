@@ -87,10 +87,11 @@ void AppendDatabaseRows(const QString& message, bool local, QList<ErrorAction>* 
         actions->append(Box(kOrderByText));
 }
 
-} // namespace
-
-QList<ErrorAction> ErrorActions(std::exception_ptr error)
+// The boxes of an error; *general tells whether they are only the general
+// one, "发生" + message + "错误".
+QList<ErrorAction> Actions(std::exception_ptr error, bool* general)
 {
+    *general = false;
     QList<ErrorAction> actions;
     QString message;
     try {
@@ -121,9 +122,26 @@ QList<ErrorAction> ErrorActions(std::exception_ptr error)
         actions.append(Box(kProgramFaultText, true));
         return actions;
     }
-    if (actions.isEmpty())
+    if (actions.isEmpty()) {
+        *general = true;
         actions.append(Box(QStringLiteral("发生") + message + QStringLiteral("错误")));
+    }
     return actions;
+}
+
+} // namespace
+
+QList<ErrorAction> ErrorActions(std::exception_ptr error)
+{
+    bool general = false;
+    return Actions(error, &general);
+}
+
+bool HandlerHasOwnBox(std::exception_ptr error)
+{
+    bool general = false;
+    Actions(error, &general);
+    return !general;
 }
 
 void HandleApplicationException(std::exception_ptr error)

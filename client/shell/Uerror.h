@@ -65,6 +65,9 @@ struct ErrorAction {
 //   not a std::exception, bad_alloc -> kProgramFaultText, ends
 // and when no row matched: "发生" + message + "错误".
 QList<ErrorAction> ErrorActions(std::exception_ptr error);
+// True when the handler has a box of its own for the error, false when it
+// would only show the general "发生" + message + "错误".
+bool HandlerHasOwnBox(std::exception_ptr error);
 
 // Shows the boxes of ErrorActions and ends the program when one says so.
 // A box is not shown again while the same box is open, nor once it has

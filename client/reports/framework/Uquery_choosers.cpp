@@ -169,8 +169,8 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
             column = QStringLiteral("pm");
         else if ((r.efname == QStringLiteral("fsr") || r.efname == QStringLiteral("jsr") || r.efname == QStringLiteral("employeename")) && mode == S("员工选择"))
             column = QStringLiteral("name");
-        else if (r.efname == QStringLiteral("maincheck.runner") && mode == S("操作员选择"))
-            column = QStringLiteral("name");
+        else if (mode == S("操作员选择"))
+            column = QStringLiteral("name"); // an operator is known by name: the runner, the sender of a message
         target->setText(picked(column));
     }
     target->setFocus();
@@ -219,7 +219,7 @@ void TFquery::ChooseCustomValue(int ord, QWidget* sender)
         column = QStringLiteral("pvalue");
     else if (r.efname == QStringLiteral("ghs") && r.xzname == S("供货商选择"))
         column = QStringLiteral("name");
-    else if (r.efname == QStringLiteral("maincheck.runner") && r.xzname == S("操作员选择"))
+    else if (r.xzname == S("操作员选择"))
         column = QStringLiteral("name");
     target->setText(fields.value(QStringLiteral("ResultSet.") + column));
 }
