@@ -5,6 +5,7 @@
 #include "serverfixture.h"
 
 #include "maintenance/maintenance.h"
+#include "snapshot.h"
 
 #include <QDir>
 #include <QSqlRecord>
@@ -32,6 +33,25 @@ protected:
     // The server's backup folder: files a client names must lie in the
     // server's folders.
     QString Backup() const { return m_dir.filePath(QStringLiteral("backup")); }
+
+    // An account-set file of an older installation in intemp: a right and
+    // a column it did not have yet, and a customer under the old column.
+    QString OlderSetFile()
+    {
+        const QString older = QDir(Intemp()).filePath(QStringLiteral("older.db"));
+        EXPECT_TRUE(SnapshotDatabase(TemplatePath(), older));
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            d.setDatabaseName(older);
+            EXPECT_TRUE(d.open());
+            QSqlQuery q(d);
+            EXPECT_TRUE(q.exec(QStringLiteral("delete from rightinfo where name='储值卡充值权限'")));
+            EXPECT_TRUE(q.exec(QStringLiteral("alter table customer rename column yt to \"use\"")));
+            EXPECT_TRUE(q.exec(QStringLiteral("insert into customer (id, name, spelling, \"use\") values (9, '老客户', '', '近用')")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        return older;
+    }
 
     std::unique_ptr<WireClient> LoggedIn()
     {

@@ -85,6 +85,19 @@ protected:
     }
     static void Exec(const QString& db, const QString& sql, const QVariantList& binds = {}) { One(db, sql, binds); }
 
+    // Whether a connection of the test's own can write the set's file at
+    // once: no session holds a write lock on it.
+    static bool WriteLockFree(const QString& db)
+    {
+        bool free = false;
+        Direct(db, [&](QSqlDatabase& d) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+            free = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            q.exec(QStringLiteral("ROLLBACK"));
+        });
+        return free;
+    }
     static void Direct(const QString& db, const std::function<void(QSqlDatabase&)>& work)
     {
         const QString name = QStringLiteral("test_direct");

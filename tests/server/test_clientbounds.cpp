@@ -105,20 +105,6 @@ protected:
         }
         return QString();
     }
-
-    // Whether a connection of its own can write the set's file at once: no
-    // session holds a write lock on it.
-    static bool FileFree()
-    {
-        bool free = false;
-        Direct(Db, [&](QSqlDatabase& d) {
-            QSqlQuery q(d);
-            q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
-            free = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            q.exec(QStringLiteral("ROLLBACK"));
-        });
-        return free;
-    }
 };
 
 } // namespace
@@ -145,7 +131,7 @@ TEST_F(ClientBoundsTest, AStatementEndsWithItsTextWhenItsTimeIsUp)
         EXPECT_EQ(ErrorOf(*client, c.op, c.sql), c.text) << c.what;
         // The session goes on, holding nothing, and the counters save.
         EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from goods")).rows.value(0).value(0).toInt(), 3) << c.what;
-        EXPECT_TRUE(FileFree()) << c.what;
+        EXPECT_TRUE(WriteLockFree(Db)) << c.what;
         EXPECT_GT(clerk.Save(1).toLongLong(), 0) << c.what;
     }
 }
@@ -203,7 +189,7 @@ TEST_F(ClientBoundsTest, TransactionStatementsAreRefusedAndNothingIsHeldAfterACa
         EXPECT_EQ(ErrorOf(*client, c.op, c.sql), ClientSql::TransactionRefusedText()) << c.sql.toStdString();
         // A change after it commits on its own, and the file is free.
         EXPECT_EQ(client->exec(1, QStringLiteral("update goods set name=name where id=1")), 1) << c.sql.toStdString();
-        EXPECT_TRUE(FileFree()) << c.sql.toStdString();
+        EXPECT_TRUE(WriteLockFree(Db)) << c.sql.toStdString();
     }
 }
 

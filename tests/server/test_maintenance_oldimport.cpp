@@ -222,19 +222,7 @@ TEST_F(OldImportTest, AccountSetFiles)
 
     // An older one (a right and a column missing) is imported; its trees
     // come from its own t_blob.
-    const QString older = QDir(Intemp()).filePath(QStringLiteral("older.db"));
-    ASSERT_TRUE(SnapshotDatabase(TemplatePath(), older));
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
-        d.setDatabaseName(older);
-        ASSERT_TRUE(d.open());
-        QSqlQuery q(d);
-        ASSERT_TRUE(q.exec(QStringLiteral("delete from rightinfo where name='储值卡充值权限'")));
-        ASSERT_TRUE(q.exec(QStringLiteral("alter table customer rename column yt to \"use\"")));
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into customer (id, name, spelling, \"use\") values (9, '老客户', '', '近用')")));
-        d.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    const QString older = OlderSetFile();
     EXPECT_EQ(Call(older, QStringLiteral("interbase")), QStringLiteral("true"));
     EXPECT_EQ(Q(QStringLiteral("select group_concat(id||yt||spelling) from customer")), QStringLiteral("9近用") + PinyinInitials(QStringLiteral("老客户")));
     EXPECT_EQ(Q(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));

@@ -55,6 +55,7 @@ private:
 
 class PowerCutTest : public ExchangeTest, public ::testing::WithParamInterface<Method> {
 public:
+    using ExchangeTest::OlderSetFile;
     QStringList HeadOfficePackage()
     {
         EXPECT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"),
@@ -80,23 +81,6 @@ public:
         AddDocument(kBranchDb, 1, QStringLiteral("FD1"), QStringLiteral("零售单"), 1, QStringLiteral("true"), QStringLiteral("false"), 30);
         ASSERT_TRUE(QDir().mkpath(QDir(Backup()).filePath(QStringLiteral("copy"))));
         ASSERT_TRUE(SnapshotDatabase(BusinessDbPath(kBranchDb), QDir(Backup()).filePath(QStringLiteral("copy/branch.db"))));
-    }
-    // An account-set file of an older installation: a right and a column
-    // it did not have yet.
-    void OlderSetFile()
-    {
-        const QString older = QDir(Intemp()).filePath(QStringLiteral("older.db"));
-        ASSERT_TRUE(SnapshotDatabase(TemplatePath(), older));
-        {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
-            d.setDatabaseName(older);
-            ASSERT_TRUE(d.open());
-            QSqlQuery q(d);
-            ASSERT_TRUE(q.exec(QStringLiteral("delete from rightinfo where name='储值卡充值权限'")));
-            ASSERT_TRUE(q.exec(QStringLiteral("alter table customer rename column yt to \"use\"")));
-            ASSERT_TRUE(q.exec(QStringLiteral("insert into customer (id, name, spelling, \"use\") values (9, '老客户', '', '近用')")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("older"));
     }
     static void OpenMonth() { Exec(kDb, "insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"); }
     std::unique_ptr<WireClient> On(const QString& db) { return db == kBranchDb ? Branch() : LoggedIn(); }

@@ -170,14 +170,7 @@ TEST_F(SessionConnections, ASessionThatEndsLetsGoAtOnceWithoutWaitingForTheWrite
     });
     EXPECT_TRUE(WaitFor([&] { return closed.load(); }));
     // Its lock is gone: the writer with the gate can write.
-    bool free = false;
-    Direct(Db, [&](QSqlDatabase& d) {
-        QSqlQuery q(d);
-        q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
-        free = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        q.exec(QStringLiteral("ROLLBACK"));
-    });
-    EXPECT_TRUE(free);
+    EXPECT_TRUE(WriteLockFree(Db));
     letGo = true;
     writer.join();
     closing.join();

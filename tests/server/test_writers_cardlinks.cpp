@@ -16,10 +16,11 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(WriterFixture::SetUp());
         m_card = Insert(QStringLiteral("card"), { { "number", "K001" }, { "ljmoney", 300 } });
+        m_goods = Insert(QStringLiteral("goods"), { { "name", "护理液" }, { "class", "/护理产品" } });
     }
     QString Save(const QString& dotype, const QString& key, const QString& header)
     {
-        return writecheckinfo(m_session, { kRetail, dotype, key, header, QStringLiteral("goodsid=^=5|^|number=^=1|^|je=^=100"),
+        return writecheckinfo(m_session, { kRetail, dotype, key, header, QStringLiteral("goodsid=^=%1|^|number=^=1|^|je=^=100").arg(m_goods),
                                            QStringLiteral("false"), QStringLiteral("false") });
     }
     // The card journal: amount in/out, the document (or mark) and the note.
@@ -35,6 +36,7 @@ protected:
     double Balance() { return Number(QStringLiteral("select ljmoney from card where id=?"), { m_card }); }
 
     qint64 m_card = 0;
+    qint64 m_goods = 0;
 };
 
 } // namespace
@@ -72,7 +74,7 @@ TEST_F(CardLinkTest, TheSaveMakesTheMarksMovesTheDocuments)
     ASSERT_EQ(cardinout(m_session, { QStringLiteral("消费|K001|1|主窗口。") }), QStringLiteral("true"));
 
     // A save that is refused links nothing.
-    EXPECT_EQ(Save(QStringLiteral("添加"), QString(), QStringLiteral("cjmoney=^=abc|^|cardmark=^=-77")), QStringLiteral("false"));
+    EXPECT_EQ(Save(QStringLiteral("添加"), QString(), QStringLiteral("cjmoney=^=abc|^|cardmark=^=-77")), QStringLiteral("请输入数字。"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from cardinout where checkid=-77")), 1);
     // A header whose mark is not one is not stored.
     EXPECT_EQ(Save(QStringLiteral("添加"), QString(), QStringLiteral("cjmoney=^=100|^|cardmark=^=5")), QStringLiteral("false"));
