@@ -508,8 +508,8 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
 }
 
 // The history and the drafts at the window's size on a 1024x768 screen:
-// the document names and the operator read whole, and the columns still fit
-// the window without a scroll bar.
+// the document names, the operator and every column's caption read whole,
+// and the columns still fit the window without a scroll bar.
 TEST_F(CheckinfoActions, HistoryAndDraftColumnsShowTheirTextsWhole)
 {
     const struct {
@@ -541,6 +541,10 @@ TEST_F(CheckinfoActions, HistoryAndDraftColumnsShowTheirTextsWhole)
         EXPECT_TRUE(ShowsWhole(w->StringGrid1, name, QStringLiteral("同价调拨单"))) << w->StringGrid1->columnWidth(name);
         EXPECT_TRUE(ShowsWhole(w->StringGrid1, name, QStringLiteral("借进转进货单"))) << "six characters";
         EXPECT_TRUE(ShowsWhole(w->StringGrid1, runner, QStringLiteral("超级用户"))) << w->StringGrid1->columnWidth(runner);
+        for (int col = 1; col < m.ColCount(); ++col)
+            if (w->StringGrid1->columnWidth(col) > 0)
+                EXPECT_TRUE(ShowsWhole(w->StringGrid1, col, m.Cell(col, 0)))
+                    << m.Cell(col, 0).toStdString() << " " << w->StringGrid1->columnWidth(col);
         EXPECT_EQ(w->StringGrid1->horizontalScrollBar()->maximum(), 0) << "the columns fit the window";
         w->close();
     }
