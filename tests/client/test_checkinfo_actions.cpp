@@ -508,15 +508,17 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
 }
 
 // The history and the drafts at the window's size on a 1024x768 screen:
-// the document names, the operator and every column's caption read whole,
-// and the columns still fit the window without a scroll bar.
+// the document names, the operator, every column's caption and an amount of
+// five figures read whole, and the drafts' columns still fit the window
+// without a scroll bar.
 TEST_F(CheckinfoActions, HistoryAndDraftColumnsShowTheirTextsWhole)
 {
     const struct {
         const char* mode;
         bool audited;
         const char* operatorCaption;
-    } cases[] = { { "经营历程", true, "审核人" }, { "业务草稿", false, "录入人" } };
+        bool fits;
+    } cases[] = { { "经营历程", true, "审核人", false }, { "业务草稿", false, "录入人", true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Exec(QStringLiteral("delete from maincheck"));
@@ -541,11 +543,18 @@ TEST_F(CheckinfoActions, HistoryAndDraftColumnsShowTheirTextsWhole)
         EXPECT_TRUE(ShowsWhole(w->StringGrid1, name, QStringLiteral("同价调拨单"))) << w->StringGrid1->columnWidth(name);
         EXPECT_TRUE(ShowsWhole(w->StringGrid1, name, QStringLiteral("借进转进货单"))) << "six characters";
         EXPECT_TRUE(ShowsWhole(w->StringGrid1, runner, QStringLiteral("超级用户"))) << w->StringGrid1->columnWidth(runner);
-        for (int col = 1; col < m.ColCount(); ++col)
-            if (w->StringGrid1->columnWidth(col) > 0)
-                EXPECT_TRUE(ShowsWhole(w->StringGrid1, col, m.Cell(col, 0)))
-                    << m.Cell(col, 0).toStdString() << " " << w->StringGrid1->columnWidth(col);
-        EXPECT_EQ(w->StringGrid1->horizontalScrollBar()->maximum(), 0) << "the columns fit the window";
+        for (int col = 1; col < m.ColCount(); ++col) {
+            if (w->StringGrid1->columnWidth(col) == 0)
+                continue;
+            EXPECT_TRUE(ShowsWhole(w->StringGrid1, col, m.Cell(col, 0)))
+                << m.Cell(col, 0).toStdString() << " " << w->StringGrid1->columnWidth(col);
+            if (m.Cell(col, 0) == QStringLiteral("金额") || m.Cell(col, 0) == QStringLiteral("实收实付"))
+                EXPECT_TRUE(ShowsWhole(w->StringGrid1, col, QStringLiteral("12345.67"))) << "an amount of five figures";
+        }
+        // The history has two columns more than the drafts: it scrolls
+        // rather than cut a caption or an amount.
+        if (c.fits)
+            EXPECT_EQ(w->StringGrid1->horizontalScrollBar()->maximum(), 0) << "the columns fit the window";
         w->close();
     }
 }
