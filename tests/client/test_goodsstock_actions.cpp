@@ -3,6 +3,7 @@
 // buttons of its action bar clicked, the dialogs and questions answered by
 // script, and the business tables checked after each step.
 #include "dialogscript.h"
+#include "showswhole.h"
 #include "reportfixture.h"
 
 #include "pickers/Ujpchoose.h"
@@ -155,6 +156,7 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
     ASSERT_EQ(At(w, "商品编号", 1), QStringLiteral("G001")) << w.ClientDataSet1.CommandText.toStdString() << boxes.shown.value(0).text.toStdString();
     ASSERT_EQ(At(w, "商品编号", 2), QStringLiteral("G002"));
     ASSERT_EQ(w.Grid().Cell(0, 3), QString()) << "store 总店 only";
+    EXPECT_TRUE(ShowsWhole(w.StringGrid1, ColumnOf(w, S("商品编号")), QStringLiteral("6901234567890"))) << "a 13-digit barcode";
 
     EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：0 实际数量合计：0"));
 
