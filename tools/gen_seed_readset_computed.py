@@ -20,7 +20,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_seed_readset_reports import (AUDITED, COLUMNS, DATES, GOODS_CLASS, GOODS_NAME, GOODS_NO, LINES, SALE_BOXES, SALE_JOIN,
+from gen_seed_readset_reports import (AUDITED, COLUMNS, DATES, GOODS_CLASS, GOODS_NAME, GOODS_NO, GOODS_NO_WIDTH, LINES, SALE_BOXES, SALE_JOIN,
                                       SALE_STORE, SALE_WHERE, STOCK_JOIN, STORE, BRAND, GHS, box, col, cond, key, rows_of, sql, text,
                                       type_boxes)
 
@@ -75,7 +75,7 @@ def report(name, tables, conds, cols, group="", order=""):
 # ---- stock movement tables
 
 report("进销存变动表", MOVE_TABLES, MOVE_CONDS,
-       [key("goodsid"), col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 150), col("单位", "unit", 40),
+       [key("goodsid"), col("商品编号", "goodsnumber", GOODS_NO_WIDTH), col("商品全名", "goodsname", 150), col("单位", "unit", 40),
         col("供货商", "ghs", 100), col("产地", "cd", 70), col("零售价", "lsprice", 60)] + movement_figures())
 report("进销存变动表按类查询", STAGED, [], [col("商品类别", "goodsclass", 120)] + movement_figures())
 report("品牌进销存变动表", MOVE_TABLES, MOVE_CONDS,
@@ -86,7 +86,7 @@ report("品牌进销存变动表", MOVE_TABLES, MOVE_CONDS,
 SALE_DIST_CONDS = ([sql(SALE_JOIN + SALE_WHERE)] + DATES + [STORE, GOODS_NO, GOODS_NAME, GOODS_CLASS, BRAND] + SALE_BOXES)
 SALE_DIST_TABLES = ["maincheck", "detailcheck", "goods"]
 report("商品销售分布查询", SALE_DIST_TABLES, SALE_DIST_CONDS,
-       [key("id"), col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 150), col("合计数量", "hjnumber", 70)],
+       [key("id"), col("商品编号", "goodsnumber", GOODS_NO_WIDTH), col("商品全名", "goodsname", 150), col("合计数量", "hjnumber", 70)],
        "", "order by goods.number,goods.id")
 report("商品销售分布按类查询", STAGED, [], [key("id"), col("商品类别", "class", 120), col("合计数量", "hjnumber", 70)])
 report("品牌销售分布查询", SALE_DIST_TABLES, SALE_DIST_CONDS,
@@ -96,7 +96,7 @@ STOCK_DIST_CONDS = ([sql(" where " + STOCK_JOIN), STORE, GOODS_NO, GOODS_NAME, G
                      box("不显示库存为零的商品", "storegoods.kcnumber", "0", ticked=False, width=150)])
 STOCK_DIST_TABLES = ["storegoods", "goods", "store"]
 report("商品库存分布查询", STOCK_DIST_TABLES, STOCK_DIST_CONDS,
-       [key("id"), col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 150), col("库存总量", "kcnumber", 70)],
+       [key("id"), col("商品编号", "goodsnumber", GOODS_NO_WIDTH), col("商品全名", "goodsname", 150), col("库存总量", "kcnumber", 70)],
        "", "order by goods.number,goods.id")
 report("商品库存分布按类查询", STAGED, [], [key("id"), col("商品类别", "goodsclass", 120), col("库存总量", "kcnumber", 70)])
 report("品牌库存分布查询", STOCK_DIST_TABLES, STOCK_DIST_CONDS,

@@ -40,6 +40,7 @@ def detail(name, tables, conds, cols, group="", order=""):
 
 
 col = base.col
+GOODS_NO_WIDTH = base.GOODS_NO_WIDTH
 key = base.key
 computed = base.computed
 
@@ -79,8 +80,8 @@ def parent_conditions(parent, extra=()):
 
 def goods_name(tables):
     if "goods" in tables:
-        return [col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 140)]
-    return [col("商品编号", "(select number from goods where goods.id=detailcheck.goodsid) as spbh", 90),
+        return [col("商品编号", "goods.number", GOODS_NO_WIDTH), col("商品全名", "goods.name", 140)]
+    return [col("商品编号", "(select number from goods where goods.id=detailcheck.goodsid) as spbh", GOODS_NO_WIDTH),
             col("商品全名", "(select name from goods where goods.id=detailcheck.goodsid) as spname", 140)]
 
 
@@ -150,7 +151,7 @@ for side, paid in (("应收", "回款金额"), ("应付", "付款金额")):
 # The counted differences of a stocktake; the drill appends its own order.
 detail("盘盈盘亏", ["goods", "storegoods", "store"], shown("分店仓库", "商品编号", "商品全名", "品名"),
        [key("storegoods.id"), key("storegoods.storeid"), key("storegoods.goodsid"), key("storegoods.pdmoney"),
-        col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 140), col("仓库名称", "store.name", 80),
+        col("商品编号", "goods.number", GOODS_NO_WIDTH), col("商品全名", "goods.name", 140), col("仓库名称", "store.name", 80),
         col("盘点数量", "storegoods.pdnumber", 60), col("实际数量", "storegoods.reallynumber", 60),
         col("盈亏数量", "storegoods.reallynumber-storegoods.pdnumber as yknumber", 60),
         computed("盘点均价", "pdjj", 60), computed("实际金额", "sjje", 80), computed("盈亏金额", "ykje", 80),
@@ -250,7 +251,7 @@ computed_report("回访客户查询",
 COMPUTED["回访客户查询"]["tables"] = ["customer"]
 computed_report("平均可销天数查询",
                 list(base.DATES) + [base.STORE, base.cond("平均可销天数大于等于", "", "", 60), base.cond("平均可销天数小于等于", "", "", 60)],
-                [key("goodsid"), col("商品编号", "goodsnumber", 90), col("商品全名", "goodsname", 160), col("库存数量", "kcnumber", 70),
+                [key("goodsid"), col("商品编号", "goodsnumber", GOODS_NO_WIDTH), col("商品全名", "goodsname", 160), col("库存数量", "kcnumber", 70),
                  col("库存金额", "kcmoney", 80), col("日均销量", "pjxsnumber", 70), col("可销天数", "kxdays", 70)])
 COMPUTED["平均可销天数查询"]["order"] = "order by kxdays"
 

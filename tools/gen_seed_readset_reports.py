@@ -62,7 +62,10 @@ def computed(cf, name, width=60):
     return dict(cfname=cf, efname="truth-" + name, width=width)
 
 
-GOODS_COLS = [col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 160),
+# A goods number is often a 13-digit barcode: its column shows one whole.
+GOODS_NO_WIDTH = 108
+
+GOODS_COLS = [col("商品编号", "goods.number", GOODS_NO_WIDTH), col("商品全名", "goods.name", 160),
               col("商品类别", "goods.class", 110), col("单位", "goods.unit", 40)]
 
 SALES_FIGS = [col("销售数量", "sum(detailcheck.number) as xssl", 60),
@@ -183,7 +186,7 @@ def ledger(name, boxes, money_cols, partner_caption):
             col("单据日期", "maincheck.rq", 80), col("单据编号", "maincheck.number", 100),
             col("单据名称", "maincheck.djtype", 70), col(partner_caption, "customer.name as khname", 120),
             col("分店仓库", "store.name as storename", 70),
-            col("商品编号", "goods.number", 90), col("商品全名", "goods.name as spname", 140),
+            col("商品编号", "goods.number", GOODS_NO_WIDTH), col("商品全名", "goods.name as spname", 140),
             col("数量", "detailcheck.number", 50), col("价格", "detailcheck.price", 60)]
            + money_cols
            + [col("经手人", "employee.name as jsrname", 60), col("操作员", "maincheck.runner", 60)],
@@ -339,12 +342,12 @@ lens_report("隐形眼镜库存查询", STOCK_TABLES, sql(STOCK_WHERE["qstring"]
             [col("库存数量", "sum(storegoods.kcnumber) as kcnumber", 60)])
 # The alarms replace the select list by their own; the columns mirror it.
 report("库存上限报警", STOCK_TABLES, [STOCK_WHERE, STORE, GOODS_NO, GOODS_NAME, GOODS_CLASS],
-       [key("goods.id"), col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 160),
+       [key("goods.id"), col("商品编号", "goods.number", GOODS_NO_WIDTH), col("商品全名", "goods.name", 160),
         col("库存数量", "storegoods.kcnumber", 60), col("库存上限", "goods.uplimit", 60),
         col("超出数量", "storegoods.kcnumber-goods.uplimit as tznumber", 60)],
        "", "order by goods.name")
 report("库存下限报警", STOCK_TABLES, [STOCK_WHERE, STORE, GOODS_NO, GOODS_NAME, GOODS_CLASS],
-       [key("goods.id"), col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 160),
+       [key("goods.id"), col("商品编号", "goods.number", GOODS_NO_WIDTH), col("商品全名", "goods.name", 160),
         col("库存数量", "storegoods.kcnumber", 60), col("库存下限", "goods.downlimit", 60),
         col("库存上限", "goods.uplimit", 60), col("需补数量", "goods.uplimit-storegoods.kcnumber as tznumber", 60)],
        "", "order by goods.name")
@@ -447,7 +450,7 @@ def open_loans(name, side, caption):
                 + side + "number<>0"),
             cond("客商全名", "customer.name", "往来客商选择", 130), GOODS_NO, GOODS_NAME, BRAND, GOODS_CLASS],
            [key("goodsinout.goodsid"), key("goodsinout.customerid"),
-            col("客商全名", "customer.name as khname", 150), col("商品编号", "goods.number", 90),
+            col("客商全名", "customer.name as khname", 150), col("商品编号", "goods.number", GOODS_NO_WIDTH),
             col("商品全名", "goods.name", 160), col("商品品牌", "goods.pm", 90),
             col(caption + "数量", "goodsinout." + side + "number", 60),
             col(caption + "金额", "goodsinout." + side + "money", 80)],
@@ -487,7 +490,7 @@ def order_stats(name, types, store, delivered, outstanding, partner_xz):
                       cond("分店仓库", "name,maincheck." + store + ",id", "分店仓库选择", 90, "store"),
                       cond("订单编号", "maincheck.number", "", 100)],
            [key("detailcheck.id"), key("maincheck.customerid"), key("detailcheck.goodsid"), key("goods.price2"),
-            col("商品编号", "goods.number", 90), col("商品全名", "goods.name", 160),
+            col("商品编号", "goods.number", GOODS_NO_WIDTH), col("商品全名", "goods.name", 160),
             col("客商全名", "customer.name as khname", 150), col("订单编号", "maincheck.number", 100),
             col("订货日期", "maincheck.rq", 80), col("订货数量", "detailcheck.number", 60),
             col(delivered, "detailcheck.sfnumberhj", 60),

@@ -29,7 +29,7 @@ def statement(side, by_class):
     name = side + "对帐" + ("按类查询" if by_class else "查询")
     conds = shown("往来客商", width=140) + shown("此前" + side + "余额", side + "上限", "起始日期", "终止日期")
     # Narrow enough that the balance shows at 1024 x 768.
-    goods = [col("商品类别", "goodsclass", 150)] if by_class else [col("商品编号", "goodsnumber", 70), col("商品全名", "goodsname", 100)]
+    goods = [col("商品类别", "goodsclass", 150)] if by_class else [col("商品编号", "goodsnumber", details.GOODS_NO_WIDTH), col("商品全名", "goodsname", 100)]
     cols = ([key("id"), col("单据日期", "rq", 84), col("单据名称", "djtype", 70), col("单据编号", "djnumber", 74),
              col("订单编号", "ddbh", 60), col("说明", "description", 60)] + goods
             + [col("数量", "number", 40), col("单价", "price", 55), col("金额", "je", 60),
