@@ -53,12 +53,6 @@ protected:
         return older;
     }
 
-    std::unique_ptr<WireClient> LoggedIn()
-    {
-        auto c = Connect();
-        c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
-        return c;
-    }
 
     // Runs work on a read-only connection to a database file.
     static void ReadFile(const QString& path, const std::function<void(QSqlDatabase&)>& work)

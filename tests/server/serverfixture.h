@@ -70,6 +70,13 @@ protected:
         EXPECT_TRUE(client->connectTo(QStringLiteral("127.0.0.1"), m_server.port(), 5000, &error)) << error.toStdString();
         return client;
     }
+    // A client logged in as 超级用户 on 2024-03-01.
+    std::unique_ptr<WireClient> LoggedIn()
+    {
+        auto c = Connect();
+        c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
+        return c;
+    }
 
     // Reads or changes a set's database beside the server, on a connection
     // of the test's own.
@@ -84,6 +91,12 @@ protected:
         return value;
     }
     static void Exec(const QString& db, const QString& sql, const QVariantList& binds = {}) { One(db, sql, binds); }
+    // A set past its opening stage, in a month from 2024-01-01.
+    static void PastOpeningStage(const QString& db)
+    {
+        Exec(db, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
+        Exec(db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"));
+    }
 
     // Whether a connection of the test's own can write the set's file at
     // once: no session holds a write lock on it.

@@ -22,8 +22,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
-        Exec(Db, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
-        Exec(Db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"));
+        PastOpeningStage(Db);
         Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 4)"));
         Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 50)"));
         Exec(Db, QStringLiteral("insert into customer (id, name, class) values (1, '零售客户乙', '/零售客户'), "
@@ -35,12 +34,6 @@ protected:
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('goods','storegoods','maincheck','monthtable')"));
     }
 
-    std::unique_ptr<WireClient> LoggedIn()
-    {
-        auto c = Connect();
-        c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
-        return c;
-    }
     static QString Text(const Items& items)
     {
         QStringList parts;

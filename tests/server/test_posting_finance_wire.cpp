@@ -16,8 +16,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
-        Exec(Db, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
-        Exec(Db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"));
+        PastOpeningStage(Db);
         Exec(Db, QStringLiteral("insert into customer (id, name, class, ysmoney, xfmoney) values (1, '零售客户乙', '/零售客户', 500, 70)"));
         Exec(Db, QStringLiteral("insert into customer (id, name, class, ysmoney) values (2, '批发客户丙', '/批发客户', 800)"));
         Exec(Db, QStringLiteral("insert into customer (id, name, class, yfmoney) values (3, '供货商甲', '/供货商', 1000)"));
@@ -30,12 +29,6 @@ protected:
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('maincheck','monthtable')"));
     }
 
-    std::unique_ptr<WireClient> LoggedIn()
-    {
-        auto c = Connect();
-        c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
-        return c;
-    }
     // Saves a draft as its entry window does; answers its id.
     QString Save(WireClient& client, const QString& type, const QString& header, const QString& rows)
     {

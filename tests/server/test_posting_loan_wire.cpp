@@ -22,8 +22,7 @@ protected:
         Exec(Db, QStringLiteral("insert into customer (id, name, class) values (1, '客户甲', '/零售客户'), (2, '供货商乙', '/供货商')"));
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('store','goods','storegoods')"));
         Exec(Db, QStringLiteral("update systemset set f_value='2' where mkey='标识' and name='customer'"));
-        Exec(Db, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
-        Exec(Db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"));
+        PastOpeningStage(Db);
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name='monthtable'"));
     }
 

@@ -34,8 +34,7 @@ protected:
         Exec(Db, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback, jgsid, jyyid) "
                                 "values (1, '零售单', '2024-03-01', 'false', 'false', 3, 4)"));
         Exec(Db, QStringLiteral("update systemset set f_value='10' where mkey='标识' and name in ('store','goods','storegoods','customer','maincheck')"));
-        Exec(Db, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
-        Exec(Db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-01-01')"));
+        PastOpeningStage(Db);
     }
 
     // Everything posting moves.
