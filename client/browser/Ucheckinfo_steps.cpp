@@ -2,6 +2,7 @@
 #include "Ucheckinfo.h"
 
 #include "pickers/pickerlinks.h"
+#include "postingreply.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
@@ -105,4 +106,8 @@ void TFcheckinfo::DeleteListed(const QString& question, const QString& id)
         return;
     }
     RemoveCurrentRow();
+    // What the draft had spent from or put on a card went back with it.
+    QString notes;
+    if (PostingReplyText::IsPosted(reply, &notes) && !notes.isEmpty())
+        ShowMessage(notes);
 }

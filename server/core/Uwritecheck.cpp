@@ -6,11 +6,13 @@
 #include "cardlinks.h"
 #include "cardtext.h"
 #include "datecheck.h"
+#include "draftcards.h"
 #include "docreferences.h"
 #include "encodings.h"
 #include "methods.h"
 #include "pinyin.h"
 #include "postingowned.h"
+#include "postingreply.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -303,9 +305,10 @@ QString DeleteDocument(Session& s, const QString& key)
     QSqlDatabase& db = s.db;
     WriteTransaction tx(db);
     const qint64 id = KeyValue(key);
-    QSqlQuery there = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });
+    QSqlQuery there = RunSql(db, QStringLiteral("select number, djtype from maincheck where id=?"), { id });
     if (!there.next())
         return MissingDocumentText;
+    const DraftCardMoves draft { id, there.value(0).toString(), there.value(1).toString(), s.SessionDate, s.SessionUser };
     there.finish();
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
@@ -313,8 +316,10 @@ QString DeleteDocument(Session& s, const QString& key)
     if (left.next())
         return False; // audited (or not a draft): the rollback brings its lines back
     left.finish();
+    // What its window spent from or put on a card goes back with it.
+    const QStringList notes = UndoDraftCardMoves(db, draft);
     tx.Commit();
-    return QStringLiteral("true");
+    return PostingReplyText::Posted(notes);
 }
 
 } // namespace

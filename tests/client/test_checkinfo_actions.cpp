@@ -205,6 +205,24 @@ TEST_F(CheckinfoActions, DeleteRefusesAuditedAndOthersAndMovesRowsUp)
     EXPECT_TRUE(Saw(kNoRightText));
 }
 
+// A draft whose window spent from a card: deleting it gives the card its
+// spend back, and the clerk is told.
+TEST_F(CheckinfoActions, DeletingADraftSaysWhatItGaveBackToTheCard)
+{
+    Exec(QStringLiteral("delete from cardinout"));
+    Exec(QStringLiteral("delete from card"));
+    Exec(QStringLiteral("insert into card (id, number, ljmoney) values (1, 'C001', 200)"));
+    const qint64 a = Draft(QStringLiteral("零售单"));
+    Exec(QStringLiteral("insert into cardinout (id, cardid, rq, zjmoney, jsmoney, checkid) values (1, 1, '2024-03-01', 0, 100, %1)").arg(a));
+    auto w = Open(QStringLiteral("业务草稿"));
+    Select(*w, Id(a));
+    answers << true;
+    w->SpeedButton3Click();
+    EXPECT_TRUE(Saw(QStringLiteral("卡号为：【C001】的储值卡已退回此单抵扣的：【100】，退回后此卡的余额为：【300】。")));
+    EXPECT_EQ(One(QStringLiteral("select ljmoney from card where id=1")).toDouble(), 300);
+    EXPECT_FALSE(One(QStringLiteral("select id from maincheck where id=%1").arg(a)).isValid());
+}
+
 TEST_F(CheckinfoActions, DeleteAnsweredFalseSaysSoAndRefreshes)
 {
     const qint64 a = Draft(QStringLiteral("零售单"));

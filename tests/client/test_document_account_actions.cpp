@@ -187,6 +187,28 @@ TEST_F(DocumentAccountActions, ReversalSaysWhatItGaveBackToTheCard)
     EXPECT_EQ(w.Grid().Cell(1, RowOf(w, doc)), QStringLiteral("true")) << "the report ran again";
 }
 
+// A draft whose window spent from a card, deleted from the drafts: the card
+// has the spend back and the clerk is told.
+TEST_F(DocumentAccountActions, DeletingADraftSaysWhatItGaveBackToTheCard)
+{
+    Exec(S("delete from cardinout"));
+    Exec(S("delete from card"));
+    Exec(S("insert into card (id, number, ljmoney) values (1, 'C001', 200)"));
+    const qint64 doc = Draft(S("零售单"), 1, { { 1, 1, 150 } }, S("2024-03-01"), 50, 50);
+    Exec(QStringLiteral("insert into cardinout (id, cardid, rq, zjmoney, jsmoney, checkid) values (1, 1, '2024-03-01', 0, 100, %1)").arg(doc));
+    m_main->OperatorName = kSuperUser;
+    Captured boxes;
+    TFquery w;
+    Open(w, "业务草稿查询");
+    w.StringGrid1->SetRow(RowOf(w, doc));
+    answers = { true };
+    Run(w, "DeleteDraft");
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.value(0).text, S("卡号为：【C001】的储值卡已退回此单抵扣的：【100】，退回后此卡的余额为：【300】。"));
+    EXPECT_EQ(One(S("select ljmoney from card where id=1")).toDouble(), 300);
+    EXPECT_EQ(RowOf(w, doc), 0) << "the draft is gone from the list";
+}
+
 TEST_F(DocumentAccountActions, CorrectionsKeepQuotesAndTemplatesCopyTheDocument)
 {
     Sell(S("零售单"), { { 1, 1, 150 }, { 2, 2, 80 } });

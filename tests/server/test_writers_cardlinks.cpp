@@ -107,6 +107,45 @@ TEST_F(CardLinkTest, ASetMadeBeforeTheLinksGetsThemAtTheFirstMarkedMove)
     EXPECT_EQ(Count(QStringLiteral("select count(*) from sqlite_master where type='index' and name='cardinout_checkid'")), 1);
 }
 
+// A draft's window spent from or put on a card when the clerk swiped it;
+// deleting the draft undoes that with it, and says so. A top-up the card has
+// spent meanwhile is not taken back, and the clerk is told.
+TEST_F(CardLinkTest, DeletingADraftUndoesWhatItsWindowMovedOnCards)
+{
+    auto del = [&](const QString& id) {
+        return writecheckinfo(m_session, { QString(), QStringLiteral("删除"), id, QString(), QString(), QString(), QString() });
+    };
+    auto draft = [&](const char* number, const char* mark) {
+        const QString id = Save(QStringLiteral("添加"), QString(),
+            QStringLiteral("djtype=^=零售单|^|number=^=%1|^|cjmoney=^=100|^|cardmark=^=%2").arg(QString::fromUtf8(number), QString::fromUtf8(mark)));
+        EXPECT_EQ(Text(QStringLiteral("select ifcheck from maincheck where id=?"), { id }), QStringLiteral("false"));
+        return id;
+    };
+    ASSERT_EQ(cardinout(m_session, { QStringLiteral("checkid=-77|消费|K001|100|储值卡消费。") }), QStringLiteral("true"));
+    const QString spent = draft("000007", "-77");
+    ASSERT_EQ(Balance(), 200);
+    EXPECT_EQ(del(spent), QStringLiteral("true|卡号为：【K001】的储值卡已退回此单抵扣的：【100】，退回后此卡的余额为：【300】。"));
+    EXPECT_EQ(Balance(), 300);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck where id=?"), { spent }), 0);
+    EXPECT_EQ(Journal(), QStringLiteral("0/100/%1/储值卡消费。 100/0/%1/删除零售单草稿【000007】，退回此单的储值卡消费：【100】。").arg(spent));
+
+    ASSERT_EQ(cardinout(m_session, { QStringLiteral("checkid=-88|充值|K001|50|") }), QStringLiteral("true"));
+    const QString toppedUp = draft("000008", "-88");
+    EXPECT_EQ(del(toppedUp), QStringLiteral("true|卡号为：【K001】的储值卡已扣回此单充值的：【50】，扣回后此卡的余额为：【300】。"));
+    EXPECT_EQ(Balance(), 300);
+
+    ASSERT_EQ(cardinout(m_session, { QStringLiteral("checkid=-99|充值|K001|50|") }), QStringLiteral("true"));
+    const QString spentSince = draft("000009", "-99");
+    ASSERT_EQ(cardinout(m_session, { QStringLiteral("消费|K001|340|主窗口。") }), QStringLiteral("true"));
+    EXPECT_EQ(del(spentSince), QStringLiteral("true|卡号为：【K001】的储值卡余额不足，此单充值的【50】未能扣回，请核对后手工更正此卡的余额。"));
+    EXPECT_EQ(Balance(), 10);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck where id=?"), { spentSince }), 0) << "the draft is gone all the same";
+
+    // A draft that moved no card answers a plain true.
+    EXPECT_EQ(del(draft("000010", "-5")), QStringLiteral("true"));
+    EXPECT_EQ(Balance(), 10);
+}
+
 // ---------------------------------------------------------------- opening
 
 namespace {

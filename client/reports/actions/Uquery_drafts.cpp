@@ -5,6 +5,7 @@
 
 #include "browser/Ucheckinfo.h"
 #include "pickers/pickerlinks.h"
+#include "postingreply.h"
 #include "reports/actions/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
@@ -82,9 +83,13 @@ void DeleteDraft(TFquery& w, QWidget*)
     if (!AskYesNo(QStringLiteral("单据删除后，将不可恢复，是否真的删除？"), QStringLiteral("确认")))
         return;
     // A refused delete shows itself: the rerun still lists the draft.
-    ::data->Call(QStringLiteral("writecheckinfo"),
-                 { QString(), QStringLiteral("删除"), KeyLiteral(key), QString(), QString(), QString(), QString() });
+    const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
+                                       { QString(), QStringLiteral("删除"), KeyLiteral(key), QString(), QString(), QString(), QString() });
     RerunKeeping(w, row);
+    // What the draft had spent from or put on a card went back with it.
+    QString notes;
+    if (PostingReplyText::IsPosted(reply, &notes) && !notes.isEmpty())
+        ShowMessage(notes);
 }
 
 // Audits one draft, answering the credit-limit and then the opening-date
