@@ -1,8 +1,9 @@
 #pragma once
-// The reply of shcheck when the document was posted: "true", or "true|"
-// followed by what the clerk must be told about it (a reversal that gave a
-// card its spend back, say), the notes one to a line. Any other reply means
-// nothing was posted.
+// The reply of shcheck when the document was posted, and of the document
+// writer's delete: "true", or "true|" followed by what the clerk must be
+// told about it (a reversal or a deleted draft that gave a card its spend
+// back, say), the notes one to a line. Any other reply means nothing was
+// posted or deleted.
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,8 @@ QString Posted(const QStringList& notes = {});
 // True when the reply says the document was posted; *notes gets what it
 // tells besides ("" for a plain "true").
 bool IsPosted(const QString& reply, QString* notes = nullptr);
+
+// The reply to an audit, reversal or delete of a document that is not there.
+inline const QString MissingDocument = QStringLiteral("此单据不存在。");
 
 } // namespace PostingReplyText

@@ -99,15 +99,16 @@ void TFcheckinfo::DeleteListed(const QString& question, const QString& id)
         return;
     const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
                                        { QString(), QStringLiteral("删除"), QString::number(id.toLongLong()), QString(), QString(), QString(), QString() });
-    if (reply == QLatin1String("false")) {
-        // Audited, executed or gone meanwhile: the list shows what is there now.
-        ShowMessage(QStringLiteral("操作失败。"));
+    QString notes;
+    if (!PostingReplyText::IsPosted(reply, &notes) && reply != PostingReplyText::MissingDocument) {
+        // Audited or executed meanwhile, or a card it topped up has spent the
+        // money: the list shows what is there now.
+        ShowMessage(reply == QLatin1String("false") ? QStringLiteral("操作失败。") : reply);
         RefreshKeepRow();
         return;
     }
     RemoveCurrentRow();
     // What the draft had spent from or put on a card went back with it.
-    QString notes;
-    if (PostingReplyText::IsPosted(reply, &notes) && !notes.isEmpty())
+    if (!notes.isEmpty())
         ShowMessage(notes);
 }

@@ -26,7 +26,6 @@ const QString RetailOrder = QStringLiteral("零售订单录入");
 const QString False = QStringLiteral("false");
 const QString SamePriceTransfer = QStringLiteral("同价调拨单录入");
 const QString PriceChangeTransfer = QStringLiteral("变价调拨单录入");
-const QString MissingDocumentText = QStringLiteral("此单据不存在。");
 
 enum class Copy { Always, IfSet, No };
 
@@ -307,7 +306,7 @@ QString DeleteDocument(Session& s, const QString& key)
     const qint64 id = KeyValue(key);
     QSqlQuery there = RunSql(db, QStringLiteral("select number, djtype from maincheck where id=?"), { id });
     if (!there.next())
-        return MissingDocumentText;
+        return PostingReplyText::MissingDocument;
     const DraftCardMoves draft { id, there.value(0).toString(), there.value(1).toString(), s.SessionDate, s.SessionUser };
     there.finish();
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
@@ -317,7 +316,10 @@ QString DeleteDocument(Session& s, const QString& key)
         return False; // audited (or not a draft): the rollback brings its lines back
     left.finish();
     // What its window spent from or put on a card goes back with it.
-    const QStringList notes = UndoDraftCardMoves(db, draft);
+    QString refusal;
+    const QStringList notes = UndoDraftCardMoves(db, draft, &refusal);
+    if (!refusal.isEmpty())
+        return refusal; // rolled back with the transaction: the draft stays
     tx.Commit();
     return PostingReplyText::Posted(notes);
 }

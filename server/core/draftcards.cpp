@@ -13,7 +13,7 @@ double Cents(double value) { return std::round(value * 1e8) / 1e8; }
 
 } // namespace
 
-QStringList UndoDraftCardMoves(QSqlDatabase& db, const DraftCardMoves& draft)
+QStringList UndoDraftCardMoves(QSqlDatabase& db, const DraftCardMoves& draft, QString* refusal)
 {
     QStringList notes;
     if (!HasCardMoveLinks(db))
@@ -47,9 +47,10 @@ QStringList UndoDraftCardMoves(QSqlDatabase& db, const DraftCardMoves& draft)
         const double balance = card.value(1).toDouble();
         card.finish();
         if (!spend && balance + 1e-9 < -net.taken) {
-            notes << QStringLiteral("卡号为：【") + number + QStringLiteral("】的储值卡余额不足，此单充值的【") + amount
-                    + QStringLiteral("】未能扣回，请核对后手工更正此卡的余额。");
-            continue;
+            if (refusal)
+                *refusal = QStringLiteral("卡号为：【") + number + QStringLiteral("】的储值卡余额不足以扣回此单充值的【") + amount
+                    + QStringLiteral("】，不能删除此单；此单的充值已被消费，请审核此单。");
+            return {};
         }
         const double after = Cents(balance + net.taken);
         RunSql(db, QStringLiteral("update card set ljmoney=? where id=?"), { after, net.card });

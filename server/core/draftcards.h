@@ -14,8 +14,9 @@ struct DraftCardMoves {
 };
 
 // Gives each card back what the draft's moves took from it and takes back
-// what they put on it, with a journal row naming the draft. A top-up the
-// card has spent meanwhile is not taken back. Answers what the clerk is
-// told, one text a card; nothing when the draft moved no card. Throws on a
-// database failure.
-QStringList UndoDraftCardMoves(QSqlDatabase& db, const DraftCardMoves& draft);
+// what they put on it, with a journal row naming the draft. Answers what the
+// clerk is told, one text a card; nothing when the draft moved no card. A
+// top-up the card has spent meanwhile cannot be taken back: *refusal then
+// says so and the caller rolls the delete back (the draft is to be audited,
+// as the money came in). Throws on a database failure.
+QStringList UndoDraftCardMoves(QSqlDatabase& db, const DraftCardMoves& draft, QString* refusal);

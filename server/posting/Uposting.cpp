@@ -1,6 +1,7 @@
 #include "Uposting.h"
 
 #include "books.h"
+#include "postingreply.h"
 #include "primitives.h"
 #include "references.h"
 
@@ -92,7 +93,7 @@ bool CheckCall(PostingContext& ctx)
         return false;
     }
     if (!found) {
-        ctx.reply = QStringLiteral("此单据不存在。");
+        ctx.reply = PostingReplyText::MissingDocument;
         return false;
     }
     const bool audited = Txt(ctx.header, QStringLiteral("ifcheck")) == QLatin1String("true");

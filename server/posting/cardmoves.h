@@ -4,6 +4,9 @@
 // The reversal of a sale paid partly from stored-value cards gives each card
 // back what the document's moves took from it, in the block's transaction:
 // the balance goes up and the card journal gets a row naming the document.
+// The reversal of a document that topped a card up (其它收入单) takes the
+// top-up back the same way; a top-up the card has spent since refuses the
+// reversal.
 // The moves are those the server recorded for the document (never its note,
 // which a clerk can edit). A document saved before moves were recorded has
 // none; what its note says was taken from a card is named in the reply as

@@ -2,6 +2,7 @@
 // between accounts: the lines move their subjects, the header's account and
 // counterpart take the other side.
 
+#include "cardmoves.h"
 #include "finance_blocks.h"
 #include "finance_steps.h"
 #include "references.h"
@@ -157,6 +158,7 @@ void OtherIncomeReversal(PostingContext& ctx)
             AddSpending(ctx, doc.customerid, -doc.sfmoney);
         MoveSubject(ctx, doc.subjectid, -doc.sfmoney);
     }
+    GiveBackCardSpends(ctx); // a card the income topped up gives it back
     FinishReversal(ctx, OtherIncome);
 }
 

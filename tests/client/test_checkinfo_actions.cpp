@@ -221,6 +221,24 @@ TEST_F(CheckinfoActions, DeletingADraftSaysWhatItGaveBackToTheCard)
     EXPECT_TRUE(Saw(QStringLiteral("卡号为：【C001】的储值卡已退回此单抵扣的：【100】，退回后此卡的余额为：【300】。")));
     EXPECT_EQ(One(QStringLiteral("select ljmoney from card where id=1")).toDouble(), 300);
     EXPECT_FALSE(One(QStringLiteral("select id from maincheck where id=%1").arg(a)).isValid());
+
+    // A draft that topped the card up by 50, which the card has spent since:
+    // it stays, listed, and the clerk is told why.
+    const qint64 b = Draft(QStringLiteral("其它收入单"));
+    Exec(QStringLiteral("insert into cardinout (id, cardid, rq, zjmoney, jsmoney, checkid) values (9, 1, '2024-03-01', 50, 0, %1)").arg(b));
+    Exec(QStringLiteral("update card set ljmoney=20 where id=1"));
+    w->RefreshKeepRow();
+    Select(*w, Id(b));
+    answers << true;
+    w->SpeedButton3Click();
+    EXPECT_TRUE(Saw(QStringLiteral("卡号为：【C001】的储值卡余额不足以扣回此单充值的【50】，不能删除此单；此单的充值已被消费，请审核此单。")));
+    EXPECT_TRUE(One(QStringLiteral("select id from maincheck where id=%1").arg(b)).isValid());
+    EXPECT_TRUE(Ids(*w).contains(Id(b)));
+    EXPECT_EQ(One(QStringLiteral("select ljmoney from card where id=1")).toDouble(), 20);
+    // The suite's later documents meet no card moves of these.
+    Exec(QStringLiteral("delete from cardinout"));
+    Exec(QStringLiteral("delete from detailcheck where checkid=%1").arg(b));
+    Exec(QStringLiteral("delete from maincheck where id=%1").arg(b));
 }
 
 TEST_F(CheckinfoActions, DeleteAnsweredFalseSaysSoAndRefreshes)

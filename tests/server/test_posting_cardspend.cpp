@@ -159,3 +159,38 @@ TEST_F(CardSpendReversal, AFailedReversalGivesNothingBack)
     EXPECT_TRUE(Post(Retail, doc, ReverseAction).startsWith(QStringLiteral("true|")));
     EXPECT_EQ(Balance(m_c001), 300);
 }
+
+// Other income that topped a card up, reversed: the card gives the top-up
+// back in the reversal's transaction, and the reply says so; a card that has
+// spent it since refuses the reversal, and nothing moves.
+TEST_F(CardSpendReversal, TheReversalOfATopUpTakesItBackUnlessTheCardHasSpentIt)
+{
+    const QString income = QStringLiteral("其它收入单");
+    const qint64 interest = Insert(QStringLiteral("subject"), { { "name", QStringLiteral("充值收入") }, { "class", QStringLiteral("/收入成果类") } });
+    const qint64 customer = AddCustomer(QStringLiteral("王丽"), QStringLiteral("/零售客户"));
+    auto toppedUp = [&](const char* number, qint64 card, double amount) {
+        const qint64 doc = AddDoc(income,
+            { { "number", QString::fromUtf8(number) }, { "customerid", customer }, { "sfmoney", amount }, { "subjectid", m_cash } },
+            { { { "subjectid", interest }, { "je", amount } } });
+        EXPECT_EQ(Post(income, doc), QStringLiteral("true"));
+        Insert(QStringLiteral("cardinout"),
+            { { "cardid", card }, { "rq", QStringLiteral("2024-03-01") }, { "runner", QStringLiteral("超级用户") }, { "zjmoney", amount },
+                { "jsmoney", 0 }, { "description", QStringLiteral("储值卡充值。") }, { "checkid", doc } });
+        return doc;
+    };
+    const qint64 doc = toppedUp("QT1", m_c001, 50); // C001 holds 200 after it
+    EXPECT_EQ(Post(income, doc, ReverseAction),
+        QStringLiteral("true|卡号为：【C001】的储值卡已扣回此单充值的：【50】，扣回后此卡的余额为：【150】。"));
+    EXPECT_EQ(Balance(m_c001), 150);
+    EXPECT_EQ(Journal(m_c001), QStringLiteral("50/0/%1/2024-03-01/超级用户/储值卡充值。 0/50/%1/%2/%3/红字反冲其它收入单【QT1】，扣回此单的储值卡充值：【50】。")
+                                   .arg(doc)
+                                   .arg(Value(QStringLiteral("select rq from cardinout order by id desc limit 1")).toString(),
+                                       Value(QStringLiteral("select runner from cardinout order by id desc limit 1")).toString()));
+
+    const qint64 spent = toppedUp("QT2", m_c002, 80); // C002 holds 50: 30 of the 80 spent since
+    const QStringList books = Snapshot();
+    EXPECT_EQ(Post(income, spent, ReverseAction), QStringLiteral("卡号为：【C002】的储值卡余额不足以扣回此单充值的【80】，不能反冲。"));
+    EXPECT_EQ(Balance(m_c002), 50);
+    EXPECT_EQ(Field(QStringLiteral("maincheck"), spent, QStringLiteral("ifrollback")).toString(), QStringLiteral("false"));
+    EXPECT_EQ(Snapshot(), books) << "nothing moved";
+}

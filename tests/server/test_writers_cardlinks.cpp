@@ -109,7 +109,7 @@ TEST_F(CardLinkTest, ASetMadeBeforeTheLinksGetsThemAtTheFirstMarkedMove)
 
 // A draft's window spent from or put on a card when the clerk swiped it;
 // deleting the draft undoes that with it, and says so. A top-up the card has
-// spent meanwhile is not taken back, and the clerk is told.
+// spent meanwhile keeps the draft, and the clerk is told why.
 TEST_F(CardLinkTest, DeletingADraftUndoesWhatItsWindowMovedOnCards)
 {
     auto del = [&](const QString& id) {
@@ -134,12 +134,16 @@ TEST_F(CardLinkTest, DeletingADraftUndoesWhatItsWindowMovedOnCards)
     EXPECT_EQ(del(toppedUp), QStringLiteral("true|卡号为：【K001】的储值卡已扣回此单充值的：【50】，扣回后此卡的余额为：【300】。"));
     EXPECT_EQ(Balance(), 300);
 
+    // The money came in and went out again: the draft is to be audited, not
+    // deleted.
     ASSERT_EQ(cardinout(m_session, { QStringLiteral("checkid=-99|充值|K001|50|") }), QStringLiteral("true"));
     const QString spentSince = draft("000009", "-99");
     ASSERT_EQ(cardinout(m_session, { QStringLiteral("消费|K001|340|主窗口。") }), QStringLiteral("true"));
-    EXPECT_EQ(del(spentSince), QStringLiteral("true|卡号为：【K001】的储值卡余额不足，此单充值的【50】未能扣回，请核对后手工更正此卡的余额。"));
+    const QString journal = Journal();
+    EXPECT_EQ(del(spentSince), QStringLiteral("卡号为：【K001】的储值卡余额不足以扣回此单充值的【50】，不能删除此单；此单的充值已被消费，请审核此单。"));
     EXPECT_EQ(Balance(), 10);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck where id=?"), { spentSince }), 0) << "the draft is gone all the same";
+    EXPECT_EQ(Journal(), journal);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck where id=?"), { spentSince }), 1) << "the draft stays";
 
     // A draft that moved no card answers a plain true.
     EXPECT_EQ(del(draft("000010", "-5")), QStringLiteral("true"));

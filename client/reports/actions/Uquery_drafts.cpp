@@ -86,10 +86,15 @@ void DeleteDraft(TFquery& w, QWidget*)
     const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
                                        { QString(), QStringLiteral("删除"), KeyLiteral(key), QString(), QString(), QString(), QString() });
     RerunKeeping(w, row);
-    // What the draft had spent from or put on a card went back with it.
+    // What the draft had spent from or put on a card went back with it; a
+    // card that has spent what the draft put on it keeps the draft.
     QString notes;
-    if (PostingReplyText::IsPosted(reply, &notes) && !notes.isEmpty())
-        ShowMessage(notes);
+    if (PostingReplyText::IsPosted(reply, &notes)) {
+        if (!notes.isEmpty())
+            ShowMessage(notes);
+    } else if (reply != QLatin1String("false") && reply != PostingReplyText::MissingDocument) {
+        ShowMessage(reply);
+    }
 }
 
 // Audits one draft, answering the credit-limit and then the opening-date
