@@ -6,7 +6,7 @@
 #include "cardlinks.h"
 #include "cardtext.h"
 #include "datecheck.h"
-#include "draftcards.h"
+#include "cardundo.h"
 #include "docreferences.h"
 #include "encodings.h"
 #include "methods.h"
@@ -307,7 +307,10 @@ QString DeleteDocument(Session& s, const QString& key)
     QSqlQuery there = RunSql(db, QStringLiteral("select number, djtype from maincheck where id=?"), { id });
     if (!there.next())
         return PostingReplyText::MissingDocument;
-    const DraftCardMoves draft { id, there.value(0).toString(), there.value(1).toString(), s.SessionDate, s.SessionUser };
+    // What its window spent from or put on a card goes back with it; a
+    // top-up the card has spent since keeps the draft, to be audited.
+    const CardUndo cards { id, QStringLiteral("删除") + there.value(1).toString() + QStringLiteral("草稿【") + there.value(0).toString() + QStringLiteral("】"),
+        s.SessionDate, s.SessionUser, QStringLiteral("，不能删除此单；此单的充值已被消费，请审核此单。") };
     there.finish();
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
@@ -315,13 +318,11 @@ QString DeleteDocument(Session& s, const QString& key)
     if (left.next())
         return False; // audited (or not a draft): the rollback brings its lines back
     left.finish();
-    // What its window spent from or put on a card goes back with it.
-    QString refusal;
-    const QStringList notes = UndoDraftCardMoves(db, draft, &refusal);
-    if (!refusal.isEmpty())
-        return refusal; // rolled back with the transaction: the draft stays
+    const CardUndoResult undone = UndoCardMoves(db, cards);
+    if (!undone.refusal.isEmpty())
+        return undone.refusal; // rolled back with the transaction: the draft stays
     tx.Commit();
-    return PostingReplyText::Posted(notes);
+    return PostingReplyText::Posted(undone.notes);
 }
 
 } // namespace
