@@ -23,6 +23,10 @@ namespace Wire {
 
 enum class ColumnType { Integer, Float, Text, Blob };
 
+// A column of figures (amounts, quantities): a number, where text columns
+// hold numbers of documents, goods, cards and the like as written.
+inline bool IsFigure(ColumnType type) { return type == ColumnType::Integer || type == ColumnType::Float; }
+
 struct Column {
     QString name;
     ColumnType type = ColumnType::Text;

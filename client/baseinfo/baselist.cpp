@@ -343,7 +343,7 @@ void FillRow(StringMatrix& m, int row, const QVariantList& values, const QList<b
 void MarkFigureColumns(StringMatrix& m, const QList<Wire::Column>& columns)
 {
     for (int i = 1; i < columns.size(); ++i)
-        m.SetColFigure(i + 1, columns[i].type == Wire::ColumnType::Float || columns[i].type == Wire::ColumnType::Integer);
+        m.SetColFigure(i + 1, Wire::IsFigure(columns[i].type));
 }
 
 void MoveRowsUp(StringMatrix& m, int row)

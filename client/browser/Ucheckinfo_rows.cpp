@@ -54,7 +54,7 @@ public:
         // and names of documents text.
         for (int c = m_fixed; c < m_m.ColCount(); ++c) {
             const Wire::ColumnType type = c - 1 < columns.size() ? columns[c - 1].type : Wire::ColumnType::Text;
-            m_m.SetColFigure(c, type == Wire::ColumnType::Float || type == Wire::ColumnType::Integer);
+            m_m.SetColFigure(c, Wire::IsFigure(type));
         }
     }
 

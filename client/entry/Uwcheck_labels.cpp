@@ -83,7 +83,7 @@ void TFwcheck::PrintDocumentLabels()
     QStringList fields, figures;
     for (const auto& column : goods.columns) {
         fields << column.name;
-        if (column.type == Wire::ColumnType::Float || column.type == Wire::ColumnType::Integer)
+        if (Wire::IsFigure(column.type))
             figures << column.name;
     }
     fields << QStringLiteral("sl");

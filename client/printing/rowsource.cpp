@@ -47,7 +47,7 @@ bool DataSetRows::Figure(const QString& field) const
     if (m_set)
         for (const auto& column : m_set->Columns())
             if (column.name.compare(field, Qt::CaseInsensitive) == 0)
-                return column.type == Wire::ColumnType::Float || column.type == Wire::ColumnType::Integer;
+                return Wire::IsFigure(column.type);
     return false;
 }
 

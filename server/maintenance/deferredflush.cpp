@@ -52,7 +52,9 @@ DeferredFlush::DeferredFlush(QSqlDatabase& db) : m_db(db)
 
 DeferredFlush::~DeferredFlush()
 {
-    Durable();
+    // Once Durable() has synced, the connection syncs each commit itself.
+    if (!m_durable)
+        Durable();
 }
 
 void DeferredFlush::RestoreSettings()
@@ -81,6 +83,7 @@ bool DeferredFlush::Durable()
         return false;
     // The log holds the commits; the database file what checkpoints copied
     // out of the log.
-    return SyncFileOf(db, SQLITE_FCNTL_JOURNAL_POINTER, sqlite3_filename_wal(file))
+    m_durable = SyncFileOf(db, SQLITE_FCNTL_JOURNAL_POINTER, sqlite3_filename_wal(file))
         && SyncFileOf(db, SQLITE_FCNTL_FILE_POINTER, file);
+    return m_durable;
 }

@@ -14,7 +14,7 @@
 // connection committed before it then survives a power cut. A checkpoint is
 // no such sync: it copies nothing, and syncs nothing, while a reader holds an
 // older view of the file. When the object ends, the connection writes as it
-// did before, and what it committed is synced once more.
+// did before, and what it committed is synced unless Durable() did it.
 class DeferredFlush {
 public:
     explicit DeferredFlush(QSqlDatabase& db);
@@ -33,4 +33,5 @@ private:
     QString m_previous;
     QString m_checkpointPages;
     bool m_restored = false;
+    bool m_durable = false;
 };

@@ -280,7 +280,7 @@ void GridFill::SetColumns(const QList<Wire::Column>& columns)
         bool figure = col.kind != Field;
         if (col.kind == Field || col.kind == Masked) {
             const Wire::ColumnType type = m_types.value(position++, Wire::ColumnType::Text);
-            figure = figure || type == Wire::ColumnType::Float || type == Wire::ColumnType::Integer;
+            figure = figure || Wire::IsFigure(type);
         }
         m_m.SetColFigure(col.index, figure);
     }

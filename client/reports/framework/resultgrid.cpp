@@ -147,7 +147,7 @@ void MarkFigureColumns(StringMatrix& m, const QList<ReadsetRow>& results, const 
         const bool computed = r.efname.contains(QStringLiteral("truth-"));
         if (!r.cfname.isEmpty()) {
             const bool number = answered < columns.size()
-                && (columns[answered].type == Wire::ColumnType::Float || columns[answered].type == Wire::ColumnType::Integer);
+                && Wire::IsFigure(columns[answered].type);
             m.SetColFigure(k + 1 + visible, computed || number);
             ++visible;
         }
