@@ -2,6 +2,8 @@
 // one transaction, then the report laid out band by band from the layout.
 #include "printing/Uprintset.h"
 #include "printing/reportlayout.h"
+#include "printing/setupdefaults.h"
+#include "printing/stagedsection.h"
 #include "printing/writeback.h"
 
 #include "shell/Udata.h"
@@ -114,12 +116,11 @@ void WritePaperAndMargins(QSqlDatabase db, const QString& p, const QList<Printse
                       { { QStringLiteral("pagesize"), w.ComboBox1->currentText() }, { QStringLiteral("height"), length->value() },
                         { QStringLiteral("width"), width->value() }, { QStringLiteral("way"), w.Way() } });
     } else {
+        const SetupDefaults::PaperChoice paper = SetupDefaults::PrinterDefaultPaper();
         UpsertSetting(db, p, QStringLiteral("打印纸"),
-                      { { QStringLiteral("pagesize"), QStringLiteral("A4") }, { QStringLiteral("height"), 297 },
-                        { QStringLiteral("width"), 210 }, { QStringLiteral("way"), QStringLiteral("纵向") } });
-        w.ComboBox1->setCurrentIndex(1);
-        length->setValue(297);
-        width->setValue(210);
+                      { { QStringLiteral("pagesize"), paper.pagesize }, { QStringLiteral("height"), paper.length },
+                        { QStringLiteral("width"), paper.width }, { QStringLiteral("way"), QStringLiteral("纵向") } });
+        ShowPaperChoice(paper.pagesize, paper.length, paper.width, w.ComboBox1, length, width);
         w.Portrait->setChecked(true);
     }
     if (FindSetting(rows, QStringLiteral("页边距"))) {
@@ -127,12 +128,11 @@ void WritePaperAndMargins(QSqlDatabase db, const QString& p, const QList<Printse
                       { { QStringLiteral("lft"), left->value() }, { QStringLiteral("tp"), top->value() },
                         { QStringLiteral("width"), right->value() }, { QStringLiteral("height"), bottom->value() } });
     } else {
+        const int m = SetupDefaults::kMargin;
         UpsertSetting(db, p, QStringLiteral("页边距"),
-                      { { QStringLiteral("lft"), 10 }, { QStringLiteral("tp"), 3 }, { QStringLiteral("width"), 10 }, { QStringLiteral("height"), 10 } });
-        left->setValue(10);
-        top->setValue(3);
-        right->setValue(10);
-        bottom->setValue(10);
+                      { { QStringLiteral("lft"), m }, { QStringLiteral("tp"), m }, { QStringLiteral("width"), m }, { QStringLiteral("height"), m } });
+        for (QSpinBox* margin : { left, top, right, bottom })
+            margin->setValue(m);
     }
 }
 

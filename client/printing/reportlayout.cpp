@@ -1,4 +1,5 @@
 #include "printing/reportlayout.h"
+#include "printing/setupdefaults.h"
 
 #include <QImageReader>
 #include <QPrinterInfo>
@@ -365,11 +366,17 @@ bool NamedPaper(const QString& name, QPageSize* size)
 
 bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* message, QString* caption)
 {
+    // Without a paper of its own a layout prints on the printer's default
+    // paper, the whole sheet; without margins, with the default ones.
+    report.Paper = DefaultPrinterPaper();
     for (const PrintsetRow& row : rows) {
         if (row.setname.compare(QStringLiteral("打印纸"), Qt::CaseInsensitive) == 0) {
             QPageSize size;
             report.PrinterPaper = false;
-            if (NamedPaper(row.pagesize, &size)) {
+            if (SetupDefaults::LacksPaper(&row)) {
+                report.Paper = DefaultPrinterPaper();
+                report.Landscape = row.way == QStringLiteral("横向");
+            } else if (NamedPaper(row.pagesize, &size)) {
                 report.Paper = size;
                 report.Landscape = row.way == QStringLiteral("横向");
             } else if (row.pagesize == kCustomPaper) {
@@ -383,7 +390,9 @@ bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* mes
                 report.Landscape = row.pagesize != kPrinterPaper && row.way == QStringLiteral("横向");
             }
         } else if (row.setname.compare(QStringLiteral("页边距"), Qt::CaseInsensitive) == 0) {
-            if (!report.SetMargins(row.lft, row.tp, row.width, row.height)) {
+            const int m = SetupDefaults::kMargin;
+            const bool none = SetupDefaults::LacksMargins(&row);
+            if (!(none ? report.SetMargins(m, m, m, m) : report.SetMargins(row.lft, row.tp, row.width, row.height))) {
                 *message = QStringLiteral("页边距设置不正确，请重新设置。");
                 *caption = QStringLiteral("提示");
                 return false;

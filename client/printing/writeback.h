@@ -26,7 +26,7 @@ void WriteTitle(QSqlDatabase db, const QString& pname, const QString& setname, c
                 const QString& newFace, int newSize, bool withStyle);
 
 // "打印纸" and "页边距": an existing row takes the window's values; a
-// missing one is made with A4 297 by 210 portrait, margins 10, 3, 10, 10,
-// and the window is set to match.
+// missing one is made with the printer's default paper, portrait, and
+// margins of 10 mm, and the window is set to match.
 void WritePaperAndMargins(QSqlDatabase db, const QString& pname, const QList<PrintsetRow>& rows, PrintWindowBase& window,
                           QSpinBox* length, QSpinBox* width, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right);
