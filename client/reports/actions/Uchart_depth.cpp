@@ -4,6 +4,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,7 @@ namespace {
 
 // Between the grid and axes (2, 3) and the series (4) of a chart.
 constexpr double kDecorZ = 3.5;
+constexpr double kSeriesZ = 4;
 
 // The four corners of the face that a line from a to b sweeps going back by d.
 QPolygonF Swept(QPointF a, QPointF b, QPointF d) { return QPolygonF({ a, b, b + d, a + d }); }
@@ -42,7 +44,10 @@ ChartDecor::ChartDecor(QChart* chart) : QGraphicsItem(chart), m_chart(chart)
 {
     setZValue(kDecorZ);
     setAcceptedMouseButtons(Qt::NoButton);
-    QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { update(); });
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] {
+        LiftBarLabels();
+        update();
+    });
     QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart, [this] {
         prepareGeometryChange();
         update();
@@ -52,7 +57,25 @@ ChartDecor::ChartDecor(QChart* chart) : QGraphicsItem(chart), m_chart(chart)
 void ChartDecor::SetDepth(bool on)
 {
     m_depth = on;
+    LiftBarLabels();
     update();
+}
+
+void ChartDecor::LiftBarLabels()
+{
+    bool bars = false;
+    for (QAbstractSeries* s : m_chart->series())
+        bars = bars || qobject_cast<QAbstractBarSeries*>(s);
+    const double lift = bars && m_depth ? DepthOffset() : 0;
+    // The value labels of a bar series are text items of its drawing, laid
+    // just above each bar; they move up over the bar's top face.
+    for (QGraphicsItem* item : m_chart->childItems()) {
+        if (item == this || item->zValue() != kSeriesZ)
+            continue;
+        for (QGraphicsItem* child : item->childItems())
+            if (auto* label = qgraphicsitem_cast<QGraphicsTextItem*>(child))
+                label->setTransform(QTransform::fromTranslate(lift / 2, -lift));
+    }
 }
 
 void ChartDecor::SetZeroLine(bool on)

@@ -34,6 +34,9 @@ public:
     double DepthOffset() const;
     // The zero line as the chart lies now; null when none is drawn.
     QLineF ZeroLine() const;
+    // The value labels of bars moved up above the depth (back in place
+    // without it); again whenever the plot changes.
+    void LiftBarLabels();
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
