@@ -103,8 +103,8 @@ QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& tab
 
 // A branch's goods against a head-office package's, before anything is
 // written: empty when the package may be merged by id, else the refusal
-// naming every item the branch added itself (with stock, loans or document
-// lines) that a package row of another item would take over.
+// naming the items the branch added itself (with stock, loans or document
+// lines) that package rows of other items would take over.
 QString GoodsOfOtherItems(QSqlDatabase& db, PackageFile& goods);
 // Inside the caller's transaction: the goods of a package, attached under
 // alias, counted as taken in from head office.

@@ -13,24 +13,34 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 const QString kGroup = QStringLiteral("导入总部的数据");
 const QString kTakenIn = QStringLiteral("最后一个商品的标识");
 // The refusal names this many goods items at most.
 constexpr int kNamedAtMost = 10;
 
-// The systemset row of the mark and its value; false when the set has not
-// kept one yet (it was made before the mark was kept, or restored from a
-// head-office backup) or its value is no whole number.
-bool FindMark(QSqlDatabase& db, qint64* row, qint64* value)
+// The systemset row of the mark (0 when there is none) and its value: -1
+// when the set has not kept one yet (made before the mark was kept, or
+// restored from a head-office backup) or it is no whole number.
+struct Mark {
+    qint64 row = 0;
+    qint64 value = -1;
+};
+
+Mark ReadMark(QSqlDatabase& db)
 {
+    Mark mark;
     QSqlQuery q = RunSql(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=?"), { kGroup, kTakenIn });
     if (!q.next())
-        return false;
-    *row = q.value(0).toLongLong();
+        return mark;
+    mark.row = q.value(0).toLongLong();
     bool ok = false;
-    *value = q.value(1).toString().trimmed().toLongLong(&ok);
-    return ok;
+    const qint64 value = q.value(1).toString().trimmed().toLongLong(&ok);
+    if (ok && value >= 0)
+        mark.value = value;
+    return mark;
 }
 
 QString Label(const QVariant& number, const QVariant& name)
@@ -45,9 +55,8 @@ QString Label(const QVariant& number, const QVariant& name)
 
 QString GoodsOfOtherItems(QSqlDatabase& db, PackageFile& goods)
 {
-    qint64 row = 0;
-    qint64 mark = -1;
-    const bool marked = FindMark(db, &row, &mark);
+    const qint64 mark = ReadMark(db).value;
+    const bool marked = mark >= 0;
     // Above the mark an item is the branch's own: the package's row is the
     // same item only when head office entered it under the same number and
     // name. Without a mark a copy keeps its number or its name, whichever
@@ -66,7 +75,7 @@ QString GoodsOfOtherItems(QSqlDatabase& db, PackageFile& goods)
             "or l.jjmoney<>0 or l.qcjcnumber<>0 or l.qcjcmoney<>0 or l.qcjjnumber<>0 or l.qcjjmoney<>0)) "
             "or exists (select 1 from main.detailcheck d where d.goodsid=g.id)) order by g.id")
             .arg(same),
-        { marked ? mark : 0 });
+        { std::max<qint64>(mark, 0) });
     QStringList named;
     int count = 0;
     while (q.next()) {
@@ -93,15 +102,10 @@ void MarkGoodsTakenIn(QSqlDatabase& db, const QString& alias)
     q.finish();
     if (!any)
         return;
-    qint64 row = 0;
-    qint64 mark = -1;
-    if (FindMark(db, &row, &mark)) {
-        if (mark < highest)
-            RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(highest), row });
-    } else if (row != 0) {
-        RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(highest), row });
-    } else {
+    const Mark mark = ReadMark(db);
+    if (mark.row == 0)
         RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
                { NewSystemsetId(db), kGroup, kTakenIn, QString::number(highest) });
-    }
+    else if (mark.value < highest)
+        RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(highest), mark.row });
 }
