@@ -87,7 +87,8 @@ QSet<int> TFcheckinfo::RedLetterRows()
         ClientDataSet2.Open(sql);
         for (int i = 0; i < ClientDataSet2.RecordCount(); ++i)
             reversed.append({ ClientDataSet2.Text(i, QStringLiteral("id")).toLongLong(), ClientDataSet2.Text(i, QStringLiteral("djtype")),
-                              ClientDataSet2.Text(i, QStringLiteral("number")), ClientDataSet2.Text(i, QStringLiteral("rq")) });
+                              ClientDataSet2.Text(i, QStringLiteral("number")), ClientDataSet2.Text(i, QStringLiteral("rq")),
+                              ClientDataSet2.Text(i, QStringLiteral("cjmoney")), ClientDataSet2.Text(i, QStringLiteral("sfmoney")) });
     }
     QSet<int> rows;
     for (qint64 id : HistoryFigures::RedLetterCopies(reversed))

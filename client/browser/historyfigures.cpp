@@ -14,7 +14,7 @@ QStringList ReversedSql(const QList<qint64>& ids)
         QStringList listed;
         for (qsizetype i = from; i < std::min(ids.size(), from + kPerSelect); ++i)
             listed << QString::number(ids[i]);
-        out << QStringLiteral("select id,djtype,number,rq from maincheck where ifrollback='true' and id in (") + listed.join(QLatin1Char(','))
+        out << QStringLiteral("select id,djtype,number,rq,cjmoney,sfmoney from maincheck where ifrollback='true' and id in (") + listed.join(QLatin1Char(','))
                 + QLatin1Char(')');
     }
     return out;
@@ -22,9 +22,9 @@ QStringList ReversedSql(const QList<qint64>& ids)
 
 QSet<qint64> RedLetterCopies(const QList<Reversed>& docs)
 {
-    QMap<std::tuple<QString, QString, QString>, QList<qint64>> groups;
+    QMap<std::tuple<QString, QString, QString, QString, QString>, QList<qint64>> groups;
     for (const Reversed& d : docs)
-        groups[{ d.type, d.number, d.date }] << d.id;
+        groups[{ d.type, d.number, d.date, d.amount, d.paid }] << d.id;
     QSet<qint64> copies;
     for (QList<qint64>& ids : groups) {
         std::sort(ids.begin(), ids.end());

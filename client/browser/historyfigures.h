@@ -14,7 +14,7 @@ namespace HistoryFigures {
 // A reversed document of the list as the server keeps it.
 struct Reversed {
     qint64 id = 0;
-    QString type, number, date;
+    QString type, number, date, amount, paid;
 };
 
 // The selects that read the reversed documents among ids, a few hundred
@@ -22,9 +22,9 @@ struct Reversed {
 QStringList ReversedSql(const QList<qint64>& ids);
 
 // The red-letter copies among reversed documents: a copy has the type,
-// number and date of the document it reverses and a later id. Within each
-// group of the same type, number and date, in id order, every second one
-// is a copy.
+// number, date and amounts of the document it reverses and a later id.
+// Within each group of the same type, number, date and amounts, in id
+// order, every second one is a copy.
 QSet<qint64> RedLetterCopies(const QList<Reversed>& docs);
 
 // A figure's text negated: "350" -> "-350", "-12.5" -> "12.5"; empty and
