@@ -805,7 +805,7 @@ report("消息记录查询", ["news"],
        "", "order by news.rq desc,news.sj desc")
 # The journal's note: the longest the server writes, the undoing of a top-up
 # ("删除其它收入单草稿【000002】，扣回此单的储值卡充值：【12345.67】。"), reads
-# whole, and the row still fits the window at 1024x768.
+# whole; at 1024x768 the list scrolls sideways to it rather than cut it.
 CARD_NOTE_WIDTH = 430
 report("储值卡充值消费记录查询", ["cardinout", "card"],
        [sql(" where card.id=cardinout.cardid"),
