@@ -10,8 +10,9 @@
 //
 // The attacks: none (the clerks alone); sixteen rows of a 60 MB zeroblob in
 // one INSERT; every message's content made a 60 MB randomblob in one UPDATE
-// (sixteen messages); an UPDATE whose endless subquery is cut to run 3.5 s
-// on its own, from 6 and from 12 connections.
+// (sixteen messages); an UPDATE that works 4 s before it writes 62 MB; an
+// UPDATE whose endless subquery is cut to run 3.5 s on its own, from 6 and
+// from 12 connections.
 #include "salebench.h"
 
 #include <QMap>
@@ -217,11 +218,18 @@ int main(int argc, char** argv)
     std::printf("2 clerks selling (save + audit) for %.0f s under each attack, in %s\n", seconds,
         folder.isEmpty() ? qPrintable(QDir::tempPath()) : qPrintable(folder));
     const QString sixteen = QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<16) SELECT x FROM c)");
-    const QString endless = EndlessUpdate(Calibrate(3500, folder));
+    const qint64 rows = Calibrate(3500, folder);
+    const QString endless = EndlessUpdate(rows);
+    // 4 s of work before it writes 62 MB, to commit it and copy it into the
+    // file close to the bound.
+    const QString lateWrite = QStringLiteral("UPDATE news SET content=zeroblob(3900000) WHERE (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                             "SELECT x+1 FROM c WHERE x<%1) SELECT max(x) FROM c) > 0")
+                                  .arg(rows * 8 / 7);
     const Attack attacks[] = {
         { "none", 0, QString() },
         { "16 x 60 MB zeroblob INSERT", 1, QStringLiteral("INSERT INTO news(content) SELECT zeroblob(60000000) FROM ") + sixteen },
         { "60 MB randomblob UPDATE (16 rows)", 1, QStringLiteral("UPDATE news SET content=randomblob(60000000)") },
+        { "4 s of work, then 62 MB written", 1, lateWrite },
         { "3.5 s UPDATE from 6 connections", 6, endless },
         { "3.5 s UPDATE from 12 connections", 12, endless },
     };
