@@ -638,16 +638,21 @@ QCborMap Veruduzi::doExec(const QCborMap& request)
 {
     checkProvider(request);
     const QString sql = requestSql(request);
-    // A client's change takes its turn with the counters' writes, on the
-    // writing connection: a counter's save waits behind it (within its
-    // bound) instead of failing on the file's lock.
-    const WriterScope onWriter(m_session);
+    // A client's change takes its turn at the write gate, on the writing
+    // connection, after the counters' writes that wait: a counter's save
+    // waits for at most the one change that holds the gate (within its
+    // bound) instead of failing on the file's lock. A statement that only
+    // reads runs on the session's own connection, off the gate.
+    const bool reads = ClientSql::OnlyReads(m_session.db, sql);
+    std::optional<WriterScope> onWriter;
+    if (!reads)
+        onWriter.emplace(m_session, WriteGate::Turn::Client);
     QSqlQuery q(m_session.db);
-    const ClientSql::Scope checked(ClientSql::Scope::Kind::Write);
+    const ClientSql::Scope checked(reads ? ClientSql::Scope::Kind::Read : ClientSql::Scope::Kind::Write);
     if (!q.exec(sql))
         throw RequestError { checked.failureText(q.lastError()) };
     QCborMap reply = OkReply();
-    reply.insert(QStringLiteral("affected"), qint64(qMax(0, q.numRowsAffected())));
+    reply.insert(QStringLiteral("affected"), reads ? qint64(0) : qint64(qMax(0, q.numRowsAffected())));
     return reply;
 }
 
@@ -663,8 +668,8 @@ QCborMap Veruduzi::doApply(const QCborMap& request)
     if (!Wire::ApplyRowsFromCbor(request.value(QStringLiteral("rows")).toArray(), &rows, &error))
         throw RequestError { error };
 
-    // The rows are saved in turn with the counters' writes, as exec saves.
-    const WriterScope onWriter(m_session);
+    // The rows are saved in the client's turn at the gate, as exec saves.
+    const WriterScope onWriter(m_session, WriteGate::Turn::Client);
     QSqlQuery q(m_session.db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw RequestError { QueryError(q) };

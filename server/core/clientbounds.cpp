@@ -22,6 +22,9 @@ namespace {
 constexpr int kProgressSteps = 1000;
 // How often the link of a running statement is looked at.
 constexpr qint64 kLinkLookNs = 20 * 1000 * 1000;
+// An allocation this large makes or copies a large value, one step that
+// may take long: the bound is looked at before it.
+constexpr qint64 kLargeAllocation = 1024 * 1024;
 
 qint64 NowNs()
 {
@@ -40,13 +43,17 @@ thread_local int t_link = -1;
 // SQLite's own allocator, under ours.
 sqlite3_mem_methods g_base {};
 
-// An allocation that would take the statement beyond its memory ends it.
+// An allocation that would take the statement beyond its memory ends it; a
+// large one is refused too once the statement has ended (its time is up).
 bool Refused(qint64 more)
 {
-    if (!t_bound || more <= 0 || t_allocated + more <= kMaxStatementMemory)
+    if (!t_bound || more <= 0)
         return false;
-    t_bound->End(Stop::Memory);
-    return true;
+    if (t_allocated + more > kMaxStatementMemory) {
+        t_bound->End(Stop::Memory);
+        return true;
+    }
+    return more >= kLargeAllocation && t_bound->Check();
 }
 
 void* CountedMalloc(int n)
@@ -276,6 +283,8 @@ QString Bound::Text(Stop why) const
         return QStringLiteral("客户端已断开，该语句已中止。");
     case Stop::Memory:
         return QStringLiteral("该语句所需的内存超过 %1 MB，已中止。").arg(kMaxStatementMemory / (1024 * 1024));
+    case Stop::Written:
+        return QStringLiteral("该语句写入的数据超过 %1 MB，已中止。").arg(kMaxWrittenBytes / (1024 * 1024));
     case Stop::Answer:
         return QStringLiteral("查询结果过大：应用服务器一次只能送出 %1 MB 以内的数据，请缩小查询范围。")
             .arg(MaxAnswerBytes() / (1024 * 1024));
@@ -292,7 +301,18 @@ bool Bound::Hold(qsizetype bytes)
     return false;
 }
 
+bool Bound::Write(qint64 bytes)
+{
+    if (m_written.fetch_add(bytes, std::memory_order_relaxed) + bytes > kMaxWrittenBytes) {
+        End(Stop::Written);
+        return false;
+    }
+    return !Check();
+}
+
 std::shared_ptr<Bound> Current() { return t_owner; }
+
+bool MayWrite(qint64 bytes) { return !t_bound || t_bound->Write(bytes); }
 
 Enter::Enter(std::shared_ptr<Bound> bound) : m_outer(t_owner)
 {

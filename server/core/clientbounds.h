@@ -2,11 +2,14 @@
 // How long and how much a statement a client sends may take on the server.
 // Each runs under a bound (ClientSql::Scope makes it): it is ended when its
 // time is up, when its client has hung up, when SQLite would need more
-// memory for it than one statement may have, or when what the server holds
-// of its answer grows beyond what one answer may be. No value may be longer
-// than the length limit of the connections clients' statements run on. The
+// memory for it than one statement may have, when it would write more into
+// the log than one statement may, or when what the server holds of its
+// answer grows beyond what one answer may be. No value may be longer than
+// the length limit of the connections clients' statements run on. The
 // checks run inside SQLite (its progress handler) on every thread the
-// statement's parts run on, and between the frames of its answer.
+// statement's parts run on, between the frames of its answer, and within a
+// step that takes long: when it writes into the log (boundedwrites.h) and
+// when it asks for a large piece of memory.
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -24,12 +27,17 @@ constexpr qsizetype kMaxValueBytes = 64 * 1024 * 1024;
 // values at the length limit; a real statement sorts and groups within the
 // page cache and its spill files, far below it.
 constexpr qsizetype kMaxStatementMemory = 256 * 1024 * 1024;
+// What one client's statement may write into the log: far above the largest
+// change a window sends (points cleared over a large shop's customers
+// rewrite some tens of MB of pages), and little enough that its commit and
+// the checkpoint after it take a fraction of a second.
+constexpr qsizetype kMaxWrittenBytes = 64 * 1024 * 1024;
 // What the server may hold of one answer at once: the largest frame a
 // client takes.
 qsizetype MaxAnswerBytes();
 
 // Why a client's statement was ended before it was done.
-enum class Stop { None, TimeUp, LinkGone, Memory, Answer };
+enum class Stop { None, TimeUp, LinkGone, Memory, Answer, Written };
 
 // The bound of one client's statement, shared by the threads it runs on.
 class Bound {
@@ -54,11 +62,16 @@ public:
     // Counts bytes of the answer held in the server (negative: let go);
     // false, with the statement ended, beyond MaxAnswerBytes().
     bool Hold(qsizetype bytes);
+    // Counts bytes the statement is about to write into the log; false,
+    // with the statement ended, beyond kMaxWrittenBytes, and when Check()
+    // ends it.
+    bool Write(qint64 bytes);
 
 private:
     std::atomic<int> m_stop { int(Stop::None) };
     std::atomic<qint64> m_nextLook { 0 };
     std::atomic<qsizetype> m_held { 0 };
+    std::atomic<qint64> m_written { 0 };
     qint64 m_deadline = 0; // CLOCK_MONOTONIC nanoseconds
     int m_timeoutMs = 0;
     int m_link = -1;
@@ -66,6 +79,9 @@ private:
 
 // The bound of the statement running on the calling thread, or null.
 std::shared_ptr<Bound> Current();
+// Whether the statement running on the calling thread, if any, may write
+// bytes more into the log (Bound::Write); true outside a bound.
+bool MayWrite(qint64 bytes);
 
 // Makes bound the calling thread's for its lifetime, and SQLite's
 // allocations on the thread count against one statement's memory. A scope

@@ -104,6 +104,29 @@ QString RefusedText() { return QStringLiteral("不允许执行此语句。"); }
 
 QString TransactionRefusedText() { return QStringLiteral("不允许执行事务语句：客户端的每条语句各自提交。"); }
 
+QString SeveralRefusedText() { return QStringLiteral("不允许一次执行多条语句：客户端每次只能发送一条语句。"); }
+
+bool OnlyReads(QSqlDatabase db, const QString& sql)
+{
+    sqlite3* connection = SqliteHandle(db);
+    if (!connection)
+        return false;
+    // Prepared as a client's statement: a PRAGMA acts as it is prepared,
+    // unless the check refuses it. A refused statement changes nothing
+    // either; it is refused again where it runs.
+    ++t_depth;
+    const int outerRefused = t_refused;
+    t_refused = None;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const bool prepared = sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) == SQLITE_OK;
+    const bool reads = t_refused != None || (prepared && statement && sqlite3_stmt_readonly(statement));
+    sqlite3_finalize(statement);
+    t_refused = outerRefused;
+    --t_depth;
+    return reads;
+}
+
 bool PrepareConnection(QSqlDatabase db)
 {
     sqlite3* connection = SqliteHandle(db);
@@ -139,6 +162,10 @@ bool Scope::stopped() const { return m_bound->Stopped() != ClientBounds::Stop::N
 
 QString Scope::failureText(const QSqlError& error) const
 {
+    // Qt's driver prepares the first statement of a text and refuses the
+    // rest with SQLITE_MISUSE and SQLite's "not an error".
+    if (t_refused == None && !stopped() && error.nativeErrorCode().toInt() == SQLITE_MISUSE)
+        return SeveralRefusedText();
     return failureText(SqlErrorText(error), error.nativeErrorCode().toInt());
 }
 

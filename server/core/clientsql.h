@@ -25,6 +25,13 @@ namespace ClientSql {
 QString RefusedText();
 // The error a transaction statement answers.
 QString TransactionRefusedText();
+// The error a text of several statements answers.
+QString SeveralRefusedText();
+
+// Whether sql, prepared on db, is one statement that only reads: it changes
+// nothing, so it needs no turn at the write gate. False when it does not
+// prepare.
+bool OnlyReads(QSqlDatabase db, const QString& sql);
 
 // Sets up a connection that runs clients' statements: the server's own SQL
 // functions and the check. Every such connection is opened through here.
@@ -57,7 +64,8 @@ public:
     // Whether a bound ended the statement.
     bool stopped() const;
     // The text a failed statement answers: the refusal, the bound that
-    // ended it, a value beyond the length limit, else the database's own.
+    // ended it, a value beyond the length limit, a text of several
+    // statements, else the database's own.
     QString failureText(const QSqlError& error) const;
     QString failureText(const QString& databaseText, int sqliteCode = 0) const;
     ClientBounds::Bound& bound() const { return *m_bound; }

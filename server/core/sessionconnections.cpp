@@ -1,12 +1,12 @@
 #include "sessionconnections.h"
 
+#include "boundedwrites.h"
 #include "clientsql.h"
 #include "reportindexes.h"
 #include "schema.h"
 #include "sqlitehandle.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -29,7 +29,8 @@ QString WriterName(const QString& name) { return name + QStringLiteral("-writer"
 // page cache, under a name of the file itself (its device and inode). SQLite
 // shares a cache between connections that open the same file name through
 // the same VFS, so a file removed and made anew under the same name never
-// joins the cache of the one that was there before.
+// joins the cache of the one that was there before. The files of that VFS
+// count what a client's change writes (boundedwrites.h).
 QString WriterUriOptions(const QString& path)
 {
     const QString shared = QStringLiteral("cache=shared");
@@ -37,20 +38,8 @@ QString WriterUriOptions(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &file) != 0)
         return shared; // nothing to open: the open fails and says why
     const QByteArray vfs = "unix-inode-" + QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
-    static QMutex lock;
-    QMutexLocker hold(&lock);
-    if (!sqlite3_vfs_find(vfs.constData())) {
-        // SQLite's own files under the file's name, registered for the
-        // life of the process.
-        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
-        if (!base)
-            return shared;
-        auto* named = new sqlite3_vfs(*base);
-        named->pNext = nullptr;
-        named->zName = qstrdup(vfs.constData());
-        if (sqlite3_vfs_register(named, 0) != SQLITE_OK)
-            return shared;
-    }
+    if (!BoundedWrites::Register(vfs))
+        return shared;
     return shared + QStringLiteral("&vfs=") + QString::fromLatin1(vfs);
 }
 
@@ -120,11 +109,11 @@ void CloseSessionConnections(Session& session, const QString& name)
     session.db.close();
 }
 
-WriterScope::WriterScope(Session& session) : m_session(session)
+WriterScope::WriterScope(Session& session, WriteGate::Turn turn) : m_session(session)
 {
     if (!m_session.writer.isOpen() || !m_session.db.isOpen())
         return;
-    m_pass = std::make_unique<WriteGate::Pass>(GateKeyOf(m_session.db));
+    m_pass = std::make_unique<WriteGate::Pass>(GateKeyOf(m_session.db), turn);
     std::swap(m_session.db, m_session.writer);
     m_swapped = true;
 }

@@ -44,10 +44,11 @@ QString GateKeyOf(const QSqlDatabase& db);
 // the latest commits on the same warm connection as its writes. Without a
 // writing connection (a failed open, a test's own session) the method runs
 // on the session's connection as it always did. At its end nothing of the
-// method stays open on the writing connection.
+// method stays open on the writing connection. A change a client sends as a
+// statement takes the client's turn at the gate, after the counters' saves.
 class WriterScope {
 public:
-    explicit WriterScope(Session& session);
+    explicit WriterScope(Session& session, WriteGate::Turn turn = WriteGate::Turn::Counter);
     ~WriterScope();
     WriterScope(const WriterScope&) = delete;
     WriterScope& operator=(const WriterScope&) = delete;

@@ -23,8 +23,9 @@ struct SessionLimits {
     // A client's statement: far above the longest report of a large shop.
     int statementTimeoutMs = 60000;
     // A client's statement that changes rows holds the account set's write
-    // gate, and every counter's save waits behind it: far above the largest
-    // change a window sends (a stocktaking table, points cleared over all
+    // gate, and a counter's save that asks meanwhile waits for it (not for
+    // the clients' changes queued behind it): far above the largest change
+    // a window sends (a stocktaking table, points cleared over all
     // customers), and short enough that a counter barely notices.
     int writeTimeoutMs = 5000;
 };

@@ -1,18 +1,30 @@
 #include "writegate.h"
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
 
-// A ticket queue: each writer draws the next number and goes when its
-// number is served. Only the writer whose turn it is gets woken.
+namespace {
+
+// A writer waiting for its turn; only the one whose turn comes is woken.
+struct Waiter {
+    QWaitCondition turn;
+    bool granted = false;
+};
+
+} // namespace
+
+// The turn of one file: whether someone holds it (or was handed it and is
+// waking up), and who waits, the counters' saves apart from clients'
+// changes, each in the order they asked. Nobody waits while it is free.
 struct Queue {
     QMutex lock;
-    quint64 drawn = 0;
-    quint64 serving = 0;
-    QHash<quint64, QWaitCondition*> waiting; // ticket -> its writer
-    Qt::HANDLE holder = nullptr;              // the thread whose turn it is
+    bool taken = false;
+    Qt::HANDLE holder = nullptr; // the thread whose turn it is
+    QList<Waiter*> counters;
+    QList<Waiter*> clients;
 };
 
 namespace {
@@ -32,7 +44,7 @@ Queue* QueueOf(const QString& path)
 
 } // namespace
 
-WriteGate::Pass::Pass(const QString& path) : m_queue(QueueOf(path))
+WriteGate::Pass::Pass(const QString& path, Turn turn) : m_queue(QueueOf(path))
 {
     QMutexLocker hold(&m_queue->lock);
     // A thread that holds the turn and writes on a second connection to the
@@ -41,13 +53,13 @@ WriteGate::Pass::Pass(const QString& path) : m_queue(QueueOf(path))
         m_queue = nullptr;
         return;
     }
-    const quint64 ticket = m_queue->drawn++;
-    if (m_queue->serving != ticket) {
-        QWaitCondition turn;
-        m_queue->waiting.insert(ticket, &turn);
-        while (m_queue->serving != ticket)
-            turn.wait(&m_queue->lock);
-        m_queue->waiting.remove(ticket);
+    if (!m_queue->taken) {
+        m_queue->taken = true;
+    } else {
+        Waiter me;
+        (turn == Turn::Counter ? m_queue->counters : m_queue->clients).append(&me);
+        while (!me.granted)
+            me.turn.wait(&m_queue->lock);
     }
     m_queue->holder = QThread::currentThreadId();
 }
@@ -59,12 +71,19 @@ std::unique_ptr<WriteGate::Pass> WriteGate::Pass::IfFree(const QString& path)
     std::unique_ptr<Pass> pass(new Pass);
     if (queue->holder == QThread::currentThreadId())
         return pass; // this thread's turn already: SQLite's own lock decides
-    if (queue->serving != queue->drawn)
+    if (queue->taken)
         return nullptr;
-    ++queue->drawn;
+    queue->taken = true;
     queue->holder = QThread::currentThreadId();
     pass->m_queue = queue;
     return pass;
+}
+
+int WriteGate::Pass::Waiting(const QString& path)
+{
+    Queue* queue = QueueOf(path);
+    QMutexLocker hold(&queue->lock);
+    return int(queue->counters.size() + queue->clients.size());
 }
 
 WriteGate::Pass::~Pass()
@@ -73,7 +92,12 @@ WriteGate::Pass::~Pass()
         return;
     QMutexLocker hold(&m_queue->lock);
     m_queue->holder = nullptr;
-    ++m_queue->serving;
-    if (QWaitCondition* next = m_queue->waiting.value(m_queue->serving))
-        next->wakeOne();
+    QList<Waiter*>& next = !m_queue->counters.isEmpty() ? m_queue->counters : m_queue->clients;
+    if (next.isEmpty()) {
+        m_queue->taken = false;
+        return;
+    }
+    Waiter* w = next.takeFirst();
+    w->granted = true;
+    w->turn.wakeOne();
 }

@@ -4,7 +4,9 @@
 // the length limit and an answer nobody reads. Every attack ends within the
 // statement bound (the server's setting, short here) with its text; the
 // clerks' sales go on through it, and the server's resident memory stays
-// within what it held idle and 256 MB.
+// within what it held idle and 256 MB. Changes that write huge rows, and
+// streams of changes each within the bound from many connections, keep no
+// clerk's call waiting past the write bound and a second.
 #include "salesclerk.h"
 #include "schema.h"
 #include "serverprocess.h"
@@ -16,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlError>
 #include <QTcpSocket>
 
@@ -125,13 +128,22 @@ private:
     bool m_connected = false;
 };
 
-// What the clerks saw while an attack ran.
+// What the clerks saw while an attack ran: the longest sale (its save and
+// its audit), and the longest of the calls, each of which waits for its turn
+// at the write gate.
 struct Counters {
     std::atomic<bool> stop { false };
     std::atomic<int> sales { 0 };
     std::atomic<qint64> longestMs { 0 };
+    std::atomic<qint64> longestCallMs { 0 };
     QStringList faults[2];
 };
+
+void Longest(std::atomic<qint64>& longest, qint64 ms)
+{
+    qint64 now = longest;
+    while (ms > now && !longest.compare_exchange_weak(now, ms)) { }
+}
 
 void Sell(quint16 port, int clerk, Counters& counters)
 {
@@ -141,11 +153,14 @@ void Sell(quint16 port, int clerk, Counters& counters)
         return;
     }
     for (int i = 0; !counters.stop; ++i) {
-        QElapsedTimer took;
+        QElapsedTimer took, call;
         took.start();
         try {
+            call.start();
             const QString id = c.Save(1 + (i + clerk) % 3);
+            Longest(counters.longestCallMs, call.restart());
             const QString audit = id.toLongLong() > 0 ? c.Audit(id) : id;
+            Longest(counters.longestCallMs, call.elapsed());
             if (audit != QLatin1String("true"))
                 counters.faults[clerk] << QStringLiteral("sale %1 answered %2").arg(i).arg(audit);
             else
@@ -154,9 +169,26 @@ void Sell(quint16 port, int clerk, Counters& counters)
             counters.faults[clerk] << QString::fromUtf8(e.what());
             return;
         }
-        qint64 longest = counters.longestMs;
-        while (took.elapsed() > longest && !counters.longestMs.compare_exchange_weak(longest, took.elapsed())) { }
+        Longest(counters.longestMs, took.elapsed());
     }
+}
+
+// The server program over the shop, its clients' statements bounded to
+// BoundSeconds; more: SQL run on the set before it starts.
+bool StartBounded(ServerProcess& server, const QStringList& more, QString* error)
+{
+    if (!server.Start(error))
+        return false;
+    server.Stop();
+    if (!RunSqlOn(server.BusinessDb(), SalesShopSql() + more, error))
+        return false;
+    QStringList limits;
+    for (const char* name : { "语句时限(秒)", "写语句时限(秒)" })
+        limits << QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) select max(id)+1, '连接限制', '%1', '%2', '' "
+                                 "from systemset")
+                      .arg(QString::fromUtf8(name))
+                      .arg(BoundSeconds);
+    return RunSqlOn(server.DataFolder() + QStringLiteral("/serverset.db"), limits, error) && server.Start(error);
 }
 
 } // namespace
@@ -165,18 +197,8 @@ TEST(ClientAttacks, NoClientStatementStopsTheCounters)
 {
     ServerProcess server;
     QString error;
-    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
-    server.Stop();
     // The shop, and the short bounds of its statements for the test.
-    ASSERT_TRUE(RunSqlOn(server.BusinessDb(), SalesShopSql(), &error)) << error.toStdString();
-    QStringList limits;
-    for (const char* name : { "语句时限(秒)", "写语句时限(秒)" })
-        limits << QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) select max(id)+1, '连接限制', '%1', '%2', '' "
-                                 "from systemset")
-                      .arg(QString::fromUtf8(name))
-                      .arg(BoundSeconds);
-    ASSERT_TRUE(RunSqlOn(server.DataFolder() + QStringLiteral("/serverset.db"), limits, &error)) << error.toStdString();
-    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(StartBounded(server, {}, &error)) << error.toStdString();
     const qint64 pid = server.Process().processId();
 
     const QString timeUp = ClientBounds::Bound(BoundSeconds * 1000, -1).Text(ClientBounds::Stop::TimeUp);
@@ -313,5 +335,135 @@ TEST(ClientAttacks, NoClientStatementStopsTheCounters)
         b.join();
     }
     EXPECT_LE(QFileInfo(server.BusinessDb() + QStringLiteral("-wal")).size(), 64 * 1024 * 1024);
+    server.Stop();
+}
+
+namespace {
+
+// A change sent again as soon as it is answered, from a number of
+// connections at once.
+struct Stream {
+    const char* what;
+    int connections;
+    QString sql;
+    QStringList answers; // what each of its statements may answer; empty: it went through
+};
+
+QString CutEndlessChange(qint64 rows)
+{
+    return QStringLiteral("UPDATE goods SET name=name WHERE id=(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<%1) "
+                          "SELECT max(x) FROM c)")
+        .arg(rows);
+}
+
+// The rows of the cut endless change that keep it busy for about ms on the
+// idle server.
+qint64 RowsForMs(quint16 port, int ms)
+{
+    WireClient link;
+    if (!link.connectTo(QStringLiteral("127.0.0.1"), port, 5000))
+        return 0;
+    qint64 rows = 50000;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer took;
+        took.start();
+        try {
+            link.exec(1, CutEndlessChange(rows));
+        } catch (const std::exception&) {
+            return rows / 2;
+        }
+        rows = qint64(double(rows) * ms / double(qMax<qint64>(took.elapsed(), 1)));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(ClientAttacks, NoHugeChangeNorStreamOfChangesKeepsACounterPastTheWriteBound)
+{
+    ServerProcess server;
+    QString error;
+    // Sixteen short messages, for the change that makes each a huge value.
+    const QString sixteen = QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<16) SELECT x FROM c)");
+    ASSERT_TRUE(StartBounded(server, { QStringLiteral("INSERT INTO news(content) SELECT 'x' FROM ") + sixteen }, &error))
+        << error.toStdString();
+    const ClientBounds::Bound bound(BoundSeconds * 1000, -1);
+    const QString timeUp = bound.Text(ClientBounds::Stop::TimeUp);
+    const QString written = bound.Text(ClientBounds::Stop::Written);
+    const qint64 withinBound = RowsForMs(server.port, BoundSeconds * 600);
+    ASSERT_GT(withinBound, 0);
+    const Stream streams[] = {
+        { "sixteen rows of 60 MB zeroblobs", 1, QStringLiteral("INSERT INTO news(content) SELECT zeroblob(60000000) FROM ") + sixteen,
+          { written, timeUp } },
+        { "every message's content a 60 MB randomblob", 1, QStringLiteral("UPDATE news SET content=randomblob(60000000)"), { written, timeUp } },
+        { "a change whose condition makes a 60 MB value for each of 200 rows", 1,
+          QStringLiteral("UPDATE goods SET name=name WHERE id=(SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                         "SELECT x+1 FROM c WHERE x<200) SELECT x FROM c) WHERE length(randomblob(60000000)) > 0)"),
+          { timeUp } },
+        { "a change within the bound, from 12 connections in a loop", 12, CutEndlessChange(withinBound), { QString(), timeUp } },
+    };
+    const qint64 setSize = QFileInfo(server.BusinessDb()).size();
+
+    for (const Stream& stream : streams) {
+        SCOPED_TRACE(stream.what);
+        Counters counters;
+        std::thread a(Sell, server.port, 0, std::ref(counters)), b(Sell, server.port, 1, std::ref(counters));
+        while (counters.sales < 2 && counters.faults[0].isEmpty() && counters.faults[1].isEmpty())
+            QThread::msleep(5);
+        const int salesBefore = counters.sales;
+
+        // Each connection sends the change again as soon as it is answered,
+        // for long enough that a clerk would wait behind all of them.
+        std::atomic<bool> attacking { true };
+        QMutex lock;
+        QStringList answers;
+        std::vector<std::thread> attackers;
+        for (int i = 0; i < stream.connections; ++i)
+            attackers.emplace_back([&] {
+                Attacker link(server.port);
+                QStringList mine;
+                while (attacking && link.connected()) {
+                    link.send({ QStringLiteral("exec"), stream.sql, {} });
+                    bool came = false;
+                    const QString text = link.answer(&came);
+                    mine << (came ? text : QStringLiteral("no answer"));
+                    if (!came)
+                        break;
+                }
+                QMutexLocker hold(&lock);
+                answers << (link.connected() ? mine : QStringList { QStringLiteral("no link") });
+            });
+        QThread::msleep(8000);
+        attacking = false;
+        for (std::thread& t : attackers)
+            t.join();
+        const int salesDuring = counters.sales;
+        QDeadlineTimer after(10000);
+        while (counters.sales < salesDuring + 4 && !after.hasExpired() && counters.faults[0].isEmpty() && counters.faults[1].isEmpty())
+            QThread::msleep(10);
+        counters.stop = true;
+        a.join();
+        b.join();
+
+        EXPECT_GE(answers.size(), stream.connections);
+        for (const QString& answer : answers)
+            EXPECT_TRUE(stream.answers.contains(answer)) << answer.toStdString();
+        EXPECT_TRUE(counters.faults[0].isEmpty()) << counters.faults[0].join('\n').toStdString();
+        EXPECT_TRUE(counters.faults[1].isEmpty()) << counters.faults[1].join('\n').toStdString();
+        EXPECT_GT(salesDuring, salesBefore);
+        // A save or an audit waits at most for the one change that holds
+        // the write gate when it asks.
+        EXPECT_LT(counters.longestCallMs, BoundSeconds * 1000 + 1000);
+        if (server.Process().state() != QProcess::Running)
+            break;
+    }
+    // Nothing of the huge values stayed in the set.
+    WireClient link;
+    ASSERT_TRUE(link.connectTo(QStringLiteral("127.0.0.1"), server.port, 5000));
+    const Wire::RowSet news = link.open(1, QStringLiteral("SELECT count(*), sum(length(content)) FROM news"));
+    ASSERT_EQ(news.rows.size(), 1);
+    EXPECT_EQ(news.rows[0].value(0).toInt(), 16);
+    EXPECT_EQ(news.rows[0].value(1).toInt(), 16);
+    EXPECT_LT(QFileInfo(server.BusinessDb()).size(), setSize + 16 * 1024 * 1024);
     server.Stop();
 }

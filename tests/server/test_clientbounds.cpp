@@ -3,18 +3,23 @@
 // beyond the length limit or need more memory than one statement may have,
 // and when its answer grows beyond what a client takes in one frame or is
 // not read within its time; its parts on other threads end with it. A
-// client may not begin or end a transaction, so nothing it sends holds the
-// file past its call.
+// client may not begin or end a transaction, nor send several statements at
+// once, so nothing it sends holds the file past its call; a statement it
+// sends through exec that only reads takes no turn at the write gate.
 #include "salesclerk.h"
 
 #include "core/clientbounds.h"
 #include "core/clientsql.h"
+#include "core/sessionconnections.h"
 #include "core/sessionlimits.h"
 #include "core/snapshotreaders.h"
 
 #include <QTcpSocket>
 
 #include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -193,6 +198,70 @@ TEST_F(ClientBoundsTest, TransactionStatementsAreRefusedAndNothingIsHeldAfterACa
     }
 }
 
+TEST_F(ClientBoundsTest, TextsOfSeveralStatementsAreRefusedInWords)
+{
+    auto client = Connect();
+    const struct {
+        QString op;
+        QString sql;
+    } cases[] = {
+        { QStringLiteral("exec"), QStringLiteral("SELECT 1; BEGIN IMMEDIATE") },
+        { QStringLiteral("open"), QStringLiteral("SELECT 1; BEGIN IMMEDIATE") },
+        { QStringLiteral("exec"), QStringLiteral("update goods set name='改' where id=1; delete from goods") },
+        { QStringLiteral("open"), QStringLiteral("select name from goods; select 1") },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf(*client, c.op, c.sql), ClientSql::SeveralRefusedText()) << c.sql.toStdString();
+        EXPECT_TRUE(WriteLockFree(Db)) << c.sql.toStdString();
+    }
+    EXPECT_EQ(One(Db, QStringLiteral("select group_concat(name, ',') from (select name from goods order by id)")).toString(),
+              QStringLiteral("镜架A,镜片B,护理液C"));
+}
+
+TEST_F(ClientBoundsTest, AReadSentThroughExecTakesNoTurnAtTheWriteGate)
+{
+    QString key;
+    Direct(Db, [&](QSqlDatabase& d) { key = GateKeyOf(d); });
+    const quint16 port = m_server.port();
+    const struct {
+        QString sql;
+        bool writes;
+    } cases[] = {
+        { QStringLiteral("select count(*) from goods"), false },
+        { QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<1000) select max(x) from c"), false },
+        { QStringLiteral("update goods set name=name where id=1"), true },
+    };
+    for (const auto& c : cases) {
+        std::atomic<bool> ready { false }, go { false }, answered { false };
+        QString error;
+        std::thread sender([&] {
+            WireClient client;
+            const bool linked = client.connectTo(QStringLiteral("127.0.0.1"), port, 5000);
+            error = linked ? ErrorOf(client, QStringLiteral("open"), QStringLiteral("select 1")) : QStringLiteral("no link");
+            ready = true;
+            while (!go)
+                QThread::msleep(1);
+            if (linked)
+                error += ErrorOf(client, QStringLiteral("exec"), c.sql);
+            answered = true;
+        });
+        // The client's session is open; a counter's save holds the gate
+        // meanwhile.
+        ASSERT_TRUE(WaitFor([&] { return ready.load(); }));
+        auto held = std::make_unique<WriteGate::Pass>(key);
+        go = true;
+        if (c.writes) {
+            QThread::msleep(500);
+            EXPECT_FALSE(answered) << c.sql.toStdString();
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return answered.load(); })) << c.sql.toStdString();
+        }
+        held.reset();
+        sender.join();
+        EXPECT_EQ(error, QString()) << c.sql.toStdString();
+    }
+}
+
 TEST_F(ClientBoundsTest, AValueBeyondTheLengthLimitIsRefused)
 {
     auto client = Connect();
@@ -216,6 +285,59 @@ TEST_F(ClientBoundsTest, AValueBeyondTheLengthLimitIsRefused)
     EXPECT_EQ(within.rows.value(0).value(0).toLongLong(), 1000000);
 }
 
+TEST_F(ClientBoundsTest, AChangeThatWouldWriteMoreThanOneStatementMayEndsAndLeavesNothing)
+{
+    // Time enough for any of them: only what they write ends them.
+    Bound(600000, 600000);
+    auto client = Connect();
+    SalesClerk clerk;
+    ASSERT_TRUE(clerk.Open(m_server.port()));
+    Exec(Db, QStringLiteral("insert into news (id, content) values (1, 'x')"));
+    const QString names = QStringLiteral("select count(*) from goods where name in ('镜架A', '镜片B', '护理液C')");
+    const struct {
+        const char* what;
+        QString sql;
+    } cases[] = {
+        { "three rows of 30 MB zeroblobs",
+          QStringLiteral("insert into news (content) select zeroblob(30000000) from (with recursive c(x) as (select 1 union all "
+                         "select x+1 from c where x<3) select x from c)") },
+        { "every goods name a 40 MB randomblob", QStringLiteral("update goods set name=randomblob(40000000)") },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf(*client, QStringLiteral("exec"), c.sql), StopText(ClientBounds::Stop::Written)) << c.what;
+        // Nothing of it stayed, the file holds nothing, and the next
+        // changes go through.
+        EXPECT_EQ(One(Db, names).toInt(), 3) << c.what;
+        EXPECT_EQ(One(Db, QStringLiteral("select count(*) || ':' || sum(length(content)) from news")).toString(), QStringLiteral("1:1"))
+            << c.what;
+        EXPECT_TRUE(WriteLockFree(Db)) << c.what;
+        EXPECT_GT(clerk.Save(1).toLongLong(), 0) << c.what;
+        EXPECT_EQ(client->exec(1, QStringLiteral("update goods set name=name where id=1")), 1) << c.what;
+    }
+    // Rows saved through apply are one statement: five messages of 15 MB,
+    // in a request the server takes.
+    SessionLimits large = CurrentSessionLimits();
+    large.maxRequestBytes = 128 * 1024 * 1024;
+    large.pendingBudgetBytes = 4 * large.maxRequestBytes;
+    SetSessionLimits(large);
+    QList<Wire::ApplyRow> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.append({ Wire::ApplyRow::Insert, 10 + i, { { QStringLiteral("content"), QString(15000000, QLatin1Char('x')) } } });
+    try {
+        client->apply(1, QStringLiteral("news"), QStringLiteral("id"), rows);
+        ADD_FAILURE() << "the rows were saved";
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.text(), StopText(ClientBounds::Stop::Written));
+    }
+    EXPECT_EQ(One(Db, QStringLiteral("select count(*) || ':' || sum(length(content)) from news")).toString(), QStringLiteral("1:1"));
+    EXPECT_TRUE(WriteLockFree(Db));
+    EXPECT_GT(clerk.Save(1).toLongLong(), 0);
+    // A change of some MB is written.
+    EXPECT_EQ(client->exec(1, QStringLiteral("update news set content=zeroblob(20000000) where id=1")), 1);
+    EXPECT_EQ(One(Db, QStringLiteral("select length(content) from news where id=1")).toLongLong(), 20000000);
+    EXPECT_EQ(One(Db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 TEST_F(ClientBoundsTest, AStatementThatWouldNeedMoreMemoryThanOneMayHaveEnds)
 {
     ASSERT_TRUE(ClientBounds::CountsMemory());
@@ -231,9 +353,9 @@ TEST_F(ClientBoundsTest, AStatementThatWouldNeedMoreMemoryThanOneMayHaveEnds)
 
 TEST_F(ClientBoundsTest, AnAnswerBeyondOneFrameIsRefusedAndOneNobodyReadsEndsInTime)
 {
-    Bound(500, 500);
     {
-        // Asked in one frame: 300 MB of rows, each within every limit.
+        // Asked in one frame: 300 MB of rows, each within every limit, and
+        // time enough to make them.
         RawLink link(m_server.port());
         ASSERT_TRUE(link.connected());
         link.send(Request(QStringLiteral("open"),
@@ -242,6 +364,7 @@ TEST_F(ClientBoundsTest, AnAnswerBeyondOneFrameIsRefusedAndOneNobodyReadsEndsInT
         ASSERT_TRUE(link.read(&reply));
         EXPECT_EQ(reply.value(QStringLiteral("error")).toString(), StopText(ClientBounds::Stop::Answer));
     }
+    Bound(500, 500);
     {
         // Asked in batches by a client that reads nothing while the server
         // sends: the frames it has not read end the statement in its time.

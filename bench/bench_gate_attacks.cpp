@@ -1,0 +1,255 @@
+// What clients' statements cost the counters: two clerks save and audit
+// 3-line retail sales through the real server (the default bounds: 5 s for
+// a statement that writes) while other connections send, through exec,
+// statements that write a lot or run long, each again as soon as it is
+// answered. Per attack: the clerks' sales and their waits (a save call, an
+// audit call, and the two together), and what the attackers were answered.
+//
+//   bench_gate_attacks [seconds per attack [folder]]
+//       (default 40 s, the system's temporary folder)
+//
+// The attacks: none (the clerks alone); sixteen rows of a 60 MB zeroblob in
+// one INSERT; every message's content made a 60 MB randomblob in one UPDATE
+// (sixteen messages); an UPDATE that works 4 s before it writes 62 MB; an
+// UPDATE whose endless subquery is cut to run 3.5 s on its own, from 6 and
+// from 12 connections.
+#include "salebench.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+using namespace salebench;
+
+namespace {
+
+struct Attack {
+    const char* what;
+    int connections = 0;
+    QString sql;
+};
+
+struct Waits {
+    std::vector<double> save, audit, sale;
+    int failed = 0;
+    QStringList failures;
+};
+
+struct Answers {
+    QMutex lock;
+    int sent = 0;
+    double longestMs = 0;
+    QMap<QString, int> texts; // "ok" or the error text -> how often
+};
+
+// The shop of the sales, with sixteen short messages for the UPDATE of
+// every message's content.
+bool PrepareRound(QString* error)
+{
+    if (!PrepareShop(error))
+        return false;
+    bool ok = true;
+    {
+        QSqlDatabase d = OpenDatabaseFile(BusinessDbPath(Db), QStringLiteral("gatebench"), error);
+        ok = d.isOpen()
+            && Run(d,
+                   QStringLiteral("insert into news (content) select 'x' from (with recursive c(x) as (select 1 union all "
+                                  "select x+1 from c where x<16) select x from c)"),
+                   error);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("gatebench"));
+    return ok;
+}
+
+QString EndlessUpdate(qint64 steps)
+{
+    return QStringLiteral("UPDATE goods SET name=name WHERE id=(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<%1) "
+                          "SELECT max(x) FROM c)")
+        .arg(steps);
+}
+
+// The number of subquery rows that keeps the UPDATE busy for ms on an
+// idle server.
+qint64 Calibrate(double ms, const QString& folder)
+{
+    QTemporaryDir dir(folder.isEmpty() ? QString() : folder + QStringLiteral("/bench_gate_attacks-XXXXXX"));
+    SetDataDir(dir.path());
+    QString error;
+    SocketServer server;
+    if (!PrepareRound(&error) || !server.start(0, &error, QHostAddress::LocalHost)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(1);
+    }
+    WireClient link;
+    if (!link.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(1);
+    }
+    qint64 steps = 200000;
+    double took = 0;
+    for (int round = 0; round < 6; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            link.exec(1, EndlessUpdate(steps));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "calibration: %s\n", e.what());
+            std::exit(1);
+        }
+        took = clock.nsecsElapsed() / 1e6;
+        if (took > 0.9 * ms && took < 1.1 * ms)
+            break;
+        steps = qint64(double(steps) * ms / std::max(took, 1.0));
+    }
+    std::printf("the endless UPDATE cut at %lld rows runs %.0f ms alone\n", static_cast<long long>(steps), took);
+    link.close();
+    server.stop();
+    return steps;
+}
+
+void RunRound(const Attack& attack, double seconds, const QString& folder, Waits* waits, Answers* answers)
+{
+    QTemporaryDir dir(folder.isEmpty() ? QString() : folder + QStringLiteral("/bench_gate_attacks-XXXXXX"));
+    SetDataDir(dir.path());
+    QString error;
+    SocketServer server;
+    if (!PrepareRound(&error) || !server.start(0, &error, QHostAddress::LocalHost)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(1);
+    }
+    std::atomic<bool> stop { false };
+    QMutex lock;
+    QList<QThread*> threads;
+    for (int c = 0; c < attack.connections; ++c) {
+        threads << QThread::create([&] {
+            WireClient link;
+            QString why;
+            if (!link.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &why)) {
+                QMutexLocker hold(&answers->lock);
+                answers->texts[QStringLiteral("no link: ") + why]++;
+                return;
+            }
+            while (!stop) {
+                QElapsedTimer one;
+                one.start();
+                QString text = QStringLiteral("ok");
+                try {
+                    link.exec(1, attack.sql);
+                } catch (const ServerError& e) {
+                    text = e.text();
+                } catch (const std::exception& e) {
+                    text = QString::fromUtf8(e.what());
+                    stop = true;
+                }
+                QMutexLocker hold(&answers->lock);
+                answers->sent++;
+                answers->longestMs = std::max(answers->longestMs, one.nsecsElapsed() / 1e6);
+                answers->texts[text]++;
+            }
+        });
+        threads.last()->start();
+    }
+    // The attack under way before the clerks begin.
+    QThread::msleep(attack.connections ? 300 : 0);
+    QList<QThread*> clerks;
+    for (int c = 0; c < 2; ++c) {
+        clerks << QThread::create([&] {
+            Counter counter;
+            QString why;
+            if (!counter.Open(server.port(), &why)) {
+                QMutexLocker hold(&lock);
+                waits->failures << QStringLiteral("cannot log in: ") + why;
+                ++waits->failed;
+                return;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            Waits mine;
+            while (clock.nsecsElapsed() / 1e9 < seconds) {
+                QElapsedTimer one;
+                one.start();
+                double audit = 0;
+                const QString reply = counter.Sell(nullptr, &audit);
+                const double sale = one.nsecsElapsed() / 1e6;
+                mine.sale.push_back(sale);
+                mine.save.push_back(sale - audit);
+                mine.audit.push_back(audit);
+                if (reply != QLatin1String("true")) {
+                    ++mine.failed;
+                    mine.failures << reply;
+                }
+            }
+            QMutexLocker hold(&lock);
+            waits->save.insert(waits->save.end(), mine.save.begin(), mine.save.end());
+            waits->audit.insert(waits->audit.end(), mine.audit.begin(), mine.audit.end());
+            waits->sale.insert(waits->sale.end(), mine.sale.begin(), mine.sale.end());
+            waits->failed += mine.failed;
+            waits->failures += mine.failures.mid(0, 3);
+        });
+        clerks.last()->start();
+    }
+    for (QThread* t : clerks) {
+        t->wait();
+        delete t;
+    }
+    stop = true;
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    server.stop();
+    for (std::vector<double>* v : { &waits->save, &waits->audit, &waits->sale })
+        std::sort(v->begin(), v->end());
+}
+
+double Max(const std::vector<double>& sorted) { return sorted.empty() ? 0.0 : sorted.back(); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const double seconds = argc > 1 ? std::max(1.0, atof(argv[1])) : 40.0;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    SetScriptDir(DataDir());
+    std::printf("2 clerks selling (save + audit) for %.0f s under each attack, in %s\n", seconds,
+        folder.isEmpty() ? qPrintable(QDir::tempPath()) : qPrintable(folder));
+    const QString sixteen = QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<16) SELECT x FROM c)");
+    const qint64 rows = Calibrate(3500, folder);
+    const QString endless = EndlessUpdate(rows);
+    // 4 s of work before it writes 62 MB, to commit it and copy it into the
+    // file close to the bound.
+    const QString lateWrite = QStringLiteral("UPDATE news SET content=zeroblob(3900000) WHERE (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                             "SELECT x+1 FROM c WHERE x<%1) SELECT max(x) FROM c) > 0")
+                                  .arg(rows * 8 / 7);
+    const Attack attacks[] = {
+        { "none", 0, QString() },
+        { "16 x 60 MB zeroblob INSERT", 1, QStringLiteral("INSERT INTO news(content) SELECT zeroblob(60000000) FROM ") + sixteen },
+        { "60 MB randomblob UPDATE (16 rows)", 1, QStringLiteral("UPDATE news SET content=randomblob(60000000)") },
+        { "4 s of work, then 62 MB written", 1, lateWrite },
+        { "3.5 s UPDATE from 6 connections", 6, endless },
+        { "3.5 s UPDATE from 12 connections", 12, endless },
+    };
+    std::printf("%-34s %6s | %17s | %17s | %17s | %6s\n", "", "", "save call", "audit call", "sale", "");
+    std::printf("%-34s %6s | %8s %8s | %8s %8s | %8s %8s | %6s\n", "attack", "sales", "p50 ms", "max ms", "p50 ms", "max ms", "p50 ms", "max ms",
+        "failed");
+    for (const Attack& attack : attacks) {
+        Waits w;
+        Answers a;
+        RunRound(attack, seconds, folder, &w, &a);
+        std::printf("%-34s %6zu | %8.0f %8.0f | %8.0f %8.0f | %8.0f %8.0f | %6d\n", attack.what, w.sale.size(), Percentile(w.save, 0.5),
+            Max(w.save), Percentile(w.audit, 0.5), Max(w.audit), Percentile(w.sale, 0.5), Max(w.sale), w.failed);
+        for (const QString& f : w.failures)
+            std::printf("    failed: %s\n", qPrintable(f));
+        if (attack.connections) {
+            std::printf("    %d statements, the longest answered after %.0f ms:\n", a.sent, a.longestMs);
+            for (auto it = a.texts.cbegin(); it != a.texts.cend(); ++it)
+                std::printf("      %5d x %s\n", it.value(), qPrintable(it.key()));
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include "boundedwrites.h"
+
+#include "clientbounds.h"
+
+#include <QMutex>
+
+#include <sqlite3.h>
+
+namespace BoundedWrites {
+
+namespace {
+
+// A file of ours: SQLite's own file of the default file system follows it
+// in the same allocation.
+struct CountedFile {
+    sqlite3_file base; // its methods are ours
+    sqlite3_file* real;
+    bool log; // the write-ahead log, where a transaction's pages go
+};
+
+sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<CountedFile*>(file)->real; }
+
+int Close(sqlite3_file* file)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+}
+
+int Read(sqlite3_file* file, void* into, int bytes, sqlite3_int64 offset)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xRead(real, into, bytes, offset);
+}
+
+int Write(sqlite3_file* file, const void* from, int bytes, sqlite3_int64 offset)
+{
+    auto* counted = reinterpret_cast<CountedFile*>(file);
+    // The error of a full disk: SQLite rolls the statement back and keeps
+    // the log as the last commit left it.
+    if (counted->log && !ClientBounds::MayWrite(bytes))
+        return SQLITE_FULL;
+    return counted->real->pMethods->xWrite(counted->real, from, bytes, offset);
+}
+
+int Truncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xTruncate(real, size);
+}
+
+int Sync(sqlite3_file* file, int flags)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xSync(real, flags);
+}
+
+int FileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xFileSize(real, size);
+}
+
+int Lock(sqlite3_file* file, int level)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xLock(real, level);
+}
+
+int Unlock(sqlite3_file* file, int level)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xUnlock(real, level);
+}
+
+int CheckReservedLock(sqlite3_file* file, int* out)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xCheckReservedLock(real, out);
+}
+
+int FileControl(sqlite3_file* file, int op, void* arg)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xFileControl(real, op, arg);
+}
+
+int SectorSize(sqlite3_file* file)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xSectorSize(real);
+}
+
+int DeviceCharacteristics(sqlite3_file* file)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->xDeviceCharacteristics(real);
+}
+
+int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** at)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->iVersion >= 2 ? real->pMethods->xShmMap(real, region, size, extend, at) : SQLITE_IOERR_SHMMAP;
+}
+
+int ShmLock(sqlite3_file* file, int offset, int n, int flags)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->iVersion >= 2 ? real->pMethods->xShmLock(real, offset, n, flags) : SQLITE_IOERR_SHMLOCK;
+}
+
+void ShmBarrier(sqlite3_file* file)
+{
+    sqlite3_file* real = Real(file);
+    if (real->pMethods->iVersion >= 2)
+        real->pMethods->xShmBarrier(real);
+}
+
+int ShmUnmap(sqlite3_file* file, int deleteFlag)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->iVersion >= 2 ? real->pMethods->xShmUnmap(real, deleteFlag) : SQLITE_OK;
+}
+
+int Fetch(sqlite3_file* file, sqlite3_int64 offset, int bytes, void** at)
+{
+    sqlite3_file* real = Real(file);
+    if (real->pMethods->iVersion >= 3)
+        return real->pMethods->xFetch(real, offset, bytes, at);
+    *at = nullptr;
+    return SQLITE_OK;
+}
+
+int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* at)
+{
+    sqlite3_file* real = Real(file);
+    return real->pMethods->iVersion >= 3 ? real->pMethods->xUnfetch(real, offset, at) : SQLITE_OK;
+}
+
+const sqlite3_io_methods kMethods {
+    .iVersion = 3,
+    .xClose = Close,
+    .xRead = Read,
+    .xWrite = Write,
+    .xTruncate = Truncate,
+    .xSync = Sync,
+    .xFileSize = FileSize,
+    .xLock = Lock,
+    .xUnlock = Unlock,
+    .xCheckReservedLock = CheckReservedLock,
+    .xFileControl = FileControl,
+    .xSectorSize = SectorSize,
+    .xDeviceCharacteristics = DeviceCharacteristics,
+    .xShmMap = ShmMap,
+    .xShmLock = ShmLock,
+    .xShmBarrier = ShmBarrier,
+    .xShmUnmap = ShmUnmap,
+    .xFetch = Fetch,
+    .xUnfetch = Unfetch,
+};
+
+// The default file system, whose work ours hands on.
+sqlite3_vfs* Base(sqlite3_vfs* ours) { return static_cast<sqlite3_vfs*>(ours->pAppData); }
+
+int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    sqlite3_vfs* base = Base(vfs);
+    auto* counted = reinterpret_cast<CountedFile*>(file);
+    counted->real = reinterpret_cast<sqlite3_file*>(counted + 1);
+    counted->log = (flags & SQLITE_OPEN_WAL) != 0;
+    const int rc = base->xOpen(base, name, counted->real, flags, outFlags);
+    counted->base.pMethods = counted->real->pMethods ? &kMethods : nullptr;
+    return rc;
+}
+
+int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) { return Base(vfs)->xDelete(Base(vfs), name, syncDir); }
+int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) { return Base(vfs)->xAccess(Base(vfs), name, flags, out); }
+int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) { return Base(vfs)->xFullPathname(Base(vfs), name, size, out); }
+void* DlOpen(sqlite3_vfs* vfs, const char* name) { return Base(vfs)->xDlOpen(Base(vfs), name); }
+void DlError(sqlite3_vfs* vfs, int size, char* out) { Base(vfs)->xDlError(Base(vfs), size, out); }
+void (*DlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))(void) { return Base(vfs)->xDlSym(Base(vfs), handle, symbol); }
+void DlClose(sqlite3_vfs* vfs, void* handle) { Base(vfs)->xDlClose(Base(vfs), handle); }
+int Randomness(sqlite3_vfs* vfs, int size, char* out) { return Base(vfs)->xRandomness(Base(vfs), size, out); }
+int Sleep(sqlite3_vfs* vfs, int microseconds) { return Base(vfs)->xSleep(Base(vfs), microseconds); }
+int CurrentTime(sqlite3_vfs* vfs, double* out) { return Base(vfs)->xCurrentTime(Base(vfs), out); }
+int GetLastError(sqlite3_vfs* vfs, int size, char* out)
+{
+    return Base(vfs)->xGetLastError ? Base(vfs)->xGetLastError(Base(vfs), size, out) : 0;
+}
+int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) { return Base(vfs)->xCurrentTimeInt64(Base(vfs), out); }
+
+} // namespace
+
+bool Register(const QByteArray& name)
+{
+    static QMutex lock;
+    QMutexLocker hold(&lock);
+    if (sqlite3_vfs_find(name.constData()))
+        return true;
+    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    if (!base || base->iVersion < 2)
+        return false;
+    // Made once per name and kept for the life of the process, as SQLite
+    // wants of a registered file system.
+    auto* ours = new sqlite3_vfs {};
+    ours->iVersion = 2;
+    ours->szOsFile = int(sizeof(CountedFile)) + base->szOsFile;
+    ours->mxPathname = base->mxPathname;
+    ours->zName = qstrdup(name.constData());
+    ours->pAppData = base;
+    ours->xOpen = Open;
+    ours->xDelete = Delete;
+    ours->xAccess = Access;
+    ours->xFullPathname = FullPathname;
+    ours->xDlOpen = DlOpen;
+    ours->xDlError = DlError;
+    ours->xDlSym = DlSym;
+    ours->xDlClose = DlClose;
+    ours->xRandomness = Randomness;
+    ours->xSleep = Sleep;
+    ours->xCurrentTime = CurrentTime;
+    ours->xGetLastError = GetLastError;
+    ours->xCurrentTimeInt64 = CurrentTimeInt64;
+    return sqlite3_vfs_register(ours, 0) == SQLITE_OK;
+}
+
+} // namespace BoundedWrites

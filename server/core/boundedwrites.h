@@ -1,0 +1,20 @@
+#pragma once
+// The files of the connections that clients' changes are written through:
+// SQLite's own files, with a count in front of their writes. What a
+// client's statement writes into the write-ahead log counts against its
+// bound (clientbounds.h): a write beyond what one statement may write, or
+// after its time is up or its client gone, is refused, and the statement
+// ends and is rolled back there, in the middle of a step that writes a huge
+// value, instead of between steps. The server's own writes, and the
+// checkpoints that copy the log into the file, are neither counted nor
+// refused.
+#include <QByteArray>
+
+namespace BoundedWrites {
+
+// Registers, once for the process, a file system of that name over SQLite's
+// default one, whose files count their writes; false when it cannot be
+// made. A connection takes it with the URI option "vfs=name".
+bool Register(const QByteArray& name);
+
+} // namespace BoundedWrites
