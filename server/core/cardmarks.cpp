@@ -2,6 +2,7 @@
 
 #include "cardlinks.h"
 #include "cardundo.h"
+#include "numtext.h"
 #include "schema.h"
 #include "sessionconnections.h"
 
@@ -19,11 +20,11 @@ namespace {
 
 // How the card journal names the giving back, "…，退回此单的储值卡消费：【25】。"
 // (cardundo.h); CardMarkGivenBack knows a mark by these rows.
-const QString kSessionEnded = QStringLiteral("客户端连接结束时此单未保存");
-const QString kServerStarted = QStringLiteral("应用服务器重新启动时此单未保存");
+const QString kSessionEnded = QStringLiteral("连接结束时此单未保存");
+const QString kServerStarted = QStringLiteral("服务器重启时此单未保存");
 
-const QString kSaveRefused = QStringLiteral("此单在储值卡上的消费或充值已在客户端连接结束时退回，此单没有保存，请关闭此单后重新录入。");
-const QString kMoveRefused = QStringLiteral("此单在储值卡上的消费或充值已在客户端连接结束时退回，此单不能再用储值卡，请关闭此单后重新录入。");
+const QString kSaveRefused = QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单没有保存，请关闭此单后重新录入。");
+const QString kMoveRefused = QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单不能再用储值卡，请关闭此单后重新录入。");
 
 // Marks that could not be given back as their session ended, by the file
 // they are in: the next session on that file to end tries them again.
@@ -61,18 +62,33 @@ void GiveBack(QSqlDatabase& db, qint64 mark, const QString& why, const QString& 
     if (CardMarkGivenBack(db, mark))
         return;
     RunSql(db, QStringLiteral("savepoint cardmark"));
-    const CardUndoResult undone = UndoCardMoves(db, { mark, why, date, user, QStringLiteral("，请手工更正此卡的余额。") });
+    const CardUndoResult undone = UndoCardMoves(db, { mark, why, date, user, QString() });
     if (!undone.refusal.isEmpty()) {
         RunSql(db, QStringLiteral("rollback to cardmark"));
-        QSqlQuery first = RunSql(db, QStringLiteral("select cardid from cardinout where checkid=? order by id limit 1"), { mark });
-        const qint64 card = first.next() ? first.value(0).toLongLong() : 0;
-        first.finish();
+        // The card whose balance is short of what the window put on it.
+        qint64 card = 0;
+        double topUp = 0;
+        QSqlQuery short_ = RunSql(db,
+            QStringLiteral("select m.cardid, total(m.zjmoney)-total(m.jsmoney), ifnull(c.ljmoney, 0) from cardinout m left join card c on c.id=m.cardid "
+                           "where m.checkid=? group by m.cardid order by min(m.id)"),
+            { mark });
+        while (short_.next()) {
+            const bool isShort = short_.value(2).toDouble() + 1e-9 < short_.value(1).toDouble();
+            if (card == 0 || isShort) {
+                card = short_.value(0).toLongLong();
+                topUp = short_.value(1).toDouble();
+            }
+            if (isShort)
+                break;
+        }
+        short_.finish();
         RecordRow row(db, QStringLiteral("cardinout"));
         row.Set(QStringLiteral("id"), NextId(db, QStringLiteral("cardinout")));
         row.Set(QStringLiteral("cardid"), card);
         row.Set(QStringLiteral("rq"), date);
         row.Set(QStringLiteral("runner"), user);
-        row.Set(QStringLiteral("description"), why + QStringLiteral("，") + undone.refusal);
+        row.Set(QStringLiteral("description"),
+            why + QStringLiteral("，此单充值的【") + NumberText(topUp) + QStringLiteral("】已被消费，未能扣回。"));
         row.Set(QStringLiteral("checkid"), mark);
         row.Insert();
     }

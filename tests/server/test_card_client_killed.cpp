@@ -157,8 +157,8 @@ private:
     QByteArray m_output;
 };
 
-const QString kSessionEnded = QStringLiteral("客户端连接结束时此单未保存，退回此单的储值卡消费：");
-const QString kRestarted = QStringLiteral("应用服务器重新启动时此单未保存，退回此单的储值卡消费：");
+const QString kSessionEnded = QStringLiteral("连接结束时此单未保存，退回此单的储值卡消费：");
+const QString kRestarted = QStringLiteral("服务器重启时此单未保存，退回此单的储值卡消费：");
 
 } // namespace
 

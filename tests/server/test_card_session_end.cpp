@@ -14,7 +14,7 @@
 namespace {
 
 const QString kDb = QStringLiteral("deroziv");
-const QString kGivenBack = QStringLiteral("客户端连接结束时此单未保存，退回此单的储值卡消费：【25】。");
+const QString kGivenBack = QStringLiteral("连接结束时此单未保存，退回此单的储值卡消费：【25】。");
 
 class CardSessionEnd : public SalesShopServer {
 protected:
@@ -203,9 +203,9 @@ TEST_F(CardSessionEnd, AWindowWhoseSpendWentBackStoresNothingAndMovesNoCard)
     const qint64 before = Documents();
     auto again = LoggedIn();
     CardWindow same(*again, mark);
-    EXPECT_EQ(same.Save(25), QStringLiteral("此单在储值卡上的消费或充值已在客户端连接结束时退回，此单没有保存，请关闭此单后重新录入。"));
+    EXPECT_EQ(same.Save(25), QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单没有保存，请关闭此单后重新录入。"));
     EXPECT_EQ(same.Spend(QStringLiteral("C001"), 25),
-        QStringLiteral("此单在储值卡上的消费或充值已在客户端连接结束时退回，此单不能再用储值卡，请关闭此单后重新录入。"));
+        QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单不能再用储值卡，请关闭此单后重新录入。"));
     EXPECT_EQ(Documents(), before);
     EXPECT_EQ(Balance("C001"), 300);
     EXPECT_EQ(Moves(mark), kSpent + QStringLiteral(" 0/25/2024-03-01/超级用户/") + kGivenBack);
@@ -223,9 +223,8 @@ TEST_F(CardSessionEnd, ATopUpTheCardHasSpentSinceIsNotedNotTakenBack)
     auto other = LoggedIn();
     ASSERT_EQ(other->call(QStringLiteral("cardinout"), { QStringLiteral("消费|C001|320|主窗口。") }), QStringLiteral("true"));
     a->close();
-    EXPECT_TRUE(WaitFor([&] { return Moves(mark).contains(QStringLiteral("客户端连接结束时")); }));
-    EXPECT_EQ(Moves(mark), QStringLiteral("0/50/2024-03-01/超级用户/储值卡充值。 0/0/2024-03-01/超级用户/客户端连接结束时此单未保存，"
-                                          "卡号为：【C001】的储值卡余额不足以扣回此单充值的【50】，请手工更正此卡的余额。"));
+    EXPECT_TRUE(WaitFor([&] { return Moves(mark).contains(QStringLiteral("连接结束时")); }));
+    EXPECT_EQ(Moves(mark), QStringLiteral("0/50/2024-03-01/超级用户/储值卡充值。 0/0/2024-03-01/超级用户/连接结束时此单未保存，此单充值的【50】已被消费，未能扣回。"));
     EXPECT_EQ(Balance("C001"), 30);
 
     // Put right by hand; the card is topped up again later, and a start
