@@ -166,9 +166,11 @@ const QString kSameStores = QStringLiteral("收货仓库不能与发货仓库相
 // too), executed (an order) or audited.
 QString NoDraftRefusal(const QString& djtype, bool reversed, const QString& action)
 {
-    const QString state = reversed                                   ? QStringLiteral("已经红字反冲")
-        : djtype.endsWith(QStringLiteral("订单"))                    ? QStringLiteral("已经执行")
-                                                                    : QStringLiteral("已经审核");
+    QString state = QStringLiteral("已经审核");
+    if (reversed)
+        state = QStringLiteral("已经红字反冲");
+    else if (djtype.endsWith(QStringLiteral("订单")))
+        state = QStringLiteral("已经执行");
     return QStringLiteral("对不起，此单据") + state + QStringLiteral("，不允许") + action + QStringLiteral("。");
 }
 
