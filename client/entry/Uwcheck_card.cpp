@@ -112,17 +112,24 @@ void TFwcheck::UndoAbandonedCardMoves()
         const QString what = move.topUp ? QStringLiteral("充值") : QStringLiteral("消费");
         const QString note = move.topUp ? QStringLiteral("扣回未保存其它收入单的储值卡充值：【") : QStringLiteral("退回未保存零售单的储值卡消费：【");
         QString reply;
+        bool linkLost = false;
         try {
             // Under the same mark: the two moves stay together, and no
             // document ever claims them.
             reply = CardCall(move.topUp ? QStringLiteral("消费") : QStringLiteral("充值"), move.card, move.amount,
                              note + move.amount + QStringLiteral("】。"), mark);
+        } catch (const LinkError&) {
+            linkLost = true;
         } catch (const std::exception& e) {
             reply = QString::fromUtf8(e.what());
         }
         const QString head = QStringLiteral("此单未保存，卡号为：【") + move.card + QStringLiteral("】的储值卡") + what + QStringLiteral("的【") + move.amount;
         if (reply == kTrue)
             ShowMessage(head + (move.topUp ? QStringLiteral("】已从此卡扣回。") : QStringLiteral("】已退回此卡。")));
+        else if (linkLost) // the server undoes the window's moves as the connection ends
+            ShowMessage(head + (move.topUp ? QStringLiteral("】未能从此卡扣回：与应用服务器的连接已断开，应用服务器会在此连接结束时把它从此卡扣回")
+                                           : QStringLiteral("】未能退回此卡：与应用服务器的连接已断开，应用服务器会在此连接结束时把它退回此卡"))
+                        + QStringLiteral("，请不要手工更正此卡的余额。"));
         else
             ShowMessage(head + (move.topUp ? QStringLiteral("】未能从此卡扣回") : QStringLiteral("】未能退回此卡"))
                         + QStringLiteral("，请手工更正此卡的余额。"));

@@ -1,6 +1,7 @@
 #include "Uderoziv.h"
 
 #include "cardlinks.h"
+#include "cardmarks.h"
 #include "clientbounds.h"
 #include "clientsql.h"
 #include "parallelgroup.h"
@@ -213,12 +214,17 @@ void AddMissingReportIndexes(QSqlDatabase conn)
 
 void Veruduzi::closeConnections()
 {
+    // The session's document windows are gone with it: what they moved on
+    // cards and no save claimed goes back before the connections close.
+    GiveBackSessionCardMoves(m_session);
     CloseSessionConnections(m_session, m_session.ModuleSessionName);
 }
 
 bool Veruduzi::openSetDatabase(const QString& db, QString* error)
 {
     const QString name = m_session.ModuleSessionName;
+    // The windows of the set left behind are gone (closeConnections).
+    GiveBackSessionCardMoves(m_session);
     QString why;
     if (!IsSafeDbName(db)) {
         closeConnections();

@@ -63,7 +63,8 @@ private:
     // Ends the module: closes the socket and stops the module's thread;
     // the module is deleted on that thread once its loop has ended.
     void release();
-    // Closes the session's connections, the writing one for good.
+    // Closes the session's connections, the writing one for good, once the
+    // card moves of its document windows that no save claimed went back.
     void closeConnections();
     // Counts bytes of an unfinished request against the budget of all
     // sessions; beyond it the request is refused (FrameRefusal).

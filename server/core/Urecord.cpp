@@ -39,29 +39,50 @@ ColumnKind KindOfDeclared(const QString& declared)
 QMutex g_columnsLock;
 QHash<QString, TableShape> g_columns; // file + "\n" + table
 
+// The failure of a statement just run on db, code being SQLite's result (0:
+// ask the connection): a failure of the file or the disk under it is a
+// DiskError, any other a RecordError.
+[[noreturn]] void ThrowSqlFailure(const QSqlDatabase& db, const QString& text, int code = 0)
+{
+    if (code == 0)
+        if (sqlite3* handle = SqliteHandle(db))
+            code = sqlite3_errcode(handle);
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_READONLY:
+        throw DiskError(text);
+    default:
+        throw RecordError(text);
+    }
+}
+
 // The statements that run for every row and every counter are bound and read
 // through SQLite itself.
-void RunDirect(DirectQuery& q, const QVariantList& values = {})
+void RunDirect(const QSqlDatabase& db, DirectQuery& q, const QVariantList& values = {})
 {
     if (!q.exec(values))
-        throw RecordError(q.lastError());
+        ThrowSqlFailure(db, q.lastError());
 }
 
 // The first row of q, run; false when there is none.
-bool FirstRow(DirectQuery& q)
+bool FirstRow(const QSqlDatabase& db, DirectQuery& q)
 {
     if (q.next())
         return true;
     if (q.failed())
-        throw RecordError(q.lastError());
+        ThrowSqlFailure(db, q.lastError());
     return false;
 }
 
 qint64 SchemaVersion(QSqlDatabase& db)
 {
     DirectQuery q(db, QStringLiteral("PRAGMA schema_version"));
-    RunDirect(q);
-    return FirstRow(q) ? q.value(0).toLongLong() : -1;
+    RunDirect(db, q);
+    return FirstRow(db, q) ? q.value(0).toLongLong() : -1;
 }
 
 // A counter's text as an integer; the call fails on anything else.
@@ -79,8 +100,8 @@ qint64 CounterValue(const QVariant& value, const QString& what)
 bool FindSetRow(QSqlDatabase& db, const QString& mkey, const QString& name, qint64* id, QVariant* value)
 {
     DirectQuery q(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=? order by id limit 1"));
-    RunDirect(q, { mkey, name });
-    if (!FirstRow(q))
+    RunDirect(db, q, { mkey, name });
+    if (!FirstRow(db, q))
         return false;
     *id = q.value(0).toLongLong();
     *value = q.value(1);
@@ -90,13 +111,13 @@ bool FindSetRow(QSqlDatabase& db, const QString& mkey, const QString& name, qint
 void InsertSetRow(QSqlDatabase& db, qint64 id, const QString& mkey, const QString& name, const QString& value)
 {
     DirectQuery q(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"));
-    RunDirect(q, { id, mkey, name, value });
+    RunDirect(db, q, { id, mkey, name, value });
 }
 
 void UpdateSetValue(QSqlDatabase& db, qint64 id, const QString& value)
 {
     DirectQuery q(db, QStringLiteral("update systemset set f_value=? where id=?"));
-    RunDirect(q, { value, id });
+    RunDirect(db, q, { value, id });
 }
 
 // True for a statement that adds or changes rows.
@@ -110,6 +131,11 @@ bool WritesRows(const QString& sql)
 }
 
 } // namespace
+
+QString DiskFaultText(const QString& notDone)
+{
+    return QStringLiteral("应用服务器的磁盘出错（磁盘已满、损坏或不能写入），") + notDone + QStringLiteral("，请检查应用服务器的磁盘后再试。");
+}
 
 void CheckFigure(double value)
 {
@@ -147,14 +173,14 @@ QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& value
         prepared = q.prepare(sql);
     }
     if (!prepared)
-        throw RecordError(q.lastError().text());
+        ThrowSqlFailure(db, q.lastError().text(), q.lastError().nativeErrorCode().toInt());
     // A statement that writes is never part of a read snapshot.
     if (sqlite3_stmt* handle = StatementHandle(q); !handle || !sqlite3_stmt_readonly(handle))
         EndReadSnapshot(db);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
-        throw RecordError(q.lastError().text());
+        ThrowSqlFailure(db, q.lastError().text(), q.lastError().nativeErrorCode().toInt());
     return q;
 }
 
@@ -235,11 +261,11 @@ ColumnKind RecordRow::Kind(const QString& name) const
 bool RecordRow::Load(qint64 id)
 {
     DirectQuery q(m_db, QStringLiteral("select * from %1 where id=?").arg(SqlIdent(m_table)));
-    RunDirect(q, { id });
+    RunDirect(m_db, q, { id });
     m_values.fill(QVariant());
     m_changed.fill(false);
     m_loaded = false;
-    if (!FirstRow(q))
+    if (!FirstRow(m_db, q))
         return false;
     for (int i = 0; i < q.count(); ++i) {
         const int at = IndexOf(q.fieldName(i));
@@ -377,7 +403,7 @@ void RecordRow::Insert()
         = QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     CheckBoundFigures(sql, values);
     DirectQuery q(m_db, sql);
-    RunDirect(q, values);
+    RunDirect(m_db, q, values);
     m_changed.fill(false);
 }
 
@@ -399,7 +425,7 @@ void RecordRow::Update()
     const QString sql = QStringLiteral("update %1 set %2 where id=?").arg(SqlIdent(m_table), sets.join(QLatin1Char(',')));
     CheckBoundFigures(sql, values);
     DirectQuery q(m_db, sql);
-    RunDirect(q, values);
+    RunDirect(m_db, q, values);
     m_changed.fill(false);
     if (HasColumn(QStringLiteral("id")) && !IsNull(QStringLiteral("id")))
         m_loadedId = Integer(QStringLiteral("id"));
@@ -454,8 +480,8 @@ namespace {
 qint64 HighestId(QSqlDatabase& db, const QString& table)
 {
     DirectQuery q(db, QStringLiteral("select max(id) from %1").arg(SqlIdent(table)));
-    RunDirect(q);
-    return FirstRow(q) ? q.value(0).toLongLong() : 0;
+    RunDirect(db, q);
+    return FirstRow(db, q) ? q.value(0).toLongLong() : 0;
 }
 
 bool IsSystemset(const QString& table) { return table.compare(QLatin1String("systemset"), Qt::CaseInsensitive) == 0; }
@@ -551,8 +577,8 @@ QString NumberedTable(const QString& kind)
 bool NumberTaken(QSqlDatabase& db, const QString& table, const QString& number)
 {
     DirectQuery q(db, QStringLiteral("select 1 from %1 where number=? limit 1").arg(SqlIdent(table)));
-    RunDirect(q, { number });
-    return FirstRow(q);
+    RunDirect(db, q, { number });
+    return FirstRow(db, q);
 }
 
 QString NumberText(const QString& prefix, qint64 number) { return prefix + QString::number(number).rightJustified(6, QLatin1Char('0')); }

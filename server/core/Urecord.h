@@ -40,6 +40,17 @@ private:
     QString m_column;
 };
 
+// A statement that failed in the file or the disk under it: the disk is
+// full or failing, or the file damaged or not writable. Nothing of the
+// transaction is kept; the writers answer DiskFaultText.
+class DiskError : public RecordError {
+public:
+    using RecordError::RecordError;
+};
+// The answer of a writer whose work a disk fault stopped: "…，" + notDone
+// ("此单据没有保存") + "，…", telling the clerk the disk needs attention.
+QString DiskFaultText(const QString& notDone);
+
 // The largest amount or quantity the books hold, in either direction. A
 // figure beyond it, or one that is not a number at all, is refused before it
 // is written, and the call that made it answers FigureRangeError's text.

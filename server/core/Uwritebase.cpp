@@ -3,6 +3,7 @@
 // every other record the client's record editor keeps).
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "datecheck.h"
 #include "methods.h"
 #include "pinyin.h"
 #include "postingowned.h"
@@ -297,6 +298,8 @@ QString DeleteRecord(Session& s, const QString& wname, const QString& key)
         RunSql(db, QStringLiteral("delete from %1 where id=?").arg(SqlIdent(table)), { id });
         tx.Commit();
         return QStringLiteral("true");
+    } catch (const DiskError&) {
+        return DiskFaultText(QStringLiteral("此数据没有删除")); // trying again does not help
     } catch (const std::exception&) {
         return DeleteFailed;
     }
@@ -319,6 +322,12 @@ QString writeBaseinfo(Session& s, const QStringList& args)
             return ModifyRecord(s, wname, key, Arg(args, 3));
     } catch (const FigureRangeError& e) {
         return e.text();
+    } catch (const NumberTextError&) {
+        return QStringLiteral("请输入数字。"); // as the document writer says it
+    } catch (const DateTextError& e) {
+        return DateFormText(e.column());
+    } catch (const DiskError&) {
+        return DiskFaultText(QStringLiteral("此数据没有保存"));
     } catch (const std::exception&) {
         return False;
     }

@@ -4,6 +4,7 @@
 #include "Urecord.h"
 #include "Uwriters.h"
 #include "cardlinks.h"
+#include "cardmarks.h"
 #include "cardtext.h"
 #include "datecheck.h"
 #include "cardundo.h"
@@ -157,6 +158,28 @@ bool TransferIntoItsOwnStore(const QString& wname, const RecordRow& header)
     return into != 0 && into == header.Integer(QStringLiteral("chstoreid"));
 }
 
+// What the windows say of a transfer into the store it comes from.
+const QString kSameStores = QStringLiteral("收货仓库不能与发货仓库相同。");
+
+// Why a stored document is no draft to replace or delete (action "修改" or
+// "删除"), in the words of the windows: it was reversed (the red-letter copy
+// too), executed (an order) or audited.
+QString NoDraftRefusal(const QString& djtype, bool reversed, const QString& action)
+{
+    QString state = QStringLiteral("已经审核");
+    if (reversed)
+        state = QStringLiteral("已经红字反冲");
+    else if (djtype.endsWith(QStringLiteral("订单")))
+        state = QStringLiteral("已经执行");
+    return QStringLiteral("对不起，此单据") + state + QStringLiteral("，不允许") + action + QStringLiteral("。");
+}
+
+QString NoDraftRefusal(const RecordRow& header, const QString& action)
+{
+    const bool reversed = header.HasColumn(QStringLiteral("ifrollback")) && header.Text(QStringLiteral("ifrollback")) == QLatin1String("true");
+    return NoDraftRefusal(header.HasColumn(QStringLiteral("djtype")) ? header.Text(QStringLiteral("djtype")) : QString(), reversed, action);
+}
+
 void StampSaveTime(RecordRow& header)
 {
     header.SetIfColumn(QStringLiteral("ldsj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
@@ -245,7 +268,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     const qint64 id = NextId(db, tables.main);
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
-        return False;
+        return kSameStores;
     if (autoNumber)
         header.Set(QStringLiteral("number"), number);
     header.Set(QStringLiteral("id"), id);
@@ -276,15 +299,17 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     const EntryTableNames tables = EntryTables(wname);
     RecordRow header(db, tables.main);
     const qint64 id = KeyValue(key);
-    if (!header.Load(id) || header.Text(QStringLiteral("ifcheck")) == QLatin1String("true"))
-        return False;
+    if (!header.Load(id))
+        return PostingReplyText::MissingDocument;
+    if (header.Text(QStringLiteral("ifcheck")) == QLatin1String("true"))
+        return NoDraftRefusal(header, QStringLiteral("修改"));
     const QHash<qint64, double> delivered = DeliveredByGoods(db, tables.detail, id);
     RunSql(db, QStringLiteral("delete from %1 where checkid=?").arg(SqlIdent(tables.detail)), { id });
     // What posting moved stays as it is stored (the amount settled by
     // receipts among it); the text cannot set it.
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
-        return False;
+        return kSameStores;
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
@@ -304,9 +329,11 @@ QString DeleteDocument(Session& s, const QString& key)
     QSqlDatabase& db = s.db;
     WriteTransaction tx(db);
     const qint64 id = KeyValue(key);
-    QSqlQuery there = RunSql(db, QStringLiteral("select number, djtype from maincheck where id=?"), { id });
+    QSqlQuery there = RunSql(db, QStringLiteral("select number, djtype, ifrollback from maincheck where id=?"), { id });
     if (!there.next())
         return PostingReplyText::MissingDocument;
+    // Read in the delete's transaction: an audit that came first is named.
+    const QString noDraft = NoDraftRefusal(there.value(1).toString(), there.value(2).toString() == QLatin1String("true"), QStringLiteral("删除"));
     // What its window spent from or put on a card goes back with it; a
     // top-up the card has spent since keeps the draft, to be audited.
     const CardUndo cards { id, QStringLiteral("删除") + there.value(1).toString() + QStringLiteral("草稿【") + there.value(0).toString() + QStringLiteral("】"),
@@ -316,7 +343,7 @@ QString DeleteDocument(Session& s, const QString& key)
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
     QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });
     if (left.next())
-        return False; // audited (or not a draft): the rollback brings its lines back
+        return noDraft; // audited (or not a draft): the rollback brings its lines back
     left.finish();
     const CardUndoResult undone = UndoCardMoves(db, cards);
     if (!undone.refusal.isEmpty())
@@ -347,6 +374,10 @@ QString writecheckinfo(Session& s, const QStringList& args)
         return QStringLiteral("请输入数字。"); // what the entry window says of such a field
     } catch (const DateTextError& e) {
         return DateFormText(e.column());
+    } catch (const CardMarkRefusal& e) {
+        return e.text(); // the window's card moves went back with its session
+    } catch (const DiskError&) {
+        return DiskFaultText(dotype == QStringLiteral("删除") ? QStringLiteral("此单据没有删除") : QStringLiteral("此单据没有保存"));
     } catch (const std::exception&) {
         return False;
     }

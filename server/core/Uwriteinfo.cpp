@@ -5,6 +5,7 @@
 #include "Urecord.h"
 #include "Uwriters.h"
 #include "cardlinks.h"
+#include "cardmarks.h"
 #include "cardtext.h"
 #include "datecheck.h"
 #include "encodings.h"
@@ -116,8 +117,10 @@ QString cardinout(Session& s, const QStringList& args)
         if (!marked)
             throw RecordError(QStringLiteral("储值卡的单据标记不对"));
         WriteTransaction tx(s.db);
-        if (mark != 0)
+        if (mark != 0) {
             AddCardMoveLinks(s.db);
+            UseCardMark(s, mark); // what no save claims goes back as the session ends
+        }
         QSqlQuery q = RunSql(s.db, QStringLiteral("select id, ljmoney from card where number=? order by id limit 1"), { PipeText::At(items, 1) });
         if (!q.next())
             return QStringLiteral("此储值卡不存在，请先在储值卡信息里添加此卡的信息。");
@@ -152,6 +155,8 @@ QString cardinout(Session& s, const QStringList& args)
         return True;
     } catch (const FigureRangeError& e) {
         return e.text(); // an amount, or the balance it makes, beyond what the books hold
+    } catch (const CardMarkRefusal& e) {
+        return e.text(); // the window's moves went back with its session
     } catch (const std::exception&) {
         return topUp ? QStringLiteral("储值卡充值失败。") : QStringLiteral("储值卡消费失败。");
     }

@@ -1,6 +1,7 @@
 #include "cardlinks.h"
 
 #include "Urecord.h"
+#include "cardmarks.h"
 
 #include <exception>
 
@@ -49,5 +50,7 @@ void LinkCardMoves(QSqlDatabase& db, qint64 mark, qint64 checkid)
 {
     if (mark >= 0 || !HasCardMoveLinks(db))
         return; // without the column no move was ever stored under a mark
+    // A window whose moves went back as its session ended claims nothing.
+    RefuseGivenBackMark(db, mark);
     RunSql(db, QStringLiteral("update cardinout set checkid=? where checkid=?"), { checkid, mark });
 }

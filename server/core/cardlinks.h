@@ -22,5 +22,7 @@ void AddCardMoveLinks(QSqlDatabase& db);
 void AddMissingCardMoveLinks(QSqlDatabase db);
 
 // The save of a document: the moves stored under the mark become the
-// document's, inside the caller's transaction. No mark (0) links nothing.
+// document's, inside the caller's transaction. No mark (0) links nothing; a
+// mark whose moves were given back as its session ended is refused
+// (CardMarkRefusal, cardmarks.h).
 void LinkCardMoves(QSqlDatabase& db, qint64 mark, qint64 checkid);

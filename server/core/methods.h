@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ struct Session {
     bool KeepAliveFlag = false;
     QString ModuleSessionName;
     QString PostingAction;
+    // The marks under which this session's document windows moved cards
+    // (cardmarks.h): what no save claimed goes back when the session ends.
+    QSet<qint64> CardMarks;
 };
 
 // A method gets its text arguments without the trailing returnstring and

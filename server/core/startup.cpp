@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "cardmarks.h"
 #include "datadir.h"
 #include "schema.h"
 #include "serverstate.h"
@@ -148,6 +149,12 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     }
 
     report.accountSets = AccountSets::Reload(m_data);
+    // A server that was killed left the card moves of its clients' open
+    // windows under marks no session owns now: they go back before the
+    // first session opens.
+    for (const AccountSets::Row& set : report.accountSets)
+        if (IsSafeDbName(set.db) && QFile::exists(BusinessDbPath(set.db)))
+            GiveBackCardMovesOfEndedSessions(BusinessDbPath(set.db));
     m_data.RefreshSafetyCopy();
 
     SetSessionLimits(ReadSessionLimits(m_data.Db()));

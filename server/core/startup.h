@@ -29,8 +29,9 @@ struct StartupReport {
 // settings table and the template database,
 // the connection settings, the active account set (the default set made
 // from the template when none is active or its file is missing), the
-// connection test against the active set, the account-set list, the safety
-// copy of the local table, and last the listener on the configured address
+// connection test against the active set, the account-set list, the card
+// moves of windows a killed server left in each set given back (cardmarks.h),
+// the safety copy of the local table, and last the listener on the configured address
 // and port.
 class ServerStartup {
 public:

@@ -1,8 +1,11 @@
 // The card journal report as a clerk reads it: the texts the server writes
-// into the journal when a document is reversed or a draft deleted read whole
-// in the 说明 column of 储值卡充值消费记录查询.
+// into the journal when a document is reversed, a draft deleted, or a
+// window's moves given back as its connection ended read whole in the 说明
+// column of 储值卡充值消费记录查询.
 #include "reportfixture.h"
 #include "showswhole.h"
+#include "cardtext.h"
+#include "wire.h"
 
 namespace {
 
@@ -63,5 +66,44 @@ TEST_F(CardJournal, TheTextsOfAReversalAndADeletedDraftReadWhole)
     for (const QString& note : notes)
         EXPECT_TRUE(ShowsWhole(w.StringGrid1, column, note)) << note.toStdString() << ": " << w.StringGrid1->fontMetrics().horizontalAdvance(note) << " px of text in "
                                                                << w.StringGrid1->columnWidth(column) << " px";
+    w.close();
+}
+
+// The notes the server writes when the connection of a window with card moves
+// ends unsaved, or at its next start after it was killed, read whole too.
+TEST_F(CardJournal, TheNotesOfWindowsLeftUnsavedReadWhole)
+{
+    {
+        // A counter whose windows put 12345.67 on the card twice and spent
+        // 100 from it; the card spends most of it at this counter meanwhile,
+        // and then the other counter's connection ends.
+        WireClient counter;
+        ASSERT_TRUE(counter.connectTo(S("127.0.0.1"), s_server->port));
+        counter.call(S("setparam"), { S("超级用户|2024-03-01") });
+        auto move = [&](const char* op, const char* amount, qint64 mark) {
+            return counter.call(S("cardinout"), { CardText::Join(S(op), S("K001"), S(amount), S("储值卡。"), mark) });
+        };
+        ASSERT_EQ(move("充值", "12345.67", -71), S("true"));
+        ASSERT_EQ(move("消费", "100", -72), S("true"));
+        ASSERT_EQ(move("充值", "12345.67", -73), S("true"));
+        ASSERT_EQ(m_module->Call(S("cardinout"), { S("消费|K001|32195.67|储值卡消费。") }), S("true"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return One(S("select count(*) from cardinout where checkid=-73")).toInt() == 2; }, 10000));
+
+    TFquery w;
+    w.ReportName = S("储值卡充值消费记录查询");
+    w.show();
+    w.SpeedButton1Click();
+    const QStringList notes = Column(w, "说明");
+    for (const char* note : { "连接结束时此单未保存，扣回此单的储值卡充值：【12345.67】。", "连接结束时此单未保存，退回此单的储值卡消费：【100】。",
+                              "连接结束时此单未保存，此单充值的【12345.67】已被消费，未能扣回。" })
+        EXPECT_TRUE(notes.contains(S(note))) << notes.join(S(" / ")).toStdString();
+    // The same after a restart, as the server's start writes them.
+    const QStringList restart = { S("服务器重启时此单未保存，扣回此单的储值卡充值：【12345.67】。"),
+                                  S("服务器重启时此单未保存，此单充值的【12345.67】已被消费，未能扣回。") };
+    const int column = ColumnOf(w, S("说明"));
+    for (const QString& note : notes + restart)
+        EXPECT_TRUE(ShowsWhole(w.StringGrid1, column, note)) << note.toStdString() << ": " << w.StringGrid1->fontMetrics().horizontalAdvance(note)
+                                                               << " px of text in " << w.StringGrid1->columnWidth(column) << " px";
     w.close();
 }

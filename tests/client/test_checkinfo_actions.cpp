@@ -245,7 +245,7 @@ TEST_F(CheckinfoActions, DeletingADraftSaysWhatItGaveBackToTheCard)
     Exec(QStringLiteral("delete from maincheck where id=%1").arg(b));
 }
 
-TEST_F(CheckinfoActions, DeleteAnsweredFalseSaysSoAndRefreshes)
+TEST_F(CheckinfoActions, DeleteRefusedSaysWhyAndRefreshes)
 {
     const qint64 a = Draft(QStringLiteral("零售单"));
     const qint64 b = Draft(QStringLiteral("零售单"));
@@ -259,7 +259,7 @@ TEST_F(CheckinfoActions, DeleteAnsweredFalseSaysSoAndRefreshes)
         return true;
     });
     w->SpeedButton3Click();
-    EXPECT_TRUE(Saw(QStringLiteral("操作失败。")));
+    EXPECT_TRUE(Saw(QStringLiteral("对不起，此单据已经审核，不允许删除。")));
     EXPECT_EQ(Ids(*w), (QStringList { Id(b) }));
     EXPECT_TRUE(One(QStringLiteral("select id from maincheck where id=%1").arg(a)).isValid());
 }

@@ -149,7 +149,7 @@ TEST_F(StockMoveOverWire, TransferIntoItsOwnStoreIsRefused)
                 QStringLiteral("djtype=^=同价调拨单|^|rq=^=2024-03-01|^|ifcheck=^=false|^|ifrollback=^=false|^|") + stores,
                 QStringLiteral("goodsid=^=1|^|number=^=3&^&goodsid=^=3|^|number=^=4"), QStringLiteral("true"), QStringLiteral("false") });
     };
-    EXPECT_EQ(save(QStringLiteral("chstoreid=^=1|^|jhstoreid=^=1")), QStringLiteral("false"));
+    EXPECT_EQ(save(QStringLiteral("chstoreid=^=1|^|jhstoreid=^=1")), QStringLiteral("收货仓库不能与发货仓库相同。"));
     const QString id = save(QStringLiteral("chstoreid=^=1|^|jhstoreid=^=2"));
     ASSERT_NE(id, QStringLiteral("false"));
     Exec(Db, QStringLiteral("update maincheck set jhstoreid=1 where id=?"), { id.toLongLong() });

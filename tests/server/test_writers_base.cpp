@@ -83,7 +83,7 @@ TEST_F(BaseWriterTest, NewGoodsAndNewStoresGetTheirStockRows)
 
     // A store that fails to save leaves no stock rows behind.
     const QString rows = Dump(QStringLiteral("storegoods"));
-    EXPECT_EQ(Save(QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=坏|^|id=^=abc")), QStringLiteral("false"));
+    EXPECT_EQ(Save(QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=坏|^|id=^=abc")), QStringLiteral("请输入数字。"));
     EXPECT_EQ(Dump(QStringLiteral("storegoods")), rows);
     EXPECT_EQ(Counter(QStringLiteral("storegoods")), QStringLiteral("3"));
 }

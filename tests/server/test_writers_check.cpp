@@ -128,7 +128,7 @@ TEST_F(DocumentWriterTest, ModifyReplacesLinesAndKeepsTheSettledAmount)
         EXPECT_EQ(Count(QStringLiteral("select count(*) from detailcheck where checkid=?"), { id }), 1);
         EXPECT_EQ(Count(QStringLiteral("select goodsid from detailcheck where checkid=?"), { id }), 3);
     }
-    EXPECT_EQ(Save(kRetail, QStringLiteral("修改"), QStringLiteral("424242"), QStringLiteral("zy=^=x")), QStringLiteral("false"));
+    EXPECT_EQ(Save(kRetail, QStringLiteral("修改"), QStringLiteral("424242"), QStringLiteral("zy=^=x")), QStringLiteral("此单据不存在。"));
 }
 
 TEST_F(DocumentWriterTest, AuditedDocumentsStayWhole)
@@ -139,8 +139,9 @@ TEST_F(DocumentWriterTest, AuditedDocumentsStayWhole)
     const QString header = Dump(QStringLiteral("maincheck"));
     const QString lines = Dump(QStringLiteral("detailcheck"));
     const QString counters = Dump(QStringLiteral("systemset"));
-    EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("修改"), id, QStringLiteral("zy=^=new"), QStringLiteral("goodsid=^=9")), QStringLiteral("false"));
-    EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), id, QString()), QStringLiteral("false"));
+    EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("修改"), id, QStringLiteral("zy=^=new"), QStringLiteral("goodsid=^=9")),
+              QStringLiteral("对不起，此单据已经审核，不允许修改。"));
+    EXPECT_EQ(Save(QStringLiteral("进货单录入"), QStringLiteral("删除"), id, QString()), QStringLiteral("对不起，此单据已经审核，不允许删除。"));
     EXPECT_EQ(Dump(QStringLiteral("maincheck")), header);
     EXPECT_EQ(Dump(QStringLiteral("detailcheck")), lines);
     EXPECT_EQ(Dump(QStringLiteral("systemset")), counters);
@@ -174,7 +175,9 @@ TEST_F(DocumentWriterTest, ATransferIntoTheStoreItComesFromIsNotStored)
         const int before = Count(QStringLiteral("select count(*) from maincheck"));
         const QString id = Save(QString::fromUtf8(c.wname), QStringLiteral("添加"), QString(),
                                 QStringLiteral("ifcheck=^=false|^|") + QString::fromUtf8(c.stores), QStringLiteral("goodsid=^=1|^|number=^=1"), true);
-        EXPECT_EQ(id != QStringLiteral("false"), c.stored) << id.toStdString();
+        EXPECT_EQ(id.toLongLong() > 0, c.stored) << id.toStdString();
+        if (!c.stored)
+            EXPECT_EQ(id, QStringLiteral("收货仓库不能与发货仓库相同。"));
         EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck")), before + (c.stored ? 1 : 0));
         if (!c.stored)
             EXPECT_EQ(Dump(QStringLiteral("systemset")), counters);
@@ -188,7 +191,7 @@ TEST_F(DocumentWriterTest, ATransferIntoTheStoreItComesFromIsNotStored)
     const QString lines = Dump(QStringLiteral("detailcheck"));
     for (const char* change : { "chstoreid=^=2|^|jhstoreid=^=2", "jhstoreid=^=1" }) {
         EXPECT_EQ(Save(QStringLiteral("同价调拨单录入"), QStringLiteral("修改"), draft, QString::fromUtf8(change), QStringLiteral("goodsid=^=9")),
-                  QStringLiteral("false")) << change;
+                  QStringLiteral("收货仓库不能与发货仓库相同。")) << change;
         EXPECT_EQ(Dump(QStringLiteral("maincheck")), header) << change;
         EXPECT_EQ(Dump(QStringLiteral("detailcheck")), lines) << change;
     }

@@ -1,6 +1,7 @@
 // The dates the writers take, through a real server: a date that is not
 // empty and not a real date is refused and nothing written (the document
-// writer answers in the words of the entry window, the others "false");
+// and record writers answer in the words of the entry window, the others
+// "false");
 // empty dates, birthdays of "MM-dd" and lunar birthdays of a 30-day month
 // are taken.
 #include "serverfixture.h"
@@ -72,12 +73,12 @@ TEST_F(WriterDatesTest, ADateThatIsNoDateIsRefusedAndNothingIsWritten)
         { "a birthday of February 30th", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|khsr=^=02-30")), kBirthdayForm },
         { "a lunar birthday of month 13", Check(retail, QStringLiteral("添加"), QString(), QStringLiteral("khname=^=张三|^|nlsr=^=13-01")), kBirthdayForm },
         { "a modified draft's date", Check(purchase, QStringLiteral("修改"), QStringLiteral("990001"), QStringLiteral("number=^=D2|^|rq=^=2024-3-1")), kDateForm },
-        { "a customer's fitting date", Base(customer, QStringLiteral("name=^=李四|^|pjrq=^=2026-00-10")) },
-        { "a customer's birthday", Base(customer, QStringLiteral("name=^=李四|^|birthday=^=1980/05/17")) },
-        { "a customer's lunar birthday", Base(customer, QStringLiteral("name=^=李四|^|nlsr=^=1980-02-31")) },
-        { "a customer's reminder date", Base(customer, QStringLiteral("name=^=李四|^|txrq=^=x")) },
-        { "an employee's hiring date", Base(QStringLiteral("员工录入"), QStringLiteral("name=^=赵六|^|rzrq=^=2026-02-29")) },
-        { "an examination date", Base(QStringLiteral("客户病历录入"), QStringLiteral("customerid=^=1|^|jcrq=^=20260116")) },
+        { "a customer's fitting date", Base(customer, QStringLiteral("name=^=李四|^|pjrq=^=2026-00-10")), kDateForm },
+        { "a customer's birthday", Base(customer, QStringLiteral("name=^=李四|^|birthday=^=1980/05/17")), kBirthdayForm },
+        { "a customer's lunar birthday", Base(customer, QStringLiteral("name=^=李四|^|nlsr=^=1980-02-31")), kBirthdayForm },
+        { "a customer's reminder date", Base(customer, QStringLiteral("name=^=李四|^|txrq=^=x")), kDateForm },
+        { "an employee's hiring date", Base(QStringLiteral("员工录入"), QStringLiteral("name=^=赵六|^|rzrq=^=2026-02-29")), kDateForm },
+        { "an examination date", Base(QStringLiteral("客户病历录入"), QStringLiteral("customerid=^=1|^|jcrq=^=20260116")), kDateForm },
         { "the date of a message", QStringLiteral("writeinfo\t短信收发记录录入\t\t139|自动接收|收到|2024-02-31|08:09:10") },
         { "the date of a clock-in", QStringLiteral("zyqd\t2024-3-01|08:01:02|Q1|早班上班") },
     };

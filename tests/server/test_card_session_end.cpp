@@ -1,0 +1,236 @@
+// What a sale window spent from a stored-value card and no save claimed goes
+// back to the card when the session the window was opened on ends: the
+// client hangs up, its link goes silent past the idle time, or it leaves its
+// set. Saved documents keep their spends, another counter's open window is
+// not touched, and a save racing the end of its session either claims the
+// spend or finds it given back, never both.
+#include "cardwindow.h"
+#include "salesclerk.h"
+#include "core/cardmarks.h"
+
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace {
+
+const QString kDb = QStringLiteral("deroziv");
+const QString kGivenBack = QStringLiteral("连接结束时此单未保存，退回此单的储值卡消费：【25】。");
+
+class CardSessionEnd : public SalesShopServer {
+protected:
+    void beforeStart() override
+    {
+        SalesShopServer::beforeStart();
+        for (const char* card : { "C001", "C002", "C003", "C004" })
+            Exec(kDb, QStringLiteral("insert into card (number, ljmoney) values (?, 300)"), { QString::fromUtf8(card) });
+        AddSet(QStringLiteral("分店"), QStringLiteral("fendian"));
+    }
+
+    static double Balance(const char* card)
+    {
+        return One(kDb, QStringLiteral("select ljmoney from card where number=?"), { QString::fromUtf8(card) }).toDouble();
+    }
+    // The moves under a mark (or a document): out/in/rq/runner/description.
+    static QString Moves(qint64 checkid)
+    {
+        QStringList rows;
+        Direct(kDb, [&](QSqlDatabase& d) {
+            QSqlQuery q = RunTestSql(d,
+                QStringLiteral("select jsmoney, zjmoney, rq, runner, description from cardinout where checkid=? order by id"), { checkid });
+            while (q.next())
+                rows << QStringLiteral("%1/%2/%3/%4/%5")
+                            .arg(q.value(0).toDouble())
+                            .arg(q.value(1).toDouble())
+                            .arg(q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+        });
+        return rows.join(QLatin1Char(' '));
+    }
+    static qint64 Documents() { return One(kDb, QStringLiteral("select count(*) from maincheck")).toLongLong(); }
+};
+
+const QString kSpent = QStringLiteral("25/0/2024-03-01/超级用户/储值卡消费。");
+
+} // namespace
+
+TEST_F(CardSessionEnd, AnUnsavedWindowsSpendGoesBackWhenItsSessionEndsAndNothingElseDoes)
+{
+    struct End {
+        const char* how;
+        std::function<void(WireClient& a, WireClient& other)> end;
+    };
+    const End ends[] = {
+        { "the client hangs up", [](WireClient& a, WireClient&) { a.close(); } },
+        { "its link is silent past the idle time",
+            [](WireClient&, WireClient& other) {
+                Veruduzi::FireIdleTicksForTests();
+                other.call(QStringLiteral("Isactive")); // the other counter is alive
+                Veruduzi::FireIdleTicksForTests();
+            } },
+        { "the client opens another set", [](WireClient& a, WireClient&) { EXPECT_EQ(a.call(QStringLiteral("setzt"), { QStringLiteral("分店") }), QStringLiteral("true")); } },
+        { "the client closes its set", [](WireClient& a, WireClient&) { a.call(QStringLiteral("closedatabase")); } },
+    };
+    // Another counter with a sale window open all along.
+    auto other = LoggedIn();
+    qint64 mark = -1000;
+    int round = 0;
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.how);
+        ++round;
+        CardWindow open(*other, --mark);
+        ASSERT_EQ(open.Spend(QStringLiteral("C002"), 10), QStringLiteral("true"));
+
+        auto a = LoggedIn();
+        // A draft and an audited sale, each paid in part by a card.
+        CardWindow draft(*a, --mark);
+        ASSERT_EQ(draft.Spend(QStringLiteral("C003"), 30), QStringLiteral("true"));
+        const QString draftId = draft.Save(30);
+        ASSERT_GT(draftId.toLongLong(), 0) << draftId.toStdString();
+        CardWindow audited(*a, --mark);
+        ASSERT_EQ(audited.Spend(QStringLiteral("C004"), 40), QStringLiteral("true"));
+        const QString auditedId = audited.Save(40);
+        ASSERT_GT(auditedId.toLongLong(), 0) << auditedId.toStdString();
+        ASSERT_EQ(audited.Audit(auditedId), QStringLiteral("true"));
+        // The sale on the screen when the session ends.
+        CardWindow unsaved(*a, --mark);
+        ASSERT_EQ(unsaved.Spend(QStringLiteral("C001"), 25), QStringLiteral("true"));
+        ASSERT_EQ(Balance("C001"), 275);
+
+        e.end(*a, *other);
+        EXPECT_TRUE(WaitFor([] { return Balance("C001") == 300; }));
+        EXPECT_EQ(Moves(unsaved.Mark()), kSpent + QStringLiteral(" 0/25/2024-03-01/超级用户/") + kGivenBack);
+        EXPECT_EQ(Balance("C002"), 300 - 10 * round) << "another counter's open window";
+        EXPECT_EQ(Balance("C003"), 300 - 30 * round) << "a draft";
+        EXPECT_EQ(Balance("C004"), 300 - 40 * round) << "an audited sale";
+        EXPECT_EQ(Moves(draftId.toLongLong()), QStringLiteral("30/0/2024-03-01/超级用户/储值卡消费。"));
+        EXPECT_EQ(Moves(auditedId.toLongLong()), QStringLiteral("40/0/2024-03-01/超级用户/储值卡消费。"));
+        EXPECT_EQ(Moves(open.Mark()), QStringLiteral("10/0/2024-03-01/超级用户/储值卡消费。"));
+    }
+    // The other counter's window is still whole: its save claims its spend.
+    CardWindow last(*other, mark + 3); // the last round's open window
+    const QString id = last.Save(10);
+    EXPECT_GT(id.toLongLong(), 0) << id.toStdString();
+    EXPECT_EQ(Moves(id.toLongLong()), QStringLiteral("10/0/2024-03-01/超级用户/储值卡消费。"));
+    EXPECT_EQ(Balance("C002"), 300 - 10 * round);
+
+    // Its session ending gives back what its other windows spent, and no
+    // more than once.
+    other->close();
+    EXPECT_TRUE(WaitFor([&] { return Balance("C002") == 290; }));
+    EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 0; }));
+    EXPECT_EQ(Balance("C001"), 300);
+    EXPECT_EQ(Balance("C002"), 290);
+}
+
+// The clerk saves as the client dies: the save reaches the server with the
+// hang-up right behind it, or only its first half does. Either the sale is
+// stored with the spend, or no sale is stored and the card is whole.
+TEST_F(CardSessionEnd, ASaveAndTheEndOfItsSessionNeverBothHappen)
+{
+    auto frame = [](const QString& method, const QStringList& args) {
+        QCborMap request;
+        request.insert(QStringLiteral("op"), QStringLiteral("call"));
+        request.insert(QStringLiteral("method"), method);
+        request.insert(QStringLiteral("args"), QCborArray::fromStringList(args));
+        return Wire::EncodeFrame(request);
+    };
+    int stored = 0, givenBack = 0;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        Exec(kDb, QStringLiteral("update card set ljmoney=300 where number='C001'"));
+        const qint64 before = Documents();
+        const qint64 mark = -5000 - i;
+        QTcpSocket link;
+        link.connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
+        ASSERT_TRUE(link.waitForConnected(5000));
+        const QString head = QStringLiteral("djtype=^=零售单|^|rq=^=2024-03-01|^|ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1"
+                                            "|^|customerid=^=0|^|cjmoney=^=175|^|sfmoney=^=175|^|subjectid=^=0|^|cardmark=^=%1")
+                                 .arg(mark);
+        // Logged in and the spend answered; then the save sent and the link
+        // dropped at once.
+        link.write(frame(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") })
+            + frame(QStringLiteral("cardinout"), { CardText::Join(QStringLiteral("消费"), QStringLiteral("C001"), QStringLiteral("25"), QStringLiteral("储值卡消费。"), mark) }));
+        QByteArray answers;
+        QCborMap reply;
+        for (int n = 0; n < 2; ++n) {
+            while (Wire::TakeFrame(answers, &reply) != Wire::FrameState::Complete) {
+                ASSERT_TRUE(link.waitForReadyRead(5000));
+                answers += link.readAll();
+            }
+        }
+        ASSERT_EQ(reply.value(QStringLiteral("result")).toString(), QStringLiteral("true"));
+        const QByteArray save = frame(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(), head,
+                                                                          CardWindow::SaleLines(), QStringLiteral("true"), QStringLiteral("false") });
+        // The whole save, or (every third time) the client dies half way
+        // through sending it.
+        link.write(i % 3 == 2 ? save.left(save.size() / 2) : save);
+        link.waitForBytesWritten(5000);
+        if (i % 2)
+            link.abort(); // a reset, as a dying machine's stack may send
+        else
+            link.disconnectFromHost();
+        ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 0; }, 10000));
+
+        const qint64 added = Documents() - before;
+        ASSERT_LE(added, 1);
+        if (i % 3 == 2)
+            EXPECT_EQ(added, 0) << "a save that never came whole";
+        if (added == 1) {
+            ++stored;
+            EXPECT_EQ(Balance("C001"), 275);
+            EXPECT_EQ(Moves(mark), QString()) << "the sale claimed the spend";
+            const qint64 sale = One(kDb, QStringLiteral("select max(id) from maincheck")).toLongLong();
+            EXPECT_EQ(Moves(sale), kSpent);
+        } else {
+            ++givenBack;
+            EXPECT_EQ(Balance("C001"), 300);
+            const QString moves = Moves(mark);
+            EXPECT_TRUE(moves.isEmpty() || moves == kSpent + QStringLiteral(" 0/25/2024-03-01/超级用户/") + kGivenBack) << moves.toStdString();
+        }
+    }
+    std::printf("[          ] of 24 saves at the hang-up, %d stored the sale with its spend, %d gave the spend back\n", stored, givenBack);
+}
+
+// A window whose spend went back as its session ended is gone: the same mark
+// on a new connection neither stores a sale nor moves a card.
+TEST_F(CardSessionEnd, AWindowWhoseSpendWentBackStoresNothingAndMovesNoCard)
+{
+    const qint64 mark = -7000;
+    {
+        auto gone = LoggedIn();
+        ASSERT_EQ(CardWindow(*gone, mark).Spend(QStringLiteral("C001"), 25), QStringLiteral("true"));
+    }
+    ASSERT_TRUE(WaitFor([] { return Balance("C001") == 300; }));
+    const qint64 before = Documents();
+    auto again = LoggedIn();
+    CardWindow same(*again, mark);
+    EXPECT_EQ(same.Save(25), QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单没有保存，请关闭此单后重新录入。"));
+    EXPECT_EQ(same.Spend(QStringLiteral("C001"), 25),
+        QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单不能再用储值卡，请关闭此单后重新录入。"));
+    EXPECT_EQ(Documents(), before);
+    EXPECT_EQ(Balance("C001"), 300);
+    EXPECT_EQ(Moves(mark), kSpent + QStringLiteral(" 0/25/2024-03-01/超级用户/") + kGivenBack);
+}
+
+// A top-up in an income window left open, which the card has spent since at
+// another counter: the money came in and went out, so nothing is taken off
+// the card; a row says why, and no later end or start takes it after the
+// clerk has put the card right.
+TEST_F(CardSessionEnd, ATopUpTheCardHasSpentSinceIsNotedNotTakenBack)
+{
+    const qint64 mark = -8000;
+    auto a = LoggedIn();
+    ASSERT_EQ(CardWindow(*a, mark).TopUp(QStringLiteral("C001"), 50), QStringLiteral("true"));
+    auto other = LoggedIn();
+    ASSERT_EQ(other->call(QStringLiteral("cardinout"), { QStringLiteral("消费|C001|320|主窗口。") }), QStringLiteral("true"));
+    a->close();
+    EXPECT_TRUE(WaitFor([&] { return Moves(mark).contains(QStringLiteral("连接结束时")); }));
+    EXPECT_EQ(Moves(mark), QStringLiteral("0/50/2024-03-01/超级用户/储值卡充值。 0/0/2024-03-01/超级用户/连接结束时此单未保存，此单充值的【50】已被消费，未能扣回。"));
+    EXPECT_EQ(Balance("C001"), 30);
+
+    // Put right by hand; the card is topped up again later, and a start
+    // finds nothing of the window to take back.
+    ASSERT_EQ(other->call(QStringLiteral("cardinout"), { QStringLiteral("消费|C001|30|更正。") }), QStringLiteral("true"));
+    ASSERT_EQ(other->call(QStringLiteral("cardinout"), { QStringLiteral("充值|C001|100|") }), QStringLiteral("true"));
+    EXPECT_EQ(GiveBackCardMovesOfEndedSessions(BusinessDbPath(kDb)), 0);
+    EXPECT_EQ(Balance("C001"), 100);
+}
