@@ -207,12 +207,22 @@ void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTab
 
 // A document stored in the business tables that names a row that is not
 // there, or pays a negative amount its books cannot take, is not stored.
-QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
+bool BusinessTables(const EntryTableNames& tables)
 {
     const auto is = [](const QString& table, const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    if (!is(tables.main, "maincheck") || !is(tables.detail, "detailcheck"))
-        return QString();
-    return WriterRefusal(db, id);
+    return is(tables.main, "maincheck") && is(tables.detail, "detailcheck");
+}
+
+QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
+{
+    return BusinessTables(tables) ? WriterRefusal(db, id) : QString();
+}
+
+// A document whose card spends, its own now, exceed the deal they lowered
+// is not stored; the moves keep the window's mark, for the window to undo.
+QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
+{
+    return BusinessTables(tables) ? CardSpendRefusal(db, id) : QString();
 }
 
 // The items of a header text read beside the columns.
@@ -265,6 +275,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     LinkCardMoves(db, CardMarkOf(data1), id);
+    if (const QString refusal = RefusalOfCardSpends(db, tables, id); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     tx.Commit();
     return QString::number(id);
 }
@@ -295,6 +307,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     LinkCardMoves(db, CardMarkOf(data1), id);
+    if (const QString refusal = RefusalOfCardSpends(db, tables, id); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     tx.Commit();
     return key;
 }

@@ -1,9 +1,14 @@
 #include "docreferences.h"
 
 #include "Urecord.h"
+#include "cardlinks.h"
+#include "doclinerules.h"
+#include "numtext.h"
 
 #include <QList>
 #include <QPair>
+#include <QSqlRecord>
+#include <cmath>
 
 namespace {
 
@@ -121,6 +126,17 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
         docId);
     if (missing)
         return WriterReferenceText(missing->kind);
+    const RecordRows rows = [&db](const QString& sql, const QVariantList& values) {
+        QList<QSqlRecord> out;
+        QSqlQuery q = RunSql(db, sql, values);
+        while (q.next())
+            out.append(q.record());
+        return out;
+    };
+    if (const QString refusal = GoodsValueSubjectRefusal(rows, docId, GoodsValueSubjects()); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = GoodsQuantityRefusal(rows, docId); !refusal.isEmpty())
+        return refusal;
     QSqlQuery q = RunSql(db, QStringLiteral("select djtype, sfmoney from maincheck where id=?"), { docId });
     if (q.next()) {
         const QString caption = NonNegativePaidCaption(q.value(0).toString());
@@ -128,4 +144,21 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
             return NegativePaidText(caption);
     }
     return QString();
+}
+
+QString CardSpendRefusal(QSqlDatabase& db, qint64 docId)
+{
+    if (!HasCardMoveLinks(db))
+        return QString();
+    QSqlQuery spends = RunSql(db, QStringLiteral("select total(jsmoney) - total(zjmoney) from cardinout where checkid=?"), { docId });
+    const double spent = spends.next() ? spends.value(0).toDouble() : 0;
+    if (spent <= 0)
+        return QString();
+    QSqlQuery deal = RunSql(db, QStringLiteral("select cjmoney from maincheck where id=?"), { docId });
+    if (!deal.next())
+        return QString();
+    const double before = deal.value(0).toDouble() + spent;
+    if (std::llround(spent * 100) <= std::llround(before * 100))
+        return QString();
+    return QStringLiteral("此单储值卡抵扣的金额【%1】大于抵扣前的成交金额【%2】。").arg(NumberText(spent), NumberText(before));
 }
