@@ -299,3 +299,35 @@ TEST_F(GoodsValueOverWire, AReversalTakingBackANegativeLineMeetsTheNegativeStock
         EXPECT_EQ(One(Db, QStringLiteral("select ifrollback from maincheck where id=?"), { id }).toString(), QStringLiteral("false"));
     }
 }
+
+// Every kind whose lines name subjects: a line on the stock subject is
+// refused by the writer with the line named, and by the audit of the same
+// document stored all the same (the kinds whose lines take income or
+// liability subjects book it out of balance, and say so first); nothing
+// moves.
+TEST_F(GoodsValueOverWire, EveryKindWhoseLinesNameSubjectsKeepsTheStockSubjectToTheStock)
+{
+    auto client = LoggedIn();
+    ASSERT_NO_FATAL_FAILURE(BuyStock(*client));
+    const QString stock = QStringLiteral("此单据记入库存商品的金额与库存金额的变动不符，不能审核。");
+    const QString balance = QStringLiteral("此单据记帐的借方合计与贷方合计不等，不能审核。");
+    const QList<QPair<QString, QString>> kinds { { QStringLiteral("现金费用单"), stock }, { QStringLiteral("一般费用单"), stock },
+        { QStringLiteral("其它收入单"), balance }, { QStringLiteral("提现/存现/转帐单"), stock }, { QStringLiteral("收款单"), stock },
+        { QStringLiteral("付款单"), stock }, { QStringLiteral("固定资产购置单"), stock }, { QStringLiteral("固定资产变卖单"), stock },
+        { QStringLiteral("固定资产折旧单"), stock }, { QStringLiteral("待摊费用发生单"), stock }, { QStringLiteral("待摊费用摊销单"), stock },
+        { QStringLiteral("应收款减少单"), stock }, { QStringLiteral("应收款增加单"), balance }, { QStringLiteral("应付款增加单"), stock },
+        { QStringLiteral("应付款减少单"), balance }, { QStringLiteral("资金减少单"), stock }, { QStringLiteral("资金增加单"), balance },
+        { QStringLiteral("收入转期初单"), balance }, { QStringLiteral("费用转期初单"), stock }, { QStringLiteral("会计凭证"), stock } };
+    const Items header { { "customerid", "2" }, { "subjectid", "104" }, { "sfmoney", "0" } };
+    for (const auto& [kind, posting] : kinds) {
+        SCOPED_TRACE(kind.toStdString());
+        const QList<Items> lines = kind == QStringLiteral("会计凭证") ? QList<Items> { V(StockValue, 100, 0), V("104", 0, 100) }
+                                                                  : QList<Items> { M(StockValue, 100) };
+        const QStringList before = Books();
+        EXPECT_EQ(Save(*client, kind, header, lines), QStringLiteral("第1行的科目【库存商品】只能由商品的进出记帐，请重新选择科目。"));
+        const qint64 id = Store(kind, header, lines);
+        EXPECT_EQ(Post(*client, kind, id), posting);
+        EXPECT_EQ(Books(), before);
+        EXPECT_EQ(Faults(), QStringList());
+    }
+}
