@@ -220,9 +220,11 @@ QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint6
 
 // A document whose card spends, its own now, exceed the deal they lowered
 // is not stored; the moves keep the window's mark, for the window to undo.
-QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
+QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, const RecordRow& header)
 {
-    return BusinessTables(tables) ? CardSpendRefusal(db, id) : QString();
+    return BusinessTables(tables)
+        ? CardSpendRefusal(db, header.Integer(QStringLiteral("id")), header.Number(QStringLiteral("cjmoney")))
+        : QString();
 }
 
 // The items of a header text read beside the columns.
@@ -275,7 +277,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     LinkCardMoves(db, CardMarkOf(data1), id);
-    if (const QString refusal = RefusalOfCardSpends(db, tables, id); !refusal.isEmpty())
+    if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     tx.Commit();
     return QString::number(id);
@@ -307,7 +309,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     LinkCardMoves(db, CardMarkOf(data1), id);
-    if (const QString refusal = RefusalOfCardSpends(db, tables, id); !refusal.isEmpty())
+    if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     tx.Commit();
     return key;

@@ -51,52 +51,50 @@ double Number(const QSqlRecord& r, const char* name) { return r.value(QLatin1Str
 
 } // namespace
 
+QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId)
+{
+    QList<RuledLine> lines;
+    for (const QSqlRecord& r : rows(QStringLiteral("select d.number, d.je, g.name as goodsname, g.class as goodsclass, s.name as subjectname "
+                                                   "from detailcheck d left join goods g on g.id=d.goodsid "
+                                                   "left join subject s on s.id=d.subjectid where d.checkid=? order by d.id"),
+             { docId }))
+        lines.append({ Number(r, "number"), Number(r, "je"), Text(r, "goodsname"), Text(r, "goodsclass"), Text(r, "subjectname") });
+    return lines;
+}
+
 const QStringList& GoodsValueSubjects()
 {
     static const QStringList subjects { QStringLiteral("库存商品"), QStringLiteral("借出商品"), QStringLiteral("借进商品") };
     return subjects;
 }
 
-QString GoodsValueSubjectRefusal(const RecordRows& rows, qint64 docId, const QStringList& subjects)
+QString GoodsValueSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines, const QStringList& subjects)
 {
-    for (const QSqlRecord& r : rows(QStringLiteral("select s.name from maincheck m join subject s on s.id=m.subjectid where m.id=?"), { docId })) {
-        const QString name = Text(r, "name");
-        if (Named(name, subjects))
-            return QStringLiteral("科目【%1】只能由商品的进出记帐，请重新选择科目。").arg(name);
-    }
-    int n = 0;
-    for (const QSqlRecord& r : rows(QStringLiteral("select s.name from detailcheck d left join subject s on s.id=d.subjectid "
-                                                   "where d.checkid=? order by d.id"),
-             { docId })) {
-        ++n;
-        const QString name = Text(r, "name");
+    if (!headerSubject.isEmpty() && Named(headerSubject, subjects))
+        return QStringLiteral("科目【%1】只能由商品的进出记帐，请重新选择科目。").arg(headerSubject);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& name = lines.at(i).subjectName;
         if (!name.isEmpty() && Named(name, subjects))
-            return QStringLiteral("第%1行的科目【%2】只能由商品的进出记帐，请重新选择科目。").arg(n).arg(name);
+            return QStringLiteral("第%1行的科目【%2】只能由商品的进出记帐，请重新选择科目。").arg(i + 1).arg(name);
     }
     return QString();
 }
 
-QString GoodsQuantityRefusal(const RecordRows& rows, qint64 docId)
+QString GoodsQuantityRefusal(const QString& djtype, const QList<RuledLine>& lines)
 {
-    const QList<QSqlRecord> header = rows(QStringLiteral("select djtype from maincheck where id=?"), { docId });
-    if (header.isEmpty())
-        return QString();
-    const auto kind = GoodsKinds().constFind(Text(header.first(), "djtype"));
+    const auto kind = GoodsKinds().constFind(djtype);
     if (kind == GoodsKinds().constEnd())
         return QString();
-    int n = 0;
-    for (const QSqlRecord& r : rows(QStringLiteral("select d.number, d.je, g.name, g.class from detailcheck d "
-                                                   "left join goods g on g.id=d.goodsid where d.checkid=? order by d.id"),
-             { docId })) {
-        ++n;
+    for (int i = 0; i < lines.size(); ++i) {
+        const RuledLine& l = lines.at(i);
         // Services keep no stock: what they sell moves no goods.
-        if (Text(r, "class").startsWith(QStringLiteral("/服务项目")))
+        if (l.goodsClass.startsWith(QStringLiteral("/服务项目")))
             continue;
-        const double quantity = kind->direction * Number(r, "number");
-        const QString line = QStringLiteral("第%1行【%2】").arg(n).arg(Text(r, "name"));
+        const double quantity = kind->direction * l.number;
+        const QString line = QStringLiteral("第%1行【%2】").arg(i + 1).arg(l.goodsName);
         if (quantity < 0)
             return line + QStringLiteral("的数量不允许为负数。");
-        if (quantity == 0 && kind->amountIsValue && Number(r, "je") != 0)
+        if (quantity == 0 && kind->amountIsValue && l.je != 0)
             return line + QStringLiteral("的数量为零却有金额，请录入数量。");
     }
     return QString();

@@ -27,15 +27,26 @@
 // Runs a select and answers its rows.
 using RecordRows = std::function<QList<QSqlRecord>(const QString& sql, const QVariantList& values)>;
 
+// What the rules read of a line.
+struct RuledLine {
+    double number = 0;
+    double je = 0;
+    QString goodsName;
+    QString goodsClass;
+    QString subjectName; // empty when the line names no subject that is there
+};
+
+// The lines of the stored document docId in their stored order, read once.
+QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId);
+
 // The subjects only the movement of goods moves.
 const QStringList& GoodsValueSubjects();
 
-// The refusal of the first line of the stored document docId (its header in
-// maincheck, its lines in detailcheck, in their stored order) or of its
-// header that names one of subjects by name; empty when none does.
-QString GoodsValueSubjectRefusal(const RecordRows& rows, qint64 docId, const QStringList& subjects);
+// The refusal of the header's account (headerSubject, its name) or of the
+// first line that names one of subjects; empty when none does.
+QString GoodsValueSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines, const QStringList& subjects);
 
-// The refusal of the first goods line of the stored document docId that
+// The refusal of the first goods line of a document of type djtype that
 // moves its goods against its kind, or an amount on no quantity; empty when
 // every line may be posted.
-QString GoodsQuantityRefusal(const RecordRows& rows, qint64 docId);
+QString GoodsQuantityRefusal(const QString& djtype, const QList<RuledLine>& lines);

@@ -126,27 +126,33 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
         docId);
     if (missing)
         return WriterReferenceText(missing->kind);
-    const RecordRows rows = [&db](const QString& sql, const QVariantList& values) {
-        QList<QSqlRecord> out;
-        QSqlQuery q = RunSql(db, sql, values);
-        while (q.next())
-            out.append(q.record());
-        return out;
-    };
-    if (const QString refusal = GoodsValueSubjectRefusal(rows, docId, GoodsValueSubjects()); !refusal.isEmpty())
+    QSqlQuery q = RunSql(db,
+        QStringLiteral("select m.djtype, m.sfmoney, s.name from maincheck m left join subject s on s.id=m.subjectid where m.id=?"), { docId });
+    if (!q.next())
+        return QString();
+    const QString djtype = q.value(0).toString(), headerSubject = q.value(2).toString();
+    const double paid = q.value(1).toDouble();
+    q.finish();
+    const QList<RuledLine> lines = ReadRuledLines(
+        [&db](const QString& sql, const QVariantList& values) {
+            QList<QSqlRecord> out;
+            QSqlQuery rows = RunSql(db, sql, values);
+            while (rows.next())
+                out.append(rows.record());
+            return out;
+        },
+        docId);
+    if (const QString refusal = GoodsValueSubjectRefusal(headerSubject, lines, GoodsValueSubjects()); !refusal.isEmpty())
         return refusal;
-    if (const QString refusal = GoodsQuantityRefusal(rows, docId); !refusal.isEmpty())
+    if (const QString refusal = GoodsQuantityRefusal(djtype, lines); !refusal.isEmpty())
         return refusal;
-    QSqlQuery q = RunSql(db, QStringLiteral("select djtype, sfmoney from maincheck where id=?"), { docId });
-    if (q.next()) {
-        const QString caption = NonNegativePaidCaption(q.value(0).toString());
-        if (!caption.isEmpty() && q.value(1).toDouble() < 0)
-            return NegativePaidText(caption);
-    }
+    const QString caption = NonNegativePaidCaption(djtype);
+    if (!caption.isEmpty() && paid < 0)
+        return NegativePaidText(caption);
     return QString();
 }
 
-QString CardSpendRefusal(QSqlDatabase& db, qint64 docId)
+QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal)
 {
     if (!HasCardMoveLinks(db))
         return QString();
@@ -154,10 +160,7 @@ QString CardSpendRefusal(QSqlDatabase& db, qint64 docId)
     const double spent = spends.next() ? spends.value(0).toDouble() : 0;
     if (spent <= 0)
         return QString();
-    QSqlQuery deal = RunSql(db, QStringLiteral("select cjmoney from maincheck where id=?"), { docId });
-    if (!deal.next())
-        return QString();
-    const double before = deal.value(0).toDouble() + spent;
+    const double before = deal + spent;
     if (std::llround(spent * 100) <= std::llround(before * 100))
         return QString();
     return QStringLiteral("此单储值卡抵扣的金额【%1】大于抵扣前的成交金额【%2】。").arg(NumberText(spent), NumberText(before));

@@ -39,11 +39,11 @@ QString NegativePaidText(const QString& caption);
 // The refusal of a document whose stored-value card spends exceed the deal
 // they were taken off: the moves of the card journal recorded for the
 // stored document docId (what they took from cards less what they put back)
-// lower its deal amount (cjmoney), so spends above the deal before them
-// would leave a deal below 0 (a receivable of the customer's own, a discount
-// above the sale). Empty when they do not, and for a card journal that
-// records no documents.
-QString CardSpendRefusal(QSqlDatabase& db, qint64 docId);
+// lower its deal amount (deal, its cjmoney), so spends above the deal before
+// them would leave a deal below 0 (a receivable of the customer's own, a
+// discount above the sale). Empty when they do not, and for a card journal
+// that records no documents.
+QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal);
 
 // The document writer's refusal of a missing row.
 QString WriterReferenceText(ReferenceKind kind);

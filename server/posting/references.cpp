@@ -52,16 +52,22 @@ void RefuseUnbookableDocument(PostingContext& ctx)
     // subjects of the goods on loan have no such net, so a line naming one
     // is refused here.
     static const QStringList loanSubjects { QStringLiteral("借出商品"), QStringLiteral("借进商品") };
-    const RecordRows rows = [&ctx](const QString& sql, const QVariantList& values) { return PostingRows(ctx, sql, values); };
-    if (const QString refusal = GoodsValueSubjectRefusal(rows, ctx.id, loanSubjects); !refusal.isEmpty())
+    const QList<RuledLine> lines = ReadRuledLines(
+        [&ctx](const QString& sql, const QVariantList& values) { return PostingRows(ctx, sql, values); }, ctx.id);
+    QString account;
+    if (const qint64 subjectid = Int(ctx.header, QStringLiteral("subjectid")); subjectid != 0) {
+        const auto row = PostingRow(ctx, QStringLiteral("select name from subject where id=?"), { subjectid });
+        account = row ? Txt(*row, QStringLiteral("name")) : QString();
+    }
+    if (const QString refusal = GoodsValueSubjectRefusal(account, lines, loanSubjects); !refusal.isEmpty())
         throw PostingRefusal(refusal);
-    if (const QString refusal = GoodsQuantityRefusal(rows, ctx.id); !refusal.isEmpty())
+    if (const QString refusal = GoodsQuantityRefusal(ctx.djtype, lines); !refusal.isEmpty())
         throw PostingRefusal(refusal);
 
     const QString caption = NonNegativePaidCaption(ctx.djtype);
     if (!caption.isEmpty() && Num(ctx.header, QStringLiteral("sfmoney")) < 0)
         throw PostingRefusal(NegativePaidText(caption));
-    if (const QString refusal = CardSpendRefusal(ctx.db, ctx.id); !refusal.isEmpty())
+    if (const QString refusal = CardSpendRefusal(ctx.db, ctx.id, Num(ctx.header, QStringLiteral("cjmoney"))); !refusal.isEmpty())
         throw PostingRefusal(refusal);
 }
 
