@@ -12,6 +12,10 @@ struct GoodsKind {
     bool amountIsValue = false;
 };
 
+// The kinds whose lines move goods. The cost adjustment is none of them: it
+// moves no quantity, its line names the share of a row it values anew (a
+// line of no quantity sets the value of a row that holds none, and the
+// adjustment drafts of a row in negative stock name all of it).
 const QHash<QString, GoodsKind>& GoodsKinds()
 {
     static const QHash<QString, GoodsKind> kinds {
@@ -26,7 +30,6 @@ const QHash<QString, GoodsKind>& GoodsKinds()
         { QStringLiteral("赠送单"), { 1, false } },
         { QStringLiteral("获赠单"), { 1, false } },
         { QStringLiteral("报溢单"), { 1, false } },
-        { QStringLiteral("商品调价单"), { 1, false } },
         { QStringLiteral("拆装/生产单"), { 1, false } },
         { QStringLiteral("借出单"), { 1, false } },
         { QStringLiteral("借出还回单"), { 1, false } },

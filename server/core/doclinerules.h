@@ -13,8 +13,8 @@
 //   (purchases, sales, returns, price-change transfers, the settlement of a
 //   loan) moves it with a quantity: an amount on no quantity would change a
 //   value, or book a sale, with nothing behind it. Services keep no stock
-//   and are not held to either rule; the cost adjustment's line of no
-//   quantity sets a row's value on purpose.
+//   and are not held to either rule, nor is the cost adjustment, which moves
+//   no quantity: its line names the share of a row it values anew.
 // The document writer refuses such a document, and posting refuses to audit
 // one that was stored all the same.
 #include <QList>

@@ -249,8 +249,9 @@ TEST_F(GoodsValueOverWire, DocumentsThatMoveGoodsValueWithNoGoodsAreRefusedAndNo
 }
 
 // What the rules leave alone: a spend of the whole sale, a service sold with
-// no quantity, and the cost adjustment's line of no quantity that sets a
-// value; each audited, and the stock subject still holds the stock's value.
+// no quantity, the cost adjustment's line of no quantity that sets a value
+// and its line that values a row in negative stock whole; each audited, and
+// the stock subject still holds the stock's value.
 TEST_F(GoodsValueOverWire, WhatTheKindsGiveAMeaningIsTaken)
 {
     auto client = LoggedIn();
@@ -268,6 +269,19 @@ TEST_F(GoodsValueOverWire, WhatTheKindsGiveAMeaningIsTaken)
     const QString adjusted = Save(*client, QStringLiteral("商品调价单"), { { "jhstoreid", "2" } }, { G("1", 0, 20) });
     ASSERT_GT(adjusted.toLongLong(), 0) << adjusted.toStdString();
     EXPECT_EQ(Post(*client, QStringLiteral("商品调价单"), adjusted.toLongLong()), QStringLiteral("true"));
+    EXPECT_EQ(Faults(), QStringList());
+
+    // Store 1 sells 12 of its 9 with negative stock allowed; the 3 it lacks,
+    // gone at 5 each, are valued anew at 4, all of them.
+    Exec(Db, QStringLiteral("update systemset set f_value='true' where mkey='其它配置' and name='允许负库存'"));
+    const QString oversold = Save(*client, QStringLiteral("零售单"),
+        { { "chstoreid", "1" }, { "cjmoney", "120" }, { "sfmoney", "120" }, { "subjectid", Cash } }, { G("1", 12, 120) });
+    ASSERT_EQ(Post(*client, QStringLiteral("零售单"), oversold.toLongLong()), QStringLiteral("true"));
+    ASSERT_EQ(One(Db, QStringLiteral("select kcnumber from storegoods where id=1")).toDouble(), -3);
+    const QString revalued = Save(*client, QStringLiteral("商品调价单"), { { "jhstoreid", "1" } }, { G("1", -3, -12) });
+    ASSERT_GT(revalued.toLongLong(), 0) << revalued.toStdString();
+    EXPECT_EQ(Post(*client, QStringLiteral("商品调价单"), revalued.toLongLong()), QStringLiteral("true"));
+    EXPECT_EQ(One(Db, QStringLiteral("select kcmoney from storegoods where id=1")).toDouble(), -12);
     EXPECT_EQ(Faults(), QStringList());
 }
 
