@@ -151,6 +151,7 @@ bool ImportGoods(QSqlDatabase& db, PackageFile& trees, PackageFile& goods, Packa
     WriteTransaction tx(db);
     ReplaceTree(db, trees, QStringLiteral("商品类别"));
     MergeById(db, QStringLiteral("pkg"), QStringLiteral("goods"));
+    MarkGoodsTakenIn(db, QStringLiteral("pkg"));
     if (!AppendStock(db, QStringLiteral("pksg"))) {
         tx.Commit();
         return false;
@@ -251,7 +252,8 @@ QString dralldata(Session& s, const QStringList&)
     if (!trees.Check({ QStringLiteral("f_name"), QStringLiteral("f_value") })
         || damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq"), QStringLiteral("qcysmoney"),
                                 QStringLiteral("qcyfmoney"), QStringLiteral("qcxfmoney"), QStringLiteral("qcjf") })
-        || damaged(records, { QStringLiteral("number"), QStringLiteral("jcrq") }) || damaged(goods, { QStringLiteral("id") })
+        || damaged(records, { QStringLiteral("number"), QStringLiteral("jcrq") })
+        || damaged(goods, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") })
         || damaged(stock, { QStringLiteral("id"), QStringLiteral("kcnumber"), QStringLiteral("kcmoney"), QStringLiteral("qckcnumber"),
                             QStringLiteral("qckcmoney") })
         || damaged(stores, { QStringLiteral("id") }) || damaged(employees, { QStringLiteral("id") })
@@ -264,6 +266,14 @@ QString dralldata(Session& s, const QStringList&)
         return kFailed;
     if ((goods.IsOpen() && !stock.IsOpen()) || (headers.IsOpen() && !lines.IsOpen()))
         return kFailed;
+    if (goods.IsOpen()) {
+        try {
+            if (const QString refusal = GoodsOfOtherItems(s.db, goods); !refusal.isEmpty())
+                return refusal;
+        } catch (const std::exception&) {
+            return kFailed;
+        }
+    }
     DeferredFlush flush(s.db);
     DocumentImport how;
     how.packageFault = kFailed;

@@ -101,6 +101,15 @@ private:
 // The column list both the package table and the local table have, quoted.
 QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& table);
 
+// A branch's goods against a head-office package's, before anything is
+// written: empty when the package may be merged by id, else the refusal
+// naming the items the branch added itself (with stock, loans or document
+// lines) that package rows of other items would take over.
+QString GoodsOfOtherItems(QSqlDatabase& db, PackageFile& goods);
+// Inside the caller's transaction: the goods of a package, attached under
+// alias, counted as taken in from head office.
+void MarkGoodsTakenIn(QSqlDatabase& db, const QString& alias);
+
 // An import that stops with a reply of its own (the rows committed before
 // it stay).
 struct ImportStop {
