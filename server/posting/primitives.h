@@ -122,8 +122,8 @@ void SaveStockRow(PostingContext& ctx, const StockRow& row);
 void StockIn(PostingContext& ctx, StockRow& row, double quantity, double amount);
 // A receipt without the after-move checks, where a block takes goods in
 // whatever the row held before. A quantity below 0 takes goods out instead:
-// the row that loses them meets the checks of an issue (quantity only) and
-// refuses at once.
+// the row that loses them meets the checks of goods taken out (quantity
+// only) and refuses at once.
 void StockInUnchecked(PostingContext& ctx, StockRow& row, double quantity, double amount);
 // Receipt at the current unit cost, taken before the move; answers the value.
 double StockInAtCost(PostingContext& ctx, StockRow& row, double quantity);

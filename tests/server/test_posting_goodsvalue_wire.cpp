@@ -288,7 +288,7 @@ TEST_F(GoodsValueOverWire, WhatTheKindsGiveAMeaningIsTaken)
 // A transfer or a loss audited before lines were held to their kind, with a
 // line of −3: the store it gave 3 to has sold 2 of them since. Reversed, the
 // 3 would leave a store holding 1: that store loses stock, and the
-// negative-stock rule holds it as it holds any issue.
+// negative-stock rule holds it as it holds any goods taken out.
 TEST_F(GoodsValueOverWire, AReversalTakingBackANegativeLineMeetsTheNegativeStockRule)
 {
     auto client = LoggedIn();
