@@ -803,13 +803,17 @@ report("消息记录查询", ["news"],
        [key("news.id"), col("日期", "news.rq", 80), col("时间", "news.sj", 70), col("发送人", "news.fsr", 70),
         col("接收人", "news.jsr", 120), col("主题", "news.zt", 120), col("内容", "news.content", 260)],
        "", "order by news.rq desc,news.sj desc")
+# The journal's note: the longest the server writes, the undoing of a top-up
+# ("删除其它收入单草稿【000002】，扣回此单的储值卡充值：【12345.67】。"), reads
+# whole; at 1024x768 the list scrolls sideways to it rather than cut it.
+CARD_NOTE_WIDTH = 430
 report("储值卡充值消费记录查询", ["cardinout", "card"],
        [sql(" where card.id=cardinout.cardid"),
         *dates_of("cardinout.rq"),
         cond("卡号", "card.number", "", 100), cond("持卡人", "card.name", "", 90)],
        [key("cardinout.id"), col("日期", "cardinout.rq", 80), col("卡号", "card.number", 100),
         col("持卡人", "card.name", 90), col("充值金额", "cardinout.zjmoney", 80), col("消费金额", "cardinout.jsmoney", 80),
-        col("说明", "cardinout.description", 150), col("操作员", "cardinout.runner", 60)],
+        col("说明", "cardinout.description", CARD_NOTE_WIDTH), col("操作员", "cardinout.runner", 60)],
        "", "order by cardinout.rq,cardinout.id")
 # Column 1 holds the affair's customer (none for an affair of nobody); the
 # sort keys rq, jsr and ifwc are names of the result. Affairs are due ahead:

@@ -10,6 +10,9 @@ Run from the repository root:  python3 tools/gen_seed_writeset_fields.py
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_seed_readset_reports import GOODS_NO_WIDTH  # noqa: E402
+
 COLUMNS = ["wname", "setname", "ord", "etname", "cfname", "efname", "wkind", "width", "wobject",
            "xzname", "site", "height", "ifw", "readonly", "require", "def", "beg", "slist", "xzparam",
            "idstring"]
@@ -134,7 +137,9 @@ def D(cf, ef, kind="手填", et="", xz="", width=60, default="", ro=False, show=
                 height=0, show=show, xzparam=xzparam)
 
 
-G_NUM = D("商品编号", "number,goodsid,id", "选择", "goods", "商品选择", 90)
+# A goods number is often a 13-digit barcode: the lines show it whole, as
+# the lists and the goods picker do.
+G_NUM = D("商品编号", "number,goodsid,id", "选择", "goods", "商品选择", GOODS_NO_WIDTH)
 G_NAME = D("商品全名", "name,goodsid,id", "选择", "goods", "商品选择", 170)
 G_UNIT = D("单位", "unit,goodsid,id", "选择", "goods", "", 40, ro=True)
 GOODS = [G_NUM, G_NAME, G_UNIT]

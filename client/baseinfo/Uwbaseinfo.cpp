@@ -354,8 +354,9 @@ void TFwbaseinfo::ApplyDefaults(const QHash<QString, QString>& previous)
     for (const WritesetRow& r : Qgetset) {
         const QString field = FormBinding::Triple(r.efname).value(0);
         if (r.def == QStringLiteral("上一次的值")) {
+            // A list of several values proposes each of them once.
             for (const QString& f : FormBinding::Triple(r.efname).size() >= 3 ? QStringList { FormBinding::Triple(r.efname).at(1) } : QStringList { field })
-                Qbaseinfo.SetText(f, previous.value(f.toLower()));
+                Qbaseinfo.SetText(f, BaseInfo::CollectsValues(f) ? BaseInfo::DistinctValues(previous.value(f.toLower())) : previous.value(f.toLower()));
         } else if (r.def == QStringLiteral("当前日期")) {
             Qbaseinfo.SetText(field, BizDate());
         } else if (r.def == QStringLiteral("自动编号")) {
@@ -583,6 +584,7 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
         e->setText(LinkedDisplay(r));
         e->setProperty("chooserEdit", true);
         e->installEventFilter(this);
+        WatchTypedLink(e, r);
         tagged(e);
         QToolButton* b = chooserButton(e->x() + e->width() + 1);
         left = b->x() + b->width() + 35;

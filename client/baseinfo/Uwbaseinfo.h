@@ -109,6 +109,9 @@ public:
     // Enter in a field control; true when the key was taken.
     bool FieldEditKeyDown(QWidget* control);
     void ChooserEditExit(QWidget* control);
+    // The record picker of a chooser field opened with a condition; the
+    // pick goes into the field and the focus moves on.
+    void PickIntoField(const WritesetRow& row, QWidget* edit, const QString& condition);
     void FillCostPrice(QLineEdit* edit);
     void ComposeGoodsFullName(QLineEdit* edit);
 
@@ -165,6 +168,18 @@ private:
     void ApplyDefaults(const QHash<QString, QString>& previous);
     bool LoadStoredRecord();
     void LayoutRow(const WritesetRow& r, int& top, int& left);
+    // ---- typed links (Uwbaseinfo_links.cpp): a customer named by typing
+    // into a customer chooser field is looked up, and a text that names no
+    // customer is not saved.
+    enum class LinkLookup { Walk, Stays };
+    bool IsTypedLink(const WritesetRow& r) const;
+    void WatchTypedLink(QLineEdit* edit, const WritesetRow& r);
+    // Enter in a filled field: Walk when the field names its record (found
+    // now, or chosen before), Stays when the picker or a box was shown.
+    LinkLookup ResolveTypedLink(const WritesetRow& r, QLineEdit* edit);
+    // The save's refusal of a linked field whose text names no record.
+    QString UnresolvedLink(const WritesetRow& r) const;
+    QString OperatorCustomerScope();
     // The width of a row's control: the row's, or more for a goods number
     // to show a 13-digit barcode whole (Uwbaseinfo_fields.cpp).
     int FieldWidth(const WritesetRow& r) const;

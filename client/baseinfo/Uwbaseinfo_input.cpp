@@ -80,6 +80,10 @@ bool TFwbaseinfo::FieldEditKeyDown(QWidget* control)
         focusNextChild();
         focusNextChild();
     } else if (!TextOf(control).isEmpty()) {
+        // A name typed into a linked field is looked up first; the walk
+        // goes on only from a field that names its record.
+        if (ResolveTypedLink(*row, qobject_cast<QLineEdit*>(control)) == LinkLookup::Stays)
+            return true;
         focusNextChild();
         if (TagOf(QApplication::focusWidget(), m_work) == 1)
             SpeedButton1Click();
@@ -110,46 +114,9 @@ void TFwbaseinfo::ChooseFieldValue(int tag, QWidget* control)
         if (row.xzname != kDateChooser) {
             if ((row.wobject != QStringLiteral("edit") && row.wobject != QStringLiteral("dbedit")) || !edit)
                 return;
-            TFwbaseinfo* kept = Fwbaseinfo;
-            TFwcheck::PickRequest req;
-            req.mode = row.xzname;
-            req.extraCondition = !row.xzparam.isEmpty()
-                ? row.xzparam
-                : BaseInfo::ChooserConditionOf(row.xzname, FormMetadata::ReadsetTable(::data->Dbsetdata, row.xzname));
-            req.pickStyle = QStringLiteral("查询选择");
-            const TFwcheck::PickResult picked = TFwcheck::PickRecord(req);
-            Fwbaseinfo = kept;
-            if (!picked.picked || picked.rows.isEmpty())
-                return;
-            if (!picked.extraCondition.isEmpty()) {
-                // The next pick of this field starts where this one ended.
-                QSqlQuery q(::data->Dbsetdata);
-                q.prepare(QStringLiteral("update writeset set xzparam=? where wname=? and setname='主表字段' and ord=?"));
-                q.addBindValue(picked.extraCondition);
-                q.addBindValue(EntryKind);
-                q.addBindValue(row.ord);
-                q.exec();
-                for (WritesetRow& r : Qgetset)
-                    if (r.ord == row.ord)
-                        r.xzparam = picked.extraCondition;
-            }
-            const QHash<QString, QString>& rec = picked.rows.first();
-            const QStringList names = row.efname.split(QLatin1Char(','));
-            auto* e = qobject_cast<QLineEdit*>(edit);
-            if (names.size() >= 3) {
-                Qbaseinfo.SetText(names.at(1).trimmed(), rec.value(names.at(2).trimmed().toLower()));
-                edit->setFocus();
-                if (e)
-                    e->setText(rec.value(names.at(0).trimmed().toLower()));
-            } else {
-                const QString field = row.efname.trimmed();
-                const QString value = rec.value(row.etname.trimmed().toLower());
-                const QString current = Qbaseinfo.Text(field);
-                const bool collects = field == QStringLiteral("ghs") || field == QStringLiteral("cd") || field == QStringLiteral("jsr");
-                SetFieldText(field, current.isEmpty() || !collects ? value : current + QLatin1Char(',') + value);
-                edit->setFocus();
-            }
-            focusNextChild();
+            PickIntoField(row, edit,
+                          !row.xzparam.isEmpty() ? row.xzparam
+                                                 : BaseInfo::ChooserConditionOf(row.xzname, FormMetadata::ReadsetTable(::data->Dbsetdata, row.xzname)));
             return;
         }
         // A date from the picker beside the field.
@@ -175,6 +142,47 @@ void TFwbaseinfo::ChooseFieldValue(int tag, QWidget* control)
         SetFieldText(QStringLiteral("bp"), Qbaseinfo.Text(QStringLiteral("lxphone")));
     if (TagOf(QApplication::focusWidget(), m_work) == 1)
         SpeedButton1Click();
+}
+
+void TFwbaseinfo::PickIntoField(const WritesetRow& row, QWidget* edit, const QString& condition)
+{
+    TFwbaseinfo* kept = Fwbaseinfo;
+    TFwcheck::PickRequest req;
+    req.mode = row.xzname;
+    req.extraCondition = condition;
+    req.pickStyle = QStringLiteral("查询选择");
+    const TFwcheck::PickResult picked = TFwcheck::PickRecord(req);
+    Fwbaseinfo = kept;
+    if (!picked.picked || picked.rows.isEmpty())
+        return;
+    if (!picked.extraCondition.isEmpty()) {
+        // The next pick of this field starts where this one ended.
+        QSqlQuery q(::data->Dbsetdata);
+        q.prepare(QStringLiteral("update writeset set xzparam=? where wname=? and setname='主表字段' and ord=?"));
+        q.addBindValue(picked.extraCondition);
+        q.addBindValue(EntryKind);
+        q.addBindValue(row.ord);
+        q.exec();
+        for (WritesetRow& r : Qgetset)
+            if (r.ord == row.ord)
+                r.xzparam = picked.extraCondition;
+    }
+    const QHash<QString, QString>& rec = picked.rows.first();
+    const QStringList names = row.efname.split(QLatin1Char(','));
+    auto* e = qobject_cast<QLineEdit*>(edit);
+    if (names.size() >= 3) {
+        Qbaseinfo.SetText(names.at(1).trimmed(), rec.value(names.at(2).trimmed().toLower()));
+        edit->setFocus();
+        if (e)
+            e->setText(rec.value(names.at(0).trimmed().toLower()));
+    } else {
+        const QString field = row.efname.trimmed();
+        const QString value = rec.value(row.etname.trimmed().toLower());
+        const QString current = Qbaseinfo.Text(field);
+        SetFieldText(field, BaseInfo::CollectsValues(field) ? BaseInfo::CollectValue(current, value) : value);
+        edit->setFocus();
+    }
+    focusNextChild();
 }
 
 void TFwbaseinfo::ChooserEditExit(QWidget* control)

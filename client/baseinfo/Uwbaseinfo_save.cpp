@@ -79,9 +79,12 @@ bool TFwbaseinfo::SaveRecord()
         if (!stores.isEmpty() && !SplitString(stores, QStringLiteral("|")).contains(Qbaseinfo.Text(QStringLiteral("bm"))))
             return Refuse(QStringLiteral("对不起，您的分店权限范围不允许您保存此工资数据，请重新选择所属部门。"));
     }
-    // 7. required fields and dates
+    // 7. required fields and dates; a customer field's text names its
+    // customer
     for (const WritesetRow& r : Qgetset) {
-        QString refusal = BaseInfo::RequiredRefusal(r, Qbaseinfo);
+        QString refusal = UnresolvedLink(r);
+        if (refusal.isEmpty())
+            refusal = BaseInfo::RequiredRefusal(r, Qbaseinfo);
         if (refusal.isEmpty())
             refusal = BaseInfo::DateRefusal(r, Qbaseinfo);
         if (!refusal.isEmpty())

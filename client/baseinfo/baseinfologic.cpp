@@ -1,6 +1,7 @@
 #include "baseinfologic.h"
 
 #include "encodings.h"
+#include "entry/docheader.h"
 #include "entry/doclines.h"
 #include "pickers/choosesql.h"
 #include "numtext.h"
@@ -395,6 +396,57 @@ bool IsPostedBalance(const QString& table, const QString& field)
 QString PostedBalanceHint(const QString& caption)
 {
     return caption + QStringLiteral("由业务单据记帐，不能在此录入；期初") + caption + QStringLiteral("请在“期初建帐”中录入。");
+}
+
+bool CollectsValues(const QString& field)
+{
+    const QString f = field.toLower();
+    return f == QStringLiteral("ghs") || f == QStringLiteral("cd") || f == QStringLiteral("jsr");
+}
+
+namespace {
+
+QStringList ListedValues(const QString& list)
+{
+    QStringList out;
+    for (const QString& piece : list.split(QLatin1Char(','))) {
+        const QString value = piece.trimmed();
+        if (!value.isEmpty() && !out.contains(value))
+            out << value;
+    }
+    return out;
+}
+
+} // namespace
+
+QString CollectValue(const QString& list, const QString& value)
+{
+    if (list.isEmpty())
+        return value;
+    if (ListedValues(list).contains(value.trimmed()))
+        return list;
+    return list + QLatin1Char(',') + value;
+}
+
+QString DistinctValues(const QString& list) { return ListedValues(list).join(QLatin1Char(',')); }
+
+QString TypedCustomerCondition(const QString& typed)
+{
+    return QStringLiteral("name like ") + SqlQuote(QLatin1Char('%') + typed + QLatin1Char('%')) + QStringLiteral(" or ")
+        + DocHeader::SpellingLike(typed);
+}
+
+QString TypedCustomerSql(const QString& typed, const QString& scopeCondition)
+{
+    QString sql = QStringLiteral("select * from customer where (") + TypedCustomerCondition(typed) + QLatin1Char(')');
+    if (!scopeCondition.isEmpty())
+        sql += QStringLiteral(" and (") + scopeCondition + QLatin1Char(')');
+    return sql + QStringLiteral(" order by number,name");
+}
+
+QString UnresolvedLinkRefusal(const QString& caption, const QString& text)
+{
+    return QStringLiteral("没有找到%1“%2”，请重新选择%1。").arg(caption, text);
 }
 
 QStringList PostingOwnedColumns(const QString& table)

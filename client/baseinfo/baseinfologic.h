@@ -113,6 +113,28 @@ QString PostedBalanceHint(const QString& caption);
 // Empty for every other chooser.
 QString ChooserConditionOf(const QString& xzname, const QString& listedTable);
 
+// ---- collected values and typed links
+
+// The fields that collect several values joined by "," (the suppliers and
+// the places of origin of a goods item, the employees or receivers of a
+// note): a pick is added to what they hold.
+bool CollectsValues(const QString& field);
+// A collected list with a picked value added at its end; a value the list
+// names already is not added again.
+QString CollectValue(const QString& list, const QString& value);
+// The list with every value once, in the order of their first place.
+QString DistinctValues(const QString& list);
+
+// The customers a name typed into a customer field may mean: their name or
+// their search code holds the typed text. The condition (as the picker gets
+// it) and the statement, within the operator's scope condition when there
+// is one.
+QString TypedCustomerCondition(const QString& typed);
+QString TypedCustomerSql(const QString& typed, const QString& scopeCondition);
+// A linked field whose text names no record of its table (the text was
+// typed and not resolved): what the save and the Enter key say.
+QString UnresolvedLinkRefusal(const QString& caption, const QString& text);
+
 // Columns that postings and card movements move while an editor is open:
 // a modification sends them only when the user changed them.
 QStringList PostingOwnedColumns(const QString& table);

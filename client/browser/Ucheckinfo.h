@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -106,6 +107,8 @@ public:
     void PrintList();
     // Whether the print window is there to print with.
     static bool PrintAvailable();
+    // The history's rows that are red-letter copies of reversed documents.
+    QSet<int> RedLetterRows();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include "Ucheckinfo.h"
 
 #include "browser/checkinfosql.h"
+#include "browser/historyfigures.h"
 #include "pickers/pickerlinks.h"
 #include "printing/printlayout.h"
 #include "shell/Udata.h"
@@ -73,6 +74,29 @@ QString TFcheckinfo::PrintLayoutName(const QString& mode)
 
 bool TFcheckinfo::PrintAvailable() { return HasWindowOpener(kPrintWindow); }
 
+QSet<int> TFcheckinfo::RedLetterRows()
+{
+    // Rows of the history whose hidden reversal flag is set, by document.
+    const StringMatrix& m = StringGrid1->GridModel()->Matrix();
+    QHash<qint64, QList<int>> rowsOf;
+    for (int r = 1; r < m.RowCount() && !m.Cell(0, r).isEmpty(); ++r)
+        if (m.Cell(1, r) == QLatin1String("true"))
+            rowsOf[m.Cell(0, r).toLongLong()] << r;
+    QList<HistoryFigures::Reversed> reversed;
+    for (const QString& sql : HistoryFigures::ReversedSql(rowsOf.keys())) {
+        ClientDataSet2.Open(sql);
+        for (int i = 0; i < ClientDataSet2.RecordCount(); ++i)
+            reversed.append({ ClientDataSet2.Text(i, QStringLiteral("id")).toLongLong(), ClientDataSet2.Text(i, QStringLiteral("djtype")),
+                              ClientDataSet2.Text(i, QStringLiteral("number")), ClientDataSet2.Text(i, QStringLiteral("rq")),
+                              ClientDataSet2.Text(i, QStringLiteral("cjmoney")), ClientDataSet2.Text(i, QStringLiteral("sfmoney")) });
+    }
+    QSet<int> rows;
+    for (qint64 id : HistoryFigures::RedLetterCopies(reversed))
+        for (int r : rowsOf.value(id))
+            rows.insert(r);
+    return rows;
+}
+
 void TFcheckinfo::PrintList()
 {
     const StringMatrix& m = StringGrid1->GridModel()->Matrix();
@@ -123,13 +147,18 @@ void TFcheckinfo::PrintList()
         marks.append(QStringLiteral("?"));
     }
     PrintLayout::CreateTextTable(::data->Dbsetdata, kPrintTemp, fields, figures);
+    // The history's red-letter copies print their figures as the books
+    // count them: against the document they reverse.
+    const QSet<int> redLetter = BrowseMode == kHistory ? RedLetterRows() : QSet<int>();
     ::data->Dbsetdata.transaction();
     try {
         QSqlQuery insert(::data->Dbsetdata);
         insert.prepare(QStringLiteral("insert into ") + kPrintTemp + QStringLiteral(" values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
         for (int r = 1; r < m.RowCount() && !m.Cell(rowNumberCol, r).isEmpty(); ++r) {
-            for (int i = 0; i < printed.size(); ++i)
-                insert.bindValue(i, m.Cell(printed[i], r).left(50));
+            for (int i = 0; i < printed.size(); ++i) {
+                const QString cell = m.Cell(printed[i], r).left(50);
+                insert.bindValue(i, redLetter.contains(r) && m.ColFigure(printed[i]) ? HistoryFigures::Negated(cell) : cell);
+            }
             if (!insert.exec())
                 throw LocalDbError(insert.lastError().text());
         }

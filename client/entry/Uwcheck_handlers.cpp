@@ -21,6 +21,9 @@ namespace {
 
 const char* const kTag = "tag";
 const char* const kRole = "headerRole";
+// A store field: it holds the store the last document named, which what the
+// clerk types replaces.
+const char* const kProposal = "replacesProposal";
 
 enum Role { PlainChooser = 1, Payment = 2, Memo = 3 };
 
@@ -43,16 +46,20 @@ protected:
         if (!w)
             return false;
         const int role = w->property(kRole).toInt();
+        const bool proposal = role == Payment || w->property(kProposal).toBool();
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (role == Payment && OwnMove(event)) {
-                Guarded([&] { m_window->PaymentEditEnter(w); });
+            if (proposal && OwnMove(event)) {
+                if (role == Payment)
+                    Guarded([&] { m_window->PaymentEditEnter(w); });
+                else if (auto* e = qobject_cast<QLineEdit*>(w))
+                    e->selectAll();
                 ArmOnClick(w, static_cast<QFocusEvent*>(event)->reason());
             }
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (role == Payment && KeepsProposal(w, static_cast<QMouseEvent*>(event)))
+            if (proposal && KeepsProposal(w, static_cast<QMouseEvent*>(event)))
                 return true;
             break;
         case QEvent::FocusOut:
@@ -79,10 +86,10 @@ protected:
     }
 
 private:
-    // A payment field entered by a click with its proposal selected whole:
-    // that click (and the second one of a double click) leaves the
-    // selection as it is, so that what the clerk types replaces the
-    // proposal, as it does after Tab or Enter.
+    // A payment or store field entered by a click with its proposal
+    // selected whole: that click (and the second one of a double click)
+    // leaves the selection as it is, so that what the clerk types replaces
+    // the proposal, as it does after Tab or Enter.
     void ArmOnClick(QWidget* w, Qt::FocusReason reason)
     {
         const auto* e = qobject_cast<QLineEdit*>(w);
@@ -112,7 +119,7 @@ private:
     }
 
     TFwcheck* m_window;
-    QPointer<QWidget> m_clicked; // the payment field entered by the last click
+    QPointer<QWidget> m_clicked; // the payment or store field entered by the last click
     bool m_armed = false;        // its entering press has not come yet
     quint64 m_clickedAt = 0;
 };
@@ -152,6 +159,7 @@ void TFwcheck::AttachHeaderHandlers()
         if (role == 0)
             continue;
         w->setProperty(kRole, role);
+        w->setProperty(kProposal, role == PlainChooser && row->etname.compare(QStringLiteral("store"), Qt::CaseInsensitive) == 0);
         w->installEventFilter(filter);
         if (auto* e = qobject_cast<QLineEdit*>(w); e && role == PlainChooser)
             connect(e, &QLineEdit::textEdited, this, [this, e] { Guarded([this, e] { HeaderEditTyped(e); }); });

@@ -8,7 +8,11 @@
 
 #include "browser/Ucheckinfo.h"
 #include "pickers/pickerlinks.h"
+#include "printing/Uprintset.h"
 #include "printing/printlayout.h"
+#include "printing/xlsxbook.h"
+#include "savedialog.h"
+#include "sheetcells.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
 #include "dialogscript.h"
@@ -541,6 +545,66 @@ TEST_F(CheckinfoActions, PrintBringsTheLayoutInLineAndStagesTheShownRows)
     RegisterWindowOpener(QStringLiteral("TFprintset"), {});
     w->FormShow();
     EXPECT_FALSE(w->Button(QStringLiteral("SpeedButton9"))->isEnabled());
+}
+
+// The history exported to a workbook from its print window, with a sale
+// reversed beside one that stands: the reversed sale keeps its figures and
+// its red-letter copy gives them negative, as the books count them, so the
+// amounts of the sheet add up to the sale that stands.
+TEST_F(CheckinfoActions, TheHistorysWorkbookCountsAReversedSaleOnce)
+{
+    const qint64 kept = Draft(QStringLiteral("零售单"), { { "cjmoney", 120 }, { "sfmoney", 120 } });
+    const qint64 back = Draft(QStringLiteral("零售单"), { { "cjmoney", 350 }, { "sfmoney", 350 } });
+    for (qint64 id : { kept, back })
+        ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), Id(id), QStringLiteral("审核"), QString() }), QStringLiteral("true"));
+    QStringList written;
+    const WorkbookOpener previous = SetWorkbookOpener([&](const QString& path) {
+        written << path;
+        return true;
+    });
+    const ScopedOpener print(QStringLiteral("TFprintset"), [this](WindowFields& fields) {
+        TFprintset window;
+        window.PrintName = fields.value(QStringLiteral("PrintName"));
+        window.PrintTable = fields.value(QStringLiteral("PrintTable"));
+        window.FormShow();
+        WhenSaveDialog(m_dir.filePath(QStringLiteral("经营历程.xlsx")));
+        window.SpeedButton5Click();
+        window.FormClose();
+    });
+    auto w = Open(QStringLiteral("经营历程"));
+    Select(*w, Id(back));
+    w->SpeedButton8Click();
+    ASSERT_EQ(Texts(), QStringList());
+    ASSERT_EQ(Ids(*w).size(), 3) << "the sale that stands, the reversed sale and its red-letter copy";
+    w->PrintList();
+    SetWorkbookOpener(previous);
+    ASSERT_EQ(written.size(), 1);
+    const QHash<QString, SheetCell> cells = ReadSheet(written[0]);
+    // The table's captions, then a line for each row of the list.
+    int header = 0, amount = 0, paid = 0;
+    for (int row = 1; row < 20 && !header; ++row)
+        for (int column = 1; column <= 14; ++column) {
+            if (cells.value(Ref(row, column)).value == QStringLiteral("金额"))
+                amount = column, header = row;
+            if (cells.value(Ref(row, column)).value == QStringLiteral("实收实付"))
+                paid = column;
+        }
+    ASSERT_GT(amount, 0);
+    ASSERT_GT(paid, 0);
+    QStringList amounts, paids;
+    double sum = 0;
+    for (int row = header + 1; row <= header + 3; ++row) {
+        EXPECT_TRUE(cells.value(Ref(row, amount)).number) << row;
+        amounts << cells.value(Ref(row, amount)).value;
+        paids << cells.value(Ref(row, paid)).value;
+        sum += cells.value(Ref(row, amount)).value.toDouble();
+    }
+    amounts.sort();
+    paids.sort();
+    EXPECT_EQ(amounts, (QStringList { QStringLiteral("-350"), QStringLiteral("120"), QStringLiteral("350") }));
+    EXPECT_EQ(paids, amounts);
+    EXPECT_EQ(sum, 120);
+    QFile::remove(written[0]);
 }
 
 // The history and the drafts at the window's size on a 1024x768 screen:

@@ -315,6 +315,101 @@ TEST_F(GoodsStockActions, CountsWaitForTheStocktakingTable)
     w.close();
 }
 
+// 盘盈盘亏 shows the gains and losses of the stocktaking table as a whole,
+// whichever row is current: after a count typed on the last listed row the
+// cursor is on the empty row below it, and the detail opens all the same,
+// on the query's counted rows and with the query's conditions rather than
+// one row's. With nothing listed it says to query first.
+TEST_F(GoodsStockActions, GainsAndLossesAreThoseOfTheWholeTableWhicheverRowIsCurrent)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update storegoods set pdnumber=0, pdmoney=0, reallynumber=0, ifcheck=' '"));
+    auto condition = [this](const char* caption) {
+        QSqlQuery q(m_module->Dbsetdata);
+        q.prepare(QStringLiteral("select content from readset where rname=? and setname='查询条件' and cfname=?"));
+        q.addBindValue(S("盘盈盘亏"));
+        q.addBindValue(S(caption));
+        return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    };
+    TFquery w;
+    w.ReportName = S("库存盘点");
+    w.show();
+    Click(w, "盘盈盘亏(&K)");
+    EXPECT_TRUE(details.isEmpty());
+    EXPECT_EQ(boxes.shown.value(0).text, S("请先查询出需要盘点的商品。"));
+
+    QueryStocktake(w);
+    ASSERT_EQ(At(w, "商品全名", 2), S("镜片B"));
+    ASSERT_EQ(w.Grid().Cell(0, 3), QString()) << "two rows listed";
+    Click(w, "生成盘点表(&M)");
+    {
+        DialogScript script;
+        script.Then(Type({ "18" }));
+        w.StringGrid1->SetRow(2);
+        ReportActions::Run(QStringLiteral("N1Click"), w);
+        ASSERT_EQ(At(w, "实际数量", 2), QStringLiteral("18"));
+    }
+    const struct {
+        const char* current;
+        int row;
+    } cases[] = { { "the empty row after the count", 0 }, { "the first listed row", 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        if (c.row > 0)
+            w.StringGrid1->SetRow(c.row);
+        ASSERT_EQ(w.StringGrid1->Row() == 3, c.row == 0);
+        details.clear();
+        boxes.shown.clear();
+        Click(w, "盘盈盘亏(&K)");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+        ASSERT_EQ(details.size(), 1);
+        EXPECT_EQ(details.first().value(QStringLiteral("DetailName")), S("盘盈盘亏"));
+        const QString where = details.first().value(QStringLiteral("ParentWhere"));
+        EXPECT_TRUE(where.startsWith(QStringLiteral("where "))) << where.toStdString();
+        EXPECT_TRUE(where.contains(S("总店"))) << where.toStdString();
+        EXPECT_FALSE(where.contains(QStringLiteral("goods.id="))) << where.toStdString();
+        EXPECT_TRUE(where.endsWith(S(" and ifcheck='√' and reallynumber<>pdnumber order by goods.name"))) << where.toStdString();
+        EXPECT_EQ(condition("分店仓库"), S("总店"));
+        EXPECT_EQ(condition("商品编号"), QString());
+        EXPECT_EQ(condition("商品全名"), QString());
+    }
+    w.close();
+}
+
+// The store condition of 库存盘点 takes the store whose number is typed;
+// a text that is no store's number opens the store list as before.
+TEST_F(GoodsStockActions, AStoreNumberTypedIntoTheStocktakingsStoreConditionIsThatStore)
+{
+    QList<WindowFields> pickers;
+    const WindowOpener kept = FindWindowOpener(QStringLiteral("TFchoose"));
+    RegisterWindowOpener(QStringLiteral("TFchoose"), [&pickers](WindowFields& f) { pickers << f; });
+    const struct {
+        const char* typed;
+        const char* holds;
+        bool picker;
+    } cases[] = { { "02", "分店", false }, { "01", "总店", false }, { "2", "2", true } };
+    TFquery w;
+    w.ReportName = S("库存盘点");
+    w.show();
+    QLineEdit* store = w.EditAfterLabel(S("分店仓库"));
+    ASSERT_TRUE(store);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        pickers.clear();
+        store->clear();
+        QTest::mouseClick(store, Qt::LeftButton);
+        QTest::keyClicks(store, S(c.typed));
+        QTest::keyClick(store, Qt::Key_Return);
+        EXPECT_EQ(store->text(), S(c.holds));
+        EXPECT_EQ(pickers.size(), c.picker ? 1 : 0);
+        if (c.picker && !pickers.isEmpty()) {
+            EXPECT_EQ(pickers.first().value(QStringLiteral("ChooseMode")), S("分店仓库选择"));
+        }
+    }
+    RegisterWindowOpener(QStringLiteral("TFchoose"), kept);
+    w.close();
+}
+
 TEST_F(GoodsStockActions, AllStoresFormsFollowTheStoreScope)
 {
     Exec(QStringLiteral("update storegoods set pdnumber=0"));

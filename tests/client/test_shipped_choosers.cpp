@@ -5,7 +5,9 @@
 // of the input dialog. Each opens without a box, lists what it is for (a
 // dictionary chooser its own dictionary's values, an attribute chooser no
 // empty value, a customer chooser the customers of the node chosen) and its
-// pick fills the field. A chooser name that no picker defines fails.
+// pick fills the field with a value of the picked row. Every field is tried,
+// not only one of each chooser: two fields of one chooser may take different
+// columns of the pick. A chooser name that no picker defines fails.
 #include "baseinfo/Uwbaseinfo.h"
 #include "choosershop.h"
 #include "documentfixture.h"
@@ -23,6 +25,7 @@
 #include "shell/metadata.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
+#include "shell/reminders.h"
 #include "treenodes.h"
 
 #include <QComboBox>
@@ -74,6 +77,7 @@ struct Seen {
     QString mode;         // the picker's mode or the tree's kind
     QStringList headers;  // the picker's visible column captions
     QStringList listed;   // the values of the list's value column
+    QStringList row;      // the values shown in the picked row, or the picked tree node
     QStringList boxes;    // the boxes shown meanwhile
     bool picked = false;
 };
@@ -115,8 +119,8 @@ QList<Case> WritesetCases(QSqlDatabase db, bool documents)
     return out;
 }
 
-// The reports the navigation opens, and the report whose custom tab shows a
-// custom definition.
+// The reports the navigation opens, directly or through the main window's
+// reminder commands (the affairs, the customers to see again …).
 QStringList NavigatedReports()
 {
     QStringList out;
@@ -124,6 +128,11 @@ QStringList NavigatedReports()
         if (e.target == QStringLiteral("TFquery") && !e.fields.value(QStringLiteral("ReportName")).isEmpty()
             && !out.contains(e.fields.value(QStringLiteral("ReportName"))))
             out << e.fields.value(QStringLiteral("ReportName"));
+    const QString day = QStringLiteral("2024-03-01");
+    for (const ReminderReport& r : { OverdueReminder(day), OverLimitReminder(), ReceivableDocumentsReminder(), BirthdayReminder(day, 7, QString()),
+                                     AffairsReminder(day, 7), ReexaminationReminder(day), WholesaleCustomersReminder(day), SuppliersReminder(day) })
+        if (!out.contains(r.reportName))
+            out << r.reportName;
     return out;
 }
 
@@ -161,7 +170,7 @@ QList<Case> ReadsetCases(QSqlDatabase db)
     return out;
 }
 
-// One case of each chooser as an opener hands it over.
+// One case of each chooser as an opener hands it over to each field name.
 QList<Case> Distinct(const QList<Case>& cases)
 {
     QList<Case> out;
@@ -169,7 +178,7 @@ QList<Case> Distinct(const QList<Case>& cases)
     for (const Case& c : cases) {
         if (c.window.isEmpty() || c.xzname == S("日期选择"))
             continue;
-        const QString key = QString::number(int(c.source)) + QLatin1Char('|') + c.xzname + QLatin1Char('|') + c.xzparam;
+        const QString key = QString::number(int(c.source)) + QLatin1Char('|') + c.xzname + QLatin1Char('|') + c.xzparam + QLatin1Char('|') + c.efname;
         if (!seen.contains(key)) {
             seen.insert(key);
             out << c;
@@ -256,6 +265,9 @@ protected:
         for (int r = 1; r <= p->RowCount() && rows(); ++r)
             seen->listed << (column >= 0 ? p->Cell(r, column) : QString());
         if (rows()) {
+            for (int c = p->HiddenCount(); c < p->ColumnCount(); ++c)
+                if (!p->StringGrid1->isColumnHidden(c) && p->Header(c) != S("行号") && p->Header(c) != S("选否"))
+                    seen->row << p->Cell(1, c);
             p->StringGrid1->setFocus();
             p->SetCurrentRow(1);
             QTest::keyClick(p->StringGrid1, Qt::Key_Return);
@@ -272,6 +284,7 @@ protected:
         for (QTreeWidgetItem* node : TreeItemsInOrder(t->TreeView1))
             seen->listed << node->text(0);
         if (t->TreeView1->topLevelItemCount() > 0) {
+            seen->row << t->TreeView1->topLevelItem(0)->text(0);
             t->TreeView1->setCurrentItem(t->TreeView1->topLevelItem(0));
             t->SpeedButton4->click();
             t->SpeedButton5->click();
@@ -336,6 +349,8 @@ protected:
             faults << at + QStringLiteral("its first row picks nothing");
         else if (filled.isEmpty())
             faults << at + QStringLiteral("the pick leaves the field empty");
+        else if (expected == QStringLiteral("TFchoose") ? !seen.row.contains(filled) : !filled.endsWith(seen.row.value(0)))
+            faults << at + QStringLiteral("the pick fills ") + filled + QStringLiteral(", not a value of the picked row ") + seen.row.join(QLatin1Char(','));
         return faults;
     }
 
@@ -712,4 +727,67 @@ TEST_F(ShippedChoosers, ChoosersOfAnOlderFormListTheirOwnValues)
             cases << c;
     const QStringList faults = RunRecordCases(cases);
     EXPECT_EQ(faults, QStringList());
+}
+
+// A name typed into a report condition that holds an employee's or an
+// operator's name, then Enter: the picker lists by the name, and the pick
+// fills the field with the picked name.
+TEST_F(ShippedChoosers, ANameTypedIntoAnEmployeeOrOperatorConditionIsPickedByName)
+{
+    const struct {
+        const char* report;
+        const char* caption;
+        const char* typed;
+        const char* picked;
+    } cases[] = {
+        { "事务查询", "经手人", "王", "小王" },
+        { "客户备注记录查询", "经手人", "王", "小王" },
+        { "职员工资查询", "职员姓名", "王", "小王" },
+        { "消息记录查询", "发送人", "超级", "超级用户" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        TFquery w;
+        w.ReportName = S(c.report);
+        w.show();
+        QCoreApplication::processEvents();
+        int ord = -1;
+        for (const auto& d : w.PanelRows)
+            if (d.row.cfname == S(c.caption))
+                ord = d.row.ord;
+        QLineEdit* field = nullptr;
+        for (const auto& [control, tag] : w.TaggedControls)
+            if (!field && tag == ord && control)
+                field = qobject_cast<QLineEdit*>(control.data());
+        ASSERT_TRUE(field) << c.caption;
+        field->setFocus();
+        field->insert(S(c.typed)); // typed through the input method
+        m_captured->shown.clear();
+        QStringList listed;
+        {
+            ModalSteps steps;
+            steps.On<TFchoose>([&](TFchoose* p) {
+                int row = -1;
+                for (int r = 1; r <= p->RowCount(); ++r)
+                    for (int col = p->HiddenCount(); col < p->ColumnCount(); ++col)
+                        if (p->Cell(r, col) == S(c.picked))
+                            row = r;
+                for (int r = 1; r <= p->RowCount(); ++r)
+                    listed << p->Cell(r, p->HiddenCount());
+                if (row > 0) {
+                    p->StringGrid1->setFocus();
+                    p->SetCurrentRow(row);
+                    QTest::keyClick(p->StringGrid1, Qt::Key_Return);
+                }
+                if (p->isVisible())
+                    p->reject();
+            });
+            QTest::keyClick(field, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(steps.done()) << "no picker came up";
+        }
+        EXPECT_EQ(ShownTexts(), QStringList());
+        EXPECT_EQ(field->text(), S(c.picked)) << listed.join(QLatin1Char(',')).toStdString();
+        w.close();
+    }
 }

@@ -6,7 +6,9 @@
 #include "baseinfo/baseinfologic.h"
 #include "documentfixture.h"
 #include "modalsteps.h"
+#include "pickers/Uchoose.h"
 #include "pickers/Udialog.h"
+#include "pickers/treetext.h"
 #include "shell/openers.h"
 #include "showswhole.h"
 
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 
 namespace {
 
@@ -576,6 +579,186 @@ TEST_F(RecordEditor, EnterWalkChoosersAndWrapSave)
                       .arg(w.RecordId))
                   .toString(),
               U("总店|王五|3500.0|100.0|3400.0|2024|4"));
+}
+
+// The owner of a new card typed into 所属客户 and Enter, as the customer
+// fields of the documents take a typed name: one customer of that name or
+// search code fills the field, several open the picker on them, none is
+// said and the field keeps the text. The save keeps the owner found and
+// never stores a text that names no customer; an empty owner saves as
+// before.
+TEST_F(RecordEditor, ACardsOwnerTypedIsLookedUpAndANameOfNoCustomerIsNotSaved)
+{
+    const qint64 first = Write(U("零售客户录入"), U("number=^=KZ01|^|name=^=李卡甲|^|class=^=/零售客户|^|spelling=^=LKJ"));
+    Write(U("零售客户录入"), U("number=^=KZ02|^|name=^=王卡乙|^|class=^=/零售客户|^|spelling=^=WKY"));
+    const qint64 third = Write(U("零售客户录入"), U("number=^=KZ03|^|name=^=王卡乙丙|^|class=^=/零售客户|^|spelling=^=WKYB"));
+    const QStringList owners { U("李卡甲"), U("王卡乙"), U("王卡乙丙") };
+    const QString none = U("没有找到所属客户“赵无卡”，请重新选择所属客户。");
+    auto cards = [this] { return One(U("select count(*) from card")).toInt(); };
+    struct Case {
+        const char* typed;
+        QStringList listed; // the owners the picker lists; empty: no picker
+        const char* pick;
+        const char* box;
+        qint64 owner; // the card's customer after the save; 0: not saved
+        const char* shows;
+    };
+    const Case cases[] = {
+        { "李卡甲", {}, "", "", first, "李卡甲" },
+        { "lkj", {}, "", "", first, "李卡甲" },
+        { "王卡乙", { U("王卡乙"), U("王卡乙丙") }, "王卡乙丙", "", third, "王卡乙丙" },
+        { "赵无卡", {}, "", "没有找到所属客户“赵无卡”，请重新选择所属客户。", 0, "赵无卡" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_captured->shown.clear();
+        const int before = cards();
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("储值卡录入"), U("添加")));
+        TypeInto(Edit(w, U("卡号")), QStringLiteral("KC%1").arg(++n));
+        QLineEdit* owner = Edit(w, U("所属客户"));
+        ASSERT_TRUE(owner);
+        TypeInto(owner, U(c.typed));
+        QStringList listed;
+        ModalSteps steps;
+        if (!c.listed.isEmpty())
+            steps.On<TFchoose>([&](TFchoose* p) {
+                int chosen = 0;
+                for (int r = 1; r <= p->RowCount(); ++r)
+                    for (int col = 0; col < p->ColumnCount(); ++col)
+                        if (owners.contains(p->Cell(r, col))) {
+                            listed << p->Cell(r, col);
+                            if (p->Cell(r, col) == U(c.pick))
+                                chosen = r;
+                        }
+                if (chosen == 0) {
+                    p->reject();
+                    return;
+                }
+                p->StringGrid1->setFocus();
+                p->SetCurrentRow(chosen);
+                QTest::keyClick(p->StringGrid1, Qt::Key_Return);
+            });
+        QTest::keyClick(owner, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(steps.done()) << "the picker did not come up";
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(Shown(), *c.box ? QStringList { U(c.box) } : QStringList());
+        EXPECT_EQ(owner->text(), U(c.shows));
+        EXPECT_EQ(QApplication::focusWidget() == owner, c.owner == 0) << "the walk goes on from a found owner";
+        m_captured->shown.clear();
+        w.SpeedButton1->click();
+        EXPECT_EQ(w.RecordSaved, c.owner != 0) << Shown().join(QLatin1Char(' ')).toStdString();
+        if (c.owner != 0) {
+            EXPECT_EQ(One(QStringLiteral("select customerid from card where id=%1").arg(w.RecordId)).toLongLong(), c.owner);
+        } else {
+            EXPECT_EQ(Shown(), QStringList { none });
+            EXPECT_EQ(cards(), before);
+            EXPECT_EQ(QApplication::focusWidget(), owner);
+        }
+    }
+
+    // A found owner typed over is no owner any more: the save says so.
+    TFwbaseinfo over;
+    ASSERT_TRUE(Show(over, U("储值卡录入"), U("添加")));
+    TypeInto(Edit(over, U("卡号")), U("KC-OVER"));
+    QLineEdit* owner = Edit(over, U("所属客户"));
+    TypeInto(owner, U("李卡甲"));
+    QTest::keyClick(owner, Qt::Key_Return);
+    ASSERT_EQ(over.Qbaseinfo.Text(U("customerid")), QString::number(first));
+    TypeInto(owner, U("赵无卡"));
+    m_captured->shown.clear();
+    over.SpeedButton1->click();
+    EXPECT_FALSE(over.RecordSaved);
+    EXPECT_EQ(Shown(), QStringList { none });
+
+    // No owner at all: the card is saved without one.
+    TFwbaseinfo empty;
+    ASSERT_TRUE(Show(empty, U("储值卡录入"), U("添加")));
+    TypeInto(Edit(empty, U("卡号")), U("KC-EMPTY"));
+    m_captured->shown.clear();
+    empty.SpeedButton1->click();
+    ASSERT_TRUE(empty.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(One(QStringLiteral("select customerid from card where id=%1").arg(empty.RecordId)).toLongLong(), 0);
+}
+
+// A supplier already in 供货商 is not added again: picked over the supplier
+// the last goods item proposes, three frames in a row keep one supplier;
+// another supplier goes after it, once; and a list an older item holds
+// twice is proposed once.
+TEST_F(RecordEditor, ASupplierAlreadyListedIsNotAddedAgain)
+{
+    Ensure(U("customer"), U("供货商录入"), U("明光镜片厂"), U("|^|class=^=/供货商"));
+    Ensure(U("customer"), U("供货商录入"), U("远方光学"), U("|^|class=^=/供货商"));
+    auto pickWithButton = [](TFwbaseinfo& w, const QString& supplier) {
+        QLineEdit* e = Edit(w, U("供货商"));
+        QToolButton* button = nullptr;
+        for (QToolButton* b : w.FieldArea()->findChildren<QToolButton*>())
+            if (b->property("tag") == e->property("tag"))
+                button = b;
+        ASSERT_TRUE(button);
+        ModalSteps steps;
+        steps.On<TFchoose>([&](TFchoose* p) {
+            // The list waits for a node of the tree, as the clerk clicks one.
+            auto rowOf = [&] {
+                for (int r = 1; r <= p->RowCount(); ++r)
+                    for (int col = 0; col < p->ColumnCount(); ++col)
+                        if (p->Cell(r, col) == supplier)
+                            return r;
+                return 0;
+            };
+            for (QTreeWidgetItem* node : TreeItemsInOrder(p->TreeView1)) {
+                if (rowOf() > 0)
+                    break;
+                p->TreeView1->setCurrentItem(node);
+                QCoreApplication::processEvents();
+            }
+            if (rowOf() == 0) {
+                ADD_FAILURE() << "the picker does not list " << supplier.toStdString();
+                p->reject();
+                return;
+            }
+            p->StringGrid1->setFocus();
+            p->SetCurrentRow(rowOf());
+            QTest::keyClick(p->StringGrid1, Qt::Key_Return);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(steps.done());
+    };
+    auto newFrame = [this](TFwbaseinfo& w, int n) {
+        EXPECT_TRUE(Show(w, U("镜架录入"), U("添加")));
+        FillRequired(w, QStringLiteral("供架%1").arg(n));
+        w.SetFieldText(U("name"), QStringLiteral("供架%1").arg(n));
+        w.SetFieldText(U("class"), U("/镜架"));
+    };
+    // The goods item saved last holds no supplier.
+    Write(U("镜架录入"), U("name=^=供架零|^|class=^=/镜架"));
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        TFwbaseinfo w;
+        newFrame(w, n);
+        EXPECT_EQ(Edit(w, U("供货商"))->text(), n == 1 ? QString() : U("明光镜片厂"));
+        pickWithButton(w, U("明光镜片厂"));
+        EXPECT_EQ(Edit(w, U("供货商"))->text(), U("明光镜片厂"));
+        w.SpeedButton1->click();
+        ASSERT_TRUE(w.RecordSaved) << Shown().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(One(QStringLiteral("select ghs from goods where id=%1").arg(w.RecordId)).toString(), U("明光镜片厂"));
+    }
+    {
+        TFwbaseinfo w;
+        newFrame(w, 4);
+        pickWithButton(w, U("远方光学"));
+        pickWithButton(w, U("明光镜片厂"));
+        pickWithButton(w, U("远方光学"));
+        EXPECT_EQ(Edit(w, U("供货商"))->text(), U("明光镜片厂,远方光学"));
+    }
+    // An item saved with its supplier twice proposes it once.
+    Write(U("镜架录入"), U("name=^=供架旧|^|class=^=/镜架|^|ghs=^=明光镜片厂,远方光学,明光镜片厂"));
+    TFwbaseinfo w;
+    newFrame(w, 5);
+    EXPECT_EQ(Edit(w, U("供货商"))->text(), U("明光镜片厂,远方光学"));
 }
 
 TEST_F(RecordEditor, EnterInADateFieldMovesPastItsPickerAndNeverSaves)

@@ -326,7 +326,7 @@ TEST_F(DocumentHeader, TextTypedOverAChoiceIsLookedUpAfresh)
         int ends;           // the key afterwards (the picker answers with this record)
     };
     const Case cases[] = {
-        { "同价调拨单录入", "name,jhstoreid,id", 1, true, "城东", "\"name\" like '%总店城东%' or number='总店城东'", 2 },
+        { "同价调拨单录入", "name,jhstoreid,id", 1, true, "城东", "\"name\" like '%城东%' or number='城东'", 2 },
         { "同价调拨单录入", "name,jhstoreid,id", 1, false, "城东", "\"name\" like '%城东%' or number='城东'", 2 },
         { "同价调拨单录入", "name,jhstoreid,id", 1, false, "02", "", 2 },
         { "批发单录入", "name,customerid,id", 3, false, "明光", "\"name\" like '%明光%' or (spelling like '%明光%' or spelling like '%明光%')", 4 },
@@ -418,6 +418,58 @@ TEST_F(DocumentHeader, ATransferGoesIntoTheStoreTypedOverTheProposedOne)
         m_captured->shown.clear();
         w.close();
     }
+}
+
+// Every store field of every kind opens on the store of the last document;
+// a click into it selects that store whole, so the number the clerk types
+// replaces it and Enter finds the store of that number, with no picker.
+TEST_F(DocumentHeader, AStoreNumberTypedOverTheProposedStoreFindsThatStore)
+{
+    Exec(QStringLiteral("insert into store (id, number, name) values (2, '02', '城东')"));
+    Exec(QStringLiteral("update systemset set f_value='2' where mkey='标识' and name='store'"));
+    Exec(QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, chstoreid, jhstoreid) "
+                        "values (1, 'T1', '同价调拨单', '2024-03-01', 'true', 'false', 1, 1)"));
+    Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name='maincheck'"));
+    QSqlQuery fields(m_module->Dbsetdata);
+    ASSERT_TRUE(fields.exec(QStringLiteral("select wname, efname, cfname from writeset where setname='主表字段' and etname='store' "
+                                           "and wobject='edit' and def='上一次的值' and ifw='true' order by wname, ord")));
+    QStringList faults;
+    int tried = 0;
+    while (fields.next()) {
+        ++tried;
+        const QString entry = fields.value(0).toString(), efname = fields.value(1).toString();
+        const QString where = entry + QLatin1Char(' ') + fields.value(2).toString() + QStringLiteral(": ");
+        const QString key = FormBinding::Triple(efname).at(1);
+        TFwcheck w;
+        if (!ShowNew(w, entry)) {
+            faults << where + QStringLiteral("the window did not open");
+            continue;
+        }
+        QLineEdit* e = Edit(w, efname);
+        if (!e || e->text() != QStringLiteral("总店")) {
+            faults << where + QStringLiteral("proposes ") + (e ? e->text() : QStringLiteral("no field"));
+            w.DocSaved = true;
+            w.close();
+            continue;
+        }
+        m_requests.clear();
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
+        QTest::keyClicks(e, QStringLiteral("02"));
+        const QString typed = e->text();
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (typed != QStringLiteral("02"))
+            faults << where + QStringLiteral("typed into ") + typed;
+        if (!m_requests.isEmpty())
+            faults << where + QStringLiteral("a picker came up on ") + m_requests.at(0).extraCondition;
+        if (w.Qmcheck.Text(key) != QStringLiteral("2") || e->text() != QStringLiteral("城东"))
+            faults << where + QStringLiteral("holds ") + w.Qmcheck.Text(key) + QLatin1Char(' ') + e->text();
+        w.DocSaved = true;
+        w.close();
+    }
+    EXPECT_GE(tried, 20);
+    EXPECT_EQ(faults, QStringList());
+    EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
 }
 
 // Enter walks the header to the layout button: after a hand-typed last

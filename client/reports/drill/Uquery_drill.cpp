@@ -230,16 +230,24 @@ void OpenDetailLedger(TFquery& w, QWidget*)
     const StringMatrix& m = w.Grid();
     const int row = w.StringGrid1->Row();
     const int numberCol = m.FixedCols - 1;
-    if (row < 1 || numberCol < 0 || m.Cell(numberCol, row).isEmpty())
+    // The gains and losses of a stocktaking are those of its whole table,
+    // whichever row is current: the detail shows the counted rows of the
+    // query and its conditions, not those of one row.
+    const bool wholeTable = Drill::FamilyOf(w.ReportName) == Drill::Family::Stocktake;
+    if (wholeTable && (numberCol < 0 || m.RowCount() < 2 || m.Cell(numberCol, 1).isEmpty())) {
+        ShowMessage(S("请先查询出需要盘点的商品。"));
         return;
-    DrillState d { w, w.ReportName, m.Cell(0, row) };
+    }
+    if (!wholeTable && (row < 1 || numberCol < 0 || m.Cell(numberCol, row).isEmpty()))
+        return;
+    DrillState d { w, w.ReportName, wholeTable ? QString() : m.Cell(0, row) };
     if (d.key == S("利润")) {
         ShowMessage(kProfitText);
         return;
     }
     d.general = w.QueryMode.contains(S("一般"));
     d.classMode = w.QueryMode.contains(S("按类"));
-    const Drill::RowValues values = Drill::CurrentRow(w);
+    const Drill::RowValues values = wholeTable ? Drill::RowValues {} : Drill::CurrentRow(w);
     QString classHeader;
     if (d.classMode) {
         for (int c = 0; c < values.headers.size(); ++c)
@@ -307,6 +315,6 @@ void OpenDetailLedger(TFquery& w, QWidget*)
     const int documentCol = m.FixedCols - 2;
     const Drill::WhereInput in { d.report, w.LastWhere, d.general, d.key, d.classPath,
                                  values.Last(S("客商全名")), values.Last(S("商品全名")), d.start, d.end,
-                                 documentCol >= 0 ? m.Cell(documentCol, row) : QString() };
+                                 documentCol >= 0 && !wholeTable ? m.Cell(documentCol, row) : QString() };
     Drill::ShowDetail(d.detail, Drill::DetailWhere(in));
 }

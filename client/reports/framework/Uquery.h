@@ -161,6 +161,9 @@ public:
     void SpeedButton19Click(); // condition settings, common tab
     void SpeedButton8Click();  // condition settings, custom tab
     void PanelEditKeyDown(QWidget* sender);
+    // A store condition holding a store's number: the field takes that
+    // store's name; false when no store has that number.
+    bool TypedStoreFound(const ReadsetRow& row, QLineEdit* edit);
     // The label-preceded edit of a caption (pre-fill from ReportParam).
     QLineEdit* EditAfterLabel(const QString& caption) const;
     QList<DefinitionRow> PanelRows;  // editable condition rows of the panel

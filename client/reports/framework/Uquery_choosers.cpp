@@ -28,6 +28,27 @@ QString ResultColumn(const QString& efname)
     return column;
 }
 
+// The column of the picked record a condition field takes. A field is
+// named with its table ("customersw.jsr", "pay.employeename"); what tells
+// the column is the part after the table. A field that holds a name the
+// picked record keeps under another column takes its name: the supplier
+// of goods, an employee as sender, handler or payee, an operator; a frame
+// or lens of a processing document takes the picked 品名.
+QString PickedColumn(const QString& efname, const QString& chooser)
+{
+    const QString column = ResultColumn(efname);
+    static const QStringList employeeNames { QStringLiteral("fsr"), QStringLiteral("jsr"), QStringLiteral("employeename") };
+    if (chooser == QString::fromUtf8("供货商选择") && column == QStringLiteral("ghs"))
+        return QStringLiteral("name");
+    if (chooser == QString::fromUtf8("品名选择") && (column == QStringLiteral("jj") || column == QStringLiteral("jp")))
+        return QStringLiteral("pm");
+    if (chooser == QString::fromUtf8("员工选择") && employeeNames.contains(column))
+        return QStringLiteral("name");
+    if (chooser == QString::fromUtf8("操作员选择"))
+        return QStringLiteral("name"); // an operator is known by name: the runner, the sender of a message
+    return column;
+}
+
 QLineEdit* AsEdit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 
 // The choosers that are not the record picker: the category tree, the
@@ -80,14 +101,19 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
     if (ChooseByKind(r.xzname, target, sender))
         return;
 
-    const QStringList pieces = SplitString(r.efname, QStringLiteral(","));
-    const QString filterColumn = pieces.value(0);
-    QString extra = r.xzparam;
     const QString mode = r.xzname;
+    // The picker is asked by its own column: a field that takes the picked
+    // record's name from another column ("customersw.jsr") is filtered by
+    // that name.
+    const QString column = PickedColumn(r.efname, mode);
+    const bool named = column != ResultColumn(r.efname);
+    const QStringList pieces = SplitString(r.efname, QStringLiteral(","));
+    const QString filterColumn = named ? column : pieces.value(0);
+    QString extra = r.xzparam;
     static const QStringList unfiltered { QStringLiteral("store.name"), QStringLiteral("subject.name"), QStringLiteral("maincheck.runner"),
                                           QStringLiteral("employeename") };
-    const bool supplier = r.efname == QStringLiteral("goods.ghs") && mode == S("供货商选择");
-    if (!unfiltered.contains(r.efname)) {
+    const bool supplier = ResultColumn(r.efname) == QStringLiteral("ghs") && mode == S("供货商选择");
+    if (!unfiltered.contains(r.efname) && !unfiltered.contains(ResultColumn(r.efname))) {
         // What the clerk typed into the row's edit; the chooser button
         // beside it has a text too, which is no filter.
         QString typed;
@@ -162,15 +188,6 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
         if (QLineEdit* khbh = ScrollContents->findChild<QLineEdit*>(QStringLiteral("khbh")))
             khbh->setText(picked(QStringLiteral("number")));
     } else {
-        QString column = ResultColumn(r.efname);
-        if (supplier)
-            column = QStringLiteral("name");
-        else if ((r.efname == QStringLiteral("m1.jj") || r.efname == QStringLiteral("m1.jp")) && mode == S("品名选择"))
-            column = QStringLiteral("pm");
-        else if ((r.efname == QStringLiteral("fsr") || r.efname == QStringLiteral("jsr") || r.efname == QStringLiteral("employeename")) && mode == S("员工选择"))
-            column = QStringLiteral("name");
-        else if (mode == S("操作员选择"))
-            column = QStringLiteral("name"); // an operator is known by name: the runner, the sender of a message
         target->setText(picked(column));
     }
     target->setFocus();
@@ -214,12 +231,6 @@ void TFquery::ChooseCustomValue(int ord, QWidget* sender)
         WriteDefinition(d.rowid, QStringLiteral("xzparam"), back);
         d.row.xzparam = back;
     }
-    QString column = ResultColumn(r.efname);
-    if (r.etname == QStringLiteral("pvalue"))
-        column = QStringLiteral("pvalue");
-    else if (r.efname == QStringLiteral("ghs") && r.xzname == S("供货商选择"))
-        column = QStringLiteral("name");
-    else if (r.xzname == S("操作员选择"))
-        column = QStringLiteral("name");
+    const QString column = r.etname == QStringLiteral("pvalue") ? QStringLiteral("pvalue") : PickedColumn(r.efname, r.xzname);
     target->setText(fields.value(QStringLiteral("ResultSet.") + column));
 }

@@ -1,9 +1,11 @@
 #include "Uquery.h"
 
+#include "entry/docheader.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "shell/openers.h"
+#include "sqltext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -236,9 +238,27 @@ void TFquery::PanelEditKeyDown(QWidget* sender)
         focusNextChild();
     } else if (row->row.xzname.isEmpty()) {
         focusNextChild();
+    } else if (TypedStoreFound(row->row, qobject_cast<QLineEdit*>(sender))) {
+        focusNextChild();
     } else {
         ChooseConditionValue(tag, sender);
     }
+}
+
+bool TFquery::TypedStoreFound(const ReadsetRow& row, QLineEdit* edit)
+{
+    // A store is known by its number: the store numbered as typed takes the
+    // field; anything else opens the store list as before.
+    if (!edit || edit->text().isEmpty() || !DocHeader::IsStoreChooser(row.xzname))
+        return false;
+    ClientDataSet2.Close();
+    ClientDataSet2.Open(QStringLiteral("select name from store where number=") + SqlQuote(edit->text()));
+    const bool found = ClientDataSet2.RecordCount() == 1;
+    const QString name = found ? ClientDataSet2.Text(0, QStringLiteral("name")) : QString();
+    ClientDataSet2.Close();
+    if (found)
+        edit->setText(name);
+    return found;
 }
 
 void TFquery::SpeedButton3Click()
