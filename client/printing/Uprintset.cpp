@@ -360,6 +360,7 @@ void TFprintset::FormShow()
         delete section.model;
         section.model = SetUpStagedGrid(this, db, section.table, section.grid, false);
     }
+    SupplyLackingSetup();
     PageControl1->setCurrentIndex(0);
 }
 

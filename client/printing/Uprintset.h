@@ -69,6 +69,9 @@ public:
 
     // ---- opening contract
     QString PrintName;
+    // The big title of a list whose layout has none (a report's name);
+    // empty: the layout's name without its closing "打印".
+    QString PrintTitle;
     QString PrintTable;     // a staged table of local.db; empty: none
     QStringList PrintMemo;  // the value of "名+多行" items
     // The items (by idstring or caption) whose values are figures: the
@@ -113,6 +116,9 @@ protected:
 private:
     void BuildControls();
     void ReloadSection(int section);
+    // The controls take the defaults where the layout has no paper, no
+    // margins, or, for a list, no big title.
+    void SupplyLackingSetup();
     int CurrentSection() const; // -1 on 页面设置 and 其它设置
     void RunPrint(Report::Output output);
     bool WriteBack();

@@ -2,6 +2,8 @@
 // one transaction, then the report laid out band by band from the layout.
 #include "printing/Uprintset.h"
 #include "printing/reportlayout.h"
+#include "printing/setupdefaults.h"
+#include "printing/stagedsection.h"
 #include "printing/writeback.h"
 
 #include "shell/Udata.h"
@@ -106,8 +108,15 @@ void WriteTitle(QSqlDatabase db, const QString& pname, const QString& setname, c
     font.size = newSize;
 }
 
+NewPageRows NewPageRows::PrintDefaults()
+{
+    const SetupDefaults::PaperChoice paper = SetupDefaults::PrinterDefaultPaper();
+    const int m = SetupDefaults::kMargin;
+    return { paper.pagesize, paper.length, paper.width, m, m, m, m };
+}
+
 void WritePaperAndMargins(QSqlDatabase db, const QString& p, const QList<PrintsetRow>& rows, PrintWindowBase& w, QSpinBox* length,
-                          QSpinBox* width, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right)
+                          QSpinBox* width, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right, const NewPageRows& created)
 {
     if (FindSetting(rows, QStringLiteral("打印纸"))) {
         UpsertSetting(db, p, QStringLiteral("打印纸"),
@@ -115,11 +124,9 @@ void WritePaperAndMargins(QSqlDatabase db, const QString& p, const QList<Printse
                         { QStringLiteral("width"), width->value() }, { QStringLiteral("way"), w.Way() } });
     } else {
         UpsertSetting(db, p, QStringLiteral("打印纸"),
-                      { { QStringLiteral("pagesize"), QStringLiteral("A4") }, { QStringLiteral("height"), 297 },
-                        { QStringLiteral("width"), 210 }, { QStringLiteral("way"), QStringLiteral("纵向") } });
-        w.ComboBox1->setCurrentIndex(1);
-        length->setValue(297);
-        width->setValue(210);
+                      { { QStringLiteral("pagesize"), created.pagesize }, { QStringLiteral("height"), created.length },
+                        { QStringLiteral("width"), created.width }, { QStringLiteral("way"), QStringLiteral("纵向") } });
+        ShowPaperChoice(created.pagesize, created.length, created.width, w.ComboBox1, length, width);
         w.Portrait->setChecked(true);
     }
     if (FindSetting(rows, QStringLiteral("页边距"))) {
@@ -128,11 +135,12 @@ void WritePaperAndMargins(QSqlDatabase db, const QString& p, const QList<Printse
                         { QStringLiteral("width"), right->value() }, { QStringLiteral("height"), bottom->value() } });
     } else {
         UpsertSetting(db, p, QStringLiteral("页边距"),
-                      { { QStringLiteral("lft"), 10 }, { QStringLiteral("tp"), 3 }, { QStringLiteral("width"), 10 }, { QStringLiteral("height"), 10 } });
-        left->setValue(10);
-        top->setValue(3);
-        right->setValue(10);
-        bottom->setValue(10);
+                      { { QStringLiteral("lft"), created.left }, { QStringLiteral("tp"), created.top },
+                        { QStringLiteral("width"), created.right }, { QStringLiteral("height"), created.bottom } });
+        left->setValue(created.left);
+        top->setValue(created.top);
+        right->setValue(created.right);
+        bottom->setValue(created.bottom);
     }
 }
 
@@ -154,7 +162,8 @@ bool TFprintset::WriteBack()
         picture(QStringLiteral("公司标志"), Edit3, 19, 17, 18, 16);
         picture(QStringLiteral("质量安全标志"), Edit4, 23, 21, 22, 20);
         const QList<PrintsetRow> rows = Read(db, p);
-        WritePaperAndMargins(db, p, rows, *this, SpinEdit[5], SpinEdit[6], SpinEdit[1], SpinEdit[2], SpinEdit[3], SpinEdit[4]);
+        WritePaperAndMargins(db, p, rows, *this, SpinEdit[5], SpinEdit[6], SpinEdit[1], SpinEdit[2], SpinEdit[3], SpinEdit[4],
+                             NewPageRows::PrintDefaults());
         const char* flags[] = { "", "不打印项目名称", "不打印表格线", "不打印表头", "不打印表尾分隔线", "打印上部分隔线",
                                 "打印下部分隔线", "固定打印行数", "用表格形式打印", "加粗表格线" };
         for (int i = 1; i <= 9; ++i) {

@@ -6,7 +6,8 @@
 
 void RegisterPrintingOpeners()
 {
-    // Fields in: PrintName; PrintTable (a staged table of local.db, or
+    // Fields in: PrintName; PrintTitle (the big title of a list whose
+    // layout has none; absent: the layout's name less "打印"); PrintTable (a staged table of local.db, or
     // empty for a print without lines); PrintMemo (the lines of "名+多行",
     // joined by line breaks; absent: none); FigureItems (the idstrings or
     // captions of the items whose values are figures, joined by line
@@ -17,6 +18,7 @@ void RegisterPrintingOpeners()
         auto window = std::make_unique<TFprintset>(Fmain);
         Fprintset = window.get();
         window->PrintName = fields.value(QStringLiteral("PrintName"));
+        window->PrintTitle = fields.value(QStringLiteral("PrintTitle"));
         window->PrintTable = fields.value(QStringLiteral("PrintTable"));
         if (fields.contains(QStringLiteral("PrintMemo")))
             window->PrintMemo = fields.value(QStringLiteral("PrintMemo")).split(QLatin1Char('\n'));

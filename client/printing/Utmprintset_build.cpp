@@ -42,7 +42,9 @@ void TFtmprintset::WriteBack(double gx, double gy)
         WriteTitle(db, p, QStringLiteral("大标题"), Edit1->text(), FontDialog[1], QStringLiteral("隶书"), 46, false);
         WriteTitle(db, p, QStringLiteral("小标题"), Edit2->text(), FontDialog[2], QStringLiteral("隶书"), 42, false);
         QList<PrintsetRow> rows = Read(db, p);
-        WritePaperAndMargins(db, p, rows, *this, SpinEdit[5], SpinEdit[6], SpinEdit[1], SpinEdit[2], SpinEdit[3], SpinEdit[4]);
+        // A label sheet is A4; its labels are placed from margins 10, 3, 10, 10.
+        WritePaperAndMargins(db, p, rows, *this, SpinEdit[5], SpinEdit[6], SpinEdit[1], SpinEdit[2], SpinEdit[3], SpinEdit[4],
+                             { QStringLiteral("A4"), 297, 210, 10, 3, 10, 10 });
         WriteFlag(db, p, QStringLiteral("不打印项目名称"), CheckBox2->isChecked());
         WriteFont(db, p, QStringLiteral("标签字体"), FontDialog[3].face, FontDialog[3].size);
         // Captions edited in the grid become the items' captions.

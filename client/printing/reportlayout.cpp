@@ -1,4 +1,5 @@
 #include "printing/reportlayout.h"
+#include "printing/setupdefaults.h"
 
 #include <QImageReader>
 #include <QPrinterInfo>
@@ -363,13 +364,20 @@ bool NamedPaper(const QString& name, QPageSize* size)
     return true;
 }
 
-bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* message, QString* caption)
+bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* message, QString* caption, bool fillLacking)
 {
+    // Without a paper of its own a layout prints on the printer's default
+    // paper, the whole sheet; without margins, with the default ones.
+    if (fillLacking)
+        report.Paper = DefaultPrinterPaper();
     for (const PrintsetRow& row : rows) {
         if (row.setname.compare(QStringLiteral("打印纸"), Qt::CaseInsensitive) == 0) {
             QPageSize size;
             report.PrinterPaper = false;
-            if (NamedPaper(row.pagesize, &size)) {
+            if (fillLacking && SetupDefaults::LacksPaper(&row)) {
+                report.Paper = DefaultPrinterPaper();
+                report.Landscape = row.way == QStringLiteral("横向");
+            } else if (NamedPaper(row.pagesize, &size)) {
                 report.Paper = size;
                 report.Landscape = row.way == QStringLiteral("横向");
             } else if (row.pagesize == kCustomPaper) {
@@ -383,7 +391,9 @@ bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* mes
                 report.Landscape = row.pagesize != kPrinterPaper && row.way == QStringLiteral("横向");
             }
         } else if (row.setname.compare(QStringLiteral("页边距"), Qt::CaseInsensitive) == 0) {
-            if (!report.SetMargins(row.lft, row.tp, row.width, row.height)) {
+            const int m = SetupDefaults::kMargin;
+            const bool none = fillLacking && SetupDefaults::LacksMargins(&row);
+            if (!(none ? report.SetMargins(m, m, m, m) : report.SetMargins(row.lft, row.tp, row.width, row.height))) {
                 *message = QStringLiteral("页边距设置不正确，请重新设置。");
                 *caption = QStringLiteral("提示");
                 return false;
@@ -395,7 +405,7 @@ bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* mes
 
 bool LayoutPrintReport(TfmyReport& report, const ReportLayoutInput& in, QString* message, QString* caption)
 {
-    if (!ApplyPaper(report, in.rows, message, caption))
+    if (!ApplyPaper(report, in.rows, message, caption, true))
         return false;
     double W = 0;
     for (const PrintsetRow& row : Chosen(in.rows, kTable))

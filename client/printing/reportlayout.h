@@ -38,8 +38,10 @@ struct ReportLayoutInput {
 QList<QPair<QString, QString>> ReadLensPowers(QSqlDatabase db);
 
 // The paper of a layout's "打印纸" row put on the report; false when the
-// margins cannot be taken (message and caption set).
-bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* message, QString* caption);
+// margins cannot be taken (message and caption set). fillLacking: a layout
+// without a paper or margins takes the printer's default paper and margins
+// of 10 mm (the print window's reports; a label sheet keeps its own rule).
+bool ApplyPaper(TfmyReport& report, const QList<PrintsetRow>& rows, QString* message, QString* caption, bool fillLacking = false);
 
 // The whole layout. False, with the message and caption to show, when the
 // table is wider than the paper or the margins cannot be applied.

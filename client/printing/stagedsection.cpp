@@ -155,3 +155,12 @@ void ShowPaperRow(const PrintsetRow& row, QComboBox* combo, QSpinBox* length, QS
     length->setEnabled(true);
     width->setEnabled(true);
 }
+
+void ShowPaperChoice(const QString& pagesize, int length, int width, QComboBox* combo, QSpinBox* lengthBox, QSpinBox* widthBox)
+{
+    PrintsetRow row;
+    row.pagesize = pagesize;
+    row.height = length;
+    row.width = width;
+    ShowPaperRow(row, combo, lengthBox, widthBox);
+}

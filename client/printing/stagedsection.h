@@ -44,3 +44,6 @@ QSqlTableModel* SetUpStagedGrid(QObject* owner, QSqlDatabase db, const QString& 
 void PaperChoiceChanged(QComboBox* combo, QSpinBox* length, QSpinBox* width);
 // A layout's "打印纸" row shown in the controls.
 void ShowPaperRow(const PrintsetRow& row, QComboBox* combo, QSpinBox* length, QSpinBox* width);
+// A paper given by its name and size (a default, not a stored row) shown
+// in the controls the same way.
+void ShowPaperChoice(const QString& pagesize, int length, int width, QComboBox* combo, QSpinBox* lengthBox, QSpinBox* widthBox);

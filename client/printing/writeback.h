@@ -25,8 +25,17 @@ void WriteSectionChoices(QSqlDatabase db, const QString& pname, const QList<QPai
 void WriteTitle(QSqlDatabase db, const QString& pname, const QString& setname, const QString& text, LayoutFontChoice& font,
                 const QString& newFace, int newSize, bool withStyle);
 
+// What a missing "打印纸" (portrait) and "页边距" row are made with.
+struct NewPageRows {
+    QString pagesize;
+    int length = 0, width = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    // The print window's: the printer's default paper, margins of 10 mm.
+    static NewPageRows PrintDefaults();
+};
+
 // "打印纸" and "页边距": an existing row takes the window's values; a
-// missing one is made with A4 297 by 210 portrait, margins 10, 3, 10, 10,
-// and the window is set to match.
+// missing one is made as created says, and the window is set to match.
 void WritePaperAndMargins(QSqlDatabase db, const QString& pname, const QList<PrintsetRow>& rows, PrintWindowBase& window,
-                          QSpinBox* length, QSpinBox* width, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right);
+                          QSpinBox* length, QSpinBox* width, QSpinBox* top, QSpinBox* bottom, QSpinBox* left, QSpinBox* right,
+                          const NewPageRows& created);

@@ -78,7 +78,7 @@ TEST(DetailChart, ValuesAndLegendOffStayOffAcrossAChangeOfKind)
         EXPECT_FALSE(w.ValueLabelsVisible()) << kind;
         EXPECT_FALSE(w.LegendVisible()) << kind;
     }
-    // "三维" is there and changes nothing.
+    // "三维" changes how the series are drawn, not which.
     w.CheckBox1->setChecked(false);
     EXPECT_EQ(w.SeriesTitles(), (QStringList { "销售量", "销售额" }));
 }

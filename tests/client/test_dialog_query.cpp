@@ -28,17 +28,14 @@ protected:
         ClientFixture::SetUp();
         RegisterQueryDialogModes();
     }
-    void TearDown() override
-    {
-        SetDialogRunner(m_runner);
-        ClientFixture::TearDown();
-    }
     // Runs the dialog of mode: shows it, types the texts and presses OK
     // (or Cancel).
     DialogOutcome Run(const QString& mode, const QHash<QString, QString>& texts, bool ok = true,
                       std::function<void(TFdialog&)> look = {})
     {
-        m_runner = SetDialogRunner([&](TFdialog& d) {
+        // The runner captures this call's arguments: the one before it is
+        // put back before they are gone.
+        const DialogRunner before = SetDialogRunner([&](TFdialog& d) {
             d.show();
             QCoreApplication::processEvents();
             if (look)
@@ -53,11 +50,10 @@ protected:
             else
                 d.CancelButton->click();
         });
-        return AskDialog(mode);
+        const DialogOutcome outcome = AskDialog(mode);
+        SetDialogRunner(before);
+        return outcome;
     }
-
-private:
-    DialogRunner m_runner;
 };
 
 TEST_F(DialogQuery, EveryModeBuildsItsFieldsAndGivesItsConditions)

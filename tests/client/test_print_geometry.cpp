@@ -184,6 +184,38 @@ TEST_F(PrintGeometry, PaperSizesAreTheLayoutsOwnAndMarginsThePageCannotTakeAreRe
     EXPECT_EQ(b.caption, QStringLiteral("提示"));
 }
 
+TEST_F(PrintGeometry, ARowWithoutAPaperOrMarginsTakesThePrintersPaperAndMarginsOfTen)
+{
+    const QSizeF size = DefaultPrinterPaper().size(QPageSize::Millimeter);
+    const double shortSide = qMin(size.width(), size.height()), longSide = qMax(size.width(), size.height());
+    struct Case {
+        const char* what;
+        QList<PrintsetRow> settings;
+        bool landscape;
+    };
+    const QList<Case> cases {
+        { "no paper and no margin rows", {}, false },
+        { "a blank paper, all margins 0", { Paper(QString(), 0, 0, QString()), Margins(0, 0, 0, 0) }, false },
+        { "a custom paper of 0 by 0, landscape", { Paper(kCustomPaper, 0, 0, QStringLiteral("横向")), Margins(0, 0, 0, 0) }, true },
+    };
+    const QList<PrintsetRow> columns = { Column(QStringLiteral("行号"), QStringLiteral("AB1"), 10, 1),
+                                         Column(QStringLiteral("名称"), QStringLiteral("AB2"), 60, 2) };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportLayoutInput in = Input(columns);
+        in.rows = c.settings + columns;
+        const Built b = Build(in);
+        ASSERT_TRUE(b.ok) << b.message.toStdString();
+        EXPECT_FALSE(b.report->PrinterPaper);
+        EXPECT_NEAR(b.report->PageWidth(), c.landscape ? longSide : shortSide, 0.01);
+        EXPECT_NEAR(b.report->PageLength(), c.landscape ? shortSide : longSide, 0.01);
+        for (double m : { b.report->LeftMargin, b.report->TopMargin, b.report->RightMargin, b.report->BottomMargin })
+            EXPECT_EQ(m, 10);
+        // The table is centred on the sheet, not on a page cut to it.
+        EXPECT_NEAR(b.of(Detail, ElementKind::Rect).first().left, (b.report->BandWidth() - 70) / 2, kExact);
+    }
+}
+
 TEST_F(PrintGeometry, TheTitleBandTakesTableTopSpacingOnlyWhenItIsMoreThanItsContentsLessEight)
 {
     // A logo 22 high at the top: the band's contents end at 22 + 3 = 25.

@@ -194,7 +194,7 @@ TEST_F(PrintRuns, ALayoutWithoutRowsPrintsWithTheDefaultsAndAMissingTableReaches
     EXPECT_EQ(One(QStringLiteral("select pagesize || way from printset where pname='无此布局' and setname='打印纸'")).toString(),
               QStringLiteral("A4纵向"));
     EXPECT_EQ(One(QStringLiteral("select lft || tp || width || height from printset where pname='无此布局' and setname='页边距'")).toString(),
-              QStringLiteral("1031010"));
+              QStringLiteral("10101010"));
     // The logo picked in the picture dialog goes into its box.
     const PictureChooser chooser = SetPictureChooser([](QWidget*) { return QStringLiteral("/srv/logo.jpg"); });
     w.ChoosePicture(w.Edit3);

@@ -321,7 +321,8 @@ TEST_F(PrintWindow, TheWriteBackStoresTheWindowInOneTransaction)
     EXPECT_EQ(w.FontDialog[1].face, QStringLiteral("楷体_GB2312"));
     EXPECT_EQ(row(QStringLiteral("小标题"), QStringLiteral("fontstyle")).toString(), QStringLiteral("fsitalic"));
     EXPECT_EQ(row(QStringLiteral("打印纸"), QStringLiteral("way")).toString(), QStringLiteral("横向"));
-    EXPECT_EQ(row(QStringLiteral("页边距"), QStringLiteral("tp")).toInt(), 3);
+    // A layout without margins takes 10 mm on every side.
+    EXPECT_EQ(row(QStringLiteral("页边距"), QStringLiteral("tp")).toInt(), 10);
     // Section choices: unticked → false; a chosen width 0 is stored as 25.
     auto column = [&](const QString& name, const QString& field) {
         return One(QStringLiteral("select ") + field + QStringLiteral(" from printset where pname=? and setname='表格' and cfname=?"),

@@ -56,6 +56,7 @@ protected:
         // The print window's stand-in reads what it is handed.
         RegisterWindowOpener(QStringLiteral("TFprintset"), [this](WindowFields& fields) {
             m_printName = fields.value(QStringLiteral("PrintName"));
+            m_printTitle = fields.value(QStringLiteral("PrintTitle"));
             m_figureItems = fields.value(QStringLiteral("FigureItems")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             m_figures = PrintLayout::FigureFields(m_module->Dbsetdata, fields.value(QStringLiteral("PrintTable")));
             const TableRows rows(m_module->Dbsetdata, fields.value(QStringLiteral("PrintTable")));
@@ -86,6 +87,7 @@ protected:
     }
     WindowOpener m_previous;
     QString m_printName;
+    QString m_printTitle;
     QStringList m_figureItems;
     QSet<QString> m_figures;
     QStringList m_fields;
@@ -110,6 +112,8 @@ TEST_F(QueryPrint, FirstAndSecondPrint)
     ASSERT_EQ(m_prints, 1);
     const QString pname = S("商品销售打印");
     EXPECT_EQ(m_printName, pname);
+    // A layout without a big title prints the report's name.
+    EXPECT_EQ(m_printTitle, S("商品销售查询"));
     EXPECT_FALSE(PrintLayout::TableExists(m_module->Dbsetdata, PrintLayout::kPrintTemp)) << "dropped after the print";
 
     // Staged: the row number, then every grid column after it.

@@ -1,4 +1,6 @@
 #include "Uchart.h"
+#include "Uchart_axis.h"
+#include "Uchart_depth.h"
 
 #include "numtext.h"
 #include "printing/rowsource.h"
@@ -46,6 +48,7 @@ TFchart::TFchart(QWidget* parent) : QDialog(parent)
     titleFont.setPointSize(12);
     chart->setTitleFont(titleFont);
     chart->setTitleBrush(Qt::blue);
+    m_decor = new ChartDecor(chart);
     DBChart1 = new QChartView(chart, this);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     DBChart1->setRenderHint(QPainter::Antialiasing);
@@ -76,6 +79,7 @@ TFchart::TFchart(QWidget* parent) : QDialog(parent)
         if (m_shown)
             ComboBox1Change();
     });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { ApplyChecks(); });
     connect(CheckBox2, &QCheckBox::toggled, this, [this] { ApplyChecks(); });
     connect(CheckBox3, &QCheckBox::toggled, this, [this] { ApplyChecks(); });
     connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::close);
@@ -131,6 +135,7 @@ void TFchart::ComboBox1Change()
 void TFchart::BuildSeries(const QString& kind)
 {
     QChart* chart = Chart();
+    m_decor->SetZeroLine(false);
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis), delete axis;
@@ -159,14 +164,20 @@ void TFchart::BuildSeries(const QString& kind)
         }
         series->attachAxis(x.first());
         series->attachAxis(y.first());
-        // Room above the highest value for its label.
+        // Round ticks over every value, 0 among them, with room beyond the
+        // highest and the lowest for their labels.
         double low = 0, high = 0;
         for (int n = 1; n <= ChartSeriesCount; ++n)
             for (double v : values(n)) {
                 low = qMin(low, v);
                 high = qMax(high, v);
             }
-        static_cast<QValueAxis*>(y.first())->setRange(low * 1.15, high > 0 ? high * 1.15 : 1);
+        const ChartAxis::Ticks ticks = ChartAxis::NiceTicks(low, high);
+        auto* axis = static_cast<QValueAxis*>(y.first());
+        axis->setRange(ticks.low, ticks.high);
+        axis->setTickCount(ticks.ticks);
+        axis->setLabelFormat(QStringLiteral("%.") + QString::number(ticks.decimals) + QLatin1Char('f'));
+        m_decor->SetZeroLine(ticks.low < 0);
     };
 
     if (kind == kBar) {
@@ -223,13 +234,15 @@ void TFchart::BuildSeries(const QString& kind)
         if (kind != kArea)
             points->setPointLabelsClipping(false);
         added->setName(ChartTitles.value(n));
-        if (auto* area = qobject_cast<QAreaSeries*>(added)) {
+        if (auto* area = qobject_cast<QAreaSeries*>(added))
             area->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        chart->addSeries(added);
+        if (auto* area = qobject_cast<QAreaSeries*>(added)) {
+            // The theme's colour, once the chart has given it, let through.
             QColor c = area->color();
             c.setAlpha(160);
             area->setColor(c);
         }
-        chart->addSeries(added);
         axes(added, n > 1);
     }
 }
@@ -249,6 +262,10 @@ void TFchart::ApplyChecks()
     }
     Chart()->legend()->setVisible(CheckBox3->isChecked());
     Chart()->legend()->setAlignment(Qt::AlignRight);
+    // Pies are drawn flat: 三维 waits, ticked or not, for the other kinds.
+    const bool pie = ComboBox1->currentText() == kPie;
+    CheckBox1->setEnabled(!pie);
+    m_decor->SetDepth(CheckBox1->isChecked() && !pie);
 }
 
 QStringList TFchart::SeriesTitles() const

@@ -10,6 +10,7 @@ class QPushButton;
 class RowSource;
 class QChart;
 class QChartView;
+class ChartDecor;
 
 // The chart window: the rows of an open data set as bars, a line, pies,
 // points or areas, one series per value field, the categories from a label
@@ -29,7 +30,7 @@ public:
     QChartView* DBChart1;
     QLabel* Label1;
     QComboBox* ComboBox1;     // "柱状图", "单线图", "饼图", "离散图", "区域图"
-    QCheckBox* CheckBox1;     // "三维": Qt Charts draws flat; kept for the user's habit
+    QCheckBox* CheckBox1;     // "三维": the depth of bars, lines, areas and points (not of pies)
     QCheckBox* CheckBox2;     // "显示值"
     QCheckBox* CheckBox3;     // "显示图例"
     QPushButton* SpeedButton1; // "退出(&Q)"
@@ -45,6 +46,8 @@ public:
     bool PercentLabels() const;
     bool LegendVisible() const;
     QChart* Chart() const;
+    // The depth and the zero line drawn beside the series.
+    ChartDecor* Decor() const { return m_decor; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,6 +59,7 @@ private:
     void ApplyChecks();
     bool m_shown = false;
     QWidget* m_panel;
+    ChartDecor* m_decor;
 };
 
 // The opening contract in one call.

@@ -64,6 +64,7 @@ void TFquery::PrintResult()
     // The staged rows live as long as the print window.
     PrintLayout::StagedTable staged(LocalStageDb(), PrintLayout::kPrintTemp);
     WindowFields print { { QStringLiteral("PrintName"), ResultPrint::LayoutName(ReportName) },
+                         { QStringLiteral("PrintTitle"), ReportName },
                          { QStringLiteral("PrintTable"), PrintLayout::kPrintTemp } };
     // The totals under the table are figures; the conditions above it text.
     if (in.totalsShown)
