@@ -224,8 +224,10 @@ public:
     void CardTopUp();
     // The right, the card dialog in mode and the server's movement op
     // ("消费", "充值"); the dialog's four answers once the server took it,
-    // empty otherwise (a refusal shown word for word).
-    QStringList MoveCard(const QString& right, const QString& mode, const QString& op);
+    // empty otherwise (a refusal shown word for word). A refusal of the
+    // amount the dialog answered (non-empty text) is shown and moves nothing.
+    QStringList MoveCard(const QString& right, const QString& mode, const QString& op,
+        const std::function<QString(const QString& amount)>& refusal = {});
     // Card spends and top-ups stored on the server that no save has kept
     // yet; undone on their cards when the window is left without a save.
     struct CardMove {

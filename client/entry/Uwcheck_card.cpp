@@ -4,6 +4,7 @@
 // under the window's mark until the save makes it the document's.
 #include "Uwcheck.h"
 
+#include "cardspendlimit.h"
 #include "cardtext.h"
 #include "encodings.h"
 #include "formbinding.h"
@@ -57,16 +58,16 @@ void TFwcheck::SpeedButton12Click()
 
 void TFwcheck::CardSpend()
 {
-    const QStringList answers = MoveCard(QStringLiteral("储值卡消费权限"), QStringLiteral("储值卡消费"), QStringLiteral("消费"));
+    // The card pays at most what remains of the deal.
+    const QLabel* total = TotalLabel(QStringLiteral("hjmoney"));
+    const double deal = CardSpendLimit::Remaining(Qmcheck.Number(QStringLiteral("cjmoney")), total ? TextNumber(total->text()) : 0,
+        DocumentCardSpend());
+    const QStringList answers = MoveCard(QStringLiteral("储值卡消费权限"), QStringLiteral("储值卡消费"), QStringLiteral("消费"),
+        [deal](const QString& amount) { return CardSpendLimit::Refusal(amount, deal); });
     if (answers.isEmpty())
         return;
     const QString card = answers.at(0), amount = answers.at(1), balance = answers.at(3);
     PendingCardMoves << CardMove { card, amount, false };
-    double deal = Qmcheck.Number(QStringLiteral("cjmoney"));
-    if (deal == 0) {
-        const QLabel* total = TotalLabel(QStringLiteral("hjmoney"));
-        deal = total ? TextNumber(total->text()) : 0;
-    }
     SetHeaderText(QStringLiteral("cjmoney"), NumberText(deal - TextNumber(amount)));
     DealAmountKept = true; // entering the field again keeps what the card left
     SetHeaderText(QStringLiteral("description"), QStringLiteral("此单客户用卡号为：【") + card + QStringLiteral("】的储值卡抵扣了：【") + amount + QStringLiteral("】。"));
@@ -85,7 +86,8 @@ void TFwcheck::CardTopUp()
     ShowMessage(QStringLiteral("此储值卡已充值：【") + amount + QStringLiteral("】，充值后此卡的余额为：【") + balance + QStringLiteral("】。"));
 }
 
-QStringList TFwcheck::MoveCard(const QString& right, const QString& mode, const QString& op)
+QStringList TFwcheck::MoveCard(const QString& right, const QString& mode, const QString& op,
+    const std::function<QString(const QString& amount)>& refusal)
 {
     if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), right, true))
         return {};
@@ -93,6 +95,12 @@ QStringList TFwcheck::MoveCard(const QString& right, const QString& mode, const 
     if (!outcome.accepted || outcome.results.size() < 4)
         return {};
     const QStringList& r = outcome.results;
+    if (refusal) {
+        if (const QString text = refusal(r.at(1)); !text.isEmpty()) {
+            ShowMessage(text);
+            return {};
+        }
+    }
     if (CardMark == 0)
         CardMark = NewCardMark();
     const QString reply = CardCall(op, r.at(0), r.at(1), r.at(2), CardMark);

@@ -230,12 +230,24 @@ void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTab
 
 // A document stored in the business tables that names a row that is not
 // there, or pays a negative amount its books cannot take, is not stored.
-QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
+bool BusinessTables(const EntryTableNames& tables)
 {
     const auto is = [](const QString& table, const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    if (!is(tables.main, "maincheck") || !is(tables.detail, "detailcheck"))
-        return QString();
-    return WriterRefusal(db, id);
+    return is(tables.main, "maincheck") && is(tables.detail, "detailcheck");
+}
+
+QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
+{
+    return BusinessTables(tables) ? WriterRefusal(db, id) : QString();
+}
+
+// A document whose card spends, its own now, exceed the deal they lowered
+// is not stored; the moves keep the window's mark, for the window to undo.
+QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, const RecordRow& header)
+{
+    return BusinessTables(tables)
+        ? CardSpendRefusal(db, header.Integer(QStringLiteral("id")), header.Number(QStringLiteral("cjmoney")))
+        : QString();
 }
 
 // The items of a header text read beside the columns.
@@ -288,6 +300,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     LinkCardMoves(db, CardMarkOf(data1), id);
+    if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     tx.Commit();
     return QString::number(id);
 }
@@ -320,6 +334,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     LinkCardMoves(db, CardMarkOf(data1), id);
+    if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     tx.Commit();
     return key;
 }

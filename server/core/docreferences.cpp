@@ -1,9 +1,14 @@
 #include "docreferences.h"
 
 #include "Urecord.h"
+#include "cardlinks.h"
+#include "doclinerules.h"
+#include "numtext.h"
 
 #include <QList>
 #include <QPair>
+#include <QSqlRecord>
+#include <cmath>
 
 namespace {
 
@@ -121,11 +126,42 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
         docId);
     if (missing)
         return WriterReferenceText(missing->kind);
-    QSqlQuery q = RunSql(db, QStringLiteral("select djtype, sfmoney from maincheck where id=?"), { docId });
-    if (q.next()) {
-        const QString caption = NonNegativePaidCaption(q.value(0).toString());
-        if (!caption.isEmpty() && q.value(1).toDouble() < 0)
-            return NegativePaidText(caption);
-    }
+    QSqlQuery q = RunSql(db,
+        QStringLiteral("select m.djtype, m.sfmoney, s.name from maincheck m left join subject s on s.id=m.subjectid where m.id=?"), { docId });
+    if (!q.next())
+        return QString();
+    const QString djtype = q.value(0).toString(), headerSubject = q.value(2).toString();
+    const double paid = q.value(1).toDouble();
+    q.finish();
+    const QList<RuledLine> lines = ReadRuledLines(
+        [&db](const QString& sql, const QVariantList& values) {
+            QList<QSqlRecord> out;
+            QSqlQuery rows = RunSql(db, sql, values);
+            while (rows.next())
+                out.append(rows.record());
+            return out;
+        },
+        docId);
+    if (const QString refusal = GoodsValueSubjectRefusal(headerSubject, lines, GoodsValueSubjects()); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = GoodsQuantityRefusal(djtype, lines); !refusal.isEmpty())
+        return refusal;
+    const QString caption = NonNegativePaidCaption(djtype);
+    if (!caption.isEmpty() && paid < 0)
+        return NegativePaidText(caption);
     return QString();
+}
+
+QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal)
+{
+    if (!HasCardMoveLinks(db))
+        return QString();
+    QSqlQuery spends = RunSql(db, QStringLiteral("select total(jsmoney) - total(zjmoney) from cardinout where checkid=?"), { docId });
+    const double spent = spends.next() ? spends.value(0).toDouble() : 0;
+    if (spent <= 0)
+        return QString();
+    const double before = deal + spent;
+    if (std::llround(spent * 100) <= std::llround(before * 100))
+        return QString();
+    return QStringLiteral("此单储值卡抵扣的金额【%1】大于抵扣前的成交金额【%2】。").arg(NumberText(spent), NumberText(before));
 }

@@ -36,10 +36,20 @@ QString NonNegativePaidCaption(const QString& djtype);
 // The refusal of a negative paid amount: the caption + "不能为负数。".
 QString NegativePaidText(const QString& caption);
 
+// The refusal of a document whose stored-value card spends exceed the deal
+// they were taken off: the moves of the card journal recorded for the
+// stored document docId (what they took from cards less what they put back)
+// lower its deal amount (deal, its cjmoney), so spends above the deal before
+// them would leave a deal below 0 (a receivable of the customer's own, a
+// discount above the sale). Empty when they do not, and for a card journal
+// that records no documents.
+QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal);
+
 // The document writer's refusal of a missing row.
 QString WriterReferenceText(ReferenceKind kind);
 // The document writer's refusal of the document docId it has just written
 // in its transaction (header in maincheck, lines in detailcheck): the text
-// for the first row it names that is not there, else for a negative paid
-// amount; empty when the document may be stored.
+// for the first row it names that is not there, else for a line the books
+// cannot take (doclinerules.h), else for a negative paid amount; empty when
+// the document may be stored.
 QString WriterRefusal(QSqlDatabase& db, qint64 docId);

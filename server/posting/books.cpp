@@ -103,11 +103,10 @@ struct GoodsMove {
     long double magnitude = 0;
 };
 
-bool StockAgreesWithLines(PostingContext& ctx, bool audit)
+bool StockAgreesWithLines(PostingContext& ctx, bool audit, long double* valueMoved, long double* valueMagnitude)
 {
     // What the block moved, per goods item, from the rows as they were.
     QHash<qint64, GoodsMove> moved;
-    long double valueMoved = 0, valueMagnitude = 0;
     if (!ctx.trail.stock.isEmpty()) {
         QVariantList ids;
         for (auto it = ctx.trail.stock.cbegin(); it != ctx.trail.stock.cend(); ++it)
@@ -123,8 +122,8 @@ bool StockAgreesWithLines(PostingContext& ctx, bool audit)
             m.number += number;
             m.money += money;
             m.magnitude += magnitude;
-            valueMoved += money;
-            valueMagnitude += magnitude;
+            *valueMoved += money;
+            *valueMagnitude += magnitude;
         }
     }
 
@@ -156,12 +155,20 @@ bool StockAgreesWithLines(PostingContext& ctx, bool audit)
             if (!SameToTheCent(it->number, -recorded.value(it.key()).number))
                 return false;
     }
+    return true;
+}
 
-    if (ctx.trail.stock.isEmpty())
+// The value the stock rows moved is what the block moved "库存商品" by. An
+// audit is held to it whatever its kind: one that moves no stock moves the
+// subject by nothing. A reversal that moves no stock is not: it moves back
+// what a journal booked before the audits were held to it.
+bool StockSubjectAgrees(PostingContext& ctx, bool audit, long double valueMoved, long double valueMagnitude)
+{
+    if (!audit && ctx.trail.stock.isEmpty())
         return true;
     const qint64 stockSubject = SubjectByName(ctx, StockSubject);
     const long double booked = stockSubject ? ctx.trail.subjects.value(stockSubject) : 0;
-    return SameToTheCent(valueMoved, booked, valueMagnitude);
+    return SameToTheCent(valueMoved, booked, valueMagnitude + std::fabs(static_cast<double>(booked)));
 }
 
 } // namespace
@@ -197,6 +204,9 @@ void CheckBooks(PostingContext& ctx)
     const QString action = audit ? QStringLiteral("审核") : QStringLiteral("反冲");
     if (!(audit ? AuditJournalAgrees(ctx) : ReversalJournalAgrees(ctx)))
         throw PostingRefusal(QStringLiteral("此单据记帐的借方合计与贷方合计不等，不能") + action + QStringLiteral("。"));
-    if (!StockAgreesWithLines(ctx, audit))
+    long double valueMoved = 0, valueMagnitude = 0;
+    if (!StockAgreesWithLines(ctx, audit, &valueMoved, &valueMagnitude))
         throw PostingRefusal(QStringLiteral("此单据的库存变动与单据明细不符，不能") + action + QStringLiteral("。"));
+    if (!StockSubjectAgrees(ctx, audit, valueMoved, valueMagnitude))
+        throw PostingRefusal(QStringLiteral("此单据记入库存商品的金额与库存金额的变动不符，不能") + action + QStringLiteral("。"));
 }

@@ -15,8 +15,10 @@
 // - the stock rows the block moved agree with the document's lines: an
 //   audit moves each goods item by what its lines record as taken in less
 //   given out (rknumber − cknumber, rkmoney − ckmoney), a reversal moves the
-//   goods it touches back by that quantity; and the value the stock moved is
-//   what the block moved "库存商品" by.
+//   goods it touches back by that quantity;
+// - the value the stock rows moved is what the block moved "库存商品" by: an
+//   audit of any kind, so one that moves no stock leaves the subject where
+//   it is, and a reversal that moves stock.
 // A block that fails the net is refused with a text that says so, and rolled
 // back like any refusal.
 void CheckBooks(PostingContext& ctx);

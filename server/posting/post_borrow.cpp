@@ -139,9 +139,7 @@ void BorrowGiveBackReversal(PostingContext& ctx)
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
         // The goods come back into the store also when the loan row is gone:
         // the audit's journal goes, so its stock and subject moves must go too.
-        row.kcnumber += cknumber;
-        row.kcmoney += ckmoney;
-        SaveStockRow(ctx, row);
+        StockInUnchecked(ctx, row, cknumber, ckmoney);
         total += ckmoney;
         MoveLoanIfThere(ctx, customer, goodsid, BorrowedSide, cknumber, ckmoney);
     }

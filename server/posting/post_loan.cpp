@@ -100,9 +100,7 @@ void LendReturnAudit(PostingContext& ctx)
         // is never refused for the stock it leaves behind.
         const double unit = loan.jcmoney / loan.jcnumber;
         const double amount = number * unit;
-        row.kcnumber += number;
-        row.kcmoney += amount;
-        SaveStockRow(ctx, row);
+        StockInUnchecked(ctx, row, number, amount);
         UpdateLine(ctx, Int(line, QStringLiteral("id")),
             { { QStringLiteral("rknumber"), number }, { QStringLiteral("rkmoney"), amount },
                 { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), amount } });

@@ -109,7 +109,7 @@ void OutgoingReversal(PostingContext& ctx, const OutgoingKind& kind)
         if (kind.gift && cknumber == 0 && ckmoney == 0)
             continue;
         StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), from, manyLines);
-        MoveStockUnchecked(ctx, row, cknumber, ckmoney);
+        StockInUnchecked(ctx, row, cknumber, ckmoney);
         total += ckmoney;
     }
     if (kind.gift)
@@ -140,7 +140,7 @@ void IncomingAudit(PostingContext& ctx, const IncomingKind& kind)
         StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), into, manyLines);
         RefuseNegativeCostBefore(ctx, row);
         const double value = ValueAtCost(ctx, row, number);
-        MoveStockUnchecked(ctx, row, number, value);
+        StockInUnchecked(ctx, row, number, value);
         UpdateLine(ctx, Int(line, QStringLiteral("id")), { { QStringLiteral("rknumber"), number }, { QStringLiteral("rkmoney"), value } });
         total += value;
     }

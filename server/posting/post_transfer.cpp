@@ -83,7 +83,7 @@ void SamePriceTransferAudit(PostingContext& ctx)
             continue;
         UpdateLine(ctx, line.id, { { QStringLiteral("cknumber"), line.number }, { QStringLiteral("ckmoney"), cost } });
         StockRow receiving = FindStockRow(ctx, line.goodsid, into, manyLines);
-        MoveStockUnchecked(ctx, receiving, line.number, cost);
+        StockInUnchecked(ctx, receiving, line.number, cost);
         UpdateLine(ctx, line.id, { { QStringLiteral("rknumber"), line.number }, { QStringLiteral("rkmoney"), cost } });
     }
     if (!problems.isEmpty())
@@ -108,7 +108,7 @@ void SamePriceTransferReversal(PostingContext& ctx)
         StockRow receiving = FindStockRow(ctx, line.goodsid, into, manyLines);
         const double back = TakeBackStock(ctx, receiving, line.rknumber, line.rkmoney, true);
         StockRow sending = FindStockRow(ctx, line.goodsid, from, manyLines);
-        MoveStockUnchecked(ctx, sending, line.cknumber, back);
+        StockInUnchecked(ctx, sending, line.cknumber, back);
     }
 
     CompleteReversal(ctx, QStringLiteral("同价调拨单"));

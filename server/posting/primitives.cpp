@@ -340,6 +340,20 @@ void StockIn(PostingContext& ctx, StockRow& row, double quantity, double amount)
     row = moved;
 }
 
+void StockInUnchecked(PostingContext& ctx, StockRow& row, double quantity, double amount)
+{
+    StockRow moved = row;
+    moved.kcnumber = row.kcnumber + quantity;
+    moved.kcmoney = row.kcmoney + amount;
+    if (quantity < 0) {
+        const StockProblem problem = CheckAfterMove(ctx, moved, false);
+        if (problem != StockProblem::None)
+            throw PostingRefusal(StockProblemText(problem, GoodsName(ctx, row.goodsid)));
+    }
+    SaveStockRow(ctx, moved);
+    row = moved;
+}
+
 double StockInAtCost(PostingContext& ctx, StockRow& row, double quantity)
 {
     const double value = UnitCost(ctx, row) * quantity;

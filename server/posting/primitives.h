@@ -120,6 +120,11 @@ void RefuseNegativeCostBefore(PostingContext& ctx, const StockRow& row);
 void SaveStockRow(PostingContext& ctx, const StockRow& row);
 // Receipt at a given value, full after-move checks (refusing).
 void StockIn(PostingContext& ctx, StockRow& row, double quantity, double amount);
+// A receipt without the after-move checks, where a block takes goods in
+// whatever the row held before. A quantity below 0 takes goods out instead:
+// the row that loses them meets the checks of goods taken out (quantity
+// only) and refuses at once.
+void StockInUnchecked(PostingContext& ctx, StockRow& row, double quantity, double amount);
 // Receipt at the current unit cost, taken before the move; answers the value.
 double StockInAtCost(PostingContext& ctx, StockRow& row, double quantity);
 

@@ -3,6 +3,7 @@
 #include "finance_steps.h"
 #include "primitives.h"
 
+#include "core/doclinerules.h"
 #include "core/docreferences.h"
 
 namespace {
@@ -47,9 +48,27 @@ void RefuseUnbookableDocument(PostingContext& ctx)
     if (missing)
         throw PostingRefusal(PostingReferenceText(ctx, missing->kind));
 
+    // The net before the commit holds "库存商品" to the stock rows; the
+    // subjects of the goods on loan have no such net, so a line naming one
+    // is refused here.
+    static const QStringList loanSubjects { QStringLiteral("借出商品"), QStringLiteral("借进商品") };
+    const QList<RuledLine> lines = ReadRuledLines(
+        [&ctx](const QString& sql, const QVariantList& values) { return PostingRows(ctx, sql, values); }, ctx.id);
+    QString account;
+    if (const qint64 subjectid = Int(ctx.header, QStringLiteral("subjectid")); subjectid != 0) {
+        const auto row = PostingRow(ctx, QStringLiteral("select name from subject where id=?"), { subjectid });
+        account = row ? Txt(*row, QStringLiteral("name")) : QString();
+    }
+    if (const QString refusal = GoodsValueSubjectRefusal(account, lines, loanSubjects); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
+    if (const QString refusal = GoodsQuantityRefusal(ctx.djtype, lines); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
+
     const QString caption = NonNegativePaidCaption(ctx.djtype);
     if (!caption.isEmpty() && Num(ctx.header, QStringLiteral("sfmoney")) < 0)
         throw PostingRefusal(NegativePaidText(caption));
+    if (const QString refusal = CardSpendRefusal(ctx.db, ctx.id, Num(ctx.header, QStringLiteral("cjmoney"))); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
 }
 
 void RequireLineSubjects(const QList<QSqlRecord>& lines, const QString& noSubjectText)

@@ -6,9 +6,12 @@
 
 // The refusals of an audit that come before anything moves: a document that
 // names a store, counterpart, subject, goods item or employee that is not
-// there, or pays a negative amount where its books have no side for it
-// (core/docreferences.h). A document stored before the writer refused such
-// documents still meets them here. Run inside the block's transaction.
+// there, pays a negative amount where its books have no side for it, or
+// spends more from cards than its deal (core/docreferences.h); a line that
+// books goods lent or borrowed with no loan moving, or moves goods against
+// its kind or an amount on no quantity (core/doclinerules.h). A document
+// stored before the writer refused such documents still meets them here.
+// Run inside the block's transaction.
 void RefuseUnbookableDocument(PostingContext& ctx);
 
 // The lines of a money document each name their subject: a line without one

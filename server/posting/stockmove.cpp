@@ -9,13 +9,6 @@ double ValueAtCost(PostingContext& ctx, const StockRow& row, double number)
     return jhprice > 0 ? number * jhprice : 0;
 }
 
-void MoveStockUnchecked(PostingContext& ctx, StockRow& row, double quantity, double amount)
-{
-    row.kcnumber += quantity;
-    row.kcmoney += amount;
-    SaveStockRow(ctx, row);
-}
-
 double TakeBackStock(PostingContext& ctx, StockRow& row, double quantity, double amount, bool fullForm)
 {
     StockRow moved = row;

@@ -10,9 +10,6 @@
 // jhprice, or 0 when jhprice is not above 0.
 double ValueAtCost(PostingContext& ctx, const StockRow& row, double number);
 
-// Moves the row by a quantity and a value and writes it, with no check.
-void MoveStockUnchecked(PostingContext& ctx, StockRow& row, double quantity, double amount);
-
 // A reversal taking back what its audit put into a row: the row gives up
 // the quantity and the amount; the after-move checks (full form: quantity
 // and value; otherwise quantity only) refuse at once; when the row is left

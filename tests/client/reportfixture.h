@@ -83,15 +83,16 @@ protected:
         Row(r, "查询条件", 3, "商品全名", "goods.name", { { "wobject", "edit" }, { "xzname", QString::fromUtf8("商品选择") }, { "width", 120 } });
         Row(r, "查询条件", 4, "零售单", "maincheck.djtype", { { "wobject", "checkbox" }, { "content", QString::fromUtf8("零售单") }, { "def", QString::fromUtf8("上一次的值") }, { "etname", "true" }, { "width", 70 } });
         Row(r, "查询条件", 5, "销售退货单", "maincheck.djtype", { { "wobject", "checkbox" }, { "content", QString::fromUtf8("销售退货单") }, { "def", QString::fromUtf8("上一次的值") }, { "etname", "true" }, { "width", 90 } });
-        const char* sign = "(case when maincheck.djtype='销售退货单' then -1 else 1 end)";
+        // A return's lines carry its quantity and amount negative: the sums
+        // net the returns off the sales.
         Row(r, "查询结果", -1, "", "goods.id");
-        Row(r, "查询结果", 0, "", (QByteArray("sum(detailcheck.ml*") + sign + ") as ml").constData());
+        Row(r, "查询结果", 0, "", "sum(detailcheck.ml) as ml");
         Row(r, "查询结果", 1, "商品编号", "goods.number");
         Row(r, "查询结果", 2, "商品全名", "goods.name", { { "width", 120 } });
-        Row(r, "查询结果", 3, "销售数量", (QByteArray("sum(detailcheck.number*") + sign + ") as xssl").constData());
-        Row(r, "查询结果", 4, "销售金额", (QByteArray("sum(detailcheck.je*") + sign + ") as xsje").constData());
+        Row(r, "查询结果", 3, "销售数量", "sum(detailcheck.number) as xssl");
+        Row(r, "查询结果", 4, "销售金额", "sum(detailcheck.je) as xsje");
         Row(r, "查询结果", 5, "销售均价", "truth-xsjj");
-        Row(r, "查询结果", 6, "销售毛利", (QByteArray("sum(detailcheck.ml*") + sign + ") as xsml").constData());
+        Row(r, "查询结果", 6, "销售毛利", "sum(detailcheck.ml) as xsml");
         Row(r, "查询结果", 7, "毛利率(%)", "truth-mll");
         Row(r, "查询结果", 8, "销售比重", "truth-xsbz");
         Row(r, "分组", 0, "", "", { { "qstring", QStringLiteral("group by goods.id,goods.number,goods.name") } });
@@ -137,9 +138,11 @@ protected:
     }
 
     // A sale (or a return) of lines (goods id, quantity, price) from store 1,
-    // audited through the server.
+    // audited through the server. A return is stored as its window stores
+    // it: the lines' quantities and amounts negative, the refund positive.
     void Sell(const QString& type, const QList<std::tuple<int, double, double>>& lines, const QString& rq = QStringLiteral("2024-03-01"))
     {
+        const double sign = type == QStringLiteral("销售退货单") ? -1 : 1;
         double total = 0;
         for (const auto& [g, n, p] : lines)
             total += n * p;
@@ -148,7 +151,7 @@ protected:
                                                 { "sfmoney", total }, { "subjectid", m_cash }, { "runner", QStringLiteral("超级用户") },
                                                 { "number", QStringLiteral("N%1").arg(++m_number) } });
         for (const auto& [g, n, p] : lines)
-            Insert("detailcheck", { { "checkid", id }, { "goodsid", g }, { "number", n }, { "price", p }, { "je", n * p }, { "zk", 1 } });
+            Insert("detailcheck", { { "checkid", id }, { "goodsid", g }, { "number", sign * n }, { "price", p }, { "je", sign * n * p }, { "zk", 1 } });
         for (const char* table : { "maincheck", "detailcheck" })
             Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
         ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { type, QString::number(id), QStringLiteral("审核"), QString() }), QStringLiteral("true"));

@@ -48,7 +48,7 @@ TEST_F(Reconciliation, ClosingBalancesEqualThePartnersBalances)
     Captured boxes;
     Post("批发单", { { "customerid", 2 }, { "sfmoney", 100 } }, { { 2, 5, 60 } }, "2024-02-10");
     Post("零售单", { { "customerid", 2 } }, { { 2, 1, 80 } }, "2024-03-01");
-    Post("销售退货单", { { "customerid", 2 }, { "sfmoney", 20 } }, { { 2, 1, 60 } }, "2024-03-02");
+    Post("销售退货单", { { "customerid", 2 }, { "sfmoney", 20 } }, { { 2, -1, 60 } }, "2024-03-02");
     Post("收款单", { { "customerid", 2 } }, { { 0, 1, 100, m_cash } }, "2024-03-05");
     Post("付款单", { { "customerid", 2 } }, { { 0, 1, 10, m_cash } }, "2024-03-06");
     // A receivable raised against an income, as its lines name income subjects.
@@ -60,7 +60,7 @@ TEST_F(Reconciliation, ClosingBalancesEqualThePartnersBalances)
     Post("批发单", { { "customerid", 2 }, { "sfmoney", 0 } }, { { 2, 1, 60 } }, "2024-03-08");
     Post("批发单", { { "customerid", 2 }, { "sfmoney", 0 } }, { { 2, 1, 60 } }, "2024-03-08");
     Post("进货单", { { "customerid", 3 }, { "sfmoney", 50 }, { "chstoreid", 0 } }, { { 1, 10, 20 } }, "2024-02-20");
-    Post("进货退货单", { { "customerid", 3 }, { "sfmoney", 0 }, { "jhstoreid", 0 } }, { { 1, 2, 20 } }, "2024-03-03");
+    Post("进货退货单", { { "customerid", 3 }, { "sfmoney", 0 }, { "jhstoreid", 0 }, { "cjmoney", 40 } }, { { 1, -2, 20 } }, "2024-03-03");
     Post("付款单", { { "customerid", 3 } }, { { 0, 1, 60, m_cash } }, "2024-03-04");
     Post("收款单", { { "customerid", 3 } }, { { 0, 1, 7, m_cash } }, "2024-03-04");
     Post("应付款增加单", { { "customerid", 3 } }, { { 0, 1, 5, m_cash } }, "2024-03-05");

@@ -1,0 +1,52 @@
+#pragma once
+// What the lines of a document may carry for the books to take them.
+// - The value of goods is booked only where goods move: "库存商品" with the
+//   stock rows, "借出商品" and "借进商品" with the goods lent out and borrowed
+//   in. A money line (or the header's account) that names one of them would
+//   move it with no goods behind it.
+// - A goods line moves its goods the way its kind moves them: into or out of
+//   a store, onto or off a loan. Returns carry the returned quantity as a
+//   negative number; every other kind as a positive one. A line that moves
+//   the other way would take goods from a store (or a loan) that no check
+//   was written for, so no kind takes one.
+// - A line whose amount the books take as the value of what it moves
+//   (purchases, sales, returns, price-change transfers, the settlement of a
+//   loan) moves it with a quantity: an amount on no quantity would change a
+//   value, or book a sale, with nothing behind it. Services keep no stock
+//   and are not held to either rule, nor is the cost adjustment, which moves
+//   no quantity: its line names the share of a row it values anew.
+// The document writer refuses such a document, and posting refuses to audit
+// one that was stored all the same.
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+// Runs a select and answers its rows.
+using RecordRows = std::function<QList<QSqlRecord>(const QString& sql, const QVariantList& values)>;
+
+// What the rules read of a line.
+struct RuledLine {
+    double number = 0;
+    double je = 0;
+    QString goodsName;
+    QString goodsClass;
+    QString subjectName; // empty when the line names no subject that is there
+};
+
+// The lines of the stored document docId in their stored order, read once.
+QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId);
+
+// The subjects only the movement of goods moves.
+const QStringList& GoodsValueSubjects();
+
+// The refusal of the header's account (headerSubject, its name) or of the
+// first line that names one of subjects; empty when none does.
+QString GoodsValueSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines, const QStringList& subjects);
+
+// The refusal of the first goods line of a document of type djtype that
+// moves its goods against its kind, or an amount on no quantity; empty when
+// every line may be posted.
+QString GoodsQuantityRefusal(const QString& djtype, const QList<RuledLine>& lines);

@@ -1,0 +1,118 @@
+// A stored-value card pays at most what remains of a retail sale, in the
+// real sale window against a real server: a spend above it is refused before
+// the card is touched, and the deal amount stays as it was.
+#include "documentfixture.h"
+#include "pickers/Udialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString S(const char* t) { return QString::fromUtf8(t); }
+
+class CardSpendLimitInWindow : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DocumentFixture::SetUp());
+        OneFrameShop();
+        Exec(S("update goods set lsprice=277.2 where id=1"));
+        for (const char* table : { "card", "cardinout" })
+            Exec(S("delete from ") + QLatin1String(table));
+        Exec(S("insert into card (id, number, name, ljmoney, qcmoney, mima) values (1, 'C001', '王丽', 300, 0, '123')"));
+        Exec(S("update systemset set f_value='1' where mkey='标识' and name='card'"));
+        Exec(S("update systemset set f_value='0' where mkey='标识' and name='cardinout'"));
+        Exec(S("update systemset set f_value='true' where mkey='其它配置' and name='单据中的数值保留小数后两位'"));
+        // The card dialog answers as the spend mode does once the clerk
+        // swiped C001, typed the amount and the password (the card holds
+        // enough for each amount).
+        m_runner = SetDialogRunner([this](TFdialog& d) {
+            if (!m_cardReplies.isEmpty()) {
+                d.Results = m_cardReplies.takeFirst();
+                d.Accepted = true;
+            }
+        });
+    }
+    void TearDown() override
+    {
+        SetDialogRunner(m_runner);
+        DocumentFixture::TearDown();
+    }
+    double Balance() { return One(S("select ljmoney from card where id=1")).toDouble(); }
+    QLineEdit* Deal(TFwcheck& w) { return qobject_cast<QLineEdit*>(FieldControl(w, S("cjmoney"))); }
+    // 刷卡消费 of amount from C001, by mouse; answers the boxes it showed.
+    QStringList SpendFromCard(TFwcheck& w, const QString& amount)
+    {
+        m_captured->shown.clear();
+        m_cardReplies = { { S("C001"), amount, S("储值卡消费。"), QString::number(Balance() - amount.toDouble()) } };
+        QTest::mouseClick(w.SpeedButton12, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return ShownTexts();
+    }
+
+    QList<QStringList> m_cardReplies;
+    DialogRunner m_runner;
+};
+
+QString Refused(const char* amount, const char* remaining)
+{
+    return S("消费金额【%1】大于此单尚未支付的金额【%2】，不能进行此次消费。").arg(S(amount), S(remaining));
+}
+
+} // namespace
+
+// A sale of the frame at 277.20: the card may pay what remains of the deal,
+// the lines' total or the figure the clerk typed, less what cards paid
+// already; one cent more is refused, the card keeps its balance and the deal
+// amount its figure.
+TEST_F(CardSpendLimitInWindow, ASpendAboveWhatRemainsToBePaidIsRefused)
+{
+    const struct {
+        const char* what;
+        const char* typed;      // the deal amount the clerk typed first; empty: none
+        const char* paidBefore; // spent from the card before; empty: nothing
+        const char* spend;
+        const char* remaining;
+    } cases[] = {
+        { "above the lines' total", "", "", "277.21", "277.2" },
+        { "above the figure the clerk typed", "200", "", "250", "200" },
+        { "after a spend of the whole sale", "", "277.2", "1", "0" },
+        { "after a part paid from the card", "", "100", "177.3", "177.2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(S("update card set ljmoney=300"));
+        Exec(S("delete from cardinout"));
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+        TypeCell(w.Grid(), 1, Column(w, S("商品编号")), S("G001"));
+        ASSERT_EQ(w.TotalLabel(S("hjmoney"))->text(), S("277.20"));
+        QLineEdit* deal = Deal(w);
+        ASSERT_TRUE(deal);
+        if (*c.typed) {
+            deal->setFocus(Qt::TabFocusReason);
+            deal->selectAll();
+            QTest::keyClicks(deal, S(c.typed));
+            w.Grid()->setFocus();
+            QCoreApplication::processEvents();
+        }
+        if (*c.paidBefore)
+            ASSERT_EQ(SpendFromCard(w, S(c.paidBefore)).size(), 1); // the spend's report
+        const QString figure = deal->text();
+        const double balance = Balance();
+
+        EXPECT_EQ(SpendFromCard(w, S(c.spend)), QStringList { Refused(c.spend, c.remaining) });
+        EXPECT_EQ(Balance(), balance) << "the card was not touched";
+        EXPECT_EQ(deal->text(), figure);
+
+        // What remains, to the cent, the card may pay.
+        const QStringList paid = SpendFromCard(w, S(c.remaining));
+        if (QString::fromUtf8(c.remaining) != S("0")) {
+            ASSERT_EQ(paid.size(), 1);
+            EXPECT_TRUE(paid.first().startsWith(S("此储值卡已消费：【") + S(c.remaining))) << paid.first().toStdString();
+            EXPECT_EQ(deal->text().toDouble(), 0.0) << deal->text().toStdString();
+        }
+        w.close();
+    }
+}
