@@ -43,8 +43,10 @@ protected:
 
 TEST_F(CardLinkLost, TheClerkIsToldTheServerGivesTheSpendBackAndItDoes)
 {
+    Exec(S("update goods set lsprice=100 where id=1"));
     TFwcheck w;
     ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+    TypeCell(w.Grid(), 1, Column(w, S("商品编号")), S("G001")); // a sale of 100 the card pays part of
     replies = { { S("K001"), S("25"), S("储值卡消费。"), S("275") } };
     QTest::mouseClick(w.SpeedButton12, Qt::LeftButton); // 刷卡消费
     ASSERT_EQ(Balance(), 275);

@@ -403,6 +403,7 @@ TEST(ClientAttacks, NoHugeChangeNorStreamOfChangesKeepsACounterPastTheWriteBound
         { "a change within the bound, from 12 connections in a loop", 12, CutEndlessChange(withinBound), { QString(), timeUp } },
     };
     const qint64 setSize = QFileInfo(server.BusinessDb()).size();
+    qint64 sales = 0;
 
     for (const Stream& stream : streams) {
         SCOPED_TRACE(stream.what);
@@ -444,6 +445,7 @@ TEST(ClientAttacks, NoHugeChangeNorStreamOfChangesKeepsACounterPastTheWriteBound
         counters.stop = true;
         a.join();
         b.join();
+        sales += counters.sales;
 
         EXPECT_GE(answers.size(), stream.connections);
         for (const QString& answer : answers)
@@ -464,6 +466,8 @@ TEST(ClientAttacks, NoHugeChangeNorStreamOfChangesKeepsACounterPastTheWriteBound
     ASSERT_EQ(news.rows.size(), 1);
     EXPECT_EQ(news.rows[0].value(0).toInt(), 16);
     EXPECT_EQ(news.rows[0].value(1).toInt(), 16);
-    EXPECT_LT(QFileInfo(server.BusinessDb()).size(), setSize + 16 * 1024 * 1024);
+    // The set grew by the clerks' sales (a sale of three lines with its
+    // journal takes about 1 KB), not by one huge value.
+    EXPECT_LT(QFileInfo(server.BusinessDb()).size(), setSize + 16 * 1024 * 1024 + sales * 2 * 1024) << sales << " sales";
     server.Stop();
 }

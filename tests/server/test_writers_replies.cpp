@@ -27,13 +27,15 @@ protected:
     {
         return writeBaseinfo(m_session, { wname, dotype, key, data1, QStringLiteral("false") });
     }
-    // A document of the kind stored as a draft, then given the state.
+    // A document of the kind stored as a draft, then given the state. A
+    // return's line goes back, as its window stores it.
     QString Stored(const QString& wname, const QString& state = QString())
     {
+        const bool back = wname.contains(QStringLiteral("退货"));
         const QString id = Doc(wname, QStringLiteral("添加"), QString(),
                                QStringLiteral("ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1|^|jhstoreid=^=2|^|djtype=^=")
                                    + wname.chopped(2),
-                               QStringLiteral("goodsid=^=1|^|number=^=1"));
+                               back ? QStringLiteral("goodsid=^=1|^|number=^=-1") : QStringLiteral("goodsid=^=1|^|number=^=1"));
         EXPECT_GT(id.toLongLong(), 0) << id.toStdString();
         if (!state.isEmpty())
             Exec(QStringLiteral("update maincheck set ") + state + QStringLiteral(" where id=?"), { id });
