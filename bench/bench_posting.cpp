@@ -6,6 +6,9 @@
 //
 //   bench_posting [sales [folder]]     (default 2000, the system's temporary folder)
 //
+// The sales go in ten rounds, each through the server and then raw; the
+// ratio is given over all and for the rounds (median, lowest, highest).
+//
 // The folder holds the databases: on a disk each commit waits for its
 // fsync, on a memory file system (/dev/shm) the figures are those of the
 // processor alone. The lead's runs, on two pinned cores and on all of them:
@@ -37,22 +40,28 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    QList<qint64> ids;
-    std::vector<double> ms;
-    double serverSeconds = 0;
-    const double cpuBefore = CpuSeconds();
-    {
-        Counter counter;
-        if (!counter.Open(server.port(), &error)) {
-            std::fprintf(stderr, "cannot log in: %s\n", qPrintable(error));
-            return 1;
-        }
+    // The sales go in rounds, each timed through the server and then
+    // written raw, so that both sides of a round's ratio meet the machine in
+    // the same state: on a shared machine whose speed wanders, the ratio of
+    // each round holds where the rates of separate runs do not.
+    constexpr int kRounds = 10;
+    std::vector<double> ms, ratios;
+    double serverSeconds = 0, serverCpu = 0, rawSeconds = 0, rawCpu = 0;
+    auto counter = std::make_unique<Counter>();
+    if (!counter->Open(server.port(), &error)) {
+        std::fprintf(stderr, "cannot log in: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        const int sales = count / kRounds + (round < count % kRounds ? 1 : 0);
+        QList<qint64> ids;
         QElapsedTimer clock, one;
+        const double cpuBefore = CpuSeconds();
         clock.start();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < sales; ++i) {
             qint64 id = 0;
             one.start();
-            const QString reply = counter.Sell(&id);
+            const QString reply = counter->Sell(&id);
             ms.push_back(one.nsecsElapsed() / 1e6);
             if (reply != QLatin1String("true")) {
                 std::fprintf(stderr, "sale %d: %s\n", i, qPrintable(reply));
@@ -60,26 +69,33 @@ int main(int argc, char** argv)
             }
             ids << id;
         }
-        serverSeconds = clock.nsecsElapsed() / 1e9;
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        serverCpu += CpuSeconds() - cpuBefore;
+        serverSeconds += seconds;
+
+        const QList<SaleRows> rows = ReadSales(ids, &error);
+        const double rawCpuBefore = CpuSeconds();
+        const double raw = rows.isEmpty() ? -1 : WriteRaw(rawPath, rows, &error);
+        rawCpu += CpuSeconds() - rawCpuBefore;
+        if (raw < 0) {
+            std::fprintf(stderr, "raw: %s\n", qPrintable(error));
+            return 1;
+        }
+        rawSeconds += raw;
+        ratios.push_back(100.0 * raw / seconds);
     }
-    const double serverCpu = CpuSeconds() - cpuBefore;
+    counter.reset();
     server.stop();
 
-    const QList<SaleRows> sales = ReadSales(ids, &error);
-    const double rawCpuBefore = CpuSeconds();
-    const double rawSeconds = sales.isEmpty() ? -1 : WriteRaw(rawPath, sales, &error);
-    const double rawCpu = CpuSeconds() - rawCpuBefore;
-    if (rawSeconds < 0) {
-        std::fprintf(stderr, "raw: %s\n", qPrintable(error));
-        return 1;
-    }
     std::sort(ms.begin(), ms.end());
+    std::sort(ratios.begin(), ratios.end());
     const double serverRate = count / serverSeconds;
     const double rawRate = count / rawSeconds;
-    std::printf("audited 3-line retail sales (save + audit), %d each, in %s\n", count, qPrintable(dir.path()));
+    std::printf("audited 3-line retail sales (save + audit), %d each, in %d rounds, in %s\n", count, kRounds, qPrintable(dir.path()));
     std::printf("server over loopback: %8.1f sales/s  (p50 %.2f ms, p99 %.2f ms, max %.2f ms; processor %.3f ms a sale, client included)\n",
         serverRate, Percentile(ms, 0.5), Percentile(ms, 0.99), ms.back(), 1000 * serverCpu / count);
     std::printf("raw SQLite, same rows: %7.1f sales/s  (processor %.3f ms a sale)\n", rawRate, 1000 * rawCpu / count);
-    std::printf("ratio server/raw: %.1f %%\n", 100.0 * serverRate / rawRate);
+    std::printf("ratio server/raw: %.1f %% over all; by round: median %.1f %%, lowest %.1f %%, highest %.1f %%\n",
+        100.0 * serverRate / rawRate, Percentile(ratios, 0.5), ratios.front(), ratios.back());
     return 0;
 }

@@ -33,8 +33,11 @@ QVariant ColumnValue(sqlite3_stmt* stmt, int i, const QVariant& null)
     case SQLITE_NULL: return null;
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
-    default:
-        return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(stmt, i)),
-                                sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+    default: {
+        // The files keep their texts in UTF-8: read as they are stored,
+        // SQLite translates nothing and allocates nothing for them.
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
     }
 }

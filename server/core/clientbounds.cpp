@@ -98,6 +98,11 @@ bool InstallCounting()
     if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_base) != SQLITE_OK || !g_base.xMalloc)
         return false;
     static sqlite3_mem_methods counted { CountedMalloc, CountedFree, CountedRealloc, BaseSize, BaseRoundup, BaseInit, BaseShutdown, nullptr };
+    // SQLite's own count of the process's memory takes one lock of the
+    // whole process around every allocation of every connection; nothing
+    // here reads that count (a statement's memory is counted above), so it
+    // is not kept.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) == SQLITE_OK;
 }
 

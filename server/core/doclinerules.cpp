@@ -49,19 +49,18 @@ bool Named(const QString& name, const QStringList& subjects)
     return false;
 }
 
-QString Text(const QSqlRecord& r, const char* name) { return r.value(QLatin1String(name)).toString(); }
-double Number(const QSqlRecord& r, const char* name) { return r.value(QLatin1String(name)).toDouble(); }
-
 } // namespace
 
 QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId)
 {
     QList<RuledLine> lines;
-    for (const QSqlRecord& r : rows(QStringLiteral("select d.number, d.je, g.name as goodsname, g.class as goodsclass, s.name as subjectname "
+    for (const QSqlRecord& r : rows(QStringLiteral("select d.number, d.je, g.name as goodsname, g.class as goodsclass, s.name as subjectname, "
+                                                   "d.goodsid, g.id is not null as goodsfound, d.subjectid, s.id is not null as subjectfound "
                                                    "from detailcheck d left join goods g on g.id=d.goodsid "
                                                    "left join subject s on s.id=d.subjectid where d.checkid=? order by d.id"),
              { docId }))
-        lines.append({ Number(r, "number"), Number(r, "je"), Text(r, "goodsname"), Text(r, "goodsclass"), Text(r, "subjectname") });
+        lines.append({ r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toString(), r.value(3).toString(), r.value(4).toString(),
+                       r.value(5), r.value(6).toInt() != 0, r.value(7), r.value(8).toInt() != 0 });
     return lines;
 }
 

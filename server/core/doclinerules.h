@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <functional>
 
@@ -34,6 +35,12 @@ struct RuledLine {
     QString goodsName;
     QString goodsClass;
     QString subjectName; // empty when the line names no subject that is there
+    // The goods and the subject as the line stores them, and whether a row
+    // of that id is there.
+    QVariant goodsid;
+    bool goodsFound = false;
+    QVariant subjectid;
+    bool subjectFound = false;
 };
 
 // The lines of the stored document docId in their stored order, read once.

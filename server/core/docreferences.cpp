@@ -5,6 +5,7 @@
 #include "doclinerules.h"
 #include "numtext.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSqlRecord>
@@ -13,8 +14,8 @@
 namespace {
 
 struct Reference {
-    const char* column;
-    const char* table;
+    QString column;
+    QString table;
     ReferenceKind kind;
     // An employee is named only by an id above 0 (what a processing record
     // writes onto its order); every other id other than 0 names a row.
@@ -24,53 +25,89 @@ struct Reference {
 const QList<Reference>& HeaderReferences()
 {
     static const QList<Reference> refs {
-        { "chstoreid", "store", ReferenceKind::Store },
-        { "jhstoreid", "store", ReferenceKind::Store },
-        { "jpstoreid", "store", ReferenceKind::Store },
-        { "jjstoreid", "store", ReferenceKind::Store },
-        { "customerid", "customer", ReferenceKind::Counterpart },
-        { "jsrid", "customer", ReferenceKind::Counterpart },
-        { "subjectid", "subject", ReferenceKind::Subject },
-        { "jgsid", "employee", ReferenceKind::Employee, true },
-        { "jyyid", "employee", ReferenceKind::Employee, true },
+        { QStringLiteral("chstoreid"), QStringLiteral("store"), ReferenceKind::Store },
+        { QStringLiteral("jhstoreid"), QStringLiteral("store"), ReferenceKind::Store },
+        { QStringLiteral("jpstoreid"), QStringLiteral("store"), ReferenceKind::Store },
+        { QStringLiteral("jjstoreid"), QStringLiteral("store"), ReferenceKind::Store },
+        { QStringLiteral("customerid"), QStringLiteral("customer"), ReferenceKind::Counterpart },
+        { QStringLiteral("jsrid"), QStringLiteral("customer"), ReferenceKind::Counterpart },
+        { QStringLiteral("subjectid"), QStringLiteral("subject"), ReferenceKind::Subject },
+        { QStringLiteral("jgsid"), QStringLiteral("employee"), ReferenceKind::Employee, true },
+        { QStringLiteral("jyyid"), QStringLiteral("employee"), ReferenceKind::Employee, true },
     };
     return refs;
 }
 
-const QList<Reference>& LineReferences()
-{
-    static const QList<Reference> refs {
-        { "goodsid", "goods", ReferenceKind::Goods },
-        { "subjectid", "subject", ReferenceKind::Subject },
-    };
-    return refs;
-}
+enum class Naming { Nothing, Row, Impossible };
 
-QString Named(const Reference& r, const QString& alias)
+// What a stored id names: nothing (none, 0, or for an employee an id below
+// 1), the row of that id, or a row that cannot be there (a text or a
+// fraction, which no id equals).
+Naming NamingOf(const QVariant& v, bool positiveOnly, qint64* id)
 {
-    const QString value = QStringLiteral("coalesce(%1.%2,0)").arg(alias, QLatin1String(r.column));
-    return value + (r.positiveOnly ? QStringLiteral(">0") : QStringLiteral("<>0"));
+    if (!v.isValid() || v.isNull())
+        return Naming::Nothing;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        *id = v.toLongLong();
+        return (positiveOnly ? *id > 0 : *id != 0) ? Naming::Row : Naming::Nothing;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (positiveOnly ? !(d > 0) : d == 0)
+            return Naming::Nothing;
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e18) {
+            *id = static_cast<qint64>(d);
+            return Naming::Row;
+        }
+        return Naming::Impossible;
+    }
+    default:
+        // A text stands above every number: it names something, and nothing
+        // there has it for an id.
+        return Naming::Impossible;
+    }
 }
 
 } // namespace
 
-std::optional<MissingReference> FindMissingReference(const FirstInteger& first, qint64 docId)
+std::optional<MissingReference> FindMissingReference(const HeaderValue& header, const RowExists& exists, const QList<RuledLine>& lines)
 {
     for (const Reference& r : HeaderReferences()) {
-        const QString sql = QStringLiteral("select m.%1 from maincheck m where m.id=? and %2 "
-                                           "and not exists (select 1 from %3 r where r.id=m.%1)")
-                                .arg(QLatin1String(r.column), Named(r, QStringLiteral("m")), QLatin1String(r.table));
-        if (const auto id = first(sql, { docId }))
-            return MissingReference { r.kind, QLatin1String(r.column), *id };
+        qint64 id = 0;
+        const Naming naming = NamingOf(header(r.column), r.positiveOnly, &id);
+        if (naming == Naming::Impossible || (naming == Naming::Row && !exists(r.table, id)))
+            return MissingReference { r.kind, r.column, id };
     }
-    for (const Reference& r : LineReferences()) {
-        const QString sql = QStringLiteral("select d.%1 from detailcheck d where d.checkid=? and %2 "
-                                           "and not exists (select 1 from %3 r where r.id=d.%1) order by d.id limit 1")
-                                .arg(QLatin1String(r.column), Named(r, QStringLiteral("d")), QLatin1String(r.table));
-        if (const auto id = first(sql, { docId }))
-            return MissingReference { r.kind, QLatin1String(r.column), *id };
+    // The lines were read with the rows they name: each knows whether its
+    // goods and its subject are there.
+    for (const RuledLine& line : lines) {
+        qint64 id = 0;
+        const Naming naming = NamingOf(line.goodsid, false, &id);
+        if (naming == Naming::Impossible || (naming == Naming::Row && !line.goodsFound))
+            return MissingReference { ReferenceKind::Goods, QStringLiteral("goodsid"), id };
+    }
+    for (const RuledLine& line : lines) {
+        qint64 id = 0;
+        const Naming naming = NamingOf(line.subjectid, false, &id);
+        if (naming == Naming::Impossible || (naming == Naming::Row && !line.subjectFound))
+            return MissingReference { ReferenceKind::Subject, QStringLiteral("subjectid"), id };
     }
     return std::nullopt;
+}
+
+const QStringList& HeaderReferenceColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const Reference& r : HeaderReferences())
+            c << r.column;
+        return c;
+    }();
+    return columns;
 }
 
 QString NonNegativePaidCaption(const QString& djtype)
@@ -116,22 +153,21 @@ QString WriterReferenceText(ReferenceKind kind)
 
 QString WriterRefusal(QSqlDatabase& db, qint64 docId)
 {
-    const auto missing = FindMissingReference(
-        [&db](const QString& sql, const QVariantList& values) -> std::optional<qint64> {
-            QSqlQuery q = RunSql(db, sql, values);
-            if (!q.next())
-                return std::nullopt;
-            return q.value(0).toLongLong();
-        },
-        docId);
-    if (missing)
-        return WriterReferenceText(missing->kind);
-    QSqlQuery q = RunSql(db,
-        QStringLiteral("select m.djtype, m.sfmoney, s.name from maincheck m left join subject s on s.id=m.subjectid where m.id=?"), { docId });
-    if (!q.next())
-        return QString();
-    const QString djtype = q.value(0).toString(), headerSubject = q.value(2).toString();
-    const double paid = q.value(1).toDouble();
+    // The header with what the rules read of it, its lines with theirs,
+    // each read once.
+    static const QString headerSql = QStringLiteral("select m.djtype, m.sfmoney, s.name, m.") + HeaderReferenceColumns().join(QStringLiteral(", m."))
+        + QStringLiteral(" from maincheck m left join subject s on s.id=m.subjectid where m.id=?");
+    QSqlQuery q = RunSql(db, headerSql, { docId });
+    QString djtype, headerSubject;
+    double paid = 0;
+    QHash<QString, QVariant> header;
+    if (q.next()) {
+        djtype = q.value(0).toString();
+        paid = q.value(1).toDouble();
+        headerSubject = q.value(2).toString();
+        for (qsizetype i = 0; i < HeaderReferenceColumns().size(); ++i)
+            header.insert(HeaderReferenceColumns().at(i), q.value(int(3 + i)));
+    }
     q.finish();
     const QList<RuledLine> lines = ReadRuledLines(
         [&db](const QString& sql, const QVariantList& values) {
@@ -142,6 +178,14 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
             return out;
         },
         docId);
+    const auto missing = FindMissingReference(
+        [&header](const QString& column) { return header.value(column); },
+        [&db](const QString& table, qint64 id) { return RunSql(db, QStringLiteral("select 1 from ") + table + QStringLiteral(" where id=?"), { id }).next(); },
+        lines);
+    if (missing)
+        return WriterReferenceText(missing->kind);
+    if (header.isEmpty())
+        return QString();
     if (const QString refusal = GoodsValueSubjectRefusal(headerSubject, lines, GoodsValueSubjects()); !refusal.isEmpty())
         return refusal;
     if (const QString refusal = GoodsQuantityRefusal(djtype, lines); !refusal.isEmpty())

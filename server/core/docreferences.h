@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+
+#include "doclinerules.h"
 #include <functional>
 #include <optional>
 
@@ -19,15 +21,19 @@ struct MissingReference {
     qint64 id = 0;
 };
 
-// Runs a select and answers the integer in the first column of its first
-// row, or none when there is no row.
-using FirstInteger = std::function<std::optional<qint64>(const QString& sql, const QVariantList& values)>;
+// The value stored in a column of the document's header.
+using HeaderValue = std::function<QVariant(const QString& column)>;
+// True when the table has a row of that id.
+using RowExists = std::function<bool(const QString& table, qint64 id)>;
 
-// The first row that the stored document docId (its header in maincheck, its
-// lines in detailcheck) names and that does not exist: stores, counterparts
-// and the account of the header, the employees of a processing record, then
-// the goods and subjects of the lines. An id of 0 names nothing.
-std::optional<MissingReference> FindMissingReference(const FirstInteger& first, qint64 docId);
+// The first row that a stored document names and that does not exist:
+// stores, counterparts and the account of its header (header), the
+// employees of a processing record, then the goods and subjects of its
+// lines (read with ReadRuledLines). An id of 0 names nothing; a value no id
+// can equal names a row that is not there.
+std::optional<MissingReference> FindMissingReference(const HeaderValue& header, const RowExists& exists, const QList<RuledLine>& lines);
+// The header columns FindMissingReference reads.
+const QStringList& HeaderReferenceColumns();
 
 // The caption of the amount paid now (sfmoney) of a document type whose
 // books cannot take it below 0 ("实收金额", "实付金额"); empty for the types

@@ -140,14 +140,16 @@ bool BindsNull(const QVariant& v)
     }
 }
 
-int Bind(sqlite3_stmt* stmt, int at, const QVariant& v)
+// A text is bound in UTF-8, the files' own encoding, from keep, which
+// holds it for every step: SQLite then compares and stores it as it is.
+int Bind(sqlite3_stmt* stmt, int at, const QVariant& v, QByteArray* keep)
 {
     if (BindsNull(v))
         return sqlite3_bind_null(stmt, at);
     switch (v.typeId()) {
     case QMetaType::QString: {
-        const QString* s = static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(stmt, at, s->unicode(), int(s->size() * sizeof(QChar)), SQLITE_STATIC);
+        *keep = static_cast<const QString*>(v.constData())->toUtf8();
+        return sqlite3_bind_text(stmt, at, keep->constData(), int(keep->size()), SQLITE_STATIC);
     }
     case QMetaType::QByteArray: {
         const QByteArray* b = static_cast<const QByteArray*>(v.constData());
@@ -338,10 +340,11 @@ bool DirectQuery::exec(const QVariantList& values)
         m_error = QStringLiteral("Parameter count mismatch");
         return false;
     }
-    // Texts are bound where they are, so they stay for every step.
+    // The bound values stay for every step.
     m_values = values;
+    m_texts.resize(m_values.size());
     for (qsizetype i = 0; i < m_values.size(); ++i) {
-        if (Bind(stmt, int(i + 1), m_values.at(i)) != SQLITE_OK) {
+        if (Bind(stmt, int(i + 1), m_values.at(i), &m_texts[i]) != SQLITE_OK) {
             m_error = ErrorText(sqlite3_db_handle(stmt), "Unable to bind parameters");
             sqlite3_clear_bindings(stmt);
             return false;

@@ -94,6 +94,7 @@ private:
 
     std::shared_ptr<DirectStatement> m_statement;
     QVariantList m_values; // bound, kept while the statement may read them
+    QList<QByteArray> m_texts; // the bound texts in UTF-8, kept likewise
     QString m_error;
     bool m_pendingRow = false; // exec stepped onto the first row
     bool m_onRow = false;

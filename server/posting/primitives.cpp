@@ -6,6 +6,8 @@
 #include "numtext.h"
 #include "sqltext.h"
 
+#include <array>
+
 namespace {
 
 // Every statement of a posting comes prepared from the connection's cache
@@ -84,9 +86,37 @@ bool AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QL
     return true;
 }
 
+namespace {
+
+// The place of a column in a record, found by its name. A posting reads the
+// same few columns by the same names over and over, and a record looks a
+// name up by comparing it, without case, with each of its columns in turn:
+// so the place each name was last found at is remembered, and taken when
+// the column there still has that very name.
+int FieldIndex(const QSqlRecord& r, const QString& name)
+{
+    struct Seen {
+        const QChar* name = nullptr;
+        int count = -1;
+        int index = -1;
+    };
+    thread_local std::array<Seen, 256> seen {};
+    const int count = r.count();
+    Seen& s = seen[((reinterpret_cast<quintptr>(name.constData()) >> 4) ^ quintptr(count)) & 255];
+    if (s.name == name.constData() && s.count == count && s.index >= 0 && r.fieldName(s.index) == name)
+        return s.index;
+    const int index = r.indexOf(name);
+    s = { name.constData(), count, index };
+    return index;
+}
+
+} // namespace
+
+QVariant Field(const QSqlRecord& r, const QString& name) { return r.value(FieldIndex(r, name)); }
+
 double Num(const QSqlRecord& r, const QString& name)
 {
-    const QVariant v = r.value(name);
+    const QVariant v = Field(r, name);
     if (v.isNull() || !v.isValid())
         return 0;
     if (v.typeId() == QMetaType::QString)
@@ -96,7 +126,7 @@ double Num(const QSqlRecord& r, const QString& name)
 
 qint64 Int(const QSqlRecord& r, const QString& name)
 {
-    const QVariant v = r.value(name);
+    const QVariant v = Field(r, name);
     if (v.isNull() || !v.isValid())
         return 0;
     if (v.typeId() == QMetaType::QString)
@@ -106,7 +136,7 @@ qint64 Int(const QSqlRecord& r, const QString& name)
 
 QString Txt(const QSqlRecord& r, const QString& name)
 {
-    const QVariant v = r.value(name);
+    const QVariant v = Field(r, name);
     if (v.isNull() || !v.isValid())
         return QString();
     return v.toString();

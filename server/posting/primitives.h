@@ -37,6 +37,9 @@ void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& va
 // passed over (the answer is false).
 bool AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QList<QPair<QString, double>>& deltas);
 
+// The value of a record's column as it is stored (invalid when there is no
+// such column).
+QVariant Field(const QSqlRecord& r, const QString& name);
 // Field values of a record; NULL (or a missing column) reads as 0 or "".
 double Num(const QSqlRecord& r, const QString& name);
 qint64 Int(const QSqlRecord& r, const QString& name);

@@ -37,23 +37,22 @@ QString PostingReferenceText(const PostingContext& ctx, ReferenceKind kind)
 
 void RefuseUnbookableDocument(PostingContext& ctx)
 {
+    // The header as the call read it, the lines with the rows they name.
+    static const QStringList loanSubjects { QStringLiteral("借出商品"), QStringLiteral("借进商品") };
+    const QList<RuledLine> lines = ReadRuledLines(
+        [&ctx](const QString& sql, const QVariantList& values) { return PostingRows(ctx, sql, values); }, ctx.id);
     const auto missing = FindMissingReference(
-        [&ctx](const QString& sql, const QVariantList& values) -> std::optional<qint64> {
-            const auto row = PostingRow(ctx, sql, values);
-            if (!row)
-                return std::nullopt;
-            return row->value(0).toLongLong();
+        [&ctx](const QString& column) { return Field(ctx.header, column); },
+        [&ctx](const QString& table, qint64 id) {
+            return PostingRow(ctx, QStringLiteral("select 1 from ") + table + QStringLiteral(" where id=?"), { id }).has_value();
         },
-        ctx.id);
+        lines);
     if (missing)
         throw PostingRefusal(PostingReferenceText(ctx, missing->kind));
 
     // The net before the commit holds "库存商品" to the stock rows; the
     // subjects of the goods on loan have no such net, so a line naming one
     // is refused here.
-    static const QStringList loanSubjects { QStringLiteral("借出商品"), QStringLiteral("借进商品") };
-    const QList<RuledLine> lines = ReadRuledLines(
-        [&ctx](const QString& sql, const QVariantList& values) { return PostingRows(ctx, sql, values); }, ctx.id);
     QString account;
     if (const qint64 subjectid = Int(ctx.header, QStringLiteral("subjectid")); subjectid != 0) {
         const auto row = PostingRow(ctx, QStringLiteral("select name from subject where id=?"), { subjectid });

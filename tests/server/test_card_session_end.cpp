@@ -172,8 +172,9 @@ TEST_F(CardSessionEnd, ASaveAndTheEndOfItsSessionNeverBothHappen)
 
         const qint64 added = Documents() - before;
         ASSERT_LE(added, 1);
-        if (i % 3 == 2)
+        if (i % 3 == 2) {
             EXPECT_EQ(added, 0) << "a save that never came whole";
+        }
         if (added == 1) {
             ++stored;
             EXPECT_EQ(Balance("C001"), 275);

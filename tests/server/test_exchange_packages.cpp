@@ -86,8 +86,9 @@ TEST_F(PackageTest, RecordsAndDocumentsBringTheirCustomersOnce)
                                                     : QString();
         ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices(c.on, dates) }), QStringLiteral("true")) << c.on.join(',').toStdString();
         EXPECT_EQ(Rows("customer.db", "customer"), c.customers) << c.on.join(',').toStdString();
-        if (!c.records.isEmpty())
+        if (!c.records.isEmpty()) {
             EXPECT_EQ(Rows("customerbl.db", "customerbl"), c.records) << c.on.join(',').toStdString();
+        }
         if (c.customers.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(QDir(Outtemp()).filePath("customer.db")));
             EXPECT_EQ(Rows("maincheck.db", "maincheck"), QString());

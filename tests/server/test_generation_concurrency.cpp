@@ -52,8 +52,9 @@ TEST_F(DraftsAtOnce, EightSessionsNeverShareANumberAndLeaveWholeDrafts)
         all += drafts.size();
         qint64 thirty = 0, five = 0, four = 0, three = 0;
         for (const Draft& d : drafts) {
-            if (k.lines >= 0)
+            if (k.lines >= 0) {
                 EXPECT_EQ(d.lines, k.lines);
+            }
             thirty += d.lines == 30;
             five += d.lines == 5;
             four += d.lines == 4;

@@ -176,11 +176,13 @@ TEST_F(DocumentWriterTest, ATransferIntoTheStoreItComesFromIsNotStored)
         const QString id = Save(QString::fromUtf8(c.wname), QStringLiteral("添加"), QString(),
                                 QStringLiteral("ifcheck=^=false|^|") + QString::fromUtf8(c.stores), QStringLiteral("goodsid=^=1|^|number=^=1"), true);
         EXPECT_EQ(id.toLongLong() > 0, c.stored) << id.toStdString();
-        if (!c.stored)
+        if (!c.stored) {
             EXPECT_EQ(id, QStringLiteral("收货仓库不能与发货仓库相同。"));
+        }
         EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck")), before + (c.stored ? 1 : 0));
-        if (!c.stored)
+        if (!c.stored) {
             EXPECT_EQ(Dump(QStringLiteral("systemset")), counters);
+        }
     }
     // A stored transfer changed into one: refused, the draft and its lines
     // stay as they were, a change that names only one store included.
