@@ -71,18 +71,32 @@ QString EndlessUpdate(qint64 steps)
         .arg(steps);
 }
 
-// The number of subquery rows that keeps the UPDATE busy for ms on an
-// idle server.
-qint64 Calibrate(double ms, const QString& folder)
+// A round's own folder in folder (the system's temporary folder when empty).
+QString RoundFolder(const QString& folder)
 {
-    QTemporaryDir dir(folder.isEmpty() ? QString() : folder + QStringLiteral("/bench_gate_attacks-XXXXXX"));
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/bench_gate_attacks-XXXXXX");
+}
+
+// A fresh account set in dir and a server on it; the program ends when
+// either cannot be made.
+void StartOn(const QTemporaryDir& dir, SocketServer& server)
+{
     SetDataDir(dir.path());
     QString error;
-    SocketServer server;
     if (!PrepareRound(&error) || !server.start(0, &error, QHostAddress::LocalHost)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(1);
     }
+}
+
+// The number of subquery rows that keeps the UPDATE busy for ms on an
+// idle server.
+qint64 Calibrate(double ms, const QString& folder)
+{
+    QTemporaryDir dir(RoundFolder(folder));
+    SocketServer server;
+    StartOn(dir, server);
+    QString error;
     WireClient link;
     if (!link.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -112,14 +126,10 @@ qint64 Calibrate(double ms, const QString& folder)
 
 void RunRound(const Attack& attack, double seconds, const QString& folder, Waits* waits, Answers* answers)
 {
-    QTemporaryDir dir(folder.isEmpty() ? QString() : folder + QStringLiteral("/bench_gate_attacks-XXXXXX"));
-    SetDataDir(dir.path());
-    QString error;
+    QTemporaryDir dir(RoundFolder(folder));
     SocketServer server;
-    if (!PrepareRound(&error) || !server.start(0, &error, QHostAddress::LocalHost)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        std::exit(1);
-    }
+    StartOn(dir, server);
+    QString error;
     std::atomic<bool> stop { false };
     QMutex lock;
     QList<QThread*> threads;

@@ -42,6 +42,30 @@ inline PrintsetRow SettingRow(const QString& setname)
     return r;
 }
 
+// The paper of a layout: its size, length and width in mm, and the way it
+// is turned.
+inline PrintsetRow PaperRow(const QString& size, int length = 297, int width = 210, const QString& way = QStringLiteral("纵向"))
+{
+    PrintsetRow r = SettingRow(QStringLiteral("打印纸"));
+    r.pagesize = size;
+    r.height = length;
+    r.width = width;
+    r.way = way;
+    return r;
+}
+
+// The margins of a layout in mm (the right one in width, the bottom one in
+// height).
+inline PrintsetRow MarginRow(int left, int top, int right, int bottom)
+{
+    PrintsetRow r = SettingRow(QStringLiteral("页边距"));
+    r.lft = left;
+    r.tp = top;
+    r.width = right;
+    r.height = bottom;
+    return r;
+}
+
 // A report sent to the printer or the preview, as the tests saw it.
 struct Job {
     Report::Output output;

@@ -69,26 +69,6 @@ protected:
     QList<Seen> seen;
 };
 
-PrintsetRow PaperRow(const QString& size, int width, int length, const QString& way)
-{
-    PrintsetRow r = SettingRow(QStringLiteral("打印纸"));
-    r.pagesize = size;
-    r.width = width;
-    r.height = length;
-    r.way = way;
-    return r;
-}
-
-PrintsetRow MarginRow(int left, int top, int right, int bottom)
-{
-    PrintsetRow r = SettingRow(QStringLiteral("页边距"));
-    r.lft = left;
-    r.tp = top;
-    r.width = right;
-    r.height = bottom;
-    return r;
-}
-
 PrintsetRow TitleRow(const QString& text)
 {
     PrintsetRow r = SettingRow(QStringLiteral("大标题"));
@@ -157,7 +137,7 @@ TEST_F(PrintDefaults, WhatASetupStoresIsKeptAndOnlyListsGetATitle)
     // A paper, margins and an empty big title of the shop's own: printed as
     // stored, the margins it gives as they are (a left margin of 0 too).
     SeedColumns(kLayout);
-    Put(kLayout, PaperRow(QStringLiteral("A5"), 148, 210, QStringLiteral("横向")));
+    Put(kLayout, PaperRow(QStringLiteral("A5"), 210, 148, QStringLiteral("横向")));
     Put(kLayout, MarginRow(0, 6, 8, 8));
     Put(kLayout, TitleRow(QStringLiteral("本店库存")));
     StageLines(2, 3);

@@ -12,30 +12,10 @@ namespace {
 const double kExact = 1e-6;
 const double kText = 0.3;
 
-PrintsetRow Paper(const QString& size, int length = 297, int width = 210, const QString& way = QStringLiteral("纵向"))
-{
-    PrintsetRow r = SettingRow(QStringLiteral("打印纸"));
-    r.pagesize = size;
-    r.height = length;
-    r.width = width;
-    r.way = way;
-    return r;
-}
-
-PrintsetRow Margins(int left, int top, int right, int bottom)
-{
-    PrintsetRow r = SettingRow(QStringLiteral("页边距"));
-    r.lft = left;
-    r.tp = top;
-    r.width = right;
-    r.height = bottom;
-    return r;
-}
-
 ReportLayoutInput Input(QList<PrintsetRow> rows)
 {
     ReportLayoutInput in;
-    in.rows = { Paper(QStringLiteral("A4")), Margins(10, 3, 10, 10) };
+    in.rows = { PaperRow(QStringLiteral("A4")), MarginRow(10, 3, 10, 10) };
     in.rows << rows;
     const QFont font = LayoutFont(kDefaultFace, kDefaultSize);
     in.titleFont = in.subtitleFont = in.tableFont = in.footerFont = in.otherFont = font;
@@ -143,14 +123,14 @@ TEST_F(PrintGeometry, ATableWiderThanThePaperIsRefusedUnlessThePrintersPaperWide
     EXPECT_EQ(b.message, QStringLiteral("表格的宽度已经超过打印纸的可打印宽度，请调整后再打印。【表格宽度：215毫米】【打印纸可打印宽度：190毫米】"));
     EXPECT_EQ(b.caption, QStringLiteral("确认"));
 
-    in.rows[0] = Paper(kPrinterPaper);
+    in.rows[0] = PaperRow(kPrinterPaper);
     b = Build(in);
     ASSERT_TRUE(b.ok);
     EXPECT_TRUE(b.report->PrinterPaper);
     EXPECT_NEAR(b.report->PageWidth(), 245, kExact);
     EXPECT_NEAR(b.of(Detail, ElementKind::Rect).first().left, 5, kExact);
     // The printer's paper is always portrait.
-    in.rows[0] = Paper(kPrinterPaper, 297, 210, QStringLiteral("横向"));
+    in.rows[0] = PaperRow(kPrinterPaper, 297, 210, QStringLiteral("横向"));
     EXPECT_FALSE(Build(in).report->Landscape);
 }
 
@@ -170,14 +150,14 @@ TEST_F(PrintGeometry, PaperSizesAreTheLayoutsOwnAndMarginsThePageCannotTakeAreRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.toStdString());
         ReportLayoutInput in = Input({});
-        in.rows[0] = Paper(c.size, 150, 100, c.way);
+        in.rows[0] = PaperRow(c.size, 150, 100, c.way);
         const Built b = Build(in);
         ASSERT_TRUE(b.ok);
         EXPECT_NEAR(b.report->PageWidth(), c.width, 0.01);
         EXPECT_NEAR(b.report->PageLength(), c.length, 0.01);
     }
     ReportLayoutInput in = Input({});
-    in.rows[1] = Margins(110, 3, 100, 10);
+    in.rows[1] = MarginRow(110, 3, 100, 10);
     const Built b = Build(in);
     EXPECT_FALSE(b.ok);
     EXPECT_EQ(b.message, QStringLiteral("页边距设置不正确，请重新设置。"));
@@ -195,8 +175,8 @@ TEST_F(PrintGeometry, ARowWithoutAPaperOrMarginsTakesThePrintersPaperAndMarginsO
     };
     const QList<Case> cases {
         { "no paper and no margin rows", {}, false },
-        { "a blank paper, all margins 0", { Paper(QString(), 0, 0, QString()), Margins(0, 0, 0, 0) }, false },
-        { "a custom paper of 0 by 0, landscape", { Paper(kCustomPaper, 0, 0, QStringLiteral("横向")), Margins(0, 0, 0, 0) }, true },
+        { "a blank paper, all margins 0", { PaperRow(QString(), 0, 0, QString()), MarginRow(0, 0, 0, 0) }, false },
+        { "a custom paper of 0 by 0, landscape", { PaperRow(kCustomPaper, 0, 0, QStringLiteral("横向")), MarginRow(0, 0, 0, 0) }, true },
     };
     const QList<PrintsetRow> columns = { Column(QStringLiteral("行号"), QStringLiteral("AB1"), 10, 1),
                                          Column(QStringLiteral("名称"), QStringLiteral("AB2"), 60, 2) };

@@ -1,43 +1,14 @@
 // A sale window with a card spend whose link to the server is lost: Esc can
 // not give the spend back itself, the clerk is told the server does, and the
 // server does as the connection ends, so nobody puts the card right twice.
-#include "documentfixture.h"
+#include "cardcounterfixture.h"
 #include "localrows.h"
-#include "pickers/Udialog.h"
-
-#include <QPushButton>
 
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-class CardLinkLost : public DocumentFixture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(DocumentFixture::SetUp());
-        OneFrameShop();
-        for (const char* table : { "card", "cardinout" })
-            Exec(S("delete from ") + QLatin1String(table));
-        Exec(S("insert into card (id, number, name, ljmoney, qcmoney, mima) values (1, 'K001', '王丽', 300, 0, '123')"));
-        Exec(S("update systemset set f_value='1' where mkey='标识' and name='card'"));
-        m_runner = SetDialogRunner([this](TFdialog& d) {
-            if (!replies.isEmpty()) {
-                d.Results = replies.takeFirst();
-                d.Accepted = true;
-            }
-        });
-    }
-    void TearDown() override
-    {
-        SetDialogRunner(m_runner);
-        DocumentFixture::TearDown();
-    }
-    double Balance() { return One(S("select ljmoney from card where id=1")).toDouble(); }
-
-    QList<QStringList> replies;
-    DialogRunner m_runner;
-};
+class CardLinkLost : public CardCounterFixture {};
 
 } // namespace
 
@@ -47,15 +18,14 @@ TEST_F(CardLinkLost, TheClerkIsToldTheServerGivesTheSpendBackAndItDoes)
     TFwcheck w;
     ASSERT_TRUE(ShowNew(w, S("零售单录入")));
     TypeCell(w.Grid(), 1, Column(w, S("商品编号")), S("G001")); // a sale of 100 the card pays part of
-    replies = { { S("K001"), S("25"), S("储值卡消费。"), S("275") } };
-    QTest::mouseClick(w.SpeedButton12, Qt::LeftButton); // 刷卡消费
+    SpendFromCard(w, S("25"), S("275"));
     ASSERT_EQ(Balance(), 275);
 
     m_module->SocketConnection1.close(); // the network is gone
     m_captured->shown.clear();
     QTest::mouseClick(w.SpeedButton5, Qt::LeftButton); // 放弃退出
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(ShownTexts(), QStringList { S("此单未保存，卡号为：【K001】的储值卡消费的【25】未能退回此卡：与应用服务器的连接已断开，"
+    EXPECT_EQ(ShownTexts(), QStringList { S("此单未保存，卡号为：【C001】的储值卡消费的【25】未能退回此卡：与应用服务器的连接已断开，"
                                             "应用服务器会在此连接结束时把它退回此卡，请不要手工更正此卡的余额。") });
     EXPECT_TRUE(QTest::qWaitFor([&] { return Balance() == 300; }, 10000)) << Balance();
     EXPECT_EQ(LocalRows(m_business, S("select zjmoney, jsmoney, description from cardinout order by id")),

@@ -1,8 +1,7 @@
 // A stored-value card pays at most what remains of a retail sale, in the
 // real sale window against a real server: a spend above it is refused before
 // the card is touched, and the deal amount stays as it was.
-#include "documentfixture.h"
-#include "pickers/Udialog.h"
+#include "cardcounterfixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,48 +10,16 @@ namespace {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-class CardSpendLimitInWindow : public DocumentFixture {
+class CardSpendLimitInWindow : public CardCounterFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(DocumentFixture::SetUp());
-        OneFrameShop();
-        Exec(S("update goods set lsprice=277.2 where id=1"));
-        for (const char* table : { "card", "cardinout" })
-            Exec(S("delete from ") + QLatin1String(table));
-        Exec(S("insert into card (id, number, name, ljmoney, qcmoney, mima) values (1, 'C001', '王丽', 300, 0, '123')"));
-        Exec(S("update systemset set f_value='1' where mkey='标识' and name='card'"));
-        Exec(S("update systemset set f_value='0' where mkey='标识' and name='cardinout'"));
-        Exec(S("update systemset set f_value='true' where mkey='其它配置' and name='单据中的数值保留小数后两位'"));
-        // The card dialog answers as the spend mode does once the clerk
-        // swiped C001, typed the amount and the password (the card holds
-        // enough for each amount).
-        m_runner = SetDialogRunner([this](TFdialog& d) {
-            if (!m_cardReplies.isEmpty()) {
-                d.Results = m_cardReplies.takeFirst();
-                d.Accepted = true;
-            }
-        });
-    }
-    void TearDown() override
-    {
-        SetDialogRunner(m_runner);
-        DocumentFixture::TearDown();
-    }
-    double Balance() { return One(S("select ljmoney from card where id=1")).toDouble(); }
     QLineEdit* Deal(TFwcheck& w) { return qobject_cast<QLineEdit*>(FieldControl(w, S("cjmoney"))); }
     // 刷卡消费 of amount from C001, by mouse; answers the boxes it showed.
     QStringList SpendFromCard(TFwcheck& w, const QString& amount)
     {
         m_captured->shown.clear();
-        m_cardReplies = { { S("C001"), amount, S("储值卡消费。"), QString::number(Balance() - amount.toDouble()) } };
-        QTest::mouseClick(w.SpeedButton12, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        CardCounterFixture::SpendFromCard(w, amount, QString::number(Balance() - amount.toDouble()));
         return ShownTexts();
     }
-
-    QList<QStringList> m_cardReplies;
-    DialogRunner m_runner;
 };
 
 QString Refused(const char* amount, const char* remaining)

@@ -2,9 +2,8 @@
 // typed or a card spend lowered is kept however its field is entered again,
 // and the save stores it; new lines propose their total less the card
 // spends; a reversal gives the card its spend back and says so.
-#include "documentfixture.h"
+#include "cardcounterfixture.h"
 #include "localrows.h"
-#include "pickers/Udialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,40 +14,18 @@ namespace {
 
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-class DealAmount : public DocumentFixture {
+class DealAmount : public CardCounterFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(DocumentFixture::SetUp());
-        OneFrameShop();
-        Exec(S("update goods set lsprice=277.2 where id=1"));
-        for (const char* table : { "card", "cardinout" })
-            Exec(S("delete from ") + QLatin1String(table));
-        Exec(S("insert into card (id, number, name, ljmoney, qcmoney, mima) values (1, 'C001', '王丽', 300, 0, '123')"));
-        Exec(S("update systemset set f_value='1' where mkey='标识' and name='card'"));
-        Exec(S("update systemset set f_value='0' where mkey='标识' and name='cardinout'"));
-        Exec(S("update systemset set f_value='true' where mkey='其它配置' and name='单据中的数值保留小数后两位'"));
+        ASSERT_NO_FATAL_FAILURE(CardCounterFixture::SetUp());
         // Options earlier tests of the suite switched on.
         Exec(S("update systemset set f_value='false' where mkey='单据打印配置' or (mkey='短信配置' and name='零售单审核后是否自动发送')"));
-        // The card dialog answers as the spend mode does once the clerk
-        // swiped C001, typed the amount and the password.
-        m_runner = SetDialogRunner([this](TFdialog& d) {
-            if (!m_cardReplies.isEmpty()) {
-                d.Results = m_cardReplies.takeFirst();
-                d.Accepted = true;
-            }
-        });
         TFwcheck::SetQuestioner([this](const QString& text, bool) {
             m_questions << text;
             return 1;
         });
     }
-    void TearDown() override
-    {
-        SetDialogRunner(m_runner);
-        DocumentFixture::TearDown();
-    }
-    double Balance() { return One(S("select ljmoney from card where id=1")).toDouble(); }
     static QLineEdit* Edit(TFwcheck& w, const char* efname) { return qobject_cast<QLineEdit*>(FieldControl(w, S(efname))); }
 
     // A new retail sale of the frame at 277.20.
@@ -62,9 +39,7 @@ protected:
     // 刷卡消费 of amount from C001, by mouse.
     void SpendFromCard(TFwcheck& w, const char* amount, const char* balance)
     {
-        m_cardReplies = { { S("C001"), S(amount), S("储值卡消费。"), S(balance) } };
-        QTest::mouseClick(w.SpeedButton12, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        CardCounterFixture::SpendFromCard(w, S(amount), S(balance));
     }
     // The clerk types into a field he enters by Tab, replacing what it holds.
     static void TypeInto(QLineEdit* e, const QString& text)
@@ -116,8 +91,6 @@ protected:
     }
     QStringList Shown() const { return ShownTexts(); }
 
-    QList<QStringList> m_cardReplies;
-    DialogRunner m_runner;
 };
 
 const char* const kHows[] = { "click", "double click", "tab", "enter" };

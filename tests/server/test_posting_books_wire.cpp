@@ -3,15 +3,15 @@
 // stored all the same (before the writer refused them); the books balance
 // after each.
 #include "bookinvariants.h"
-#include "serverfixture.h"
+#include "documentwirefixture.h"
 
 namespace {
 
 const QString Db = QStringLiteral("deroziv");
 
-using Items = QList<QPair<QString, QString>>;
+using docwire::Items;
 
-class BooksOverWire : public ServerFixture {
+class BooksOverWire : public DocumentWireFixture {
 protected:
     // Past the opening stage, in a month from 2024-01-01: the store 1 of
     // every new account set holding 10 units of one goods item worth 50, a
@@ -25,61 +25,11 @@ protected:
         PastOpeningStage(Db);
         Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 4)"));
         Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 50)"));
-        Exec(Db, QStringLiteral("insert into customer (id, name, class) values (1, '零售客户乙', '/零售客户'), "
-                                "(2, '批发客户丙', '/批发客户'), (3, '供货商甲', '/供货商')"));
-        Exec(Db, QStringLiteral("insert into subject (id, name, class) values (103, '房租', '/费用成本类'), (104, '银行存款', '/资产类')"));
+        SeedCounterparts(Db);
         Exec(Db, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback) values (1, '零售单', '2024-03-01', 'false', 'false')"));
-        Exec(Db, QStringLiteral("update systemset set f_value='200' where mkey='标识' and name='subject'"));
-        Exec(Db, QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='customer'"));
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('goods','storegoods','maincheck','monthtable')"));
     }
 
-    static QString Text(const Items& items)
-    {
-        QStringList parts;
-        for (const auto& i : items)
-            parts << i.first + QStringLiteral("=^=") + i.second;
-        return parts.join(QStringLiteral("|^|"));
-    }
-    static Items Header(const QString& type, const Items& items)
-    {
-        return Items { { QStringLiteral("djtype"), type }, { QStringLiteral("rq"), QStringLiteral("2024-03-01") },
-                   { QStringLiteral("ifcheck"), QStringLiteral("false") }, { QStringLiteral("ifrollback"), QStringLiteral("false") } }
-            + items;
-    }
-    // Saves a document as its entry window does; answers the writer's reply.
-    static QString Save(WireClient& client, const QString& type, const Items& header, const QList<Items>& lines)
-    {
-        QStringList rows;
-        for (const Items& line : lines)
-            rows << Text(line);
-        return client.call(QStringLiteral("writecheckinfo"),
-            { type + QStringLiteral("录入"), QStringLiteral("添加"), QString(), Text(Header(type, header)),
-                rows.join(QStringLiteral("&^&")), QStringLiteral("true"), QStringLiteral("false") });
-    }
-    // The same document stored directly, as a writer that did not refuse it
-    // stored it; answers its id.
-    static qint64 Store(const QString& type, const Items& header, const QList<Items>& lines)
-    {
-        const qint64 id = One(Db, QStringLiteral("select max(id) + 1 from maincheck")).toLongLong();
-        auto insert = [](const QString& table, Items items) {
-            QStringList names, marks;
-            QVariantList values;
-            for (const auto& i : items) {
-                names << i.first;
-                marks << QStringLiteral("?");
-                values << i.second;
-            }
-            Exec(Db, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), marks.join(',')), values);
-        };
-        insert(QStringLiteral("maincheck"), Items { { QStringLiteral("id"), QString::number(id) } } + Header(type, header));
-        for (const Items& line : lines) {
-            const qint64 lineId = One(Db, QStringLiteral("select coalesce(max(id), 0) + 1 from detailcheck")).toLongLong();
-            insert(QStringLiteral("detailcheck"),
-                Items { { QStringLiteral("id"), QString::number(lineId) }, { QStringLiteral("checkid"), QString::number(id) } } + line);
-        }
-        return id;
-    }
     static QString Audit(WireClient& client, const QString& type, qint64 id)
     {
         return client.call(QStringLiteral("shcheck"), { type, QString::number(id), QStringLiteral("审核"), QString() });

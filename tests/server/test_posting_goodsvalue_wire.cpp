@@ -7,28 +7,13 @@
 // the stock after every case.
 #include "bookinvariants.h"
 #include "cardtext.h"
-#include "serverfixture.h"
+#include "documentwirefixture.h"
 
 namespace {
 
 const QString Db = QStringLiteral("deroziv");
 
-using Items = QList<QPair<QString, QString>>;
-
-QString Text(const Items& items)
-{
-    QStringList parts;
-    for (const auto& i : items)
-        parts << i.first + QStringLiteral("=^=") + i.second;
-    return parts.join(QStringLiteral("|^|"));
-}
-
-Items Header(const QString& type, const Items& items)
-{
-    return Items { { QStringLiteral("djtype"), type }, { QStringLiteral("rq"), QStringLiteral("2024-03-01") },
-               { QStringLiteral("ifcheck"), QStringLiteral("false") }, { QStringLiteral("ifrollback"), QStringLiteral("false") } }
-        + items;
-}
+using docwire::Items;
 
 // A goods line: quantity and amount.
 Items G(const char* goods, double number, double je)
@@ -53,7 +38,7 @@ const char* const BorrowedGoods = "5";
 const char* const StockValue = "6";
 const char* const Rent = "103";
 
-class GoodsValueOverWire : public ServerFixture {
+class GoodsValueOverWire : public DocumentWireFixture {
 protected:
     // Past the opening stage, in a month from 2024-01-01: the store 1 of
     // every new account set and an empty store 2, each with a row of the
@@ -68,49 +53,12 @@ protected:
         Exec(Db, QStringLiteral("insert into store (id, name) values (2, '分店')"));
         Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 4), (2, '验光', '/服务项目', 0)"));
         Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 0, 0), (2, 2, 1, 0, 0)"));
-        Exec(Db, QStringLiteral("insert into customer (id, name, class) values (1, '零售客户乙', '/零售客户'), "
-                                "(2, '批发客户丙', '/批发客户'), (3, '供货商甲', '/供货商')"));
-        Exec(Db, QStringLiteral("insert into subject (id, name, class) values (103, '房租', '/费用成本类'), (104, '银行存款', '/资产类')"));
+        SeedCounterparts(Db);
         Exec(Db, QStringLiteral("insert into card (id, number, name, ljmoney, qcmoney, mima) values (1, 'C001', '王丽', 300, 0, '123')"));
-        Exec(Db, QStringLiteral("update systemset set f_value='200' where mkey='标识' and name='subject'"));
-        Exec(Db, QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='customer'"));
         Exec(Db, QStringLiteral("update systemset set f_value='2' where mkey='标识' and name in ('goods','storegoods','store')"));
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('monthtable','card')"));
     }
 
-    // Saves a document as its entry window does; answers the writer's reply.
-    static QString Save(WireClient& client, const QString& type, const Items& header, const QList<Items>& lines)
-    {
-        QStringList rows;
-        for (const Items& line : lines)
-            rows << Text(line);
-        return client.call(QStringLiteral("writecheckinfo"),
-            { type + QStringLiteral("录入"), QStringLiteral("添加"), QString(), Text(Header(type, header)),
-                rows.join(QStringLiteral("&^&")), QStringLiteral("true"), QStringLiteral("false") });
-    }
-    // The same document stored directly, as a writer that did not refuse it
-    // stored it; answers its id.
-    static qint64 Store(const QString& type, const Items& header, const QList<Items>& lines)
-    {
-        const qint64 id = One(Db, QStringLiteral("select coalesce(max(id), 0) + 1 from maincheck")).toLongLong();
-        auto insert = [](const QString& table, const Items& items) {
-            QStringList names, marks;
-            QVariantList values;
-            for (const auto& i : items) {
-                names << i.first;
-                marks << QStringLiteral("?");
-                values << i.second;
-            }
-            Exec(Db, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(','), marks.join(',')), values);
-        };
-        insert(QStringLiteral("maincheck"), Items { { QStringLiteral("id"), QString::number(id) } } + Header(type, header));
-        for (const Items& line : lines) {
-            const qint64 lineId = One(Db, QStringLiteral("select coalesce(max(id), 0) + 1 from detailcheck")).toLongLong();
-            insert(QStringLiteral("detailcheck"),
-                Items { { QStringLiteral("id"), QString::number(lineId) }, { QStringLiteral("checkid"), QString::number(id) } } + line);
-        }
-        return id;
-    }
     static QString Post(WireClient& client, const QString& type, qint64 id, const QString& action = QStringLiteral("审核"))
     {
         return client.call(QStringLiteral("shcheck"), { type, QString::number(id), action, QStringLiteral("yes") });
