@@ -432,8 +432,8 @@ QString DistinctValues(const QString& list) { return ListedValues(list).join(QLa
 
 QString TypedCustomerCondition(const QString& typed)
 {
-    return QStringLiteral("name like ") + SqlQuote(QLatin1Char('%') + typed + QLatin1Char('%')) + QStringLiteral(" or ")
-        + DocHeader::SpellingLike(typed);
+    // As the document header's customer fields filter the picker.
+    return DocHeader::TypedPickerFilter(QStringLiteral("往来客商选择"), QStringLiteral("name"), typed);
 }
 
 QString TypedCustomerSql(const QString& typed, const QString& scopeCondition)

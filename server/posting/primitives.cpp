@@ -358,30 +358,34 @@ void SaveStockRow(PostingContext& ctx, const StockRow& row)
         { row.kcnumber, row.kcmoney, row.id });
 }
 
-void StockIn(PostingContext& ctx, StockRow& row, double quantity, double amount)
-{
-    StockRow moved = row;
-    moved.kcnumber = row.kcnumber + quantity;
-    moved.kcmoney = row.kcmoney + amount;
-    const StockProblem problem = CheckAfterMove(ctx, moved, true);
-    if (problem != StockProblem::None)
-        throw PostingRefusal(StockProblemText(problem, GoodsName(ctx, row.goodsid)));
-    SaveStockRow(ctx, moved);
-    row = moved;
-}
+namespace {
 
-void StockInUnchecked(PostingContext& ctx, StockRow& row, double quantity, double amount)
+// A receipt, checked after the move when checked (fullForm: the checks of a
+// receipt; else those of goods taken out).
+void Receive(PostingContext& ctx, StockRow& row, double quantity, double amount, bool checked, bool fullForm)
 {
     StockRow moved = row;
     moved.kcnumber = row.kcnumber + quantity;
     moved.kcmoney = row.kcmoney + amount;
-    if (quantity < 0) {
-        const StockProblem problem = CheckAfterMove(ctx, moved, false);
+    if (checked) {
+        const StockProblem problem = CheckAfterMove(ctx, moved, fullForm);
         if (problem != StockProblem::None)
             throw PostingRefusal(StockProblemText(problem, GoodsName(ctx, row.goodsid)));
     }
     SaveStockRow(ctx, moved);
     row = moved;
+}
+
+} // namespace
+
+void StockIn(PostingContext& ctx, StockRow& row, double quantity, double amount)
+{
+    Receive(ctx, row, quantity, amount, true, true);
+}
+
+void StockInUnchecked(PostingContext& ctx, StockRow& row, double quantity, double amount)
+{
+    Receive(ctx, row, quantity, amount, quantity < 0, false);
 }
 
 double StockInAtCost(PostingContext& ctx, StockRow& row, double quantity)

@@ -37,13 +37,18 @@ QString PostingReferenceText(const PostingContext& ctx, ReferenceKind kind)
 
 void RefuseUnbookableDocument(PostingContext& ctx)
 {
-    // The header as the call read it, the lines with the rows they name.
+    // The header as the call read it, the lines with the rows they name,
+    // the account with its name (its one probe).
     static const QStringList loanSubjects { QStringLiteral("借出商品"), QStringLiteral("借进商品") };
     const QList<RuledLine> lines = ReadRuledLines(
         [&ctx](const QString& sql, const QVariantList& values) { return PostingRows(ctx, sql, values); }, ctx.id);
+    const qint64 accountId = Int(ctx.header, QStringLiteral("subjectid"));
+    const auto account = accountId != 0 ? PostingRow(ctx, QStringLiteral("select name from subject where id=?"), { accountId }) : std::nullopt;
     const auto missing = FindMissingReference(
         [&ctx](const QString& column) { return Field(ctx.header, column); },
-        [&ctx](const QString& table, qint64 id) {
+        [&](const QString& table, qint64 id) {
+            if (table == QLatin1String("subject") && id == accountId)
+                return account.has_value();
             return PostingRow(ctx, QStringLiteral("select 1 from ") + table + QStringLiteral(" where id=?"), { id }).has_value();
         },
         lines);
@@ -53,12 +58,7 @@ void RefuseUnbookableDocument(PostingContext& ctx)
     // The net before the commit holds "库存商品" to the stock rows; the
     // subjects of the goods on loan have no such net, so a line naming one
     // is refused here.
-    QString account;
-    if (const qint64 subjectid = Int(ctx.header, QStringLiteral("subjectid")); subjectid != 0) {
-        const auto row = PostingRow(ctx, QStringLiteral("select name from subject where id=?"), { subjectid });
-        account = row ? Txt(*row, QStringLiteral("name")) : QString();
-    }
-    if (const QString refusal = GoodsValueSubjectRefusal(account, lines, loanSubjects); !refusal.isEmpty())
+    if (const QString refusal = GoodsValueSubjectRefusal(account ? Txt(*account, QStringLiteral("name")) : QString(), lines, loanSubjects); !refusal.isEmpty())
         throw PostingRefusal(refusal);
     if (const QString refusal = GoodsQuantityRefusal(ctx.djtype, lines); !refusal.isEmpty())
         throw PostingRefusal(refusal);
