@@ -241,6 +241,14 @@ QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint6
     return BusinessTables(tables) ? WriterRefusal(db, id) : QString();
 }
 
+// A document of the business tables is booked and reported by its date: one
+// without a date would be in no month's figures and no report of a range.
+// A date that is no date is refused as the record is read (datecheck.h).
+QString RefusalOfMissingDate(const EntryTableNames& tables, const RecordRow& header)
+{
+    return BusinessTables(tables) && header.Text(QStringLiteral("rq")).trimmed().isEmpty() ? QStringLiteral("请录入日期。") : QString();
+}
+
 // A document whose card spends, its own now, exceed the deal they lowered
 // is not stored; the moves keep the window's mark, for the window to undo.
 QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, const RecordRow& header)
@@ -281,6 +289,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
+    if (const QString refusal = RefusalOfMissingDate(tables, header); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     if (autoNumber)
         header.Set(QStringLiteral("number"), number);
     header.Set(QStringLiteral("id"), id);
@@ -324,6 +334,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
+    if (const QString refusal = RefusalOfMissingDate(tables, header); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
