@@ -242,11 +242,18 @@ QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint6
 }
 
 // A document of the business tables is booked and reported by its date: one
-// without a date would be in no month's figures and no report of a range.
-// A date that is no date is refused as the record is read (datecheck.h).
-QString RefusalOfMissingDate(const EntryTableNames& tables, const RecordRow& header)
+// that comes without a date (its window set not to ask for it) takes the
+// session's business date, as the window's default would have given it.
+// Without a business date it is refused. A date that is no date is refused
+// as the record is read (datecheck.h).
+QString DateUndatedDocument(const Session& s, const EntryTableNames& tables, RecordRow& header)
 {
-    return BusinessTables(tables) && header.Text(QStringLiteral("rq")).trimmed().isEmpty() ? QStringLiteral("请录入日期。") : QString();
+    if (!BusinessTables(tables) || !header.Text(QStringLiteral("rq")).trimmed().isEmpty())
+        return QString();
+    if (!IsAcceptableDate(QStringLiteral("rq"), s.SessionDate) || s.SessionDate.isEmpty())
+        return QStringLiteral("请录入日期。");
+    header.Set(QStringLiteral("rq"), s.SessionDate);
+    return QString();
 }
 
 // A document whose card spends, its own now, exceed the deal they lowered
@@ -289,7 +296,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
-    if (const QString refusal = RefusalOfMissingDate(tables, header); !refusal.isEmpty())
+    if (const QString refusal = DateUndatedDocument(s, tables, header); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     if (autoNumber)
         header.Set(QStringLiteral("number"), number);
@@ -334,7 +341,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
-    if (const QString refusal = RefusalOfMissingDate(tables, header); !refusal.isEmpty())
+    if (const QString refusal = DateUndatedDocument(s, tables, header); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);

@@ -98,36 +98,44 @@ TEST_F(DocumentsKeptOverWire, GoodsNamedByADocumentOrDraftAreNotDeleted)
     EXPECT_EQ(One(Db, QStringLiteral("select total(l.je) from detailcheck l join goods g on g.id=l.goodsid where l.checkid=%1").arg(sold)).toDouble(), 215);
 }
 
-// 零售单 and 批发单 sent without a date are not stored; one stored without a
-// date (by an older writer) is not audited, and nothing moves.
-TEST_F(DocumentsKeptOverWire, ADocumentWithoutADateIsNeitherSavedNorAudited)
+// 零售单 and 批发单 sent without a date (the window set not to ask for it)
+// take the business date of the session and are booked in its month; one
+// stored without a date (by an older writer) is not audited, and nothing
+// moves.
+TEST_F(DocumentsKeptOverWire, ADocumentWithoutADateIsNeitherStoredNorAuditedUndated)
 {
     const QList<QPair<QString, QString>> sales {
         { QStringLiteral("零售单"), QStringLiteral("chstoreid=^=1|^|customerid=^=0|^|subjectid=^=0|^|cjmoney=^=300|^|sfmoney=^=0") },
         { QStringLiteral("批发单"), QStringLiteral("chstoreid=^=1|^|customerid=^=2|^|subjectid=^=0|^|cjmoney=^=300|^|sfmoney=^=0") },
     };
-    const QString lines = QStringLiteral("goodsid=^=1|^|number=^=2|^|price=^=150|^|je=^=300|^|zk=^=1");
-    const QStringList before = Books();
-    ASSERT_EQ(Count(QStringLiteral("select count(*) from detailcheck")), 0);
+    const QString lines = QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=150|^|je=^=150|^|zk=^=1");
     for (const auto& [type, header] : sales) {
         SCOPED_TRACE(type.toStdString());
         for (const QString& date : { QStringLiteral("|^|rq=^="), QString() }) {
-            const QString reply = m_client->call(QStringLiteral("writecheckinfo"),
+            const QString id = m_client->call(QStringLiteral("writecheckinfo"),
                 { type + QStringLiteral("录入"), QStringLiteral("添加"), QString(),
                   QStringLiteral("djtype=^=") + type + QStringLiteral("|^|ifcheck=^=false|^|ifrollback=^=false|^|") + header + date, lines,
                   QStringLiteral("true"), QStringLiteral("false") });
-            EXPECT_EQ(reply, QStringLiteral("请录入日期。")) << date.toStdString();
+            ASSERT_GT(id.toLongLong(), 0) << id.toStdString();
+            EXPECT_EQ(One(Db, QStringLiteral("select rq from maincheck where id=?"), { id }).toString(), QStringLiteral("2024-03-01"));
+            EXPECT_EQ(Audit(type, id), QStringLiteral("true"));
         }
-        EXPECT_EQ(One(Db, QStringLiteral("select count(*) from maincheck where djtype=?"), { type }).toLongLong(), 0);
+    }
+    EXPECT_EQ(One(Db, QStringLiteral("select kcnumber from storegoods where id=1")).toDouble(), 6);
 
-        // Stored undated as a writer that did not refuse it would have.
+    // Stored undated as a writer that did not refuse it would have.
+    const QStringList before = Books();
+    for (const auto& [type, header] : sales) {
+        SCOPED_TRACE(type.toStdString());
         const qint64 id = Store(type, { { "chstoreid", "1" }, { "customerid", type == QStringLiteral("批发单") ? "2" : "0" },
                                         { "cjmoney", "300" }, { "sfmoney", "0" } },
                                 { { { "goodsid", "1" }, { "number", "2" }, { "price", "150" }, { "je", "300" }, { "zk", "1" } } });
-        Exec(Db, QStringLiteral("update maincheck set rq='' where id=?"), { id });
-        EXPECT_EQ(Audit(type, QString::number(id)), QStringLiteral("本单据没有有效的日期，不能进行审核，请录入单据的日期后再审核。"));
-        EXPECT_EQ(One(Db, QStringLiteral("select ifcheck from maincheck where id=?"), { id }).toString(), QStringLiteral("false"));
-        EXPECT_EQ(Books(), before);
-        EXPECT_EQ(Count(QStringLiteral("select count(*) from detailcheck where cknumber<>0")), 0);
+        for (const char* undated : { "", "2024-3-1" }) {
+            Exec(Db, QStringLiteral("update maincheck set rq=? where id=?"), { QString::fromUtf8(undated), id });
+            EXPECT_EQ(Audit(type, QString::number(id)), QStringLiteral("本单据没有有效的日期，不能进行审核，请录入单据的日期后再审核。")) << undated;
+            EXPECT_EQ(One(Db, QStringLiteral("select ifcheck from maincheck where id=?"), { id }).toString(), QStringLiteral("false"));
+        }
     }
+    EXPECT_EQ(Books(), before);
+    Direct(Db, [&](QSqlDatabase& d) { EXPECT_EQ(books::SubjectFaults(d) + books::BalanceFaults(d), QStringList()); });
 }
