@@ -105,8 +105,8 @@ TEST_F(DocumentsKeptOverWire, GoodsNamedByADocumentOrDraftAreNotDeleted)
 TEST_F(DocumentsKeptOverWire, ADocumentWithoutADateIsNeitherStoredNorAuditedUndated)
 {
     const QList<QPair<QString, QString>> sales {
-        { QStringLiteral("零售单"), QStringLiteral("chstoreid=^=1|^|customerid=^=0|^|subjectid=^=0|^|cjmoney=^=300|^|sfmoney=^=0") },
-        { QStringLiteral("批发单"), QStringLiteral("chstoreid=^=1|^|customerid=^=2|^|subjectid=^=0|^|cjmoney=^=300|^|sfmoney=^=0") },
+        { QStringLiteral("零售单"), QStringLiteral("chstoreid=^=1|^|customerid=^=1|^|subjectid=^=0|^|cjmoney=^=150|^|sfmoney=^=0") },
+        { QStringLiteral("批发单"), QStringLiteral("chstoreid=^=1|^|customerid=^=2|^|subjectid=^=0|^|cjmoney=^=150|^|sfmoney=^=0") },
     };
     const QString lines = QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=150|^|je=^=150|^|zk=^=1");
     for (const auto& [type, header] : sales) {
@@ -127,7 +127,7 @@ TEST_F(DocumentsKeptOverWire, ADocumentWithoutADateIsNeitherStoredNorAuditedUnda
     const QStringList before = Books();
     for (const auto& [type, header] : sales) {
         SCOPED_TRACE(type.toStdString());
-        const qint64 id = Store(type, { { "chstoreid", "1" }, { "customerid", type == QStringLiteral("批发单") ? "2" : "0" },
+        const qint64 id = Store(type, { { "chstoreid", "1" }, { "customerid", type == QStringLiteral("批发单") ? "2" : "1" },
                                         { "cjmoney", "300" }, { "sfmoney", "0" } },
                                 { { { "goodsid", "1" }, { "number", "2" }, { "price", "150" }, { "je", "300" }, { "zk", "1" } } });
         for (const char* undated : { "", "2024-3-1" }) {
