@@ -2,6 +2,7 @@
 
 #include "Udata.h"
 #include "Uerror.h"
+#include "metarequired.h"
 #include "rowgrid.h"
 #include "pickers/pickerlinks.h"
 
@@ -210,6 +211,9 @@ void TFsystemset::BuildPage(Tab tab, const QString& caption)
     p.Grid = new RowGrid(page);
     p.Grid->setObjectName(QStringLiteral("Grid%1").arg(int(tab) + 1));
     p.Grid->SetColumns(ColumnsOf(tab));
+    p.Grid->SetCellCheck([tab](const RowGrid& grid, int row, const QString& field, const QString& value) {
+        return MetaEdit::RequiredRowRefusal(tab, [&](const QString& column) { return grid.Text(row, column); }, field, value);
+    });
     v->addWidget(p.Grid);
 
     auto* buttons = new QHBoxLayout;

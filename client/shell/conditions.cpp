@@ -3,9 +3,11 @@
 #include "sqltext.h"
 #include "textfuncs.h"
 
+#include <QDate>
 #include <QList>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace {
@@ -14,6 +16,8 @@ struct ConditionRow {
     QString cfname;
     QString efname;
     QString etname;
+    QString ftype;
+    QString xzname;
 };
 
 // Spaces and control characters (line breaks too) off both ends.
@@ -69,20 +73,76 @@ void StoreContent(QSqlDatabase db, const QString& reportName, const QString& cfn
     q.exec();
 }
 
-void EndConnector(QString& out, const QString& word)
+// The connector last written at the end of an output: where its word
+// starts. It is still the output's end while nothing came after it; a term
+// whose text happens to end in "and" or "or" (goods.color) is no connector.
+struct Connector {
+    qsizetype at = -1;
+    QString word;
+    bool Ends(const QString& out) const { return at >= 0 && out.size() == at + word.size(); }
+};
+
+void EndConnector(QString& out, Connector& last, const QString& word)
 {
-    // "and" / "or" at the end of a fragment is replaced, a bare fragment gets the word.
-    const QString add = QLatin1Char(' ') + word;
-    if (!out.isEmpty() && !out.endsWith(QLatin1String("and")) && !out.endsWith(QLatin1String("or")))
-        out += add;
+    // A connector already at the end stays (a later swap changes it), a
+    // bare fragment gets the word.
+    if (!out.isEmpty() && !last.Ends(out)) {
+        out += QLatin1Char(' ') + word;
+        last = { out.size() - word.size(), word };
+    }
 }
 
-void SwapConnector(QString& out, const QString& from, const QString& to)
+void SwapConnector(QString& out, Connector& last, const QString& from, const QString& to)
 {
-    if (out.endsWith(from)) {
+    if (last.Ends(out) && last.word == from) {
         out.chop(from.size());
         out += QLatin1Char(' ') + to;
+        last = { out.size() - to.size(), to };
     }
+}
+
+// Numbers and dates of a condition as the clerk types them: full-width
+// digits, point and signs read as their ASCII forms.
+QString HalfWidth(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if ((u >= 0xFF10 && u <= 0xFF19) || u == 0xFF0E || u == 0xFF0D || u == 0xFF0B || u == 0xFF0F)
+            c = QChar(u - 0xFEE0);
+        else if (u == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return out.trimmed();
+}
+
+enum class ValueKind { Text, Number, Date };
+
+// What an item compares: a number item (实型, 整型, 数字型) takes numbers,
+// an item chosen with the date picker dates; a lookup item compares the
+// code its text stands for.
+ValueKind KindOf(const ConditionRow& row, bool lookup)
+{
+    if (lookup)
+        return ValueKind::Text;
+    static const QStringList numbers { QStringLiteral("实型"), QStringLiteral("整型"), QStringLiteral("数字型"), QStringLiteral("自动加一型") };
+    if (numbers.contains(row.ftype.trimmed()))
+        return ValueKind::Number;
+    if (row.xzname.contains(QStringLiteral("日期")) || row.ftype.trimmed() == QStringLiteral("日期型"))
+        return ValueKind::Date;
+    return ValueKind::Text;
+}
+
+// A date typed as year-month-day ("2013-3-5", "2013/03/05") in the stored
+// form "yyyy-MM-dd"; empty when it is no date.
+QString StoredDate(const QString& typed)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+    const QRegularExpressionMatch m = form.match(HalfWidth(typed));
+    if (!m.hasMatch())
+        return QString();
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 // One term of a condition text as it was read: its SQL, whether it sums
@@ -279,17 +339,24 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
     QList<ConditionRow> rows;
     {
         QSqlQuery q(localDb);
-        q.prepare(QStringLiteral("select cfname, efname, etname from readset where rname=? and setname='查询条件' and cfname<>''"));
+        q.prepare(QStringLiteral("select * from readset where rname=? and setname='查询条件' and cfname<>''"));
         q.addBindValue(reportName);
-        if (q.exec())
+        if (q.exec()) {
+            // The item's type and picker where the table keeps them.
+            const QSqlRecord record = q.record();
+            const int ftype = record.indexOf(QStringLiteral("ftype")), xzname = record.indexOf(QStringLiteral("xzname"));
             while (q.next())
-                rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+                rows.append({q.value(QStringLiteral("cfname")).toString(), q.value(QStringLiteral("efname")).toString(),
+                             q.value(QStringLiteral("etname")).toString(), ftype < 0 ? QString() : q.value(ftype).toString(),
+                             xzname < 0 ? QString() : q.value(xzname).toString()});
+        }
     }
 
     const QString& text = conditionText;
     const qsizetype length = text.size();
     qsizetype pos = 0;
     QList<Term> terms;
+    Connector whereConnector, havingConnector;
 
     for (;;) {
         // caption
@@ -368,9 +435,29 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
             value.chop(1);
             closeGroup = true;
         }
-        if (value.startsWith(QLatin1Char('\''))) {
+        const bool like = op == QStringLiteral("包含") || op == QStringLiteral("不包含");
+        const ValueKind kind = KindOf(*row, lookup);
+        const bool quoted = value.startsWith(QLatin1Char('\''));
+        if (!value.isEmpty() && (kind == ValueKind::Number || (kind == ValueKind::Date && !like))) {
+            // A number or a date, typed bare or quoted, or another item; any
+            // other value would compare as text and answer wrongly.
+            const QString typed = quoted ? (value.size() >= 2 ? value.mid(1, value.size() - 2) : QString()) : value;
+            if (const ConditionRow* field = FindCaption(rows, typed)) {
+                out += field->efname;
+            } else if (kind == ValueKind::Number) {
+                const QString number = HalfWidth(typed);
+                if (!IsNumberText(number))
+                    return false;
+                out += number;
+            } else {
+                const QString date = StoredDate(typed);
+                if (date.isEmpty())
+                    return false;
+                out += SqlQuote(date);
+            }
+            StoreContent(localDb, reportName, row->cfname, typed);
+        } else if (quoted) {
             const QString unquoted = value.size() >= 2 ? value.mid(1, value.size() - 2) : QString();
-            const bool like = op == QStringLiteral("包含") || op == QStringLiteral("不包含");
             const QString compared = lookup ? LookUp(localDb, *row, parts, unquoted) : unquoted;
             if (like)
                 out += SqlQuote(QLatin1Char('%') + compared + QLatin1Char('%'));
@@ -409,24 +496,23 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
             : word == QStringLiteral("或者")                    ? QStringLiteral("or")
                                                                : QStringLiteral("?");
         if (word == QStringLiteral("并且")) {
-            EndConnector(havingSql, QStringLiteral("and"));
-            EndConnector(whereSql, QStringLiteral("and"));
-            SwapConnector(havingSql, QStringLiteral("or"), QStringLiteral("and"));
-            SwapConnector(whereSql, QStringLiteral("or"), QStringLiteral("and"));
+            EndConnector(havingSql, havingConnector, QStringLiteral("and"));
+            EndConnector(whereSql, whereConnector, QStringLiteral("and"));
+            SwapConnector(havingSql, havingConnector, QStringLiteral("or"), QStringLiteral("and"));
+            SwapConnector(whereSql, whereConnector, QStringLiteral("or"), QStringLiteral("and"));
         } else if (word == QStringLiteral("或者")) {
-            EndConnector(havingSql, QStringLiteral("or"));
-            EndConnector(whereSql, QStringLiteral("or"));
-            SwapConnector(havingSql, QStringLiteral("and"), QStringLiteral("or"));
-            SwapConnector(whereSql, QStringLiteral("and"), QStringLiteral("or"));
+            EndConnector(havingSql, havingConnector, QStringLiteral("or"));
+            EndConnector(whereSql, whereConnector, QStringLiteral("or"));
+            SwapConnector(havingSql, havingConnector, QStringLiteral("and"), QStringLiteral("or"));
+            SwapConnector(whereSql, whereConnector, QStringLiteral("and"), QStringLiteral("or"));
         }
     }
 
-    for (QString* out : {&whereSql, &havingSql}) {
-        if (out->endsWith(QLatin1String("and")))
-            out->chop(3);
-        if (out->endsWith(QLatin1String("or")))
-            out->chop(2);
-    }
+    // A connector after the last term joins nothing.
+    if (whereConnector.Ends(whereSql))
+        whereSql.chop(whereConnector.word.size());
+    if (havingConnector.Ends(havingSql))
+        havingSql.chop(havingConnector.word.size());
     bool plain = false, summed = false;
     for (const Term& t : terms)
         (t.having ? summed : plain) = true;

@@ -223,6 +223,23 @@ void RowGrid::Post(QTableWidgetItem* item)
     if (c < 0 || c >= m_columns.size())
         return;
     const GridColumn& col = m_columns.at(c);
+    if (m_check) {
+        const QString refusal = m_check(*this, item->row(), col.field, item->text());
+        if (!refusal.isEmpty()) {
+            QSqlQuery stored(m_db);
+            if (!stored.prepare(QStringLiteral("select %1 from %2 where rowid=?").arg(SqlIdent(col.field), SqlIdent(m_table))))
+                Fail(stored);
+            stored.addBindValue(RowId(item->row()));
+            if (!stored.exec())
+                Fail(stored);
+            const QString before = stored.next() ? stored.value(0).toString() : QString();
+            m_filling = true;
+            item->setText(before);
+            m_filling = false;
+            ShowMessage(refusal, kInfoCaption);
+            return;
+        }
+    }
     QSqlQuery q(m_db);
     if (!q.prepare(QStringLiteral("update %1 set %2=? where rowid=?").arg(SqlIdent(m_table), SqlIdent(col.field))))
         Fail(q);

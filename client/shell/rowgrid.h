@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QTableWidget>
+#include <functional>
 
 // One column of a RowGrid: the table column it edits, its title, the values
 // its pick list offers (an editable combo box; empty: a plain edit), and
@@ -32,6 +33,11 @@ public:
     // (the name columns of a metadata row).
     void SetNewRowValues(const QList<QPair<QString, QString>>& values) { m_newRow = values; }
     void SetAppendOnEnter(bool on) { m_appendOnEnter = on; }
+    // Reads a cell's new value before it is written: the text of its
+    // refusal, or empty to write it. A refused cell shows the refusal and
+    // gets its stored value back.
+    using CellCheck = std::function<QString(const RowGrid& grid, int row, const QString& field, const QString& value)>;
+    void SetCellCheck(CellCheck check) { m_check = std::move(check); }
 
     // Loads "select rowid, <columns> from <table> [where ...] [order by ...]"
     // and marks the grid open. where and order are SQL text the caller made
@@ -65,6 +71,7 @@ private:
     void FillRow(int row, qint64 rowid, const QList<QVariant>& values);
 
     QList<GridColumn> m_columns;
+    CellCheck m_check;
     QList<QPair<QString, QString>> m_newRow;
     QSqlDatabase m_db;
     QString m_table, m_where, m_order;

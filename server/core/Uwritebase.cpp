@@ -4,6 +4,7 @@
 #include "Urecord.h"
 #include "Uwriters.h"
 #include "datecheck.h"
+#include "goodsinuse.h"
 #include "methods.h"
 #include "pinyin.h"
 #include "postingowned.h"
@@ -254,9 +255,14 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
                                          key, 2);
         if (loans[0] != 0 || loans[1] != 0)
             return QStringLiteral("此商品借进借出数量不为零，不允许删除。");
+        if (const QString refusal = GoodsInDocumentsRefusal(db, key); !refusal.isEmpty())
+            return refusal;
         for (const char* t : { "storegoods", "goodsinout", "customergoods" })
             RunSql(db, QStringLiteral("delete from %1 where goodsid=?").arg(QLatin1String(t)), { key });
     }
+    if (wname == QStringLiteral("服务项目录入"))
+        if (const QString refusal = GoodsInDocumentsRefusal(db, key); !refusal.isEmpty())
+            return refusal;
     if (wname == StoreKind) {
         const QList<double> stock = Sums(db,
                                          QStringLiteral("select sum(kcnumber), sum(kcmoney) from storegoods where storeid=? group by storeid"),

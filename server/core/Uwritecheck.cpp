@@ -241,6 +241,21 @@ QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint6
     return BusinessTables(tables) ? WriterRefusal(db, id) : QString();
 }
 
+// A document of the business tables is booked and reported by its date: one
+// that comes without a date (its window set not to ask for it) takes the
+// session's business date, as the window's default would have given it.
+// Without a business date it is refused. A date that is no date is refused
+// as the record is read (datecheck.h).
+QString DateUndatedDocument(const Session& s, const EntryTableNames& tables, RecordRow& header)
+{
+    if (!BusinessTables(tables) || !header.Text(QStringLiteral("rq")).trimmed().isEmpty())
+        return QString();
+    if (!IsAcceptableDate(QStringLiteral("rq"), s.SessionDate) || s.SessionDate.isEmpty())
+        return QStringLiteral("请录入日期。");
+    header.Set(QStringLiteral("rq"), s.SessionDate);
+    return QString();
+}
+
 // A document whose card spends, its own now, exceed the deal they lowered
 // is not stored; the moves keep the window's mark, for the window to undo.
 QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, const RecordRow& header)
@@ -281,6 +296,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
+    if (const QString refusal = DateUndatedDocument(s, tables, header); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     if (autoNumber)
         header.Set(QStringLiteral("number"), number);
     header.Set(QStringLiteral("id"), id);
@@ -324,6 +341,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
+    if (const QString refusal = DateUndatedDocument(s, tables, header); !refusal.isEmpty())
+        return refusal; // rolled back with the transaction
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);

@@ -5,6 +5,7 @@
 #include "primitives.h"
 #include "references.h"
 
+#include "core/datecheck.h"
 #include "core/statementcache.h"
 
 #include <exception>
@@ -108,6 +109,13 @@ bool CheckCall(PostingContext& ctx)
     }
 
     if (ctx.dotype == AuditAction) {
+        // Booked without a date, the document would be in no month's
+        // figures and no report of a range of dates.
+        const QString rq = Txt(ctx.header, QStringLiteral("rq"));
+        if (rq.isEmpty() || !IsAcceptableDate(QStringLiteral("rq"), rq)) {
+            ctx.reply = QStringLiteral("本单据没有有效的日期，不能进行审核，请录入单据的日期后再审核。");
+            return false;
+        }
         const auto month = PostingRow(ctx, QStringLiteral("select qsdate from monthtable where yf='本月' order by id"));
         if (month) {
             const QString qsdate = Txt(*month, QStringLiteral("qsdate"));

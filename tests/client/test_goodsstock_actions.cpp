@@ -15,6 +15,7 @@
 #include "shell/openers.h"
 
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlRecord>
@@ -132,6 +133,65 @@ protected:
                                                     QString::number(q.value(2).toDouble()), q.value(3).toString().trimmed());
         return out.join(QLatin1Char(' '));
     }
+
+    // The row of a stock row (its key) in the result; 0 when not listed.
+    static int RowOfKey(TFquery& w, int key)
+    {
+        for (int r = 1; r < w.Grid().RowCount(); ++r)
+            if (w.Grid().Cell(0, r) == QString::number(key))
+                return r;
+        return 0;
+    }
+    // The count typed for the listed stock row of that key.
+    static void CountRow(TFquery& w, int key, const char* counted)
+    {
+        const int row = RowOfKey(w, key);
+        ASSERT_GT(row, 0) << "stock row " << key;
+        DialogScript script;
+        script.Then(Type({ counted }));
+        w.StringGrid1->SetRow(row);
+        ReportActions::Run(QStringLiteral("N1Click"), w);
+    }
+    // 盘盈盘亏 opens the detail of the differences, whose 自动盘盈盘亏 is
+    // pressed that many times.
+    void PressAutoGainAndLoss(TFquery& w, int times)
+    {
+        whileDetailOpen = [this, times] {
+            TFqdetail detail;
+            detail.DetailName = details.last().value(QStringLiteral("DetailName"));
+            detail.ParentWhere = details.last().value(QStringLiteral("ParentWhere"));
+            detail.DetailCanSeeCost = true;
+            detail.show();
+            QCoreApplication::processEvents();
+            QPushButton* button = detail.Button(S("自动盘盈盘亏(&V)"));
+            ASSERT_NE(button, nullptr);
+            for (int i = 0; i < times; ++i)
+                button->click();
+            detail.close();
+        };
+        Click(w, "盘盈盘亏(&K)");
+        whileDetailOpen = nullptr;
+    }
+    // The stocktaking drafts: "djtype store goods×number" in id order.
+    QString StocktakeDrafts()
+    {
+        return Column(QStringLiteral("select group_concat(d, ' ') from (select djtype||':'||coalesce(jhstoreid, chstoreid)||':'||goodsid||'x'||"
+                                     "detailcheck.number as d from maincheck, detailcheck where detailcheck.checkid=maincheck.id "
+                                     "and djtype in ('报损单','报溢单') order by maincheck.id, detailcheck.id)"));
+    }
+    // Audits every stocktaking draft through the server.
+    void AuditStocktakeDrafts()
+    {
+        QSqlQuery q(m_business);
+        q.exec(QStringLiteral("select djtype, id from maincheck where djtype in ('报损单','报溢单') and ifcheck='false' order by id"));
+        QList<QStringList> drafts;
+        while (q.next())
+            drafts << QStringList { q.value(0).toString(), q.value(1).toString() };
+        q.finish();
+        for (const QStringList& d : drafts)
+            ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { d[0], d[1], S("审核"), QString() }), QStringLiteral("true")) << d[0].toStdString();
+    }
+    double StockOf(int key) { return One(QStringLiteral("select kcnumber from storegoods where id=%1").arg(key)).toDouble(); }
 
     bool answerYes = true;
     QStringList questions;
@@ -373,6 +433,58 @@ TEST_F(GoodsStockActions, GainsAndLossesAreThoseOfTheWholeTableWhicheverRowIsCur
         EXPECT_EQ(condition("商品编号"), QString());
         EXPECT_EQ(condition("商品全名"), QString());
     }
+    w.close();
+}
+
+// A stocktaking over two stores (the store condition "店" lists 总店 and
+// 分店): the gain counted in 分店 goes
+// into a 报溢单 of 分店, the loss in 总店 into a 报损单 of 总店, and audited,
+// each store holds its count.
+TEST_F(GoodsStockActions, AStocktakingOverTwoStoresBooksEachStoresDifferencesInThatStore)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update storegoods set pdnumber=0, pdmoney=0, reallynumber=0, ifcheck=' '"));
+    Local(QStringLiteral("update readset set content='店' where rname='库存盘点' and cfname='分店仓库'"));
+    TFquery w;
+    w.ReportName = S("库存盘点");
+    w.show();
+    w.EditAfterLabel(S("分店仓库"))->setText(S("店"));
+    w.SpeedButton1Click();
+    ASSERT_GT(RowOfKey(w, 3), 0) << "分店's lenses listed";
+    ASSERT_GT(RowOfKey(w, 1), 0) << "总店's frames listed";
+    Click(w, "生成盘点表(&M)");
+    ASSERT_NO_FATAL_FAILURE(CountRow(w, 1, "9")); // 总店 镜架A: 10, one missing
+    ASSERT_NO_FATAL_FAILURE(CountRow(w, 2, "20")); // 总店 镜片B: as booked
+    ASSERT_NO_FATAL_FAILURE(CountRow(w, 3, "8")); // 分店 镜片B: 5, three found
+    PressAutoGainAndLoss(w, 1);
+    EXPECT_EQ(boxes.shown.last().text, S("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。"));
+    EXPECT_EQ(StocktakeDrafts(), S("报溢单:2:2x3.0 报损单:1:1x1.0"));
+    ASSERT_NO_FATAL_FAILURE(AuditStocktakeDrafts());
+    EXPECT_EQ(StockOf(1), 9);
+    EXPECT_EQ(StockOf(2), 20);
+    EXPECT_EQ(StockOf(3), 8);
+    w.close();
+}
+
+// 自动盘盈盘亏 pressed again, in the same detail and in the detail opened
+// after the drafts were audited, writes no draft twice: the stock ends at
+// the count.
+TEST_F(GoodsStockActions, AutoGainAndLossPressedAgainTurnsNoRowTwice)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update storegoods set pdnumber=0, pdmoney=0, reallynumber=0, ifcheck=' '"));
+    TFquery w;
+    QueryStocktake(w);
+    Click(w, "生成盘点表(&M)");
+    ASSERT_NO_FATAL_FAILURE(CountRow(w, 2, "22")); // 镜片B: 20, two found
+    ASSERT_NO_FATAL_FAILURE(CountRow(w, 1, "7"));  // 镜架A: 10, three missing
+    PressAutoGainAndLoss(w, 2);
+    EXPECT_EQ(StocktakeDrafts(), S("报溢单:1:2x2.0 报损单:1:1x3.0"));
+    ASSERT_NO_FATAL_FAILURE(AuditStocktakeDrafts());
+    PressAutoGainAndLoss(w, 1);
+    EXPECT_EQ(StocktakeDrafts(), S("报溢单:1:2x2.0 报损单:1:1x3.0"));
+    EXPECT_EQ(StockOf(2), 22);
+    EXPECT_EQ(StockOf(1), 7);
     w.close();
 }
 

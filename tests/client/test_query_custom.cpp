@@ -347,4 +347,84 @@ TEST_F(CustomQueryWindow, Picture)
     w.close();
 }
 
+// The custom tab of 库存盘点 over the stock: a price that is no number is
+// refused, full-width digits are digits, and an item compared with 颜色
+// keeps the connector after it.
+TEST_F(CustomQueryWindow, NumberItemsTakeNumbersAndConnectorsStayApartFromTheText)
+{
+    Exec(QStringLiteral("update goods set xh='红', color='红' where id=1"));
+    Exec(QStringLiteral("update goods set xh='A1', color='蓝' where id=2"));
+    TFquery w;
+    w.ReportName = S("库存盘点");
+    w.show();
+    const QString refused = S("查询条件有错，请检查查询条件。");
+    const struct {
+        const char* text;
+        bool refused;
+        QStringList names;
+    } cases[] = {
+        { "零售价 [小于] abc", true, {} },
+        { "零售价 [大于] 1OO", true, {} },
+        { "零售价 [大于] １００", false, { S("镜架A") } },
+        { "零售价 [大于等于] '８０'", false, { S("镜架A"), S("镜片B") } },
+        { "型号 [等于] '颜色' [并且] 零售价 [大于] 0", false, { S("镜架A") } },
+        { "零售价 [大于] 0 [并且] 型号 [等于] 颜色", false, { S("镜架A") } },
+        { "型号 [等于] 颜色 [或者] 商品全名 [等于] '镜片B'", false, { S("镜架A"), S("镜片B") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Captured boxes;
+        w.Memo1->setPlainText(S(c.text));
+        w.SpeedButton6Click();
+        if (c.refused) {
+            EXPECT_EQ(boxes.shown.value(0).text, refused);
+            continue;
+        }
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+        EXPECT_EQ(Column(w, "商品全名"), c.names);
+    }
+    w.close();
+}
+
+// A date item compares dates: "2024-2-26" and a bare 2024-03-05 read as the
+// dates they are; a value that is no date is refused.
+TEST_F(CustomQueryWindow, DateItemsReadTheirValuesAsDates)
+{
+    Sell(S("零售单"), { { 1, 1, 150 } }, QStringLiteral("2024-02-26"));
+    Sell(S("零售单"), { { 2, 1, 80 } }, QStringLiteral("2024-03-05"));
+    Sell(S("零售单"), { { 3, 1, 40 } }, QStringLiteral("2024-03-10"));
+    Sell(S("零售单"), { { 3, 1, 40 } }, QStringLiteral("2024-09-30"));
+    TFquery w;
+    w.ReportName = S("商品销售查询");
+    w.show();
+    const struct {
+        const char* text;
+        bool refused;
+        QStringList names;
+    } cases[] = {
+        { "日期 [大于等于] '2024-2-26' [并且] 日期 [小于等于] '2024-3-5'", false, { S("镜架A"), S("镜片B") } },
+        { "日期 [小于等于] '2024-3-5'", false, { S("镜架A"), S("镜片B") } },
+        { "日期 [等于] 2024-03-05", false, { S("镜片B") } },
+        { "日期 [大于] '２０２４－３－５'", false, { S("镜片C") } },
+        { "日期 [等于] '三月五日'", true, {} },
+        { "日期 [小于] '2024-13-01'", true, {} },
+        { "日期 [包含] '2024-09'", false, { S("镜片C") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Captured boxes;
+        w.Memo1->setPlainText(S(c.text));
+        w.SpeedButton6Click();
+        if (c.refused) {
+            EXPECT_EQ(boxes.shown.value(0).text, S("查询条件有错，请检查查询条件。"));
+            continue;
+        }
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+        QStringList names = Column(w, "商品全名");
+        names.sort();
+        EXPECT_EQ(names, c.names);
+    }
+    w.close();
+}
+
 } // namespace

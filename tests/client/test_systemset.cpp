@@ -343,4 +343,75 @@ TEST_F(MetadataEditor, EnterWalksTheCellsAndAppendsPastTheLastRow)
     EXPECT_EQ(Count(QStringLiteral("select count(*) from printset where pname='走打印' and setname='表尾'")), 2);
 }
 
+// A field its form must enter (日期 of 零售单录入) or its report must ask is
+// not hidden in the metadata editor, as the field layout window keeps it
+// chosen; other fields are hidden as before, and a hidden field is not
+// made required.
+TEST_F(MetadataEditor, ARequiredFieldIsNotHidden)
+{
+    ASSERT_NO_FATAL_FAILURE(Exec(QStringLiteral(
+        "insert into readset (rname, setname, ord, cfname, efname, ifr, require) values ('必查询', '查询条件', 1, '分店', 'store.name', 'true', 'true')")));
+    Captured boxes;
+    struct Case {
+        Tab tab;
+        const char* name;
+        const char* set;
+        const char* caption;
+        const char* field;
+        const char* value;
+        const char* refusal; // empty: written
+        const char* check;
+    };
+    const Case cases[] = {
+        { Tab::Forms, "零售单录入", "主表字段", "日期", "ifw", "false", "日期为必选项目，不能设为不录入。",
+          "select ifw from writeset where wname='零售单录入' and setname='主表字段' and efname='rq'" },
+        { Tab::Reports, "必查询", "查询条件", "分店", "ifr", "false", "分店为必选项目，不能设为不查询。",
+          "select ifr from readset where rname='必查询'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        TFsystemset w;
+        w.show();
+        w.PageControl1->setCurrentIndex(int(c.tab));
+        TFsystemset::Page& p = w.PageOf(c.tab);
+        p.NameBox->setEditText(QString::fromUtf8(c.name));
+        p.SetBox->setEditText(QString::fromUtf8(c.set));
+        p.OpenButton->click();
+        int row = -1, col = -1;
+        for (int r = 0; r < p.Grid->rowCount(); ++r)
+            if (p.Grid->Text(r, QStringLiteral("cfname")) == QString::fromUtf8(c.caption))
+                row = r;
+        for (int i = 0; i < p.Grid->Columns().size(); ++i)
+            if (p.Grid->Columns().at(i).field == QString::fromUtf8(c.field))
+                col = i;
+        ASSERT_GE(row, 0);
+        ASSERT_GE(col, 0);
+        const QString before = Rows(QString::fromUtf8(c.check)).value(0);
+        ASSERT_EQ(before, QStringLiteral("true"));
+        p.Grid->item(row, col)->setText(QString::fromUtf8(c.value));
+        EXPECT_EQ(boxes.shown.value(0).text, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(Rows(QString::fromUtf8(c.check)).value(0), before);
+        EXPECT_EQ(p.Grid->item(row, col)->text(), before) << "the cell shows what is stored";
+
+        // A field that is not required is hidden as before.
+        boxes.shown.clear();
+        const int require = [&] {
+            for (int i = 0; i < p.Grid->Columns().size(); ++i)
+                if (p.Grid->Columns().at(i).field == QStringLiteral("require"))
+                    return i;
+            return -1;
+        }();
+        ASSERT_GE(require, 0);
+        p.Grid->item(row, require)->setText(QStringLiteral("false"));
+        p.Grid->item(row, col)->setText(QStringLiteral("false"));
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+        EXPECT_EQ(Rows(QString::fromUtf8(c.check)).value(0), QStringLiteral("false"));
+        // Hidden, it is not made required.
+        p.Grid->item(row, require)->setText(QStringLiteral("true"));
+        EXPECT_FALSE(boxes.shown.isEmpty());
+        w.close();
+    }
+}
+
 } // namespace

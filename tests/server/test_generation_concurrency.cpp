@@ -19,7 +19,7 @@ TEST_F(DraftsAtOnce, EightSessionsNeverShareANumberAndLeaveWholeDrafts)
         Line(500 + i, 500, i, 1, 0, 10);
     RaiseCounters();
     const QString stocktake = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<35) "
-                                             "select 1 as storeid, 1 + i % 7 as goodsid, 1 as pdnumber, 1 as pdmoney, 2 as reallynumber from n");
+                                             "select 1 as storeid, 11 + i % 7 as goodsid, 1 as pdnumber, 1 as pdmoney, 2 as reallynumber from n");
     const QString purchase = QStringLiteral("select id, 2 as tznumber from goods");
 
     constexpr int kSessions = 8, kRounds = 6;

@@ -114,8 +114,9 @@ TEST_F(DocDrafts, StocktakingGivesGainAndLossDraftsOfThirtyLines)
           { "1,2,5,10 2,3,7,21" }, { "3,3,5,15" }, { "1" }, { "1" } },
         { "only equal rows: no draft", { { 1, 1, 3, 3, 3 } }, {}, {}, {}, {} },
         { "61 losses: 30, 30 and 1", many, {}, manyLosses, {}, { "1", "1", "1" } },
-        { "two stores: the first gain from the first row, the first loss from the last",
-          { { 1, 1, 1, 1, 2 }, { 2, 2, 2, 2, 1 }, { 3, 3, 1, 1, 1 } }, { "1,1,1,1" }, { "2,1,1,1" }, { "1" }, { "3" } },
+        { "three stores: each store's lines in drafts of that store",
+          { { 1, 1, 1, 1, 2 }, { 2, 2, 2, 2, 1 }, { 3, 3, 1, 1, 1 }, { 2, 4, 1, 1, 3 }, { 1, 5, 2, 2, 1 } },
+          { "1,1,1,1", "4,2,1,2" }, { "5,1,1,1", "2,1,1,1" }, { "1", "2" }, { "1", "2" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,8 +125,8 @@ TEST_F(DocDrafts, StocktakingGivesGainAndLossDraftsOfThirtyLines)
         Sql(QStringLiteral("delete from storegoods"));
         int id = 0;
         for (const Row& r : c.rows)
-            Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, pdnumber, pdmoney, reallynumber, kcnumber) values (?, ?, ?, ?, ?, ?, 9)"),
-                { ++id, r.store, r.goods, r.book, r.value, r.counted });
+            Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, pdnumber, pdmoney, reallynumber, kcnumber) values (?, ?, ?, ?, ?, ?, ?)"),
+                { ++id, r.store, r.goods, r.book, r.value, r.counted, r.book });
         EXPECT_EQ(Call(QStringLiteral("pypk_qdetail"), { QStringLiteral("select storeid, goodsid, pdnumber, pdmoney, reallynumber from storegoods order by id") }),
                   QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。"));
         for (const auto& [djtype, want, stores, storeColumn] :
@@ -143,8 +144,11 @@ TEST_F(DocDrafts, StocktakingGivesGainAndLossDraftsOfThirtyLines)
             for (qsizetype i = 1; i < numbers.size(); ++i)
                 EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
         }
-        // The stocktaking columns stay as they were.
-        EXPECT_EQ(Count(QStringLiteral("select count(*) from storegoods where kcnumber=9")), c.rows.size());
+        // The book stays as it was; the sheet of every row turned into a
+        // line takes its count.
+        for (const Row& r : c.rows)
+            EXPECT_EQ(Text(QStringLiteral("select kcnumber || '/' || pdnumber from storegoods where storeid=? and goodsid=?"), { r.store, r.goods }),
+                      QStringLiteral("%1/%2").arg(QString::number(r.book, 'f', 1), QString::number(r.counted, 'f', 1)));
     }
     // Exactly 30 gains: one draft; the gain draft opened after it had its
     // number taken first and keeps it used, the empty first loss draft
@@ -152,7 +156,7 @@ TEST_F(DocDrafts, StocktakingGivesGainAndLossDraftsOfThirtyLines)
     Sql(QStringLiteral("delete from maincheck"));
     Sql(QStringLiteral("delete from storegoods"));
     for (int i = 1; i <= 30; ++i)
-        Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, pdnumber, pdmoney, reallynumber) values (?, 1, ?, 1, 1, 2)"), { i, i });
+        Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, pdnumber, pdmoney, reallynumber, kcnumber) values (?, 1, ?, 1, 1, 2, 1)"), { i, i });
     const qint64 before = DocCounter().toLongLong();
     Call(QStringLiteral("pypk_qdetail"), { QStringLiteral("select * from storegoods") });
     EXPECT_EQ(LineCounts(Drafts(QStringLiteral("报溢单"))), QList<qint64> { 30 });

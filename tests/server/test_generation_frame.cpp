@@ -203,7 +203,7 @@ TEST_F(DraftFrame, AFailureInALaterChunkOrPassKeepsTheDraftsCommittedBefore)
     Sql(QStringLiteral("delete from maincheck"));
     Sql(QStringLiteral("delete from detailcheck"));
     for (int i = 1; i <= 40; ++i)
-        Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, pdnumber, pdmoney, reallynumber) values (?, 1, ?, 5, 10, ?)"),
+        Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, pdnumber, pdmoney, reallynumber) values (?, 1, ?, 5, 5, 10, ?)"),
             { i, i, i <= 31 ? 6 : 4 });
     FailLinesFrom(31 + 5);
     EXPECT_EQ(Call(QStringLiteral("pypk_qdetail"), { QStringLiteral("select * from storegoods order by id") }), QStringLiteral("false"));

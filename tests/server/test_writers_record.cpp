@@ -277,6 +277,7 @@ TEST_F(RecordTextTest, TwoSessionsSavingAtOnceGetDistinctIdsAndNumbers)
             Session s;
             s.db = Open(connection);
             s.SessionUser = QStringLiteral("超级用户");
+            s.SessionDate = QStringLiteral("2024-03-01"); // as the login gives every session
             for (int i = 0; i < kSaves; ++i)
                 answers[t] << writecheckinfo(s, { QStringLiteral("进货单录入"), QStringLiteral("添加"), QString(),
                                                   QStringLiteral("djtype=^=进货单|^|ifcheck=^=false"),
