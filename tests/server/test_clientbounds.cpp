@@ -218,6 +218,37 @@ TEST_F(ClientBoundsTest, TextsOfSeveralStatementsAreRefusedInWords)
               QStringLiteral("镜架A,镜片B,护理液C"));
 }
 
+// One statement followed by comments, blanks or empty statements is one
+// statement; a second one after them is refused as before.
+TEST_F(ClientBoundsTest, OneStatementFollowedByCommentsOrEmptyStatementsRuns)
+{
+    auto client = Connect();
+    Exec(Db, QStringLiteral("insert into news (id, content) values (7, 'x')"));
+    const struct {
+        QString op;
+        QString sql;
+        bool runs;
+    } cases[] = {
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; -- done"), true },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1;;"), true },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; /* end */"), true },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1 ; ; \n -- one\n /* two; three */ ;\n"), true },
+        { QStringLiteral("exec"), QStringLiteral("update news set content='a;b -- c' where id=7; -- done"), true },
+        { QStringLiteral("open"), QStringLiteral("select content from news where id=7; -- done"), true },
+        { QStringLiteral("open"), QStringLiteral("select ';' || content from news where id=7;; /* end */"), true },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; -- done\nDELETE FROM news"), false },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; /* end */ DELETE FROM news"), false },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1;; DELETE FROM news;"), false },
+        { QStringLiteral("open"), QStringLiteral("select 1; -- x\n select 2; -- y"), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf(*client, c.op, c.sql), c.runs ? QString() : ClientSql::SeveralRefusedText()) << c.sql.toStdString();
+        EXPECT_TRUE(WriteLockFree(Db)) << c.sql.toStdString();
+    }
+    // The change ran, and nothing of the second statements did.
+    EXPECT_EQ(One(Db, QStringLiteral("select content from news where id=7")).toString(), QStringLiteral("a;b -- c"));
+}
+
 TEST_F(ClientBoundsTest, AReadSentThroughExecTakesNoTurnAtTheWriteGate)
 {
     QString key;
