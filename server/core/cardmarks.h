@@ -19,6 +19,17 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// The marks a session may hold open: far more document windows than a
+// clerk keeps open at once.
+constexpr int kMaxSessionCardMarks = 64;
+// What a move under a mark beyond them answers.
+QString TooManyCardMarksText();
 
 // A save or a card move under a mark whose moves were given back: its window
 // is gone. The text is the reply.
@@ -28,12 +39,13 @@ public:
 };
 
 // The card method of a window: refuses (CardMarkRefusal) a mark whose moves
-// were given back, and keeps the mark as the session's. Inside the move's
-// transaction.
+// were given back, or one more than the session may hold, and keeps the
+// mark as the session's. Inside the move's transaction.
 void UseCardMark(Session& s, qint64 mark);
 
 // Whether the moves under the mark were given back as their session ended
-// or at a start.
+// or at a start: a row of the card journal under the mark says so in its
+// column markback (cardlinks.h).
 bool CardMarkGivenBack(QSqlDatabase& db, qint64 mark);
 
 // The save that claims a mark's moves for its document: refuses
@@ -48,7 +60,27 @@ void RefuseGivenBackMark(QSqlDatabase& db, qint64 mark);
 // top-up under a mark that its card has spent since stays as it is.
 void GiveBackSessionCardMoves(Session& s);
 
-// The start of the server, before the listener: every mark in the set's file
-// at path that no save claimed. Answers the marks given back; a file that
-// does not open, or whose card journal names no documents, has none.
-int GiveBackCardMovesOfEndedSessions(const QString& path);
+// The start of the server: every mark in the set's file at path that no
+// save claimed, each in its own transaction and turn at the write gate, for
+// as long as goOn (when given) answers true before each. Answers the marks
+// given back, and in *left whether some were left; a file that does not
+// open, or whose card journal names no documents, has none.
+int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn = {}, bool* left = nullptr);
+
+// What the start gives back, of the sets' files at paths: for a few seconds
+// as it is made (before the listener), the rest on a thread of its own that
+// its end stops.
+class CardMarksAfterStart {
+public:
+    explicit CardMarksAfterStart(const QStringList& paths);
+    ~CardMarksAfterStart();
+    CardMarksAfterStart(const CardMarksAfterStart&) = delete;
+    CardMarksAfterStart& operator=(const CardMarksAfterStart&) = delete;
+    // Whether marks are still being given back after the listener started.
+    bool Busy() const;
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_done { false };
+    std::thread m_thread;
+};
