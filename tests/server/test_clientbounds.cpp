@@ -52,13 +52,13 @@ public:
         while (m_socket.bytesToWrite() > 0 && m_socket.waitForBytesWritten(5000)) { }
     }
     // The next whole frame; false when the link ended (or nothing came in
-    // 20 s) first.
-    bool read(QCborMap* message)
+    // waitMs) first.
+    bool read(QCborMap* message, int waitMs = 20000)
     {
         for (;;) {
             if (Wire::TakeFrame(m_buffer, message) == Wire::FrameState::Complete)
                 return true;
-            if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(20000))
+            if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(waitMs))
                 return false;
             m_buffer.append(m_socket.readAll());
         }
@@ -386,13 +386,14 @@ TEST_F(ClientBoundsTest, AnAnswerBeyondOneFrameIsRefusedAndOneNobodyReadsEndsInT
 {
     {
         // Asked in one frame: 300 MB of rows, each within every limit, and
-        // time enough to make them.
+        // time enough to make them: the statement's time, however long a
+        // busy machine takes to make them; the server answers within it.
         RawLink link(m_server.port());
         ASSERT_TRUE(link.connected());
         link.send(Request(QStringLiteral("open"),
                           QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<10) select randomblob(30000000) from c")));
         QCborMap reply;
-        ASSERT_TRUE(link.read(&reply));
+        ASSERT_TRUE(link.read(&reply, CurrentSessionLimits().statementTimeoutMs + 20000));
         EXPECT_EQ(reply.value(QStringLiteral("error")).toString(), StopText(ClientBounds::Stop::Answer));
     }
     Bound(500, 500);
