@@ -250,9 +250,11 @@ TEST(ClientAttacks, ASortBeyondTheBoundOfTemporarySpaceEndsWithItsTextAndAnHones
         QString answer; // the error; empty: it runs
     };
     const Case cases[] = {
-        { "a grouping that spills 100 MB",
-          QStringLiteral("select count(*) from (select x from (with recursive c(i) as (select 1 union all select i+1 from c where i<100000) "
-                         "select randomblob(1000) as x from c) group by x)"),
+        // As the largest report of a set of a million document lines
+        // sorts them, each a few hundred bytes.
+        { "a grouping of a million rows of 300 bytes",
+          QStringLiteral("select count(*) from (select x from (with recursive c(i) as (select 1 union all select i+1 from c where i<1000000) "
+                         "select randomblob(300) as x from c) group by x)"),
           QString() },
         { "a sort of a billion rows of 1000 bytes",
           QStringLiteral("select x from (with recursive c(i) as (select 1 union all select i+1 from c where i<1000000000) "
@@ -261,24 +263,26 @@ TEST(ClientAttacks, ASortBeyondTheBoundOfTemporarySpaceEndsWithItsTextAndAnHones
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        held = 0;
         WireClient reader;
         ASSERT_TRUE(reader.connectTo(QStringLiteral("127.0.0.1"), server.port, 5000));
         QString answer;
         try {
             const Wire::RowSet rows = reader.open(1, c.sql);
-            EXPECT_EQ(rows.rows.value(0).value(0).toInt(), 100000);
+            EXPECT_EQ(rows.rows.value(0).value(0).toInt(), 1000000);
         } catch (const ServerError& e) {
             answer = e.text();
         }
         EXPECT_EQ(answer, c.answer);
+        // It spilled to disk, no more than the bound.
+        EXPECT_GT(held, 250 * 1024 * 1024);
+        EXPECT_LE(held, ClientBounds::kMaxSpilledBytes + 64 * 1024 * 1024);
     }
     reading = false;
     watch.join();
     clerks.WaitForSales(4);
     clerks.Stop();
-    // No more on the disk than the bound, and the clerks sold on.
-    EXPECT_LE(held, ClientBounds::kMaxSpilledBytes + 64 * 1024 * 1024);
-    EXPECT_GT(held, 50 * 1024 * 1024) << "the grouping spilled to disk";
+    // The clerks sold on.
     EXPECT_TRUE(clerks.Faultless()) << counters.faults[0].join('\n').toStdString() << counters.faults[1].join('\n').toStdString();
     EXPECT_LT(counters.longestCallMs, ClerkAllowanceMs(alone)) << "a clerk's call alone " << alone << " ms";
     server.Stop();
