@@ -8,12 +8,17 @@
 // time, its set is switched or closed, or the server stops) what is still
 // under the session's marks goes back to the cards, each card with a card
 // journal row that says why. A server that was killed does the same at its
-// next start for every mark left in its sets, before any session opens.
+// next start for every mark left in its sets: for a few seconds before it
+// listens, and what is left then while the counters work.
 //
-// Each mark is given back in a write transaction of its own, so the save of
-// a document and the giving back of its window's moves never both happen:
-// the first to commit decides, and a mark once given back is refused to a
-// later save or move (CardMarkRefusal).
+// The marks go back in short turns at the write gate, each turn a write
+// transaction in which every mark goes back whole or not at all, so a
+// counter's save waits for one short turn, not for a session's every mark;
+// and the save of a document and the giving back of its window's moves never
+// both happen: the first to commit decides, and a mark once given back is
+// refused to a later save or move (CardMarkRefusal). A session holds at most
+// kMaxSessionCardMarks marks whose moves no save claimed: a move under one
+// more is refused in words.
 #include "Urecord.h"
 #include "methods.h"
 
@@ -61,8 +66,8 @@ void RefuseGivenBackMark(QSqlDatabase& db, qint64 mark);
 void GiveBackSessionCardMoves(Session& s);
 
 // The start of the server: every mark in the set's file at path that no
-// save claimed, each in its own transaction and turn at the write gate, for
-// as long as goOn (when given) answers true before each. Answers the marks
+// save claimed, in short turns at the write gate, for as long as goOn (when
+// given) answers true before each turn. Answers the marks
 // given back, and in *left whether some were left; a file that does not
 // open, or whose card journal names no documents, has none.
 int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn = {}, bool* left = nullptr);
