@@ -256,8 +256,13 @@ bool Register(const QByteArray& name)
 
 QString ReadingOption()
 {
-    static const bool registered = Register("client-reads");
-    return registered ? QStringLiteral("vfs=client-reads") : QString();
+    // Over the default file system as it is now, as the writing
+    // connections' are made when they open.
+    const sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    if (!base || !base->zName)
+        return QString();
+    const QByteArray name = QByteArray("client-reads-") + base->zName;
+    return Register(name) ? QStringLiteral("vfs=") + QString::fromLatin1(name) : QString();
 }
 
 } // namespace BoundedWrites

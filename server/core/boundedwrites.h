@@ -21,7 +21,9 @@ namespace BoundedWrites {
 bool Register(const QByteArray& name);
 
 // The URI option of the file system that connections which read for
-// clients take ("vfs=…"), registered once; empty when it cannot be made.
+// clients take ("vfs=…"): one over the default file system as it is when
+// the connection opens, registered once for it; empty when it cannot be
+// made.
 QString ReadingOption();
 
 } // namespace BoundedWrites
