@@ -403,7 +403,11 @@ CREATE TABLE cardinout (
   -- The document the move paid or topped up (maincheck.id); below 0 the
   -- mark of a document window whose document is not saved yet; NULL or 0
   -- for a move of no document.
-  checkid INTEGER
+  checkid INTEGER,
+  -- 1 on the rows that gave back the moves of a document window whose
+  -- document was never saved (its session ended, or the server was killed):
+  -- no later save or move under that window's mark is taken.
+  markback INTEGER
 );
 
 -- SMS log.

@@ -454,7 +454,7 @@ QString Veruduzi::requestSql(const QCborMap& request)
     const QString sql = request.value(QStringLiteral("sql")).toString();
     if (sql.trimmed().isEmpty())
         throw RequestError { QStringLiteral("请求中没有要执行的 SQL 语句") };
-    return sql;
+    return ClientSql::WithoutTrailingEmpties(sql);
 }
 
 QCborMap Veruduzi::doOpen(const QCborMap& request)

@@ -4,6 +4,8 @@
 
 #include <QMutex>
 
+#include <memory>
+
 #include <sqlite3.h>
 
 namespace BoundedWrites {
@@ -16,13 +18,27 @@ struct CountedFile {
     sqlite3_file base; // its methods are ours
     sqlite3_file* real;
     bool log; // the write-ahead log, where a transaction's pages go
+    // A temporary file opened for a client's statement: the statement's
+    // bound, and how far the file reaches now.
+    std::shared_ptr<ClientBounds::Bound>* spill;
+    sqlite3_int64 extent;
 };
+
+// The files SQLite makes for a statement's or a transaction's own use and
+// deletes when they close.
+constexpr int kTemporary = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_SUBJOURNAL;
 
 sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<CountedFile*>(file)->real; }
 
 int Close(sqlite3_file* file)
 {
-    sqlite3_file* real = Real(file);
+    auto* counted = reinterpret_cast<CountedFile*>(file);
+    if (counted->spill) {
+        (*counted->spill)->Spill(-counted->extent);
+        delete counted->spill;
+        counted->spill = nullptr;
+    }
+    sqlite3_file* real = counted->real;
     return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
 }
 
@@ -39,12 +55,22 @@ int Write(sqlite3_file* file, const void* from, int bytes, sqlite3_int64 offset)
     // the log as the last commit left it.
     if (counted->log && !ClientBounds::MayWrite(bytes))
         return SQLITE_FULL;
+    if (counted->spill && offset + bytes > counted->extent) {
+        if (!(*counted->spill)->Spill(offset + bytes - counted->extent))
+            return SQLITE_FULL;
+        counted->extent = offset + bytes;
+    }
     return counted->real->pMethods->xWrite(counted->real, from, bytes, offset);
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
-    sqlite3_file* real = Real(file);
+    auto* counted = reinterpret_cast<CountedFile*>(file);
+    if (counted->spill && size < counted->extent) {
+        (*counted->spill)->Spill(size - counted->extent);
+        counted->extent = size;
+    }
+    sqlite3_file* real = counted->real;
     return real->pMethods->xTruncate(real, size);
 }
 
@@ -167,8 +193,13 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
     auto* counted = reinterpret_cast<CountedFile*>(file);
     counted->real = reinterpret_cast<sqlite3_file*>(counted + 1);
     counted->log = (flags & SQLITE_OPEN_WAL) != 0;
+    counted->spill = nullptr;
+    counted->extent = 0;
     const int rc = base->xOpen(base, name, counted->real, flags, outFlags);
     counted->base.pMethods = counted->real->pMethods ? &kMethods : nullptr;
+    if (rc == SQLITE_OK && counted->base.pMethods && (flags & kTemporary))
+        if (std::shared_ptr<ClientBounds::Bound> bound = ClientBounds::Current())
+            counted->spill = new std::shared_ptr<ClientBounds::Bound>(std::move(bound));
     return rc;
 }
 
@@ -221,6 +252,17 @@ bool Register(const QByteArray& name)
     ours->xGetLastError = GetLastError;
     ours->xCurrentTimeInt64 = CurrentTimeInt64;
     return sqlite3_vfs_register(ours, 0) == SQLITE_OK;
+}
+
+QString ReadingOption()
+{
+    // Over the default file system as it is now, as the writing
+    // connections' are made when they open.
+    const sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    if (!base || !base->zName)
+        return QString();
+    const QByteArray name = QByteArray("client-reads-") + base->zName;
+    return Register(name) ? QStringLiteral("vfs=") + QString::fromLatin1(name) : QString();
 }
 
 } // namespace BoundedWrites

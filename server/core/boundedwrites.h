@@ -5,10 +5,13 @@
 // bound (clientbounds.h): a write beyond what one statement may write, or
 // after its time is up or its client gone, is refused, and the statement
 // ends and is rolled back there, in the middle of a step that writes a huge
-// value, instead of between steps. The server's own writes, and the
-// checkpoints that copy the log into the file, are neither counted nor
-// refused.
+// value, instead of between steps. What a client's statement holds in
+// temporary files (the spill of a sort or a grouping, on any connection
+// clients' statements run on) counts against its bound the same way, as
+// the files grow and go. The server's own writes, and the checkpoints that
+// copy the log into the file, are neither counted nor refused.
 #include <QByteArray>
+#include <QString>
 
 namespace BoundedWrites {
 
@@ -16,5 +19,11 @@ namespace BoundedWrites {
 // default one, whose files count their writes; false when it cannot be
 // made. A connection takes it with the URI option "vfs=name".
 bool Register(const QByteArray& name);
+
+// The URI option of the file system that connections which read for
+// clients take ("vfs=…"): one over the default file system as it is when
+// the connection opens, registered once for it; empty when it cannot be
+// made.
+QString ReadingOption();
 
 } // namespace BoundedWrites

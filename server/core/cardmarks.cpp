@@ -7,6 +7,8 @@
 #include "sessionconnections.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -18,13 +20,14 @@
 
 namespace {
 
-// How the card journal names the giving back, "…，退回此单的储值卡消费：【25】。"
-// (cardundo.h); CardMarkGivenBack knows a mark by these rows.
-const QString kSessionEnded = QStringLiteral("连接结束时此单未保存");
-const QString kServerStarted = QStringLiteral("服务器重启时此单未保存");
-
 const QString kSaveRefused = QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单没有保存，请关闭此单后重新录入。");
 const QString kMoveRefused = QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单不能再用储值卡，请关闭此单后重新录入。");
+
+// What the start gives back before it listens; the rest goes back while the
+// counters work.
+constexpr int kStartGiveBackMs = 2000;
+// How long one turn at the write gate gives marks back.
+constexpr qint64 kTurnMs = 40;
 
 // Marks that could not be given back as their session ended, by the file
 // they are in: the next session on that file to end tries them again.
@@ -51,18 +54,17 @@ void KeepLeftOver(const QString& file, qint64 mark)
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-// One mark in a transaction of its own; throws on a database failure. A
-// top-up its card has spent since is not taken back: the money came in and
-// went out again. A row of no amount says so on the card, and closes the
-// mark, so that no later end or start takes it back after the clerk has put
-// the card right by hand.
+// One mark, inside the caller's transaction; throws on a database failure.
+// A top-up its card has spent since is not taken back: the money came in
+// and went out again. A row of no amount says so on the card, and closes
+// the mark, so that no later end or start takes it back after the clerk has
+// put the card right by hand.
 void GiveBack(QSqlDatabase& db, qint64 mark, const QString& why, const QString& date, const QString& user)
 {
-    WriteTransaction tx(db);
-    if (CardMarkGivenBack(db, mark))
-        return;
     RunSql(db, QStringLiteral("savepoint cardmark"));
-    const CardUndoResult undone = UndoCardMoves(db, { mark, why, date, user, QString() });
+    CardUndo undo { mark, why, date, user, QString() };
+    undo.markBack = true;
+    const CardUndoResult undone = UndoCardMoves(db, undo);
     if (!undone.refusal.isEmpty()) {
         RunSql(db, QStringLiteral("rollback to cardmark"));
         // The card whose balance is short of what the window put on it.
@@ -90,13 +92,86 @@ void GiveBack(QSqlDatabase& db, qint64 mark, const QString& why, const QString& 
         row.Set(QStringLiteral("description"),
             why + QStringLiteral("，此单充值的【") + NumberText(topUp) + QStringLiteral("】已被消费，未能扣回。"));
         row.Set(QStringLiteral("checkid"), mark);
+        row.Set(QStringLiteral("markback"), 1);
         row.Insert();
     }
     RunSql(db, QStringLiteral("release cardmark"));
-    tx.Commit();
+}
+
+// The marks from the front of marks, in one write transaction and one turn
+// at the write gate, for as long as a turn lasts (one mark at least), so
+// that a counter's save that asks meanwhile waits for one short turn. user
+// empty: the one who made the mark's first move. A mark that fails goes to
+// failed and the others commit; when the commit fails, every mark of the
+// turn does. Answers how many marks the turn took from the list; *given
+// counts those it gave back.
+qsizetype GiveBackTurn(QSqlDatabase& db, const QList<qint64>& marks, qsizetype from, const QString& why, const QString& date,
+    const QString& user, int* given, QList<qint64>* failed)
+{
+    qsizetype i = from;
+    int done = 0;
+    QList<qint64> failedNow;
+    try {
+        WriteTransaction tx(db);
+        AddCardMoveLinks(db);
+        QElapsedTimer turn;
+        turn.start();
+        do {
+            const qint64 mark = marks.at(i++);
+            RunSql(db, QStringLiteral("savepoint cardturn"));
+            try {
+                // The first to commit decides: a save that claimed the mark
+                // left nothing under it, an earlier give-back marked it.
+                if (!CardMarkGivenBack(db, mark)) {
+                    QString runner = user;
+                    if (runner.isEmpty()) {
+                        QSqlQuery first = RunSql(db, QStringLiteral("select runner from cardinout where checkid=? order by id limit 1"), { mark });
+                        runner = first.next() ? first.value(0).toString() : QString();
+                    }
+                    GiveBack(db, mark, why, date, runner);
+                    ++done;
+                }
+                RunSql(db, QStringLiteral("release cardturn"));
+            } catch (const std::exception&) {
+                RunSql(db, QStringLiteral("rollback to cardturn"));
+                RunSql(db, QStringLiteral("release cardturn"));
+                failedNow << mark;
+            }
+        } while (i < marks.size() && turn.elapsed() < kTurnMs);
+        tx.Commit();
+    } catch (const std::exception&) {
+        *failed += marks.mid(from, i - from);
+        return qMax<qsizetype>(i - from, 1);
+    }
+    *given += done;
+    *failed += failedNow;
+    return i - from;
+}
+
+// The marks of the session whose moves still take from or put on a card:
+// those a save claimed, or whose window took back what it moved, are no
+// longer the session's to give back.
+void ForgetSettledMarks(Session& s)
+{
+    QStringList marks;
+    for (const qint64 mark : std::as_const(s.CardMarks))
+        marks << QString::number(mark);
+    QSet<qint64> open;
+    QSqlQuery q = RunSql(s.db,
+        QStringLiteral("select distinct checkid from (select checkid from cardinout where checkid in (%1) group by checkid, cardid "
+                       "having abs(total(jsmoney)-total(zjmoney))>=5e-9)")
+            .arg(marks.join(QLatin1Char(','))));
+    while (q.next())
+        open.insert(q.value(0).toLongLong());
+    s.CardMarks = open;
 }
 
 } // namespace
+
+QString TooManyCardMarksText()
+{
+    return QStringLiteral("此客户端未保存的单据中已有 %1 张用过储值卡，请先保存或关闭这些单据，再用储值卡。").arg(kMaxSessionCardMarks);
+}
 
 void UseCardMark(Session& s, qint64 mark)
 {
@@ -104,16 +179,20 @@ void UseCardMark(Session& s, qint64 mark)
         return;
     if (CardMarkGivenBack(s.db, mark))
         throw CardMarkRefusal(kMoveRefused);
+    if (s.CardMarks.contains(mark))
+        return;
+    if (s.CardMarks.size() >= kMaxSessionCardMarks)
+        ForgetSettledMarks(s);
+    if (s.CardMarks.size() >= kMaxSessionCardMarks)
+        throw CardMarkRefusal(TooManyCardMarksText());
     s.CardMarks.insert(mark);
 }
 
 bool CardMarkGivenBack(QSqlDatabase& db, qint64 mark)
 {
-    if (mark >= 0 || !HasCardMoveLinks(db))
+    if (mark >= 0 || !HasCardMoveLinks(db) || !HasCardMarkBacks(db))
         return false;
-    QSqlQuery q = RunSql(db,
-        QStringLiteral("select 1 from cardinout where checkid=? and (substr(description, 1, length(?))=? or substr(description, 1, length(?))=?) limit 1"),
-        { mark, kSessionEnded, kSessionEnded, kServerStarted, kServerStarted });
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from cardinout where checkid=? and markback=1 limit 1"), { mark });
     return q.next();
 }
 
@@ -138,29 +217,34 @@ void GiveBackSessionCardMoves(Session& s)
     std::sort(order.begin(), order.end(), std::greater<qint64>());
     const QString date = s.SessionDate.isEmpty() ? Today() : s.SessionDate;
     // A session ends from its module's destructor too: nothing leaves here.
-    try {
-        const WriterScope onWriter(s);
-        for (const qint64 mark : order) {
-            try {
-                GiveBack(s.db, mark, kSessionEnded, date, s.SessionUser);
-            } catch (const std::exception&) {
-                KeepLeftOver(file, mark);
-            }
+    // The marks go back in short turns at the write gate: the counters that
+    // ask meanwhile wait for one turn, not for all of them.
+    int given = 0;
+    QList<qint64> failed;
+    for (qsizetype i = 0; i < order.size();) {
+        try {
+            const WriterScope onWriter(s);
+            i += GiveBackTurn(s.db, order, i, kMarkBackSessionEnded, date, s.SessionUser, &given, &failed);
+        } catch (...) {
+            failed += order.mid(i);
+            break;
         }
-    } catch (...) {
-        for (const qint64 mark : order)
-            KeepLeftOver(file, mark);
     }
+    for (const qint64 mark : std::as_const(failed))
+        KeepLeftOver(file, mark);
 }
 
-int GiveBackCardMovesOfEndedSessions(const QString& path)
+int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn, bool* left)
 {
+    if (left)
+        *left = false;
     const QString name = QStringLiteral("cardmarks-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     int given = 0;
     {
         QSqlDatabase db = OpenDatabaseFile(path, name);
         try {
             if (db.isOpen() && HasCardMoveLinks(db)) {
+                AddMissingCardMoveLinks(db);
                 // The marks whose moves still take from or put on a card;
                 // those a save claimed, an Esc or an earlier end gave back
                 // come to nothing.
@@ -173,18 +257,16 @@ int GiveBackCardMovesOfEndedSessions(const QString& path)
                         if (marks.isEmpty() || marks.last() != q.value(0).toLongLong())
                             marks.append(q.value(0).toLongLong());
                 }
-                for (const qint64 mark : marks) {
-                    try {
-                        if (CardMarkGivenBack(db, mark))
-                            continue; // a top-up spent since, noted as its session ended
-                        QSqlQuery first = RunSql(db, QStringLiteral("select runner from cardinout where checkid=? order by id limit 1"), { mark });
-                        const QString runner = first.next() ? first.value(0).toString() : QString();
-                        first.finish();
-                        GiveBack(db, mark, kServerStarted, Today(), runner);
-                        ++given;
-                    } catch (const std::exception&) {
-                        // left to the next start
+                // In short turns at the write gate, after the counters
+                // that wait; a mark that fails is left to the next start.
+                QList<qint64> failed;
+                for (qsizetype i = 0; i < marks.size();) {
+                    if (goOn && !goOn()) {
+                        if (left)
+                            *left = true;
+                        break;
                     }
+                    i += GiveBackTurn(db, marks, i, kMarkBackServerStarted, Today(), QString(), &given, &failed);
                 }
             }
         } catch (const std::exception&) {
@@ -194,3 +276,34 @@ int GiveBackCardMovesOfEndedSessions(const QString& path)
     QSqlDatabase::removeDatabase(name);
     return given;
 }
+
+CardMarksAfterStart::CardMarksAfterStart(const QStringList& paths)
+{
+    // Before the listener, for a few seconds at most: a few marks (a killed
+    // server's few open windows) are back before any session opens.
+    QDeadlineTimer before(kStartGiveBackMs);
+    QStringList rest;
+    for (const QString& path : paths) {
+        bool left = false;
+        GiveBackCardMovesOfEndedSessions(path, [&] { return !before.hasExpired(); }, &left);
+        if (left)
+            rest << path;
+    }
+    if (rest.isEmpty())
+        return;
+    // The rest while the counters work, in short turns at the write gate.
+    m_thread = std::thread([this, rest] {
+        for (const QString& path : rest)
+            GiveBackCardMovesOfEndedSessions(path, [this] { return !m_stop.load(); });
+        m_done = true;
+    });
+}
+
+CardMarksAfterStart::~CardMarksAfterStart()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CardMarksAfterStart::Busy() const { return m_thread.joinable() && !m_done.load(); }

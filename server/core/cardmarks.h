@@ -8,17 +8,33 @@
 // time, its set is switched or closed, or the server stops) what is still
 // under the session's marks goes back to the cards, each card with a card
 // journal row that says why. A server that was killed does the same at its
-// next start for every mark left in its sets, before any session opens.
+// next start for every mark left in its sets: for a few seconds before it
+// listens, and what is left then while the counters work.
 //
-// Each mark is given back in a write transaction of its own, so the save of
-// a document and the giving back of its window's moves never both happen:
-// the first to commit decides, and a mark once given back is refused to a
-// later save or move (CardMarkRefusal).
+// The marks go back in short turns at the write gate, each turn a write
+// transaction in which every mark goes back whole or not at all, so a
+// counter's save waits for one short turn, not for a session's every mark;
+// and the save of a document and the giving back of its window's moves never
+// both happen: the first to commit decides, and a mark once given back is
+// refused to a later save or move (CardMarkRefusal). A session holds at most
+// kMaxSessionCardMarks marks whose moves no save claimed: a move under one
+// more is refused in words.
 #include "Urecord.h"
 #include "methods.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// The marks a session may hold open: far more document windows than a
+// clerk keeps open at once.
+constexpr int kMaxSessionCardMarks = 64;
+// What a move under a mark beyond them answers.
+QString TooManyCardMarksText();
 
 // A save or a card move under a mark whose moves were given back: its window
 // is gone. The text is the reply.
@@ -28,12 +44,13 @@ public:
 };
 
 // The card method of a window: refuses (CardMarkRefusal) a mark whose moves
-// were given back, and keeps the mark as the session's. Inside the move's
-// transaction.
+// were given back, or one more than the session may hold, and keeps the
+// mark as the session's. Inside the move's transaction.
 void UseCardMark(Session& s, qint64 mark);
 
 // Whether the moves under the mark were given back as their session ended
-// or at a start.
+// or at a start: a row of the card journal under the mark says so in its
+// column markback (cardlinks.h).
 bool CardMarkGivenBack(QSqlDatabase& db, qint64 mark);
 
 // The save that claims a mark's moves for its document: refuses
@@ -48,7 +65,27 @@ void RefuseGivenBackMark(QSqlDatabase& db, qint64 mark);
 // top-up under a mark that its card has spent since stays as it is.
 void GiveBackSessionCardMoves(Session& s);
 
-// The start of the server, before the listener: every mark in the set's file
-// at path that no save claimed. Answers the marks given back; a file that
-// does not open, or whose card journal names no documents, has none.
-int GiveBackCardMovesOfEndedSessions(const QString& path);
+// The start of the server: every mark in the set's file at path that no
+// save claimed, in short turns at the write gate, for as long as goOn (when
+// given) answers true before each turn. Answers the marks
+// given back, and in *left whether some were left; a file that does not
+// open, or whose card journal names no documents, has none.
+int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn = {}, bool* left = nullptr);
+
+// What the start gives back, of the sets' files at paths: for a few seconds
+// as it is made (before the listener), the rest on a thread of its own that
+// its end stops.
+class CardMarksAfterStart {
+public:
+    explicit CardMarksAfterStart(const QStringList& paths);
+    ~CardMarksAfterStart();
+    CardMarksAfterStart(const CardMarksAfterStart&) = delete;
+    CardMarksAfterStart& operator=(const CardMarksAfterStart&) = delete;
+    // Whether marks are still being given back after the listener started.
+    bool Busy() const;
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_done { false };
+    std::thread m_thread;
+};

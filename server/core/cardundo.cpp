@@ -63,6 +63,8 @@ CardUndoResult UndoCardMoves(QSqlDatabase& db, const CardUndo& undo)
             undo.what + (spend ? QStringLiteral("，退回此单的储值卡消费：【") : QStringLiteral("，扣回此单的储值卡充值：【")) + amount
                 + QStringLiteral("】。"));
         row.Set(QStringLiteral("checkid"), undo.checkid);
+        if (undo.markBack)
+            row.Set(QStringLiteral("markback"), 1);
         row.Insert();
         result.notes << QStringLiteral("卡号为：【") + number
                 + (spend ? QStringLiteral("】的储值卡已退回此单抵扣的：【") : QStringLiteral("】的储值卡已扣回此单充值的：【")) + amount

@@ -14,6 +14,8 @@ struct CardUndo {
     QString user;
     QString refused;    // what follows the refusal of a top-up the card has
                         // spent since: "，不能反冲。"
+    bool markBack = false; // the rows give back the moves of a window whose
+                           // document was never saved (cardlinks.h)
 };
 
 struct CardUndoResult {

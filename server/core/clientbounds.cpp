@@ -290,6 +290,8 @@ QString Bound::Text(Stop why) const
         return QStringLiteral("该语句所需的内存超过 %1 MB，已中止。").arg(kMaxStatementMemory / (1024 * 1024));
     case Stop::Written:
         return QStringLiteral("该语句写入的数据超过 %1 MB，已中止。").arg(kMaxWrittenBytes / (1024 * 1024));
+    case Stop::Spilled:
+        return QStringLiteral("该语句所需的临时空间超过 %1 MB，已中止；请缩小范围后再试。").arg(kMaxSpilledBytes / (1024 * 1024));
     case Stop::Answer:
         return QStringLiteral("查询结果过大：应用服务器一次只能送出 %1 MB 以内的数据，请缩小查询范围。")
             .arg(MaxAnswerBytes() / (1024 * 1024));
@@ -313,6 +315,15 @@ bool Bound::Write(qint64 bytes)
         return false;
     }
     return !Check();
+}
+
+bool Bound::Spill(qint64 bytes)
+{
+    if (m_spilled.fetch_add(bytes, std::memory_order_relaxed) + bytes > kMaxSpilledBytes && bytes > 0) {
+        End(Stop::Spilled);
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<Bound> Current() { return t_owner; }

@@ -3,7 +3,7 @@
 // Each runs under a bound (ClientSql::Scope makes it): it is ended when its
 // time is up, when its client has hung up, when SQLite would need more
 // memory for it than one statement may have, when it would write more into
-// the log than one statement may, or when what the server holds of its
+// the log than one statement may, or hold more in temporary files, or when what the server holds of its
 // answer grows beyond what one answer may be. No value may be longer than
 // the length limit of the connections clients' statements run on. The
 // checks run inside SQLite (its progress handler) on every thread the
@@ -32,12 +32,18 @@ constexpr qsizetype kMaxStatementMemory = 256 * 1024 * 1024;
 // rewrite some tens of MB of pages), and little enough that its commit and
 // the checkpoint after it take a fraction of a second.
 constexpr qsizetype kMaxWrittenBytes = 64 * 1024 * 1024;
+// What one client's statement may hold in temporary files at once (the
+// spill of its sorts, groupings and DISTINCTs beyond the page cache): the
+// largest sort of the reports over a set of a million document lines spills
+// some hundreds of MB (its rows, each a few hundred bytes, once), and a
+// shop's disk keeps room for the counters' saves.
+constexpr qint64 kMaxSpilledBytes = qint64(1024) * 1024 * 1024;
 // What the server may hold of one answer at once: the largest frame a
 // client takes.
 qsizetype MaxAnswerBytes();
 
 // Why a client's statement was ended before it was done.
-enum class Stop { None, TimeUp, LinkGone, Memory, Answer, Written };
+enum class Stop { None, TimeUp, LinkGone, Memory, Answer, Written, Spilled };
 
 // The bound of one client's statement, shared by the threads it runs on.
 class Bound {
@@ -66,12 +72,17 @@ public:
     // with the statement ended, beyond kMaxWrittenBytes, and when Check()
     // ends it.
     bool Write(qint64 bytes);
+    // Counts bytes the statement's temporary files grow by (negative: a
+    // file shrank or went); false, with the statement ended, beyond
+    // kMaxSpilledBytes.
+    bool Spill(qint64 bytes);
 
 private:
     std::atomic<int> m_stop { int(Stop::None) };
     std::atomic<qint64> m_nextLook { 0 };
     std::atomic<qsizetype> m_held { 0 };
     std::atomic<qint64> m_written { 0 };
+    std::atomic<qint64> m_spilled { 0 };
     qint64 m_deadline = 0; // CLOCK_MONOTONIC nanoseconds
     int m_timeoutMs = 0;
     int m_link = -1;

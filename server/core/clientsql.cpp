@@ -106,6 +106,49 @@ QString TransactionRefusedText() { return QStringLiteral("不允许执行事务�
 
 QString SeveralRefusedText() { return QStringLiteral("不允许一次执行多条语句：客户端每次只能发送一条语句。"); }
 
+QString WithoutTrailingEmpties(const QString& sql)
+{
+    // Where the last token that is not a semicolon, a blank or a comment
+    // ends; quoted names and literals are tokens whole, whatever they hold.
+    qsizetype end = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c.isSpace() || c == QLatin1Char(';')) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype line = sql.indexOf(QLatin1Char('\n'), i);
+            i = line < 0 ? n : line + 1;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar closing = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = i + 1;
+            for (;;) {
+                j = sql.indexOf(closing, j);
+                if (j < 0) {
+                    j = n; // unterminated: SQLite says what is wrong with it
+                    break;
+                }
+                // A quote written twice is part of the literal.
+                if (closing != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == closing) {
+                    j += 2;
+                    continue;
+                }
+                ++j;
+                break;
+            }
+            i = j;
+            end = i;
+        } else {
+            ++i;
+            end = i;
+        }
+    }
+    return end < n && end > 0 ? sql.left(end) : sql;
+}
+
 bool OnlyReads(QSqlDatabase db, const QString& sql)
 {
     sqlite3* connection = SqliteHandle(db);

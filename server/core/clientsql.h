@@ -28,6 +28,12 @@ QString TransactionRefusedText();
 // The error a text of several statements answers.
 QString SeveralRefusedText();
 
+// The text of a client's statement without what follows its last
+// statement when that is only semicolons, blanks and comments: "DELETE FROM
+// news WHERE id=-1; -- done" is the one statement it holds. A text of a
+// second statement keeps it, and is refused as several.
+QString WithoutTrailingEmpties(const QString& sql);
+
 // Whether sql, prepared on db, is one statement that only reads: it changes
 // nothing, so it needs no turn at the write gate. False when it does not
 // prepare.

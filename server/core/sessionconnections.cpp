@@ -66,7 +66,7 @@ bool OpenSessionConnections(Session& session, const QString& path, const QString
     CloseSessionConnections(session, name);
     session.db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
-    session.db = OpenConnection(path, name, QString(), error);
+    session.db = OpenConnection(path, name, BoundedWrites::ReadingOption(), error);
     if (!session.db.isOpen())
         return false;
     // The writing connection joins the shared cache while no other session

@@ -1,5 +1,7 @@
 #include "snapshotreaders.h"
 
+#include "boundedwrites.h"
+
 #include "clientsql.h"
 #include "reportindexes.h"
 #include "schema.h"
@@ -51,7 +53,7 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
             const QString name = QStringLiteral("snapshotreader-%1-%2").arg(serial).arg(p);
             {
                 QString error;
-                QSqlDatabase db = OpenDatabaseFile(path, name, &error);
+                QSqlDatabase db = OpenDatabaseFile(path, name, &error, BoundedWrites::ReadingOption());
                 if (db.isOpen() && ClientSql::PrepareConnection(db)) {
                     MapForReading(db);
                     QSqlQuery q(db);

@@ -74,6 +74,7 @@ ServerStartup::ServerStartup() = default;
 
 ServerStartup::~ServerStartup()
 {
+    m_cardMarks.reset();
     m_data.Close();
     if (m_lock)
         m_lock->unlock();
@@ -151,10 +152,13 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     report.accountSets = AccountSets::Reload(m_data);
     // A server that was killed left the card moves of its clients' open
     // windows under marks no session owns now: they go back before the
-    // first session opens.
+    // first session opens, or, when there are many, the rest while the
+    // counters work.
+    QStringList sets;
     for (const AccountSets::Row& set : report.accountSets)
         if (IsSafeDbName(set.db) && QFile::exists(BusinessDbPath(set.db)))
-            GiveBackCardMovesOfEndedSessions(BusinessDbPath(set.db));
+            sets << BusinessDbPath(set.db);
+    m_cardMarks = std::make_unique<CardMarksAfterStart>(sets);
     m_data.RefreshSafetyCopy();
 
     SetSessionLimits(ReadSessionLimits(m_data.Db()));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class CardMarksAfterStart;
 class QLockFile;
 
 // What the start-up found, for the settings window (or the log when there
@@ -30,7 +31,9 @@ struct StartupReport {
 // the connection settings, the active account set (the default set made
 // from the template when none is active or its file is missing), the
 // connection test against the active set, the account-set list, the card
-// moves of windows a killed server left in each set given back (cardmarks.h),
+// moves of windows a killed server left in each set given back (cardmarks.h:
+// for a few seconds, the rest after the listener started, until the
+// start-up ends),
 // the safety copy of the local table, and last the listener on the configured address
 // and port.
 class ServerStartup {
@@ -57,6 +60,7 @@ public:
 private:
     std::unique_ptr<QLockFile> m_lock;
     Tdata m_data;
+    std::unique_ptr<CardMarksAfterStart> m_cardMarks;
 };
 
 // DataDir, or "\\" + address + "\" + DataDir for a database server other

@@ -1,10 +1,14 @@
 #include "writegate.h"
 
+#include "sessionlimits.h"
+
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
+
+#include <time.h>
 
 namespace {
 
@@ -12,7 +16,15 @@ namespace {
 struct Waiter {
     QWaitCondition turn;
     bool granted = false;
+    qint64 dueNs = 0; // a client's change: when it passes ahead of counters
 };
+
+qint64 NowNs()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 } // namespace
 
@@ -25,6 +37,9 @@ struct Queue {
     Qt::HANDLE holder = nullptr; // the thread whose turn it is
     QList<Waiter*> counters;
     QList<Waiter*> clients;
+    // The counters that waited as a client's change ended: they pass before
+    // the next change that is due.
+    qsizetype owed = 0;
 };
 
 namespace {
@@ -44,7 +59,7 @@ Queue* QueueOf(const QString& path)
 
 } // namespace
 
-WriteGate::Pass::Pass(const QString& path, Turn turn) : m_queue(QueueOf(path))
+WriteGate::Pass::Pass(const QString& path, Turn turn) : m_queue(QueueOf(path)), m_turn(turn)
 {
     QMutexLocker hold(&m_queue->lock);
     // A thread that holds the turn and writes on a second connection to the
@@ -57,6 +72,8 @@ WriteGate::Pass::Pass(const QString& path, Turn turn) : m_queue(QueueOf(path))
         m_queue->taken = true;
     } else {
         Waiter me;
+        if (turn == Turn::Client)
+            me.dueNs = NowNs() + qint64(CurrentSessionLimits().writeTimeoutMs) * 1000000 / 2;
         (turn == Turn::Counter ? m_queue->counters : m_queue->clients).append(&me);
         while (!me.granted)
             me.turn.wait(&m_queue->lock);
@@ -92,11 +109,22 @@ WriteGate::Pass::~Pass()
         return;
     QMutexLocker hold(&m_queue->lock);
     m_queue->holder = nullptr;
-    QList<Waiter*>& next = !m_queue->counters.isEmpty() ? m_queue->counters : m_queue->clients;
+    if (m_turn == Turn::Client)
+        m_queue->owed = m_queue->counters.size();
+    bool client = false;
+    if (m_queue->clients.isEmpty())
+        client = false;
+    else if (m_queue->counters.isEmpty())
+        client = true;
+    else
+        client = m_queue->owed == 0 && m_queue->clients.first()->dueNs <= NowNs();
+    QList<Waiter*>& next = client ? m_queue->clients : m_queue->counters;
     if (next.isEmpty()) {
         m_queue->taken = false;
         return;
     }
+    if (!client && m_queue->owed > 0)
+        --m_queue->owed;
     Waiter* w = next.takeFirst();
     w->granted = true;
     w->turn.wakeOne();

@@ -7,11 +7,15 @@
 // instead of in SQLite's busy handler, where the waiting is unordered and a
 // late writer can overtake one that has waited for seconds. The counters'
 // saves (record writers, postings, generation and every other method that
-// writes) pass in the order they asked, ahead of every change a client
-// sends as a statement: such a change may hold the gate up to its write
-// bound, and a stream of them from any number of connections keeps a
-// counter waiting no longer than the one that holds the gate when it asks.
-// Clients' changes pass in the order they asked when no counter waits.
+// writes) pass in the order they asked, ahead of the changes clients send
+// as statements: such a change may hold the gate up to its write bound, and
+// a stream of them from any number of connections keeps a counter waiting
+// no longer than the one that holds the gate when it asks, and at most one
+// more. Clients' changes pass in the order they asked when no counter
+// waits; and a change that has waited half the write bound (counters that
+// save without pause never leave the gate free) passes next, after which
+// the counters that wait then go first again: the clients' window does
+// not hang behind busy counters.
 class WriteGate {
 public:
     enum class Turn { Counter, Client };
@@ -34,5 +38,6 @@ public:
     private:
         Pass() = default;
         struct Queue* m_queue = nullptr;
+        Turn m_turn = Turn::Counter;
     };
 };

@@ -235,3 +235,77 @@ TEST_F(CardSessionEnd, ATopUpTheCardHasSpentSinceIsNotedNotTakenBack)
     EXPECT_EQ(GiveBackCardMovesOfEndedSessions(BusinessDbPath(kDb)), 0);
     EXPECT_EQ(Balance("C001"), 100);
 }
+
+// Whether a window's moves went back is a fact of its own, not the words of
+// a note: a note a clerk types, or a client writes into the journal, that
+// begins as the give-back's notes do gives nothing back, and takes no
+// window's save or move away.
+TEST_F(CardSessionEnd, ANoteThatReadsLikeAGiveBackGivesNothingBack)
+{
+    auto a = LoggedIn();
+    // Typed in the spend's note.
+    CardWindow typed(*a, -9000);
+    ASSERT_EQ(a->call(QStringLiteral("cardinout"),
+                  { CardText::Join(QStringLiteral("消费"), QStringLiteral("C001"), QStringLiteral("25"), QStringLiteral("连接结束时此单未保存，顾客要求记下。"),
+                      typed.Mark()) }),
+        QStringLiteral("true"));
+    // Written into the journal by a client's statement, under another
+    // window's mark.
+    CardWindow written(*a, -9001);
+    a->exec(1, QStringLiteral("insert into cardinout (cardid, rq, runner, description, checkid) select id, '2024-03-01', 'x', "
+                              "'服务器重启时此单未保存，退回此单的储值卡消费：【1】。', -9001 from card where number='C002'"));
+    EXPECT_EQ(written.Spend(QStringLiteral("C002"), 30), QStringLiteral("true"));
+
+    const QString first = typed.Save(25);
+    EXPECT_GT(first.toLongLong(), 0) << first.toStdString();
+    const QString second = written.Save(30);
+    EXPECT_GT(second.toLongLong(), 0) << second.toStdString();
+    EXPECT_EQ(Balance("C001"), 275);
+    EXPECT_EQ(Balance("C002"), 270);
+    EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from cardinout where markback=1")).toInt(), 0);
+
+    // A real give-back is known as one whatever its note says.
+    {
+        auto gone = LoggedIn();
+        ASSERT_EQ(CardWindow(*gone, -9002).Spend(QStringLiteral("C003"), 40), QStringLiteral("true"));
+    }
+    ASSERT_TRUE(WaitFor([] { return Balance("C003") == 300; }));
+    Exec(kDb, QStringLiteral("update cardinout set description='退回' where checkid=-9002 and markback=1"));
+    EXPECT_EQ(CardWindow(*a, -9002).Save(40), QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单没有保存，请关闭此单后重新录入。"));
+    EXPECT_EQ(Balance("C003"), 300);
+}
+
+// A set whose journal said a give-back only in its notes keeps its
+// give-backs when it learns the column.
+TEST_F(CardSessionEnd, ASetMadeBeforeTheColumnKeepsItsGiveBacks)
+{
+    {
+        auto gone = LoggedIn();
+        ASSERT_EQ(CardWindow(*gone, -9100).Spend(QStringLiteral("C001"), 25), QStringLiteral("true"));
+    }
+    ASSERT_TRUE(WaitFor([] { return Balance("C001") == 300; }));
+    ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 0; }));
+    Exec(kDb, QStringLiteral("alter table cardinout drop column markback"));
+    auto a = LoggedIn();
+    EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from pragma_table_info('cardinout') where name='markback'")).toInt(), 1);
+    EXPECT_EQ(CardWindow(*a, -9100).Save(25), QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单没有保存，请关闭此单后重新录入。"));
+    EXPECT_EQ(Balance("C001"), 300);
+}
+
+// A session holds as many open marks as a clerk's windows need: a save
+// frees its window's mark, one more beyond them is refused in words.
+TEST_F(CardSessionEnd, ASessionHoldsOnlyAsManyOpenMarksAsItsWindowsNeed)
+{
+    auto a = LoggedIn();
+    for (int i = 0; i < kMaxSessionCardMarks; ++i)
+        ASSERT_EQ(CardWindow(*a, -9200 - i).Spend(QStringLiteral("C001"), 1), QStringLiteral("true")) << i;
+    CardWindow more(*a, -9300);
+    EXPECT_EQ(more.Spend(QStringLiteral("C001"), 1), TooManyCardMarksText());
+    EXPECT_EQ(Balance("C001"), 300 - kMaxSessionCardMarks);
+    const QString id = CardWindow(*a, -9200).Save(1);
+    ASSERT_GT(id.toLongLong(), 0) << id.toStdString();
+    EXPECT_EQ(more.Spend(QStringLiteral("C001"), 1), QStringLiteral("true"));
+    EXPECT_EQ(CardWindow(*a, -9301).Spend(QStringLiteral("C001"), 1), TooManyCardMarksText());
+    a->close();
+    EXPECT_TRUE(WaitFor([] { return Balance("C001") == 299; }));
+}

@@ -52,13 +52,13 @@ public:
         while (m_socket.bytesToWrite() > 0 && m_socket.waitForBytesWritten(5000)) { }
     }
     // The next whole frame; false when the link ended (or nothing came in
-    // 20 s) first.
-    bool read(QCborMap* message)
+    // waitMs) first.
+    bool read(QCborMap* message, int waitMs = 20000)
     {
         for (;;) {
             if (Wire::TakeFrame(m_buffer, message) == Wire::FrameState::Complete)
                 return true;
-            if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(20000))
+            if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(waitMs))
                 return false;
             m_buffer.append(m_socket.readAll());
         }
@@ -218,6 +218,37 @@ TEST_F(ClientBoundsTest, TextsOfSeveralStatementsAreRefusedInWords)
               QStringLiteral("镜架A,镜片B,护理液C"));
 }
 
+// One statement followed by comments, blanks or empty statements is one
+// statement; a second one after them is refused as before.
+TEST_F(ClientBoundsTest, OneStatementFollowedByCommentsOrEmptyStatementsRuns)
+{
+    auto client = Connect();
+    Exec(Db, QStringLiteral("insert into news (id, content) values (7, 'x')"));
+    const struct {
+        QString op;
+        QString sql;
+        bool runs;
+    } cases[] = {
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; -- done"), true },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1;;"), true },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; /* end */"), true },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1 ; ; \n -- one\n /* two; three */ ;\n"), true },
+        { QStringLiteral("exec"), QStringLiteral("update news set content='a;b -- c' where id=7; -- done"), true },
+        { QStringLiteral("open"), QStringLiteral("select content from news where id=7; -- done"), true },
+        { QStringLiteral("open"), QStringLiteral("select ';' || content from news where id=7;; /* end */"), true },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; -- done\nDELETE FROM news"), false },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; /* end */ DELETE FROM news"), false },
+        { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1;; DELETE FROM news;"), false },
+        { QStringLiteral("open"), QStringLiteral("select 1; -- x\n select 2; -- y"), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf(*client, c.op, c.sql), c.runs ? QString() : ClientSql::SeveralRefusedText()) << c.sql.toStdString();
+        EXPECT_TRUE(WriteLockFree(Db)) << c.sql.toStdString();
+    }
+    // The change ran, and nothing of the second statements did.
+    EXPECT_EQ(One(Db, QStringLiteral("select content from news where id=7")).toString(), QStringLiteral("a;b -- c"));
+}
+
 TEST_F(ClientBoundsTest, AReadSentThroughExecTakesNoTurnAtTheWriteGate)
 {
     QString key;
@@ -355,13 +386,14 @@ TEST_F(ClientBoundsTest, AnAnswerBeyondOneFrameIsRefusedAndOneNobodyReadsEndsInT
 {
     {
         // Asked in one frame: 300 MB of rows, each within every limit, and
-        // time enough to make them.
+        // time enough to make them: the statement's time, however long a
+        // busy machine takes to make them; the server answers within it.
         RawLink link(m_server.port());
         ASSERT_TRUE(link.connected());
         link.send(Request(QStringLiteral("open"),
                           QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<10) select randomblob(30000000) from c")));
         QCborMap reply;
-        ASSERT_TRUE(link.read(&reply));
+        ASSERT_TRUE(link.read(&reply, CurrentSessionLimits().statementTimeoutMs + 20000));
         EXPECT_EQ(reply.value(QStringLiteral("error")).toString(), StopText(ClientBounds::Stop::Answer));
     }
     Bound(500, 500);
