@@ -369,7 +369,10 @@ Bars Compute(StringMatrix& m, const QString& report, bool canSeeCost, int w1, in
             { { "客户职业统计", "客户来店原因统计" }, { { "人数", "     人数合计：", nullptr } }, 1 },
             { { "配镜记录查询" }, { { "收付金额", "     合计消费金额：", nullptr } }, 1 },
             { { "消费群查询" }, { { "消费金额", "    消费金额合计：", nullptr }, { "积分", "    积分合计：", nullptr } }, 1 },
-            { { "储值卡充值消费记录查询" }, { { "充值金额", "     充值金额合计：", nullptr }, { "消费金额", "     消费金额合计：", nullptr } }, 1 },
+            // Top-ups and spends apart from the moves given back: a spend put
+            // back on the card is no top-up, a top-up taken off it no spend.
+            { { "储值卡充值消费记录查询" }, { { "充值金额", "     充值金额合计：", nullptr }, { "消费金额", "     消费金额合计：", nullptr },
+                                              { "退回消费", "     退回消费合计：", nullptr }, { "扣回充值", "     扣回充值合计：", nullptr } }, 2 },
             { { "职员提成查询" }, { { "销售金额", "     销售金额合计：", nullptr }, { "提成", "     提成合计：", nullptr } }, 1 },
             { { "进货查询" }, { { "进货数量", "     合计数量：", nullptr }, { "进货金额", "     合计金额：", "     合计金额：..." } }, 1 },
             { { "商品调价查询" }, { { "调价数量", "     合计调价数量：", nullptr }, { "调价金额", "     合计调价金额：", nullptr } }, 1 },
