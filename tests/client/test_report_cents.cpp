@@ -21,26 +21,28 @@ using ReportCents = ReportFixture;
 
 } // namespace
 
-// 50 + (429.33 + 103) is 582.3299999999999 in binary: the stock total is
-// 582.33, as are its cells; repriced at 1.15, 25 pieces are 28.75.
+// 50 + 429.33 + 103 is 582.32999… in binary: the stock total is 582.33;
+// repriced at 1.15, three pieces are 3.45 (3.4499… in binary), not 3.44.
 TEST_F(ReportCents, StockTotalAndItsRepriceCutOnce)
 {
     Captured boxes;
+    Exec(S("insert into goods (id, number, name, unit, class, jhprice, lsprice, price2, dbprice) "
+           "values (3, 'G003', '护理液C', '瓶', '/护理产品', 30, 1.15, 1, 1)"));
+    Exec(S("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (4, 1, 3, 3, 103)"));
     Exec(S("update storegoods set kcmoney=50 where id=1"));
     Exec(S("update storegoods set kcmoney=429.33 where id=2"));
-    Exec(S("update storegoods set kcmoney=103 where id=3"));
+    Exec(S("update storegoods set kcmoney=0 where id=3"));
     TFquery w;
     w.ReportName = S("库存查询");
     w.show();
     w.SpeedButton1Click();
-    EXPECT_EQ(Column(w, "库存金额"), (QStringList { S("50"), S("532.33") }));
+    EXPECT_EQ(Column(w, "库存金额"), (QStringList { S("50"), S("429.33"), S("103") }));
     EXPECT_EQ(Panel(w.StatusBar1, "合计金额："), S("合计金额：582.33"));
 
-    Exec(S("update goods set lsprice=1.15 where id=2"));
     w.PriceMode = S("零售价");
     w.SpeedButton1Click();
-    EXPECT_EQ(Column(w, "库存金额"), (QStringList { S("1500"), S("28.75") })) << "10 × 150 and 25 × 1.15";
-    EXPECT_EQ(Panel(w.StatusBar1, "合计金额："), S("合计金额：1528.75"));
+    EXPECT_EQ(Column(w, "库存金额"), (QStringList { S("1500"), S("2000"), S("3.45") })) << "10 × 150, 25 × 80 and 3 × 1.15";
+    EXPECT_EQ(Panel(w.StatusBar1, "合计金额："), S("合计金额：3503.45"));
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
     w.close();
 }
