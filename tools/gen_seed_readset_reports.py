@@ -832,8 +832,11 @@ report("储值卡充值消费记录查询", ["cardinout", "card"],
         col("消费金额", card_amount("jsmoney", False, "jsmoney"), 80),
         col("退回消费", card_amount("zjmoney", True, "thmoney"), 70),
         col("扣回充值", card_amount("jsmoney", True, "khmoney"), 70),
-        # The document the move paid or topped up, once saved.
-        col("单据", "(select m.djtype||'【'||m.number||'】' from maincheck m where m.id=cardinout.checkid) as djname", 150),
+        # The document the move paid or topped up, once saved; a text always,
+        # so that a list of moves without one shows empty cells, not 0.
+        col("单据", "case when exists (select 1 from maincheck m where m.id=cardinout.checkid) "
+                    "then (select m.djtype||'【'||m.number||'】' from maincheck m where m.id=cardinout.checkid) "
+                    "else '' end as djname", 150),
         col("说明", "cardinout.description", CARD_NOTE_WIDTH), col("操作员", "cardinout.runner", 60)],
        "", "order by cardinout.rq,cardinout.id")
 # Column 1 holds the affair's customer (none for an affair of nobody); the

@@ -173,3 +173,19 @@ TEST_F(CardJournal, TotalsKeepTopUpsSpendsAndGiveBacksApart)
     EXPECT_EQ(At(w, "说明", keptRow), S("储值卡消费。"));
     w.close();
 }
+
+// Moves of no document (a top-up at the counter) leave the document cell
+// empty, also when no move of the list names one.
+TEST_F(CardJournal, AMoveOfNoDocumentNamesNone)
+{
+    ASSERT_EQ(m_module->Call(S("cardinout"), { S("充值|K001|500|储值卡充值。") }), S("true"));
+    TFquery w;
+    w.ReportName = S("储值卡充值消费记录查询");
+    w.show();
+    w.EditAfterLabel(S("终止日期"))->setText(QString());
+    w.SpeedButton1Click();
+    ASSERT_EQ(Column(w, "说明"), QStringList { S("储值卡充值。") });
+    EXPECT_EQ(At(w, "单据", 1), QString());
+    EXPECT_EQ(At(w, "充值金额", 1), S("500"));
+    w.close();
+}
