@@ -1,5 +1,7 @@
 #include "numtext.h"
 
+#include <QVariant>
+
 #include <cmath>
 
 QString NumberText(double value)
@@ -52,4 +54,14 @@ bool FiniteNumber(const QString& text, double* value)
     if (value)
         *value = v;
     return true;
+}
+
+QString VariantText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return NumberText(value.toDouble());
+    return value.toString();
 }

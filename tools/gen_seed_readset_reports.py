@@ -807,12 +807,36 @@ report("消息记录查询", ["news"],
 # ("删除其它收入单草稿【000002】，扣回此单的储值卡充值：【12345.67】。"), reads
 # whole; at 1024x768 the list scrolls sideways to it rather than cut it.
 CARD_NOTE_WIDTH = 430
+# A row that gives a move back: one under the mark or document of the moves
+# (checkid) going the other way than the first move there. A window, a
+# document and its reversal only ever move one way of their own (a sale
+# spends, an other income tops up), so the other way is always the undoing
+# of theirs: a spend put back on the card, or a top-up taken off it again.
+CARD_FIRST_MOVE = ("(select f.zjmoney>0 from cardinout f where f.id=(select min(g.id) from cardinout g "
+                   "where g.checkid=cardinout.checkid and g.cardid=cardinout.cardid and (g.zjmoney>0 or g.jsmoney>0)))")
+CARD_GIVEN_BACK = "cardinout.checkid<>0 and (cardinout.zjmoney>0)<>" + CARD_FIRST_MOVE
+
+
+def card_amount(column, given_back, alias):
+    picked = ("case when %s then cardinout.%s else 0.0 end" if given_back
+              else "case when %s then 0.0 else cardinout.%s end") % (CARD_GIVEN_BACK, column)
+    return picked + " as " + alias
+
+
 report("储值卡充值消费记录查询", ["cardinout", "card"],
        [sql(" where card.id=cardinout.cardid"),
         *dates_of("cardinout.rq"),
         cond("卡号", "card.number", "", 100), cond("持卡人", "card.name", "", 90)],
        [key("cardinout.id"), col("日期", "cardinout.rq", 80), col("卡号", "card.number", 100),
-        col("持卡人", "card.name", 90), col("充值金额", "cardinout.zjmoney", 80), col("消费金额", "cardinout.jsmoney", 80),
+        col("持卡人", "card.name", 90), col("充值金额", card_amount("zjmoney", False, "zjmoney"), 80),
+        col("消费金额", card_amount("jsmoney", False, "jsmoney"), 80),
+        col("退回消费", card_amount("zjmoney", True, "thmoney"), 70),
+        col("扣回充值", card_amount("jsmoney", True, "khmoney"), 70),
+        # The document the move paid or topped up, once saved; a text always,
+        # so that a list of moves without one shows empty cells, not 0.
+        col("单据", "case when exists (select 1 from maincheck m where m.id=cardinout.checkid) "
+                    "then (select m.djtype||'【'||m.number||'】' from maincheck m where m.id=cardinout.checkid) "
+                    "else '' end as djname", 150),
         col("说明", "cardinout.description", CARD_NOTE_WIDTH), col("操作员", "cardinout.runner", 60)],
        "", "order by cardinout.rq,cardinout.id")
 # Column 1 holds the affair's customer (none for an affair of nobody); the

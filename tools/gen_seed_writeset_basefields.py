@@ -263,9 +263,14 @@ MESSAGE = [
 
 
 # ---- goods
+# A goods number is often a 13-digit barcode: the list column and the field
+# show one whole.
+GOODS_NO_WIDTH = 108
+
+
 def goods_head(kind, with_class_default):
     return [
-        F("商品编号", "number", width=90, default="自动编号", only=True),
+        F("商品编号", "number", width=GOODS_NO_WIDTH, default="自动编号", only=True),
         tree("类别", "class", "商品类别", default="上一次的值" if with_class_default else ""),
     ]
 
@@ -340,7 +345,7 @@ def simple_goods(batch):
 
 
 SERVICE = [
-    F("商品编号", "number", width=90, default="自动编号", only=True),
+    F("商品编号", "number", width=GOODS_NO_WIDTH, default="自动编号", only=True),
     tree("类别", "class", "商品类别", default="/服务项目"),
     F("服务项目全名", "name", width=260, req=True, beg=True, only=True),
     F("品名", "pm", width=120),

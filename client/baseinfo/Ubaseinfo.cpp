@@ -217,7 +217,7 @@ QStringList TFbaseinfo::SelectColumns() const
         tableColumns << c.efname;
     QStringList columns;
     for (const WritesetRow& r : Qgetset)
-        columns << ListColumn(r.efname, tableColumns);
+        columns << ListColumn(r.efname, tableColumns, ListTable, r.etname);
     return columns;
 }
 

@@ -279,15 +279,26 @@ QString SortSql(const QString& k, const QString& baseSql, const QString& column,
     return baseSql + QStringLiteral(" order by ") + column + (direction == S(u"从大到小排行") ? QStringLiteral(" desc") : QString());
 }
 
-QString ListColumn(const QString& efname, const QStringList& tableColumns)
+QString ListColumn(const QString& efname, const QStringList& tableColumns, const QString& table, const QString& linkTable)
 {
     const QStringList parts = efname.split(QLatin1Char(','));
     if (parts.size() != 3)
         return efname;
-    for (const QString& c : tableColumns)
-        if (c.compare(parts[0], Qt::CaseInsensitive) == 0)
-            return parts[0];
-    return parts[1];
+    const QString shown = parts[0].trimmed(), stored = parts[1].trimmed(), key = parts[2].trimmed();
+    auto has = [&tableColumns](const QString& column) {
+        for (const QString& c : tableColumns)
+            if (c.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    // The stored field holds the shown value itself (a department's name).
+    if (shown.compare(key, Qt::CaseInsensitive) == 0 && has(stored))
+        return stored;
+    // The linked record's field, found by the key the list's record keeps:
+    // a card's customer by its customerid, not the card's own name.
+    if (!table.isEmpty() && !linkTable.isEmpty() && has(stored))
+        return QStringLiteral("(select %1.%2 from %1 where %1.%3=%4.%5)").arg(linkTable, shown, key, table, stored);
+    return has(shown) ? shown : stored;
 }
 
 QString RecordSql(const QStringList& columns, const QString& table, const QString& id)

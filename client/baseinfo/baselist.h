@@ -98,10 +98,14 @@ QString QuerySql(const QString& listKind, const QString& baseSql, const QStringL
 QString SortDialogMode(const QString& listKind);
 QString SortSql(const QString& listKind, const QString& baseSql, const QString& column, const QString& direction);
 
-// The select expression of a field row: of a three-part efname (shown
-// field, stored field, key) the first part, or the stored field when the
-// table has no column of the first part's name.
-QString ListColumn(const QString& efname, const QStringList& tableColumns);
+// The select expression of a field row. Of a three-part efname (shown
+// field, stored field, key): the stored field where the key is the shown
+// field itself; the shown field of the linked table's record whose key is
+// the stored field, where table and linkTable are given and the table has
+// the stored field; else the first part, or the stored field when the table
+// has no column of the first part's name.
+QString ListColumn(const QString& efname, const QStringList& tableColumns, const QString& table = QString(),
+                   const QString& linkTable = QString());
 
 // The one-record select of ReloadGridRow.
 QString RecordSql(const QStringList& columns, const QString& table, const QString& id);

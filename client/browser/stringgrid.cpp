@@ -6,7 +6,15 @@
 #include <QHeaderView>
 #include <QPalette>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr double kNoExact = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
 
 void StringMatrix::SetColCount(int count)
 {
@@ -24,15 +32,20 @@ void StringMatrix::SetColCount(int count)
 void StringMatrix::SetRowCount(int count)
 {
     m_rowCount = qMax(1, count);
-    for (Column& c : m_cols)
+    for (Column& c : m_cols) {
         c.cells.resize(m_rowCount);
+        if (!c.exact.isEmpty())
+            c.exact.resize(m_rowCount, kNoExact);
+    }
 }
 
 void StringMatrix::Detach()
 {
     m_cols.detach();
-    for (Column& c : m_cols)
+    for (Column& c : m_cols) {
         c.cells.detach();
+        c.exact.detach();
+    }
 }
 
 void StringMatrix::Reserve(int rows)
@@ -52,7 +65,36 @@ void StringMatrix::SetCell(int col, int row, const QString& text)
 {
     if (col < 0 || col >= ColCount() || row < 0 || row >= m_rowCount)
         return;
-    m_cols[col].cells[row] = text;
+    Column& c = m_cols[col];
+    c.cells[row] = text;
+    if (!c.exact.isEmpty())
+        c.exact[row] = kNoExact;
+}
+
+void StringMatrix::HoldExact(int col)
+{
+    if (col >= 0 && col < ColCount() && m_cols[col].exact.isEmpty())
+        m_cols[col].exact.fill(kNoExact, m_rowCount);
+}
+
+void StringMatrix::SetExact(int col, int row, double value)
+{
+    if (col < 0 || col >= ColCount() || row < 0 || row >= m_rowCount)
+        return;
+    QList<double>& exact = m_cols[col].exact;
+    if (row < exact.size())
+        exact[row] = value;
+}
+
+bool StringMatrix::Exact(int col, int row, double* value) const
+{
+    if (col < 0 || col >= ColCount() || row < 0 || row >= m_rowCount)
+        return false;
+    const QList<double>& exact = m_cols[col].exact;
+    if (row >= exact.size() || std::isnan(exact[row]))
+        return false;
+    *value = exact[row];
+    return true;
 }
 
 void StringMatrix::ClearRow(int row)
@@ -63,8 +105,12 @@ void StringMatrix::ClearRow(int row)
 
 void StringMatrix::CopyRow(int from, int to)
 {
-    for (int c = 0; c < ColCount(); ++c)
+    for (int c = 0; c < ColCount(); ++c) {
         SetCell(c, to, Cell(c, from));
+        double value = 0;
+        if (Exact(c, from, &value))
+            SetExact(c, to, value);
+    }
 }
 
 void StringMatrix::SetColWidth(int col, int width)

@@ -38,6 +38,15 @@ public:
     bool ColFigure(int col) const { return col >= 0 && col < ColCount() && m_cols[col].figure; }
     void SetColFigure(int col, bool figure);
 
+    // The value a figure cell was written from, beside its text (which may
+    // be cut to cents): totals add these rather than the cut texts. Kept
+    // only in columns that hold them (HoldExact); a cell written anew by
+    // SetCell, or emptied, has none until SetExact gives it one again.
+    void HoldExact(int col);
+    void SetExact(int col, int row, double value);
+    // False when the cell has no value of its own: its text is all.
+    bool Exact(int col, int row, double* value) const;
+
     int FixedCols = 0;
 
     // Reserves room for that many rows in every column (a load of a known
@@ -51,6 +60,7 @@ public:
 private:
     struct Column {
         QStringList cells;
+        QList<double> exact; // empty, or one per cell (NaN: none)
         int width = 64;
         bool hidden = false;
         bool figure = false;

@@ -168,18 +168,22 @@ void BuildPowerRange(TFdialog& d)
 }
 
 // The whole number of 0.25 steps in a power without its sign; false when
-// the text is not a number.
-bool StepIndex(const QString& text, double* magnitude, long long* index)
+// the text is not a number. *sign: -1, 0 or 1 as typed.
+bool StepIndex(const QString& text, double* magnitude, long long* index, int* sign)
 {
     if (!Jp::IsNumber(text))
         return false;
-    *magnitude = std::fabs(Jp::Number(text));
+    const double value = Jp::Number(text);
+    *sign = value < 0 ? -1 : value > 0 ? 1 : 0;
+    *magnitude = std::fabs(value);
     const double steps = std::floor(*magnitude / Jp::kStep + 1e-9);
     if (steps > 1e9)
         return false;
     *index = static_cast<long long>(steps);
     return true;
 }
+
+const QString kSignsDiffer = QStringLiteral("起始度数与终止度数的正负号不同，一次只能录入同一正负号的度数范围。");
 
 void AcceptPowerRange(TFdialog& d)
 {
@@ -200,20 +204,29 @@ void AcceptPowerRange(TFdialog& d)
         long long start = 0;
         double end = 0;
     };
-    // Starts and ends are unsigned magnitudes, as qgd and sgd store them: a
-    // typed sign is dropped from both ends alike.
+    // Starts and ends are magnitudes, as qgd and sgd store them, rising from
+    // the weaker power to the stronger (−0.50 至 −2.00); the sign of the
+    // lenses made is the template's one sign pair (its 镜片类型). A typed sign
+    // is dropped from both ends alike, so both ends must have the same one:
+    // −3.00 至 3.00 would be one lens of 3.00, not the span asked for.
     auto range = [&d](const char* startName, const char* endName, const char* wrong, Range* out) {
         double startValue = 0, endValue = 0;
         long long endIndex = 0;
+        int startSign = 0, endSign = 0;
         auto* start = d.Find<QLineEdit>(QString::fromLatin1(startName));
         auto* end = d.Find<QLineEdit>(QString::fromLatin1(endName));
-        if (!StepIndex(start->text(), &startValue, &out->start)) {
+        if (!StepIndex(start->text(), &startValue, &out->start, &startSign)) {
             d.Message(S(wrong));
             start->setFocus();
             return false;
         }
-        if (!StepIndex(end->text(), &endValue, &endIndex)) {
+        if (!StepIndex(end->text(), &endValue, &endIndex, &endSign)) {
             d.Message(S(wrong));
+            end->setFocus();
+            return false;
+        }
+        if (startSign * endSign < 0) {
+            d.Message(kSignsDiffer);
             end->setFocus();
             return false;
         }

@@ -667,7 +667,7 @@ bool TFjpchoose::PickRecord(const QString& chooseMode, const QString& caption, c
     for (int i = 0; i < rows.columns.size(); ++i) {
         const QVariant v = rows.rows.first().value(i);
         if (!row->contains(rows.columns.at(i).name))
-            row->insert(rows.columns.at(i).name, v.isValid() ? v.toString() : QString());
+            row->insert(rows.columns.at(i).name, VariantText(v));
     }
     return true;
 }
@@ -942,7 +942,7 @@ void TFjpchoose::SpeedButton4Click()
         QHash<QString, QString> g;
         for (int i = 0; i < rows.columns.size(); ++i)
             if (!g.contains(rows.columns.at(i).name))
-                g.insert(rows.columns.at(i).name, r.value(i).isValid() ? r.value(i).toString() : QString());
+                g.insert(rows.columns.at(i).name, VariantText(r.value(i)));
         goods.append(g);
     }
     Jp::Cell bad;

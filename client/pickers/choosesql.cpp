@@ -23,9 +23,29 @@ bool OneOf(const QString& mode, std::initializer_list<const char16_t*> names)
     return false;
 }
 
+// Whether the statement itself has a where clause: a "where" of a
+// subselect in parentheses, or in a quoted text, is not its own.
 bool HasWhere(const QString& sql)
 {
-    return sql.contains(QStringLiteral("where"));
+    static const QString where = QStringLiteral("where");
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            depth = qMax(0, depth - 1);
+        } else if (depth == 0 && sql.mid(i, where.size()) == where) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace

@@ -35,7 +35,8 @@ QString ChooserKind(const QString& mode);
 
 // ---- SQL pieces
 
-// " and (condition)" when sql holds "where", else " where (condition)".
+// " and (condition)" when sql has its own where clause (one outside
+// parentheses and quotes), else " where (condition)".
 QString AppendCondition(const QString& sql, const QString& condition);
 // An id read from a grid or given by an opener: the text itself when it is
 // a whole number, else a quoted literal.

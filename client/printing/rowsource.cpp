@@ -3,6 +3,7 @@
 #include "printing/printlayout.h"
 #include "shell/Uerror.h"
 #include "shell/clientdataset.h"
+#include "numtext.h"
 #include "sqltext.h"
 
 #include <QSqlError>
@@ -23,7 +24,7 @@ TableRows::TableRows(QSqlDatabase db, const QString& table) : m_table(table), m_
         QStringList row;
         row.reserve(m_fields.size());
         for (int i = 0; i < m_fields.size(); ++i)
-            row << q.value(i).toString();
+            row << VariantText(q.value(i));
         m_rows << row;
     }
 }

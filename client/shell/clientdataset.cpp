@@ -1,5 +1,7 @@
 #include "clientdataset.h"
 
+#include "numtext.h"
+
 void ClientDataSet::Open()
 {
     Close();
@@ -68,8 +70,7 @@ QVariant ClientDataSet::Value(int row, const QString& field) const { return Cell
 
 QString ClientDataSet::Text(int row, const QString& field) const
 {
-    const QVariant value = Value(row, field);
-    return value.isValid() ? value.toString() : QString();
+    return VariantText(Value(row, field));
 }
 
 int ClientDataSet::Locate(const QString& field, const QString& value, Qt::CaseSensitivity cs) const
@@ -80,7 +81,7 @@ int ClientDataSet::Locate(const QString& field, const QString& value, Qt::CaseSe
     const int rows = RecordCount();
     for (int i = 0; i < rows; ++i) {
         const QVariant cell = Cell(i, column);
-        if (cell.isValid() && cell.toString().compare(value, cs) == 0)
+        if (cell.isValid() && VariantText(cell).compare(value, cs) == 0)
             return i;
     }
     return -1;

@@ -1,6 +1,7 @@
 #include "rowgrid.h"
 
 #include "Uerror.h"
+#include "numtext.h"
 #include "sqltext.h"
 
 #include <QComboBox>
@@ -129,7 +130,7 @@ void RowGrid::FillRow(int row, qint64 rowid, const QList<QVariant>& values)
     const bool filling = m_filling;
     m_filling = true;
     for (int c = 0; c < m_columns.size(); ++c) {
-        auto* item = new QTableWidgetItem(values.value(c).toString());
+        auto* item = new QTableWidgetItem(VariantText(values.value(c)));
         if (c == 0)
             item->setData(kRowIdRole, rowid);
         if (m_columns.at(c).readOnly)

@@ -541,3 +541,48 @@ TEST_F(BaseListPrints, PagesOfAListPreviewAndAGoodsLabelSheet)
     found.sort();
     EXPECT_EQ(found, (QStringList { U("EAN-13:0123456789012"), U("EAN-13:4006381333931"), U("EAN-13:5901234123457") }));
 }
+
+// A goods label prints its prices as the shop typed them: 100000 and 200000
+// as plain decimals, never "1e+05", beside 1280.5.
+TEST_F(BaseListPrints, LabelPricesPrintAsPlainDecimals)
+{
+    if (!HaveTool(U("pdftotext")))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    RealPrintWindows();
+    QStringList pdfs;
+    const SinkScope sink([&](TfmyReport& report, Report::Output) {
+        const QString pdf = m_dir.filePath(QStringLiteral("prices%1.pdf").arg(pdfs.size() + 1));
+        EXPECT_TRUE(report.WritePdf(pdf));
+        pdfs << pdf;
+    });
+    Goods(1, U("6901234567890"), U("镜架甲"), 100000);
+    Exec(U("update goods set price2=200000, dbprice=1280.5 where id=1"));
+    TFbaseinfo goods;
+    Open(goods, U("镜架录入"));
+    QueryGoods(goods);
+    goods.SetCurrentRow(1);
+    labelAnswers = { false, false };
+    // The first open writes the label's items; the three prices alone are
+    // printed, so that they fit the label.
+    WhenModal<TFtmprintset>([](TFtmprintset* t) { t->reject(); });
+    goods.SpeedButton7->click();
+    FormMetadata::RunLocal(::data->Dbsetdata,
+                           U("update printset set ifp=case when efname in ('lsprice','price2','dbprice') then 'true' else 'false' end "
+                             "where pname=? and setname=?"),
+                           { GoodsLabels::kLayout, PrintLayout::kLabelItems });
+    labelAnswers = { false, false };
+    WhenModal<TFtmprintset>([](TFtmprintset* t) {
+        t->SpeedButton11Click();
+        t->reject();
+    });
+    goods.SpeedButton7->click();
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess text;
+    text.start(U("pdftotext"), { U("-layout"), pdfs[0], U("-") });
+    text.waitForFinished(30000);
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(U("100000"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(U("200000"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(U("1280.5"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(U("e+0"))) << page.toStdString();
+}

@@ -107,3 +107,85 @@ TEST_F(CardJournal, TheNotesOfWindowsLeftUnsavedReadWhole)
                                                                << " px of text in " << w.StringGrid1->columnWidth(column) << " px";
     w.close();
 }
+
+// The totals keep top-ups, spends and the moves given back apart: the spend
+// of a reversed sale and of a window left unsaved go back onto the card
+// without being top-ups, an other income's top-up taken off its card again
+// is no spend; a spend names the document it paid once that is saved.
+TEST_F(CardJournal, TotalsKeepTopUpsSpendsAndGiveBacksApart)
+{
+    ASSERT_EQ(m_module->Call(S("cardinout"), { S("充值|K001|500|储值卡充值。") }), S("true"));
+    const qint64 reversed = Draft(S("零售单"), S("000001"), 100, { { { "goodsid", 1 }, { "number", 1 }, { "price", 150 }, { "je", 150 } } });
+    ASSERT_EQ(m_module->Call(S("shcheck"), { S("零售单"), QString::number(reversed), S("审核"), QString() }), S("true"));
+    ASSERT_EQ(m_module->Call(S("shcheck"), { S("零售单"), QString::number(reversed), S("反冲"), QString() }).left(4), S("true"));
+    const qint64 income = Draft(S("其它收入单"), S("000002"), -12345.67, { { { "subjectid", m_cash }, { "je", 12345.67 } } });
+    const qint64 kept = Draft(S("零售单"), S("000003"), 30, { { { "goodsid", 1 }, { "number", 1 }, { "price", 150 }, { "je", 150 } } });
+    ASSERT_EQ(m_module->Call(S("shcheck"), { S("零售单"), QString::number(kept), S("审核"), QString() }), S("true"));
+    ASSERT_EQ(m_module->Call(S("writecheckinfo"), { S("其它收入单录入"), S("删除"), QString::number(income), QString(), QString(), S("false"), S("false") })
+                  .left(4),
+              S("true"));
+    {
+        // A counter spends 25 in a window and its connection ends unsaved.
+        WireClient counter;
+        ASSERT_TRUE(counter.connectTo(S("127.0.0.1"), s_server->port));
+        counter.call(S("setparam"), { S("超级用户|2024-03-01") });
+        ASSERT_EQ(counter.call(S("cardinout"), { CardText::Join(S("消费"), S("K001"), S("25"), S("储值卡消费。"), -91) }), S("true"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return One(S("select count(*) from cardinout where checkid=-91")).toInt() == 2; }, 10000));
+
+    TFquery w;
+    w.ReportName = S("储值卡充值消费记录查询");
+    w.show();
+    w.EditAfterLabel(S("终止日期"))->setText(QString());
+    w.SpeedButton1Click();
+    const QStringList panels = Panels(w.StatusBar1);
+    EXPECT_TRUE(panels.contains(S("     充值金额合计：12845.67"))) << panels.join(S(" / ")).toStdString();
+    EXPECT_TRUE(panels.contains(S("     消费金额合计：155"))) << panels.join(S(" / ")).toStdString();
+    EXPECT_TRUE(panels.contains(S("     退回消费合计：125"))) << panels.join(S(" / ")).toStdString();
+    EXPECT_TRUE(panels.contains(S("     扣回充值合计：12345.67"))) << panels.join(S(" / ")).toStdString();
+    // Row by row: each move in one column only; the spend of the kept sale
+    // names it.
+    const QStringList notes = Column(w, "说明");
+    int keptRow = 0;
+    for (int r = 1; r <= notes.size(); ++r)
+        if (At(w, "单据", r) == S("零售单【000003】"))
+            keptRow = r;
+    ASSERT_GT(keptRow, 0) << "no row names the kept sale";
+    struct Row {
+        const char* note;
+        const char* topUp;
+        const char* spend;
+        const char* spendBack;
+        const char* topUpBack;
+    };
+    for (const Row& r : { Row { "储值卡充值。", "500", "0", "0", "0" },
+                          Row { "红字反冲零售单【000001】，退回此单的储值卡消费：【100】。", "0", "0", "100", "0" },
+                          Row { "删除其它收入单草稿【000002】，扣回此单的储值卡充值：【12345.67】。", "0", "0", "0", "12345.67" },
+                          Row { "连接结束时此单未保存，退回此单的储值卡消费：【25】。", "0", "0", "25", "0" } }) {
+        const int row = int(notes.indexOf(S(r.note))) + 1;
+        ASSERT_GT(row, 0) << r.note;
+        EXPECT_EQ(At(w, "充值金额", row), S(r.topUp)) << r.note;
+        EXPECT_EQ(At(w, "消费金额", row), S(r.spend)) << r.note;
+        EXPECT_EQ(At(w, "退回消费", row), S(r.spendBack)) << r.note;
+        EXPECT_EQ(At(w, "扣回充值", row), S(r.topUpBack)) << r.note;
+    }
+    EXPECT_EQ(At(w, "消费金额", keptRow), S("30"));
+    EXPECT_EQ(At(w, "说明", keptRow), S("储值卡消费。"));
+    w.close();
+}
+
+// Moves of no document (a top-up at the counter) leave the document cell
+// empty, also when no move of the list names one.
+TEST_F(CardJournal, AMoveOfNoDocumentNamesNone)
+{
+    ASSERT_EQ(m_module->Call(S("cardinout"), { S("充值|K001|500|储值卡充值。") }), S("true"));
+    TFquery w;
+    w.ReportName = S("储值卡充值消费记录查询");
+    w.show();
+    w.EditAfterLabel(S("终止日期"))->setText(QString());
+    w.SpeedButton1Click();
+    ASSERT_EQ(Column(w, "说明"), QStringList { S("储值卡充值。") });
+    EXPECT_EQ(At(w, "单据", 1), QString());
+    EXPECT_EQ(At(w, "充值金额", 1), S("500"));
+    w.close();
+}

@@ -48,6 +48,13 @@ TEST_F(LensDialogModes, PowerRangeDialog)
         { "sphere not a number", "a", "2.00", "0", "0", 0, {}, "球镜度输入不正确。" },
         { "cylinder not a number", "1", "2.00", "0", "b", 0, {}, "柱镜度输入不正确。" },
         { "missing end", "1", "", "0", "0", 0, {}, "请输入终止球镜度。" },
+        // The ends are magnitudes of one sign: a range across zero is two
+        // templates' lenses, and a minus range runs from the weaker power.
+        { "sphere across zero", "-3.00", "3.00", "0", "0", 0, {}, "起始度数与终止度数的正负号不同，一次只能录入同一正负号的度数范围。" },
+        { "cylinder across zero", "1.00", "2.00", "-0.50", "0.50", 0, {}, "起始度数与终止度数的正负号不同，一次只能录入同一正负号的度数范围。" },
+        { "minus range typed rising", "-2.00", "-0.50", "0", "0", 0, {}, "起始度数不能大于终止度数。" },
+        { "minus range from the weaker power", "-0.50", "-2.00", "-0.00", "-0.50", 0, { "2", "6", "0", "2", "0.25", "0.25" }, "" },
+        { "from zero into minus", "0.00", "-1.00", "0", "0", 0, { "0", "4", "0", "0", "0.25", "0.25" }, "" },
     };
     for (const auto& c : cases) {
         m_captured->shown.clear();

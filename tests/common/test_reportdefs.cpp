@@ -287,7 +287,10 @@ TEST_P(ReportDefinitions, ColumnsComeHiddenFirstThenNumberedFromOne)
             EXPECT_EQ(c.ord, ++shown) << c.cfname;
             EXPECT_GT(c.width, 0) << c.cfname;
         }
-        if (GetParam() != QStringLiteral("经营历程查询") && GetParam() != QStringLiteral("业务草稿查询"))
+        // A subselect's where only in reports whose statement has a where of
+        // its own, so that no condition is joined to the subselect's.
+        if (GetParam() != QStringLiteral("经营历程查询") && GetParam() != QStringLiteral("业务草稿查询")
+            && GetParam() != QStringLiteral("储值卡充值消费记录查询"))
             EXPECT_FALSE(c.efname.contains(QStringLiteral("where"))) << c.efname;
     }
 }

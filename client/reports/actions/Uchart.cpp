@@ -190,6 +190,8 @@ void TFchart::BuildSeries(const QString& kind)
             bars->append(set);
         }
         bars->setLabelsFormat(QStringLiteral("@value"));
+        // Fifteen digits, as the grid writes numbers: 123456.78, not 123457.
+        bars->setLabelsPrecision(15);
         bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         chart->addSeries(bars);
         axes(bars, false);

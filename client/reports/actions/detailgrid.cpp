@@ -281,6 +281,9 @@ void GridFill::SetColumns(const QList<Wire::Column>& columns)
         if (col.kind == Field || col.kind == Masked) {
             const Wire::ColumnType type = m_types.value(position++, Wire::ColumnType::Text);
             figure = figure || Wire::IsFigure(type);
+            // The totals add the answered amounts, not their cut texts.
+            if (col.kind == Field && type == Wire::ColumnType::Float)
+                m_m.HoldExact(col.index);
         }
         m_m.SetColFigure(col.index, figure);
     }
@@ -334,8 +337,10 @@ void GridFill::Add(const QList<QVariantList>& records)
         int position = k;
         for (const Col& col : m_cols) {
             QString text;
+            int field = -1;
             switch (col.kind) {
             case Field:
+                field = position;
                 text = FieldText(rec, position++);
                 break;
             case Masked:
@@ -372,6 +377,9 @@ void GridFill::Add(const QList<QVariantList>& records)
             }
             }
             m.SetCell(col.index, row, col.kind == Computed ? m_texts.copy(text) : text);
+            if (field >= 0 && field < rec.size() && m_types.value(field) == Wire::ColumnType::Float && rec[field].isValid()
+                && !rec[field].isNull())
+                m.SetExact(col.index, row, rec[field].toDouble());
         }
     }
 }

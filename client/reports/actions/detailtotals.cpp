@@ -2,6 +2,7 @@
 
 #include "detailgrid.h"
 #include "numtext.h"
+#include "reports/framework/reportnumbers.h"
 
 #include <stdexcept>
 
@@ -21,6 +22,11 @@ void EachNumber(const StringMatrix& m, const QString& caption, bool skipMask, Ad
         const QString cell = m.Cell(c, r);
         if (cell.isEmpty() || (skipMask && cell == kMask))
             continue;
+        // The answered amount where the grid keeps it: the cell is cut.
+        if (double exact = 0; m.Exact(c, r, &exact)) {
+            add(exact);
+            continue;
+        }
         bool ok = false;
         const double v = TextNumber(cell, &ok);
         if (!ok)
@@ -49,7 +55,8 @@ void Split(const StringMatrix& m, const QString& caption, bool skipMask, long do
     });
 }
 
-QString Text(long double v) { return NumberText(v); }
+// A total cut to cents once, after the adding.
+QString Text(long double v) { return NumberText(ReportNumbers::CutCents(v)); }
 
 } // namespace
 

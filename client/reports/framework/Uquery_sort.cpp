@@ -152,9 +152,13 @@ void TFquery::RepriceStock()
         if (qty.isEmpty() || amountCol < 0)
             continue;
         long double p = 0, q = 0;
-        if (ReportNumbers::ReadNumber(*found, &p) && ReportNumbers::ReadNumber(qty, &q))
-            m.SetCell(amountCol, r, ReportNumbers::Shortest(ReportNumbers::Trunc(p * q * 100) / 100));
-        else
+        if (ReportNumbers::ReadNumber(*found, &p) && ReportNumbers::ReadNumber(qty, &q)) {
+            if (double exact = 0; m.Exact(qtyCol, r, &exact))
+                q = exact;
+            // The cell cut to cents once; the totals add the whole product.
+            m.SetCell(amountCol, r, ReportNumbers::Shortest(ReportNumbers::CutCents(p * q)));
+            m.SetExact(amountCol, r, double(p * q));
+        } else
             m.SetCell(amountCol, r, QString());
     }
     m.SetCell(priceCol, 0, PriceMode);

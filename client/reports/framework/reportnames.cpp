@@ -78,6 +78,19 @@ bool ComparesExactly(const QString& report)
     return In(names, report);
 }
 
+WholeMatch WageCondition(const QString& report, const QString& column)
+{
+    static const QSet<QString> names = Set({ "职员工资查询", "部门工资查询" });
+    if (!In(names, report))
+        return WholeMatch::None;
+    const QString c = column.trimmed().toLower();
+    if (c == QStringLiteral("pay.nf") || c == QStringLiteral("pay.yf"))
+        return WholeMatch::Number;
+    if (c == QStringLiteral("pay.bm"))
+        return WholeMatch::Text;
+    return WholeMatch::None;
+}
+
 bool IsGoodsByClass(const QString& report)
 {
     static const QSet<QString> names = Set({ "进货查询", "商品销售查询", "库存查询", "同价调拨查询", "变价调拨查询", "报损查询",

@@ -22,6 +22,11 @@ bool ReadsCostRight(const QString& report);
 QString ClassTreeKind(const QString& report);
 // Reports whose edit conditions compare exactly (lens and frame reports).
 bool ComparesExactly(const QString& report);
+// How an edit condition of the wage reports matches: a year or month as a
+// number (2013 and 1 are not 12013 or 10), a department by its whole name;
+// None for the others, which match as their report says.
+enum class WholeMatch { None, Number, Text };
+WholeMatch WageCondition(const QString& report, const QString& column);
 // The goods reports whose by-class runs narrow on goods.class.
 bool IsGoodsByClass(const QString& report);
 

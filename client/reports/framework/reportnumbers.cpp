@@ -111,4 +111,14 @@ bool ReadNumber(const QString& text, long double* value)
 
 long double Trunc(long double value) { return std::trunc(value); }
 
+long double CutCents(long double value)
+{
+    const long double cents = value * 100;
+    const long double nearest = std::round(cents);
+    // A millionth of a cent is far below any amount a shop books and far
+    // above the residue of adding doubles of amounts.
+    const long double whole = std::fabs(cents - nearest) < 1e-6L ? nearest : std::trunc(cents);
+    return whole / 100;
+}
+
 } // namespace ReportNumbers

@@ -20,5 +20,9 @@ bool NearZero(long double value);
 bool ReadNumber(const QString& text, long double* value);
 // Truncated toward zero to a whole number.
 long double Trunc(long double value);
+// Cut toward zero to cents once: a value a binary residue away from a whole
+// cent is that cent (582.32999… and 582.33000…1 are 582.33), any other is
+// cut (582.3333 is 582.33, never 582.34).
+long double CutCents(long double value);
 
 } // namespace ReportNumbers

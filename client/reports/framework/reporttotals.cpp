@@ -41,6 +41,17 @@ long double CellValue(const QString& text)
     return v;
 }
 
+// A summed cell: the value it was written from where the grid keeps one
+// (its text may be cut to cents), else its text.
+long double Value(const StringMatrix& m, int col, int r)
+{
+    double exact = 0;
+    if (m.Exact(col, r, &exact))
+        return exact;
+    return CellValue(m.Cell(col, r));
+}
+
+// The column's cells added as they were answered, not as cut for the eye.
 long double Sum(const StringMatrix& m, int col)
 {
     long double sum = 0;
@@ -50,7 +61,7 @@ long double Sum(const StringMatrix& m, int col)
         const QString t = m.Cell(col, r);
         if (t.isEmpty() || t == kMask)
             continue;
-        sum += CellValue(t);
+        sum += Value(m, col, r);
     }
     return sum;
 }
@@ -58,6 +69,8 @@ long double Sum(const StringMatrix& m, int col)
 long double SumOf(const StringMatrix& m, const char* caption) { return Sum(m, Col(m, S(caption))); }
 
 QString N(long double v) { return Shortest(v); }
+// A total as the panels show it: cut to cents once, after the adding.
+QString T(long double v) { return Shortest(CutCents(v)); }
 
 // A number of the lens matrices: anything that does not read adds nothing.
 long double Soft(const QString& text)
@@ -84,7 +97,7 @@ QList<Panel> Panels(const StringMatrix& m, const QList<Spec>& specs, int width, 
         if (s.masked && !canSeeCost)
             panels.append({ S(s.masked), width });
         else
-            panels.append({ S(s.label) + N(sums[i]), width });
+            panels.append({ S(s.label) + T(sums[i]), width });
     }
     return panels;
 }
@@ -97,7 +110,7 @@ bool RowNumbered(const StringMatrix& m, int r)
 
 QString Share(long double part, long double whole)
 {
-    return N(Trunc(part / whole * 10000) / 100) + QLatin1Char('%');
+    return N(CutCents(part / whole * 100)) + QLatin1Char('%');
 }
 
 void Lens(StringMatrix& m, const QString& report, int w, Bars* bars)
@@ -188,24 +201,24 @@ void Sales(StringMatrix& m, bool canSeeCost, int w, Bars* bars)
     const long double sq = Sum(m, qty), sa = Sum(m, amount), st = Sum(m, tax), sn = Sum(m, net), sm = Sum(m, margin);
     const int p = 2 + (tax >= 0) + (net >= 0) + (margin >= 0);
     bars->touches1 = true;
-    bars->bar1 = { { S(" 合计数量：") + N(sq), w / p - 20 }, { S(" 合计金额：") + N(sa), w / p } };
+    bars->bar1 = { { S(" 合计数量：") + T(sq), w / p - 20 }, { S(" 合计金额：") + T(sa), w / p } };
     if (tax >= 0)
-        bars->bar1.append({ S(" 总税额：") + N(st), w / p - 10 });
+        bars->bar1.append({ S(" 总税额：") + T(st), w / p - 10 });
     if (net >= 0)
-        bars->bar1.append({ S(" 总不含税金额：") + N(sn), w / p + 30 });
+        bars->bar1.append({ S(" 总不含税金额：") + T(sn), w / p + 30 });
     if (margin >= 0)
-        bars->bar1.append({ canSeeCost ? S(" 合计毛利：") + N(sm) : S("     合计毛利：..."), w / p });
+        bars->bar1.append({ canSeeCost ? S(" 合计毛利：") + T(sm) : S("     合计毛利：..."), w / p });
     const int share = Col(m, S("销售比重")), marginShare = Col(m, S("毛利比重"));
     for (int r = 1; r < m.RowCount(); ++r) {
         if (!RowNumbered(m, r))
             continue;
         if (share >= 0 && sa != 0 && amount >= 0 && !m.Cell(amount, r).isEmpty())
-            m.SetCell(share, r, Share(CellValue(m.Cell(amount, r)), sa));
+            m.SetCell(share, r, Share(Value(m, amount, r), sa));
         if (!canSeeCost) {
             if (marginShare >= 0)
                 m.SetCell(marginShare, r, kMask);
         } else if (marginShare >= 0 && sm != 0 && margin >= 0 && !m.Cell(margin, r).isEmpty() && m.Cell(margin, r) != kMask) {
-            m.SetCell(marginShare, r, Share(CellValue(m.Cell(margin, r)), sm));
+            m.SetCell(marginShare, r, Share(Value(m, margin, r), sm));
         }
     }
 }
@@ -219,7 +232,7 @@ void Outstanding(StringMatrix& m, const char* target, const char* delivered)
         if (!RowNumbered(m, r))
             continue;
         const QString ot = o >= 0 ? m.Cell(o, r) : QString(), dt = d >= 0 ? m.Cell(d, r) : QString();
-        const long double ov = ot.isEmpty() ? 0 : CellValue(ot), dv = dt.isEmpty() ? 0 : CellValue(dt);
+        const long double ov = ot.isEmpty() ? 0 : Value(m, o, r), dv = dt.isEmpty() ? 0 : Value(m, d, r);
         m.SetCell(t, r, N(ov - dv));
     }
 }
@@ -287,30 +300,30 @@ Bars Compute(StringMatrix& m, const QString& report, bool canSeeCost, int w1, in
         bars.touches1 = true;
         bars.bar1 = { { S(" 合计"), 40 } };
         for (int i = 0; i < n; ++i)
-            bars.bar1.append({ S(cols[i].first) + N(sums[i]), (W - 45) / n });
+            bars.bar1.append({ S(cols[i].first) + T(sums[i]), (W - 45) / n });
     } else if (In(report, { "职员销售统计", "客户销售统计" })) {
         const int other = Col(m, S("其它收入")), fee = Col(m, S("费用合计")), profit = Col(m, S("本期创利"));
         const long double s1 = SumOf(m, "销售收入"), s2 = SumOf(m, "销售毛利"), s3 = Sum(m, other), s4 = Sum(m, fee), s5 = Sum(m, profit);
         const int n = 2 + (other >= 0) + (fee >= 0) + (profit >= 0);
         const int pw = (W - 45) / n;
         bars.touches1 = true;
-        bars.bar1 = { { S(" 合计"), 40 }, { S(" 销售收入：") + N(s1), pw }, { canSeeCost ? S(" 销售毛利：") + N(s2) : S(" 销售毛利：..."), pw } };
+        bars.bar1 = { { S(" 合计"), 40 }, { S(" 销售收入：") + T(s1), pw }, { canSeeCost ? S(" 销售毛利：") + T(s2) : S(" 销售毛利：..."), pw } };
         if (other >= 0)
-            bars.bar1.append({ S(" 其它收入：") + N(s3), pw });
+            bars.bar1.append({ S(" 其它收入：") + T(s3), pw });
         if (fee >= 0)
-            bars.bar1.append({ S(" 费用：") + N(s4), pw });
+            bars.bar1.append({ S(" 费用：") + T(s4), pw });
         if (profit >= 0)
-            bars.bar1.append({ canSeeCost ? S(" 本期创利：") + N(s5) : S(" 本期创利：..."), pw });
+            bars.bar1.append({ canSeeCost ? S(" 本期创利：") + T(s5) : S(" 本期创利：..."), pw });
     } else if (report == S("品牌销售查询")) {
         const int cost = Col(m, S("销售成本")), margin = Col(m, S("销售毛利"));
         const long double sq = SumOf(m, "销售数量"), sa = SumOf(m, "销售金额"), sc = Sum(m, cost), sm = Sum(m, margin);
         const int p = 2 + (cost >= 0) + (margin >= 0);
         bars.touches1 = true;
-        bars.bar1 = { { S(" 合计数量：") + N(sq), W / p - 20 }, { S(" 合计金额：") + N(sa), W / p } };
+        bars.bar1 = { { S(" 合计数量：") + T(sq), W / p - 20 }, { S(" 合计金额：") + T(sa), W / p } };
         if (cost >= 0)
-            bars.bar1.append({ canSeeCost ? S(" 合计成本：") + N(sc) : S(" 合计成本：..."), W / p - 10 });
+            bars.bar1.append({ canSeeCost ? S(" 合计成本：") + T(sc) : S(" 合计成本：..."), W / p - 10 });
         if (margin >= 0)
-            bars.bar1.append({ canSeeCost ? S(" 合计毛利：") + N(sm) : S(" 合计毛利：..."), W / p });
+            bars.bar1.append({ canSeeCost ? S(" 合计毛利：") + T(sm) : S(" 合计毛利：..."), W / p });
     } else if (In(report, { "进销存变动表", "品牌进销存变动表" })) {
         one({ { "上期库存余量", " 上期库存余量合计：", nullptr }, { "本期合计入库数量", " 本期入库数量合计：", nullptr },
               { "本期合计出库数量", " 本期出库数量合计：", nullptr }, { "本期余量", " 本期库存余量合计：", nullptr } }, W / 4);
@@ -333,11 +346,11 @@ Bars Compute(StringMatrix& m, const QString& report, bool canSeeCost, int w1, in
             sums[i] = Sum(m, cols[i]);
         bars.touches1 = true;
         for (int i = 0; i < 4; ++i)
-            bars.bar1.append({ cols[i] >= 0 ? labels[i] + N(sums[i]) : labels[i], W / 4 });
+            bars.bar1.append({ cols[i] >= 0 ? labels[i] + T(sums[i]) : labels[i], W / 4 });
     } else if (In(report, { "库存查询", "品牌库存查询" })) {
-        const long double q = SumOf(m, "库存数量"), a = Trunc(SumOf(m, "库存金额") * 100) / 100;
+        const long double q = SumOf(m, "库存数量"), a = SumOf(m, "库存金额");
         bars.touches1 = true;
-        bars.bar1 = { { S("     合计数量：") + N(q), W / 2 }, { canSeeCost ? S("     合计金额：") + N(a) : S("     合计金额：..."), W / 2 } };
+        bars.bar1 = { { S("     合计数量：") + T(q), W / 2 }, { canSeeCost ? S("     合计金额：") + T(a) : S("     合计金额：..."), W / 2 } };
     } else {
         struct Row {
             QList<const char*> reports;
@@ -356,7 +369,10 @@ Bars Compute(StringMatrix& m, const QString& report, bool canSeeCost, int w1, in
             { { "客户职业统计", "客户来店原因统计" }, { { "人数", "     人数合计：", nullptr } }, 1 },
             { { "配镜记录查询" }, { { "收付金额", "     合计消费金额：", nullptr } }, 1 },
             { { "消费群查询" }, { { "消费金额", "    消费金额合计：", nullptr }, { "积分", "    积分合计：", nullptr } }, 1 },
-            { { "储值卡充值消费记录查询" }, { { "充值金额", "     充值金额合计：", nullptr }, { "消费金额", "     消费金额合计：", nullptr } }, 1 },
+            // Top-ups and spends apart from the moves given back: a spend put
+            // back on the card is no top-up, a top-up taken off it no spend.
+            { { "储值卡充值消费记录查询" }, { { "充值金额", "     充值金额合计：", nullptr }, { "消费金额", "     消费金额合计：", nullptr },
+                                              { "退回消费", "     退回消费合计：", nullptr }, { "扣回充值", "     扣回充值合计：", nullptr } }, 2 },
             { { "职员提成查询" }, { { "销售金额", "     销售金额合计：", nullptr }, { "提成", "     提成合计：", nullptr } }, 1 },
             { { "进货查询" }, { { "进货数量", "     合计数量：", nullptr }, { "进货金额", "     合计金额：", "     合计金额：..." } }, 1 },
             { { "商品调价查询" }, { { "调价数量", "     合计调价数量：", nullptr }, { "调价金额", "     合计调价金额：", nullptr } }, 1 },

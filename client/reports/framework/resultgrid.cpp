@@ -200,6 +200,19 @@ void Filler::SetColumns(const QList<Wire::Column>& columns)
 {
     m_columns = columns;
     MarkFigureColumns(m_m, m_results, columns, m_ctx.report);
+    if (!m_matrix)
+        for (int c = 0; c < m_m.ColCount(); ++c)
+            if (m_m.ColFigure(c))
+                m_m.HoldExact(c);
+}
+
+void Filler::KeepExact(int col, int row, const QVariantList& rec, int field)
+{
+    if (field < 0 || field >= rec.size() || field >= m_columns.size() || m_columns[field].type != Wire::ColumnType::Float)
+        return;
+    const QVariant& v = rec[field];
+    if (v.isValid() && !v.isNull())
+        m_m.SetExact(col, row, v.toDouble());
 }
 
 QString Filler::RawText(const QVariantList& rec, int field) const
@@ -394,6 +407,7 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
         const QString V = m_visible[i].cfname;
         QString cell;
         bool consumes = true;
+        bool fromField = false;
         const QString current = FieldText(rec, field);
         bool done = true;
         // ---- the reports' own rules
@@ -522,9 +536,12 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
                 consumes = false;
             } else {
                 cell = current;
+                fromField = true;
             }
         }
         m_m.SetCell(col, row, cell);
+        if (fromField)
+            KeepExact(col, row, rec, field);
         if (consumes)
             ++field;
     }

@@ -137,6 +137,9 @@ private:
     // Whether the record goes on the document of the row above.
     bool SameDocument(const QVariantList& rec, int row) const;
     void Matrix(const QVariantList& rec);
+    // The answer's value of a floating field kept beside the cell it was
+    // written into, for the totals.
+    void KeepExact(int col, int row, const QVariantList& rec, int field);
     // By the field's type; with texts, the texts of numbers are kept there.
     QString FieldText(const QVariantList& rec, int field, StringBlock* texts = nullptr) const;
     QString RawText(const QVariantList& rec, int field) const;   // NULL as ""

@@ -291,6 +291,7 @@ bool Filler::PlannedRow(const QVariantList& rec, int row, bool sameDocument, Str
         const Rule& r = m_rules[i];
         QString cell;
         bool consumes = r.ownConsumes;
+        bool fromField = false;
         if (r.own == Own::None || !OwnCell(r, rec, field, sameDocument, doc, texts, &cell)) {
             if (r.skipName && RawText(rec, field).isEmpty()) {
                 // A skipped record leaves nothing in the row it would have used.
@@ -301,6 +302,7 @@ bool Filler::PlannedRow(const QVariantList& rec, int row, bool sameDocument, Str
             switch (r.kind) {
             case Rule::Field:
                 cell = FieldText(rec, field, &texts);
+                fromField = true;
                 break;
             case Rule::Class:
                 cell = m_class;
@@ -328,6 +330,8 @@ bool Filler::PlannedRow(const QVariantList& rec, int row, bool sameDocument, Str
             }
         }
         m_m.SetCell(col, row, cell);
+        if (fromField)
+            KeepExact(col, row, rec, field);
         if (consumes)
             ++field;
     }

@@ -19,6 +19,9 @@ inline constexpr int kFieldSize = 200;
 // The lens matrices: 121 sphere rows and the total row, 27 columns.
 inline constexpr int kLensRows = 122;
 inline constexpr int kLensColumns = 27;
+// A goods number is often a 13-digit barcode: its column, when a layout
+// first takes it, is wide enough (mm) to print one whole.
+inline constexpr int kGoodsNumberWidth = 32;
 
 QString Field(int n) { return QStringLiteral("AB") + QString::number(n); }
 
@@ -67,6 +70,8 @@ void WriteColumns(QSqlDatabase db, const QString& pname, const StringMatrix& m, 
         item.keepContent = true;
         if (Detail::Identifying(item.cfname))
             item.printed = true;
+        if (item.cfname == U("商品编号"))
+            item.width = kGoodsNumberWidth;
         items << item;
     }
     UpdatePrintSection(db, pname, kTable, items, Vanished::SwitchOff);

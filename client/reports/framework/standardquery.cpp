@@ -249,6 +249,15 @@ Result Compose(const Input& in)
             const QString value = in.lookUp ? in.lookUp(row.etname, abc[0], V, abc[2], &found) : QString();
             // A record that is not there matches nothing.
             st += Joiner(st) + abc[1] + QLatin1Char('=') + (found ? LookedUpValue(value) : QStringLiteral("NULL"));
+        } else if (const ReportNames::WholeMatch whole = ReportNames::WageCondition(report, E); whole != ReportNames::WholeMatch::None) {
+            // Year and month are texts of a number ("1", "2013"): typed "01"
+            // finds month 1 and never 10, 11 or 12.
+            bool number = false;
+            const qlonglong n = V.trimmed().toLongLong(&number);
+            if (whole == ReportNames::WholeMatch::Number && number)
+                st += Joiner(st) + QStringLiteral("cast(") + E + QStringLiteral(" as integer)=") + QString::number(n);
+            else
+                st += Joiner(st) + E + QLatin1Char('=') + SqlQuote(V.trimmed());
         } else if (ReportNames::ComparesExactly(report)) {
             st += Joiner(st) + E + QLatin1Char('=') + SqlQuote(V);
         } else if (E == QStringLiteral("spelling") && report == S("往来客商查询")) {
