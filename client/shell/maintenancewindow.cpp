@@ -60,8 +60,9 @@ void MaintenanceWindow::Run()
         }
     } restore { this };
     reply = ::data->Call(m_texts.method);
-    if (reply != QLatin1String("true"))
+    const bool told = m_texts.replyTellsDone && !reply.isEmpty() && reply != QLatin1String("false");
+    if (reply != QLatin1String("true") && !told)
         return;
-    ShowMessage(m_texts.done, kInfoCaption);
+    ShowMessage(told && reply != QLatin1String("true") ? reply : m_texts.done, kInfoCaption);
     accept();
 }

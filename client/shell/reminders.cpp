@@ -40,6 +40,31 @@ ReminderReport OverLimitReminder()
 
 ReminderReport ReceivableDocumentsReminder() { return { u"应收单据查询"_s, u"查询当前应收单据"_s, {} }; }
 
+namespace {
+
+// The member ladder, lowest first, as posting names the levels.
+const QStringList& MemberLadder()
+{
+    static const QStringList ladder { u"一级会员"_s, u"二级会员"_s, u"三级会员"_s, u"四级会员"_s,
+                                      u"五级会员"_s, u"六级会员"_s, u"七级会员"_s };
+    return ladder;
+}
+
+// The condition "this level or a higher one": level names compare by their
+// place in the ladder, not as text (七 sorts before 三 as a character).
+QString LevelsFrom(const QString& level)
+{
+    const qsizetype from = MemberLadder().indexOf(level);
+    if (from < 0)
+        return u"会员级别 [大于等于] "_s + Quoted(level);
+    QStringList steps;
+    for (qsizetype i = from; i < MemberLadder().size(); ++i)
+        steps << u"会员级别 [等于] "_s + Quoted(MemberLadder().at(i));
+    return u"("_s + steps.join(u" [或者] "_s) + u")"_s;
+}
+
+} // namespace
+
 ReminderReport BirthdayReminder(const QString& b, int daysAhead, const QString& memberLevel)
 {
     const QString day = DaysAfter(b, daysAhead);
@@ -48,7 +73,7 @@ ReminderReport BirthdayReminder(const QString& b, int daysAhead, const QString& 
     QString memo = u"(生日 [包含] "_s + Quoted(day.mid(4, 6)) + u" [或者] 生日 [等于] "_s + Quoted(day.mid(5, 5)) + u"\n"_s;
     memo += u" [或者] 农历生日 [包含] '-"_s + lunar + u"'"_s + u" [或者] 农历生日 [等于] "_s + Quoted(lunar) + u")\n"_s;
     if (!memberLevel.isEmpty())
-        memo += u" [并且] 会员级别 [大于等于] "_s + Quoted(memberLevel) + u"\n"_s;
+        memo += u" [并且] "_s + LevelsFrom(memberLevel) + u"\n"_s;
     return { u"往来客商查询"_s, u"查询今天生日的客户"_s, memo };
 }
 

@@ -104,15 +104,35 @@ void FillSpelling(RecordRow& customer)
         customer.Set(QStringLiteral("spelling"), PinyinInitials(customer.Text(QStringLiteral("name"))));
 }
 
+// A member card belongs to one customer: the card typed on a sale that
+// another customer holds is refused, naming that customer, rather than
+// given to a second one (the card would then find no single member).
+QString CardOfAnotherCustomer(QSqlDatabase& db, const RecordRow& header, qint64 customerId)
+{
+    if (!header.HasColumn(QStringLiteral("hykh")))
+        return QString();
+    const QString card = header.Text(QStringLiteral("hykh")).trimmed();
+    if (card.isEmpty())
+        return QString();
+    QSqlQuery q = RunSql(db, QStringLiteral("select name from customer where hykh=? and id<>? order by id limit 1"), { card, customerId });
+    if (!q.next())
+        return QString();
+    return QStringLiteral("会员卡号【%1】已被客户【%2】使用，一张会员卡只能属于一个客户，请重新输入会员卡号。").arg(card, q.value(0).toString());
+}
+
 // The retail customer of a retail sale or order: an existing one takes the
-// header's customer data, a new name makes a new customer.
-void CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& kh, bool adding, bool khAutoNumber)
+// header's customer data, a new name makes a new customer. A refusal text
+// when the header's member card is another customer's.
+QString CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& kh, bool adding, bool khAutoNumber)
 {
     const qint64 customerId = header.Integer(QStringLiteral("customerid"));
+    if (customerId > 0 || !kh.khname.isEmpty())
+        if (const QString refusal = CardOfAnotherCustomer(db, header, customerId); !refusal.isEmpty())
+            return refusal;
     if (customerId > 0) {
         RecordRow customer(db, QStringLiteral("customer"));
         if (!customer.Load(customerId))
-            return; // a customer deleted meanwhile: the document is saved as it is
+            return QString(); // a customer deleted meanwhile: the document is saved as it is
         // The number and name follow the document only when it carries them,
         // so a header without these items never blanks the customer.
         if (kh.hasKhnumber)
@@ -146,6 +166,7 @@ void CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& kh, 
         customer.Insert();
         header.Set(QStringLiteral("customerid"), id);
     }
+    return QString();
 }
 
 // A transfer moves goods from one store into another: a header naming one
@@ -311,7 +332,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     }
     WriteLines(db, wname, tables.detail, data2, id);
     if (wname == Retail || wname == RetailOrder)
-        CopyCustomer(db, header, kh, true, khAutoNumber);
+        if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber); !refusal.isEmpty())
+            return refusal; // rolled back with the transaction
     StampSaveTime(header);
     header.Insert();
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
@@ -347,7 +369,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
     if (wname == Retail || wname == RetailOrder)
-        CopyCustomer(db, header, kh, false, khAutoNumber);
+        if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber); !refusal.isEmpty())
+            return refusal; // rolled back with the transaction
     StampSaveTime(header);
     header.Update();
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())

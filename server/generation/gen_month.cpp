@@ -6,6 +6,7 @@
 #include "core/Urecord.h"
 
 #include <QDate>
+#include <QHash>
 #include <exception>
 
 namespace {
@@ -13,11 +14,25 @@ namespace {
 const QString OpenMonth = QStringLiteral("本月");
 const QString ProfitSubject = QStringLiteral("利润");
 
-double SumOfClass(Session& s, const QString& cls)
+// Whether a class path lies under one of the five root classes.
+bool UnderRoot(const QString& cls, const QString& root)
 {
-    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(bymoney),0) from subject where class like ?"),
-        { QStringLiteral("%") + cls + QStringLiteral("%") });
-    return q.next() ? q.value(0).toDouble() : 0.0;
+    return cls == root || cls.startsWith(root + QLatin1Char('/'));
+}
+
+// What the journal of the documents dated after the closing day moved, per
+// subject: those documents belong to the month that opens next, whenever
+// they were audited (after an undone closing, or typed ahead of the day).
+QHash<qint64, long double> MovedAfter(Session& s, const QString& lastDay)
+{
+    QHash<qint64, long double> moved;
+    QSqlQuery q = RunSql(s.db,
+        QStringLiteral("select c.subjectid, coalesce(c.zjmoney,0), coalesce(c.jsmoney,0) from subchange c "
+                       "join maincheck m on m.id=c.checkid where substr(m.rq,1,10)>?"),
+        { lastDay });
+    while (q.next())
+        moved[q.value(0).toLongLong()] += static_cast<long double>(q.value(1).toDouble()) - q.value(2).toDouble();
+    return moved;
 }
 
 // The id of the open month appended last; 0 when there is none.
@@ -62,24 +77,46 @@ QString yjc(Session& s, const QStringList& args)
     return InClosingTransaction(s, [&]() -> QString {
         // The sums are read inside the transaction: an audit of another
         // session lands wholly before or wholly after the close.
-        const double result = SumOfClass(s, QStringLiteral("/收入成果类")) - SumOfClass(s, QStringLiteral("/费用成本类"));
         const qint64 month = OpenMonthId(s);
         if (month == 0)
             return QStringLiteral("false");
         RunSql(s.db, QStringLiteral("update monthtable set zzdate=?, yf=? where id=?"), { s.SessionDate, name, month });
 
-        QList<QPair<qint64, double>> moves;
-        QSqlQuery q = RunSql(s.db, QStringLiteral("select id, name, coalesce(bymoney,0) from subject order by id"));
-        while (q.next())
-            moves.append({ q.value(0).toLongLong(), q.value(1).toString() == ProfitSubject ? result : q.value(2).toDouble() });
+        // The month keeps what its own days moved; the movements of later
+        // documents stay open for the next month.
+        const QHash<qint64, long double> later = MovedAfter(s, closing.toString(QStringLiteral("yyyy-MM-dd")));
+        struct Move {
+            qint64 subject;
+            bool profit;
+            long double month;
+            long double later;
+        };
+        QList<Move> moves;
+        long double result = 0;
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select id, name, coalesce(bymoney,0), class from subject order by id"));
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const long double after = later.value(id, 0);
+            const long double own = static_cast<long double>(q.value(2).toDouble()) - after;
+            const QString cls = q.value(3).toString();
+            if (UnderRoot(cls, QStringLiteral("/收入成果类")))
+                result += own;
+            else if (UnderRoot(cls, QStringLiteral("/费用成本类")))
+                result -= own;
+            moves.append({ id, q.value(1).toString() == ProfitSubject, own, after });
+        }
         q.finish();
-        for (const auto& [subject, money] : moves)
+        for (const Move& m : moves)
             RunSql(s.db, QStringLiteral("insert into submonth (id, monthid, subjectid, bymoney) values (?,?,?,?)"),
-                { NextId(s.db, QStringLiteral("submonth")), month, subject, money });
+                { NextId(s.db, QStringLiteral("submonth")), month, m.subject,
+                  static_cast<double>(m.profit ? result : m.month) });
 
         RunSql(s.db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (?,?,?)"),
             { NextId(s.db, QStringLiteral("monthtable")), OpenMonth, closing.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) });
         RunSql(s.db, QStringLiteral("update subject set bymoney=0"));
+        for (const Move& m : moves)
+            if (m.later != 0)
+                RunSql(s.db, QStringLiteral("update subject set bymoney=? where id=?"), { static_cast<double>(m.later), m.subject });
         return QStringLiteral("月结存已完成,从现在开始进入下一个月。");
     });
 }

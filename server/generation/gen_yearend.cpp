@@ -5,7 +5,9 @@
 
 #include "core/Urecord.h"
 
+#include <QSet>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -66,6 +68,54 @@ QString xtcj(Session& s, const QStringList& args)
     });
 }
 
+namespace {
+
+// Why a settled retail customer is still needed: the shop's business with
+// them that deleting the record would cut loose. Checked in this order; the
+// first that holds is the reason counted.
+struct KeptReason {
+    const char* text;
+    const char* sql; // one row when the customer ? is kept for this reason
+};
+const KeptReason kKeptReasons[] = {
+    { "有借进借出商品",
+      "select 1 from goodsinout where customerid=? group by customerid "
+      "having coalesce(sum(jjnumber),0)<>0 or coalesce(sum(jcnumber),0)<>0 "
+      "or coalesce(sum(jjmoney),0)<>0 or coalesce(sum(jcmoney),0)<>0" },
+    { "持有储值卡", "select 1 from card where customerid=? limit 1" },
+    { "有积分", "select 1 from customer where id=? and coalesce(jf,0)<>0" },
+    { "有单据或草稿", "select 1 from maincheck where customerid=? limit 1" },
+};
+
+const int kNamedByDocuments = 3;
+
+// The customers that documents name as the introducer, read once: that
+// column has no index of its own.
+QSet<qint64> Introducers(Session& s)
+{
+    QSet<qint64> ids;
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select distinct jsrid from maincheck where coalesce(jsrid,0)<>0"));
+    while (q.next())
+        ids.insert(q.value(0).toLongLong());
+    return ids;
+}
+
+// The index into kKeptReasons of why the customer stays, or -1 when nothing
+// holds it.
+int KeptFor(Session& s, qint64 id, const QSet<qint64>& introducers)
+{
+    if (introducers.contains(id))
+        return kNamedByDocuments;
+    for (int i = 0; i < int(std::size(kKeptReasons)); ++i) {
+        QSqlQuery q = RunSql(s.db, QString::fromUtf8(kKeptReasons[i].sql), { id });
+        if (q.next())
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 QString khclear(Session& s, const QStringList&)
 {
     // Retail customers are those of the class "/零售客户" and its sub-classes.
@@ -82,21 +132,48 @@ QString khclear(Session& s, const QStringList&)
             settled.append(q.value(0).toLongLong());
     }
     // One transaction per customer: those deleted before a failure stay
-    // deleted. A customer whose balance changed since the list was read is
-    // passed over.
+    // deleted. A customer whose balance changed since the list was read, or
+    // who is still needed (lent goods, a card, points, documents), is passed
+    // over and counted.
+    const QSet<qint64> introducers = Introducers(s);
+    int deleted = 0;
+    QList<int> kept(int(std::size(kKeptReasons)), 0);
     for (const qint64 id : settled) {
+        int reason = -1;
+        bool gone = false;
         const QString reply = InClosingTransaction(s, [&]() -> QString {
             QSqlQuery still = RunSql(s.db, QStringLiteral("select 1 from customer where id=? and ") + where, { id });
             if (!still.next())
                 return QStringLiteral("true");
             still.finish();
+            reason = KeptFor(s, id, introducers);
+            if (reason >= 0)
+                return QStringLiteral("true");
             for (const char* table : { "customerbl", "customerbz", "customergoods" })
                 RunSql(s.db, QStringLiteral("delete from %1 where customerid=?").arg(QLatin1String(table)), { id });
             RunSql(s.db, QStringLiteral("delete from customer where id=?"), { id });
+            gone = true;
             return QStringLiteral("true");
         });
         if (reply != QLatin1String("true"))
             return QStringLiteral("false");
+        if (reason >= 0)
+            ++kept[reason];
+        else if (gone)
+            ++deleted;
     }
-    return QStringLiteral("true");
+    QStringList reasons;
+    int keptAll = 0;
+    for (int i = 0; i < kept.size(); ++i) {
+        if (kept[i] == 0)
+            continue;
+        keptAll += kept[i];
+        reasons << QStringLiteral("%1%2个").arg(QString::fromUtf8(kKeptReasons[i].text)).arg(kept[i]);
+    }
+    if (keptAll == 0)
+        return QStringLiteral("true");
+    return QStringLiteral("零售客户清理完成：清除了%1个零售客户；保留了%2个仍有往来的零售客户（%3）。")
+        .arg(deleted)
+        .arg(keptAll)
+        .arg(reasons.join(QStringLiteral("，")));
 }

@@ -50,7 +50,7 @@ void CreditPoints(PostingContext& ctx, qint64 customerid, double points, bool re
     const auto row = CustomerRow(ctx, customerid);
     if (!row)
         return;
-    const double jf = Num(*row, QStringLiteral("jf")) + points;
+    const double jf = ShopPoints(static_cast<long double>(Num(*row, QStringLiteral("jf"))) + points);
     QString level = Txt(*row, QStringLiteral("hyjb"));
     if (recount)
         level = MemberLevel(ctx, jf, level);
@@ -64,7 +64,7 @@ void MoveBuyer(PostingContext& ctx, qint64 customerid, double spent, double poin
     if (!row)
         return;
     const double xfmoney = Num(*row, QStringLiteral("xfmoney")) + spent;
-    const double jf = Num(*row, QStringLiteral("jf")) + points;
+    const double jf = ShopPoints(static_cast<long double>(Num(*row, QStringLiteral("jf"))) + points);
     const double gmcs = Num(*row, QStringLiteral("gmcs")) + purchases;
     QString level = Txt(*row, QStringLiteral("hyjb"));
     if (recount)
@@ -233,11 +233,14 @@ void SaleAudit(PostingContext& ctx)
         P = static_cast<long double>(cjmoney) * pointsRate;
     if (retail && noCardNoPoints && jsrid == 0 && Txt(ctx.header, QStringLiteral("hykh")).isEmpty())
         P = 0;
+    P = ShopPoints(P);
 
+    // The introducer's share and the buyer's, each as the shop keeps points;
+    // below a ratio of 1 the two add up to the document's points.
     long double I = 0, B = P;
     if (jsrid != 0) {
-        I = r > 1 ? (r - 1) * P : r * P;
-        B = r > 1 ? P : P - r * P;
+        I = ShopPoints(r > 1 ? (r - 1) * P : r * P);
+        B = r > 1 ? P : ShopPoints(P - I);
     }
 
     // Introducer first; what was credited is kept on the header so that a

@@ -27,7 +27,7 @@ void MoveCustomerPoints(PostingContext& ctx, qint64 customerid, double delta)
     const auto row = PostingRow(ctx, QStringLiteral("select jf from customer where id=?"), { customerid });
     if (!row)
         return;
-    PostingExec(ctx, QStringLiteral("update customer set jf=? where id=?"), { Num(*row, QStringLiteral("jf")) + delta, customerid });
+    PostingExec(ctx, QStringLiteral("update customer set jf=? where id=?"), { ShopPoints(static_cast<long double>(Num(*row, QStringLiteral("jf"))) + delta), customerid });
 }
 
 void MoveSpent(PostingContext& ctx, qint64 customerid, double delta)

@@ -43,7 +43,7 @@ void MoveGiftPoints(PostingContext& ctx, double sign)
     if (!row)
         return;
     PostingExec(ctx, QStringLiteral("update customer set jf=? where id=?"),
-        { Num(*row, QStringLiteral("jf")) + sign * change, customerid });
+        { ShopPoints(static_cast<long double>(Num(*row, QStringLiteral("jf"))) + sign * change), customerid });
 }
 
 void OutgoingAudit(PostingContext& ctx, const OutgoingKind& kind)

@@ -7,6 +7,7 @@
 #include "sqltext.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -122,6 +123,12 @@ double Num(const QSqlRecord& r, const QString& name)
     if (v.typeId() == QMetaType::QString)
         return TextNumber(v.toString());
     return v.toDouble();
+}
+
+double ShopPoints(long double points)
+{
+    const long double cents = std::round(points * 100.0L * 1e6L) / 1e6L;
+    return static_cast<double>(std::round(cents) / 100.0L);
 }
 
 qint64 Int(const QSqlRecord& r, const QString& name)

@@ -45,6 +45,12 @@ double Num(const QSqlRecord& r, const QString& name);
 qint64 Int(const QSqlRecord& r, const QString& name);
 QString Txt(const QSqlRecord& r, const QString& name);
 
+// Points as the shop sees and keeps them: two decimals, rounded half away
+// from zero after the binary residue of a rate (100 × 0.29 is
+// 28.999999999999996 in binary) is snapped off, so that a member step of 29
+// is reached by 29 points.
+double ShopPoints(long double points);
+
 // A business setting row (mkey, name), the first when there are several,
 // read once per call at its first use.
 std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name);

@@ -319,6 +319,18 @@ TEST_F(ScriptedCommands, CleanUpAndUndoMonthEndReplies)
     }
     EXPECT_EQ(m_captured->shown, (QList<Shown> { { S("零售客户清理完成。"), S("提示") } }));
     EXPECT_FALSE(w.isVisible());
+    // Customers kept: the server's count is what the shop reads.
+    const QString kept = S("零售客户清理完成：清除了2个零售客户；保留了1个仍有往来的零售客户（持有储值卡1个）。");
+    reply = kept;
+    m_captured->shown.clear();
+    TFkhclear again;
+    again.show();
+    {
+        Questions questions;
+        again.Run();
+    }
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { kept, S("提示") } }));
+    EXPECT_FALSE(again.isVisible());
 }
 
 TEST_F(MaintCommands, CommandsWaitForWhatTheyLeadTo)

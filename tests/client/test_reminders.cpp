@@ -74,6 +74,35 @@ TEST_F(ReminderMemos, EveryMemoIsOneTheReportWindowCanRead)
     EXPECT_EQ(LunarDateText(QDate(2012, 8, 28)), u"07-12"_s);
 }
 
+// The lowest member level of the birthday reminder takes that level and the
+// ones above it in the ladder, whatever their names sort as text.
+TEST_F(ReminderMemos, TheBirthdayMemberLevelCountsUpTheLadder)
+{
+    QSqlQuery q(m_db);
+    ASSERT_TRUE(q.exec(u"create table customer (name text, birthday text, nlbirthday text, hyjb text)"_s));
+    const char* levels[] = { "", "一级会员", "二级会员", "三级会员", "四级会员", "五级会员", "六级会员", "七级会员" };
+    for (const char* level : levels)
+        ASSERT_TRUE(q.exec(u"insert into customer values ('%1', '1980-08-28', '', '%1')"_s.arg(QString::fromUtf8(level))));
+    const struct {
+        const char* level;
+        const char* listed;
+    } cases[] = {
+        { "三级会员", "三级会员,四级会员,五级会员,六级会员,七级会员" },
+        { "一级会员", "一级会员,二级会员,三级会员,四级会员,五级会员,六级会员,七级会员" },
+        { "七级会员", "七级会员" },
+        { "", ",一级会员,二级会员,三级会员,四级会员,五级会员,六级会员,七级会员" },
+    };
+    for (const auto& c : cases) {
+        const ReminderReport r = BirthdayReminder(u"2012-08-28"_s, 0, QString::fromUtf8(c.level));
+        QString where, having;
+        ASSERT_TRUE(TranslateCondition(r.memo, where, r.reportName, having, m_db)) << c.level;
+        ASSERT_TRUE(q.exec(u"select group_concat(name) from (select name from customer where "_s + where + u" order by rowid)"_s))
+            << where.toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.listed)) << c.level << ": " << where.toStdString();
+    }
+}
+
 class Reminders : public LoginFixture {
 protected:
     void Switch(const char* name, const char* value)

@@ -193,6 +193,45 @@ TEST_F(ClosingYear, PurgeDeletesSettledRetailCustomersWithTheirRows)
     }
 }
 
+// A settled retail customer that the shop still deals with stays, with
+// its prescription history: lent goods, a card, points, a document or a
+// draft (also as the introducer); the reply counts what stayed and why.
+TEST_F(ClosingYear, PurgeKeepsCustomersTheShopStillDealsWithAndSaysWhy)
+{
+    const struct {
+        qint64 id;
+        const char* holds; // a statement that ties the customer ?1 to the shop, or nullptr
+    } cases[] = {
+        { 1, "insert into goodsinout (id, customerid, goodsid, jcnumber, jcmoney) values (1, ?, 1, 2, 60)" },
+        { 2, "insert into goodsinout (id, customerid, goodsid, jjnumber, jjmoney) values (2, ?, 1, 1, 30)" },
+        { 3, "insert into card (id, number, customerid, ljmoney) values (1, '8001', ?, 300)" },
+        { 4, "insert into maincheck (id, djtype, rq, ifcheck, ifrollback, customerid) values (1, '零售单', '2024-02-01', 'false', 'false', ?)" },
+        { 5, "insert into maincheck (id, djtype, rq, ifcheck, ifrollback, customerid) values (2, '零售单', '2024-02-01', 'true', 'false', ?)" },
+        { 6, "insert into maincheck (id, djtype, rq, ifcheck, ifrollback, customerid, jsrid) values (3, '零售单', '2024-02-01', 'true', 'false', 0, ?)" },
+        { 7, "update customer set jf=12.5 where id=?" },
+        { 8, nullptr },
+        { 9, "insert into goodsinout (id, customerid, goodsid, jcnumber, jcmoney) values (3, ?, 1, 0, 0)" }, // all given back
+    };
+    for (const auto& c : cases) {
+        Sql(QStringLiteral("insert into customer (id, number, name, class) values (?, ?, ?, '/零售客户')"),
+            { c.id, QStringLiteral("C%1").arg(c.id), QStringLiteral("客户%1").arg(c.id) });
+        Sql(QStringLiteral("insert into customerbl (id, customerid) values (?, ?)"), { c.id, c.id });
+        if (c.holds)
+            Sql(QString::fromUtf8(c.holds), { c.id });
+    }
+    EXPECT_EQ(Call(QStringLiteral("khclear")),
+        QStringLiteral("零售客户清理完成：清除了2个零售客户；保留了7个仍有往来的零售客户（有借进借出商品2个，持有储值卡1个，有积分1个，有单据或草稿3个）。"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const qint64 expected = c.id == 8 || c.id == 9 ? 0 : 1;
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from customer where id=?"), { c.id }), expected);
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from customerbl where customerid=?"), { c.id }), expected);
+    }
+    // Nothing left to clear: the plain answer.
+    EXPECT_EQ(Call(QStringLiteral("khclear")),
+        QStringLiteral("零售客户清理完成：清除了0个零售客户；保留了7个仍有往来的零售客户（有借进借出商品2个，持有储值卡1个，有积分1个，有单据或草稿3个）。"));
+}
+
 TEST_F(ClosingYear, PurgeWithoutRetailCustomersAnswersTrue)
 {
     Sql(QStringLiteral("insert into customer (id, number, name, class) values (1, 'S1', '供', '/供货商')"));
