@@ -38,9 +38,9 @@ QString WithLinkedDocuments(const QString& where, QVariantList* binds)
         QStringLiteral("select o.id from maincheck o where o.djtype like '%订单%' and o.number in (select ddbh from maincheck where %1)").arg(where),
         // A red-letter copy carries its original's number and type; the
         // original is the reversed document before it that is no copy.
-        QStringLiteral("select o.id from maincheck o where o.ifrollback='true' and coalesce(o.description, '') not like '红字反冲%' "
-                       "and exists (select 1 from maincheck c where c.number=o.number and c.djtype=o.djtype and c.id>o.id "
-                       "and c.description like '红字反冲%' and c.id in (%1))")
+        QStringLiteral("select o.id from maincheck c join maincheck o on o.number=c.number and o.djtype=c.djtype and o.id<c.id "
+                       "where c.id in (%1) and c.description like '红字反冲%' and o.ifrollback='true' "
+                       "and coalesce(o.description, '') not like '红字反冲%'")
             .arg(chosen),
     };
     const QVariantList once = *binds;
