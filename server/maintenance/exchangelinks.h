@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QPair>
 
+#include <optional>
+
 struct Session;
 
 // The where of a document selection (bound values in binds) widened by the
