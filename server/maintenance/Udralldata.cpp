@@ -298,6 +298,7 @@ QString dralldata(Session& s, const QStringList&)
             ReplaceUsers(s.db, users, rights);
         if (headers.IsOpen()) {
             how.here = OwnStore(s.db);
+            how.session = &s;
             ImportDocuments(s.db, headers, lines, customers, origins, how);
         }
     } catch (const ImportStop& stop) {
@@ -308,6 +309,6 @@ QString dralldata(Session& s, const QStringList&)
     if (!flush.Durable())
         return kFailed;
     QStringList reply { QStringLiteral("true") };
-    reply << how.renumbered;
+    reply << how.renumbered << how.notTaken;
     return reply.join(QLatin1Char('\n'));
 }

@@ -1,5 +1,6 @@
 #include "deferredflush.h"
 #include "exchange.h"
+#include "exchangebranch.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
@@ -94,6 +95,7 @@ QString drfddata(Session& s, const QStringList&)
     PackageFile lines(folder, QStringLiteral("detailcheck"));
     PackageFile settings(folder, QStringLiteral("systemset"));
     PackageFile origins(folder, kCheckOrigins);
+    PackageFile goods(folder, QStringLiteral("goods"));
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
     if (damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq") })
@@ -102,7 +104,8 @@ QString drfddata(Session& s, const QStringList&)
                               QStringLiteral("djtype") })
         || damaged(lines, { QStringLiteral("checkid") })
         || damaged(settings, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value") })
-        || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") }))
+        || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") })
+        || damaged(goods, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") }))
         return kNotBranch;
     if (headers.IsOpen() && !lines.IsOpen())
         return kNotBranch;
@@ -114,6 +117,11 @@ QString drfddata(Session& s, const QStringList&)
         // does not say is refused whole.
         if (!NamedBranch(s.db, settings, &how.sender, &how.suffix))
             return kNoBranchNamed;
+        // Nor is a package taken whose documents are another branch's.
+        if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender); !refusal.isEmpty())
+            return refusal;
+        how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings);
+        how.session = &s;
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }
@@ -129,7 +137,7 @@ QString drfddata(Session& s, const QStringList&)
         if (!flush.Durable())
             return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
-        reply << how.renumbered;
+        reply << how.renumbered << how.notTaken;
         return reply.join(QLatin1Char('\n'));
     } catch (const ImportStop& stop) {
         return stop.reply;

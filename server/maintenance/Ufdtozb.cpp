@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "exchangebranch.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
@@ -30,10 +31,15 @@ QString fdtozb(Session& s, const QStringList& args)
                                   { QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"), QStringLiteral("RadioButton3"),
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
                                   marks.value(documents));
+        // The goods its documents' lines name, by number and name, so that
+        // head office can tell whether they are its own items of those ids.
+        ExportLineGoods(s.db, folder);
         // The package names its branch, so that the head office can tell
-        // its documents from its own when their numbers meet.
-        WriteTableFile(s.db, QStringLiteral("systemset"), folder, QStringLiteral("mkey=? and name=?"),
-                       { group, QStringLiteral("本分店标识") });
+        // its documents from its own when their numbers meet, and says up
+        // to which goods id the branch's goods are head office's.
+        QVariantList binds;
+        const QString where = BranchSettingsWhere(&binds);
+        WriteTableFile(s.db, QStringLiteral("systemset"), folder, where, binds);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }

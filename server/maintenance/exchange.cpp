@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "exchangelinks.h"
 #include "tablefiles.h"
 
 #include "schema.h"
@@ -189,6 +190,7 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
             where = QStringLiteral("rq>=? and rq<=?");
             binds = { choices.Value(keys.at(3)), choices.Value(keys.at(4)) };
         }
+        where = WithLinkedDocuments(where, &binds);
         WriteTableFile(db, QStringLiteral("maincheck"), folder, where, binds);
         ExportCheckOrigins(db, folder, where, binds);
         QVariantList documents;

@@ -11,6 +11,8 @@
 
 #include "core/Urecord.h"
 
+struct Session;
+
 // The "name=value" items of an export window's selection, split at "|";
 // names any case, a choice on only when its value is exactly "true".
 class ExportChoices {
@@ -151,6 +153,13 @@ struct DocumentImport {
     // suffix; every such renumbering is listed.
     QString suffix;
     QStringList renumbered;
+    // Documents the method holds back before the import (by package id,
+    // with the reason), and every document not taken with why.
+    QHash<qint64, QString> held;
+    QStringList notTaken;
+    // The session a copy here of a document the sender reversed is reversed
+    // in (none: such a copy is only listed).
+    Session* session = nullptr;
 };
 // Documents with their lines, as drafts (orders keep their flag), under new
 // ids and with their customer mapped by number. A document that came before

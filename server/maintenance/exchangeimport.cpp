@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "exchangelinks.h"
 #include "sqltext.h"
 
 #include <QSet>
@@ -185,9 +186,13 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
     }
 
     const RecordRow blankHeader(db, QStringLiteral("maincheck"));
-    for (const QSqlRecord& header : headers.Rows()) {
-        if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true"))
+    PackageLinks links(db, headers, origins, how);
+    for (const QSqlRecord& header : links.Ordered()) {
+        if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true")) {
+            if (const QString undone = links.Reversed(how.session, header); !undone.isEmpty())
+                how.notTaken << undone;
             continue;
+        }
         const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
         const Origin origin = carried.value(packageId, Origin { how.sender, packageId });
         if (AlreadyHere(db, origin, how, taken))
@@ -198,6 +203,11 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
             RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"), { origin.site, origin.id, copy });
             tx.Commit();
             taken.insert({ origin.site, origin.id });
+            continue;
+        }
+        const QString held = how.held.contains(packageId) ? how.held.value(packageId) : links.Held(header);
+        if (!held.isEmpty()) {
+            how.notTaken << held;
             continue;
         }
         const QString given = header.value(QStringLiteral("number")).toString();
@@ -228,6 +238,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
             row.Set(QStringLiteral("ifcheck"), QStringLiteral("false"));
         if (customer.isValid())
             row.Set(QStringLiteral("customerid"), customer);
+        links.Translate(row, header);
         row.Insert();
         if (!rowids.isEmpty()) {
             QStringList marks;
@@ -239,6 +250,7 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
                            .arg(lineColumns, marks.join(QLatin1Char(','))),
                    binds);
         }
+        links.LinesTaken(id, header);
         RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"),
                { origin.site, origin.id, id });
         tx.Commit();

@@ -33,6 +33,22 @@ QString PostingReferenceText(const PostingContext& ctx, ReferenceKind kind)
     return FailedReply;
 }
 
+// The goods refusal names the lines whose goods item is not there, by the
+// id they store: nothing else of the item is known here.
+QString MissingGoodsText(const QList<RuledLine>& lines)
+{
+    QStringList named;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariant& goods = lines.at(i).goodsid;
+        if (lines.at(i).goodsFound || goods.isNull() || goods.toString().trimmed().isEmpty() || goods.toString().trimmed() == QLatin1String("0"))
+            continue;
+        named << QStringLiteral("第%1行（商品标识%2）").arg(i + 1).arg(goods.toString().trimmed());
+    }
+    if (named.isEmpty())
+        return MissingStockText;
+    return MissingStockText + QStringLiteral("\n商品信息中没有的商品：") + named.join(QStringLiteral("、"));
+}
+
 } // namespace
 
 void RefuseUnbookableDocument(PostingContext& ctx)
@@ -53,7 +69,7 @@ void RefuseUnbookableDocument(PostingContext& ctx)
         },
         lines);
     if (missing)
-        throw PostingRefusal(PostingReferenceText(ctx, missing->kind));
+        throw PostingRefusal(missing->kind == ReferenceKind::Goods ? MissingGoodsText(lines) : PostingReferenceText(ctx, missing->kind));
 
     // The net before the commit holds "库存商品" to the stock rows; the
     // subjects of the goods on loan have no such net, so a line naming one

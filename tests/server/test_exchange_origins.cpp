@@ -46,7 +46,8 @@ protected:
             AddDocument(db, 3, "000003", "零售单", 0, "true", "false", 80, "2024-03-01");
             AddDocument(db, 4, "000004", "批发单", 0, "true", "false", 30, "2024-03-03");
             AddDocument(db, 5, "000005", "零售单", 0, "true", "true", 80, "2024-03-01");
-            Exec(db, "update maincheck set description=?", { QString::fromUtf8(b.set) });
+            // Each branch's documents keep goods in its own store.
+            Exec(db, "update maincheck set description=?, chstoreid=?", { QString::fromUtf8(b.set), b.store });
             RaiseCounters(db);
         }
     }

@@ -142,7 +142,7 @@ TEST_F(SalePosting, LinesWithoutStockRows)
     EXPECT_EQ(Journal(doc), (QStringList { "现金 30 -", "销售收入 30 -" }));
 
     const qint64 gone = Sell(Retail, 30, 30, { Line(1, 30, 9999) });
-    EXPECT_EQ(Post(Retail, gone), QStringLiteral("有些商品尚未在商品信息中录入，请先在商品信息里录入再审核。"));
+    EXPECT_EQ(Post(Retail, gone), QStringLiteral("有些商品尚未在商品信息中录入，请先在商品信息里录入再审核。\n商品信息中没有的商品：第1行（商品标识9999）"));
     ExpectBooksAgree();
 }
 

@@ -104,7 +104,8 @@ TEST_F(StockAdjustPosting, Refusals)
         { "overflow of goods with a negative cost", Overflow, Doc(Overflow, { Line(m_g2, 1) }),
             QStringLiteral("【镜片B】的成本单价为负数，请先用商品调价单调整此商品的成本单价后再进行此项操作。") },
         { "overflow of goods the store does not keep", Overflow, Doc(Overflow, { Line(missing, 1) }), MissingStockReply },
-        { "gift of goods that do not exist", Gift, Doc(Gift, { Line(m_g1, 0), Line(9999, 1) }), MissingStockReply },
+        { "gift of goods that do not exist", Gift, Doc(Gift, { Line(m_g1, 0), Line(9999, 1) }),
+          MissingStockReply + QStringLiteral("\n商品信息中没有的商品：第2行（商品标识9999）") },
     };
     for (const Case& c : cases)
         ExpectRefused(c.type, c.doc, AuditAction, c.reply, c.what);

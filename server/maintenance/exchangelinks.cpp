@@ -1,0 +1,222 @@
+#include "exchangelinks.h"
+
+#include "core/methods.h"
+#include "posting/Uposting.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace {
+const QString kRedLetter = QStringLiteral("红字反冲");
+
+bool IsOrder(const QString& djtype) { return djtype.contains(QStringLiteral("订单")); }
+
+qint64 IdOf(const QVariant& value)
+{
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 id = value.toString().trimmed().toLongLong(&ok);
+    return ok ? id : 0;
+}
+} // namespace
+
+QString DocumentLabel(const QVariant& number, const QVariant& djtype)
+{
+    return QStringLiteral("“%1”（%2）").arg(number.toString(), djtype.toString());
+}
+
+QString WithLinkedDocuments(const QString& where, QVariantList* binds)
+{
+    const QString chosen = QStringLiteral("select id from maincheck where ") + where;
+    const QStringList parts {
+        chosen,
+        QStringLiteral("select ysdjid from maincheck where ") + where,
+        QStringLiteral("select pjdid from maincheck where ") + where,
+        QStringLiteral("select o.id from maincheck o where o.djtype like '%订单%' and o.number in (select ddbh from maincheck where %1)").arg(where),
+        // A red-letter copy carries its original's number and type; the
+        // original is the reversed document before it that is no copy.
+        QStringLiteral("select o.id from maincheck c join maincheck o on o.number=c.number and o.djtype=c.djtype and o.id<c.id "
+                       "where c.id in (%1) and c.description like '红字反冲%' and o.ifrollback='true' "
+                       "and coalesce(o.description, '') not like '红字反冲%'")
+            .arg(chosen),
+    };
+    const QVariantList once = *binds;
+    for (int i = 1; i < parts.size(); ++i)
+        *binds << once;
+    return QStringLiteral("id in (") + parts.join(QStringLiteral(" union ")) + QStringLiteral(")");
+}
+
+PackageLinks::PackageLinks(QSqlDatabase& db, PackageFile& headers, PackageFile& origins, const DocumentImport& how)
+    : m_db(db), m_sender(how.sender), m_here(how.here)
+{
+    const QList<QSqlRecord> rows = headers.Rows();
+    QList<qint64> order;
+    for (const QSqlRecord& header : rows) {
+        const qint64 id = header.value(QStringLiteral("id")).toLongLong();
+        m_byId.insert(id, header);
+        order << id;
+        const QString djtype = header.value(QStringLiteral("djtype")).toString();
+        if (IsOrder(djtype) && !header.value(QStringLiteral("description")).toString().startsWith(kRedLetter))
+            m_orders.insert(header.value(QStringLiteral("number")).toString(), id);
+    }
+    if (origins.IsOpen())
+        for (const QSqlRecord& o : origins.Rows(QStringLiteral("storeid>=0")))
+            m_carried.insert(o.value(QStringLiteral("checkid")).toLongLong(),
+                             { o.value(QStringLiteral("storeid")).toLongLong(), o.value(QStringLiteral("sourceid")).toLongLong() });
+    // Each document after the package's documents it names; a document
+    // met again while its own links are being placed is placed as it
+    // stands (two documents naming each other cannot both come first).
+    QSet<qint64> placed;
+    QSet<qint64> placing;
+    std::function<void(qint64)> place = [&](qint64 id) {
+        if (placed.contains(id) || placing.contains(id))
+            return;
+        placing.insert(id);
+        const QSqlRecord& header = m_byId[id];
+        for (const qint64 linked : { IdOf(header.value(QStringLiteral("ysdjid"))), IdOf(header.value(QStringLiteral("pjdid"))), OrderIn(header) })
+            if (linked != 0 && linked != id && m_byId.contains(linked))
+                place(linked);
+        placing.remove(id);
+        placed.insert(id);
+        m_ordered << header;
+    };
+    for (const qint64 id : order)
+        place(id);
+}
+
+QPair<qint64, qint64> PackageLinks::OriginOf(qint64 packageId) const
+{
+    return m_carried.value(packageId, { m_sender, packageId });
+}
+
+qint64 PackageLinks::LocalId(qint64 packageId) const
+{
+    const auto [site, source] = OriginOf(packageId);
+    if (site == m_here) {
+        QSqlQuery q = RunSql(m_db, QStringLiteral("select id from maincheck where id=?"), { source });
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select m.id from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?"),
+                         { site, source });
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+PackageLinks::Target PackageLinks::TargetOf(qint64 packageId) const
+{
+    Target target;
+    target.local = LocalId(packageId);
+    if (target.local != 0) {
+        QSqlQuery q = RunSql(m_db, QStringLiteral("select number from maincheck where id=?"), { target.local });
+        if (q.next())
+            target.number = q.value(0).toString();
+    }
+    const auto header = m_byId.constFind(packageId);
+    if (header != m_byId.constEnd())
+        target.label = DocumentLabel(header->value(QStringLiteral("number")), header->value(QStringLiteral("djtype")));
+    return target;
+}
+
+qint64 PackageLinks::OrderIn(const QSqlRecord& header) const
+{
+    const QString ddbh = header.value(QStringLiteral("ddbh")).toString();
+    if (ddbh.isEmpty())
+        return 0;
+    const qint64 self = header.value(QStringLiteral("id")).toLongLong();
+    // The first order of that number, as the posting finds it.
+    qint64 found = 0;
+    for (auto it = m_orders.constFind(ddbh); it != m_orders.constEnd() && it.key() == ddbh; ++it)
+        if (*it != self && (found == 0 || *it < found))
+            found = *it;
+    return found;
+}
+
+PackageLinks::Links PackageLinks::LinksOf(const QSqlRecord& header) const
+{
+    Links links;
+    // A document named by id that the package does not carry is not there
+    // where the package was made either: the link names nothing, unless an
+    // earlier package brought it.
+    if (const qint64 settled = IdOf(header.value(QStringLiteral("ysdjid"))); settled != 0)
+        links.settled = TargetOf(settled);
+    if (const qint64 sale = IdOf(header.value(QStringLiteral("pjdid"))); sale != 0)
+        links.sale = TargetOf(sale);
+    if (!header.value(QStringLiteral("ddbh")).toString().isEmpty()) {
+        const qint64 order = OrderIn(header);
+        links.order = order != 0 ? TargetOf(order) : Target {};
+    }
+    return links;
+}
+
+QString PackageLinks::Held(const QSqlRecord& header)
+{
+    const Links links = LinksOf(header);
+    QStringList missing;
+    for (const auto& target : { links.settled, links.sale, links.order })
+        if (target && target->local == 0 && !target->label.isEmpty())
+            missing << target->label;
+    if (missing.isEmpty())
+        return QString();
+    return QStringLiteral("单据%1没有导入：它关联的单据%2不在本处，请先导入该单据。")
+        .arg(DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype"))), missing.join(QStringLiteral("、")));
+}
+
+void PackageLinks::Translate(RecordRow& row, const QSqlRecord& header)
+{
+    const Links links = LinksOf(header);
+    if (links.settled)
+        row.Set(QStringLiteral("ysdjid"), links.settled->local);
+    if (links.sale)
+        row.Set(QStringLiteral("pjdid"), links.sale->local);
+    if (links.order)
+        row.Set(QStringLiteral("ddbh"), links.order->number);
+}
+
+void PackageLinks::LinesTaken(qint64 id, const QSqlRecord& header)
+{
+    if (IsOrder(header.value(QStringLiteral("djtype")).toString()))
+        RunSql(m_db, QStringLiteral("update detailcheck set sfnumberhj=0 where checkid=?"), { id });
+}
+
+QString PackageLinks::SiteName() const { return m_sender == kHeadOfficeSite ? QStringLiteral("总部") : QStringLiteral("分店"); }
+
+QString PackageLinks::Reversed(Session* session, const QSqlRecord& header)
+{
+    // Only the sender's own documents: a copy it took in from elsewhere and
+    // reversed there undoes its own booking, not the original's.
+    const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
+    if (header.value(QStringLiteral("description")).toString().startsWith(kRedLetter) || m_carried.contains(packageId))
+        return QString();
+    const qint64 local = LocalId(packageId);
+    if (local == 0)
+        return QString();
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select number, djtype, ifcheck, ifrollback from maincheck where id=?"), { local });
+    if (!q.next())
+        return QString();
+    const QString number = q.value(0).toString();
+    const QString djtype = q.value(1).toString();
+    const bool audited = q.value(2).toString() == QLatin1String("true");
+    const bool reversed = q.value(3).toString() == QLatin1String("true");
+    q.finish();
+    if (reversed)
+        return QString();
+    const QString what = QStringLiteral("单据%1已在%2反冲，")
+                             .arg(DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype"))), SiteName());
+    // An order is taken in with the flag it has there; one that was never
+    // audited here has booked nothing either.
+    if (!audited) {
+        WriteTransaction tx(m_db);
+        RunSql(m_db, QStringLiteral("delete from detailcheck where checkid=?"), { local });
+        RunSql(m_db, QStringLiteral("delete from maincheck where id=?"), { local });
+        RunSql(m_db, QStringLiteral("delete from checkorigin where checkid=?"), { local });
+        tx.Commit();
+        return what + QStringLiteral("本处未审核的“%1”已删除。").arg(number);
+    }
+    const QString reply = session ? PostDocument(*session, djtype, local, ReverseAction, QStringLiteral("yes"), session->SessionUser, session->SessionDate)
+                                  : FailedReply;
+    if (reply == QLatin1String("true"))
+        return what + QStringLiteral("本处已审核的“%1”已反冲。").arg(number);
+    return what + QStringLiteral("本处已审核的“%1”没有反冲（%2），请在本处反冲。").arg(number, reply);
+}
