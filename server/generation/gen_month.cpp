@@ -4,6 +4,7 @@
 #include "closing.h"
 
 #include "core/Urecord.h"
+#include "subjectclass.h"
 
 #include <QDate>
 #include <exception>
@@ -13,10 +14,9 @@ namespace {
 const QString OpenMonth = QStringLiteral("本月");
 const QString ProfitSubject = QStringLiteral("利润");
 
-double SumOfClass(Session& s, const QString& cls)
+double SumOfClass(Session& s, const QString& root)
 {
-    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(bymoney),0) from subject where class like ?"),
-        { QStringLiteral("%") + cls + QStringLiteral("%") });
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(bymoney),0) from subject where ") + SubjectRootCondition(root));
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
 
@@ -62,7 +62,7 @@ QString yjc(Session& s, const QStringList& args)
     return InClosingTransaction(s, [&]() -> QString {
         // The sums are read inside the transaction: an audit of another
         // session lands wholly before or wholly after the close.
-        const double result = SumOfClass(s, QStringLiteral("/收入成果类")) - SumOfClass(s, QStringLiteral("/费用成本类"));
+        const double result = SumOfClass(s, QStringLiteral("收入成果类")) - SumOfClass(s, QStringLiteral("费用成本类"));
         const qint64 month = OpenMonthId(s);
         if (month == 0)
             return QStringLiteral("false");
