@@ -1,6 +1,7 @@
 #include "browser/openingsql.h"
 
 #include "sqltext.h"
+#include "subjectclass.h"
 
 #include <cmath>
 
@@ -57,12 +58,14 @@ QString SubjectSql(const QString& mode, const QString& table, const QList<Writes
         columns << FieldExpression(r.efname);
     QString sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + table;
     if (mode == kCash)
-        sql += QStringLiteral(" where name='现金' or class like '%/资产类/银行存款%'");
+        sql += QStringLiteral(" where (name='现金' or class like '%/资产类/银行存款%')");
     else if (mode == kAssets)
         sql += QStringLiteral(" where class like '%/资产类/固定资产%'");
     else
         sql += QStringLiteral(" where class like '%/资产类/待摊费用%'");
-    return sql;
+    // The subjects only goods or the counterparts' balances move get their
+    // openings with the stock, the loans and the counterparts.
+    return sql + QStringLiteral(" and ") + NotNamedCondition(GoodsValueSubjects() + CounterpartSubjects());
 }
 
 QString BorrowedSql(Kind kind, bool afterAdd)

@@ -11,6 +11,7 @@
 #include "posting/rights.h"
 #include "serverstate.h"
 #include "sqltext.h"
+#include "subjectguard.h"
 
 #include <QSet>
 #include <optional>
@@ -197,10 +198,16 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     const qint64 id = KeyValue(key);
     if (!row.Load(id))
         return False;
+    const QString oldClass = IsSubjectKind(wname) ? row.Text(QStringLiteral("class")) : QString();
     // Balances move only by posting and the opening entry; a record editor
     // that shows a stale balance never writes it back.
     ApplyRecordText(row, data1, Withheld(s, wname, table));
     row.Set(QStringLiteral("id"), id);
+    if (IsSubjectKind(wname))
+        if (const QString refusal = SubjectClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class")),
+                row.Number(QStringLiteral("qcmoney")), row.Number(QStringLiteral("ljmoney")));
+            !refusal.isEmpty())
+            return refusal;
     if (wname == RetailCustomer)
         RunSql(db, QStringLiteral("update customerbl set number=?, name=? where customerid=?"),
                { row.Text(QStringLiteral("number")), row.Text(QStringLiteral("name")), id });
@@ -231,6 +238,8 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
             return QStringLiteral("此科目为系统科目不可以删除。");
         if (row.Number(QStringLiteral("qcmoney")) != 0 || row.Number(QStringLiteral("ljmoney")) != 0)
             return QStringLiteral("此科目的金额不为零，不允许删除。");
+        if (const QString refusal = SubjectDeleteRefusal(db, key); !refusal.isEmpty())
+            return refusal;
     }
     if (IsCustomerKind(wname)) {
         const QList<double> bal = Sums(db, QStringLiteral("select ysmoney, yfmoney from customer where id=?"), key, 2);

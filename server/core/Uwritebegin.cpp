@@ -3,8 +3,10 @@
 // opening assets minus the opening liabilities.
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "doclinerules.h"
 #include "methods.h"
 #include "postingowned.h"
+#include "subjectclass.h"
 #include "textfuncs.h"
 
 #include <cmath>
@@ -67,10 +69,10 @@ void AddToSubjectOpening(QSqlDatabase& db, const QString& name, double delta)
     RunSql(db, QStringLiteral("update subject set qcmoney=?, ljmoney=? where id=?"), { qc, lj, id });
 }
 
-long double SumOpening(QSqlDatabase& db, const QString& classPart)
+long double SumOpening(QSqlDatabase& db, const QString& root)
 {
     long double sum = 0;
-    QSqlQuery q = RunSql(db, QStringLiteral("select qcmoney from subject where class like ?"), { QLatin1Char('%') + classPart + QLatin1Char('%') });
+    QSqlQuery q = RunSql(db, QStringLiteral("select qcmoney from subject where ") + SubjectRootCondition(root));
     while (q.next())
         sum += static_cast<long double>(q.value(0).toDouble());
     return sum;
@@ -214,6 +216,15 @@ QString OpeningSpending(Session& s, const QString& key, const QString& pstring)
     });
 }
 
+// The opening of cash, bank, fixed asset and deferred expense subjects never
+// sets a subject that only goods or the counterparts' balances move: their
+// openings come with the opening stock, loans and counterpart balances.
+QString OpeningSubjectRefusal(const QString& name)
+{
+    const QString goods = GoodsValueSubjectRefusal(name, {}, GoodsValueSubjects());
+    return goods.isEmpty() ? CounterpartSubjectRefusal(name, {}) : goods;
+}
+
 QString OpeningSubject(Session& s, const QString& key, const QString& pstring)
 {
     QSqlDatabase& db = s.db;
@@ -223,6 +234,8 @@ QString OpeningSubject(Session& s, const QString& key, const QString& pstring)
         RecordRow row(db, QStringLiteral("subject"));
         if (!row.Load(KeyValue(key)))
             return False; // no such subject: nothing to enter
+        if (const QString refusal = OpeningSubjectRefusal(row.Text(QStringLiteral("name"))); !refusal.isEmpty())
+            return refusal;
         row.Set(QStringLiteral("ljmoney"), row.Number(QStringLiteral("ljmoney")) - row.Number(QStringLiteral("qcmoney")) + amount);
         row.Set(QStringLiteral("qcmoney"), amount);
         row.Update();

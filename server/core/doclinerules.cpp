@@ -1,7 +1,10 @@
 #include "doclinerules.h"
 
+#include "numtext.h"
+
 #include <QHash>
 #include <QVariant>
+#include <cmath>
 
 namespace {
 
@@ -41,12 +44,19 @@ const QHash<QString, GoodsKind>& GoodsKinds()
     return kinds;
 }
 
-bool Named(const QString& name, const QStringList& subjects)
+// The first subject of subjects named by the header's account or a line,
+// refused with what moves it.
+QString NamedSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines, const QStringList& subjects, const QString& movedBy)
 {
-    for (const QString& s : subjects)
-        if (name.compare(s, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    const QString tail = QStringLiteral("只能由") + movedBy + QStringLiteral("记帐，请重新选择科目。");
+    if (!headerSubject.isEmpty() && NamesSubject(headerSubject, subjects))
+        return QStringLiteral("科目【%1】").arg(headerSubject) + tail;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& name = lines.at(i).subjectName;
+        if (!name.isEmpty() && NamesSubject(name, subjects))
+            return QStringLiteral("第%1行的科目【%2】").arg(i + 1).arg(name) + tail;
+    }
+    return QString();
 }
 
 } // namespace
@@ -55,31 +65,48 @@ QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId)
 {
     QList<RuledLine> lines;
     for (const QSqlRecord& r : rows(QStringLiteral("select d.number, d.je, g.name as goodsname, g.class as goodsclass, s.name as subjectname, "
-                                                   "d.goodsid, g.id is not null as goodsfound, d.subjectid, s.id is not null as subjectfound "
+                                                   "d.goodsid, g.id is not null as goodsfound, d.subjectid, s.id is not null as subjectfound, d.debit, d.lender "
                                                    "from detailcheck d left join goods g on g.id=d.goodsid "
                                                    "left join subject s on s.id=d.subjectid where d.checkid=? order by d.id"),
              { docId }))
-        lines.append({ r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toString(), r.value(3).toString(), r.value(4).toString(),
-                       r.value(5), r.value(6).toInt() != 0, r.value(7), r.value(8).toInt() != 0 });
+        lines.append({ r.value(0).toDouble(), r.value(1).toDouble(), r.value(9).toDouble(), r.value(10).toDouble(), r.value(2).toString(),
+                       r.value(3).toString(), r.value(4).toString(), r.value(5), r.value(6).toInt() != 0, r.value(7), r.value(8).toInt() != 0 });
     return lines;
-}
-
-const QStringList& GoodsValueSubjects()
-{
-    static const QStringList subjects { QStringLiteral("库存商品"), QStringLiteral("借出商品"), QStringLiteral("借进商品") };
-    return subjects;
 }
 
 QString GoodsValueSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines, const QStringList& subjects)
 {
-    if (!headerSubject.isEmpty() && Named(headerSubject, subjects))
-        return QStringLiteral("科目【%1】只能由商品的进出记帐，请重新选择科目。").arg(headerSubject);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& name = lines.at(i).subjectName;
-        if (!name.isEmpty() && Named(name, subjects))
-            return QStringLiteral("第%1行的科目【%2】只能由商品的进出记帐，请重新选择科目。").arg(i + 1).arg(name);
+    return NamedSubjectRefusal(headerSubject, lines, subjects, QStringLiteral("商品的进出"));
+}
+
+QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines)
+{
+    return NamedSubjectRefusal(headerSubject, lines, CounterpartSubjects(), QStringLiteral("往来客商的应收应付款"));
+}
+
+QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& lines)
+{
+    if (djtype == QStringLiteral("会计凭证")) {
+        // Summed in line order in extended precision, as posting sums its journal.
+        long double debits = 0, credits = 0;
+        for (const RuledLine& l : lines) {
+            debits += l.debit;
+            credits += l.lender;
+        }
+        if (std::fabs(static_cast<double>(debits - credits)) < 0.005)
+            return QString();
+        return QStringLiteral("借方合计【%1】与贷方合计【%2】不等，请检查。").arg(NumberText(debits), NumberText(credits));
     }
-    return QString();
+    const bool receipt = djtype == QStringLiteral("收款单");
+    if ((!receipt && djtype != QStringLiteral("付款单")) || lines.isEmpty())
+        return QString();
+    // The lines' total as posting takes it: je summed in line order.
+    long double total = 0;
+    for (const RuledLine& l : lines)
+        total += l.je;
+    if (total > 0)
+        return QString();
+    return receipt ? QStringLiteral("收款金额必须大于零。") : QStringLiteral("付款金额必须大于零。");
 }
 
 QString GoodsQuantityRefusal(const QString& djtype, const QList<RuledLine>& lines)

@@ -4,6 +4,13 @@
 //   stock rows, "借出商品" and "借进商品" with the goods lent out and borrowed
 //   in. A money line (or the header's account) that names one of them would
 //   move it with no goods behind it.
+// - "应收款" and "应付款" move only with a customer's or supplier's balance,
+//   and posting moves them by name where it moves the balance: no document
+//   moves a counterpart through its account or its lines, so a money line,
+//   a voucher line or an account that names one would move it with no
+//   balance behind it.
+// - A voucher's debits equal its credits, and a receipt or payment takes
+//   in or pays out more than nothing: their books have no other side.
 // - A goods line moves its goods the way its kind moves them: into or out of
 //   a store, onto or off a loan. Returns carry the returned quantity as a
 //   negative number; every other kind as a positive one. A line that moves
@@ -17,6 +24,8 @@
 //   no quantity: its line names the share of a row it values anew.
 // The document writer refuses such a document, and posting refuses to audit
 // one that was stored all the same.
+#include "subjectclass.h"
+
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -32,6 +41,8 @@ using RecordRows = std::function<QList<QSqlRecord>(const QString& sql, const QVa
 struct RuledLine {
     double number = 0;
     double je = 0;
+    double debit = 0;  // a voucher line's debit and credit
+    double lender = 0;
     QString goodsName;
     QString goodsClass;
     QString subjectName; // empty when the line names no subject that is there
@@ -46,12 +57,19 @@ struct RuledLine {
 // The lines of the stored document docId in their stored order, read once.
 QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId);
 
-// The subjects only the movement of goods moves.
-const QStringList& GoodsValueSubjects();
-
 // The refusal of the header's account (headerSubject, its name) or of the
 // first line that names one of subjects; empty when none does.
 QString GoodsValueSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines, const QStringList& subjects);
+
+// The refusal of the header's account (headerSubject) or of the first line
+// that names "应收款" or "应付款"; empty when none does.
+QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines);
+
+// The refusal of a voucher (djtype "会计凭证") whose debits and credits differ
+// by a cent or more, naming the two totals; of a receipt or payment whose
+// lines come to 0 or less. Empty for every other document, and for a
+// receipt or payment without lines (its posting asks for them).
+QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& lines);
 
 // The refusal of the first goods line of a document of type djtype that
 // moves its goods against its kind, or an amount on no quantity; empty when

@@ -188,7 +188,11 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
         return QString();
     if (const QString refusal = GoodsValueSubjectRefusal(headerSubject, lines, GoodsValueSubjects()); !refusal.isEmpty())
         return refusal;
+    if (const QString refusal = CounterpartSubjectRefusal(headerSubject, lines); !refusal.isEmpty())
+        return refusal;
     if (const QString refusal = GoodsQuantityRefusal(djtype, lines); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = DocumentTotalRefusal(djtype, lines); !refusal.isEmpty())
         return refusal;
     const QString caption = NonNegativePaidCaption(djtype);
     if (!caption.isEmpty() && paid < 0)

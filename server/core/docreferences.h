@@ -55,7 +55,7 @@ QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal);
 QString WriterReferenceText(ReferenceKind kind);
 // The document writer's refusal of the document docId it has just written
 // in its transaction (header in maincheck, lines in detailcheck): the text
-// for the first row it names that is not there, else for a line the books
-// cannot take (doclinerules.h), else for a negative paid amount; empty when
+// for the first row it names that is not there, else for a line or totals
+// the books cannot take (doclinerules.h), else for a negative paid amount; empty when
 // the document may be stored.
 QString WriterRefusal(QSqlDatabase& db, qint64 docId);

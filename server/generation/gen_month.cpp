@@ -4,6 +4,7 @@
 #include "closing.h"
 
 #include "core/Urecord.h"
+#include "subjectclass.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,12 +14,6 @@ namespace {
 
 const QString OpenMonth = QStringLiteral("本月");
 const QString ProfitSubject = QStringLiteral("利润");
-
-// Whether a class path lies under one of the five root classes.
-bool UnderRoot(const QString& cls, const QString& root)
-{
-    return cls == root || cls.startsWith(root + QLatin1Char('/'));
-}
 
 // What the journal of the documents dated after the closing day moved, per
 // subject: those documents belong to the month that opens next, whenever
@@ -99,9 +94,10 @@ QString yjc(Session& s, const QStringList& args)
             const long double after = later.value(id, 0);
             const long double own = static_cast<long double>(q.value(2).toDouble()) - after;
             const QString cls = q.value(3).toString();
-            if (UnderRoot(cls, QStringLiteral("/收入成果类")))
+            const QString root = SubjectRoot(cls);
+            if (root == QLatin1String("收入成果类"))
                 result += own;
-            else if (UnderRoot(cls, QStringLiteral("/费用成本类")))
+            else if (root == QLatin1String("费用成本类"))
                 result -= own;
             moves.append({ id, q.value(1).toString() == ProfitSubject, own, after });
         }

@@ -4,6 +4,7 @@
 #include "closing.h"
 
 #include "core/Urecord.h"
+#include "subjectclass.h"
 
 #include <QSet>
 #include <exception>
@@ -11,18 +12,17 @@
 
 namespace {
 
-double SumOfBalances(Session& s, const QString& cls)
+double SumOfBalances(Session& s, const QString& root)
 {
-    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(ljmoney),0) from subject where class like ?"),
-        { QStringLiteral("%") + cls + QStringLiteral("%") });
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(ljmoney),0) from subject where ") + SubjectRootCondition(root));
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
 
 void ClearResultSubjects(Session& s)
 {
     RunSql(s.db, QStringLiteral("update subject set qcmoney=0,ljmoney=0,bymoney=0 where name='利润'"));
-    RunSql(s.db, QStringLiteral("update subject set qcmoney=0,ljmoney=0,bymoney=0 "
-                                "where class like '%/收入成果类%' or class like '%/费用成本类%'"));
+    RunSql(s.db, QStringLiteral("update subject set qcmoney=0,ljmoney=0,bymoney=0 where ") + SubjectRootCondition(QStringLiteral("收入成果类"))
+            + QStringLiteral(" or ") + SubjectRootCondition(QStringLiteral("费用成本类")));
 }
 
 } // namespace
@@ -30,7 +30,7 @@ void ClearResultSubjects(Session& s)
 QString njc(Session& s, const QStringList&)
 {
     return InClosingTransaction(s, [&]() -> QString {
-        const double capital = SumOfBalances(s, QStringLiteral("/资产类")) - SumOfBalances(s, QStringLiteral("/负债类"));
+        const double capital = SumOfBalances(s, QStringLiteral("资产类")) - SumOfBalances(s, QStringLiteral("负债类"));
         RunSql(s.db, QStringLiteral("update subject set bymoney=0,qcmoney=ljmoney"));
         ClearResultSubjects(s);
         RunSql(s.db, QStringLiteral("update subject set bymoney=0,qcmoney=?,ljmoney=? where name='期初资本'"), { capital, capital });

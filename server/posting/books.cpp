@@ -2,6 +2,8 @@
 
 #include "primitives.h"
 
+#include "subjectclass.h"
+
 #include <QSet>
 #include <cfloat>
 #include <cmath>
@@ -19,12 +21,9 @@ bool SameToTheCent(long double a, long double b, long double magnitude = 0)
     return std::fabs(static_cast<double>(a - b)) < static_cast<double>(slack);
 }
 
-// Asset and expense subjects grow with debits, every other subject with
-// credits: +1 or −1 for what an increase of the subject is on the debit side.
-int Nature(const QString& classPath)
-{
-    return classPath.contains(QStringLiteral("资产类")) || classPath.contains(QStringLiteral("费用成本类")) ? 1 : -1;
-}
+// +1 or −1 for what an increase of the subject is on the debit side, from
+// the root of its class.
+int Nature(const QString& classPath) { return SubjectNature(classPath); }
 
 QString Marks(int n)
 {
@@ -73,7 +72,7 @@ bool AuditJournalAgrees(PostingContext& ctx)
         if (!SameToTheCent(moved, journal.value(id), std::fabs(static_cast<double>(moved))))
             return false;
     }
-    return ctx.trail.oneSided || SameToTheCent(imbalance, 0, magnitude);
+    return SameToTheCent(imbalance, 0, magnitude);
 }
 
 bool ReversalJournalAgrees(PostingContext& ctx)
@@ -85,7 +84,6 @@ bool ReversalJournalAgrees(PostingContext& ctx)
         ids.insert(it.key());
     for (auto it = ctx.trail.deletedJournal.cbegin(); it != ctx.trail.deletedJournal.cend(); ++it)
         ids.insert(it.key());
-    // Subjects that are gone moved nothing either way.
     const QHash<qint64, int> natures = Natures(ctx, ids);
     long double imbalance = 0, magnitude = 0;
     for (auto it = natures.cbegin(); it != natures.cend(); ++it) {
@@ -95,6 +93,16 @@ bool ReversalJournalAgrees(PostingContext& ctx)
             + std::fabs(static_cast<double>(ctx.trail.deletedJournal.value(it.key())));
     }
     return SameToTheCent(imbalance, 0, magnitude);
+}
+
+// A reversal deleted a journal row of a subject that is gone: what the row
+// booked cannot be taken back, and the other side of it would move alone.
+bool JournalNamesGoneSubject(PostingContext& ctx)
+{
+    QSet<qint64> ids;
+    for (auto it = ctx.trail.deletedJournal.cbegin(); it != ctx.trail.deletedJournal.cend(); ++it)
+        ids.insert(it.key());
+    return Natures(ctx, ids).size() != ids.size();
 }
 
 struct GoodsMove {
@@ -189,8 +197,6 @@ void NoteDeletedJournal(PostingContext& ctx)
             += static_cast<long double>(Num(r, QStringLiteral("zjmoney"))) - Num(r, QStringLiteral("jsmoney"));
 }
 
-void NoteOneSidedJournal(PostingContext& ctx) { ctx.trail.oneSided = true; }
-
 void StartTrail(PostingContext& ctx)
 {
     ctx.trail = PostingTrail();
@@ -202,6 +208,8 @@ void CheckBooks(PostingContext& ctx)
 {
     const bool audit = ctx.dotype == AuditAction;
     const QString action = audit ? QStringLiteral("审核") : QStringLiteral("反冲");
+    if (!audit && JournalNamesGoneSubject(ctx))
+        throw PostingRefusal(QStringLiteral("此单据记帐的科目已经删除，不能反冲。"));
     if (!(audit ? AuditJournalAgrees(ctx) : ReversalJournalAgrees(ctx)))
         throw PostingRefusal(QStringLiteral("此单据记帐的借方合计与贷方合计不等，不能") + action + QStringLiteral("。"));
     long double valueMoved = 0, valueMagnitude = 0;

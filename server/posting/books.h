@@ -6,12 +6,13 @@
 // - an audit's journal rows name subjects that are there, every subject the
 //   audit moved moved by exactly its journal, and the rows balance: the
 //   increases of asset and expense subjects (debits) equal those of the
-//   other subjects (credits), to the cent, summed in extended precision.
-//   A document whose own rules book a one-sided journal (PostingTrail) is
-//   spared the balance only;
-// - a reversal leaves no journal row of the document, and what it moved
-//   back is out of balance by exactly as much as the journal it deleted
-//   (so a balanced audit is reversed balanced);
+//   other subjects (credits), to the cent, summed in extended precision,
+//   each subject's side read from the root of its class. No document of
+//   any kind is spared;
+// - a reversal leaves no journal row of the document, every subject its
+//   journal named is still there, and what it moved back is out of balance
+//   by exactly as much as the journal it deleted (so a balanced audit is
+//   reversed balanced);
 // - the stock rows the block moved agree with the document's lines: an
 //   audit moves each goods item by what its lines record as taken in less
 //   given out (rknumber − cknumber, rkmoney − ckmoney), a reversal moves the
@@ -33,5 +34,3 @@ void NoteStockRow(PostingContext& ctx, qint64 id, qint64 goodsid, double kcnumbe
 void NoteSubjectMove(PostingContext& ctx, qint64 subjectid, double delta);
 // The journal of the document, as a reversal is about to delete it.
 void NoteDeletedJournal(PostingContext& ctx);
-// The document's rules book a journal that need not balance.
-void NoteOneSidedJournal(PostingContext& ctx);

@@ -2,6 +2,7 @@
 
 #include "../core/Urecord.h"
 #include "books.h"
+#include "references.h"
 
 long double LinesTotal(const QList<QSqlRecord>& lines)
 {
@@ -44,17 +45,24 @@ long double MoveLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines
     return total;
 }
 
-void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
+void PostAccountSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
 {
-    if (subjectid != 0 && SubjectExists(ctx, subjectid))
-        PostSubject(ctx, subjectid, column, amount);
-    else
-        NoteOneSidedJournal(ctx); // the side this subject would have taken is not booked
+    if (subjectid == 0 || !SubjectExists(ctx, subjectid))
+        throw PostingRefusal(MissingSubjectText);
+    PostSubject(ctx, subjectid, column, amount);
 }
 
-void PostSystemSubjectIfThere(PostingContext& ctx, const QString& name, JournalColumn column, double amount)
+void PostSystemSubject(PostingContext& ctx, const QString& name, JournalColumn column, double amount)
 {
-    PostSubjectIfThere(ctx, SubjectByName(ctx, name), column, amount);
+    const qint64 subjectid = SubjectByName(ctx, name);
+    if (subjectid == 0)
+        throw PostingRefusal(MissingSystemSubjectText(name));
+    PostSubject(ctx, subjectid, column, amount);
+}
+
+QString MissingSystemSubjectText(const QString& name)
+{
+    return QStringLiteral("系统科目【%1】尚未录入，请先录入再审核。").arg(name);
 }
 
 void RequireCounterpart(PostingContext& ctx, const QString& missingText)

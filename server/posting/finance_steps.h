@@ -27,12 +27,15 @@ long double PostLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines
 // journal row; answers the lines' total.
 long double MoveLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, int sign);
 
-// A subject named by id: moves with its journal row when it exists; a
-// subject that is not there moves nothing and gets no row, and the
-// document's journal is left one-sided.
-void PostSubjectIfThere(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
-// The same for a system subject found by name.
-void PostSystemSubjectIfThere(PostingContext& ctx, const QString& name, JournalColumn column, double amount);
+// The other side of a money document's lines, on a subject named by id (the
+// header's account): moves with its journal row. A subject that is not
+// there refuses the audit ("此科目尚未录入，请先录入再审核。"): the lines' side
+// would be booked alone.
+void PostAccountSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
+// The same for a system subject found by name; one the account set lacks
+// refuses the audit naming it (MissingSystemSubjectText).
+void PostSystemSubject(PostingContext& ctx, const QString& name, JournalColumn column, double amount);
+QString MissingSystemSubjectText(const QString& name);
 
 // Refuses a header without counterpart ("请录入往来客商。") and one whose
 // counterpart row is gone (missingText).

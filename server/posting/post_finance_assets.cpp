@@ -37,13 +37,13 @@ void AssetAudit(PostingContext& ctx, const AssetDeal& d)
         // Payable (or receivable) grows by the remainder; its journal row
         // carries the amount positive, in the column of its sign.
         if (total > static_cast<long double>(sfmoney))
-            PostSystemSubjectIfThere(ctx, d.systemSubject, JournalColumn::Increase, remainder);
+            PostSystemSubject(ctx, d.systemSubject, JournalColumn::Increase, remainder);
         else
-            PostSystemSubjectIfThere(ctx, d.systemSubject, JournalColumn::Decrease, static_cast<double>(sfmoney - total));
+            PostSystemSubject(ctx, d.systemSubject, JournalColumn::Decrease, static_cast<double>(sfmoney - total));
     }
     if (sfmoney > 0) {
         const qint64 account = RequireHeaderId(ctx, QStringLiteral("subjectid"), d.accountText);
-        PostSubjectIfThere(ctx, account, Against(d.direction), sfmoney);
+        PostAccountSubject(ctx, account, Against(d.direction), sfmoney);
     }
     MarkAudited(ctx);
     CommitBlock(ctx, FailedReply);

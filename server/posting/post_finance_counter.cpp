@@ -102,27 +102,17 @@ void CounterSubjectAudit(PostingContext& ctx)
     // A total of 0 leaves the counter subject (and the counterpart) unasked.
     if (total != 0) {
         const double t = static_cast<double>(total);
-        switch (v.after) {
-        case AfterCounter::Nothing:
-            PostSubjectIfThere(ctx, CounterSubject(ctx, v), ColumnOf(v.counterSign), t);
-            break;
-        case AfterCounter::Account:
-            if (Int(ctx.header, QStringLiteral("subjectid")) == 0)
-                throw PostingRefusal(v.missingText);
-            PostSubjectIfThere(ctx, CounterSubject(ctx, v), ColumnOf(v.counterSign), t);
-            break;
-        case AfterCounter::Counterpart: {
-            // Without its receivable or payable subject the counterpart is not asked either.
-            const qint64 counter = CounterSubject(ctx, v);
-            if (counter == 0) {
-                NoteOneSidedJournal(ctx);
-                break;
-            }
-            PostSubject(ctx, counter, ColumnOf(v.counterSign), t);
+        if (v.after == AfterCounter::Account && Int(ctx.header, QStringLiteral("subjectid")) == 0)
+            throw PostingRefusal(v.missingText);
+        // The counter subject takes the other side of the lines; an account
+        // set without it cannot book them.
+        if (v.counterName.isEmpty())
+            PostAccountSubject(ctx, CounterSubject(ctx, v), ColumnOf(v.counterSign), t);
+        else
+            PostSystemSubject(ctx, v.counterName, ColumnOf(v.counterSign), t);
+        if (v.after == AfterCounter::Counterpart) {
             RequireCounterpart(ctx, v.missingText);
             MoveHeaderCounterpart(ctx, v.payableSign, t);
-            break;
-        }
         }
     }
     MarkAudited(ctx);

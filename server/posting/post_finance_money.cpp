@@ -87,7 +87,7 @@ void CashExpenseAudit(PostingContext& ctx)
 {
     const MoneyDoc doc = OpenMoneyDoc(ctx, false, NoExpenseText);
     // Cash pays the whole total, a total of 0 included.
-    PostSystemSubjectIfThere(ctx, QStringLiteral("现金"), JournalColumn::Decrease, static_cast<double>(doc.total));
+    PostSystemSubject(ctx, QStringLiteral("现金"), JournalColumn::Decrease, static_cast<double>(doc.total));
     FinishAudit(ctx);
 }
 
@@ -104,12 +104,12 @@ void GeneralExpenseAudit(PostingContext& ctx)
     if (doc.PaidOtherThanTotal()) {
         RequireCounterpart(ctx, CounterpartMissingText);
         MoveHeaderCounterpart(ctx, +1, doc.Remainder());
-        PostSystemSubjectIfThere(ctx, QStringLiteral("应付款"), JournalColumn::Increase, doc.Remainder());
+        PostSystemSubject(ctx, QStringLiteral("应付款"), JournalColumn::Increase, doc.Remainder());
     }
     if (doc.sfmoney != 0) {
         if (doc.subjectid == 0)
             throw PostingRefusal(PayingAccountText);
-        PostSubjectIfThere(ctx, doc.subjectid, JournalColumn::Decrease, doc.sfmoney);
+        PostAccountSubject(ctx, doc.subjectid, JournalColumn::Decrease, doc.sfmoney);
     }
     FinishAudit(ctx);
 }
@@ -132,7 +132,7 @@ void OtherIncomeAudit(PostingContext& ctx)
     if (doc.PaidOtherThanTotal()) {
         RequireCounterpart(ctx, CounterpartMissingText);
         MoveHeaderCounterpart(ctx, -1, doc.Remainder());
-        PostSystemSubjectIfThere(ctx, QStringLiteral("应收款"), JournalColumn::Increase, doc.Remainder());
+        PostSystemSubject(ctx, QStringLiteral("应收款"), JournalColumn::Increase, doc.Remainder());
     }
     if (doc.sfmoney > 0) {
         // What a customer pays counts as its spending; nothing else is asked of the counterpart.
@@ -140,7 +140,7 @@ void OtherIncomeAudit(PostingContext& ctx)
             AddSpending(ctx, doc.customerid, doc.sfmoney);
         if (doc.subjectid == 0)
             throw PostingRefusal(ReceivingAccountText);
-        PostSubjectIfThere(ctx, doc.subjectid, JournalColumn::Increase, doc.sfmoney);
+        PostAccountSubject(ctx, doc.subjectid, JournalColumn::Increase, doc.sfmoney);
     }
     FinishAudit(ctx);
 }
@@ -168,7 +168,7 @@ void FundTransferAudit(PostingContext& ctx)
     if (doc.total > 0) {
         if (doc.subjectid == 0)
             throw PostingRefusal(PayingAccountText);
-        PostSubjectIfThere(ctx, doc.subjectid, JournalColumn::Decrease, static_cast<double>(doc.total));
+        PostAccountSubject(ctx, doc.subjectid, JournalColumn::Decrease, static_cast<double>(doc.total));
     }
     FinishAudit(ctx);
 }

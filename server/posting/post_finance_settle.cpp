@@ -43,10 +43,7 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
         RequireCounterpart(ctx, CounterpartMissingText);
         // A customer's payments count as its spending.
         MoveHeaderCounterpart(ctx, s.direction, amount, s.direction * amount);
-        PostSystemSubjectIfThere(ctx, s.systemSubject, JournalColumn::Decrease, amount);
-    } else if (total < 0) {
-        // A total below 0 moves the accounts only: no counterpart settles it.
-        NoteOneSidedJournal(ctx);
+        PostSystemSubject(ctx, s.systemSubject, JournalColumn::Decrease, amount);
     }
     MarkAudited(ctx, { { QStringLiteral("sfmoney"), amount } });
     MoveSettled(ctx, amount);

@@ -6,21 +6,21 @@
 #include "finance_steps.h"
 #include "references.h"
 
+#include "subjectclass.h"
+
 namespace {
 
 // The amount by which a line raises its subject's balance; none when the
 // subject is gone. Asset and expense subjects grow with debits, every other
-// subject with credits. The nature is read from the class as it is now.
+// subject with credits, by the root of its class as it is now.
 std::optional<double> LineAmount(PostingContext& ctx, const QSqlRecord& line)
 {
     const auto subject = PostingRow(ctx, QStringLiteral("select class from subject where id=?"), { Int(line, QStringLiteral("subjectid")) });
     if (!subject)
         return std::nullopt;
-    const QString cls = Txt(*subject, QStringLiteral("class"));
     const double debit = Num(line, QStringLiteral("debit"));
     const double lender = Num(line, QStringLiteral("lender"));
-    const bool debitNature = cls.contains(QStringLiteral("资产类")) || cls.contains(QStringLiteral("费用成本类"));
-    return debitNature ? debit - lender : lender - debit;
+    return GrowsWithDebits(Txt(*subject, QStringLiteral("class"))) ? debit - lender : lender - debit;
 }
 
 } // namespace
@@ -28,10 +28,9 @@ std::optional<double> LineAmount(PostingContext& ctx, const QSqlRecord& line)
 void VoucherAudit(PostingContext& ctx)
 {
     RequireHeader(ctx);
+    // Its debits and credits agree: the audit has refused one that does not
+    // before anything moves (references.h).
     BeginBlock(ctx);
-    // A voucher is booked line by line as it was entered, whether or not
-    // its debits and credits agree.
-    NoteOneSidedJournal(ctx);
     const QList<QSqlRecord> lines = LoadLines(ctx);
     RequireLineSubjects(lines, MissingSubjectText);
     for (const QSqlRecord& line : lines) {

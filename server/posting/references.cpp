@@ -74,9 +74,14 @@ void RefuseUnbookableDocument(PostingContext& ctx)
     // The net before the commit holds "库存商品" to the stock rows; the
     // subjects of the goods on loan have no such net, so a line naming one
     // is refused here.
-    if (const QString refusal = GoodsValueSubjectRefusal(account ? Txt(*account, QStringLiteral("name")) : QString(), lines, loanSubjects); !refusal.isEmpty())
+    const QString accountName = account ? Txt(*account, QStringLiteral("name")) : QString();
+    if (const QString refusal = GoodsValueSubjectRefusal(accountName, lines, loanSubjects); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
+    if (const QString refusal = CounterpartSubjectRefusal(accountName, lines); !refusal.isEmpty())
         throw PostingRefusal(refusal);
     if (const QString refusal = GoodsQuantityRefusal(ctx.djtype, lines); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
+    if (const QString refusal = DocumentTotalRefusal(ctx.djtype, lines); !refusal.isEmpty())
         throw PostingRefusal(refusal);
 
     const QString caption = NonNegativePaidCaption(ctx.djtype);

@@ -17,8 +17,4 @@ struct PostingTrail {
     // The highest journal id when the block began: the rows above it are the
     // block's own (a row of an earlier document that had the same id is not).
     qint64 journalFloor = 0;
-    // The document's own rules book a journal that need not balance: a
-    // voucher as it was entered, a system subject the account set lacks,
-    // a receipt or payment of a total below 0.
-    bool oneSided = false;
 };

@@ -375,6 +375,38 @@ TEST_F(OpeningWindow, ReceivablesSpendingAndSubjects)
     }
 }
 
+// The subject modes list the cash, bank, fixed asset and deferred expense
+// subjects, never one that only goods or the counterparts move, wherever
+// it was filed.
+TEST_F(OpeningWindow, SubjectModesOfferNoSubjectOnlyGoodsOrCounterpartsMove)
+{
+    Exec(S("update subject set class='/资产类/银行存款合计' where name in ('库存商品', '应付款')"));
+    Exec(S("update subject set class='/资产类/固定资产合计' where name in ('借出商品', '应收款')"));
+    Exec(S("update subject set class='/资产类/待摊费用合计/商品' where name='借进商品'"));
+    Exec(S("insert into subject (id, name, class) values (901, '工商银行', '/资产类/银行存款合计'), (902, '货车', '/资产类/固定资产合计')"));
+    const struct {
+        QString mode;
+        QStringList names;
+    } modes[] = {
+        { Opening::kCash, { S("现金"), S("工商银行") } },
+        { Opening::kAssets, { S("货车") } },
+        { Opening::kPrepaid, { S("其它待摊费用") } },
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode.toStdString());
+        TFbegininfo w;
+        Open(w, m.mode);
+        QStringList listed;
+        for (int r = 1; r < w.StringGrid1->GridModel()->Matrix().RowCount(); ++r)
+            if (!Cell(w, "科目全名", r).isEmpty())
+                listed << Cell(w, "科目全名", r);
+        listed.sort();
+        QStringList expected = m.names;
+        expected.sort();
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 TEST_F(OpeningWindow, BorrowedRowsAndTheirDelete)
 {
     Exec(S("insert into goodsinout (id, customerid, goodsid, qcjjnumber, qcjjmoney, jjnumber) values "

@@ -2,6 +2,7 @@
 // The invariants of the books after any mix of sales posted and reversed, by
 // any number of clients, crashes included: read on a connection of the test's
 // own. Each answers the faults it found, one text per fault (empty: none).
+#include "subjectclass.h"
 #include "testsql.h"
 
 #include <QSqlDatabase>
@@ -47,32 +48,78 @@ inline QStringList StockFaults(QSqlDatabase& d)
     return faults;
 }
 
-// Every subject moved by exactly its journal.
+// Every subject moved by exactly its journal: its balance is its opening
+// amount and its journal, its month's movement its journal.
 inline QStringList SubjectFaults(QSqlDatabase& d)
 {
     QStringList faults;
     QSqlQuery q = RunTestSql(d,
         QStringLiteral("select s.name, s.ljmoney, s.bymoney, "
-                       "(select total(j.zjmoney) - total(j.jsmoney) from subchange j where j.subjectid=s.id) "
+                       "(select total(j.zjmoney) - total(j.jsmoney) from subchange j where j.subjectid=s.id), ifnull(s.qcmoney,0) "
                        "from subject s order by s.id"));
     while (q.next())
-        if (!SameCents(q.value(1).toDouble(), q.value(3).toDouble()) || !SameCents(q.value(2).toDouble(), q.value(3).toDouble()))
+        if (!SameCents(q.value(1).toDouble(), q.value(4).toDouble() + q.value(3).toDouble())
+            || !SameCents(q.value(2).toDouble(), q.value(3).toDouble()))
             faults << QStringLiteral("subject %1 is %2/%3, its journal makes %4")
                           .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
     return faults;
+}
+
+// A subject grows with debits: it lies under the root 资产类 or 费用成本类.
+inline QString DebitRoot(const QString& column)
+{
+    return QStringLiteral("(%1 or %2)").arg(SubjectRootCondition(QStringLiteral("资产类"), column),
+        SubjectRootCondition(QStringLiteral("费用成本类"), column));
 }
 
 // Debits equal credits in every document's journal: an increase of an asset
 // or an expense is a debit, of a liability, an income or the capital a credit.
 inline QStringList BalanceFaults(QSqlDatabase& d)
 {
+    const QString debit = DebitRoot(QStringLiteral("s.class"));
     return Rows(d,
         QStringLiteral("select 'document ' || j.checkid || ' debits ' || sum(d) || ' credits ' || sum(c) from ("
                        " select j.checkid, "
-                       "  case when s.class like '/资产类%' or s.class like '/费用成本类%' then ifnull(j.zjmoney,0) else ifnull(j.jsmoney,0) end as d, "
-                       "  case when s.class like '/资产类%' or s.class like '/费用成本类%' then ifnull(j.jsmoney,0) else ifnull(j.zjmoney,0) end as c "
+                       "  case when %1 then ifnull(j.zjmoney,0) else ifnull(j.jsmoney,0) end as d, "
+                       "  case when %1 then ifnull(j.jsmoney,0) else ifnull(j.zjmoney,0) end as c "
                        " from subchange j join subject s on s.id=j.subjectid) j "
-                       "group by j.checkid having round(sum(d)*100) <> round(sum(c)*100)"));
+                       "group by j.checkid having round(sum(d)*100) <> round(sum(c)*100)").arg(debit));
+}
+
+// The trial balance by the root of each subject's class: the balances of the
+// assets and expenses equal those of the liabilities, the owners' equity and
+// the income, to the cent.
+inline QStringList TrialBalanceFaults(QSqlDatabase& d)
+{
+    return Rows(d,
+        QStringLiteral("select 'trial balance: debits ' || total(case when %1 then ljmoney end) || ' credits ' || "
+                       "total(case when %1 then 0 else ljmoney end) from subject having "
+                       "round(total(case when %1 then ljmoney end)*100) <> round(total(case when %1 then 0 else ljmoney end)*100)")
+            .arg(DebitRoot(QStringLiteral("class"))));
+}
+
+// The subjects that follow what they stand for: "库存商品" the value of the
+// stock; "应收款" less "应付款" the customers' receivables less the
+// suppliers' payables (a sale to a supplier books a receivable against its
+// payable), to the cent.
+inline QStringList FollowingSubjectFaults(QSqlDatabase& d)
+{
+    QStringList faults = Rows(d,
+        QStringLiteral("select 'stock subject ' || s.ljmoney || ', stock ' || (select total(kcmoney) from storegoods) "
+                       "from subject s where s.name='库存商品' and round(s.ljmoney*100) <> round((select total(kcmoney) from storegoods)*100)"));
+    faults += Rows(d,
+        QStringLiteral("select 'receivable less payable ' || r || ', counterparts ' || c from ("
+                       " select (select total(ljmoney) from subject where name='应收款') - (select total(ljmoney) from subject where name='应付款') as r, "
+                       "  (select total(ysmoney) - total(yfmoney) from customer) as c) where round(r*100) <> round(c*100)"));
+    return faults;
+}
+
+// Every rule of the ledger at once: each subject equals its journal, each
+// document's journal balances, the trial balance holds, and the subjects
+// that follow the stock and the counterparts agree with them.
+inline QStringList LedgerFaults(QSqlDatabase& d)
+{
+    return SubjectFaults(d) + BalanceFaults(d) + TrialBalanceFaults(d) + FollowingSubjectFaults(d);
 }
 
 // No id given twice, no document number given to two documents (a

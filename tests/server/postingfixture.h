@@ -7,6 +7,7 @@
 #include "core/Urecord.h"
 #include "qtprint.h"
 #include "schema.h"
+#include "subjectclass.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ protected:
         QSqlQuery subjects = Run(QStringLiteral("select class, ljmoney from subject"));
         while (subjects.next()) {
             const QString cls = subjects.value(0).toString();
-            if (cls.contains(QStringLiteral("资产类")) || cls.contains(QStringLiteral("费用成本类")))
+            if (GrowsWithDebits(cls))
                 debit += subjects.value(1).toDouble();
             else
                 credit += subjects.value(1).toDouble();

@@ -68,10 +68,13 @@ TEST_F(AdjustPosting, AdjustmentsAndCarryOvers)
         RunCase(c);
 }
 
-TEST_F(AdjustPosting, WithoutItsSystemSubjectAnAdjustmentLeavesTheCounterpartAlone)
+TEST_F(AdjustPosting, WithoutItsSystemSubjectAnAdjustmentIsRefused)
 {
+    // Its lines would be booked with no other side.
     Exec(QStringLiteral("update subject set name='应收帐款' where name='应收款'"));
-    RunCase({ "no receivable subject", ReceivableDown, Party(0), { L("房租", 50) }, "true", { "房租 50 -" } });
+    RunCase({ "no receivable subject", ReceivableDown, Party(m_retail), { L("房租", 50) }, "系统科目【应收款】尚未录入，请先录入再审核。" });
+    Exec(QStringLiteral("update subject set name='期初资本1' where name='期初资本'"));
+    RunCase({ "no opening capital", ExpenseToCapital, {}, { L("房租", 50) }, "系统科目【期初资本】尚未录入，请先录入再审核。" });
 }
 
 TEST_F(AdjustPosting, ReversalAsksForTheCounterpartRowWhateverItsId)

@@ -40,10 +40,11 @@ TEST_F(DepreciationPosting, LinesAndCounterSubject)
         RunCase(c);
 }
 
-TEST_F(DepreciationPosting, MissingCounterSubjectMovesOnlyTheLines)
+TEST_F(DepreciationPosting, MissingCounterSubjectRefusesTheAudit)
 {
+    // The lines would be booked with no other side.
     Exec(QStringLiteral("update subject set name='累计折旧' where name='固定资产折旧'"));
-    RunCase({ "no depreciation subject", Depreciation, H(0), { L("电脑", 300) }, "true", { "电脑 - 300" } });
+    RunCase({ "no depreciation subject", Depreciation, H(0), { L("电脑", 300) }, "系统科目【固定资产折旧】尚未录入，请先录入再审核。" });
 }
 
 TEST_F(DepreciationPosting, ReversalBeforeTheOpenMonthChangesNothing)

@@ -64,13 +64,13 @@ TEST_F(MoneyPosting, ExpensesIncomeAndTransfers)
         RunCase(c);
 }
 
-TEST_F(MoneyPosting, MissingSystemSubjectMovesNothingAndNamesNoOtherSubject)
+TEST_F(MoneyPosting, MissingSystemSubjectRefusesTheAuditNamingIt)
 {
+    // The lines would be booked with no other side.
     Exec(QStringLiteral("update subject set name='库存现金' where name='现金'"));
     Exec(QStringLiteral("update subject set name='应付帐款' where name='应付款'"));
-    RunCase({ "no cash subject", CashExpense, Paid(0, 0, 0), { L("房租", 30) }, "true", { "房租 30 -" } });
-    RunCase({ "no payable subject", GeneralExpense, Paid(0, 0, m_supplier), { L("房租", 30) }, "true", { "房租 30 -" },
-        m_supplier, "0/1030/0", "30/0" });
+    RunCase({ "no cash subject", CashExpense, Paid(0, 0, 0), { L("房租", 30) }, "系统科目【现金】尚未录入，请先录入再审核。" });
+    RunCase({ "no payable subject", GeneralExpense, Paid(0, 0, m_supplier), { L("房租", 30) }, "系统科目【应付款】尚未录入，请先录入再审核。" });
 }
 
 TEST_F(MoneyPosting, ReversalRefusals)

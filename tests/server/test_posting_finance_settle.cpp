@@ -28,8 +28,9 @@ TEST_F(SettlePosting, ReceiptsAndPayments)
             { "现金 80 -", "应收款 - 80" }, m_supplier, "0/1080/0", "80/0" },
         { "receipt from a counterpart of another class", Receipt, H(m_other), { L("现金", 60) }, "true",
             { "现金 60 -", "应收款 - 60" }, m_other, "0/0/0", "0/0" },
-        { "receipt of a negative total needs no counterpart", Receipt, H(0, m_sale), { L("现金", -30) }, "true",
-            { "现金 -30 -" }, 0, {}, "0/0", m_sale, -5 },
+        // A refund typed as a receipt would book its account alone.
+        { "receipt of a negative total", Receipt, H(m_retail, m_sale), { L("现金", -30) }, "收款金额必须大于零。" },
+        { "receipt whose lines come to 0", Receipt, H(m_retail, m_sale), { L("现金", 30), L("银行存款", -30) }, "收款金额必须大于零。" },
         { "receipt settling a deleted document", Receipt, H(m_retail, 9999), { L("现金", 10) }, "true",
             { "现金 10 -", "应收款 - 10" }, m_retail, "490/0/80", "0/10" },
         { "receipt without lines", Receipt, H(m_retail), {}, "请录入收款帐户。" },
@@ -41,6 +42,7 @@ TEST_F(SettlePosting, ReceiptsAndPayments)
         { "payment back to a wholesale customer", Payment, H(m_wholesale), { L("现金", 40) }, "true",
             { "现金 - 40", "应付款 - 40" }, m_wholesale, "840/0/-40", "40/0" },
         { "payment without lines", Payment, H(m_supplier), {}, "请录入付款帐户。" },
+        { "payment of a negative total", Payment, H(m_supplier), { L("银行存款", -30) }, "付款金额必须大于零。" },
         { "payment to a deleted counterpart", Payment, H(9999), { L("现金", 10) }, "此往来客商尚未录入，请先录入再审核。" },
     };
     for (const Case& c : cases) {

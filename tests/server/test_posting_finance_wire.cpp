@@ -88,9 +88,11 @@ TEST_F(FinanceOverWire, AuditAndReversalOfEachFamily)
             QStringLiteral("subjectid=^=103|^|je=^=120"),
             { { "select ysmoney from customer where id=2", 680, true }, { "select ljmoney from subject where name='应收款'", -120, true },
                 { "select ljmoney from subject where id=103", 120, true }, { "select decrease from maincheck where id=%1", 120, false } } },
-        { "voucher of debit 200 and credit 50 on an asset", QStringLiteral("会计凭证"), QString(),
-            QStringLiteral("subjectid=^=104|^|debit=^=200|^|lender=^=50"),
-            { { "select ljmoney from subject where id=104", 150, true }, { "select zjmoney from subchange where checkid=%1", 150, true } } },
+        { "voucher of debit 200 and credit 50 on an asset against cash", QStringLiteral("会计凭证"), QString(),
+            QStringLiteral("subjectid=^=104|^|debit=^=200|^|lender=^=50&^&subjectid=^=1|^|lender=^=150"),
+            { { "select ljmoney from subject where id=104", 150, true },
+                { "select zjmoney from subchange where checkid=%1 and subjectid=104", 150, true },
+                { "select jsmoney from subchange where checkid=%1 and subjectid=1", 150, true } } },
     };
 
     auto client = LoggedIn();

@@ -35,7 +35,7 @@ protected:
         const QString id = Doc(wname, QStringLiteral("添加"), QString(),
                                QStringLiteral("ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1|^|jhstoreid=^=2|^|djtype=^=")
                                    + wname.chopped(2),
-                               back ? QStringLiteral("goodsid=^=1|^|number=^=-1") : QStringLiteral("goodsid=^=1|^|number=^=1"));
+                               back ? QStringLiteral("goodsid=^=1|^|number=^=-1|^|je=^=1") : QStringLiteral("goodsid=^=1|^|number=^=1|^|je=^=1"));
         EXPECT_GT(id.toLongLong(), 0) << id.toStdString();
         if (!state.isEmpty())
             Exec(QStringLiteral("update maincheck set ") + state + QStringLiteral(" where id=?"), { id });

@@ -9,6 +9,7 @@
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/localstage.h"
+#include "subjectclass.h"
 
 using namespace ReportConventions;
 using namespace ActionSupport;
@@ -78,20 +79,20 @@ void CompareEquityMonthly(TFquery& w, QWidget*)
 {
     if (w.ReportName != S("资产负债表(平衡表)查询"))
         return;
-    const QString equity = QStringLiteral("'%/所有者权益类%'");
-    Read(w, QStringLiteral("select sum(qcmoney) as qcmoney,sum(bymoney) as bymoney,sum(ljmoney) as ljmoney from subject where class like ") + equity);
+    const QString equity = SubjectRootCondition(S("所有者权益类"), QStringLiteral("subject.class"));
+    Read(w, QStringLiteral("select sum(qcmoney) as qcmoney,sum(bymoney) as bymoney,sum(ljmoney) as ljmoney from subject where ") + equity);
     const double opening = w.ClientDataSet3.Value(0, QStringLiteral("qcmoney")).toDouble();
     // The closed months in calendar order, whatever they are called.
     Read(w, QStringLiteral("select monthtable.yf,monthtable.qsdate,sum(submonth.bymoney) as bymoney from submonth,monthtable,subject "
-                           "where submonth.monthid=monthtable.id and submonth.subjectid=subject.id and subject.class like ")
+                           "where submonth.monthid=monthtable.id and submonth.subjectid=subject.id and ")
                 + equity + QStringLiteral(" group by monthtable.id,monthtable.yf,monthtable.qsdate order by monthtable.qsdate,monthtable.id"));
     QList<QPair<QString, double>> months;
     for (int r = 0; r < w.ClientDataSet3.RecordCount(); ++r)
         months.append({ w.ClientDataSet3.Text(r, QStringLiteral("yf")), w.ClientDataSet3.Value(r, QStringLiteral("bymoney")).toDouble() });
     double sums[2][2] = {};
-    const char* classes[] = { "'%/资产类%'", "'%/负债类%'" };
+    const QString roots[] = { S("资产类"), S("负债类") };
     for (int i = 0; i < 2; ++i) {
-        Read(w, QStringLiteral("select sum(bymoney) as bymoney,sum(ljmoney) as ljmoney from subject where class like ") + QString::fromUtf8(classes[i]));
+        Read(w, QStringLiteral("select sum(bymoney) as bymoney,sum(ljmoney) as ljmoney from subject where ") + SubjectRootCondition(roots[i]));
         sums[i][0] = w.ClientDataSet3.Value(0, QStringLiteral("bymoney")).toDouble();
         sums[i][1] = w.ClientDataSet3.Value(0, QStringLiteral("ljmoney")).toDouble();
     }

@@ -8,6 +8,7 @@
 #include "shell/Umain.h"
 #include "shell/rights.h"
 #include "sqltext.h"
+#include "subjectclass.h"
 
 #include <QTreeWidget>
 
@@ -188,9 +189,9 @@ void BalancedSheetReport(TFquery& w, const QString& mode)
         Balance::BalancedLines(root, QString(), 0, root.text == S("资产类") ? 1 : 3, subjects, rows);
     double profit = 0;
     for (const Balance::Subject& s : subjects) {
-        if (s.cls.contains(S("/收入成果类")))
+        if (SubjectRoot(s.cls) == S("收入成果类"))
             profit += s.lj;
-        if (s.cls.contains(S("/费用成本类")))
+        if (SubjectRoot(s.cls) == S("费用成本类"))
             profit -= s.lj;
     }
     Balance::FinishBalanced(rows, profit);

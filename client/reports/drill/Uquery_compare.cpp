@@ -12,6 +12,7 @@
 #include "shell/openers.h"
 #include "shell/rights.h"
 #include "sqltext.h"
+#include "subjectclass.h"
 
 #include <QSqlQuery>
 
@@ -69,9 +70,9 @@ void CompareSubject(TFquery& w, const QString& key, const QString& detail)
 
     double current = Ledger::Num(sums.value("bymoney")), accumulated = Ledger::Num(sums.value("ljmoney"));
     if (key == S("利润")) {
-        const QString sql = QStringLiteral("select sum(bymoney) as bymoney,sum(ljmoney) as ljmoney from subject where class like ");
-        const QVariantMap income = Drill::Read(w.ClientDataSet2, sql + QStringLiteral("'%/收入成果类%'")).value(0);
-        const QVariantMap expense = Drill::Read(w.ClientDataSet2, sql + QStringLiteral("'%/费用成本类%'")).value(0);
+        const QString sql = QStringLiteral("select sum(bymoney) as bymoney,sum(ljmoney) as ljmoney from subject where ");
+        const QVariantMap income = Drill::Read(w.ClientDataSet2, sql + SubjectRootCondition(S("收入成果类"))).value(0);
+        const QVariantMap expense = Drill::Read(w.ClientDataSet2, sql + SubjectRootCondition(S("费用成本类"))).value(0);
         current = Ledger::Num(income.value("bymoney")) - Ledger::Num(expense.value("bymoney"));
         accumulated = Ledger::Num(income.value("ljmoney")) - Ledger::Num(expense.value("ljmoney"));
     }
