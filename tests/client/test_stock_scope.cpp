@@ -136,11 +136,13 @@ TEST_F(StockScope, TheDetailLedgerOfTheStockKeepsToTheClerksStores)
         QStringList moves; // 单据 and store of each line of the ledger
         int store;         // whose stock the ledger ends at; 0: all
     } cases[] = {
-        { "店员甲", "总店", { S("进货单 总店"), S("同价调拨单 总店"), S("零售单 总店") }, 1 },
-        { "店员乙", "总店|分店", { S("进货单 总店"), S("零售单 分店"), S("同价调拨单 总店"), S("同价调拨单 分店"), S("零售单 总店") }, 0 },
+        { "店员丁", "总店", { S("进货单 总店"), S("同价调拨单 总店"), S("零售单 总店") }, 1 },
+        { "店员戊", "总店|分店", { S("进货单 总店"), S("零售单 分店"), S("同价调拨单 总店"), S("同价调拨单 分店"), S("零售单 总店") }, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
+        // Whatever store the report kept from the clerk before, none is chosen.
+        Local(QStringLiteral("update readset set content='' where rname='库存查询' and cfname='分店仓库'"));
         UseUser(S(c.user), { S("库存查询权限") }, S(c.stores));
         TFquery w;
         Query(w);

@@ -3,6 +3,7 @@
 // them in, and the audit from that window stores them in that order.
 #include "documentfixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -49,31 +50,38 @@ protected:
 
 TEST_F(DocumentLineOrder, AReopenedDocumentShowsAndAuditsItsLinesInTheOrderEntered)
 {
-    const QStringList entered { S("G001"), S("G003"), S("G004"), S("G001") };
+    // Goods out of the order of their ids, one twice; the counter adds a
+    // goods item entered again to its line, so a sale takes each once.
+    const QStringList twice { S("G001"), S("G003"), S("G004"), S("G001") };
+    const QStringList once { S("G004"), S("G001"), S("G003") };
     const QStringList quantities { S("2"), S("2"), S("3"), S("6") };
     const struct {
         const char* entry;
         QList<QPair<QString, QString>> header;
+        const QStringList& entered;
     } kinds[] = {
-        { "进货单录入", { { S("customerid"), S("7") }, { S("jhstoreid"), S("1") } } },
-        { "批发单录入", { { S("customerid"), S("8") }, { S("chstoreid"), S("1") } } },
-        { "同价调拨单录入", { { S("chstoreid"), S("1") }, { S("jhstoreid"), S("2") } } },
-        { "零售单录入", { { S("chstoreid"), S("1") } } },
+        { "进货单录入", { { S("customerid"), S("7") }, { S("jhstoreid"), S("1") } }, twice },
+        { "批发单录入", { { S("customerid"), S("8") }, { S("chstoreid"), S("1") } }, twice },
+        { "同价调拨单录入", { { S("chstoreid"), S("1") }, { S("jhstoreid"), S("2") } }, twice },
+        { "零售单录入", { { S("chstoreid"), S("1") } }, once },
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.entry);
+        const QStringList& entered = kind.entered;
         m_captured->shown.clear();
         qint64 id = 0;
         {
             TFwcheck w;
             ASSERT_TRUE(ShowNew(w, S(kind.entry)));
             for (const auto& [field, value] : kind.header)
-                w.Qmcheck.SetText(field, value);
+                w.SetHeaderText(field, value);
             for (int line = 0; line < entered.size(); ++line) {
                 TypeCell(w.Grid(), line + 1, Column(w, S("商品编号")), entered.at(line));
                 TypeCell(w.Grid(), line + 1, Column(w, S("数量")), quantities.at(line));
             }
             ASSERT_EQ(Codes(w), entered);
+            // Paid in full: a sale owes nothing.
+            w.SetHeaderText(S("sfmoney"), w.TotalLabel(S("hjmoney"))->text());
             QTest::mouseClick(w.SpeedButton1, Qt::LeftButton); // 存入草稿
             QCoreApplication::processEvents();
             ASSERT_TRUE(w.DocSaved) << ShownTexts().join('\n').toStdString();

@@ -41,7 +41,7 @@ TEST_F(TwoDecimalDocuments, TheAmountShownIsTheAmountStoredAndBooked)
         SCOPED_TRACE(order.what);
         TFwcheck w;
         ASSERT_TRUE(ShowNew(w, S("零售单录入")));
-        w.Qmcheck.SetText(S("chstoreid"), S("1"));
+        w.SetHeaderText(S("chstoreid"), S("1"));
         const int code = Column(w, S("商品编号")), qty = Column(w, S("数量")), price = Column(w, S("价格")), amount = Column(w, S("金额"));
         TypeCell(w.Grid(), 1, code, S("G001"));
         TypeCell(w.Grid(), 1, qty, S("1"));
@@ -57,6 +57,8 @@ TEST_F(TwoDecimalDocuments, TheAmountShownIsTheAmountStoredAndBooked)
         EXPECT_EQ(Cell(w.Grid(), 2, price), S("33.33"));
         EXPECT_EQ(Cell(w.Grid(), 2, amount), S("10.99"));
         EXPECT_EQ(w.TotalLabel(S("hjmoney"))->text(), S("127.99"));
+        // The customer pays what he was told.
+        w.SetHeaderText(S("sfmoney"), S("127.99"));
 
         QTest::mouseClick(w.SpeedButton4, Qt::LeftButton); // 审核入帐
         QCoreApplication::processEvents();
