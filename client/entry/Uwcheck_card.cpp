@@ -61,8 +61,9 @@ void TFwcheck::CardSpend()
     // The card pays at most what remains of the deal: the figure the clerk
     // typed or the cards left, else the lines' total less the spends.
     const QLabel* total = TotalLabel(QStringLiteral("hjmoney"));
-    const bool dealSet = DealAmountKept && !Qmcheck.Text(QStringLiteral("cjmoney")).trimmed().isEmpty();
-    const double deal = CardSpendLimit::Remaining(Qmcheck.Number(QStringLiteral("cjmoney")), dealSet, total ? TextNumber(total->text()) : 0,
+    const double typed = Qmcheck.Number(QStringLiteral("cjmoney"));
+    const bool dealSet = typed != 0 || (DealAmountKept && !Qmcheck.Text(QStringLiteral("cjmoney")).trimmed().isEmpty());
+    const double deal = CardSpendLimit::Remaining(typed, dealSet, total ? TextNumber(total->text()) : 0,
         DocumentCardSpend());
     const QStringList answers = MoveCard(QStringLiteral("储值卡消费权限"), QStringLiteral("储值卡消费"), QStringLiteral("消费"),
         [deal](const QString& amount) { return CardSpendLimit::Refusal(amount, deal); });

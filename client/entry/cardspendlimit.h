@@ -6,9 +6,10 @@
 
 namespace CardSpendLimit {
 
-// What remains to be paid: the deal amount once the clerk typed one or a
-// card spend lowered it (0 then: paid in full); while none is set, the
-// lines' total less what this document's card spends took already.
+// What remains to be paid: the deal amount when one is set (a figure other
+// than 0, or one the clerk typed or a card spend left: 0 then is paid in
+// full); while none is set, the lines' total less what this document's
+// card spends took already.
 double Remaining(double deal, bool dealSet, double total, double spent);
 
 // The deal amount after a spend of amount from what remained, without the
