@@ -2,6 +2,7 @@
 
 #include "browser/checkinfosql.h"
 #include "browser/framedfill.h"
+#include "pickers/pickerlinks.h"
 #include "stringblock.h"
 
 
@@ -15,7 +16,7 @@ const QString kRowNumberCaption = QStringLiteral("行号");
 // first frame, then each frame's rows after those before.
 class ListFill {
 public:
-    ListFill(StringMatrix& m, bool history) : m_m(m), m_history(history), m_fixed(history ? 3 : 2) { }
+    ListFill(StringMatrix& m, bool history, bool maskCost) : m_m(m), m_history(history), m_maskCost(maskCost), m_fixed(history ? 3 : 2) { }
 
     bool Started() const { return m_started; }
     int Records() const { return m_records; }
@@ -48,8 +49,14 @@ public:
         }
         m_m.FixedCols = m_fixed;
         m_fields = int(columns.size());
-        for (const Wire::Column& col : columns)
+        for (int f = 0; f < columns.size(); ++f) {
+            const Wire::Column& col = columns.at(f);
             m_floating.append(col.type == Wire::ColumnType::Float);
+            if (m_maskCost && m_typeField < 0 && col.name.compare(QStringLiteral("djtype"), Qt::CaseInsensitive) == 0)
+                m_typeField = f;
+            if (m_maskCost && m_amountField < 0 && col.name.compare(QStringLiteral("cjmoney"), Qt::CaseInsensitive) == 0)
+                m_amountField = f;
+        }
         // Column c shows field c - 1: the amounts are figures, the numbers
         // and names of documents text.
         for (int c = m_fixed; c < m_m.ColCount(); ++c) {
@@ -76,8 +83,9 @@ public:
             m_m.SetCell(0, gridRow, cell(rec, 0));
             if (m_history)
                 m_m.SetCell(1, gridRow, cell(rec, 1));
+            const bool masked = m_typeField >= 0 && m_amountField >= 0 && CostAmountKind(cell(rec, m_typeField));
             for (int f = m_fixed - 1, c = m_fixed; f < m_fields && c < columns; ++f, ++c)
-                m_m.SetCell(c, gridRow, cell(rec, f));
+                m_m.SetCell(c, gridRow, masked && f == m_amountField ? kMaskedAmount : cell(rec, f));
         }
     }
 
@@ -85,7 +93,9 @@ private:
     static constexpr int kMinRows = 17; // the captions and 16 rows
     StringMatrix& m_m;
     const bool m_history;
+    const bool m_maskCost; // the amount of a document at cost shows as "..."
     const int m_fixed;
+    int m_typeField = -1, m_amountField = -1;
     bool m_started = false;
     int m_fields = 0;
     int m_records = 0;
@@ -100,7 +110,9 @@ void TFcheckinfo::OpenRows(const QString& sql, const QList<ReadsetRow>& results)
     const int current = StringGrid1->Row();
     StringGridModel* model = StringGrid1->GridModel();
     const bool history = BrowseMode == kHistory;
-    ListFill fill(model->Matrix(), history);
+    // The drafts need no right to be listed: the cost they carry needs its own.
+    const bool maskCost = BrowseMode == kDrafts && !PickerCheckRight(QStringLiteral("查看成本及毛利权限"), false);
+    ListFill fill(model->Matrix(), history, maskCost);
     auto placed = [&] {
         StringGrid1->ApplyLayout();
         // The current row keeps its index where the grid has it.

@@ -188,4 +188,11 @@ QString OrderQuery(const QString& baseQuery, const QStringList& conditions)
     return sql + kByDateAndId;
 }
 
+bool CostAmountKind(const QString& djtype)
+{
+    static const QStringList kinds { QStringLiteral("进货单"), QStringLiteral("进货退货单"), QStringLiteral("借进转进货单"),
+                                     QStringLiteral("进货订单") };
+    return kinds.contains(djtype);
+}
+
 } // namespace CheckinfoSql

@@ -84,4 +84,10 @@ Statement Compose(const Inputs& in);
 // ordered by date and id.
 QString OrderQuery(const QString& baseQuery, const QStringList& conditions);
 
+// The documents whose amount is what the goods cost (their lines priced at
+// purchase prices): a list shows it as "..." to an operator without the
+// right to see costs, as their window hides their prices.
+bool CostAmountKind(const QString& djtype);
+inline const QString kMaskedAmount = QStringLiteral("...");
+
 } // namespace CheckinfoSql

@@ -865,7 +865,9 @@ void TFwcheck::LoadStoredHeader()
                 Qmcheck.SetText(name, row.value(name.toLower()));
     }
     ClientDataSet5->Close();
-    ClientDataSet5->Open(QStringLiteral("select * from detailcheck where checkid=") + QString::number(DocId));
+    // The lines in the order they were entered: their ids are given in
+    // that order.
+    ClientDataSet5->Open(QStringLiteral("select * from detailcheck where checkid=") + QString::number(DocId) + QStringLiteral(" order by id"));
     ClientDataSet3->Close();
     if (GoodsKind(DocEntryName))
         ClientDataSet3->Open(QStringLiteral("select * from goods where id in (select goodsid from detailcheck where checkid=") + QString::number(DocId)
@@ -1016,7 +1018,7 @@ void TFwcheck::ApplyDocParams()
         }
         ClientDataSet4->Close();
         ClientDataSet4->Open(QStringLiteral("select goods.pm,goods.class from detailcheck,goods where detailcheck.goodsid=goods.id and detailcheck.checkid=")
-            + SqlQuote(djid));
+            + SqlQuote(djid) + QStringLiteral(" order by detailcheck.id"));
         for (int r = 0; r < ClientDataSet4->RecordCount(); ++r) {
             const QString cls = ClientDataSet4->Text(r, QStringLiteral("class"));
             if (cls.startsWith(QStringLiteral("/镜架")))

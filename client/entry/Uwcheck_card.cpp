@@ -58,9 +58,12 @@ void TFwcheck::SpeedButton12Click()
 
 void TFwcheck::CardSpend()
 {
-    // The card pays at most what remains of the deal.
+    // The card pays at most what remains of the deal: the figure the clerk
+    // typed or the cards left, else the lines' total less the spends.
     const QLabel* total = TotalLabel(QStringLiteral("hjmoney"));
-    const double deal = CardSpendLimit::Remaining(Qmcheck.Number(QStringLiteral("cjmoney")), total ? TextNumber(total->text()) : 0,
+    const double typed = Qmcheck.Number(QStringLiteral("cjmoney"));
+    const bool dealSet = typed != 0 || (DealAmountKept && !Qmcheck.Text(QStringLiteral("cjmoney")).trimmed().isEmpty());
+    const double deal = CardSpendLimit::Remaining(typed, dealSet, total ? TextNumber(total->text()) : 0,
         DocumentCardSpend());
     const QStringList answers = MoveCard(QStringLiteral("储值卡消费权限"), QStringLiteral("储值卡消费"), QStringLiteral("消费"),
         [deal](const QString& amount) { return CardSpendLimit::Refusal(amount, deal); });
@@ -68,7 +71,7 @@ void TFwcheck::CardSpend()
         return;
     const QString card = answers.at(0), amount = answers.at(1), balance = answers.at(3);
     PendingCardMoves << CardMove { card, amount, false };
-    SetHeaderText(QStringLiteral("cjmoney"), NumberText(deal - TextNumber(amount)));
+    SetHeaderText(QStringLiteral("cjmoney"), NumberText(CardSpendLimit::After(deal, TextNumber(amount))));
     DealAmountKept = true; // entering the field again keeps what the card left
     SetHeaderText(QStringLiteral("description"), QStringLiteral("此单客户用卡号为：【") + card + QStringLiteral("】的储值卡抵扣了：【") + amount + QStringLiteral("】。"));
     ShowMessage(QStringLiteral("此储值卡已消费：【") + amount + QStringLiteral("】，消费后此卡的余额为：【") + balance + QStringLiteral("】。")

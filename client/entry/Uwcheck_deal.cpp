@@ -4,6 +4,7 @@
 // anew when the lines bring another total.
 #include "Uwcheck.h"
 
+#include "cardspendlimit.h"
 #include "doclines.h"
 
 #include <QLabel>
@@ -44,7 +45,7 @@ QString TFwcheck::ProposedDealAmount() const
     if (const double spent = DocumentCardSpend(); spent != 0) {
         double total = 0;
         DocLines::ReadNumber(proposal, &total);
-        proposal = DocLines::NumText(total - spent);
+        proposal = DocLines::NumText(CardSpendLimit::After(total, spent));
     }
     return TwoDecimals == QStringLiteral("true") ? DocLines::TwoDecimalText(proposal) : proposal;
 }
@@ -71,9 +72,10 @@ void TFwcheck::SettleDealAmount()
     }
     const QLabel* label = TotalLabel(QStringLiteral("hjmoney"));
     m_dealTotal = label ? label->text() : QString();
-    // A stored or preset deal amount is the document's own.
+    // A stored or preset deal amount is the document's own; so is a stored
+    // 0 that card spends left.
     double deal = 0;
-    DealAmountKept = DocLines::ReadNumber(Qmcheck.Text(kDeal), &deal) && deal != 0;
+    DealAmountKept = DocLines::ReadNumber(Qmcheck.Text(kDeal), &deal) && (deal != 0 || m_storedCardSpend != 0);
     for (const Bound& b : m_bound)
         if (auto* e = qobject_cast<QLineEdit*>(b.widget.data()); e && IsDeal(b.field))
             connect(e, &QLineEdit::textEdited, this, [this](const QString& text) { DealAmountTyped(text); });

@@ -6,7 +6,15 @@
 
 namespace CardSpendLimit {
 
-double Remaining(double deal, double total, double spent) { return deal != 0 ? deal : total - spent; }
+double Remaining(double deal, bool dealSet, double total, double spent) { return dealSet ? deal : total - spent; }
+
+double After(double remaining, double amount)
+{
+    // Amounts carry a few decimals at most: anything past the eighth is
+    // noise, and a zero is never "-0".
+    const double left = std::round((remaining - amount) * 1e8) / 1e8;
+    return left == 0 ? 0.0 : left;
+}
 
 QString Refusal(const QString& amount, double remaining)
 {

@@ -6,9 +6,15 @@
 
 namespace CardSpendLimit {
 
-// What remains to be paid: the deal amount; one not set yet (0) is the
-// lines' total less what this document's card spends took already.
-double Remaining(double deal, double total, double spent);
+// What remains to be paid: the deal amount when one is set (a figure other
+// than 0, or one the clerk typed or a card spend left: 0 then is paid in
+// full); while none is set, the lines' total less what this document's
+// card spends took already.
+double Remaining(double deal, bool dealSet, double total, double spent);
+
+// The deal amount after a spend of amount from what remained, without the
+// binary residue of the subtraction (no "-1.4210854715202e-14").
+double After(double remaining, double amount);
 
 // The refusal of a spend of amount (the text the card dialog answered)
 // above what remains, to the cent; empty when the card may pay it.

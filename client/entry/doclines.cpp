@@ -260,10 +260,16 @@ LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int r, int c
     double q = ReadOrClear(grid, R.QtyCol, r);
     double p = ReadOrClear(grid, R.PriceCol, r);
     double a = ReadOrClear(grid, R.AmountCol, r);
-    if (ctx.twoDecimals)
+    if (ctx.twoDecimals) {
+        // The line is computed from the figures the cells show, as the save
+        // reads them.
         for (int col : { R.QtyCol, R.PriceCol, R.AmountCol })
             if (col > 0)
                 grid.SetCell(col, r, TwoDecimalText(grid.Cell(col, r)));
+        q = ReadOrClear(grid, R.QtyCol, r);
+        p = ReadOrClear(grid, R.PriceCol, r);
+        a = ReadOrClear(grid, R.AmountCol, r);
+    }
 
     // 4. Discount.
     double z = 1;

@@ -209,7 +209,11 @@ QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal)
     if (spent <= 0)
         return QString();
     const double before = deal + spent;
-    if (std::llround(spent * 100) <= std::llround(before * 100))
-        return QString();
-    return QStringLiteral("此单储值卡抵扣的金额【%1】大于抵扣前的成交金额【%2】。").arg(NumberText(spent), NumberText(before));
+    if (std::llround(spent * 100) > std::llround(before * 100))
+        return QStringLiteral("此单储值卡抵扣的金额【%1】大于抵扣前的成交金额【%2】。").arg(NumberText(spent), NumberText(before));
+    QSqlQuery lines = RunSql(db, QStringLiteral("select total(je) from detailcheck where checkid=?"), { docId });
+    const double goods = lines.next() ? lines.value(0).toDouble() : 0;
+    if (std::llround(spent * 100) > std::llround(goods * 100))
+        return QStringLiteral("此单储值卡抵扣的金额【%1】大于此单商品的金额合计【%2】。").arg(NumberText(spent), NumberText(goods));
+    return QString();
 }

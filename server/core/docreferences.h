@@ -48,7 +48,9 @@ QString NegativePaidText(const QString& caption);
 // lower its deal amount (deal, its cjmoney), so spends above the deal before
 // them would leave a deal below 0 (a receivable of the customer's own, a
 // discount above the sale). Empty when they do not, and for a card journal
-// that records no documents.
+// that records no documents. Whatever deal is stored, the spends never
+// exceed what the document's lines come to: the customer's money beyond the
+// goods would be booked nowhere.
 QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal);
 
 // The document writer's refusal of a missing row.

@@ -23,10 +23,10 @@ using LineOf = std::function<std::optional<DraftFields>(int row, const QHash<qin
 // One pass over the source: drafts of a type capped at `cap` lines, one line
 // for each row that gives one, the goods list read inside the pass.
 void GoodsPass(Session& s, DraftWriter& writer, const DraftSource& source, const QString& djtype, int cap, const QString& list,
-               const LineOf& lineOf)
+               const LineOf& lineOf, const DraftFields& header = {})
 {
     DraftChunks drafts(writer, djtype, cap);
-    drafts.Start();
+    drafts.Start(header);
     const QHash<qint64, double> goods = GoodsList(s.db, list);
     for (int r = 0; r < source.Size(); ++r) {
         const std::optional<DraftFields> line = lineOf(r, goods);
@@ -35,10 +35,21 @@ void GoodsPass(Session& s, DraftWriter& writer, const DraftSource& source, const
         drafts.Line(*line);
         if (drafts.Full()) {
             drafts.Close();
-            drafts.Start();
+            drafts.Start(header);
         }
     }
     drafts.Close();
+}
+
+// The store a report's rows came from, when its statement names one (a
+// storeid column): the drafts carry it in column, so that they keep to the
+// scope of the stores whose stock they move.
+DraftFields StoreOfSource(const DraftSource& source, const QString& column)
+{
+    if (source.IsEmpty() || !source.HasColumn(QStringLiteral("storeid")))
+        return {};
+    const qint64 store = source.Id(0, QStringLiteral("storeid"));
+    return store > 0 ? DraftFields { { column, store } } : DraftFields {};
 }
 
 DraftFields PricedLine(qint64 goods, double number, double price)
@@ -107,7 +118,10 @@ QString makedbd_query(Session& s, const QStringList& args)
                       if ((!column.isEmpty() && skipNotPositive && number <= 0) || !ListedGoods(source, r, goods, &id))
                           return std::nullopt;
                       return DraftFields { { QStringLiteral("goodsid"), id }, { QStringLiteral("number"), number } };
-                  });
+                  },
+                  // The stock and the goods above their limit leave the store named;
+                  // the goods below it and those sold come into it.
+                  StoreOfSource(source, cxname == StockReport || cxname == UpperAlarm ? QStringLiteral("chstoreid") : QStringLiteral("jhstoreid")));
         return QStringLiteral("系统自动生成的同价调拨单已放入业务草稿中。");
     });
 }
@@ -124,7 +138,8 @@ QString makejhthd_query(Session& s, const QStringList& args)
                       if (stock <= 0 || !ListedGoods(source, r, goods, &id))
                           return std::nullopt;
                       return PricedLine(id, stock * -1, goods.value(id));
-                  });
+                  },
+                  StoreOfSource(source, QStringLiteral("chstoreid")));
         return QStringLiteral("系统自动生成的进货退货单已放入业务草稿中。");
     });
 }

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 
 class DocumentFixture : public ServerFixture {
 protected:
@@ -83,6 +84,25 @@ protected:
         }
         m_main->OperatorName = name;
         ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { name + QStringLiteral("|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
+    }
+
+    // Debits and credits of each document's journal, and each account
+    // against its journal.
+    QStringList JournalFaults()
+    {
+        QStringList faults;
+        QSqlQuery q(m_business);
+        q.exec(QStringLiteral("select j.checkid, sum(case when s.class like '/资产类%' or s.class like '/费用成本类%' then ifnull(j.zjmoney,0) else ifnull(j.jsmoney,0) end), "
+                              "sum(case when s.class like '/资产类%' or s.class like '/费用成本类%' then ifnull(j.jsmoney,0) else ifnull(j.zjmoney,0) end) "
+                              "from subchange j join subject s on s.id=j.subjectid group by j.checkid"));
+        while (q.next())
+            if (std::llround(q.value(1).toDouble() * 100) != std::llround(q.value(2).toDouble() * 100))
+                faults << QStringLiteral("document %1 debits %2, credits %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        q.exec(QStringLiteral("select s.name, s.ljmoney, (select total(zjmoney) - total(jsmoney) from subchange j where j.subjectid=s.id) from subject s"));
+        while (q.next())
+            if (std::llround(q.value(1).toDouble() * 100) != std::llround(q.value(2).toDouble() * 100))
+                faults << QStringLiteral("account %1 is %2, its journal %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        return faults;
     }
 
     QVariant One(const QString& sql)

@@ -376,14 +376,15 @@ TEST_F(CheckinfoActions, ReversalSaysWhatItGaveBackToTheCard)
 {
     Exec(QStringLiteral("delete from cardinout"));
     Exec(QStringLiteral("delete from card"));
-    Exec(QStringLiteral("insert into card (id, number, ljmoney) values (1, 'C001', 200)"));
-    const qint64 a = Draft(QStringLiteral("零售单"));
-    Exec(QStringLiteral("insert into cardinout (id, cardid, rq, zjmoney, jsmoney, checkid) values (1, 1, '2024-03-01', 0, 100, %1)").arg(a));
+    // Of the sale's 30, 20 from the card: a card pays at most what the lines come to.
+    Exec(QStringLiteral("insert into card (id, number, ljmoney) values (1, 'C001', 280)"));
+    const qint64 a = Draft(QStringLiteral("零售单"), { { "cjmoney", 10 }, { "sfmoney", 10 } });
+    Exec(QStringLiteral("insert into cardinout (id, cardid, rq, zjmoney, jsmoney, checkid) values (1, 1, '2024-03-01', 0, 20, %1)").arg(a));
     ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), Id(a), QStringLiteral("审核"), QString() }), QStringLiteral("true"));
     auto w = Open(QStringLiteral("经营历程"));
     Select(*w, Id(a));
     w->SpeedButton8Click();
-    EXPECT_EQ(Texts(), QStringList { QStringLiteral("卡号为：【C001】的储值卡已退回此单抵扣的：【100】，退回后此卡的余额为：【300】。") });
+    EXPECT_EQ(Texts(), QStringList { QStringLiteral("卡号为：【C001】的储值卡已退回此单抵扣的：【20】，退回后此卡的余额为：【300】。") });
     EXPECT_EQ(One(QStringLiteral("select ljmoney from card where id=1")).toDouble(), 300);
     EXPECT_EQ(w->StringGrid1->GridModel()->Matrix().Cell(1, 1), QStringLiteral("true"));
 }

@@ -234,7 +234,7 @@ TEST(DocLineRecalc, EmptyLinesTwoDecimalsAndUnlinking)
     out = s.Leave(s.price);
     EXPECT_EQ(s.At(s.qty), QStringLiteral("3.00"));
     EXPECT_EQ(s.At(s.price), QStringLiteral("0.41"));
-    EXPECT_EQ(s.At(s.je), QStringLiteral("1.23")); // 1.2378 cut
+    EXPECT_EQ(s.At(s.je), QStringLiteral("1.23")); // 3.00 × 0.41 as shown
     EXPECT_EQ(out.amountTotal, QStringLiteral("1.23"));
     // The pole display gets the sum without the two-decimal rule.
     s.Goods(2);

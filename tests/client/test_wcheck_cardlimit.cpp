@@ -83,3 +83,45 @@ TEST_F(CardSpendLimitInWindow, ASpendAboveWhatRemainsToBePaidIsRefused)
         w.close();
     }
 }
+
+// What remains is the deal the clerk typed, or the lines' total, less what
+// cards paid: a deal paid in full takes no further spend, and the deal
+// amount a spend leaves is the figure itself, with no binary residue.
+TEST_F(CardSpendLimitInWindow, ADealPaidInFullTakesNoFurtherSpendAndLeavesNoResidue)
+{
+    const struct {
+        const char* what;
+        const char* typed;    // the deal amount the clerk typed; empty: none
+        const char* paid;     // spent from the card first
+        const char* left;     // the deal amount it leaves
+        const char* further;  // a further spend, refused
+        const char* remaining;
+    } cases[] = {
+        { "a typed deal paid in full", "200", "200", "0", "77.2", "0" },
+        { "the lines' total paid but for a dime", "", "277.1", "0.1", "0.11", "0.1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(S("update card set ljmoney=300"));
+        Exec(S("delete from cardinout"));
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+        TypeCell(w.Grid(), 1, Column(w, S("商品编号")), S("G001"));
+        QLineEdit* deal = Deal(w);
+        ASSERT_TRUE(deal);
+        if (*c.typed) {
+            deal->setFocus(Qt::TabFocusReason);
+            deal->selectAll();
+            QTest::keyClicks(deal, S(c.typed));
+            w.Grid()->setFocus();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(SpendFromCard(w, S(c.paid)).size(), 1);
+        EXPECT_EQ(deal->text(), S(c.left));
+        const double balance = Balance();
+        EXPECT_EQ(SpendFromCard(w, S(c.further)), QStringList { Refused(c.further, c.remaining) });
+        EXPECT_EQ(Balance(), balance) << "the card was not touched";
+        EXPECT_EQ(deal->text(), S(c.left));
+        w.close();
+    }
+}

@@ -158,6 +158,16 @@ TEST_F(GoodsValueOverWire, DocumentsThatMoveGoodsValueWithNoGoodsAreRefusedAndNo
             s1 + Items { { "cjmoney", "-70" }, { "sfmoney", "0" }, { "customerid", "1" } }, { G("1", 1, 30) },
             QStringLiteral("此单储值卡抵扣的金额【100】大于抵扣前的成交金额【30】。"),
             QStringLiteral("此单储值卡抵扣的金额【100】大于抵扣前的成交金额【30】。"), 100 },
+        // A deal of 0 or more does not stretch what the card may pay: 70
+        // of the customer's money would be booked nowhere.
+        { "retail sale of 30 stored with a deal of 0, paid 100 from a card", QStringLiteral("零售单"),
+            s1 + Items { { "cjmoney", "0" }, { "sfmoney", "0" }, { "customerid", "1" } }, { G("1", 1, 30) },
+            QStringLiteral("此单储值卡抵扣的金额【100】大于此单商品的金额合计【30】。"),
+            QStringLiteral("此单储值卡抵扣的金额【100】大于此单商品的金额合计【30】。"), 100 },
+        { "retail sale of 30 stored with a deal of 70, paid 100 from a card", QStringLiteral("零售单"),
+            s1 + Items { { "cjmoney", "70" }, { "sfmoney", "70" }, { "subjectid", Cash }, { "customerid", "1" } }, { G("1", 1, 30) },
+            QStringLiteral("此单储值卡抵扣的金额【100】大于此单商品的金额合计【30】。"),
+            QStringLiteral("此单储值卡抵扣的金额【100】大于此单商品的金额合计【30】。"), 100 },
     };
     qint64 mark = -1000;
     for (const auto& c : cases) {
@@ -194,6 +204,41 @@ TEST_F(GoodsValueOverWire, DocumentsThatMoveGoodsValueWithNoGoodsAreRefusedAndNo
         EXPECT_EQ(Books(), before);
         EXPECT_EQ(Faults(), QStringList());
     }
+}
+
+// A draft modified with a further spend: the spends of the document are held
+// to what its lines come to at the save, at the modify and at the audit,
+// whatever deal the text stores; the spend refused stays the window's.
+TEST_F(GoodsValueOverWire, ADraftsCardSpendsNeverExceedWhatItsLinesComeTo)
+{
+    auto client = LoggedIn();
+    ASSERT_NO_FATAL_FAILURE(BuyStock(*client));
+    const Items header { { QStringLiteral("chstoreid"), QStringLiteral("1") }, { QStringLiteral("customerid"), QStringLiteral("1") },
+        { QStringLiteral("cjmoney"), QStringLiteral("0") }, { QStringLiteral("sfmoney"), QStringLiteral("0") } };
+    const auto card = [&](const char* op, double amount, qint64 mark) {
+        return client->call(QStringLiteral("cardinout"),
+            { CardText::Join(QString::fromUtf8(op), QStringLiteral("C001"), QString::number(amount), QStringLiteral("储值卡消费。"), mark) });
+    };
+    const auto marked = [&](qint64 mark) { return Header(QStringLiteral("零售单"), header + Items { { CardText::HeaderMarkItem, QString::number(mark) } }); };
+    ASSERT_EQ(card("消费", 30, -2001), QStringLiteral("true"));
+    const QString id = client->call(QStringLiteral("writecheckinfo"),
+        { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(), Text(marked(-2001)), Text(G("1", 1, 30)), QStringLiteral("true"),
+          QStringLiteral("false") });
+    ASSERT_GT(id.toLongLong(), 0) << id.toStdString();
+
+    ASSERT_EQ(card("消费", 70, -2002), QStringLiteral("true"));
+    EXPECT_EQ(client->call(QStringLiteral("writecheckinfo"),
+                  { QStringLiteral("零售单录入"), QStringLiteral("修改"), id, Text(marked(-2002)), Text(G("1", 1, 30)), QStringLiteral("true"),
+                    QStringLiteral("false") }),
+        QStringLiteral("此单储值卡抵扣的金额【100】大于此单商品的金额合计【30】。"));
+    EXPECT_EQ(One(Db, QStringLiteral("select total(jsmoney) from cardinout where checkid=?"), { id }).toDouble(), 30);
+    EXPECT_EQ(One(Db, QStringLiteral("select count(*) from cardinout where checkid=-2002")).toInt(), 1) << "the window's, to give back";
+    ASSERT_EQ(card("充值", 70, -2002), QStringLiteral("true"));
+
+    // The draft as it was stored pays its lines in full from the card.
+    EXPECT_EQ(Post(*client, QStringLiteral("零售单"), id.toLongLong()), QStringLiteral("true"));
+    EXPECT_EQ(One(Db, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 270);
+    EXPECT_EQ(Faults(), QStringList());
 }
 
 // What the rules leave alone: a spend of the whole sale, a service sold with

@@ -18,9 +18,10 @@ protected:
         m_card = Insert(QStringLiteral("card"), { { "number", "K001" }, { "ljmoney", 300 } });
         m_goods = Insert(QStringLiteral("goods"), { { "name", "护理液" }, { "class", "/护理产品" } });
     }
+    // A sale of goods worth 200, which its card spends may pay at most.
     QString Save(const QString& dotype, const QString& key, const QString& header)
     {
-        return writecheckinfo(m_session, { kRetail, dotype, key, header, QStringLiteral("goodsid=^=%1|^|number=^=1|^|je=^=100").arg(m_goods),
+        return writecheckinfo(m_session, { kRetail, dotype, key, header, QStringLiteral("goodsid=^=%1|^|number=^=1|^|je=^=200").arg(m_goods),
                                            QStringLiteral("false"), QStringLiteral("false") });
     }
     // The card journal: amount in/out, the document (or mark) and the note.

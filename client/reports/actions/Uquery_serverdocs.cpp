@@ -5,17 +5,21 @@
 
 #include "pickers/pickerlinks.h"
 #include "reports/actions/actionsupport.h"
+#include "reports/drill/drilldowns.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
+#include "reports/framework/reportnames.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
+#include "sqltext.h"
 
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kFalse = QStringLiteral("false");
+const QString StockReport = QStringLiteral("库存查询");
 const QString kFailed = QStringLiteral("操作失败。");
 
 enum class Answer { Message, MessageOrFailed, Document };
@@ -64,6 +68,52 @@ const QList<ServerDoc>& ServerDocs()
     return docs;
 }
 
+// The right to enter the documents a generator makes from a report; "" when
+// the report's own right is enough.
+QString DocumentRight(const ServerDoc& doc)
+{
+    const QString handler = QLatin1String(doc.handler);
+    if (handler == QStringLiteral("MakeReturnFromQuery"))
+        return QStringLiteral("进货退货单录入权限");
+    if (handler == QStringLiteral("MakeTransferFromQuery"))
+        return QStringLiteral("同价调拨单录入权限");
+    return QString();
+}
+
+// The one store the stock report's rows can come from: its 分店仓库
+// condition as the report matched it, within the operator's stores; 0 when
+// the rows may be several stores' sums.
+qint64 ReportStore(TFquery& w)
+{
+    QString chosen;
+    for (const Drill::ConditionRow& r : Drill::ReadConditions(Drill::ParentConditionSet(w.ReportName, w.QueryMode)))
+        if (r.cfname == QStringLiteral("分店仓库"))
+            chosen = r.content;
+    QString sql = QStringLiteral("select id from store where 1=1");
+    if (!chosen.isEmpty())
+        sql += ReportNames::ComparesExactly(w.ReportName) ? QStringLiteral(" and name=") + SqlQuote(chosen)
+                                                          : QStringLiteral(" and name like ") + SqlQuote(QLatin1Char('%') + chosen + QLatin1Char('%'));
+    QStringList quoted;
+    for (const QString& store : ActionSupport::OperatorStores(w))
+        quoted << SqlQuote(store);
+    if (!quoted.isEmpty())
+        sql += QStringLiteral(" and name in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (chosen.isEmpty() && quoted.isEmpty())
+        return 0;
+    ActionSupport::Read(w, sql + QStringLiteral(" limit 2"));
+    return w.ClientDataSet3.RecordCount() == 1 ? w.ClientDataSet3.Value(0, QStringLiteral("id")).toLongLong() : 0;
+}
+
+// The stock report's statement naming the store of its rows (a storeid
+// column first), for the drafts to carry it.
+QString WithStore(const QString& sql, qint64 store)
+{
+    static const QString head = QStringLiteral("select ");
+    if (store <= 0 || !sql.startsWith(head, Qt::CaseInsensitive))
+        return sql;
+    return head + QString::number(store) + QStringLiteral(" as storeid,") + sql.mid(head.size());
+}
+
 QString QuestionFor(const ServerDoc& doc, const QString& reportName)
 {
     for (const auto& [report, question] : doc.questions)
@@ -89,8 +139,14 @@ void RunServerDoc(const ServerDoc& doc, TFquery& w)
             args << w.ReportName;
     }
     const QString question = QuestionFor(doc, w.ReportName);
-    if (question.isEmpty() || !AskYesNo(question, S("确认")))
+    if (question.isEmpty())
         return;
+    if (const QString right = DocumentRight(doc); !right.isEmpty() && !PickerCheckRight(right, true))
+        return;
+    if (!AskYesNo(question, S("确认")))
+        return;
+    if (!DocumentRight(doc).isEmpty() && w.ReportName == StockReport)
+        args[0] = WithStore(args.at(0), ReportStore(w));
     const QString answer = ::data->Call(QLatin1String(doc.method), args);
     switch (doc.answer) {
     case Answer::Message:

@@ -3,6 +3,7 @@
 #include "pickers/pickerlinks.h"
 #include "reports/drill/drilldowns.h"
 #include "reports/framework/Uquery.h"
+#include "reports/framework/standardquery.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
 #include "sqltext.h"
@@ -68,6 +69,15 @@ bool StoreScopeAllows(TFquery& w, const QString& refusal)
         return true;
     ShowMessage(refusal);
     return false;
+}
+
+QStringList OperatorStores(TFquery& w)
+{
+    const QString op = PickerOperatorName();
+    if (op == QStringLiteral("超级用户"))
+        return {};
+    Read(w, QStringLiteral("select * from userinfo where name=") + SqlQuote(op));
+    return w.ClientDataSet3.IsEmpty() ? QStringList() : StandardQuery::ScopeStores(w.ClientDataSet3.Text(0, QStringLiteral("store")));
 }
 
 void CellsChanged(TFquery& w) { w.StringGrid1->GridModel()->CellsChanged(); }

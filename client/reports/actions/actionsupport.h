@@ -34,6 +34,9 @@ void Read(TFquery& w, const QString& sql);
 // The operator may act on every store: "超级用户", or a user record whose
 // store scope is empty. Otherwise shows refusal and answers false.
 bool StoreScopeAllows(TFquery& w, const QString& refusal);
+// The stores the operator is limited to (userinfo.store); empty for
+// "超级用户" and for a user limited to none.
+QStringList OperatorStores(TFquery& w);
 
 // Shows changed cells; repaints at most a few times a second unless now.
 class Painter {

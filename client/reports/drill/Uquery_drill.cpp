@@ -5,7 +5,9 @@
 #include "reports/drill/drilldowns.h"
 
 #include "pickers/Udialog.h"
+#include "reports/actions/actionsupport.h"
 #include "reports/framework/Uquery.h"
+#include "reports/framework/standardquery.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/localstage.h"
@@ -149,7 +151,9 @@ bool StageStock(DrillState& d)
     CreateLocalTable(db, QStringLiteral("readtemp"), Ledger::StockColumns());
     if (!AskPeriod(d.w, {}, &d.start, &d.end))
         return false;
-    Ledger::StockKey key { d.report, d.general, d.key, d.classPath, d.store, d.start, d.end };
+    // The ledger keeps to the operator's stores as its report does.
+    const Ledger::StockKey key { d.report, d.general, d.key, d.classPath, d.store, d.start, d.end,
+                                 StandardQuery::StoreScoped(d.report) ? ActionSupport::OperatorStores(d.w) : QStringList() };
     QList<Ledger::Rows> answers;
     for (const QString& sql : Ledger::StockOpeningStatements(key))
         answers << Drill::Read(d.w.ClientDataSet2, sql);

@@ -83,23 +83,39 @@ QString GoodsRestriction(const StockKey& key, const QString& column)
     return QStringLiteral(" and ") + column + QLatin1Char('=') + Drill::IdLiteral(key.rowKey);
 }
 
+namespace {
+// The stores of the ledger, beginning " and ": the parent's store and the
+// operator's; "" for every store.
+QString StoreTerms(const StockKey& key)
+{
+    QString terms = key.store.isEmpty() ? QString() : QStringLiteral(" and store.name=") + SqlQuote(key.store);
+    if (!key.scope.isEmpty()) {
+        QStringList quoted;
+        for (const QString& name : key.scope)
+            quoted << SqlQuote(name);
+        terms += QStringLiteral(" and store.name in (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return terms;
+}
+} // namespace
+
 QStringList StockOpeningStatements(const StockKey& key)
 {
     const QString before = QStringLiteral(" and rq<") + SqlQuote(key.start) + kAudited;
     const QString lines = GoodsRestriction(key, QStringLiteral("detailcheck.goodsid")) + before;
+    const QString stores = StoreTerms(key);
     QStringList out;
     out << QStringLiteral("select sum(qckcnumber) as qckcnumber,sum(qckcmoney) as qckcmoney from storegoods,store,goods"
                           " where storeid=store.id and goodsid=goods.id")
-               + (key.store.isEmpty() ? QString() : QStringLiteral(" and store.name=") + SqlQuote(key.store))
-               + GoodsRestriction(key, QStringLiteral("storegoods.goodsid"));
-    if (!key.store.isEmpty()) {
+               + stores + GoodsRestriction(key, QStringLiteral("storegoods.goodsid"));
+    if (!stores.isEmpty()) {
+        // A line comes into one store and leaves one: per store it counts once.
         out << QStringLiteral("select sum(rknumber) as rknumber,sum(rkmoney) as rkmoney from maincheck,detailcheck,store,goods "
-                              " where store.name=")
-                   + SqlQuote(key.store) + QStringLiteral(" and jhstoreid=store.id and maincheck.id=detailcheck.checkid and detailcheck.goodsid=goods.id")
-                   + lines;
+                              " where jhstoreid=store.id and maincheck.id=detailcheck.checkid and detailcheck.goodsid=goods.id")
+                   + stores + lines;
         out << QStringLiteral("select sum(cknumber) as cknumber,sum(ckmoney) as ckmoney from maincheck,detailcheck,store,goods "
                               " where maincheck.id=detailcheck.checkid and detailcheck.goodsid=goods.id and (")
-                   + StoreOut() + QStringLiteral(") and store.name=") + SqlQuote(key.store) + lines;
+                   + StoreOut() + QLatin1Char(')') + stores + lines;
     } else {
         // Every store at once: each line once, whichever stores it touches.
         out << QStringLiteral("select sum(rknumber) as rknumber,sum(rkmoney) as rkmoney,sum(cknumber) as cknumber,sum(ckmoney) as ckmoney"
@@ -122,8 +138,7 @@ QString StockLedgerStatement(const StockKey& key)
            + StoreOut() + QStringLiteral(" then 1 else 0 end) as isout from maincheck,detailcheck,store,goods"
                                          " where maincheck.id=detailcheck.checkid and detailcheck.goodsid=goods.id and (")
            + StoreOut() + QStringLiteral(" or jhstoreid=store.id)")
-           + (key.store.isEmpty() ? QString() : QStringLiteral(" and store.name=") + SqlQuote(key.store))
-           + GoodsRestriction(key, QStringLiteral("detailcheck.goodsid")) + Period(key.start, key.end) + kAudited
+           + StoreTerms(key) + GoodsRestriction(key, QStringLiteral("detailcheck.goodsid")) + Period(key.start, key.end) + kAudited
            + QStringLiteral(" order by maincheck.rq,maincheck.id");
 }
 

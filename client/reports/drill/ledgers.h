@@ -33,6 +33,7 @@ struct StockKey {
     QString classPath; // class mode
     QString store;     // the parent's 分店仓库; "" = every store
     QString start, end;
+    QStringList scope; // the operator's stores the parent keeps to; empty = no limit
 };
 // The goods restriction, beginning " and "; column names the goods id.
 QString GoodsRestriction(const StockKey& key, const QString& column);

@@ -82,15 +82,22 @@ QString Joiner(const QString& statement)
     return statement.contains(QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
 }
 
+bool StoreScoped(const QString& report)
+{
+    return In(report, { "进货查询", "进货流水帐查询", "镜片进货查询", "隐形眼镜进货查询", "销售日报查询", "销售月报查询", "品牌销售查询",
+                        "镜片销售查询", "隐形眼镜销售查询", "商品销售查询", "客户销售查询", "职员销售查询", "验光师销售查询",
+                        "配镜师销售查询", "加工师销售查询", "检验员销售查询", "仓库销售查询", "销售流水帐查询", "销售成本查询",
+                        "库存查询", "库存盘点", "业务草稿查询", "镜架库存查询", "镜片库存查询", "隐形眼镜库存查询", "经营历程查询",
+                        "消费群查询" });
+}
+
+QStringList ScopeStores(const QString& list) { return Pieces(list); }
+
 QString ScopeFragments(const QString& report, const QString& start, const UserScope& scope)
 {
     QString st = start;
     auto add = [&](const QString& fragment) { st += Joiner(st) + fragment; };
-    if (In(report, { "进货查询", "进货流水帐查询", "镜片进货查询", "隐形眼镜进货查询", "销售日报查询", "销售月报查询", "品牌销售查询",
-                     "镜片销售查询", "隐形眼镜销售查询", "商品销售查询", "客户销售查询", "职员销售查询", "验光师销售查询",
-                     "配镜师销售查询", "加工师销售查询", "检验员销售查询", "仓库销售查询", "销售流水帐查询", "销售成本查询",
-                     "库存查询", "库存盘点", "业务草稿查询", "镜架库存查询", "镜片库存查询", "隐形眼镜库存查询", "经营历程查询",
-                     "消费群查询" })) {
+    if (StoreScoped(report)) {
         const QStringList stores = Pieces(scope.store);
         if (!stores.isEmpty())
             add(OrGroup(stores, [](const QString& p) { return QStringLiteral("store.name=") + SqlQuote(p); }));

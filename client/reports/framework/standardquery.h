@@ -89,5 +89,10 @@ QString ClassStatement(const QString& report, const QString& lastWhere, const QS
 // The user scopes of the report as one bracketed group per scope, each
 // joined by the where joiner; empty pieces add nothing.
 QString ScopeFragments(const QString& report, const QString& statement, const UserScope& scope);
+// Whether the report keeps to the stores of the operator's scope
+// (store.name of the stores listed); its detail ledgers keep to them too.
+bool StoreScoped(const QString& report);
+// The stores of a scope list ("总店|分店"), empty pieces left out.
+QStringList ScopeStores(const QString& list);
 
 } // namespace StandardQuery
