@@ -114,6 +114,8 @@ QString drfddata(Session& s, const QStringList&)
         // does not say is refused whole.
         if (!NamedBranch(s.db, settings, &how.sender, &how.suffix))
             return kNoBranchNamed;
+        if (const QString people = CustomersOfOtherPeople(s.db, customers); !people.isEmpty())
+            return people;
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }
