@@ -13,7 +13,7 @@ TEST_F(ExchangeTest, HeadOfficePackageImportedAtBranchAndAppliedTwiceAddsNothing
                            { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
               QStringLiteral("true"));
     EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "detailcheck.db", "goods.db", "maincheck.db", "store.db", "storegoods.db",
-                                              "t_blob.db", "userinfo.db", "userright.db" }));
+                                              "systemset.db", "t_blob.db", "userinfo.db", "userright.db" }));
     EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("maincheck.db"), "select count(*) from maincheck"), "3");
     Carry();
 
