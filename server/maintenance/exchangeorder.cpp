@@ -1,9 +1,10 @@
 // The order of head-office packages. Every package of the head office
-// carries the number of its export (counted at the head office) and the time
-// it was made; a branch keeps the number of the last package it applied and
-// refuses an older one, which would take its records back to what they were
-// before. The same package again passes: an import that stopped part way is
-// run again.
+// carries the time it was made and the number of its export (counted at the
+// head office, for packages of the same second); a branch keeps the stamp of
+// the last package it applied and refuses an older one, which would take its
+// records back to what they were before. The time comes first: a head office
+// that restored a backup counts its exports from a lower number again. The
+// same package again passes: an import that stopped part way is run again.
 #include "exchange.h"
 #include "tablefiles.h"
 
@@ -63,6 +64,16 @@ Stamp PackageStamp(PackageFile& stamp)
     return found;
 }
 
+// Whether a package of that stamp was made before the one applied.
+bool Before(const Stamp& package, const Stamp& applied)
+{
+    if (package.number < 0)
+        return true;
+    if (package.made != applied.made && !package.made.isEmpty() && !applied.made.isEmpty())
+        return package.made < applied.made;
+    return package.number < applied.number;
+}
+
 QString Made(const Stamp& stamp)
 {
     return stamp.made.isEmpty() ? QStringLiteral("第%1次导出").arg(stamp.number) : stamp.made + QStringLiteral("导出");
@@ -85,7 +96,7 @@ QString OlderPackage(QSqlDatabase& db, PackageFile& stamp)
     if (applied.number < 0)
         return QString();
     const Stamp package = PackageStamp(stamp);
-    if (package.number >= applied.number)
+    if (!Before(package, applied))
         return QString();
     const QString which = package.number < 0 ? QStringLiteral("是旧版本导出的") : QStringLiteral("（%1）").arg(Made(package));
     return QStringLiteral("没有导入任何数据：此数据包%1，比本店已经导入的总部数据包（%2）旧，导入会把本店的数据改回以前的样子。"
@@ -100,7 +111,7 @@ void KeepPackageStamp(QSqlDatabase& db, PackageFile& stamp)
         return;
     WriteTransaction tx(db);
     const Stamp applied = ReadStamp(db, kImported);
-    if (package.number > applied.number)
+    if (applied.number < 0 || (Before(applied, package) && !Before(package, applied)))
         WriteStamp(db, kImported, applied, package.number, package.made);
     tx.Commit();
 }
