@@ -143,10 +143,12 @@ TEST_F(ExchangeTest, DamagedOrForeignPackageChangesNothing)
     EXPECT_EQ(SetOf(kDb), officeBefore);
     EXPECT_EQ(SetOf(kBranchDb), branchBefore);
 
-    // A package file whose pages are damaged is refused before any write.
+    // A package file whose pages are damaged is refused before any write
+    // (the export itself counts the head office's packages).
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton10" }) }),
               QStringLiteral("true"));
     Carry();
+    const QString officeExported = SetOf(kDb);
     QFile file(QDir(Intemp()).filePath("maincheck.db"));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
@@ -159,7 +161,7 @@ TEST_F(ExchangeTest, DamagedOrForeignPackageChangesNothing)
     EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("操作失败。"));
     EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("此数据包不是分店导出的数据。"));
     EXPECT_EQ(SetOf(kBranchDb), branchBefore);
-    EXPECT_EQ(SetOf(kDb), officeBefore);
+    EXPECT_EQ(SetOf(kDb), officeExported);
 }
 
 } // namespace

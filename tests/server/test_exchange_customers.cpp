@@ -60,15 +60,16 @@ TEST_F(ExchangeCustomerTest, BranchCustomerUnderHeadOfficeCustomersNumberIsRefus
     EXPECT_DOUBLE_EQ(One(kDb, "select ljmoney from subject where name='应收款'").toDouble(), 100);
 
     // The export gave the branch a numbering of its own: its next customer
-    // takes the store's number after the shipped prefix, and 李四 renumbered
-    // so reaches head office as a customer of its own.
+    // takes the store's number after the shipped prefix (the counter goes
+    // on), and 李四 renumbered so reaches head office as a customer of its
+    // own.
     EXPECT_EQ(One(kBranchDb, "select group_concat(f_value, ',') from (select f_value from systemset where mkey='自动编号配置' "
                              "and name in ('零售客户自动编号前缀', '批发客户自动编号前缀', '供货商自动编号前缀') order by name)")
                   .toString(),
               QStringLiteral("GH02,PF02,LS02"));
     const qint64 wang = AddWholesale(*Branch(), QStringLiteral("王五五"));
-    EXPECT_EQ(NumberOf(kBranchDb, wang), QStringLiteral("PF02000001"));
-    Exec(kBranchDb, "update customer set number='PF02000002' where id=?", { li });
+    EXPECT_EQ(NumberOf(kBranchDb, wang), QStringLiteral("PF02000002"));
+    Exec(kBranchDb, "update customer set number='PF02000099' where id=?", { li });
     EXPECT_EQ(BranchSends(), QStringLiteral("true"));
     EXPECT_EQ(One(kDb, "select c.name from maincheck m join customer c on c.id=m.customerid where m.number='FD1'").toString(),
               QStringLiteral("李四"));

@@ -212,8 +212,9 @@ class BranchFromBackup : public ExchangeGoodsTest, public ::testing::WithParamIn
 TEST_P(BranchFromBackup, OwnGoodsAreToldFromHeadOfficesCopies)
 {
     const BackupCase& c = GetParam();
-    if (c.exportedBefore)
+    if (c.exportedBefore) {
         ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox2", "RadioButton3" }) }), QStringLiteral("true"));
+    }
     QFile::remove(BusinessDbPath(kBranchDb));
     ASSERT_TRUE(SnapshotDatabase(BusinessDbPath(kDb), BusinessDbPath(kBranchDb)));
     ASSERT_EQ(AddGoods(*Branch(), QStringLiteral("分店镜架")), 4);

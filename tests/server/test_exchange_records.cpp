@@ -58,7 +58,7 @@ TEST_P(BranchsOwnRecord, HeadOfficeRecordUnderItsIdIsRefused)
     // on it, stock 3 / 90 kept in it.
     if (table == QLatin1String("employee")) {
         AddDocument(kBranchDb, 1, QStringLiteral("FD1"), QStringLiteral("零售单"), 1, QStringLiteral("true"), QStringLiteral("false"), 30);
-        Exec(kBranchDb, "update maincheck set jsrid=?, jsr='分店店员' where id=1", { own });
+        Exec(kBranchDb, "update maincheck set jsrid=? where id=1", { own });
     } else if (table == QLatin1String("subject")) {
         Exec(kBranchDb, "update subject set ljmoney=ljmoney+50, bymoney=bymoney+50 where id=?", { own });
         Exec(kBranchDb, "update subject set ljmoney=ljmoney-50, bymoney=bymoney-50 where name='现金'");
