@@ -364,7 +364,7 @@ void TFwbaseinfo::ApplyDefaults(const QHash<QString, QString>& previous)
             if (!BaseInfo::PrefixRowName(EntryKind).isEmpty())
                 AutoNumberPrefix = GroupValue(numbering, BaseInfo::PrefixRowName(EntryKind));
             AutoNumberField = field;
-            ProposedNumber = BaseInfo::AutoNumberPreview(AutoNumberPrefix, AutoNumberCounter);
+            ProposeFreeNumber();
             Qbaseinfo.SetText(field, ProposedNumber);
         } else if (!r.def.isEmpty()) {
             const QStringList names = FormBinding::Triple(r.efname);

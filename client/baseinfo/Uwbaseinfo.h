@@ -98,6 +98,8 @@ public:
     // The record is numbered by the server: its number field holds the
     // proposal (or nothing), not a number of the user's.
     bool TakesAutoNumber() const;
+    // ProposedNumber: the next automatic number that no record holds.
+    void ProposeFreeNumber();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

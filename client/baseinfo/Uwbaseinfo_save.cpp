@@ -67,7 +67,7 @@ bool TFwbaseinfo::SaveRecord()
                              + SqlQuote(BaseInfo::CounterRowName(k)));
         AutoNumberCounter = ClientDataSet2->IsEmpty() ? 0 : ClientDataSet2->Text(0, QStringLiteral("f_value")).toLongLong();
         ClientDataSet2->Close();
-        ProposedNumber = BaseInfo::AutoNumberPreview(AutoNumberPrefix, AutoNumberCounter);
+        ProposeFreeNumber();
         SetFieldText(QStringLiteral("number"), ProposedNumber);
     }
     // 6. the salary scope

@@ -63,6 +63,15 @@ QString dcalldata(Session& s, const QStringList& args)
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
                                   marks.value(kDocuments));
         WriteTableFile(s.db, QStringLiteral("t_blob"), folder);
+        QStringList records;
+        if (choices.On(QStringLiteral("CheckBox2")))
+            records << QStringLiteral("goods") << QStringLiteral("store");
+        if (choices.On(QStringLiteral("CheckBox3")))
+            records << QStringLiteral("employee");
+        if (choices.On(QStringLiteral("CheckBox4")))
+            records << QStringLiteral("subject");
+        MarkHeadOfficeRecords(s.db, records);
+        StampHeadOfficePackage(s.db, folder);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }

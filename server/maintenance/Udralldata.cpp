@@ -151,13 +151,15 @@ bool ImportGoods(QSqlDatabase& db, PackageFile& trees, PackageFile& goods, Packa
     WriteTransaction tx(db);
     ReplaceTree(db, trees, QStringLiteral("商品类别"));
     MergeById(db, QStringLiteral("pkg"), QStringLiteral("goods"));
-    MarkGoodsTakenIn(db, QStringLiteral("pkg"));
+    MarkRecordsTakenIn(db, QStringLiteral("pkg"), QStringLiteral("goods"));
     if (!AppendStock(db, QStringLiteral("pksg"))) {
         tx.Commit();
         return false;
     }
-    if (st)
+    if (st) {
         MergeById(db, QStringLiteral("pkst"), QStringLiteral("store"));
+        MarkRecordsTakenIn(db, QStringLiteral("pkst"), QStringLiteral("store"));
+    }
     tx.Commit();
     return true;
 }
@@ -171,12 +173,14 @@ void ImportById(QSqlDatabase& db, PackageFile& trees, const QString& tree, Packa
     if (!tree.isEmpty())
         ReplaceTree(db, trees, tree);
     MergeById(db, kPackage, table);
+    MarkRecordsTakenIn(db, kPackage, table);
     tx.Commit();
 }
 
 // The subjects with their tree, in one transaction.
 void ImportSubjects(QSqlDatabase& db, PackageFile& trees, PackageFile& subjects)
 {
+    AttachedPackage attached(db, subjects.Path(), kPackage);
     WriteTransaction tx(db);
     ReplaceTree(db, trees, QStringLiteral("科目类别"));
     for (const QSqlRecord& subject : subjects.Rows()) {
@@ -194,6 +198,7 @@ void ImportSubjects(QSqlDatabase& db, PackageFile& trees, PackageFile& subjects)
         }
     }
     RaiseCounter(db, QStringLiteral("subject"));
+    MarkRecordsTakenIn(db, kPackage, QStringLiteral("subject"));
     tx.Commit();
 }
 
@@ -247,6 +252,7 @@ QString dralldata(Session& s, const QStringList&)
     PackageFile headers(folder, QStringLiteral("maincheck"));
     PackageFile lines(folder, QStringLiteral("detailcheck"));
     PackageFile origins(folder, kCheckOrigins);
+    PackageFile stamp(folder, QStringLiteral("systemset"));
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
     if (!trees.Check({ QStringLiteral("f_name"), QStringLiteral("f_value") })
@@ -262,17 +268,24 @@ QString dralldata(Session& s, const QStringList&)
         || damaged(headers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("ifrollback"), QStringLiteral("customerid"),
                               QStringLiteral("djtype") })
         || damaged(lines, { QStringLiteral("checkid") })
-        || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") }))
+        || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") })
+        || damaged(stamp, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value"), QStringLiteral("f_param") }))
         return kFailed;
     if ((goods.IsOpen() && !stock.IsOpen()) || (headers.IsOpen() && !lines.IsOpen()))
         return kFailed;
-    if (goods.IsOpen()) {
-        try {
-            if (const QString refusal = GoodsOfOtherItems(s.db, goods); !refusal.isEmpty())
-                return refusal;
-        } catch (const std::exception&) {
-            return kFailed;
-        }
+    try {
+        if (const QString older = OlderPackage(s.db, stamp); !older.isEmpty())
+            return older;
+        const QString refusal = RecordsOfTheBranch(s.db, { { QStringLiteral("goods"), &goods },
+                                                           { QStringLiteral("employee"), &employees },
+                                                           { QStringLiteral("subject"), &subjects },
+                                                           { QStringLiteral("store"), &stores } });
+        if (!refusal.isEmpty())
+            return refusal;
+        if (const QString people = CustomersOfOtherPeople(s.db, customers); !people.isEmpty())
+            return people;
+    } catch (const std::exception&) {
+        return kFailed;
     }
     DeferredFlush flush(s.db);
     DocumentImport how;
@@ -280,6 +293,7 @@ QString dralldata(Session& s, const QStringList&)
     how.sender = kHeadOfficeSite;
     how.suffix = QStringLiteral("总部");
     try {
+        KeepPackageStamp(s.db, stamp);
         if (customers.IsOpen())
             ImportHeadOfficeCustomers(s.db, customers);
         if (records.IsOpen())

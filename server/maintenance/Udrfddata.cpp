@@ -120,6 +120,8 @@ QString drfddata(Session& s, const QStringList&)
         // Nor is a package taken whose documents are another branch's.
         if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender); !refusal.isEmpty())
             return refusal;
+        if (const QString people = CustomersOfOtherPeople(s.db, customers); !people.isEmpty())
+            return people;
         how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings);
         how.session = &s;
     } catch (const std::exception&) {

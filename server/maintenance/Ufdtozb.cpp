@@ -17,6 +17,7 @@ QString fdtozb(Session& s, const QStringList& args)
     QHash<QString, QString> marks;
     try {
         marks = SeedWatermarks(s.db, group, { customers, records, documents });
+        BranchNumbering(s.db);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }

@@ -103,14 +103,35 @@ private:
 // The column list both the package table and the local table have, quoted.
 QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& table);
 
-// A branch's goods against a head-office package's, before anything is
-// written: empty when the package may be merged by id, else the refusal
-// naming the items the branch added itself (with stock, loans or document
-// lines) that package rows of other items would take over.
-QString GoodsOfOtherItems(QSqlDatabase& db, PackageFile& goods);
-// Inside the caller's transaction: the goods of a package, attached under
-// alias, counted as taken in from head office.
-void MarkGoodsTakenIn(QSqlDatabase& db, const QString& alias);
+// Goods, employees, subjects and stores of a head-office package (table
+// and file) against the branch's own, before anything is written: empty when
+// the package may be merged by id, else the refusal naming the records the
+// branch added itself that package rows of other records would take over.
+QString RecordsOfTheBranch(QSqlDatabase& db, const QList<QPair<QString, PackageFile*>>& packages);
+// Inside the caller's transaction: the rows of a table of a package,
+// attached under alias, counted as taken in from head office.
+void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& table);
+// At the head office, in a transaction of its own: every record of those
+// tables is head office's, so a branch made from its backup knows them.
+void MarkHeadOfficeRecords(QSqlDatabase& db, const QStringList& tables);
+
+// Before anything is written: the refusal naming the package customers
+// whose numbers customers of other names hold here, else empty.
+QString CustomersOfOtherPeople(QSqlDatabase& db, PackageFile& customers);
+// A branch's export, in a transaction of its own: once the branch has named
+// its store, the customer prefixes that are still the shipped ones get the
+// store's number after them, so that its new customers take numbers of its
+// own.
+void BranchNumbering(QSqlDatabase& db);
+
+// The order of head-office packages. The head office stamps a package with
+// the number of its export, after the package's files are written; a branch
+// answers the refusal for a package (its file "systemset") older than the
+// last one it applied, else empty, and keeps the stamp of a package it
+// applies (in a transaction of its own, before the package's rows).
+void StampHeadOfficePackage(QSqlDatabase& db, const QString& folder);
+QString OlderPackage(QSqlDatabase& db, PackageFile& stamp);
+void KeepPackageStamp(QSqlDatabase& db, PackageFile& stamp);
 
 // An import that stops with a reply of its own (the rows committed before
 // it stay).

@@ -97,7 +97,7 @@ TEST_F(ExchangeWindows, HeadOfficeExportReachesTheBranchThroughItsArchive)
     QStringList entries = TBackupFile::ArchiveEntries(archive);
     entries.sort();
     EXPECT_EQ(entries, (QStringList { u"customer.db"_s, u"customerbl.db"_s, u"detailcheck.db"_s, u"goods.db"_s, u"maincheck.db"_s,
-                                      u"store.db"_s, u"storegoods.db"_s, u"t_blob.db"_s, u"userinfo.db"_s, u"userright.db"_s }));
+                                      u"store.db"_s, u"storegoods.db"_s, u"systemset.db"_s, u"t_blob.db"_s, u"userinfo.db"_s, u"userright.db"_s }));
     EXPECT_TRUE(Files(m_head.Outtemp()).isEmpty());
     // Watermarks only for the kinds sent as "all" or "new".
     EXPECT_EQ(Setting(m_head, kHeadGroup, u"最后一个客商的标识"_s), u"6"_s);

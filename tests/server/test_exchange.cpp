@@ -13,7 +13,7 @@ TEST_F(ExchangeTest, HeadOfficePackageImportedAtBranchAndAppliedTwiceAddsNothing
                            { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
               QStringLiteral("true"));
     EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "detailcheck.db", "goods.db", "maincheck.db", "store.db", "storegoods.db",
-                                              "t_blob.db", "userinfo.db", "userright.db" }));
+                                              "systemset.db", "t_blob.db", "userinfo.db", "userright.db" }));
     EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("maincheck.db"), "select count(*) from maincheck"), "3");
     Carry();
 
@@ -143,10 +143,12 @@ TEST_F(ExchangeTest, DamagedOrForeignPackageChangesNothing)
     EXPECT_EQ(SetOf(kDb), officeBefore);
     EXPECT_EQ(SetOf(kBranchDb), branchBefore);
 
-    // A package file whose pages are damaged is refused before any write.
+    // A package file whose pages are damaged is refused before any write
+    // (the export itself counts the head office's packages).
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton10" }) }),
               QStringLiteral("true"));
     Carry();
+    const QString officeExported = SetOf(kDb);
     QFile file(QDir(Intemp()).filePath("maincheck.db"));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
@@ -159,7 +161,7 @@ TEST_F(ExchangeTest, DamagedOrForeignPackageChangesNothing)
     EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("操作失败。"));
     EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("此数据包不是分店导出的数据。"));
     EXPECT_EQ(SetOf(kBranchDb), branchBefore);
-    EXPECT_EQ(SetOf(kDb), officeBefore);
+    EXPECT_EQ(SetOf(kDb), officeExported);
 }
 
 } // namespace

@@ -188,12 +188,18 @@ TEST_F(OriginTest, DocumentsThatTravelThereAndBackArriveOnce)
     EXPECT_EQ(One(kDb, "select count(*) from maincheck where description='单据备注'").toInt(), 5);
 
     // And once more to the branch: its own documents, now also at the head
-    // office, do not come back to it.
+    // office, do not come back to it; the branch only keeps the newer
+    // package's stamp.
+    const QString stamp = QStringLiteral("select f_value from systemset where mkey='导入总部的数据' and name='数据包序号'");
+    EXPECT_EQ(One("branch", stamp).toString(), "1");
+    const QString made = One("branch", "select f_param from systemset where mkey='导入总部的数据' and name='数据包序号'").toString();
     const QString branchBefore = SetOf("branch");
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton10" }) }), QStringLiteral("true"));
     EXPECT_TRUE(QFileInfo::exists(QDir(Outtemp()).filePath("checkorigin.db")));
     Carry();
     EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One("branch", stamp).toString(), "2");
+    Exec("branch", "update systemset set f_value='1', f_param=? where mkey='导入总部的数据' and name='数据包序号'", { made });
     EXPECT_EQ(SetOf("branch"), branchBefore);
 }
 

@@ -34,7 +34,10 @@ TEST_F(PackageTest, FirstExportOfNewRowsSeedsWatermarksAndNextOneOverlapsByOneRo
     auto office = LoggedIn();
     const QString choices = HeadOfficeChoices({ "CheckBox1", "RadioButton2", "CheckBox2", "RadioButton4", "RadioButton9" });
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { choices }), QStringLiteral("true"));
-    EXPECT_EQ(One(kDb, "select count(*) || ':' || group_concat(distinct f_value) from systemset where mkey='导出公司数据'").toString(), "7:0");
+    EXPECT_EQ(One(kDb, "select count(*) || ':' || group_concat(distinct f_value) from systemset where mkey='导出公司数据' and name<>'数据包序号'")
+                  .toString(),
+              "7:0");
+    EXPECT_EQ(One(kDb, "select f_value from systemset where mkey='导出公司数据' and name='数据包序号'").toString(), "1");
     EXPECT_EQ(Rows("customer.db", "customer"), "5,6");
     EXPECT_EQ(Rows("goods.db", "goods"), "1,2,3");
     EXPECT_EQ(Rows("storegoods.db", "storegoods"), "1,2,3");

@@ -10,7 +10,7 @@ using namespace exchangetest;
 TEST_F(ExchangeTest, KnownCustomerTakesOpeningShiftAndNewerDetails)
 {
     Exec(kBranchDb, "update customer set qcysmoney=100, ysmoney=130, pjrq='2024-01-01' where number='K002'");
-    Exec(kDb, "update customer set qcysmoney=150, ysmoney=999, name='李四新', pjrq='2024-02-01', description='' where number='K002'");
+    Exec(kDb, "update customer set qcysmoney=150, ysmoney=999, lxphone='13900000000', pjrq='2024-02-01', description='' where number='K002'");
     auto office = LoggedIn();
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
               QStringLiteral("true"));
@@ -19,11 +19,22 @@ TEST_F(ExchangeTest, KnownCustomerTakesOpeningShiftAndNewerDetails)
     ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
     // Newer details, the local current value moved by the opening shift
     // and an empty remark that keeps the local one.
-    EXPECT_EQ(One(kBranchDb, "select id || '|' || name || '|' || qcysmoney || '|' || ysmoney || '|' || description from customer where number='K002'").toString(),
-              "2|李四新|150.0|180.0|分店的话");
+    EXPECT_EQ(One(kBranchDb, "select id || '|' || lxphone || '|' || qcysmoney || '|' || ysmoney || '|' || description from customer where number='K002'").toString(),
+              "2|13900000000|150.0|180.0|分店的话");
     // 100 of the new K001 and 50 of the shift.
     EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='应收款'").toDouble(), 150);
     EXPECT_DOUBLE_EQ(One(kBranchDb, "select qcmoney from subject where name='期初资本'").toDouble(), 150);
+
+    // A name head office changed is another person to the branch until the
+    // branch's customer has that name too.
+    Exec(kDb, "update customer set name='李四新', pjrq='2024-02-02' where number='K002'");
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
+              QStringLiteral("true"));
+    Carry();
+    EXPECT_TRUE(branch->call(QStringLiteral("dralldata")).contains(QStringLiteral("编号“K002”：数据包中的“李四新”，本店的“李四”")));
+    Exec(kBranchDb, "update customer set name='李四新' where number='K002'");
+    EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select qcysmoney || '|' || pjrq from customer where number='K002'").toString(), "150.0|2024-02-02");
 }
 
 TEST_F(ExchangeTest, StockRowsMustJoinTheBranchs)

@@ -1,0 +1,117 @@
+// The order of head-office packages. Every package of the head office
+// carries the time it was made and the number of its export (counted at the
+// head office, for packages of the same second); a branch keeps the stamp of
+// the last package it applied and refuses an older one, which would take its
+// records back to what they were before. The time comes first: a head office
+// that restored a backup counts its exports from a lower number again. The
+// same package again passes: an import that stopped part way is run again.
+#include "exchange.h"
+#include "tablefiles.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <QSqlQuery>
+
+namespace {
+const QString kExported = QStringLiteral("导出公司数据");
+const QString kImported = QStringLiteral("导入总部的数据");
+const QString kNumber = QStringLiteral("数据包序号");
+
+struct Stamp {
+    qint64 row = 0;
+    qint64 number = -1; // -1: none
+    QString made;
+};
+
+Stamp ReadStamp(QSqlDatabase& db, const QString& group)
+{
+    Stamp stamp;
+    QSqlQuery q = RunSql(db, QStringLiteral("select id, f_value, f_param from systemset where mkey=? and name=? order by id"), { group, kNumber });
+    if (!q.next())
+        return stamp;
+    stamp.row = q.value(0).toLongLong();
+    bool ok = false;
+    const qint64 number = q.value(1).toString().trimmed().toLongLong(&ok);
+    if (ok && number >= 0)
+        stamp.number = number;
+    stamp.made = q.value(2).toString();
+    return stamp;
+}
+
+void WriteStamp(QSqlDatabase& db, const QString& group, const Stamp& old, qint64 number, const QString& made)
+{
+    if (old.row == 0)
+        RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (?, ?, ?, ?, ?)"),
+               { NewSystemsetId(db), group, kNumber, QString::number(number), made });
+    else
+        RunSql(db, QStringLiteral("update systemset set f_value=?, f_param=? where id=?"), { QString::number(number), made, old.row });
+}
+
+// The stamp a package carries; none in a package of an earlier version.
+Stamp PackageStamp(PackageFile& stamp)
+{
+    Stamp found;
+    if (!stamp.IsOpen())
+        return found;
+    const QList<QSqlRecord> rows = stamp.Rows(QStringLiteral("mkey=? and name=?"), { kExported, kNumber });
+    if (rows.isEmpty())
+        return found;
+    bool ok = false;
+    const qint64 number = rows.first().value(QStringLiteral("f_value")).toString().trimmed().toLongLong(&ok);
+    if (ok && number >= 0)
+        found.number = number;
+    found.made = rows.first().value(QStringLiteral("f_param")).toString();
+    return found;
+}
+
+// Whether a package of that stamp was made before the one applied.
+bool Before(const Stamp& package, const Stamp& applied)
+{
+    if (package.number < 0)
+        return true;
+    if (package.made != applied.made && !package.made.isEmpty() && !applied.made.isEmpty())
+        return package.made < applied.made;
+    return package.number < applied.number;
+}
+
+QString Made(const Stamp& stamp)
+{
+    return stamp.made.isEmpty() ? QStringLiteral("第%1次导出").arg(stamp.number) : stamp.made + QStringLiteral("导出");
+}
+} // namespace
+
+void StampHeadOfficePackage(QSqlDatabase& db, const QString& folder)
+{
+    WriteTransaction tx(db);
+    const Stamp last = ReadStamp(db, kExported);
+    const QString made = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    WriteStamp(db, kExported, last, std::max<qint64>(last.number, 0) + 1, made);
+    tx.Commit();
+    WriteTableFile(db, QStringLiteral("systemset"), folder, QStringLiteral("mkey=? and name=?"), { kExported, kNumber });
+}
+
+QString OlderPackage(QSqlDatabase& db, PackageFile& stamp)
+{
+    const Stamp applied = ReadStamp(db, kImported);
+    if (applied.number < 0)
+        return QString();
+    const Stamp package = PackageStamp(stamp);
+    if (!Before(package, applied))
+        return QString();
+    const QString which = package.number < 0 ? QStringLiteral("是旧版本导出的") : QStringLiteral("（%1）").arg(Made(package));
+    return QStringLiteral("没有导入任何数据：此数据包%1，比本店已经导入的总部数据包（%2）旧，导入会把本店的数据改回以前的样子。"
+                          "请导入总部最新导出的数据。")
+        .arg(which, Made(applied));
+}
+
+void KeepPackageStamp(QSqlDatabase& db, PackageFile& stamp)
+{
+    const Stamp package = PackageStamp(stamp);
+    if (package.number < 0)
+        return;
+    WriteTransaction tx(db);
+    const Stamp applied = ReadStamp(db, kImported);
+    if (applied.number < 0 || (Before(applied, package) && !Before(package, applied)))
+        WriteStamp(db, kImported, applied, package.number, package.made);
+    tx.Commit();
+}
