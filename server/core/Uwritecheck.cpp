@@ -14,6 +14,7 @@
 #include "pinyin.h"
 #include "postingowned.h"
 #include "postingreply.h"
+#include "settlements.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -238,7 +239,11 @@ bool BusinessTables(const EntryTableNames& tables)
 
 QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
 {
-    return BusinessTables(tables) ? WriterRefusal(db, id) : QString();
+    if (!BusinessTables(tables))
+        return QString();
+    if (const QString refusal = WriterRefusal(db, id); !refusal.isEmpty())
+        return refusal;
+    return SettlementWriterRefusal(db, id);
 }
 
 // A document whose card spends, its own now, exceed the deal they lowered

@@ -176,7 +176,7 @@ TEST_F(DocDrafts, ReceiptAndPaymentDraftsReferToTheirDocument)
     };
     const Case cases[] = {
         { "makeskd_query", "40", QStringLiteral("收款单,40,12") },
-        { "makefkd_query", "41", QStringLiteral("付款单,41,null") },
+        { "makefkd_query", "41", QStringLiteral("付款单,41,13") },
         { "makeskd_query", "77", QStringLiteral("收款单,77,0") },
         { "makeskd_query", "", QStringLiteral("false") },
         { "makeskd_query", "40 or 1=1", QStringLiteral("false") },
