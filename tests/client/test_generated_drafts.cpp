@@ -118,6 +118,8 @@ TEST_F(GeneratedDrafts, DraftsOfEachFamilyOpenForAChangeAndAudit)
 
 TEST_F(GeneratedDrafts, ThePaymentDraftOfAPurchaseCarriesItsSupplierAndSettlesForNoOther)
 {
+    // The suite's earlier documents may have left journal rows of these ids.
+    const QString journalFrom = One(QStringLiteral("select coalesce(max(id), 0) from subchange")).toString();
     // A purchase of 40 on credit from 明光镜架厂, audited, and another supplier.
     Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'GH000002', '远东镜片厂', '/供货商')"));
     Exec(QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, customerid, jhstoreid, cjmoney, sfmoney) "
@@ -157,11 +159,12 @@ TEST_F(GeneratedDrafts, ThePaymentDraftOfAPurchaseCarriesItsSupplierAndSettlesFo
     EXPECT_EQ(One(QStringLiteral("select skje from maincheck where id=1")).toDouble(), 40);
     // The books: the supplier is paid, and the journals of the purchase
     // and the payment move the payable in and out again.
-    EXPECT_EQ(One(QStringLiteral("select group_concat(yfmoney, '/') from (select yfmoney from customer order by id)")).toString(), QStringLiteral("0/0"));
-    const auto journal = [this](const QString& doc) {
+    EXPECT_EQ(One(QStringLiteral("select group_concat(yfmoney, '/') from (select yfmoney from customer order by id)")).toString(), QStringLiteral("0.0/0.0"));
+    const auto journal = [&](const QString& doc) {
         return One(QStringLiteral("select group_concat(name || ' ' || ifnull(zjmoney,0) || '/' || ifnull(jsmoney,0), ', ') from "
-                                  "(select s.name, j.zjmoney, j.jsmoney from subchange j join subject s on s.id=j.subjectid where j.checkid=%1 order by j.id)")
-                       .arg(doc))
+                                  "(select s.name, j.zjmoney, j.jsmoney from subchange j join subject s on s.id=j.subjectid "
+                                  "where j.checkid=%1 and j.id>%2 order by j.id)")
+                       .arg(doc, journalFrom))
             .toString();
     };
     EXPECT_EQ(journal(QStringLiteral("1")), QStringLiteral("应付款 40.0/0, 库存商品 40.0/0"));
