@@ -210,7 +210,7 @@ ChooseListSql ComposeChooseList(const ChooseListInput& in)
         } else if (m == QStringLiteral("应收单据选择")) {
             sql = AppendCondition(sql, QStringLiteral("customerid=") + SqlIdText(in.chooseParam)
                                       + QStringLiteral(" and (djtype='批发单' or djtype='零售单' or djtype='借转销售单')"
-                                                       " and ifrollback='false' and cjmoney>skje"))
+                                                       " and ifcheck='true' and ifrollback='false' and cjmoney>skje"))
                 + QStringLiteral(" order by rq,id");
         } else if (m == QStringLiteral("应付单据选择")) {
             sql = AppendCondition(sql, QStringLiteral("customerid=") + SqlIdText(in.chooseParam)

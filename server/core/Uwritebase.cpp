@@ -230,6 +230,17 @@ QList<double> Sums(QSqlDatabase& db, const QString& sql, qint64 key, int count)
     return sums;
 }
 
+// True when a document names the employee in one of its staff roles: the
+// staff reports find their sales, receipts and commissions through it.
+bool EmployeeNamedByDocument(QSqlDatabase& db, qint64 key)
+{
+    static const QStringList roles { QStringLiteral("agentid"), QStringLiteral("ygsid"), QStringLiteral("pjsid"), QStringLiteral("jgsid"),
+                                     QStringLiteral("jyyid"),   QStringLiteral("llyid"), QStringLiteral("kgyid"), QStringLiteral("syyid") };
+    static const QString sql
+        = QStringLiteral("select 1 from maincheck where ") + roles.join(QStringLiteral("=? or ")) + QStringLiteral("=? limit 1");
+    return RunSql(db, sql, QVariantList(roles.size(), key)).next();
+}
+
 // The checks and clean-up of a delete; a refusal text, or empty to go on.
 QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& row, qint64 key)
 {
@@ -280,6 +291,8 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
             return QStringLiteral("此分店仓库的库存不为零，不允许删除。");
         RunSql(db, QStringLiteral("delete from storegoods where storeid=?"), { key });
     }
+    if (wname == QStringLiteral("员工录入") && EmployeeNamedByDocument(db, key))
+        return QStringLiteral("此员工已经在单据中使用，不允许删除。");
     if (wname == QStringLiteral("储值卡录入") && row.Number(QStringLiteral("ljmoney")) != 0)
         return QStringLiteral("此储值卡的余额不为零，不允许删除。");
     return QString();

@@ -14,6 +14,7 @@
 #include "pinyin.h"
 #include "postingowned.h"
 #include "postingreply.h"
+#include "settlements.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -201,6 +202,15 @@ QString NoDraftRefusal(const RecordRow& header, const QString& action)
     return NoDraftRefusal(header.HasColumn(QStringLiteral("djtype")) ? header.Text(QStringLiteral("djtype")) : QString(), reversed, action);
 }
 
+// An order that sales or purchases executed in part: they find it by its
+// number when reversed, so it stays, as one executed in full does.
+bool OrderExecutedInPart(QSqlDatabase& db, const QString& djtype, qint64 id)
+{
+    if (!djtype.endsWith(QStringLiteral("订单")))
+        return false;
+    return RunSql(db, QStringLiteral("select 1 from detailcheck where checkid=? and ifnull(sfnumberhj,0)<>0 limit 1"), { id }).next();
+}
+
 void StampSaveTime(RecordRow& header)
 {
     header.SetIfColumn(QStringLiteral("ldsj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
@@ -259,7 +269,11 @@ bool BusinessTables(const EntryTableNames& tables)
 
 QString RefusalOfDocument(QSqlDatabase& db, const EntryTableNames& tables, qint64 id)
 {
-    return BusinessTables(tables) ? WriterRefusal(db, id) : QString();
+    if (!BusinessTables(tables))
+        return QString();
+    if (const QString refusal = WriterRefusal(db, id); !refusal.isEmpty())
+        return refusal;
+    return SettlementWriterRefusal(db, id);
 }
 
 // A document of the business tables is booked and reported by its date: one
@@ -396,7 +410,10 @@ QString DeleteDocument(Session& s, const QString& key)
     // top-up the card has spent since keeps the draft, to be audited.
     const CardUndo cards { id, QStringLiteral("删除") + there.value(1).toString() + QStringLiteral("草稿【") + there.value(0).toString() + QStringLiteral("】"),
         s.SessionDate, s.SessionUser, QStringLiteral("，不能删除此单；此单的充值已被消费，请审核此单。") };
+    const bool executed = OrderExecutedInPart(db, there.value(1).toString(), id);
     there.finish();
+    if (executed)
+        return noDraft;
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
     QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });

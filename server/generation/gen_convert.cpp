@@ -38,6 +38,28 @@ void CopyTakenLines(DraftWriter& writer, qint64 source, qint64 id, bool discount
     }
 }
 
+// The header of a document converted from an order carries its lines'
+// total, as a document saved from its window does: audited unopened it
+// books what opening it would.
+void TotalFromLines(DraftWriter& writer, qint64 id)
+{
+    RunSql(writer.Db(), QStringLiteral("update maincheck set cjmoney=(select total(je) from detailcheck where checkid=?) where id=?"), { id, id });
+}
+
+// What an order prepaid was paid when it was ordered: the document it
+// becomes starts with nothing paid, and says what was prepaid.
+void NotePrepaid(DraftFields& header)
+{
+    const double prepaid = DraftNumber(header.Value(QStringLiteral("sfmoney")));
+    header.Set(QStringLiteral("sfmoney"), 0.0);
+    if (prepaid != 0)
+        header.Set(QStringLiteral("description"), QStringLiteral("订货时已预付") + NumberText(prepaid) + QStringLiteral("元。"));
+}
+
+// A template, and a document made from one, start with nothing received:
+// the receipts of the document it was made from settled that one.
+void NothingReceived(DraftFields& header) { header.Set(QStringLiteral("skje"), 0.0); }
+
 // Number first: the lookup-only number is taken (and stays taken), then the
 // draft is written in its transaction.
 QString NumberFirst(Session& s, const std::function<QString(const QString& number)>& body)
@@ -56,10 +78,11 @@ QString makejhd_checkinfo(Session& s, const QStringList& args)
         const qint64 source = KeyValue(Arg(args, 0));
         DraftFields header = SourceHeader(s.db, source);
         const QVariant orderNumber = header.Value(QStringLiteral("number"));
-        header.Set(QStringLiteral("cjmoney"), 0.0);
+        NotePrepaid(header);
         header.Set(QStringLiteral("ddbh"), orderNumber);
         const qint64 id = writer.CreateDraftHeader(QStringLiteral("进货单"), number, header);
         CopyTakenLines(writer, source, id, false);
+        TotalFromLines(writer, id);
         return QString::number(id);
     });
 }
@@ -76,15 +99,12 @@ QString makexsd_checkinfo(Session& s, const QStringList& args)
             djtype = QStringLiteral("批发单");
         else if (orderType == QStringLiteral("零售订单"))
             djtype = QStringLiteral("零售单");
-        const double prepaid = DraftNumber(header.Value(QStringLiteral("sfmoney")));
         const QVariant orderNumber = header.Value(QStringLiteral("number"));
-        header.Set(QStringLiteral("sfmoney"), 0.0);
-        header.Set(QStringLiteral("cjmoney"), 0.0);
+        NotePrepaid(header);
         header.Set(QStringLiteral("ddbh"), orderNumber);
-        if (prepaid != 0)
-            header.Set(QStringLiteral("description"), QStringLiteral("订货时已预付") + NumberText(prepaid) + QStringLiteral("元。"));
         const qint64 id = writer.CreateDraftHeader(djtype, number, header);
         CopyTakenLines(writer, source, id, true);
+        TotalFromLines(writer, id);
         return QString::number(id);
     });
 }
@@ -125,6 +145,7 @@ QString makeywdj_checkinfo(Session& s, const QStringList& args)
         djtype.chop(2);
         header.Set(QStringLiteral("increase"), 0.0);
         header.Set(QStringLiteral("decrease"), 0.0);
+        NothingReceived(header);
         const qint64 id = writer.CreateDraftHeader(djtype, number, header);
         const DraftSource lines = SourceLines(s.db, source);
         for (int r = 0; r < lines.Size(); ++r)
@@ -146,6 +167,7 @@ QString makemb_query(Session& s, const QStringList& args)
         header.Set(QStringLiteral("ifcheck"), QStringLiteral("false"));
         header.Set(QStringLiteral("ifrollback"), QString(""));
         header.Set(QStringLiteral("description"), QString(""));
+        NothingReceived(header);
         writer.Insert(QStringLiteral("maincheck"), header);
         const DraftSource lines = SourceLines(s.db, source);
         for (int r = 0; r < lines.Size(); ++r)

@@ -1,10 +1,11 @@
 // Receipt and payment drafts: an empty settlement document that refers to
-// the receivable or payable document it settles.
+// the receivable or payable document it settles, for that document's
+// counterpart.
 #include "draftframe.h"
 
 namespace {
 
-QString SettlementDraft(Session& s, const QString& key, const QString& djtype, bool withCustomer)
+QString SettlementDraft(Session& s, const QString& key, const QString& djtype)
 {
     // The number is taken first and stays taken when the draft fails.
     const QString number = DocumentNumberFirst(s.db, NumberForm::Complete);
@@ -12,10 +13,8 @@ QString SettlementDraft(Session& s, const QString& key, const QString& djtype, b
     return InDraftTransaction(s.db, [&] {
         const qint64 source = KeyValue(key);
         DraftFields fields { { QStringLiteral("ysdjid"), source } };
-        if (withCustomer) {
-            QSqlQuery q = RunSql(s.db, QStringLiteral("select customerid from maincheck where id=?"), { source });
-            fields.Set(QStringLiteral("customerid"), q.next() ? DraftId(q.value(0)) : 0);
-        }
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select customerid from maincheck where id=?"), { source });
+        fields.Set(QStringLiteral("customerid"), q.next() ? DraftId(q.value(0)) : 0);
         return QString::number(writer.CreateDraftHeader(djtype, number, fields));
     });
 }
@@ -24,11 +23,10 @@ QString SettlementDraft(Session& s, const QString& key, const QString& djtype, b
 
 QString makeskd_query(Session& s, const QStringList& args)
 {
-    return SettlementDraft(s, Arg(args, 0), QStringLiteral("收款单"), true);
+    return SettlementDraft(s, Arg(args, 0), QStringLiteral("收款单"));
 }
 
 QString makefkd_query(Session& s, const QStringList& args)
 {
-    // The payment draft leaves its supplier to the user.
-    return SettlementDraft(s, Arg(args, 0), QStringLiteral("付款单"), false);
+    return SettlementDraft(s, Arg(args, 0), QStringLiteral("付款单"));
 }

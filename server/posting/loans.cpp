@@ -2,6 +2,8 @@
 
 #include "primitives.h"
 
+#include <cmath>
+
 std::optional<LoanRow> FindLoanRow(PostingContext& ctx, qint64 customerid, qint64 goodsid)
 {
     const auto r = PostingRow(ctx,
@@ -69,6 +71,17 @@ void MoveLoanIfThere(PostingContext& ctx, qint64 customerid, qint64 goodsid, Loa
 {
     if (auto loan = FindLoanRow(ctx, customerid, goodsid))
         MoveLoan(ctx, *loan, side, number, money);
+}
+
+void TakeBackLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, double money, const QString& tail)
+{
+    auto loan = FindLoanRow(ctx, customerid, goodsid);
+    if (!loan)
+        return;
+    // Compared in millionths, as quantities are typed.
+    if (std::llround(((*loan).*side.number - number) * 1e6) < 0)
+        throw PostingRefusal(LoanShortReply(ctx, customerid, goodsid, tail));
+    MoveLoan(ctx, *loan, side, -number, -money);
 }
 
 LoanRow RequireLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, const QString& tail)

@@ -39,6 +39,11 @@ void MoveLoan(PostingContext& ctx, LoanRow& row, LoanSide side, double number, d
 void AddToLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, double money);
 // A reversal's move of the side: a row that is gone is passed over.
 void MoveLoanIfThere(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, double money);
+// A reversal's take-back of what its audit put on the side: refuses with
+// LoanShortReply(tail) when the row holds less than number now (its goods
+// since returned or settled), so a loan never goes below 0; a row that is
+// gone is passed over.
+void TakeBackLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, double money, const QString& tail);
 // The row that is to give up number from its side; refuses with
 // LoanShortReply(tail) when the row cannot.
 LoanRow RequireLoan(PostingContext& ctx, qint64 customerid, qint64 goodsid, LoanSide side, double number, const QString& tail);

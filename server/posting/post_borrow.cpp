@@ -14,6 +14,7 @@ namespace {
 const QString BorrowedSubject = QStringLiteral("借进商品");
 const QString StockSubject = QStringLiteral("库存商品");
 const QString DifferenceSubject = QStringLiteral("借转进货结算与成本差");
+const QString BorrowedBackText = QStringLiteral("借进的商品已经还出或转为进货，反冲后借进数量将会出现负数，请先反冲还出或转进货的单据。");
 
 } // namespace
 
@@ -68,7 +69,7 @@ void BorrowInReversal(PostingContext& ctx)
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
         const double cost = StockOut(ctx, row, rknumber, Num(line, QStringLiteral("rkmoney")));
         total += cost;
-        MoveLoanIfThere(ctx, customer, goodsid, BorrowedSide, -rknumber, -cost);
+        TakeBackLoan(ctx, customer, goodsid, BorrowedSide, rknumber, cost, BorrowedBackText);
     }
 
     if (total != 0) {

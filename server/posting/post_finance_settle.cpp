@@ -7,6 +7,8 @@
 #include "finance_steps.h"
 #include "references.h"
 
+#include "core/settlements.h"
+
 namespace {
 
 // The two documents are one design turned round: direction +1 is a receipt,
@@ -22,6 +24,16 @@ struct Settlement {
 const Settlement Receipt { QStringLiteral("收款单"), +1, QStringLiteral("应收款"), ReceivingAccountText, CounterpartUnitMissingText };
 const Settlement Payment { QStringLiteral("付款单"), -1, QStringLiteral("应付款"), PayingAccountText, CounterpartMissingText };
 
+// A receipt or payment settles only an audited, standing document of its own
+// counterpart (one without a counterpart yet meets RequireCounterpart).
+void RequireSettledDocument(PostingContext& ctx)
+{
+    const QString refusal = SettledDocumentRefusal(ctx.db, Int(ctx.header, QStringLiteral("customerid")),
+        Int(ctx.header, QStringLiteral("ysdjid")), true);
+    if (!refusal.isEmpty())
+        throw PostingRefusal(refusal);
+}
+
 // The settled document's skje moves by delta; a document that is gone is passed over.
 void MoveSettled(PostingContext& ctx, double delta)
 {
@@ -34,6 +46,7 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
 {
     RequireHeader(ctx);
     BeginBlock(ctx);
+    RequireSettledDocument(ctx);
     const QList<QSqlRecord> lines = RequireLines(ctx, s.emptyText);
     RequireLineSubjects(lines, s.emptyText);
     const JournalColumn lineColumn = s.direction > 0 ? JournalColumn::Increase : JournalColumn::Decrease;

@@ -12,6 +12,7 @@ namespace {
 const QString LentSubject = QStringLiteral("借出商品");
 const QString StockSubject = QStringLiteral("库存商品");
 const QString MissingCustomerText = QStringLiteral("此往来客商尚未录入，请先录入再审核。");
+const QString LentBackText = QStringLiteral("借出的商品已经还回或转为销售，反冲后借出数量将会出现负数，请先反冲还回或转销售的单据。");
 
 } // namespace
 
@@ -67,7 +68,7 @@ void LendOutReversal(PostingContext& ctx)
         StockIn(ctx, row, cknumber, ckmoney);
         total += ckmoney;
         // The goods are back in the store even when the loan row is gone.
-        MoveLoanIfThere(ctx, customer, goodsid, LentSide, -cknumber, -ckmoney);
+        TakeBackLoan(ctx, customer, goodsid, LentSide, cknumber, ckmoney, LentBackText);
     }
 
     if (total != 0) {

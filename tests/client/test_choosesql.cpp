@@ -118,7 +118,7 @@ TEST(ChooseList, FixedListsAndOrders)
     const Case cases[] = {
         { "应收单据选择", "maincheck", "12",
           "select id,number from maincheck where (customerid=12 and (djtype='批发单' or djtype='零售单' or "
-          "djtype='借转销售单') and ifrollback='false' and cjmoney>skje) order by rq,id" },
+          "djtype='借转销售单') and ifcheck='true' and ifrollback='false' and cjmoney>skje) order by rq,id" },
         { "应付单据选择", "maincheck", "12",
           "select id,number from maincheck where (customerid=12 and (djtype='进货单' or djtype='借进转进货单') and "
           "ifcheck='true' and ifrollback='false' and cjmoney>skje) order by rq,id" },

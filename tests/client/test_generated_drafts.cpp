@@ -116,6 +116,61 @@ TEST_F(GeneratedDrafts, DraftsOfEachFamilyOpenForAChangeAndAudit)
     }
 }
 
+TEST_F(GeneratedDrafts, ThePaymentDraftOfAPurchaseCarriesItsSupplierAndSettlesForNoOther)
+{
+    // The suite's earlier documents may have left journal rows of these ids.
+    const QString journalFrom = One(QStringLiteral("select coalesce(max(id), 0) from subchange")).toString();
+    // A purchase of 40 on credit from 明光镜架厂, audited, and another supplier.
+    Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'GH000002', '远东镜片厂', '/供货商')"));
+    Exec(QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, customerid, jhstoreid, cjmoney, sfmoney) "
+                        "values (1, 'J0001', '进货单', '2024-03-01', 'false', 'false', 1, 1, 40, 0)"));
+    Exec(QStringLiteral("insert into detailcheck (id, checkid, goodsid, number, price, je) values (1, 1, 2, 2, 20, 40)"));
+    Exec(QStringLiteral("update systemset set f_value='2' where mkey='标识' and name='customer'"));
+    Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('maincheck', 'detailcheck')"));
+    ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { QStringLiteral("进货单"), QStringLiteral("1"), QStringLiteral("审核"), QStringLiteral("yes") }),
+              QStringLiteral("true"));
+    const QString payment = m_module->Call(QStringLiteral("makefkd_query"), { QStringLiteral("1") });
+    ASSERT_GT(payment.toLongLong(), 0) << payment.toStdString();
+    // The clerk pays 40 in cash against it.
+    Exec(QStringLiteral("insert into detailcheck (id, checkid, subjectid, je) values (2, %1, 1, 40)").arg(payment));
+    Exec(QStringLiteral("update systemset set f_value='2' where mkey='标识' and name='detailcheck'"));
+
+    TFwcheck w;
+    OpenForChange(w, QStringLiteral("付款单录入"), payment.toLongLong());
+    EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("customerid")), QStringLiteral("1"));
+    EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("ysdjid")), QStringLiteral("1"));
+
+    // Another supplier chosen, the save is refused naming the purchase, and
+    // the draft stays as it was.
+    w.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("2"));
+    QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.DocSaved);
+    EXPECT_EQ(ShownTexts(), QStringList { QStringLiteral("所结算的进货单【J0001】不是本单往来客商的单据，请重新选择。") });
+    EXPECT_EQ(One(QStringLiteral("select customerid from maincheck where id=") + payment).toString(), QStringLiteral("1"));
+
+    // Its own supplier again, it saves and audits; the purchase is paid.
+    m_captured->shown.clear();
+    w.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("1"));
+    QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(' ').toStdString();
+    EXPECT_EQ(One(QStringLiteral("select ifcheck from maincheck where id=") + payment).toString(), QStringLiteral("true"));
+    EXPECT_EQ(One(QStringLiteral("select skje from maincheck where id=1")).toDouble(), 40);
+    // The books: the supplier is paid, and the journals of the purchase
+    // and the payment move the payable in and out again.
+    EXPECT_EQ(One(QStringLiteral("select group_concat(yfmoney, '/') from (select yfmoney from customer order by id)")).toString(), QStringLiteral("0.0/0.0"));
+    const auto journal = [&](const QString& doc) {
+        return One(QStringLiteral("select group_concat(name || ' ' || ifnull(zjmoney,0) || '/' || ifnull(jsmoney,0), ', ') from "
+                                  "(select s.name, j.zjmoney, j.jsmoney from subchange j join subject s on s.id=j.subjectid "
+                                  "where j.checkid=%1 and j.id>%2 order by j.id)")
+                       .arg(doc, journalFrom))
+            .toString();
+    };
+    EXPECT_EQ(journal(QStringLiteral("1")), QStringLiteral("应付款 40.0/0, 库存商品 40.0/0"));
+    EXPECT_EQ(journal(payment), QStringLiteral("现金 0/40.0, 应付款 0/40.0"));
+}
+
 TEST_F(GeneratedDrafts, TheNegativeStockOrderOpensFromTheMainWindow)
 {
     RegisterAllWindowOpeners();

@@ -180,7 +180,7 @@ TEST_F(DocDrafts, ReceiptAndPaymentDraftsReferToTheirDocument)
     };
     const Case cases[] = {
         { "makeskd_query", "40", QStringLiteral("收款单,40,12") },
-        { "makefkd_query", "41", QStringLiteral("付款单,41,null") },
+        { "makefkd_query", "41", QStringLiteral("付款单,41,13") },
         { "makeskd_query", "77", QStringLiteral("收款单,77,0") },
         { "makeskd_query", "", QStringLiteral("false") },
         { "makeskd_query", "40 or 1=1", QStringLiteral("false") },
@@ -261,11 +261,11 @@ TEST_F(DocDrafts, ConversionsOfOrdersTemplatesAndTransfers)
     const QString d = kDate;
     const Case cases[] = {
         { "purchase from an executed purchase order", "makejhd_checkinfo", { "120" }, headerCols,
-          "进货单,false,false," + d + ",JD1,0,0,6,null", copyCols, "1,4,4,10,1,40,P1" },
+          "进货单,false,false," + d + ",JD1,0,40,6,null", copyCols, "1,4,4,10,1,40,P1" },
         { "sale from a prepaid sales order", "makexsd_checkinfo", { "100" }, headerCols,
-          "批发单,false,false," + d + ",XD1,0,0,5,订货时已预付12.5元。", copyCols, "1,2,2,10,0.5,10,P1" },
+          "批发单,false,false," + d + ",XD1,0,10,5,订货时已预付12.5元。", copyCols, "1,2,2,10,0.5,10,P1" },
         { "retail sale keeps the description", "makexsd_checkinfo", { "110" }, headerCols,
-          "零售单,false,false," + d + ",LD1,0,0,null,原说明", copyCols, "1,1,1,10,1,10,P1" },
+          "零售单,false,false," + d + ",LD1,0,10,null,原说明", copyCols, "1,1,1,10,1,10,P1" },
         { "another order type stays", "makexsd_checkinfo", { "130" }, "djtype", "调货订单", copyCols, "" },
         { "purchase order from a sales order", "xsddtojhdd_checkinfo", { "100" }, headerCols,
           "进货订单,false,false," + d + ",null,0,0,null,null", copyCols, "1,3,3,10,1,30, 2,1,1,10,1,10, 3,1,1,10,1,10," },

@@ -11,10 +11,18 @@ protected:
     void SetUp() override
     {
         FinanceFixture::SetUp();
-        m_sale = AddDoc(QStringLiteral("批发单"), { { "customerid", m_wholesale }, { "skje", 25 } });
+        m_sale = Settled(QStringLiteral("零售单"), m_retail);
+        m_purchase = Settled(QStringLiteral("进货单"), m_supplier);
     }
     Fields H(qint64 customer, qint64 settles = 0) { return { { "customerid", customer }, { "ysdjid", settles } }; }
-    qint64 m_sale = 0;
+    // An audited document of the counterpart, 25 of it settled.
+    qint64 Settled(const QString& type, qint64 customer)
+    {
+        const qint64 doc = AddDoc(type, { { "customerid", customer }, { "skje", 25 } });
+        Exec(QStringLiteral("update maincheck set ifcheck='true' where id=?"), { doc });
+        return doc;
+    }
+    qint64 m_sale = 0, m_purchase = 0;
 };
 
 } // namespace
@@ -37,8 +45,8 @@ TEST_F(SettlePosting, ReceiptsAndPayments)
         { "receipt from nobody", Receipt, H(0), { L("现金", 10) }, "请录入往来客商。" },
         { "receipt from a deleted counterpart", Receipt, H(9999), { L("现金", 10) }, "此往来客商尚未录入，请先录入再审核。" },
 
-        { "payment to a supplier settling a sale", Payment, H(m_supplier, m_sale), { L("银行存款", 300) }, "true",
-            { "银行存款 - 300", "应付款 - 300" }, m_supplier, "0/700/0", "0/300", m_sale, 325 },
+        { "payment to a supplier settling its purchase", Payment, H(m_supplier, m_purchase), { L("银行存款", 300) }, "true",
+            { "银行存款 - 300", "应付款 - 300" }, m_supplier, "0/700/0", "0/300", m_purchase, 325 },
         { "payment back to a wholesale customer", Payment, H(m_wholesale), { L("现金", 40) }, "true",
             { "现金 - 40", "应付款 - 40" }, m_wholesale, "840/0/-40", "40/0" },
         { "payment without lines", Payment, H(m_supplier), {}, "请录入付款帐户。" },
@@ -67,9 +75,9 @@ TEST_F(SettlePosting, ReversalWithoutCounterpartNamesItByType)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type.toStdString());
         const qint64 gone = AddCustomer(QStringLiteral("临时客户"), QStringLiteral("/零售客户"));
-        const qint64 doc = AddDoc(c.type, H(gone, m_sale), { L("现金", 20) });
+        const qint64 sale = Settled(QStringLiteral("零售单"), gone);
+        const qint64 doc = AddDoc(c.type, H(gone, sale), { L("现金", 20) });
         ExpectReversalRefusedWithoutCounterpart(c.type, doc, gone, c.reply);
-        EXPECT_EQ(Field("maincheck", m_sale, "skje").toDouble(), 45);
-        Exec(QStringLiteral("update maincheck set skje=25 where id=?"), { m_sale });
+        EXPECT_EQ(Field("maincheck", sale, "skje").toDouble(), 45);
     }
 }

@@ -9,8 +9,8 @@ const QString Db = QStringLiteral("deroziv");
 class FinanceOverWire : public ServerFixture {
 protected:
     // Past the opening stage, in a month from 2024-01-01; a retail customer
-    // (1), a wholesale customer (2), a supplier (3), a wholesale sale to
-    // settle (1), and subjects: 电脑 and 货车 (assets), 房租 (expense),
+    // (1), a wholesale customer (2), a supplier (3), a retail sale of the
+    // retail customer to settle (1), and subjects: 电脑 and 货车 (assets), 房租 (expense),
     // 银行存款 (account).
     void beforeStart() override
     {
@@ -21,7 +21,7 @@ protected:
         Exec(Db, QStringLiteral("insert into customer (id, name, class, ysmoney) values (2, '批发客户丙', '/批发客户', 800)"));
         Exec(Db, QStringLiteral("insert into customer (id, name, class, yfmoney) values (3, '供货商甲', '/供货商', 1000)"));
         Exec(Db, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback, customerid, skje) "
-                                "values (1, '批发单', '2024-03-01', 'true', 'false', 2, 25)"));
+                                "values (1, '零售单', '2024-03-01', 'true', 'false', 1, 25)"));
         Exec(Db, QStringLiteral("insert into subject (id, name, class) values (101, '电脑', '/资产类/固定资产'), "
                                 "(102, '货车', '/资产类/固定资产'), (103, '房租', '/费用成本类'), (104, '银行存款', '/资产类')"));
         Exec(Db, QStringLiteral("update systemset set f_value='200' where mkey='标识' and name='subject'"));

@@ -1,5 +1,6 @@
 // Lending and borrowing through a real server: documents saved with
 // writecheckinfo and posted with shcheck over the wire, then reversed.
+#include "ledgerinvariants.h"
 #include "serverfixture.h"
 
 #include <QSqlRecord>
@@ -140,4 +141,70 @@ TEST_F(LoansOverWire, BorrowingAuditsAndReversals)
                                  "and djtype='借进转进货单'")),
         QStringLiteral("1"));
     EXPECT_EQ(Books(), QStringLiteral("0/0"));
+}
+
+// A reversal that would take a loan below 0, its goods since returned or
+// settled, is refused as one that would take stock below 0 is: the stock,
+// the loan and the books stay as they were, and in the right order every
+// document reverses.
+TEST_F(LoansOverWire, AReversalNeverTakesALoanBelowZero)
+{
+    Exec(Db, QStringLiteral("update storegoods set qckcnumber=kcnumber, qckcmoney=kcmoney"));
+    const auto faults = [] {
+        QStringList f;
+        Direct(Db, [&](QSqlDatabase& d) { f = books::LedgerFaults(d); });
+        return f;
+    };
+    const QChar cr(13);
+    const struct {
+        const char* what;
+        QString loan, back, settle; // the loan, its return, its settlement
+        QString lendHeader, backHeader, settleHeader;
+        int counterpart;
+        QString refusal;
+        QString stock; // before the loan's reversal
+        QString row;   // the loan row after every reversal
+    } cases[] = {
+        { "lent to a customer", QStringLiteral("借出单"), QStringLiteral("借出还回单"), QStringLiteral("借转销售单"),
+            QStringLiteral("chstoreid=^=1|^|customerid=^=1"), QStringLiteral("jhstoreid=^=1|^|customerid=^=1"),
+            QStringLiteral("customerid=^=1|^|cjmoney=^=20|^|sfmoney=^=0"), 1,
+            QStringLiteral("往来客商：【客户甲】。") + cr + QStringLiteral("商品全名：【镜架A】。") + cr
+                + QStringLiteral("借出的商品已经还回或转为销售，反冲后借出数量将会出现负数，请先反冲还回或转销售的单据。"),
+            QStringLiteral("8/24"), QStringLiteral("0/0/0/0") },
+        { "borrowed from a supplier", QStringLiteral("借进单"), QStringLiteral("借进还出单"), QStringLiteral("借进转进货单"),
+            QStringLiteral("jhstoreid=^=1|^|customerid=^=2"), QStringLiteral("chstoreid=^=1|^|customerid=^=2"),
+            QStringLiteral("customerid=^=2|^|cjmoney=^=20|^|sfmoney=^=0"), 2,
+            QStringLiteral("往来客商：【供货商乙】。") + cr + QStringLiteral("商品全名：【镜架A】。") + cr
+                + QStringLiteral("借进的商品已经还出或转为进货，反冲后借进数量将会出现负数，请先反冲还出或转进货的单据。"),
+            QStringLiteral("12/36"), QStringLiteral("0/0/0/0") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString start = Stock();
+        const QString loan = Save(c.loan, c.lendHeader, 5);
+        ASSERT_EQ(Post(c.loan, loan), QStringLiteral("true"));
+        const QString settled = Save(c.settle, c.settleHeader, 2, 20);
+        ASSERT_EQ(Post(c.settle, settled), QStringLiteral("true"));
+        const QString back = Save(c.back, c.backHeader, 3);
+        ASSERT_EQ(Post(c.back, back), QStringLiteral("true"));
+        // The settlement reversed puts 2 back on the loan; the loan's own
+        // reversal would take 5 off it.
+        ASSERT_EQ(Post(c.settle, settled, QStringLiteral("反冲")), QStringLiteral("true"));
+        EXPECT_EQ(faults(), QStringList());
+        const QString stock = Stock(), row = Loan(c.counterpart), books = Books();
+        EXPECT_EQ(stock, c.stock);
+        EXPECT_EQ(Post(c.loan, loan, QStringLiteral("反冲")), c.refusal);
+        EXPECT_EQ(Stock(), stock);
+        EXPECT_EQ(Loan(c.counterpart), row);
+        EXPECT_EQ(Books(), books);
+        EXPECT_EQ(Row(QStringLiteral("select count(*) from maincheck where ifrollback='true' and id=") + loan), QStringLiteral("0"));
+        EXPECT_EQ(faults(), QStringList());
+
+        // The return reversed first, the loan reverses to nothing.
+        ASSERT_EQ(Post(c.back, back, QStringLiteral("反冲")), QStringLiteral("true"));
+        ASSERT_EQ(Post(c.loan, loan, QStringLiteral("反冲")), QStringLiteral("true"));
+        EXPECT_EQ(Stock(), start);
+        EXPECT_EQ(Loan(c.counterpart), c.row);
+        EXPECT_EQ(faults(), QStringList());
+    }
 }
