@@ -46,9 +46,9 @@ inline QStringList LoanValueFaults(QSqlDatabase& d)
 }
 
 // Every subject equals its journal, debits equal credits in each
-// document, and the subjects agree with the stock, the counterparts and the
-// loans.
-inline QStringList LedgerFaults(QSqlDatabase& d)
+// document, and the subjects moved as the stock, the counterparts and the
+// loans did since the opening.
+inline QStringList MovementFaults(QSqlDatabase& d)
 {
     return SubjectFaults(d) + BalanceFaults(d) + StockValueFaults(d) + CounterpartFaults(d) + LoanValueFaults(d);
 }

@@ -121,7 +121,7 @@ protected:
     static QStringList Faults()
     {
         QStringList faults;
-        Direct(Db, [&](QSqlDatabase& d) { faults = books::LedgerFaults(d); });
+        Direct(Db, [&](QSqlDatabase& d) { faults = books::MovementFaults(d); });
         return faults;
     }
 

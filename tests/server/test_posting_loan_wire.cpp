@@ -152,7 +152,7 @@ TEST_F(LoansOverWire, AReversalNeverTakesALoanBelowZero)
     Exec(Db, QStringLiteral("update storegoods set qckcnumber=kcnumber, qckcmoney=kcmoney"));
     const auto faults = [] {
         QStringList f;
-        Direct(Db, [&](QSqlDatabase& d) { f = books::LedgerFaults(d); });
+        Direct(Db, [&](QSqlDatabase& d) { f = books::MovementFaults(d); });
         return f;
     };
     const QChar cr(13);
