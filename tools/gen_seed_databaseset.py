@@ -320,6 +320,7 @@ CAPTIONS = {
         "cardid": "储值卡",
         "zjmoney": "充值金额",
         "jsmoney": "消费金额",
+        "markback": "退回标记",
     },
     "noteinout": {
         "sjnumber": "手机号码",

@@ -95,9 +95,9 @@ QString yjc(Session& s, const QStringList& args)
             const long double own = static_cast<long double>(q.value(2).toDouble()) - after;
             const QString cls = q.value(3).toString();
             const QString root = SubjectRoot(cls);
-            if (root == QLatin1String("收入成果类"))
+            if (root == QStringLiteral("收入成果类"))
                 result += own;
-            else if (root == QLatin1String("费用成本类"))
+            else if (root == QStringLiteral("费用成本类"))
                 result -= own;
             moves.append({ id, q.value(1).toString() == ProfitSubject, own, after });
         }

@@ -277,7 +277,13 @@ TEST_F(ExchangeWindows, DamagedAndForeignArchivesAreRefusedAndChangeNothing)
         QString text;
     } cases[] = {
         { "truncated", Damaged(archive, u"truncated.bck"_s, [](QByteArray& b) { b.chop(b.size() / 3); }), kArchiveDamagedText },
-        { "a bit flipped", Damaged(archive, u"flipped.bck"_s, [](QByteArray& b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 0x10); }),
+        // A bit flipped in the files' data at a third, a half and two
+        // thirds of the archive: a single flip may fall on a field zip does
+        // not check (a file's time), wherever the package's files lie.
+        { "a bit flipped", Damaged(archive, u"flipped.bck"_s, [](QByteArray& b) {
+              for (const qsizetype at : { b.size() / 3, b.size() / 2, b.size() * 2 / 3 })
+                  b[at] = char(b[at] ^ 0x10);
+          }),
           kArchiveDamagedText },
         { "not a zip", Damaged(archive, u"text.bck"_s, [](QByteArray& b) { b = "这不是压缩文件"_ba; }), kArchiveDamagedText },
         { "a name leaving the folder", EscapingArchive(m_archives), kArchiveDamagedText },

@@ -70,7 +70,7 @@ TEST_F(ExchangeTest, BranchDocumentsAtHeadOfficeByNumber)
     ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "CheckBox1", "RadioButton5", "RadioButton2" }) }), QStringLiteral("true"));
     EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "detailcheck.db", "maincheck.db", "systemset.db" }));
     EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("systemset.db"), "select count(*) || ':' || group_concat(name || '=' || f_value) from systemset"),
-              "1:本分店标识=2");
+              "2:最后一个商品的标识=0,本分店标识=2");
     Carry();
 
     auto office = LoggedIn();
