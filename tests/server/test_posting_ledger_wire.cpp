@@ -15,21 +15,9 @@ const QString Db = QStringLiteral("deroziv");
 
 using docwire::Items;
 
-// A goods line: quantity and amount.
-Items G(const char* goods, double number, double je)
-{
-    return { { QStringLiteral("goodsid"), QString::fromLatin1(goods) }, { QStringLiteral("number"), QString::number(number) },
-        { QStringLiteral("price"), QString::number(number == 0 ? 0 : je / number) }, { QStringLiteral("je"), QString::number(je) },
-        { QStringLiteral("zk"), QStringLiteral("1") } };
-}
-// A money line: a subject and its amount.
-Items M(const char* subject, double je) { return { { QStringLiteral("subjectid"), QString::fromLatin1(subject) }, { QStringLiteral("je"), QString::number(je) } }; }
-// A voucher line: a subject, its debit and its credit.
-Items V(const char* subject, double debit, double lender)
-{
-    return { { QStringLiteral("subjectid"), QString::fromLatin1(subject) }, { QStringLiteral("debit"), QString::number(debit) },
-        { QStringLiteral("lender"), QString::number(lender) } };
-}
+using docwire::G;
+using docwire::M;
+using docwire::V;
 
 // Subjects of every new account set, and of this shop.
 const char* const Cash = "1";

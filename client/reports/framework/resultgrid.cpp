@@ -208,7 +208,8 @@ void Filler::SetColumns(const QList<Wire::Column>& columns)
 
 void Filler::KeepExact(int col, int row, const QVariantList& rec, int field)
 {
-    if (field < 0 || field >= rec.size() || field >= m_columns.size() || m_columns[field].type != Wire::ColumnType::Float)
+    // Read without detaching: the fill's threads share the column list.
+    if (field < 0 || field >= rec.size() || field >= m_columns.size() || m_columns.at(field).type != Wire::ColumnType::Float)
         return;
     const QVariant& v = rec[field];
     if (v.isValid() && !v.isNull())
