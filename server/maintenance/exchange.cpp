@@ -406,3 +406,12 @@ QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& tab
         throw RecordError(QStringLiteral("没有表：%1").arg(table));
     return shared.join(QLatin1Char(','));
 }
+
+QString PackageRefusal(const QString& what, QStringList named, int count, const QString& unit, const QString& todo)
+{
+    if (count == 0)
+        return QString();
+    if (count > kRefusalNamesAtMost)
+        named << QStringLiteral("……共%1%2").arg(count).arg(unit);
+    return QStringList { what, named.join(QLatin1Char('\n')), todo }.join(QLatin1Char('\n'));
+}

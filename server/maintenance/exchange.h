@@ -187,3 +187,10 @@ struct DocumentImport {
 // (or this site's own) is passed over. One transaction each.
 void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, PackageFile& origins,
                      DocumentImport& how);
+
+// How many records a refusal of a package names before it counts the rest.
+constexpr int kRefusalNamesAtMost = 10;
+// The refusal of a whole package: what is wrong, the records named (at most
+// kRefusalNamesAtMost of count, then "……共<count><unit>"), what to do; empty
+// when count is 0.
+QString PackageRefusal(const QString& what, QStringList named, int count, const QString& unit, const QString& todo);

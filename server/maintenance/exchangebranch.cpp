@@ -128,7 +128,6 @@ QString OtherBranchRefusal(QSqlDatabase& db, PackageFile& headers, PackageFile& 
     while (q.next())
         storeNames.insert(q.value(0).toLongLong(), q.value(1).toString());
     q.finish();
-    constexpr int kNamedAtMost = 10;
     QStringList named;
     int count = 0;
     for (const QSqlRecord& header : headers.Rows()) {
@@ -142,7 +141,7 @@ QString OtherBranchRefusal(QSqlDatabase& db, PackageFile& headers, PackageFile& 
         }
         if (stores.isEmpty() || stores.contains(branch))
             continue;
-        if (++count > kNamedAtMost)
+        if (++count > kRefusalNamesAtMost)
             continue;
         QStringList names;
         for (const qint64 store : stores)
@@ -150,13 +149,8 @@ QString OtherBranchRefusal(QSqlDatabase& db, PackageFile& headers, PackageFile& 
         named << QStringLiteral("单据%1：%2")
                      .arg(DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype"))), names.join(QStringLiteral("、")));
     }
-    if (count == 0)
-        return QString();
-    if (count > kNamedAtMost)
-        named << QStringLiteral("……共%1张单据").arg(count);
-    return QStringList { QStringLiteral("没有导入任何数据：此数据包注明是分店“%1”导出的，但其中的单据用的是别的分店仓库：")
-                             .arg(storeNames.value(branch, QString::number(branch))),
-                         named.join(QLatin1Char('\n')),
-                         QStringLiteral("请分店选择本分店的全名后重新导出数据。") }
-        .join(QLatin1Char('\n'));
+    return PackageRefusal(QStringLiteral("没有导入任何数据：此数据包注明是分店“%1”导出的，但其中的单据用的是别的分店仓库：")
+            .arg(storeNames.value(branch, QString::number(branch))),
+        named, count, QStringLiteral("张单据"),
+        QStringLiteral("请分店选择本分店的全名后重新导出数据。"));
 }

@@ -8,8 +8,6 @@
 #include <QSqlQuery>
 
 namespace {
-// The refusal names this many customers at most.
-constexpr int kNamedAtMost = 10;
 
 // The customer kinds of the numbering and the prefixes a new set ships
 // with ("自动编号配置").
@@ -39,20 +37,15 @@ QString CustomersOfOtherPeople(QSqlDatabase& db, PackageFile& customers)
     QStringList named;
     int count = 0;
     while (q.next())
-        if (++count <= kNamedAtMost)
+        if (++count <= kRefusalNamesAtMost)
             named << QStringLiteral("编号“%1”：数据包中的“%2”，本店的“%3”")
                          .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed());
     q.finish();
-    if (count == 0)
-        return QString();
-    if (count > kNamedAtMost)
-        named << QStringLiteral("……共%1个客商").arg(count);
-    return QStringList { QStringLiteral("没有导入任何数据：数据包中的往来客商与本店的往来客商编号相同而名称不同，"
-                                        "按编号合并会把一个人的往来款算到另一个人身上："),
-                         named.join(QLatin1Char('\n')),
-                         QStringLiteral("总部和每个分店的客商编号要用各自的前缀（自动编号配置）：请给其中一方的客商改用本店自己的编号；"
-                                        "如果是同一个客商，请把两处的名称改成一致。然后重新导出数据。") }
-        .join(QLatin1Char('\n'));
+    return PackageRefusal(QStringLiteral("没有导入任何数据：数据包中的往来客商与本店的往来客商编号相同而名称不同，"
+            "按编号合并会把一个人的往来款算到另一个人身上："),
+        named, count, QStringLiteral("个客商"),
+        QStringLiteral("总部和每个分店的客商编号要用各自的前缀（自动编号配置）：请给其中一方的客商改用本店自己的编号；"
+            "如果是同一个客商，请把两处的名称改成一致。然后重新导出数据。"));
 }
 
 void BranchNumbering(QSqlDatabase& db)

@@ -24,8 +24,6 @@
 
 namespace {
 const QString kGroup = QStringLiteral("导入总部的数据");
-// The refusal names this many records at most.
-constexpr int kNamedAtMost = 10;
 
 struct Kind {
     QString table;
@@ -139,7 +137,7 @@ QStringList OtherRecords(QSqlDatabase& db, const Kind& kind, PackageFile& rows, 
                          binds);
     QStringList named;
     while (q.next())
-        if (++*count <= kNamedAtMost)
+        if (++*count <= kRefusalNamesAtMost)
             named << QStringLiteral("%1：本分店的“%2”，总部的“%3”").arg(kind.label, Label(q.value(0), q.value(1)), Label(q.value(2), q.value(3)));
     return named;
 }
@@ -152,16 +150,11 @@ QString RecordsOfTheBranch(QSqlDatabase& db, const QList<QPair<QString, PackageF
     for (const auto& [table, rows] : packages)
         if (rows && rows->IsOpen())
             named << OtherRecords(db, KindOf(table), *rows, &count);
-    if (count == 0)
-        return QString();
-    if (count > kNamedAtMost)
-        named << QStringLiteral("……共%1条记录").arg(count);
-    return QStringList { QStringLiteral("没有导入任何数据：总部数据包中的记录与本分店自己录入的记录用了同一个标识，"
-                                        "导入会把本分店的记录变成总部的另一条记录："),
-                         named.join(QLatin1Char('\n')),
-                         QStringLiteral("商品、职员、会计科目和仓库只能在总部录入：请把本分店自己录入的这些记录交给总部录入。"
-                                        "本分店还没有用过的记录可以删除后再导入；已经用过的，请与总部联系处理这些标识相同的记录。") }
-        .join(QLatin1Char('\n'));
+    return PackageRefusal(QStringLiteral("没有导入任何数据：总部数据包中的记录与本分店自己录入的记录用了同一个标识，"
+            "导入会把本分店的记录变成总部的另一条记录："),
+        named, count, QStringLiteral("条记录"),
+        QStringLiteral("商品、职员、会计科目和仓库只能在总部录入：请把本分店自己录入的这些记录交给总部录入。"
+            "本分店还没有用过的记录可以删除后再导入；已经用过的，请与总部联系处理这些标识相同的记录。"));
 }
 
 void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& table)
