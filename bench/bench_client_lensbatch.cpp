@@ -1,9 +1,11 @@
 // The record editor's lens batch through a real server: 25 spheres × 9
 // cylinders (225 goods records with their duplicate checks and the stock
 // rows of three stores), from the batch button to the last save.
+#include "testlogin.h"
 #include "baseinfo/Uwbaseinfo.h"
 #include "pickers/Udialog.h"
 #include "shell/Udata.h"
+#include "shell/serverlogin.h"
 #include "shell/Uerror.h"
 #include "datadir.h"
 #include "wire.h"
@@ -114,6 +116,7 @@ int main(int argc, char** argv)
         return 1;
     }
     module.ConnectServer(QStringLiteral("127.0.0.1"), port);
+    LogInToServer(module, kTestUser, QString());
     module.Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
     for (const char* store : { "总店", "一分店", "二分店" })
         module.Call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QStringLiteral("0"),

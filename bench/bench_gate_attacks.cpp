@@ -19,6 +19,7 @@
 // left by a killed server, given back by the next start; the goods label
 // window's change every 200 ms while 8 clerks sell without pause; a read
 // that sorts a billion rows of 1000 bytes.
+#include "testlogin.h"
 #include "salebench.h"
 
 #include "cardtext.h"
@@ -105,7 +106,7 @@ void CardMarks(quint16 port, std::atomic<bool>& stop, Answers* answers)
 {
     WireClient link;
     QString why;
-    if (!link.connectTo(QStringLiteral("127.0.0.1"), port, 5000, &why)
+    if (!ConnectLoggedIn(link, port, 5000, &why)
         || !link.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|") + SaleDate }).startsWith(Db)) {
         answers->Note(QStringLiteral("no link: ") + why, 0);
         return;
@@ -127,7 +128,7 @@ void LabelChanges(quint16 port, std::atomic<bool>& stop, Answers* answers)
 {
     WireClient link;
     QString why;
-    if (!link.connectTo(QStringLiteral("127.0.0.1"), port, 5000, &why)) {
+    if (!ConnectLoggedIn(link, port, 5000, &why)) {
         answers->Note(QStringLiteral("no link: ") + why, 0);
         return;
     }
@@ -151,7 +152,7 @@ void HugeSort(quint16 port, std::atomic<bool>&, Answers* answers)
 {
     WireClient link;
     QString why;
-    if (!link.connectTo(QStringLiteral("127.0.0.1"), port, 5000, &why)) {
+    if (!ConnectLoggedIn(link, port, 5000, &why)) {
         answers->Note(QStringLiteral("no link: ") + why, 0);
         return;
     }
@@ -256,7 +257,7 @@ qint64 Calibrate(double ms, const QString& folder)
     StartOn(dir, server);
     QString error;
     WireClient link;
-    if (!link.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &error)) {
+    if (!ConnectLoggedIn(link, server.port(), 5000, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(1);
     }
@@ -300,7 +301,7 @@ void RunRound(const Attack& attack, double seconds, const QString& folder, Waits
         threads << QThread::create([&] {
             WireClient link;
             QString why;
-            if (!link.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &why)) {
+            if (!ConnectLoggedIn(link, server.port(), 5000, &why)) {
                 QMutexLocker hold(&answers->lock);
                 answers->texts[QStringLiteral("no link: ") + why]++;
                 return;

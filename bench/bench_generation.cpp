@@ -1,6 +1,7 @@
 // Draft generators over loopback against a real server: the stocktaking of
 // 10,000 counted rows (gain and loss drafts of 30 lines, over 300 drafts)
 // and the purchase drafts of a 10,000-row report result.
+#include "testlogin.h"
 #include "core/Userver.h"
 #include "core/serverstate.h"
 #include "datadir.h"
@@ -65,7 +66,7 @@ bool Prepare(QString* error)
 
 void LoggedIn(WireClient& client, benchmark::State& state)
 {
-    if (!client.connectTo(QStringLiteral("127.0.0.1"), g_port)) {
+    if (!ConnectLoggedIn(client, g_port)) {
         state.SkipWithError("cannot connect");
         return;
     }

@@ -2,6 +2,7 @@
 // through an in-process server on loopback: a member by card, by mobile and
 // by customer number (one indexed row each), and a wholesale customer by a
 // piece of his search code (a scan of every customer).
+#include "testlogin.h"
 #include "benchserver.h"
 #include "core/Userver.h"
 #include "core/serverstate.h"
@@ -68,7 +69,7 @@ bool Prepare(QString* error)
 void Lookup(benchmark::State& state, const QString& efname, bool retail, const std::function<QString(int)>& typed)
 {
     WireClient client;
-    if (!client.connectTo(QStringLiteral("127.0.0.1"), g_port)) {
+    if (!ConnectLoggedIn(client, g_port)) {
         state.SkipWithError("cannot connect");
         return;
     }

@@ -12,6 +12,7 @@
 //
 // The chain set is made once beside the benchmarks (build/benchdata, shared
 // with the report benchmarks) and kept.
+#include "testlogin.h"
 #include "core/Userver.h"
 #include "core/methods.h"
 #include "core/serverstate.h"
@@ -104,7 +105,7 @@ double Login(quint16 port)
     QElapsedTimer clock;
     clock.start();
     WireClient client;
-    if (!client.connectTo(QStringLiteral("127.0.0.1"), port, 60000)
+    if (!ConnectLoggedIn(client, port, 60000)
         || !client.call(QStringLiteral("setparam"), { S("超级用户|2025-12-31") }).startsWith(Db))
         std::fprintf(stderr, "login failed\n");
     return clock.nsecsElapsed() / 1e6;

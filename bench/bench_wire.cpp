@@ -1,5 +1,6 @@
 // Round trips over loopback against a real server: Isactive and a
 // 1,000-row provider query, from one client and from eight at once.
+#include "testlogin.h"
 #include "core/Userver.h"
 #include "core/serverstate.h"
 #include "datadir.h"
@@ -51,7 +52,7 @@ bool Prepare(QString* error)
 
 void Connect(WireClient& client, benchmark::State& state)
 {
-    if (!client.connectTo(QStringLiteral("127.0.0.1"), g_port))
+    if (!ConnectLoggedIn(client, g_port))
         state.SkipWithError("cannot connect");
 }
 

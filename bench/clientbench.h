@@ -1,10 +1,12 @@
 #pragma once
 // What the client's benchmarks share: the server program built beside them,
 // started on a free loopback port with a data folder of its own.
+#include "testlogin.h"
 #include "browser/stringgrid.h"
 #include "datadir.h"
 #include "schema.h"
 #include "shell/Udata.h"
+#include "shell/serverlogin.h"
 #include "wire.h"
 
 #include <benchmark/benchmark.h>
@@ -187,6 +189,7 @@ inline int RunClientBenchmarks(int argc, char** argv, const std::function<bool(c
             return 1;
         }
         module.ConnectServer(QStringLiteral("127.0.0.1"), port);
+        LogInToServer(module, kTestUser, QString());
         module.Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-12-31") });
         if (prepare)
             prepare();

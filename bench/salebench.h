@@ -3,6 +3,7 @@
 // default account set, one store holding three goods in plenty, the opening
 // stage over and the month open; a real server on loopback; and clients that
 // save and audit a 3-line retail sale the way the sales window does.
+#include "testlogin.h"
 #include "core/Userver.h"
 #include "core/serverstate.h"
 #include "datadir.h"
@@ -82,7 +83,7 @@ class Counter {
 public:
     bool Open(quint16 port, QString* error)
     {
-        if (!m_client.connectTo(QStringLiteral("127.0.0.1"), port, 5000, error))
+        if (!ConnectLoggedIn(m_client, port, 5000, error))
             return false;
         return m_client.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|") + SaleDate }).startsWith(Db);
     }

@@ -65,6 +65,11 @@ constexpr Entry kEntries[] = {
     { 47, "getnowtime", "", "returnstring" },
     { 48, "copydj", "djid,djtype", "resturnstring" },
     { 49, "makejhthd_query", "pstring,cxname", "returnstring" },
+    // The login the server checks: a session may call little else before it.
+    { 50, "login", "username,password", "returnstring" },
+    { 51, "loginusers", "", "returnstring" },
+    { 52, "changepassword", "oldpassword,newpassword", "returnstring" },
+    { 53, "userpassword", "userid,username,password", "returnstring" },
 };
 
 struct Table {
@@ -101,6 +106,14 @@ const MethodInfo* Find(const QString& name)
     const Table& t = TheTable();
     const auto it = t.byName.constFind(name.toLower());
     return it == t.byName.constEnd() ? nullptr : &t.methods.at(*it);
+}
+
+bool OpenBeforeLogin(const QString& name)
+{
+    for (const char* open : { "login", "loginusers", "getzt", "setzt", "Isactive", "getnowtime" })
+        if (name.compare(QLatin1String(open), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 } // namespace Vaviravo

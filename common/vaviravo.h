@@ -24,4 +24,10 @@ const QList<MethodInfo>& Methods();
 // the interface has no such method.
 const MethodInfo* Find(const QString& name);
 
+// Whether a session that has not logged in may call the method (any case):
+// the login itself, the users it offers, the account sets and the choice of
+// one, the keep-alive and the server's time. The server answers every other
+// request of such a session with "请先登录。".
+bool OpenBeforeLogin(const QString& name);
+
 } // namespace Vaviravo

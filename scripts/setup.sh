@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev
-  libzint-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev pxlib-dev libsqlite3-dev
+  libzint-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libssl-dev pxlib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk qt6-translations-l10n xvfb xauth
   poppler-utils zbar-tools

@@ -5,10 +5,13 @@
 //                                             under a line of column names
 //   pqcall HOST PORT --exec "UPDATE ..."      prints the rows affected
 //   --provider N (1-6, default 1) picks the data provider for --sql/--exec.
+//   --user NAME and --password TEXT: the login (default 超级用户 without a
+//   password). The server answers nothing but a few calls before a login;
+//   for those (getzt, Isactive, …) pqcall does not log in unless told to.
 //
 // In rows a NULL prints as \N, a blob as x'hex'; tab, newline and backslash
 // inside a value print as \t, \n and \\. Exit status: 0 done, 1 the server
-// answered with an error, 2 no link, 3 wrong usage.
+// answered with an error or refused the login, 2 no link, 3 wrong usage.
 #include "numtext.h"
 #include "vaviravo.h"
 #include "wire.h"
@@ -33,9 +36,9 @@ QTextStream& Err()
 
 int Usage()
 {
-    Err() << "用法：pqcall HOST PORT METHOD [ARG...]\n"
-             "      pqcall HOST PORT [--provider N] --sql \"SELECT ...\"\n"
-             "      pqcall HOST PORT [--provider N] --exec \"UPDATE ...\"\n";
+    Err() << "用法：pqcall HOST PORT [--user 用户 --password 密码] METHOD [ARG...]\n"
+             "      pqcall HOST PORT [--user 用户 --password 密码] [--provider N] --sql \"SELECT ...\"\n"
+             "      pqcall HOST PORT [--user 用户 --password 密码] [--provider N] --exec \"UPDATE ...\"\n";
     Err().flush();
     return 3;
 }
@@ -76,10 +79,18 @@ int main(int argc, char** argv)
 
     int provider = 1;
     QString sql, statement, method;
+    QString user = QStringLiteral("超级用户"), password;
+    bool loginAsked = false;
     QStringList callArgs;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
-        if (method.isEmpty() && a == QLatin1String("--provider") && !args.isEmpty()) {
+        if (method.isEmpty() && a == QLatin1String("--user") && !args.isEmpty()) {
+            user = args.takeFirst();
+            loginAsked = true;
+        } else if (method.isEmpty() && a == QLatin1String("--password") && !args.isEmpty()) {
+            password = args.takeFirst();
+            loginAsked = true;
+        } else if (method.isEmpty() && a == QLatin1String("--provider") && !args.isEmpty()) {
             bool ok = false;
             provider = args.takeFirst().toInt(&ok);
             if (!ok)
@@ -118,6 +129,13 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
+        if (loginAsked || method.isEmpty() || !Vaviravo::OpenBeforeLogin(method)) {
+            const QString reply = client.call(QStringLiteral("login"), { user, password });
+            if (reply != QLatin1String("true")) {
+                Err() << "登录被拒绝：" << reply << "\n";
+                return 1;
+            }
+        }
         if (!method.isEmpty()) {
             Out() << client.call(method, callArgs) << "\n";
         } else if (!statement.isEmpty()) {

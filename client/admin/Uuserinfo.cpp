@@ -214,29 +214,18 @@ void TFuserinfo::EditPassword()
         return;
     if (!LoadUser(id))
         return;
-    const QString oldName = ClientDataSet1.Text(0, QStringLiteral("name"));
-    const DialogOutcome outcome = AskDialog(QStringLiteral("用户密码"), { oldName, ClientDataSet1.Text(0, QStringLiteral("f_password")) }, this);
+    // No one reads a password back: the field starts empty, and left empty
+    // it keeps the user's password.
+    const DialogOutcome outcome = AskDialog(QStringLiteral("用户密码"), { ClientDataSet1.Text(0, QStringLiteral("name")), QString() }, this);
     if (outcome.results.size() < 2) {
         FormShow();
         return;
     }
-    const QString name = outcome.results.at(0);
-    if (name != oldName) {
-        // Login, rights and scopes find a user by name: two users never share one.
-        ClientDataSet1.Open(QStringLiteral("select id from userinfo where name=") + SqlQuote(name) + QStringLiteral(" and id<>") + SqlQuote(id));
-        if (!ClientDataSet1.IsEmpty()) {
-            ShowMessage(QStringLiteral("此用户已经存在。"));
-            FormShow();
-            return;
-        }
-    }
-    if (LoadUser(id)) {
-        Wire::ApplyRow row;
-        row.kind = Wire::ApplyRow::Update;
-        row.key = id.toLongLong();
-        row.values = { { QStringLiteral("name"), name }, { QStringLiteral("f_password"), outcome.results.at(1) } };
-        ::data->SocketConnection1.apply(ClientDataSet1.Provider(), QStringLiteral("userinfo"), QStringLiteral("id"), { row });
-    }
+    // The server keeps names unique (login, rights and scopes find a user
+    // by name) and the password as its digest.
+    const QString reply = ::data->Call(QStringLiteral("userpassword"), { id, outcome.results.at(0), outcome.results.at(1) });
+    if (reply != QLatin1String("true"))
+        ShowMessage(reply);
     FormShow();
 }
 

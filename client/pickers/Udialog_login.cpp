@@ -1,11 +1,12 @@
 // The modes of the input dialog for the login and the working dates and
-// account set: 用户登录, 修改密码, 用户密码, 日期录入, 当前日期, 选择帐套.
+// account set: 用户登录, 修改密码, 设置密码, 用户密码, 日期录入, 当前日期,
+// 选择帐套.
 #include "Udialog.h"
 
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
-#include "sqltext.h"
+#include "shell/serverlogin.h"
 #include "textfuncs.h"
 
 #include <QCheckBox>
@@ -17,10 +18,65 @@
 namespace {
 
 const QString kTrue = QStringLiteral("true");
+const QString kUnknownUser = QStringLiteral("此用户不存在，请重新输入用户名。");
+const QString kWrongPassword = QStringLiteral("密码不正确，请重新输入。");
+const QString kSuperUser = QStringLiteral("超级用户");
+const QString kNotTheSame = QStringLiteral("两次输入的新密码不一致，请重新输入。");
 
 QString BusinessDate() { return Fmain ? Fmain->BusinessDate : QString(); }
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// ---- 设置密码: the super user's first password, asked twice; cancelled,
+// it is asked again at the next login.
+
+void AskFirstPassword(QWidget* parent)
+{
+    const DialogOutcome first = AskDialog(QStringLiteral("设置密码"), {}, parent);
+    if (!first.accepted)
+        return;
+    const QString reply = ::data->Call(QStringLiteral("changepassword"), { QString(), first.results.value(0) });
+    if (reply == kTrue)
+        ShowMessage(QStringLiteral("密码设置成功。"), kInfoCaption);
+    else
+        ShowMessage(reply, kInfoCaption);
+}
+
+void BuildFirstPassword(TFdialog& d)
+{
+    d.setWindowTitle(QStringLiteral("设置密码"));
+    d.SetPrompt(QStringLiteral("超级用户还没有密码，请设置密码"));
+    d.EnterNext(d.Row(QStringLiteral("新密码"), d.AddMaskEdit(QStringLiteral("edit1"), 0, 0)));
+    d.EnterAccepts(d.Row(QStringLiteral("确认新密码"), d.AddMaskEdit(QStringLiteral("edit2"), 0, 0)));
+    d.FinishLayout();
+}
+
+// The new password typed twice alike, in the fields named first and
+// second; else a message and the second field takes the focus.
+bool TypedTwiceAlike(TFdialog& d, const QString& first, const QString& second)
+{
+    if (d.Text(first) == d.Text(second))
+        return true;
+    d.Message(kNotTheSame);
+    auto* again = d.Find<QLineEdit>(second);
+    again->clear();
+    again->setFocus();
+    return false;
+}
+
+void AcceptFirstPassword(TFdialog& d)
+{
+    if (d.Text(QStringLiteral("edit1")).isEmpty()) {
+        d.Message(QStringLiteral("请输入新密码。"));
+        d.Find<QLineEdit>(QStringLiteral("edit1"))->setFocus();
+        return;
+    }
+    if (!TypedTwiceAlike(d, QStringLiteral("edit1"), QStringLiteral("edit2")))
+        return;
+    d.Results = QStringList { d.Text(QStringLiteral("edit1")) };
+    d.Accepted = true;
+    d.CloseWithResults();
+}
 
 // ---- 用户登录
 
@@ -28,11 +84,9 @@ void BuildLogin(TFdialog& d)
 {
     d.setWindowTitle(QStringLiteral("用户登录"));
     d.SetPrompt(QStringLiteral("请输入用户名和密码"));
-    d.ClientDataSet1.Open(QStringLiteral("select * from userinfo order by number,id"));
-    QStringList names;
-    for (int row = 0; row < d.ClientDataSet1.RecordCount(); ++row)
-        names.append(d.ClientDataSet1.Text(row, QStringLiteral("name")));
-    d.ClientDataSet1.Close();
+    // The set's users as the server lists them before anyone logs in.
+    const QString listed = ::data->Call(QStringLiteral("loginusers"));
+    const QStringList names = listed.isEmpty() ? QStringList() : listed.split(QLatin1Char('\n'));
 
     QComboBox* box = d.Row(QStringLiteral("用户全名"), d.AddCombo(QStringLiteral("combobox1"), 0, 0, 150));
     box->setEditable(names.size() > 22); // a pure list for a few users
@@ -57,23 +111,32 @@ void AcceptLogin(TFdialog& d)
     auto* box = d.Find<QComboBox>(QStringLiteral("combobox1"));
     auto* password = d.Find<QLineEdit>(QStringLiteral("MaskEdit1"));
     const QString name = box->currentText();
-    d.ClientDataSet1.Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(name));
-    if (d.ClientDataSet1.IsEmpty()) {
-        d.ClientDataSet1.Close();
-        d.Message(QStringLiteral("此用户不存在，请重新输入用户名。"));
-        box->setFocus();
-        return;
-    }
-    const QString stored = d.ClientDataSet1.Text(0, QStringLiteral("f_password"));
-    d.ClientDataSet1.Close();
-    if (password->text() == stored) {
+    // The server checks the password and, when it is right, works for this
+    // user from now on.
+    const QString reply = LogInToServer(*::data, name, password->text());
+    if (reply == kTrue) {
+        // A set whose super user has no password yet asks him for one.
+        if (name == kSuperUser && password->text().isEmpty())
+            AskFirstPassword(&d);
         d.Results = QStringList { name };
         d.CloseWithResults();
         return;
     }
+    if (reply == kUnknownUser) {
+        d.Message(kUnknownUser);
+        box->setFocus();
+        return;
+    }
+    if (reply != kWrongPassword) {
+        // Refused for another reason (too many failures meanwhile): said as
+        // the server says it, and not counted as a wrong password.
+        d.Message(reply);
+        password->setFocus();
+        return;
+    }
     ++d.FailedLogins;
     if (d.FailedLogins < 3) {
-        d.Message(QStringLiteral("密码不正确，请重新输入。"));
+        d.Message(kWrongPassword);
         password->setFocus();
         return;
     }
@@ -88,15 +151,18 @@ void BuildOwnPassword(TFdialog& d)
 {
     d.setWindowTitle(QStringLiteral("修改密码"));
     d.SetPrompt(QStringLiteral("请输入旧密码和新密码"));
-    // Plain fields: the operator sees what he types, so a slip in the new
-    // password, asked only once, does not lock him out.
-    d.EnterNext(d.Row(QStringLiteral("旧密码"), d.AddEdit(QStringLiteral("edit1"), 0, 0)));
-    d.EnterAccepts(d.Row(QStringLiteral("新密码"), d.AddEdit(QStringLiteral("edit2"), 0, 0)));
+    // The new password is asked twice: no one can read it back, and a slip
+    // would lock the operator out.
+    d.EnterNext(d.Row(QStringLiteral("旧密码"), d.AddMaskEdit(QStringLiteral("edit1"), 0, 0)));
+    d.EnterNext(d.Row(QStringLiteral("新密码"), d.AddMaskEdit(QStringLiteral("edit2"), 0, 0)));
+    d.EnterAccepts(d.Row(QStringLiteral("确认新密码"), d.AddMaskEdit(QStringLiteral("edit3"), 0, 0)));
     d.FinishLayout();
 }
 
 void AcceptOwnPassword(TFdialog& d)
 {
+    if (!TypedTwiceAlike(d, QStringLiteral("edit2"), QStringLiteral("edit3")))
+        return;
     d.Results = QStringList { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")) };
     d.Accepted = true;
     d.CloseWithResults();
@@ -239,9 +305,15 @@ void BuildAccountSet(TFdialog& d)
     const bool firstNextTime = d.Input(1) == kTrue;
     QComboBox* box = d.Row(QStringLiteral("帐套名称"), d.AddCombo(QStringLiteral("combobox1"), 0, 0, 270), 15);
     d.EnterAccepts(box);
-    d.qjm.Open(QStringLiteral("select * from systemset where mkey='其它配置' and name='更换帐套时需手动输入帐套名称'"));
-    const bool typed = !d.qjm.IsEmpty() && d.qjm.Text(0, QStringLiteral("f_value")) == kTrue;
-    d.qjm.Close();
+    // The option is a setting of the set the operator works in; before the
+    // first login (the set chosen at start) no set's settings can be read,
+    // and the list is offered.
+    bool typed = false;
+    if (Fmain && !Fmain->OperatorName.isEmpty()) {
+        d.qjm.Open(QStringLiteral("select * from systemset where mkey='其它配置' and name='更换帐套时需手动输入帐套名称'"));
+        typed = !d.qjm.IsEmpty() && d.qjm.Text(0, QStringLiteral("f_value")) == kTrue;
+        d.qjm.Close();
+    }
     if (typed) {
         box->setEditable(true);
         box->setEditText(QString());
@@ -269,6 +341,7 @@ void AcceptAccountSet(TFdialog& d)
 void RegisterLoginDialogModes()
 {
     RegisterDialogModeBlock({ { QStringLiteral("修改密码") }, BuildOwnPassword, AcceptOwnPassword, {} });
+    RegisterDialogModeBlock({ { QStringLiteral("设置密码") }, BuildFirstPassword, AcceptFirstPassword, {} });
     RegisterDialogModeBlock({ { QStringLiteral("用户登录") }, BuildLogin, AcceptLogin, {} });
     RegisterDialogModeBlock({ { QStringLiteral("选择帐套") }, BuildAccountSet, AcceptAccountSet, {} });
     RegisterDialogModeBlock({ { QStringLiteral("用户密码") }, BuildUserPassword, AcceptUserPassword, {} });

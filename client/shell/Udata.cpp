@@ -1,4 +1,5 @@
 #include "Udata.h"
+#include "serverlogin.h"
 
 #include "baseinfo/baseinfologic.h"
 
@@ -88,15 +89,19 @@ void Tdata::SocketConnection1AfterConnect()
 {
     Timer1.start();
     try {
-        ClientDataSet1.Open(QStringLiteral("select * from systemset where id=0"));
-        ClientDataSet1.Close();
+        Call(QStringLiteral("loginusers"));
     } catch (...) {
-        ClientDataSet1.Close();
         ShowMessage(kLinkTestFailedText, kConfirmCaption);
         EndProgram();
-        return;
     }
-    LoadSmsSchedule();
+}
+
+QString LogInToServer(Tdata& module, const QString& user, const QString& password)
+{
+    const QString reply = module.Call(QStringLiteral("login"), { user, password });
+    if (reply == kTrue)
+        module.LoadSmsSchedule();
+    return reply;
 }
 
 QString Tdata::Call(const QString& method, const QStringList& args)

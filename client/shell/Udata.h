@@ -46,8 +46,9 @@ public:
     // server cannot be reached. A made connection runs
     // SocketConnection1AfterConnect.
     void ConnectServer(const QString& host, quint16 port);
-    // Keep-alive on, the link test, the SMS schedule. A failed link test
-    // shows kLinkTestFailedText and ends the program.
+    // Keep-alive on and the link test (the set's users, which the login
+    // lists). A failed link test shows kLinkTestFailedText and ends the
+    // program. The SMS schedule is loaded at the login (serverlogin.h).
     void SocketConnection1AfterConnect();
 
     // Automation methods by name (the reply of returnstring). Errors

@@ -22,6 +22,31 @@ const QString kChooseSetFirst = QStringLiteral("登录时先选择帐套");
 const QString kLastSet = QStringLiteral("上次登录时所选帐套");
 const QString kTrue = QStringLiteral("true");
 
+// From the change of account set until someone logs in to the new set no
+// one is logged in, and the server answers nothing but the login: the news
+// poll waits meanwhile, and the SMS timers stop until the login loads the
+// new set's schedule.
+class LoggedOutWhile {
+public:
+    explicit LoggedOutWhile(Tdata& d) : m_news(d.Timer4), m_polled(d.Timer4.isActive())
+    {
+        d.Timer2.stop();
+        d.Timer3.stop();
+        m_news.stop();
+    }
+    ~LoggedOutWhile()
+    {
+        if (m_polled)
+            m_news.start();
+    }
+    LoggedOutWhile(const LoggedOutWhile&) = delete;
+    LoggedOutWhile& operator=(const LoggedOutWhile&) = delete;
+
+private:
+    QTimer& m_news;
+    bool m_polled;
+};
+
 } // namespace
 
 QStringList TFmain::SetParam()
@@ -144,6 +169,7 @@ void TFmain::N212Click()
     if (choice.results.isEmpty())
         return;
     const QString setName = choice.results.value(0);
+    const LoggedOutWhile loggedOut(*::data);
     if (::data->Call(QStringLiteral("setzt"), { setName }) != kTrue) {
         ShowMessage(QStringLiteral("帐套名称输入不正确，系统将自动关闭，请重新进入系统。"), kConfirmCaption);
         EndProgram();
@@ -178,23 +204,10 @@ void TFmain::N216Click()
     const DialogOutcome change = AskDialog(QStringLiteral("修改密码"), {}, this);
     if (!change.accepted)
         return;
-    ClientDataSet& ds = ::data->ClientDataSet1;
-    ds.Open(QStringLiteral("select * from userinfo where name=") + SqlQuote(OperatorName));
-    const bool found = !ds.IsEmpty();
-    const QString stored = found ? ds.Text(0, QStringLiteral("f_password")) : QString();
-    const QVariant id = found ? ds.Value(0, QStringLiteral("id")) : QVariant();
-    ds.Close();
-    if (!found || stored != change.results.value(0)) {
-        ShowMessage(QStringLiteral("对不起，您的旧密码输入不正确。"), kInfoCaption);
-        return;
-    }
-    // The new password travels as a bound value, exactly as typed.
-    Wire::ApplyRow row;
-    row.kind = Wire::ApplyRow::Update;
-    row.key = id;
-    row.values = { { QStringLiteral("f_password"), change.results.value(1) } };
-    ::data->SocketConnection1.apply(::data->ClientDataSet2.Provider(), QStringLiteral("userinfo"), QStringLiteral("id"), { row });
-    ShowMessage(QStringLiteral("密码修改成功。"), kInfoCaption);
+    // The server compares the old password and keeps the new one: no one
+    // reads a password back.
+    const QString reply = ::data->Call(QStringLiteral("changepassword"), { change.results.value(0), change.results.value(1) });
+    ShowMessage(reply == kTrue ? QStringLiteral("密码修改成功。") : reply, kInfoCaption);
 }
 
 bool TFmain::CheckRight(const QString& right, bool message)

@@ -4,6 +4,7 @@
 #include "cardmarks.h"
 #include "clientbounds.h"
 #include "clientsql.h"
+#include "login.h"
 #include "parallelgroup.h"
 #include "stocklines.h"
 #include "queryrows.h"
@@ -161,6 +162,7 @@ void Veruduzi::start()
         return;
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_session.PeerAddress = m_socket->peerAddress().toString();
     m_socket->setReadBufferSize(kSocketReadAhead);
     connect(m_socket, &QTcpSocket::readyRead, this, &Veruduzi::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &Veruduzi::release);
@@ -382,6 +384,11 @@ void Veruduzi::onReadyRead()
 QCborMap Veruduzi::handle(const QCborMap& request)
 {
     const QString op = request.value(QStringLiteral("op")).toString();
+    // Before a login the session answers only the few calls that lead to
+    // one; nothing else runs.
+    if (!m_session.LoggedIn
+        && !(op == QLatin1String("call") && Vaviravo::OpenBeforeLogin(request.value(QStringLiteral("method")).toString())))
+        return Wire::ErrorReply(Login::NotLoggedInText());
     // The client's statements of the call are ended when it hangs up.
     const ClientBounds::Link link(m_socket ? int(m_socket->socketDescriptor()) : -1);
     try {

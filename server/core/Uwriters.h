@@ -12,6 +12,9 @@ QString writebegininfo(Session& s, const QStringList& args);  // wname, dotype, 
 QString writeuserinfo(Session& s, const QStringList& args);   // dotype, pstring
 QString userright(Session& s, const QStringList& args);       // pstring1..pstring4
 QString copyqx(Session& s, const QStringList& args);          // sname, dname
+// userid, username, password: the user's name, and his password unless the
+// text is empty.
+QString userpassword(Session& s, const QStringList& args);
 QString writeinfo(Session& s, const QStringList& args);       // wname, dotype, data1
 QString cardinout(Session& s, const QStringList& args);       // data1
 QString zyqd(Session& s, const QStringList& args);            // pstring

@@ -6,6 +6,8 @@
 #include "encodings.h"
 #include "methods.h"
 #include "numtext.h"
+#include "passwords.h"
+#include "sessionconnections.h"
 #include "textfuncs.h"
 
 namespace {
@@ -13,6 +15,9 @@ namespace {
 const QString False = QStringLiteral("false");
 const QString True = QStringLiteral("true");
 const QString Failed = QStringLiteral("操作失败。");
+const QString NoName = QStringLiteral("请输入用户名称。");
+const QString Taken = QStringLiteral("此用户已经存在。");
+const QString SuperUser = QStringLiteral("超级用户");
 const QString DiscountRight = QStringLiteral("销售打折权限");
 const QString RoundingRight = QStringLiteral("收款去零头权限");
 
@@ -28,13 +33,15 @@ QString AddUser(Session& s, const QString& pstring)
     const QStringList items = SplitString(pstring, QStringLiteral("|"));
     const QString number = PipeText::At(items, 0);
     const QString name = PipeText::At(items, 1);
+    if (name.isEmpty())
+        return NoName; // a user no one could name at the login
     try {
         // The name check runs inside the transaction, so two clients adding
         // the same name at once cannot both succeed.
         WriteTransaction tx(s.db);
         QSqlQuery q = RunSql(s.db, QStringLiteral("select id from userinfo where name=?"), { name });
         if (q.next())
-            return QStringLiteral("此用户已经存在。");
+            return Taken;
         q.finish();
         const qint64 id = NextId(s.db, QStringLiteral("userinfo"));
         RunSql(s.db, QStringLiteral("insert into userinfo (id, number, name) values (?, ?, ?)"), { id, number, name });
@@ -130,6 +137,45 @@ QString userright(Session& s, const QStringList& args)
         return True;
     } catch (const std::exception&) {
         return False;
+    }
+}
+
+QString userpassword(Session& s, const QStringList& args)
+{
+    qint64 id = 0;
+    try {
+        id = KeyValue(Arg(args, 0));
+    } catch (const RecordError&) {
+        return Failed;
+    }
+    QString name = Arg(args, 1);
+    const QString password = Arg(args, 2);
+    if (name.isEmpty())
+        return NoName;
+    // The digest is worked out before the write gate is taken.
+    const QString digest = password.isEmpty() ? QString() : Passwords::Digest(password);
+    try {
+        const WriterScope onWriter(s);
+        WriteTransaction tx(s.db);
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select name from userinfo where id=?"), { id });
+        if (!q.next())
+            return Failed;
+        // The super user keeps his name: it is what makes him the super
+        // user, and no one else can take it.
+        if (q.value(0).toString() == SuperUser)
+            name = SuperUser;
+        q.finish();
+        QSqlQuery same = RunSql(s.db, QStringLiteral("select 1 from userinfo where name=? and id<>?"), { name, id });
+        if (same.next())
+            return Taken;
+        same.finish();
+        RunSql(s.db, QStringLiteral("update userinfo set name=? where id=?"), { name, id });
+        if (!password.isEmpty())
+            RunSql(s.db, QStringLiteral("update userinfo set f_password=? where id=?"), { digest, id });
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return Failed;
     }
 }
 

@@ -74,11 +74,39 @@ bool Allowed(int action, const char* first, const char* second)
     }
 }
 
+// Users, their passwords and their rights belong to the server's calls,
+// which check the caller's rights: a client's statement reads the users
+// with every password as NULL (in a WHERE as much as in what it returns),
+// reads the rights, and changes only a user's scopes.
+bool UsersTable(const char* table) { return IsOneOf(table, { "userinfo", "userright", "rightinfo" }); }
+
+int GuardUsers(int action, const char* first, const char* second)
+{
+    switch (action) {
+    case SQLITE_READ:
+        return Is(first, "userinfo") && Is(second, "f_password") ? SQLITE_IGNORE : SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_DELETE:
+        return UsersTable(first) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_UPDATE:
+        if (!UsersTable(first))
+            return SQLITE_OK;
+        return Is(first, "userinfo") && IsOneOf(second, { "store", "sell", "customer", "subject" }) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
 // The statement check: lets everything through outside a client's scope.
 int Authorize(void*, int action, const char* first, const char* second, const char*, const char*)
 {
     if (t_depth == 0)
         return SQLITE_OK;
+    if (const int users = GuardUsers(action, first, second); users != SQLITE_OK) {
+        if (users == SQLITE_DENY)
+            t_refused = t_refused ? t_refused : Statement;
+        return users;
+    }
     // No window begins or ends a transaction: a client's transaction would
     // hold the file's locks from one call to the next.
     if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) {

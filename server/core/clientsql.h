@@ -7,7 +7,10 @@
 // views, triggers, virtual tables, temporary ones too: no client statement
 // makes any), the functions that load code or touch files, and beginning or
 // ending a transaction or a savepoint: each of a client's statements commits
-// on its own, so none holds the file's locks past its call. A client's
+// on its own, so none holds the file's locks past its call. Users, their
+// passwords and rights are the server's calls' to write: a client's
+// statement reads every user's password as NULL and changes only a user's
+// scopes (store, sell, customer, subject). A client's
 // statement also runs under the bounds of clientbounds.h. The server's own
 // statements on the same connections are neither checked nor bounded.
 #include "clientbounds.h"

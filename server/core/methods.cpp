@@ -43,6 +43,7 @@ void RegisterAllMethods()
     if (done)
         return;
     RegisterSessionMethods();
+    RegisterLoginMethods();
     RegisterWriterMethods();
     RegisterPostingMethods();
     RegisterGenerationMethods();

@@ -14,7 +14,11 @@ struct Session {
     // The same file for the methods that write (WriterScope): while one
     // runs, db and writer change places.
     QSqlDatabase writer;
-    QString SessionUser;        // from setparam
+    // Whether a user has logged in on this connection (login): until then
+    // the session answers only the calls open before a login.
+    bool LoggedIn = false;
+    QString SessionUser;        // the user who logged in; setparam names no other
+    QString PeerAddress;        // the client's address, for the login's log
     QString SessionDate;        // business date "yyyy-MM-dd", from setparam
     QString SessionDb;          // database name of the set this session opened
     QString SessionSetName;     // name of that set
@@ -51,6 +55,7 @@ void RegisterAllMethods();
 
 // One per area of the server; each lives with the methods it registers.
 void RegisterSessionMethods();  // session methods of the remote data module
+void RegisterLoginMethods();    // the login and the users it offers
 void RegisterWriterMethods();   // record writers and small services
 void RegisterPostingMethods();  // shcheck
 void RegisterGenerationMethods(); // draft documents made by the server

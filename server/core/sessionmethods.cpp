@@ -32,13 +32,15 @@ int NewsIdValue(const QString& text)
     return value;
 }
 
-// pstring: user "|" date.
+// pstring: user "|" date. The user is the one who logged in: the session
+// works as no other.
 QString setparam(Session& s, const QStringList& a)
 {
     const QStringList items = SplitString(a.at(0), QStringLiteral("|"));
     if (items.size() < 2)
         throw MethodError(QStringLiteral("列表索引越界 (%1)").arg(items.size()));
-    s.SessionUser = items.at(0);
+    if (items.at(0) != s.SessionUser)
+        throw MethodError(QStringLiteral("用户“%1”没有登录，请先以此用户登录。").arg(items.at(0)));
     s.SessionDate = items.at(1);
     const QString answer = s.SessionDb + QLatin1Char('|') + s.SessionSetName;
 
@@ -71,6 +73,10 @@ QString setzt(Session& s, const QStringList& a)
     if (db.isEmpty())
         return QString();
     Veruduzi& module = Module();
+    // The users of the other set log in there: whoever worked here is
+    // logged out, also when the set does not open.
+    s.LoggedIn = false;
+    s.SessionUser.clear();
     auto fail = [&] {
         module.closeDatabase();
         module.restartTimerAfterFailedOpen();

@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include "cardmarks.h"
+#include "passwords.h"
+#include "serverlog.h"
 #include "datadir.h"
 #include "schema.h"
 #include "serverstate.h"
@@ -159,6 +161,12 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
         if (IsSafeDbName(set.db) && QFile::exists(BusinessDbPath(set.db)))
             sets << BusinessDbPath(set.db);
     m_cardMarks = std::make_unique<CardMarksAfterStart>(sets);
+    // Passwords kept as typed (a set from before digests, a file put in by
+    // hand) become digests before anyone logs in.
+    QStringList notConverted;
+    Passwords::ConvertSetFiles(sets, &notConverted);
+    for (const QString& failure : notConverted)
+        ServerLog::Write(QStringLiteral("密码未能转换：") + failure);
     m_data.RefreshSafetyCopy();
 
     SetSessionLimits(ReadSessionLimits(m_data.Db()));

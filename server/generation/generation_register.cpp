@@ -1,6 +1,7 @@
 #include "closing.h"
 #include "draftframe.h"
 #include "core/methods.h"
+#include "posting/rights.h"
 
 void RegisterGenerationMethods()
 {
@@ -20,9 +21,12 @@ void RegisterGenerationMethods()
     RegisterMethod(QStringLiteral("makeywdj_checkinfo"), makeywdj_checkinfo);
     RegisterMethod(QStringLiteral("makemb_query"), makemb_query);
     RegisterMethod(QStringLiteral("copydj"), copydj);
-    RegisterMethod(QStringLiteral("yjc"), yjc);
-    RegisterMethod(QStringLiteral("fyj"), fyj);
-    RegisterMethod(QStringLiteral("njc"), njc);
-    RegisterMethod(QStringLiteral("xtcj"), xtcj);
-    RegisterMethod(QStringLiteral("khclear"), khclear);
+    // The closings and their undoing, the rebuild and the customer purge
+    // with the rights of their windows; the rebuild for the super user.
+    const QString closing = QStringLiteral("月结存权限");
+    RegisterMethod(QStringLiteral("yjc"), NeedingRight(closing, yjc));
+    RegisterMethod(QStringLiteral("fyj"), NeedingRight(closing, fyj));
+    RegisterMethod(QStringLiteral("njc"), NeedingRight(closing, njc));
+    RegisterMethod(QStringLiteral("xtcj"), NeedingRight(QString(), xtcj));
+    RegisterMethod(QStringLiteral("khclear"), NeedingRight(QStringLiteral("客户清理权限"), khclear));
 }

@@ -1,4 +1,5 @@
 #include "deferredflush.h"
+#include "core/passwords.h"
 #include "exchange.h"
 #include "maintenance.h"
 #include "tablefiles.h"
@@ -227,6 +228,8 @@ void ReplaceUsers(QSqlDatabase& db, PackageFile& users, PackageFile& rights)
     RunSql(db, QStringLiteral("insert into main.userright (%1) select %1 from pkr.userright").arg(rightColumns));
     RaiseCounter(db, QStringLiteral("userinfo"));
     RaiseCounter(db, QStringLiteral("userright"));
+    // A head office that kept passwords as typed sends them so.
+    Passwords::DigestPlainPasswords(db);
     tx.Commit();
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "serverfolders.h"
 #include "tablefiles.h"
 
+#include "core/passwords.h"
 #include "core/Urecord.h"
 #include "schema.h"
 
@@ -209,6 +210,8 @@ QString drbeforedata(Session& s, const QStringList& args)
         }
         import.CopyTrees();
         import.RaiseCounters();
+        // The older installation kept passwords as typed: only digests stay.
+        Passwords::DigestPlainPasswords(s.db);
         // The older installation's documents come with no record of where
         // those it took in came from.
         ResetCheckOrigins(s.db);

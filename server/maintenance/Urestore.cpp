@@ -11,6 +11,7 @@
 
 #include "backupfile.h"
 #include "core/Urecord.h"
+#include "core/passwords.h"
 #include "sqltext.h"
 #include "schema.h"
 
@@ -253,6 +254,8 @@ QString restore(Session& s, const QStringList& args)
             else if (business.contains(kCheckOrigins))
                 RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
         }
+        // A backup made before passwords were digests keeps them as typed.
+        Passwords::DigestPlainPasswords(db);
         tx.Commit();
         return RestoredReply(restored);
     } catch (const std::exception&) {

@@ -1,14 +1,18 @@
 #include "maintenance.h"
+#include "posting/rights.h"
 
 void RegisterMaintenanceMethods()
 {
     RegisterMethod(QStringLiteral("xtpz"), xtpz);
     RegisterMethod(QStringLiteral("dckqdata"), dckqdata);
-    RegisterMethod(QStringLiteral("backup"), backup);
-    RegisterMethod(QStringLiteral("restore"), restore);
-    RegisterMethod(QStringLiteral("drbeforedata"), drbeforedata);
+    // A backup, and what replaces a whole set: the backup's right, the
+    // super user.
+    RegisterMethod(QStringLiteral("backup"), NeedingRight(QStringLiteral("数据备份权限"), backup));
+    RegisterMethod(QStringLiteral("restore"), NeedingRight(QString(), restore));
+    RegisterMethod(QStringLiteral("drbeforedata"), NeedingRight(QString(), drbeforedata));
     RegisterMethod(QStringLiteral("dcalldata"), dcalldata);
     RegisterMethod(QStringLiteral("fdtozb"), fdtozb);
-    RegisterMethod(QStringLiteral("dralldata"), dralldata);
-    RegisterMethod(QStringLiteral("drfddata"), drfddata);
+    // The imports, with the rights of the exchange windows.
+    RegisterMethod(QStringLiteral("dralldata"), NeedingRight(QStringLiteral("导入总部的数据"), dralldata));
+    RegisterMethod(QStringLiteral("drfddata"), NeedingRight(QStringLiteral("导入分店的数据"), drfddata));
 }

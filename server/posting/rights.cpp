@@ -38,6 +38,16 @@ bool HasRight(Session& session, const QString& rightName)
     return ifhave == QLatin1String("true");
 }
 
+MethodFn NeedingRight(const QString& rightName, MethodFn fn)
+{
+    return [rightName, fn = std::move(fn)](Session& s, const QStringList& args) {
+        if (rightName.isEmpty() ? s.SessionUser != SuperUser : !HasRight(s, rightName))
+            throw MethodError(rightName.isEmpty() ? QStringLiteral("只有超级用户才有此项操作的权限。")
+                                                  : QStringLiteral("对不起，您没有此项操作的权限（%1）。").arg(rightName));
+        return fn(s, args);
+    };
+}
+
 bool HasRightParam(Session& session, const QString& rightName, QString& param)
 {
     if (session.SessionUser == SuperUser) {

@@ -1,7 +1,7 @@
 #pragma once
-#include <QString>
+#include "core/methods.h"
 
-struct Session;
+#include <QString>
 
 // Rights of the session's user. The super user "超级用户" holds every right
 // without rows in userright; any other user holds a right when its grant row
@@ -11,3 +11,9 @@ bool HasRight(Session& session, const QString& rightName);
 // "销售打折权限"): "0" for the super user, "" when there is no grant row,
 // otherwise the row's f_param whether or not the right is held.
 bool HasRightParam(Session& session, const QString& rightName, QString& param);
+
+// A method that changes or removes much of a set runs only for a user who
+// holds the right its window asks for; anyone else's call fails with
+// "对不起，您没有此项操作的权限（" + the right + "）。" and changes nothing.
+// An empty right: the super user only ("只有超级用户才有此项操作的权限。").
+MethodFn NeedingRight(const QString& rightName, MethodFn fn);

@@ -7,6 +7,7 @@
 #include "datadir.h"
 #include "schema.h"
 #include "shell/Udata.h"
+#include "shell/serverlogin.h"
 #include "shell/Uerror.h"
 #include "serverprocess.h"
 #include "sqltext.h"
@@ -24,6 +25,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -162,7 +164,7 @@ private:
 // too), over a link of its own and with bound values.
 class RowRestorer {
 public:
-    explicit RowRestorer(quint16 port) { m_link.connectTo(QStringLiteral("127.0.0.1"), port); }
+    explicit RowRestorer(quint16 port) { ConnectLoggedIn(m_link, port); }
     ~RowRestorer()
     {
         for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
@@ -272,6 +274,16 @@ inline void SaveShot(const QImage& image, const QString& name, const QString& fo
     }
 }
 
+// Connects module to the server on port of 127.0.0.1 and logs it in as user
+// (超级用户 without a password unless told otherwise), as the login window
+// does: how the tests' clients reach a real server.
+inline void ConnectLoggedIn(Tdata& module, quint16 port, const QString& user = kTestUser, const QString& password = QString())
+{
+    module.ConnectServer(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(module.SocketConnection1.isConnected());
+    ASSERT_EQ(LogInToServer(module, user, password), QStringLiteral("true")) << user.toStdString();
+}
+
 // A real server (ServerProcess) started once for the tests of a suite, and
 // the client's side of each test.
 class ServerFixture : public ClientFixture {
@@ -295,11 +307,25 @@ protected:
         ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
     }
 
-    // The data module connected to the suite's server.
-    void Connect()
+    // A statement on the suite's set, straight on its file: users and
+    // rights are no client statement's to write.
+    static void OnSet(const QString& sql)
     {
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
-        ASSERT_TRUE(m_module->SocketConnection1.isConnected());
+        {
+            QString error;
+            QSqlDatabase db = OpenDatabaseFile(s_server->BusinessDb(), QStringLiteral("suite-set"), &error);
+            ASSERT_TRUE(db.isOpen()) << error.toStdString();
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("suite-set"));
+    }
+
+    // The data module connected to the suite's server and logged in as
+    // user.
+    void Connect(const QString& user = kTestUser, const QString& password = QString())
+    {
+        ConnectLoggedIn(*m_module, s_server->port, user, password);
     }
 
     static inline ServerProcess* s_server = nullptr;

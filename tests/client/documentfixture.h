@@ -24,7 +24,7 @@ protected:
         QString error;
         m_business = OpenDatabaseFile(s_server->BusinessDb(), QStringLiteral("document-business"), &error);
         ASSERT_TRUE(m_business.isOpen()) << error.toStdString();
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+        ASSERT_NO_FATAL_FAILURE(ConnectLoggedIn(*m_module, s_server->port));
         m_main = std::make_unique<TFmain>();
         m_main->OperatorName = QStringLiteral("超级用户");
         m_main->BusinessDate = QStringLiteral("2024-03-01");
@@ -83,6 +83,7 @@ protected:
             Insert("userright", { { "userid", user }, { "rightid", right }, { "ifhave", QStringLiteral("true") } });
         }
         m_main->OperatorName = name;
+        ASSERT_EQ(LogInToServer(*m_module, name, QString()), QStringLiteral("true"));
         ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { name + QStringLiteral("|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
     }
 

@@ -70,7 +70,7 @@ protected:
         SetDataDir(site.server->DataFolder());
         QString error;
         ASSERT_TRUE(m_module->OpenLocalDatabases(&error)) << error.toStdString();
-        m_module->ConnectServer(QStringLiteral("127.0.0.1"), site.server->port);
+        ASSERT_NO_FATAL_FAILURE(ConnectLoggedIn(*m_module, site.server->port, m_main->OperatorName));
         ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { m_main->OperatorName + QLatin1Char('|') + kDate }),
                   QStringLiteral("deroziv|默认帐套"));
     }

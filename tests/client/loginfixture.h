@@ -6,6 +6,9 @@
 #include "shell/Umain.h"
 #include "shell/openers.h"
 
+#include <QSqlQuery>
+#include <tuple>
+
 // Stands in for a window while a test runs: records the fields each opening
 // got; the previous opener comes back afterwards.
 class ScopedOpener {
@@ -34,34 +37,47 @@ protected:
         ServerFixture::SetUpTestSuite();
         if (!s_error.isEmpty())
             return;
-        WireClient link;
-        if (!link.connectTo(QStringLiteral("127.0.0.1"), s_server->port)) {
-            s_error = QStringLiteral("no link");
-            return;
+        // Users and rights are the server's calls' to write: straight into
+        // the set's file here, each password as the server keeps it.
+        QString error;
+        {
+            QSqlDatabase db = OpenDatabaseFile(s_server->BusinessDb(), QStringLiteral("login-fixture"), &error);
+            if (!db.isOpen()) {
+                s_error = error;
+                return;
+            }
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into userinfo (id, number, name, f_password, sell) values (?, ?, ?, ?, ?)"));
+            // 张三 sells wholesale only, 李四 retail only; a few rights each.
+            for (const auto& [id, name, sell] : { std::tuple { 2, "张三", "批发" }, std::tuple { 3, "李四", "零售" } }) {
+                q.bindValue(0, id);
+                q.bindValue(1, QStringLiteral("0%1").arg(id));
+                q.bindValue(2, QString::fromUtf8(name));
+                q.bindValue(3, TestDigest(PasswordOf(QString::fromUtf8(name))));
+                q.bindValue(4, QString::fromUtf8(sell));
+                q.exec();
+            }
+            Grant(db, 2, QStringLiteral("库存查询权限"), QStringLiteral("true"));
+            Grant(db, 2, QStringLiteral("进货查询权限"), QStringLiteral("false"));
+            Grant(db, 2, QStringLiteral("应收查询权限"), QStringLiteral("无"));
+            Grant(db, 2, QStringLiteral("销售单录入权限"), QStringLiteral("true"));
+            Grant(db, 2, QStringLiteral("应付查询权限"), QStringLiteral("true"));
+            Grant(db, 2, QStringLiteral("同价调拨查询权限"), QStringLiteral("true"));
+            Grant(db, 2, QStringLiteral("查看成本及毛利权限"), QStringLiteral("false"));
+            Grant(db, 3, QStringLiteral("销售单录入权限"), QStringLiteral("true"));
         }
-        // 张三 sells wholesale only, 李四 retail only; a few rights each.
-        const QStringList sql {
-            QStringLiteral("insert into userinfo (id, number, name, f_password, sell) values (2, '02', '张三', 'abc', '批发')"),
-            QStringLiteral("insert into userinfo (id, number, name, f_password, sell) values (3, '03', '李四', 'pw ', '零售')"),
-        };
-        for (const QString& s : sql)
-            link.exec(1, s);
-        Grant(link, 2, QStringLiteral("库存查询权限"), QStringLiteral("true"));
-        Grant(link, 2, QStringLiteral("进货查询权限"), QStringLiteral("false"));
-        Grant(link, 2, QStringLiteral("应收查询权限"), QStringLiteral("无"));
-        Grant(link, 2, QStringLiteral("销售单录入权限"), QStringLiteral("true"));
-        Grant(link, 2, QStringLiteral("应付查询权限"), QStringLiteral("true"));
-        Grant(link, 2, QStringLiteral("同价调拨查询权限"), QStringLiteral("true"));
-        Grant(link, 2, QStringLiteral("查看成本及毛利权限"), QStringLiteral("false"));
-        Grant(link, 3, QStringLiteral("销售单录入权限"), QStringLiteral("true"));
+        QSqlDatabase::removeDatabase(QStringLiteral("login-fixture"));
     }
-    static void Grant(WireClient& link, int user, const QString& right, const QString& have)
+    static void Grant(QSqlDatabase& db, int user, const QString& right, const QString& have)
     {
         static int id = 100;
-        link.exec(1, QStringLiteral("insert into userright (id, userid, rightid, ifhave) select %1, %2, id, '%3' from rightinfo where name='%4'")
-                         .arg(++id)
-                         .arg(user)
-                         .arg(have, right));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("insert into userright (id, userid, rightid, ifhave) select ?, ?, id, ? from rightinfo where name=?"));
+        q.addBindValue(++id);
+        q.addBindValue(user);
+        q.addBindValue(have);
+        q.addBindValue(right);
+        q.exec();
     }
     void SetUp() override
     {
@@ -77,11 +93,21 @@ protected:
         ServerFixture::TearDown();
     }
 
+    // The passwords of the suite's users.
+    static QString PasswordOf(const QString& user)
+    {
+        if (user == QStringLiteral("张三"))
+            return QStringLiteral("abc");
+        if (user == QStringLiteral("李四"))
+            return QStringLiteral("pw ");
+        return QString();
+    }
     // Logs the main window in as user without dialogs.
     void As(const QString& user)
     {
         m_main->OperatorName = user;
         m_main->BusinessDate = QStringLiteral("2012-08-28");
+        ASSERT_EQ(LogInToServer(*m_module, user, PasswordOf(user)), QStringLiteral("true")) << user.toStdString();
         m_module->Call(QStringLiteral("setparam"), { user + QStringLiteral("|2012-08-28") });
     }
     QString One(const QString& sql)

@@ -166,7 +166,10 @@ TEST_F(AdminWindowTest, PasswordRenameAndScopes)
         w.EditPassword();
         EXPECT_EQ(script.modes, QStringList { QStringLiteral("用户密码") });
     }
-    EXPECT_TRUE(Users().contains(QStringLiteral("3:收银员甲:a'b\"c"))) << qPrintable(Users() + Texts().join(QLatin1Char('/')));
+    // Renamed, and the password kept as its digest only.
+    EXPECT_TRUE(Users().contains(QStringLiteral("3:收银员甲:pbkdf2-sha512$"))) << qPrintable(Users() + Texts().join(QLatin1Char('/')));
+    EXPECT_FALSE(Users().contains(QStringLiteral("a'b\"c")));
+    EXPECT_TRUE(LogsIn(s_server->port, QStringLiteral("收银员甲"), QStringLiteral("a'b\"c")));
 
     const QString before = Users();
     SelectUser(w, QStringLiteral("收银员甲"));
@@ -181,12 +184,26 @@ TEST_F(AdminWindowTest, PasswordRenameAndScopes)
     EXPECT_EQ(Texts(), QStringList { QStringLiteral("此用户已经存在。") });
     EXPECT_EQ(Users(), before);
 
+    // The password field starts empty (no one reads a password back);
+    // left empty, a rename keeps the password.
+    SelectUser(w, QStringLiteral("收银员甲"));
+    {
+        DialogScript script;
+        script.Then([](TFdialog& d) {
+            EXPECT_EQ(d.Find<QLineEdit>(QStringLiteral("edit2"))->text(), QString());
+            d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(QStringLiteral("收银员乙"));
+            d.AcceptDialog();
+        });
+        w.EditPassword();
+    }
+    EXPECT_TRUE(LogsIn(s_server->port, QStringLiteral("收银员乙"), QStringLiteral("a'b\"c")));
+
     w.StringGrid1->setCurrentCell(0, 1);
     w.EditScopes();
     w.EditRights();
     EXPECT_EQ(Texts(), QStringList({ QStringLiteral("超级用户具有所有的权限。"), QStringLiteral("超级用户具有所有的权限。") }));
 
-    SelectUser(w, QStringLiteral("收银员甲"));
+    SelectUser(w, QStringLiteral("收银员乙"));
     {
         DialogScript script;
         script.Then([](TFdialog& d) {

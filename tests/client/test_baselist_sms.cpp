@@ -255,8 +255,8 @@ TEST_F(BaseListSms, ReportsListsAndDocumentsOfTheRecordWaitForTheirWindows)
     EXPECT_EQ(documents.opened.last().value(U("DocEntryName")), U("收款单录入"));
     EXPECT_TRUE(customer.SpeedButton1->isEnabled());
     // 开零售单 disables 存盘退出 even when the right is refused.
-    Exec(U("delete from userinfo where id=9201"));
-    Exec(U("insert into userinfo (id, number, name, newsid) values (9201, '', '钱八', 0)"));
+    OnSet(U("delete from userinfo where id=9201"));
+    OnSet(U("insert into userinfo (id, number, name, newsid) values (9201, '', '钱八', 0)"));
     m_main->OperatorName = U("钱八");
     customer.N1Click();
     EXPECT_FALSE(customer.SpeedButton1->isEnabled());

@@ -78,7 +78,7 @@ TEST_F(CardJournal, TheNotesOfWindowsLeftUnsavedReadWhole)
         // 100 from it; the card spends most of it at this counter meanwhile,
         // and then the other counter's connection ends.
         WireClient counter;
-        ASSERT_TRUE(counter.connectTo(S("127.0.0.1"), s_server->port));
+        ASSERT_TRUE(ConnectLoggedIn(counter, s_server->port));
         counter.call(S("setparam"), { S("超级用户|2024-03-01") });
         auto move = [&](const char* op, const char* amount, qint64 mark) {
             return counter.call(S("cardinout"), { CardText::Join(S(op), S("K001"), S(amount), S("储值卡。"), mark) });
@@ -127,7 +127,7 @@ TEST_F(CardJournal, TotalsKeepTopUpsSpendsAndGiveBacksApart)
     {
         // A counter spends 25 in a window and its connection ends unsaved.
         WireClient counter;
-        ASSERT_TRUE(counter.connectTo(S("127.0.0.1"), s_server->port));
+        ASSERT_TRUE(ConnectLoggedIn(counter, s_server->port));
         counter.call(S("setparam"), { S("超级用户|2024-03-01") });
         ASSERT_EQ(counter.call(S("cardinout"), { CardText::Join(S("消费"), S("K001"), S("25"), S("储值卡消费。"), -91) }), S("true"));
     }

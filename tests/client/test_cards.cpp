@@ -173,7 +173,7 @@ TEST_F(Cards, TwoCountersPayingAtOnceNeverOverdraw)
     std::array<QString, 2> replies;
     auto counter = [&](int i) {
         WireClient link;
-        if (!link.connectTo(S("127.0.0.1"), s_server->port))
+        if (!ConnectLoggedIn(link, s_server->port))
             return;
         link.call(S("setparam"), { S("超级用户|2024-03-01") });
         ++ready;

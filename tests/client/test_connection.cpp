@@ -91,7 +91,7 @@ TEST_F(Connection, TheScheduleIsLoadedFromTheBusinessSettings)
     SetBusiness(group, QStringLiteral("客户回访间隔天数2"), QStringLiteral("7"));
     SetBusiness(group, QStringLiteral("是否自动接收短信"), QStringLiteral("true"));
 
-    m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port); // a reconnection reloads it
+    Connect(); // a new login reloads it
     EXPECT_EQ(m_module->BirthdaySendTime, QStringLiteral("10:00:00"));
     EXPECT_EQ(m_module->BirthdayText, QStringLiteral("<xm>，生日快乐"));
     EXPECT_EQ(m_module->ReviewSendTime, QString()); // review is off
@@ -109,7 +109,7 @@ TEST_F(Connection, TheScheduleIsLoadedFromTheBusinessSettings)
     Tdata other;
     data = &other;
     SetBusiness(group, QStringLiteral("自动接收短信的时间间隔"), QStringLiteral("0"));
-    other.ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+    ConnectLoggedIn(other, s_server->port);
     EXPECT_EQ(other.ReceiveMinutes, 0);
     EXPECT_FALSE(other.Timer3.isActive());
     data = m_module.get();
@@ -177,7 +177,7 @@ TEST_F(Connection, AServerStoppedUnderTheClientGivesTheLinkLostText)
     ServerProcess own;
     QString error;
     ASSERT_TRUE(own.Start(&error)) << error.toStdString();
-    m_module->ConnectServer(QStringLiteral("127.0.0.1"), own.port);
+    ConnectLoggedIn(*m_module, own.port);
     own.Stop();
 
     m_module->Timer1Timer(); // the keep-alive says nothing
@@ -197,7 +197,7 @@ TEST_F(Connection, AStoppedServerIsReportedInOneBoxThoughTwoTimersMeetIt)
     ServerProcess own;
     QString error;
     ASSERT_TRUE(own.Start(&error)) << error.toStdString();
-    m_module->ConnectServer(QStringLiteral("127.0.0.1"), own.port);
+    ConnectLoggedIn(*m_module, own.port);
     TFmain main;
     Fmain = &main;
     main.OperatorName = QStringLiteral("超级用户");
@@ -254,8 +254,8 @@ TEST_F(Connection, AStoppedServerIsReportedInOneBoxThoughTwoTimersMeetIt)
 TEST_F(ClientFixture, AFailedLinkTestEndsTheProgram)
 {
     ScriptedServer server([](const QCborMap& request) {
-        if (request.value(QStringLiteral("op")).toString() == QLatin1String("open"))
-            return Wire::ErrorReply(QStringLiteral("no such table: systemset"));
+        if (request.value(QStringLiteral("method")).toString() == QLatin1String("loginusers"))
+            return Wire::ErrorReply(QStringLiteral("no such table: userinfo"));
         return ScriptedServer::Ok();
     });
     m_module->ConnectServer(QStringLiteral("127.0.0.1"), server.port);

@@ -282,8 +282,7 @@ void CheckInThisProcess(const QString& listFile, quint16 port, Tdata& module, Ca
             unknown << mode;
     EXPECT_TRUE(unknown.isEmpty()) << "modes the dialog does not know: " << unknown.join(QStringLiteral(", ")).toStdString();
 
-    module.ConnectServer(QStringLiteral("127.0.0.1"), port);
-    ASSERT_TRUE(module.SocketConnection1.isConnected());
+    ASSERT_NO_FATAL_FAILURE(ConnectLoggedIn(module, port));
     for (const QString& mode : modes) {
         captured.shown.clear();
         TFdialog d;

@@ -102,10 +102,9 @@ TEST_F(Login, TypedTextInALongUserListSearchesByContainingNotByBeginning)
     // 23 users and more: the box takes typing. "四号…" begin with the text,
     // "李四" (listed earlier) contains it and is the one Enter selects.
     for (int i = 0; i < 21; ++i)
-        m_module->SocketConnection1.exec(
-            1, QStringLiteral("insert into userinfo (id, number, name, f_password) values (%1, '9%1', '四号%1', '')").arg(500 + i));
+        OnSet(QStringLiteral("insert into userinfo (id, number, name, f_password) values (%1, '9%1', '四号%1', '')").arg(500 + i));
     auto d = Open(QStringLiteral("用户登录"));
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from userinfo where id>=500"));
+    OnSet(QStringLiteral("delete from userinfo where id>=500"));
     auto* box = d->Find<QComboBox>(QStringLiteral("combobox1"));
     ASSERT_TRUE(box->isEditable());
     const int count = box->count();
@@ -130,14 +129,15 @@ TEST_F(Login, EscClosesWithoutResults)
     EXPECT_FALSE(d->Accepted);
 }
 
-// The login and the administrator's user password are masked; the own
-// password's two fields are plain (OwnPasswordThroughTheMenuShowsWhatIsTyped).
+// Every field a password is typed into is masked: the own and the first
+// password ask for the new one twice instead of showing it.
 TEST_F(Login, EveryPasswordFieldIsMasked)
 {
     const struct {
         const char* mode;
         const char* field;
-    } fields[] = { { "用户登录", "MaskEdit1" }, { "用户密码", "edit2" } };
+    } fields[] = { { "用户登录", "MaskEdit1" }, { "用户密码", "edit2" }, { "修改密码", "edit1" }, { "修改密码", "edit2" },
+                   { "修改密码", "edit3" }, { "设置密码", "edit1" }, { "设置密码", "edit2" } };
     for (const auto& f : fields) {
         auto d = Open(QString::fromUtf8(f.mode), { QStringLiteral("张三"), QString() });
         auto* edit = d->Find<QLineEdit>(QString::fromUtf8(f.field));
@@ -312,6 +312,28 @@ TEST_F(Login, ReLoginChangesTheStatusBarAndTheServersUser)
     EXPECT_EQ(m_captured->ends, 1);
 }
 
+// The server works for whoever the login window logged in, and for no one
+// before: a fresh link is refused everything but the login, and once 张三
+// logged in setparam cannot make the session the super user.
+TEST_F(Login, TheLoginWindowLogsTheServersSessionIn)
+{
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port); // a fresh link, nobody logged in
+    const auto refusal = [this](const QString& user) {
+        try {
+            m_module->Call(QStringLiteral("setparam"), { user + QStringLiteral("|2012-08-28") });
+            return QString();
+        } catch (const ServerError& e) {
+            return e.text();
+        }
+    };
+    EXPECT_EQ(refusal(QStringLiteral("超级用户")), QStringLiteral("请先登录。"));
+    DialogScript script;
+    script.Then(DialogScript::Login(QStringLiteral("张三"), QStringLiteral("abc")));
+    EXPECT_EQ(AskDialog(QStringLiteral("用户登录")).results, QStringList { QStringLiteral("张三") });
+    EXPECT_FALSE(refusal(QStringLiteral("超级用户")).isEmpty());
+    EXPECT_EQ(refusal(QStringLiteral("张三")), QString());
+}
+
 TEST_F(Login, AnAccountSetTheServerDoesNotKnowEndsTheProgram)
 {
     As(QStringLiteral("超级用户"));
@@ -346,66 +368,87 @@ TEST_F(Login, ChangingSetFromTheMenuAsksSetAndUserOnly)
     EXPECT_EQ(m_captured->ends, 0);
 }
 
-TEST_F(Login, OwnPasswordNeedsTheOldOneAndStoresTheNewOneAsTyped)
+// 修改密码 asks for the old password and the new one twice, all masked; the
+// server compares the old one and keeps only the digest of the new one.
+TEST_F(Login, OwnPasswordNeedsTheOldOneAndTheNewOneTwice)
 {
     As(QStringLiteral("张三"));
-    auto change = [](const QString& oldPassword, const QString& newPassword) {
-        return [=](TFdialog& d) {
-            d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(oldPassword);
-            d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(newPassword);
-            d.AcceptDialog();
-        };
+    struct Case {
+        const char* typed[3]; // old, new, new again
+        QString shown;
+        bool changed;
+    } cases[] = {
+        { { "abc", "n3w", "n3W" }, QStringLiteral("两次输入的新密码不一致，请重新输入。"), false },
+        { { "ABC", "n3w", "n3w" }, QStringLiteral("对不起，您的旧密码输入不正确。"), false },
+        { { "abc", "it's ' ok", "it's ' ok" }, QStringLiteral("密码修改成功。"), true },
     };
-    {
-        DialogScript script;
-        script.Then(change(QStringLiteral("ABC"), QStringLiteral("new")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed[1]);
+        m_captured->shown.clear();
+        ModalSteps steps;
+        steps.On<TFdialog>([&c](TFdialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("修改密码"));
+            QLineEdit* fields[] = { d->Find<QLineEdit>(QStringLiteral("edit1")), d->Find<QLineEdit>(QStringLiteral("edit2")),
+                                    d->Find<QLineEdit>(QStringLiteral("edit3")) };
+            for (int i = 0; i < 3; ++i) {
+                if (!fields[i]) {
+                    ADD_FAILURE() << "no field " << i;
+                    d->reject();
+                    return;
+                }
+                QTest::keyClicks(fields[i], QString::fromUtf8(c.typed[i]));
+                QTest::keyClick(fields[i], Qt::Key_Return); // on to the next, and the last accepts
+                if (i < 2)
+                    EXPECT_EQ(d->focusWidget(), fields[i + 1]);
+            }
+            if (d->isVisible()) // the two new ones differ: the window stays
+                d->reject();
+        });
         m_main->N216Click();
+        EXPECT_TRUE(steps.done());
+        EXPECT_EQ(m_captured->shown.value(0).text, c.shown);
+        EXPECT_EQ(LogsIn(s_server->port, QStringLiteral("张三"), QString::fromUtf8(c.typed[1])), c.changed);
+        EXPECT_EQ(LogsIn(s_server->port, QStringLiteral("张三"), QStringLiteral("abc")), !c.changed);
     }
-    EXPECT_EQ(m_captured->shown.value(0).text, QStringLiteral("对不起，您的旧密码输入不正确。"));
-    EXPECT_EQ(One(QStringLiteral("select f_password from userinfo where id=2")), QStringLiteral("abc"));
-    {
-        DialogScript script;
-        script.Then(change(QStringLiteral("abc"), QStringLiteral("it's ' ok")));
-        m_main->N216Click();
-    }
-    EXPECT_EQ(m_captured->shown.value(1).text, QStringLiteral("密码修改成功。"));
-    EXPECT_EQ(One(QStringLiteral("select f_password from userinfo where id=2")), QStringLiteral("it's ' ok"));
-    EXPECT_EQ(One(QStringLiteral("select count(*) from userinfo where f_password='it''s '' ok'")), QStringLiteral("1")); // one row only
-    m_module->SocketConnection1.exec(1, QStringLiteral("update userinfo set f_password='abc' where id=2"));
+    const QString kept = One(QStringLiteral("select count(*) from userinfo where id=2 and f_password is null"));
+    EXPECT_EQ(kept, QStringLiteral("1")) << "no statement reads a password";
+    OnSet(QStringLiteral("update userinfo set f_password='%1' where id=2").arg(TestDigest(QStringLiteral("abc"))));
 }
 
-// The own password from the menu command: both fields show what the
-// operator types, so the new password he is asked for once can be read
-// back before Enter.
-TEST_F(Login, OwnPasswordThroughTheMenuShowsWhatIsTyped)
+// A set whose super user has no password asks him for one at his login,
+// twice alike; cancelled, it asks again at the next login.
+TEST_F(Login, TheSuperUsersFirstLoginAsksForAPassword)
 {
-    As(QStringLiteral("张三"));
-    ModalSteps steps;
-    steps.On<TFdialog>([](TFdialog* d) {
-        EXPECT_EQ(d->windowTitle(), QStringLiteral("修改密码"));
-        auto* oldField = d->Find<QLineEdit>(QStringLiteral("edit1"));
-        auto* newField = d->Find<QLineEdit>(QStringLiteral("edit2"));
-        if (!oldField || !newField) {
-            ADD_FAILURE() << "no password fields";
-            d->reject();
-            return;
-        }
-        for (QLineEdit* field : { oldField, newField }) {
-            EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
-            EXPECT_TRUE(field->isVisible());
-        }
-        QTest::keyClicks(oldField, QStringLiteral("abc"));
-        QTest::keyClick(oldField, Qt::Key_Return); // on to the new one
-        EXPECT_EQ(d->focusWidget(), newField);
-        QTest::keyClicks(newField, QStringLiteral("n3w"));
-        EXPECT_EQ(newField->displayText(), QStringLiteral("n3w"));
-        QTest::keyClick(newField, Qt::Key_Return); // Enter in the new one accepts
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+    DialogScript cancelled;
+    cancelled.Then(DialogScript::Login(QStringLiteral("超级用户"), QString())).Then([](TFdialog& d) { d.reject(); });
+    EXPECT_EQ(AskDialog(QStringLiteral("用户登录")).results, QStringList { QStringLiteral("超级用户") });
+    EXPECT_EQ(cancelled.modes, (QStringList { QStringLiteral("用户登录"), QStringLiteral("设置密码") }));
+    EXPECT_TRUE(LogsIn(s_server->port, QStringLiteral("超级用户"), QString()));
+
+    DialogScript script;
+    script.Then(DialogScript::Login(QStringLiteral("超级用户"), QString())).Then([](TFdialog& d) {
+        d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(QStringLiteral("b0ss"));
+        d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(QStringLiteral("boss"));
+        d.AcceptDialog(); // not alike: stays
+        EXPECT_TRUE(d.isVisible());
+        d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(QStringLiteral("b0ss"));
+        d.AcceptDialog();
     });
-    m_main->N216Click();
-    EXPECT_TRUE(steps.done());
-    EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("密码修改成功。"), QStringLiteral("提示") } }));
-    EXPECT_EQ(One(QStringLiteral("select f_password from userinfo where id=2")), QStringLiteral("n3w"));
-    m_module->SocketConnection1.exec(1, QStringLiteral("update userinfo set f_password='abc' where id=2"));
+    m_captured->shown.clear();
+    EXPECT_EQ(AskDialog(QStringLiteral("用户登录")).results, QStringList { QStringLiteral("超级用户") });
+    EXPECT_EQ(script.modes, (QStringList { QStringLiteral("用户登录"), QStringLiteral("设置密码") }));
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("两次输入的新密码不一致，请重新输入。"), QStringLiteral("提示") },
+                                                 { QStringLiteral("密码设置成功。"), QStringLiteral("提示") } }));
+    EXPECT_FALSE(LogsIn(s_server->port, QStringLiteral("超级用户"), QString()));
+    EXPECT_TRUE(LogsIn(s_server->port, QStringLiteral("超级用户"), QStringLiteral("b0ss")));
+
+    // With a password he is asked nothing more.
+    DialogScript once;
+    once.Then(DialogScript::Login(QStringLiteral("超级用户"), QStringLiteral("b0ss")));
+    EXPECT_EQ(AskDialog(QStringLiteral("用户登录")).results, QStringList { QStringLiteral("超级用户") });
+    EXPECT_EQ(once.modes, QStringList { QStringLiteral("用户登录") });
+    OnSet(QStringLiteral("update userinfo set f_password='' where id=1"));
 }
 
 // After 更换帐套 the caption names the unit of the set now in use, read
@@ -442,7 +485,7 @@ TEST_F(Login, ChangingTheSetShowsItsUnitInTheCaption)
         QSqlDatabase::removeDatabase(QStringLiteral("caption-sets"));
     }
     ASSERT_TRUE(own.Start(&error)) << error.toStdString();
-    m_module->ConnectServer(QStringLiteral("127.0.0.1"), own.port);
+    ASSERT_NO_FATAL_FAILURE(ConnectLoggedIn(*m_module, own.port));
     As(QStringLiteral("超级用户"));
     m_main->setWindowTitle(QStringLiteral("【总店眼镜】") + kMainCaption); // as the start-up left it
 

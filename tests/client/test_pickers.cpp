@@ -221,8 +221,8 @@ TEST_F(Pickers, RestrictedOperatorSeesOnlyCustomersInScope)
     Exec(S("insert into customer (id, number, name, class) values (201, 'K1', '张三', '/零售客户/A'), "
            "(202, 'K2', '李四', '/零售客户/B'), (203, 'K3', '王五', '/批发客户'), (204, 'K4', '赵六', '/供货商'), "
            "(205, 'K5', '钱七', '/零售客户')"));
-    Exec(S("delete from userinfo where id=91"));
-    Exec(S("insert into userinfo (id, number, name, customer) values (91, '91', '店员甲', '/零售客户/A|/批发客户')"));
+    OnSet(S("delete from userinfo where id=91"));
+    OnSet(S("insert into userinfo (id, number, name, customer) values (91, '91', '店员甲', '/零售客户/A|/批发客户')"));
     Fmain->OperatorName = S("店员甲");
 
     TFchoose w;
@@ -520,8 +520,8 @@ TEST_F(Pickers, CustomerTreeKeepsItsThreeRootsAndRefusesAnUnrightfulSave)
     const QString stored = S("select f_value from t_blob where f_name='客商类别'");
     const QString original = One(stored);
     m_restore->RememberBlob(S("客商类别"));
-    Exec(S("delete from userinfo where id=92"));
-    Exec(S("insert into userinfo (id, number, name) values (92, '92', '店员乙')"));
+    OnSet(S("delete from userinfo where id=92"));
+    OnSet(S("insert into userinfo (id, number, name) values (92, '92', '店员乙')"));
     Fmain->OperatorName = S("店员乙");
 
     TFcchoose w;

@@ -513,7 +513,7 @@ TEST_F(DocumentCounter, ARefusedTransferCopyShowsItsFailureAndKeepsThePurchase)
         }
         return { Wire::EncodeFrame(reply) };
     }));
-    m_module->ConnectServer(QStringLiteral("127.0.0.1"), proxy.port);
+    ASSERT_NO_FATAL_FAILURE(ConnectLoggedIn(*m_module, proxy.port));
     ASSERT_EQ(m_module->Call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }), QStringLiteral("deroziv|默认帐套"));
     NestedRecorder nested;
     TFwcheck w;
@@ -529,7 +529,7 @@ TEST_F(DocumentCounter, ARefusedTransferCopyShowsItsFailureAndKeepsThePurchase)
     EXPECT_EQ(One(QStringLiteral("select djtype from maincheck where id=") + QString::number(w.DocId)).toString(), QStringLiteral("进货单"));
     EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), 1);
     w.close();
-    m_module->ConnectServer(QStringLiteral("127.0.0.1"), s_server->port);
+    ConnectLoggedIn(*m_module, s_server->port);
 }
 
 // The two pictures: a member found by card in a retail sale, and a

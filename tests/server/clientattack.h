@@ -66,6 +66,11 @@ public:
     {
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         m_connected = m_socket.waitForConnected(5000);
+        if (m_connected) { // a clerk's login: the attack is on what a logged-in link may send
+            m_socket.write(LoginFrame());
+            bool came = false;
+            m_connected = answer(&came).isEmpty() && came;
+        }
     }
     bool connected() const { return m_connected; }
 

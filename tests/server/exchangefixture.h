@@ -77,10 +77,7 @@ protected:
 
     std::unique_ptr<WireClient> Branch()
     {
-        auto c = Connect();
-        EXPECT_EQ(c->call(QStringLiteral("setzt"), { kBranchSet }), QStringLiteral("true"));
-        c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
-        return c;
+        return LoggedInOn(kBranchSet);
     }
 
     // What the client does between the sites: outtemp's files into an

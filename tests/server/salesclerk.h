@@ -14,6 +14,7 @@ public:
     {
         if (!m_client.connectTo(QStringLiteral("127.0.0.1"), port, 5000))
             return false;
+        LogIn(m_client);
         return m_client.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }).startsWith(QStringLiteral("deroziv"));
     }
 

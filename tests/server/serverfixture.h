@@ -11,6 +11,7 @@
 #include "qtprint.h"
 #include "schema.h"
 #include "core/serverstate.h"
+#include "testlogin.h"
 #include "wire.h"
 
 #include <gtest/gtest.h>
@@ -63,18 +64,39 @@ protected:
         ServerState::AddAccountSet(name, db);
     }
 
-    std::unique_ptr<WireClient> Connect()
+    // A client connected and logged in as user (超级用户 without a
+    // password unless told otherwise), before setparam.
+    std::unique_ptr<WireClient> Connect(const QString& user = kTestUser, const QString& password = QString())
+    {
+        auto client = ConnectWithoutLogin();
+        if (client->isConnected())
+            LogIn(*client, user, password);
+        return client;
+    }
+    // A client connected and nothing more: the server answers it only the
+    // calls that lead to a login.
+    std::unique_ptr<WireClient> ConnectWithoutLogin()
     {
         auto client = std::make_unique<WireClient>();
         QString error;
         EXPECT_TRUE(client->connectTo(QStringLiteral("127.0.0.1"), m_server.port(), 5000, &error)) << error.toStdString();
         return client;
     }
-    // A client logged in as 超级用户 on 2024-03-01.
-    std::unique_ptr<WireClient> LoggedIn()
+    // A client that opened the set named setName and logged in there as
+    // 超级用户 on 2024-03-01.
+    std::unique_ptr<WireClient> LoggedInOn(const QString& setName)
     {
-        auto c = Connect();
-        c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
+        auto c = ConnectWithoutLogin();
+        EXPECT_EQ(c->call(QStringLiteral("setzt"), { setName }), QStringLiteral("true"));
+        LogIn(*c);
+        c->call(QStringLiteral("setparam"), { kTestUser + QStringLiteral("|2024-03-01") });
+        return c;
+    }
+    // A client logged in as user on date (by default 超级用户 on 2024-03-01).
+    std::unique_ptr<WireClient> LoggedIn(const QString& user = kTestUser, const QString& date = QStringLiteral("2024-03-01"))
+    {
+        auto c = Connect(user);
+        c->call(QStringLiteral("setparam"), { user + QLatin1Char('|') + date });
         return c;
     }
 

@@ -106,6 +106,7 @@ void RunCounter()
     QString error;
     ASSERT_TRUE(link.connectTo(QStringLiteral("127.0.0.1"), quint16(qEnvironmentVariableIntValue(kPortVariable)), 5000, &error))
         << error.toStdString();
+    LogIn(link);
     ASSERT_TRUE(link.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }).startsWith(QStringLiteral("deroziv")));
     const qint64 mark = qEnvironmentVariable(kMarkVariable).toLongLong();
     if (qEnvironmentVariableIntValue(kSavesVariable) == 1) {
@@ -177,6 +178,7 @@ TEST(CardClientKilled, TheCardIsWholeAfterTheSessionEndsAndAfterTheServerRestart
     // This test's own counter has a sale open with 10 spent from C002.
     WireClient mine;
     ASSERT_TRUE(mine.connectTo(QStringLiteral("127.0.0.1"), server.port, 5000));
+    LogIn(mine);
     mine.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
     ASSERT_EQ(CardWindow(mine, -100).Spend(QStringLiteral("C002"), 10), QStringLiteral("true"));
 

@@ -147,11 +147,11 @@ TEST_F(CardSessionEnd, ASaveAndTheEndOfItsSessionNeverBothHappen)
                                  .arg(mark);
         // Logged in and the spend answered; then the save sent and the link
         // dropped at once.
-        link.write(frame(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") })
+        link.write(LoginFrame() + frame(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") })
             + frame(QStringLiteral("cardinout"), { CardText::Join(QStringLiteral("消费"), QStringLiteral("C001"), QStringLiteral("25"), QStringLiteral("储值卡消费。"), mark) }));
         QByteArray answers;
         QCborMap reply;
-        for (int n = 0; n < 2; ++n) {
+        for (int n = 0; n < 3; ++n) {
             while (Wire::TakeFrame(answers, &reply) != Wire::FrameState::Complete) {
                 ASSERT_TRUE(link.waitForReadyRead(5000));
                 answers += link.readAll();

@@ -212,7 +212,7 @@ QString CutEndlessChange(qint64 rows)
 qint64 RowsForMs(quint16 port, int ms)
 {
     WireClient link;
-    if (!link.connectTo(QStringLiteral("127.0.0.1"), port, 5000))
+    if (!ConnectLoggedIn(link, port, 5000))
         return 0;
     qint64 rows = 50000;
     for (int i = 0; i < 3; ++i) {
@@ -323,7 +323,7 @@ TEST(ClientAttacks, NoHugeChangeNorStreamOfChangesKeepsACounterPastTheWriteBound
     }
     // Nothing of the huge values stayed in the set.
     WireClient link;
-    ASSERT_TRUE(link.connectTo(QStringLiteral("127.0.0.1"), server.port, 5000));
+    ASSERT_TRUE(ConnectLoggedIn(link, server.port, 5000));
     const Wire::RowSet news = link.open(1, QStringLiteral("SELECT count(*), sum(length(content)) FROM news"));
     ASSERT_EQ(news.rows.size(), 1);
     EXPECT_EQ(news.rows[0].value(0).toInt(), 16);

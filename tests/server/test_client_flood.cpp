@@ -39,7 +39,7 @@ QString CardSql()
 QVariant Ask(quint16 port, const QString& sql)
 {
     WireClient link;
-    if (!link.connectTo(QStringLiteral("127.0.0.1"), port, 5000))
+    if (!ConnectLoggedIn(link, port, 5000))
         return QVariant();
     const Wire::RowSet rows = link.open(1, sql);
     return rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
@@ -96,7 +96,7 @@ TEST(ClientAttacks, OneConnectionsCardMarksKeepNoCounterPastTheWriteBound)
     clerks.WaitForSales(2);
     {
         WireClient attacker;
-        ASSERT_TRUE(attacker.connectTo(QStringLiteral("127.0.0.1"), server.port, 5000));
+        ASSERT_TRUE(ConnectLoggedIn(attacker, server.port, 5000));
         ASSERT_TRUE(attacker.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }).startsWith(QStringLiteral("deroziv")));
         int taken = 0;
         QString refusal;
@@ -187,7 +187,7 @@ TEST(ClientAttacks, AClientsChangeGetsItsTurnWithinTheWriteBoundWhileCountersPos
     QStringList answers;
     std::thread window([&] {
         WireClient client;
-        if (!client.connectTo(QStringLiteral("127.0.0.1"), server.port, 5000)) {
+        if (!ConnectLoggedIn(client, server.port, 5000)) {
             answers << QStringLiteral("no link");
         } else {
             for (int i = 0; i < 5; ++i) {
@@ -265,7 +265,7 @@ TEST(ClientAttacks, ASortBeyondTheBoundOfTemporarySpaceEndsWithItsTextAndAnHones
         SCOPED_TRACE(c.what);
         held = 0;
         WireClient reader;
-        ASSERT_TRUE(reader.connectTo(QStringLiteral("127.0.0.1"), server.port, 5000));
+        ASSERT_TRUE(ConnectLoggedIn(reader, server.port, 5000));
         QString answer;
         try {
             const Wire::RowSet rows = reader.open(1, c.sql);

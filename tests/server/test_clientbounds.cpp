@@ -44,6 +44,11 @@ public:
     {
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         m_connected = m_socket.waitForConnected(5000);
+        if (m_connected) { // logged in, as every client's link
+            m_socket.write(LoginFrame());
+            QCborMap answer;
+            m_connected = read(&answer) && answer.value(QStringLiteral("result")).toString() == QLatin1String("true");
+        }
     }
     bool connected() const { return m_connected; }
     void send(const QCborMap& request)
@@ -268,6 +273,8 @@ TEST_F(ClientBoundsTest, AReadSentThroughExecTakesNoTurnAtTheWriteGate)
         std::thread sender([&] {
             WireClient client;
             const bool linked = client.connectTo(QStringLiteral("127.0.0.1"), port, 5000);
+            if (linked)
+                LogIn(client);
             error = linked ? ErrorOf(client, QStringLiteral("open"), QStringLiteral("select 1")) : QStringLiteral("no link");
             ready = true;
             while (!go)

@@ -142,6 +142,7 @@ TEST_F(ClientSqlTest, TheServersOwnStatementsOnTheSameConnectionAreNotHindered)
     EXPECT_TRUE(QFileInfo::exists(QDir(Outtemp()).filePath(QStringLiteral("goods.db"))));
     // setzt opens the other set on the same session, which checks it as before.
     EXPECT_EQ(client->call(QStringLiteral("setzt"), { QStringLiteral("分店") }), QStringLiteral("true"));
+    LogIn(*client);
     EXPECT_EQ(ErrorOf(*client, QStringLiteral("DROP TABLE goods"), false), QStringLiteral("不允许执行此语句。"));
     EXPECT_EQ(ErrorOf(*client, QStringLiteral("select count(*) from goods"), true), QString());
 }

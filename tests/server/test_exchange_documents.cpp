@@ -337,9 +337,7 @@ TEST_F(ChainTest, PackageWhoseDocumentsAreAnotherBranchsIsRefused)
     RaiseCounters(westDb);
     ASSERT_EQ(BranchToHeadOffice(), QStringLiteral("true"));
 
-    auto west = Connect();
-    ASSERT_EQ(west->call(QStringLiteral("setzt"), { westSet }), QStringLiteral("true"));
-    west->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
+    auto west = LoggedInOn(westSet);
     ASSERT_EQ(west->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
     Carry();
     auto office = LoggedIn();

@@ -270,6 +270,7 @@ protected:
     {
         auto c = std::make_unique<WireClient>();
         EXPECT_TRUE(c->connectTo(QStringLiteral("127.0.0.1"), m_server.port, 5000));
+        LogIn(*c);
         c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
         return c;
     }

@@ -67,10 +67,7 @@ protected:
 
     std::unique_ptr<WireClient> BranchOf(const BranchSite& b)
     {
-        auto c = Connect();
-        EXPECT_EQ(c->call(QStringLiteral("setzt"), { QString::fromUtf8(b.set) }), QStringLiteral("true"));
-        c->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
-        return c;
+        return LoggedInOn(QString::fromUtf8(b.set));
     }
 
     // The branch's package of every document, carried to intemp.

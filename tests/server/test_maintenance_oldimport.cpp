@@ -4,6 +4,7 @@
 #include "maintenancefixture.h"
 #include "paradoxwriter.h"
 
+#include "quickdigests.h"
 #include "pinyin.h"
 #include "snapshot.h"
 
@@ -13,6 +14,8 @@ using F = ParadoxField;
 
 class OldImportTest : public MaintenanceFixture {
 public:
+    // The imports work out digests of the older passwords.
+    const QuickDigests m_quickDigests;
     QString Folder() const { return QDir(Intemp()).filePath(QStringLiteral("older")); }
     QString Path(const char* name) const { return QDir(Folder()).filePath(QString::fromUtf8(name)); }
 
@@ -109,8 +112,6 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
           QStringLiteral("customergoods=0,subchange=2,userright=2,是否自动保存=false,终止日期=,note=%1,noteinout=0")
               .arg(One(kDb, QStringLiteral("select max(id) from note")).toLongLong()) },
         { "ensured ids from the systemset counter", QStringLiteral("select min(id)||'-'||max(id) from (select id from systemset where id>6 order by id limit 7)"), QStringLiteral("7-13") },
-        { "password joined from mima", QStringLiteral("select group_concat(id||':'||f_password, ',') from (select * from userinfo order by id)"),
-          QStringLiteral("1:abcde,2:密x,3:") },
         { "times", QStringLiteral("select rq||' '||qdtime||' '||bsmc from timebook"), QStringLiteral("2004-03-01 08:30:15 上班") },
         { "guarded table missing keeps its rows", QStringLiteral("select count(*) from customerbz where id=55"), QStringLiteral("1") },
         { "counters raised to the highest id", QStringLiteral("select f_value from systemset where mkey='标识' and name='customer'"), QStringLiteral("2") },
@@ -123,6 +124,17 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
     for (const Case& c : cases)
         EXPECT_EQ(Q(c.sql), c.expected) << c.what;
     EXPECT_EQ(Q(QStringLiteral("select count(*) from customer where spelling is null or name is null")), QStringLiteral("0")) << "blank texts are empty, not NULL";
+    // The passwords joined from mima are kept as their digests only.
+    const struct {
+        int id;
+        const char* password;
+    } users[] = { { 1, "abcde" }, { 2, "密x" }, { 3, "" } };
+    for (const auto& u : users) {
+        const QString stored = Q(QStringLiteral("select coalesce(f_password, '') from userinfo where id=%1").arg(u.id));
+        EXPECT_EQ(Passwords::IsDigest(stored), *u.password != 0) << u.id << ": " << stored.toStdString();
+        EXPECT_TRUE(Passwords::Matches(stored, QString::fromUtf8(u.password))) << u.id;
+        EXPECT_FALSE(Passwords::Matches(stored, QStringLiteral("ace"))) << u.id;
+    }
 
     // The trees from the files, the goods tree ending with 服务项目 (設备 was
     // there), and the default kinds.
@@ -152,7 +164,9 @@ TEST_F(OldImportTest, TablesWithoutCounterRowsGetNewIdsAboveTheirRows)
         { "subject", { "writeBaseinfo", "科目录入", "添加", "", "name=^=新科目|^|class=^=/资产类", "false" }, 3 },
         { "userinfo", { "writeuserinfo", "添加", "04|新用户" }, 4 },
     };
-    auto client = LoggedIn();
+    // 超级用户 logs in with the password the older installation gave him.
+    auto client = Connect(QStringLiteral("超级用户"), QStringLiteral("abcde"));
+    client->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
     for (const Case& c : cases) {
         const QString table = QString::fromUtf8(c.table);
         SCOPED_TRACE(c.table);
@@ -222,8 +236,19 @@ TEST_F(OldImportTest, AccountSetFiles)
 
     // An older one (a right and a column missing) is imported; its trees
     // come from its own t_blob.
+    // Its super user's password is kept as typed there.
     const QString older = OlderSetFile();
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-users"));
+        d.setDatabaseName(older);
+        ASSERT_TRUE(d.open());
+        ASSERT_TRUE(QSqlQuery(d).exec(QStringLiteral("update userinfo set f_password='old boss' where id=1")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older-users"));
     EXPECT_EQ(Call(older, QStringLiteral("interbase")), QStringLiteral("true"));
+    const QString boss = Q(QStringLiteral("select f_password from userinfo where id=1"));
+    EXPECT_TRUE(Passwords::IsDigest(boss)) << boss.toStdString();
+    EXPECT_TRUE(Passwords::Matches(boss, QStringLiteral("old boss")));
     EXPECT_EQ(Q(QStringLiteral("select group_concat(id||yt||spelling) from customer")), QStringLiteral("9近用") + PinyinInitials(QStringLiteral("老客户")));
     EXPECT_EQ(Q(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
 }

@@ -27,6 +27,8 @@ TEST_F(SessionTest, SetparamSetsUserAndDateAndAnswersTheSet)
     s.SessionDb = QStringLiteral("deroziv");
     s.SessionSetName = kDefaultSet;
     s.LastNewsId = QStringLiteral("0");
+    s.LoggedIn = true;
+    s.SessionUser = QStringLiteral("收银员"); // as the login left it
     const MethodFn* setparam = FindMethod(QStringLiteral("setparam"));
     ASSERT_NE(setparam, nullptr);
     Direct(kDefaultDb, [&](QSqlDatabase& db) {
@@ -39,7 +41,7 @@ TEST_F(SessionTest, SetparamSetsUserAndDateAndAnswersTheSet)
     EXPECT_EQ(s.LastNewsId, QStringLiteral("0")) << "a user not in userinfo keeps the session's news id";
 
     auto client = Connect();
-    EXPECT_EQ(Call(*client, "setparam", { QStringLiteral("收银员|2012-08-28") }), QStringLiteral("deroziv|默认帐套"));
+    EXPECT_EQ(Call(*client, "setparam", { QStringLiteral("超级用户|2012-08-28") }), QStringLiteral("deroziv|默认帐套"));
     ServerState::SetNewsId(kDefaultSet, QStringLiteral("3"));
     EXPECT_EQ(Call(*client, "ifgetnews"), QStringLiteral("0"));
 }
@@ -48,12 +50,12 @@ TEST_F(SessionTest, SetparamReadsTheUsersNewsIdOrFallsBackToOne)
 {
     Exec(kDefaultDb, QStringLiteral("insert into userinfo (id, name, newsid) values (50, '收银员', 7)"));
     ServerState::SetNewsId(kDefaultSet, QStringLiteral("9"));
-    auto client = Connect();
+    auto client = Connect(QStringLiteral("收银员"));
     Call(*client, "setparam", { QStringLiteral("收银员|2012-08-28") });
     EXPECT_EQ(Call(*client, "ifgetnews"), QStringLiteral("7"));
 
     // userinfo cannot be read: the answer stands, the news id becomes 1.
-    auto other = Connect();
+    auto other = Connect(QStringLiteral("收银员"));
     Exec(kDefaultDb, QStringLiteral("drop table userinfo"));
     EXPECT_EQ(Call(*other, "setparam", { QStringLiteral("收银员|2012-08-28") }), QStringLiteral("deroziv|默认帐套"));
     EXPECT_EQ(Call(*other, "ifgetnews"), QStringLiteral("1"));
@@ -85,7 +87,7 @@ TEST_F(SessionTest, SetztSwitchesOnlyToASetWhoseDatabaseOpens)
     Exec(QStringLiteral("setb"), QStringLiteral("create table t_mark (v TEXT)"));
     AddSet(QStringLiteral("C帐套"), QStringLiteral("setc"), false);
     auto client = Connect();
-    const QString setparam = QStringLiteral("u|2012-08-28");
+    const QString setparam = QStringLiteral("超级用户|2012-08-28");
 
     // Not an account set: empty answer, still on the default set.
     EXPECT_EQ(Call(*client, "setzt", { QStringLiteral("没有这个帐套") }), QString());
@@ -93,6 +95,7 @@ TEST_F(SessionTest, SetztSwitchesOnlyToASetWhoseDatabaseOpens)
     EXPECT_THROW(client->open(1, QStringLiteral("select * from t_mark")), ServerError);
 
     EXPECT_EQ(Call(*client, "setzt", { QStringLiteral("B帐套") }), QStringLiteral("true"));
+    LogIn(*client); // a user of B logs in there
     EXPECT_EQ(Call(*client, "setparam", { setparam }), QStringLiteral("setb|B帐套"));
     EXPECT_EQ(client->open(1, QStringLiteral("select * from t_mark")).rows.size(), 0);
     EXPECT_EQ(ServerState::NewsId(QStringLiteral("B帐套")), QStringLiteral("12"));
@@ -103,6 +106,7 @@ TEST_F(SessionTest, SetztSwitchesOnlyToASetWhoseDatabaseOpens)
     EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("setc"))));
     EXPECT_THROW(client->open(1, QStringLiteral("select 1 from userinfo")), ServerError);
     EXPECT_EQ(Call(*client, "setzt", { kDefaultSet }), QStringLiteral("true"));
+    LogIn(*client);
     EXPECT_EQ(client->open(1, QStringLiteral("select count(*) from userinfo")).rows.size(), 1);
     EXPECT_EQ(ServerState::NewsId(kDefaultSet), QStringLiteral("0")) << "seeded counter row";
 }
@@ -110,7 +114,7 @@ TEST_F(SessionTest, SetztSwitchesOnlyToASetWhoseDatabaseOpens)
 TEST_F(SessionTest, NewsIdsOnlyRise)
 {
     Exec(kDefaultDb, QStringLiteral("insert into userinfo (id, name, newsid) values (50, '店员', 5)"));
-    auto client = Connect();
+    auto client = Connect(QStringLiteral("店员"));
     Call(*client, "setparam", { QStringLiteral("店员|2012-08-28") });
     auto storedId = [&] {
         return One(kDefaultDb, QStringLiteral("select newsid from userinfo where name = '店员'")).toInt();

@@ -100,6 +100,7 @@ QList<QCborMap> RawOpen(quint16 port, const QString& sql, bool batched)
     QTcpSocket raw;
     raw.connectToHost(QStringLiteral("127.0.0.1"), port);
     EXPECT_TRUE(raw.waitForConnected(5000));
+    raw.write(LoginFrame());
     QCborMap request;
     request.insert(QStringLiteral("op"), QStringLiteral("open"));
     request.insert(QStringLiteral("provider"), 1);
@@ -109,9 +110,15 @@ QList<QCborMap> RawOpen(quint16 port, const QString& sql, bool batched)
     raw.write(Wire::EncodeFrame(request));
     QList<QCborMap> frames;
     QByteArray buffer;
+    bool loggedIn = false;
     for (;;) {
         QCborMap frame;
         const Wire::FrameState state = Wire::TakeFrame(buffer, &frame);
+        if (state == Wire::FrameState::Complete && !loggedIn) {
+            EXPECT_EQ(frame.value(QStringLiteral("result")).toString(), QStringLiteral("true")); // the login's answer
+            loggedIn = true;
+            continue;
+        }
         if (state == Wire::FrameState::Complete) {
             frames.append(frame);
             if (!frame.value(QStringLiteral("more")).toBool())
@@ -444,9 +451,11 @@ protected:
 
 TEST_F(FailedOpenTest, ModuleWithoutDatabaseLivesButEndsOnTheShortInterval)
 {
-    auto client = Connect();
+    auto client = ConnectWithoutLogin();
+    // No user can log in on a set that does not open; the call fails and
+    // the session lives on.
+    EXPECT_THROW(client->call(QStringLiteral("login"), { kTestUser, QString() }), ServerError);
     EXPECT_THROW(client->open(1, QStringLiteral("select 1 from userinfo")), ServerError);
-    EXPECT_EQ(client->call(QStringLiteral("setparam"), { QStringLiteral("u|2012-08-28") }), QStringLiteral("|"));
     EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("nodb")))) << "opening never creates a set";
     EXPECT_TRUE(WaitFor([&] { return m_server.sessionCount() == 0; }, 3000));
     EXPECT_THROW(client->call(QStringLiteral("Isactive")), LinkError);
@@ -457,6 +466,8 @@ TEST_F(WireTest, TwentyClientsAtOnceDoNotInterfere)
     ServerState::SetNewsId(QStringLiteral("默认帐套"), QStringLiteral("1000"));
     Exec(QStringLiteral("deroziv"), QStringLiteral("create table t_load (client INTEGER, n INTEGER)"));
     constexpr int kClients = 20;
+    for (int c = 0; c < kClients; ++c)
+        Exec(QStringLiteral("deroziv"), QStringLiteral("insert into userinfo (id, name) values (?, ?)"), { 100 + c, QStringLiteral("用户%1").arg(c) });
     constexpr int kRounds = 15;
     std::atomic<int> failures { 0 };
     std::vector<std::thread> threads;
@@ -469,6 +480,7 @@ TEST_F(WireTest, TwentyClientsAtOnceDoNotInterfere)
             }
             try {
                 const QString user = QStringLiteral("用户%1").arg(c);
+                LogIn(client, user);
                 if (client.call(QStringLiteral("setparam"), { user + QStringLiteral("|2012-08-28") })
                     != QStringLiteral("deroziv|默认帐套"))
                     ++failures;

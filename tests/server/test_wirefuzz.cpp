@@ -102,7 +102,7 @@ TEST_F(WireFuzzTest, RandomAndMutatedFramesLeaveTheServerServing)
         }
         for (auto& link : links) {
             ASSERT_TRUE(link->waitForConnected(5000));
-            link->write(Fuzzed(random, requests));
+            link->write(LoginFrame() + Fuzzed(random, requests)); // logged in, so the fuzz reaches past the login
             link->waitForBytesWritten(5000);
             // Nothing more comes: the server takes what it has, then ends.
             ::shutdown(int(link->socketDescriptor()), SHUT_WR);

@@ -117,7 +117,8 @@ TEST_F(WireLimitsTest, UnfinishedRequestsShareOneBudget)
     limits.maxRequestBytes = 1024 * 1024;
     limits.pendingBudgetBytes = 2 * 1024 * 1024;
     SetSessionLimits(limits);
-    const QByteArray big = Wire::EncodeFrame(CallRequest(QStringLiteral("setparam"), { QStringLiteral("u|") + QString(900 * 1024, QLatin1Char('x')) }));
+    // A call a link may make before it logs in: a set of that name there is not.
+    const QByteArray big = Wire::EncodeFrame(CallRequest(QStringLiteral("setzt"), { QString(900 * 1024, QLatin1Char('x')) }));
     ASSERT_LT(big.size(), limits.maxRequestBytes);
 
     RawLink first(m_server.port()), second(m_server.port()), third(m_server.port());
@@ -174,7 +175,7 @@ TEST_F(WireLimitsTest, AConnectionBeyondTheMostSessionsIsToldWhyAndClosed)
         clients.push_back(Connect());
         EXPECT_EQ(clients.back()->call(QStringLiteral("getzt")), QStringLiteral("默认帐套"));
     }
-    auto refused = Connect();
+    auto refused = ConnectWithoutLogin();
     try {
         refused->call(QStringLiteral("getzt"));
         ADD_FAILURE() << "a fourth session was served";

@@ -15,17 +15,11 @@ protected:
         ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
         Exec(kDb, QStringLiteral("insert into goods (id, name) values (1, '镜架')")); // the goods the sale's line names
     }
-    std::unique_ptr<WireClient> LoggedIn(const QString& user)
-    {
-        auto c = Connect();
-        c->call(QStringLiteral("setparam"), { user + QStringLiteral("|2024-03-01") });
-        return c;
-    }
 };
 
 TEST_F(WritersOverWireTest, RetailSaleAndCardOverTheWire)
 {
-    auto client = LoggedIn(QStringLiteral("超级用户"));
+    auto client = LoggedIn();
     const QString id = client->call(QStringLiteral("writecheckinfo"),
                                     { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(),
                                       QStringLiteral("customerid=^=0|^|khname=^=张三|^|ifcheck=^=false|^|sfmoney=^=100|^|subjectid=^=0"),
@@ -54,7 +48,7 @@ TEST_F(WritersOverWireTest, LostCountersDoNotGiveIdsThatAreTaken)
     Exec(kDb, QStringLiteral("insert into customer (id, number, name) values (7, 'PF000007', '老客户')"));
     Exec(kDb, QStringLiteral("delete from systemset where mkey='标识' and name in ('systemset', 'customer')"));
     const qint64 top = One(kDb, QStringLiteral("select max(id) from systemset")).toLongLong();
-    auto client = LoggedIn(QStringLiteral("超级用户"));
+    auto client = LoggedIn();
     for (const char* expected : { "8", "9" })
         EXPECT_EQ(client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("批发客户录入"), QStringLiteral("添加"), QString(),
                                                                   QStringLiteral("name=^=新客户"), QStringLiteral("true") }),
@@ -70,7 +64,7 @@ TEST_F(WritersOverWireTest, TwoClientsSavingAtOnceGetDistinctIds)
     constexpr int kSaves = 15;
     QStringList answers[2];
     RunOnThreads(2, [this, &answers](int t) {
-        auto client = LoggedIn(QStringLiteral("超级用户"));
+        auto client = LoggedIn();
         for (int i = 0; i < kSaves; ++i)
             answers[t] << client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("批发客户录入"), QStringLiteral("添加"), QString(),
                                                                        QStringLiteral("name=^=客户%1-%2").arg(t).arg(i), QStringLiteral("true") });

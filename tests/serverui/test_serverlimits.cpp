@@ -72,7 +72,7 @@ void ExpectServesANormalClient(ServerProcess& server)
 {
     ASSERT_EQ(server.Process().state(), QProcess::Running) << server.Process().readAll().toStdString();
     WireClient client;
-    ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), server.port));
+    ASSERT_TRUE(ConnectLoggedIn(client, server.port));
     EXPECT_EQ(client.call(QStringLiteral("getzt")), QStringLiteral("默认帐套"));
     EXPECT_EQ(client.open(1, QStringLiteral("select count(*) from userinfo")).rows.size(), 1);
 }

@@ -436,7 +436,7 @@ TEST(ServerProgramTest, ANewInstallationsFirstBackupFindsItsFolders)
     for (const char* folder : { "backup", "intemp", "outtemp" })
         EXPECT_TRUE(installation.exists(QLatin1String(folder))) << folder;
     WireClient client;
-    ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), server.port));
+    ASSERT_TRUE(ConnectLoggedIn(client, server.port));
     EXPECT_TRUE(client.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }).startsWith(QStringLiteral("deroziv")));
     EXPECT_EQ(client.call(QStringLiteral("backup")), QStringLiteral("true"));
 }

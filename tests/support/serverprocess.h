@@ -1,6 +1,7 @@
 #pragma once
 // The server program (bin/server beside the tests) in a process of its own,
 // on a port nobody else holds, and a port that is sure to be closed.
+#include "testlogin.h"
 #include "wire.h"
 
 #include <QDeadlineTimer>
