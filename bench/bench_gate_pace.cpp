@@ -63,12 +63,15 @@ qint64 Calibrate(double ms, const QString& folder, double* took)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(1);
     }
-    qint64 steps = 200000;
-    for (int round = 0; round < 8; ++round) {
+    qint64 steps = 20000;
+    for (int round = 0; round < 12; ++round) {
         QElapsedTimer clock;
         clock.start();
         try {
             link.exec(1, EndlessUpdate(steps));
+        } catch (const ServerError&) {
+            steps /= 2; // past the write bound on a busy machine
+            continue;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "calibration: %s\n", e.what());
             std::exit(1);
