@@ -6,6 +6,7 @@
 #include "docsave.h"
 #include "encodings.h"
 #include "formbinding.h"
+#include "loadeddraft.h"
 #include "numtext.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -345,6 +346,9 @@ bool TFwcheck::SaveDocument()
         // The card moves of the window become the document's in the save.
         if (const QString mark = CardMarkItem(); !mark.isEmpty())
             data1 += RecordText::ItemSep + mark;
+        // What the window loaded: the server refuses a save over a draft
+        // changed since, and gives the customer only what was typed here.
+        data1 += LoadedDraft::Items(*this);
         // 20. The server stores it.
         QString reply;
         try {
@@ -369,6 +373,9 @@ bool TFwcheck::SaveDocument()
         else
             DocId = id;
         CardMovesSaved();
+        // The draft as this save left it is what the window holds now.
+        LoadedDraft::ReadLineIds(*this, id);
+        LoadedDraft::BaselineFromHeader(*this);
         return true;
     } catch (const LinkError&) {
         Qmcheck = kept;
