@@ -1,4 +1,5 @@
 #include "wire.h"
+#include "replywait.h"
 #include "wirerows.h"
 
 #include <QCborStreamReader>
@@ -279,6 +280,15 @@ QCborMap ErrorReply(const QString& message)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Of the calls on this thread: whether the request of the last one went
+// out, and how long a read waits for the next bytes (-1: without end).
+thread_local bool t_requestSent = false;
+thread_local int t_replyWaitMs = -1;
+
+} // namespace
+
 WireClient::WireClient() = default;
 
 WireClient::~WireClient() { close(); }
@@ -326,13 +336,15 @@ void WireClient::linkLost(const QString& what)
 
 void WireClient::send(const QCborMap& request)
 {
+    t_requestSent = false;
     if (!isConnected())
         linkLost(QString());
     const QByteArray frame = Wire::EncodeFrame(request);
+    t_requestSent = true;
     if (m_socket->write(frame) != frame.size())
         linkLost(m_socket->errorString());
     while (m_socket->bytesToWrite() > 0) {
-        if (!m_socket->waitForBytesWritten(-1))
+        if (!m_socket->waitForBytesWritten(t_replyWaitMs))
             linkLost(m_socket->errorString());
     }
 }
@@ -346,8 +358,8 @@ QByteArray WireClient::readFrameBody()
             break;
         if (state == Wire::FrameState::TooLarge)
             linkLost(QStringLiteral("应答过大"));
-        if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(-1))
-            linkLost(m_socket->errorString());
+        if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(t_replyWaitMs))
+            linkLost(m_socket->state() == QAbstractSocket::ConnectedState ? QStringLiteral("应用服务器没有应答") : m_socket->errorString());
         m_buffer.append(m_socket->readAll());
     }
     return body;
@@ -402,6 +414,19 @@ QString WireClient::call(const QString& method, const QStringList& args)
     request.insert(QStringLiteral("args"), QCborArray::fromStringList(args));
     return roundTrip(request).value(QStringLiteral("result")).toString();
 }
+
+QString ReplyWait::CallWithin(WireClient& link, const QString& method, const QStringList& args, int waitMs)
+{
+    // The wait holds for every read of this call's answer; any other call
+    // waits without end, as a long report or a closing may take long.
+    t_replyWaitMs = waitMs;
+    struct Reset {
+        ~Reset() { t_replyWaitMs = -1; }
+    } reset;
+    return link.call(method, args);
+}
+
+bool ReplyWait::RequestSent() { return t_requestSent; }
 
 namespace {
 

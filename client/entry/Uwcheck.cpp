@@ -1,4 +1,5 @@
 #include "Uwcheck.h"
+#include "shell/countercall.h"
 
 #include "formbinding.h"
 #include "loadeddraft.h"
@@ -1870,7 +1871,12 @@ QString TFwcheck::RequestAudit(const QString& type, const QString& key, bool* me
     *messages = true;
     *refused = false;
     auto call = [&](const QString& answer) {
-        return ::data->Call(QStringLiteral("shcheck"), { type, key, QStringLiteral("审核"), answer });
+        try {
+            return CounterCall(QStringLiteral("shcheck"), { type, key, QStringLiteral("审核"), answer });
+        } catch (const LinkError&) {
+            AuditLinkLost();
+            throw; // the link message, and the program ends
+        }
     };
     QString reply = call(QString());
     auto ask = [&]() {

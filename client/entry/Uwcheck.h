@@ -31,6 +31,16 @@ class QTableWidget;
 class QToolButton;
 class QPushButton;
 
+// What a document window says when its link broke after a save or an audit
+// went out (Uwcheck_linklost.cpp), before the link message.
+inline const QString kSaveOutcomeUnknownText = QStringLiteral(
+    "与应用服务器的连接在保存此单据时断开，不能确定此单据是否已经保存。请重新进入系统后先在【业务草稿】中查找此单据，找不到时再重新录入。");
+inline const QString kAuditOutcomeUnknownText = QStringLiteral(
+    "与应用服务器的连接在审核此单据时断开，不能确定此单据是否已经审核。请重新进入系统后先在【业务草稿】中查找此单据：仍在草稿中时此单据没有审核。");
+// What Esc says of a card move once a save that carried the window's mark
+// went out and its outcome is unknown: nothing is given back or promised.
+QString CardMoveOfUnknownSaveText(const QString& card, const QString& amount, bool topUp);
+
 class TFwcheck : public QDialog {
 public:
     explicit TFwcheck(QWidget* parent = nullptr);
@@ -244,6 +254,15 @@ public:
     QString CardMarkItem() const;
     // The save stored the document: its moves are the document's now.
     void CardMovesSaved();
+    // A save or an audit whose link broke after its request went out
+    // (Uwcheck_linklost.cpp): the clerk is told the outcome is unknown and
+    // where to look for the document once connected again. A save that
+    // carried the window's card mark may have made its moves the
+    // document's: from then on the window gives none back and promises
+    // none.
+    void SaveLinkLost();
+    void AuditLinkLost();
+    bool CardMarkSent = false;
 
     // A Yes/No question (caption "确认"); Yes/No/Cancel when three is true:
     // 1 Yes, 0 No, -1 Cancel. Tests may replace it.

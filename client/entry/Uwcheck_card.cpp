@@ -3,6 +3,7 @@
 // its card when the document is left unsaved. The server keeps each move
 // under the window's mark until the save makes it the document's.
 #include "Uwcheck.h"
+#include "shell/countercall.h"
 
 #include "cardspendlimit.h"
 #include "cardtext.h"
@@ -23,7 +24,7 @@ const QString kTrue = QStringLiteral("true");
 
 QString CardCall(const QString& op, const QString& card, const QString& amount, const QString& remark, qint64 mark)
 {
-    return ::data->Call(QStringLiteral("cardinout"), { CardText::Join(op, card, amount, remark, mark) });
+    return CounterCall(QStringLiteral("cardinout"), { CardText::Join(op, card, amount, remark, mark) });
 }
 
 // A mark of a window's own: below 0, and drawn from so many that two
@@ -118,6 +119,13 @@ void TFwcheck::UndoAbandonedCardMoves()
 {
     const QList<CardMove> moves = std::exchange(PendingCardMoves, {});
     const qint64 mark = std::exchange(CardMark, 0);
+    if (CardMarkSent) {
+        // A save that carried the mark went out and its outcome is unknown:
+        // the moves may be the stored document's.
+        for (const CardMove& move : moves)
+            ShowMessage(CardMoveOfUnknownSaveText(move.card, move.amount, move.topUp));
+        return;
+    }
     for (const CardMove& move : moves) {
         // A spend goes back onto the card, a top-up is taken off it again.
         const QString what = move.topUp ? QStringLiteral("充值") : QStringLiteral("消费");

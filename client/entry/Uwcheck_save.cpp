@@ -1,6 +1,7 @@
 // Saving a document: the checks before the save, the header and its lines
 // as texts, and the server's answer.
 #include "Uwcheck.h"
+#include "shell/countercall.h"
 
 #include "docsave.h"
 #include "encodings.h"
@@ -349,9 +350,16 @@ bool TFwcheck::SaveDocument()
         // changed since, and gives the customer only what was typed here.
         data1 += LoadedDraft::Items(*this);
         // 20. The server stores it.
-        const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
-            { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep), BoolText(AutoDocNumber),
-                BoolText(AutoCustomerNumber) });
+        QString reply;
+        try {
+            reply = CounterCall(QStringLiteral("writecheckinfo"),
+                { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep), BoolText(AutoDocNumber),
+                    BoolText(AutoCustomerNumber) });
+        } catch (const LinkError&) {
+            Qmcheck = kept;
+            SaveLinkLost();
+            throw; // the link message, and the program ends
+        }
         bool ok = false;
         const qint64 id = reply.toLongLong(&ok);
         // A refusal the server words itself (an amount or quantity beyond
@@ -369,9 +377,11 @@ bool TFwcheck::SaveDocument()
         LoadedDraft::ReadLineIds(*this, id);
         LoadedDraft::BaselineFromHeader(*this);
         return true;
+    } catch (const LinkError&) {
+        Qmcheck = kept;
+        throw; // the link message, and the program ends
     } catch (const std::exception&) {
-        // The link, a reply that is not a number, a failed read: the save
-        // failed.
+        // A reply that is not a number, a failed read: the save failed.
         return fail(kFailed);
     }
 }

@@ -137,6 +137,11 @@ QString DiskFaultText(const QString& notDone)
     return QStringLiteral("应用服务器的磁盘出错（磁盘已满、损坏或不能写入），") + notDone + QStringLiteral("，请检查应用服务器的磁盘后再试。");
 }
 
+QString CommitUnknownText(const QString& unknown)
+{
+    return QStringLiteral("应用服务器的磁盘出错（磁盘已满、损坏或不能写入），") + unknown + QStringLiteral("，并请检查应用服务器的磁盘。");
+}
+
 void CheckFigure(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > FigureLimit)
@@ -710,6 +715,10 @@ void WriteTransaction::Commit()
     MarkWriting(m_db, false);
     try {
         RunSql(m_db, QStringLiteral("COMMIT"));
+    } catch (const DiskError& e) {
+        // The log may hold the transaction whole though its sync failed.
+        Rollback();
+        throw CommitOutcomeUnknown(QString::fromUtf8(e.what()));
     } catch (...) {
         Rollback();
         throw;

@@ -51,6 +51,18 @@ public:
 // ("此单据没有保存") + "，…", telling the clerk the disk needs attention.
 QString DiskFaultText(const QString& notDone);
 
+// A disk fault in the commit itself (the log written, its sync failed): the
+// transaction is not in this server's view of the file, but the log may
+// hold it, and a server killed before the next write finds it there at its
+// start. Whether it is stored cannot be known, and the writers say so.
+class CommitOutcomeUnknown : public DiskError {
+public:
+    using DiskError::DiskError;
+};
+// The answer of a writer whose commit a disk fault left unknown: "…，" +
+// unknown ("不能确定此单据是否已保存，请先…") + "，…".
+QString CommitUnknownText(const QString& unknown);
+
 // The largest amount or quantity the books hold, in either direction. A
 // figure beyond it, or one that is not a number at all, is refused before it
 // is written, and the call that made it answers FigureRangeError's text.

@@ -334,6 +334,8 @@ QString DeleteRecord(Session& s, const QString& wname, const QString& key)
         RunSql(db, QStringLiteral("delete from %1 where id=?").arg(SqlIdent(table)), { id });
         tx.Commit();
         return QStringLiteral("true");
+    } catch (const CommitOutcomeUnknown&) {
+        return CommitUnknownText(QStringLiteral("不能确定此数据是否已经删除，请先查看此数据"));
     } catch (const DiskError&) {
         return DiskFaultText(QStringLiteral("此数据没有删除")); // trying again does not help
     } catch (const std::exception&) {
@@ -362,6 +364,8 @@ QString writeBaseinfo(Session& s, const QStringList& args)
         return QStringLiteral("请输入数字。"); // as the document writer says it
     } catch (const DateTextError& e) {
         return DateFormText(e.column());
+    } catch (const CommitOutcomeUnknown&) {
+        return CommitUnknownText(QStringLiteral("不能确定此数据是否已经保存，请先查看此数据，找不到时再重新录入"));
     } catch (const DiskError&) {
         return DiskFaultText(QStringLiteral("此数据没有保存"));
     } catch (const std::exception&) {

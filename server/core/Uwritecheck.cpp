@@ -24,6 +24,11 @@
 
 namespace {
 
+// A save or a delete whose commit a disk fault left unknown: where the
+// clerk looks before entering the document again.
+const QString kSaveUnknown = QStringLiteral("不能确定此单据是否已经保存，请先在【业务草稿】中查找此单据，找不到时再重新录入");
+const QString kDeleteUnknown = QStringLiteral("不能确定此单据是否已经删除，请先在【业务草稿】中查看此单据");
+
 const QString Retail = QStringLiteral("零售单录入");
 const QString Wholesale = QStringLiteral("批发单录入");
 const QString RetailOrder = QStringLiteral("零售订单录入");
@@ -419,7 +424,9 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     header.Insert();
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
-    LinkCardMoves(db, CardMarkOf(data1), id);
+    const qint64 mark = CardMarkOf(data1);
+    RefuseMarkOfOthers(s, mark);
+    LinkCardMoves(db, mark, id);
     if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     tx.Commit();
@@ -464,7 +471,9 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     header.Update();
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
-    LinkCardMoves(db, CardMarkOf(data1), id);
+    const qint64 mark = CardMarkOf(data1);
+    RefuseMarkOfOthers(s, mark);
+    LinkCardMoves(db, mark, id);
     if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
         return refusal; // rolled back with the transaction
     tx.Commit();
@@ -526,6 +535,8 @@ QString writecheckinfo(Session& s, const QStringList& args)
         return DateFormText(e.column());
     } catch (const CardMarkRefusal& e) {
         return e.text(); // the window's card moves went back with its session
+    } catch (const CommitOutcomeUnknown&) {
+        return CommitUnknownText(dotype == QStringLiteral("删除") ? kDeleteUnknown : kSaveUnknown);
     } catch (const DiskError&) {
         return DiskFaultText(dotype == QStringLiteral("删除") ? QStringLiteral("此单据没有删除") : QStringLiteral("此单据没有保存"));
     } catch (const std::exception&) {

@@ -22,6 +22,8 @@ namespace {
 
 const QString kSaveRefused = QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单没有保存，请关闭此单后重新录入。");
 const QString kMoveRefused = QStringLiteral("此单在储值卡上的消费或充值已在连接结束时退回，此单不能再用储值卡，请关闭此单后重新录入。");
+const QString kOthersMove = QStringLiteral("此单的储值卡标记属于另一个连接上的单据，此次储值卡消费或充值没有进行。");
+const QString kOthersSave = QStringLiteral("此单的储值卡标记属于另一个连接上的单据，此单没有保存。");
 
 // What the start gives back before it listens; the rest goes back while the
 // counters work.
@@ -50,6 +52,67 @@ void KeepLeftOver(const QString& file, qint64 mark)
     QMutexLocker hold(&g_leftLock);
     g_left[file].insert(mark);
     g_anyLeft = true;
+}
+
+// Who holds each mark in use, by the file it is used on: the session whose
+// window moved a card under it first, for as long as that session lives. A
+// mark its session could not give back as it ended stays held, by nobody,
+// until the next end or start gives it back.
+QMutex g_ownersLock;
+QHash<QString, QHash<qint64, quint64>> g_owners;
+std::atomic<quint64> g_nextOwner { 0 };
+constexpr quint64 kNobody = 0;
+
+// Whether another session holds the mark on the file of s. With take, a
+// mark nobody holds becomes the session's.
+bool OthersMark(Session& s, qint64 mark, bool take)
+{
+    if (mark >= 0)
+        return false;
+    if (s.CardOwner == 0)
+        s.CardOwner = ++g_nextOwner;
+    const QString file = GateKeyOf(s.db);
+    QMutexLocker hold(&g_ownersLock);
+    QHash<qint64, quint64>& owners = g_owners[file];
+    const auto it = owners.constFind(mark);
+    if (it != owners.cend())
+        return it.value() != s.CardOwner;
+    if (take) {
+        owners.insert(mark, s.CardOwner);
+        s.OwnCardMarks.insert(mark, file);
+    }
+    return false;
+}
+
+// The end of a session: its marks are held no more, but for those in
+// stillOpen (given back by nobody yet), which nobody holds from now on.
+void ReleaseMarks(Session& s, const QSet<qint64>& stillOpen)
+{
+    QMutexLocker hold(&g_ownersLock);
+    for (auto it = s.OwnCardMarks.cbegin(); it != s.OwnCardMarks.cend(); ++it) {
+        QHash<qint64, quint64>& owners = g_owners[it.value()];
+        if (stillOpen.contains(it.key()))
+            owners.insert(it.key(), kNobody);
+        else
+            owners.remove(it.key());
+        if (owners.isEmpty())
+            g_owners.remove(it.value());
+    }
+    s.OwnCardMarks.clear();
+}
+
+// The marks given back from the left-over ones are held by nobody no more.
+void ForgetHeldByNobody(const QString& file, const QSet<qint64>& marks)
+{
+    QMutexLocker hold(&g_ownersLock);
+    auto owners = g_owners.find(file);
+    if (owners == g_owners.end())
+        return;
+    for (const qint64 mark : marks)
+        if (owners->value(mark, 1) == kNobody)
+            owners->remove(mark);
+    if (owners->isEmpty())
+        g_owners.erase(owners);
 }
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
@@ -179,6 +242,8 @@ void UseCardMark(Session& s, qint64 mark)
         return;
     if (CardMarkGivenBack(s.db, mark))
         throw CardMarkRefusal(kMoveRefused);
+    if (OthersMark(s, mark, true))
+        throw CardMarkRefusal(kOthersMove);
     if (s.CardMarks.contains(mark))
         return;
     if (s.CardMarks.size() >= kMaxSessionCardMarks)
@@ -186,6 +251,13 @@ void UseCardMark(Session& s, qint64 mark)
     if (s.CardMarks.size() >= kMaxSessionCardMarks)
         throw CardMarkRefusal(TooManyCardMarksText());
     s.CardMarks.insert(mark);
+}
+
+void RefuseMarkOfOthers(Session& s, qint64 mark)
+{
+    RefuseGivenBackMark(s.db, mark);
+    if (OthersMark(s, mark, false))
+        throw CardMarkRefusal(kOthersSave);
 }
 
 bool CardMarkGivenBack(QSqlDatabase& db, qint64 mark)
@@ -204,15 +276,23 @@ void RefuseGivenBackMark(QSqlDatabase& db, qint64 mark)
 
 void GiveBackSessionCardMoves(Session& s)
 {
-    if (s.CardMarks.isEmpty() && !g_anyLeft.load())
+    if (s.CardMarks.isEmpty() && !g_anyLeft.load()) {
+        ReleaseMarks(s, {});
         return;
-    if (!s.db.isOpen())
-        return; // nothing was moved on a closed set; the start sweeps the rest
+    }
+    if (!s.db.isOpen()) {
+        // nothing was moved on a closed set; the start sweeps the rest
+        ReleaseMarks(s, s.CardMarks);
+        return;
+    }
     const QString file = GateKeyOf(s.db);
     QSet<qint64> marks = std::exchange(s.CardMarks, {});
-    marks.unite(TakeLeftOver(file));
-    if (marks.isEmpty())
+    const QSet<qint64> leftOver = TakeLeftOver(file);
+    marks.unite(leftOver);
+    if (marks.isEmpty()) {
+        ReleaseMarks(s, {});
         return;
+    }
     QList<qint64> order(marks.cbegin(), marks.cend());
     std::sort(order.begin(), order.end(), std::greater<qint64>());
     const QString date = s.SessionDate.isEmpty() ? Today() : s.SessionDate;
@@ -232,6 +312,9 @@ void GiveBackSessionCardMoves(Session& s)
     }
     for (const qint64 mark : std::as_const(failed))
         KeepLeftOver(file, mark);
+    const QSet<qint64> stillOpen(failed.cbegin(), failed.cend());
+    ReleaseMarks(s, stillOpen);
+    ForgetHeldByNobody(file, leftOver - stillOpen);
 }
 
 int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn, bool* left)

@@ -44,9 +44,15 @@ public:
 };
 
 // The card method of a window: refuses (CardMarkRefusal) a mark whose moves
-// were given back, or one more than the session may hold, and keeps the
-// mark as the session's. Inside the move's transaction.
+// were given back, a mark another session moved cards under, or one more
+// than the session may hold, and keeps the mark as the session's. Inside
+// the move's transaction.
 void UseCardMark(Session& s, qint64 mark);
+
+// The save that claims a mark's moves: refuses (CardMarkRefusal) a mark
+// whose moves were given back, or one another session moved cards under.
+// Inside the save's transaction, before the moves are claimed.
+void RefuseMarkOfOthers(Session& s, qint64 mark);
 
 // Whether the moves under the mark were given back as their session ended
 // or at a start: a row of the card journal under the mark says so in its

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -39,6 +40,9 @@ thread_local std::shared_ptr<Bound> t_owner;
 thread_local Bound* t_bound = nullptr;
 thread_local qint64 t_allocated = 0;
 thread_local int t_link = -1;
+
+// What all clients' statements hold in temporary files now.
+std::atomic<qint64> g_spilledAll { 0 };
 
 // SQLite's own allocator, under ours.
 sqlite3_mem_methods g_base {};
@@ -249,7 +253,12 @@ Bound::~Bound()
 {
     if (m_link >= 0)
         ::close(m_link);
+    // The files count themselves out as they close; whatever is left is no
+    // statement's any more.
+    g_spilledAll.fetch_sub(m_spilled.load());
 }
+
+qint64 SpilledAll() { return g_spilledAll.load(); }
 
 bool Bound::Check()
 {
@@ -292,6 +301,9 @@ QString Bound::Text(Stop why) const
         return QStringLiteral("该语句写入的数据超过 %1 MB，已中止。").arg(kMaxWrittenBytes / (1024 * 1024));
     case Stop::Spilled:
         return QStringLiteral("该语句所需的临时空间超过 %1 MB，已中止；请缩小范围后再试。").arg(kMaxSpilledBytes / (1024 * 1024));
+    case Stop::SpilledAll:
+        return QStringLiteral("应用服务器上同时运行的查询所需的临时空间合计超过 %1 MB，该语句已中止；请稍后再试或缩小范围。")
+            .arg(kMaxSpilledAllBytes / (1024 * 1024));
     case Stop::Answer:
         return QStringLiteral("查询结果过大：应用服务器一次只能送出 %1 MB 以内的数据，请缩小查询范围。")
             .arg(MaxAnswerBytes() / (1024 * 1024));
@@ -319,11 +331,15 @@ bool Bound::Write(qint64 bytes)
 
 bool Bound::Spill(qint64 bytes)
 {
-    if (m_spilled.fetch_add(bytes, std::memory_order_relaxed) + bytes > kMaxSpilledBytes && bytes > 0) {
-        End(Stop::Spilled);
-        return false;
-    }
-    return true;
+    const qint64 mine = m_spilled.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    const qint64 all = g_spilledAll.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    if (bytes <= 0 || (mine <= kMaxSpilledBytes && all <= kMaxSpilledAllBytes))
+        return true;
+    // The file does not grow: it counts for nothing more.
+    m_spilled.fetch_sub(bytes, std::memory_order_relaxed);
+    g_spilledAll.fetch_sub(bytes, std::memory_order_relaxed);
+    End(mine > kMaxSpilledBytes ? Stop::Spilled : Stop::SpilledAll);
+    return false;
 }
 
 std::shared_ptr<Bound> Current() { return t_owner; }

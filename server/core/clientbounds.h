@@ -38,12 +38,21 @@ constexpr qsizetype kMaxWrittenBytes = 64 * 1024 * 1024;
 // some hundreds of MB (its rows, each a few hundred bytes, once), and a
 // shop's disk keeps room for the counters' saves.
 constexpr qint64 kMaxSpilledBytes = qint64(1024) * 1024 * 1024;
+// What all clients' statements together may hold in temporary files at
+// once: two statements at their own bound. Readers beyond it end with their
+// text instead of filling the disk, so that its free space stays for the
+// counters' saves whatever the number of connections; each connection's
+// share of it is kMaxSpilledBytes, as a connection runs one statement at
+// a time.
+constexpr qint64 kMaxSpilledAllBytes = 2 * kMaxSpilledBytes;
+// What all clients' statements hold in temporary files now.
+qint64 SpilledAll();
 // What the server may hold of one answer at once: the largest frame a
 // client takes.
 qsizetype MaxAnswerBytes();
 
 // Why a client's statement was ended before it was done.
-enum class Stop { None, TimeUp, LinkGone, Memory, Answer, Written, Spilled };
+enum class Stop { None, TimeUp, LinkGone, Memory, Answer, Written, Spilled, SpilledAll };
 
 // The bound of one client's statement, shared by the threads it runs on.
 class Bound {
@@ -73,8 +82,9 @@ public:
     // ends it.
     bool Write(qint64 bytes);
     // Counts bytes the statement's temporary files grow by (negative: a
-    // file shrank or went); false, with the statement ended, beyond
-    // kMaxSpilledBytes.
+    // file shrank or went); false, with the statement ended and nothing
+    // counted, beyond kMaxSpilledBytes, or beyond kMaxSpilledAllBytes for
+    // all statements together.
     bool Spill(qint64 bytes);
 
 private:

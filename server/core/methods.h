@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +30,11 @@ struct Session {
     // The marks under which this session's document windows moved cards
     // (cardmarks.h): what no save claimed goes back when the session ends.
     QSet<qint64> CardMarks;
+    // Every mark this session's windows moved cards under, with the file it
+    // was used on: a mark is its maker's alone while the session lives, and
+    // no other session moves, saves or gives back under it (cardmarks.h).
+    QHash<qint64, QString> OwnCardMarks;
+    quint64 CardOwner = 0; // who the session is to the marks, from its first mark
 };
 
 // A method gets its text arguments without the trailing returnstring and

@@ -2,11 +2,15 @@
 
 #include "sessionlimits.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
+
+#include <algorithm>
+#include <atomic>
 
 #include <time.h>
 
@@ -16,7 +20,7 @@ namespace {
 struct Waiter {
     QWaitCondition turn;
     bool granted = false;
-    qint64 dueNs = 0; // a client's change: when it passes ahead of counters
+    qint64 askedNs = 0;
 };
 
 qint64 NowNs()
@@ -26,20 +30,39 @@ qint64 NowNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+constexpr qint64 kMs = 1000000;
+
 } // namespace
 
 // The turn of one file: whether someone holds it (or was handed it and is
 // waking up), and who waits, the counters' saves apart from clients'
-// changes, each in the order they asked. Nobody waits while it is free.
+// changes, each in the order they asked.
 struct Queue {
     QMutex lock;
     bool taken = false;
     Qt::HANDLE holder = nullptr; // the thread whose turn it is
     QList<Waiter*> counters;
     QList<Waiter*> clients;
-    // The counters that waited as a client's change ended: they pass before
-    // the next change that is due.
-    qsizetype owed = 0;
+    // When the last client's change ended: the counters' share runs from
+    // it, or from when the first change waiting asked, whichever is later.
+    qint64 clientEndedNs = 0;
+    // Until when the free gate is kept for a counter's next call (0: not
+    // kept); the first change waiting takes it after.
+    qint64 keptUntilNs = 0;
+
+    // When the first change waiting passes ahead of the counters.
+    qint64 ClientDueNs() const
+    {
+        return std::max(clients.first()->askedNs, clientEndedNs) + qint64(WriteGate::CounterShareMs()) * kMs;
+    }
+    void Grant(QList<Waiter*>& from)
+    {
+        Waiter* w = from.takeFirst();
+        taken = true;
+        keptUntilNs = 0;
+        w->granted = true;
+        w->turn.wakeOne();
+    }
 };
 
 namespace {
@@ -59,6 +82,20 @@ Queue* QueueOf(const QString& path)
 
 } // namespace
 
+int WriteGate::CounterShareMs() { return CurrentSessionLimits().writeTimeoutMs / 5; }
+
+namespace {
+std::atomic<int> g_graceForTests { 0 };
+}
+
+int WriteGate::CounterGraceMs()
+{
+    const int forTests = g_graceForTests.load();
+    return forTests > 0 ? forTests : kCounterGraceMs;
+}
+
+void WriteGate::SetCounterGraceMsForTests(int ms) { g_graceForTests = ms; }
+
 WriteGate::Pass::Pass(const QString& path, Turn turn) : m_queue(QueueOf(path)), m_turn(turn)
 {
     QMutexLocker hold(&m_queue->lock);
@@ -68,15 +105,31 @@ WriteGate::Pass::Pass(const QString& path, Turn turn) : m_queue(QueueOf(path)), 
         m_queue = nullptr;
         return;
     }
-    if (!m_queue->taken) {
+    const qint64 now = NowNs();
+    // A counter takes a free gate, kept for counters or not; a change takes
+    // it when nobody waits and it is not kept.
+    const bool kept = m_queue->keptUntilNs > now;
+    if (!m_queue->taken && (turn == Turn::Counter ? m_queue->counters.isEmpty() : !kept && m_queue->clients.isEmpty())) {
         m_queue->taken = true;
+        m_queue->keptUntilNs = 0;
     } else {
         Waiter me;
-        if (turn == Turn::Client)
-            me.dueNs = NowNs() + qint64(CurrentSessionLimits().writeTimeoutMs) * 1000000 / 2;
+        me.askedNs = now;
         (turn == Turn::Counter ? m_queue->counters : m_queue->clients).append(&me);
-        while (!me.granted)
+        while (!me.granted) {
+            // The first change waiting takes the gate kept for counters
+            // once the time it was kept for is over.
+            if (turn == Turn::Client && !m_queue->taken && m_queue->clients.first() == &me && m_queue->counters.isEmpty()) {
+                const qint64 left = m_queue->keptUntilNs - NowNs();
+                if (left <= 0) {
+                    m_queue->Grant(m_queue->clients);
+                    continue;
+                }
+                me.turn.wait(&m_queue->lock, QDeadlineTimer(left / kMs + 1));
+                continue;
+            }
             me.turn.wait(&m_queue->lock);
+        }
     }
     m_queue->holder = QThread::currentThreadId();
 }
@@ -88,9 +141,10 @@ std::unique_ptr<WriteGate::Pass> WriteGate::Pass::IfFree(const QString& path)
     std::unique_ptr<Pass> pass(new Pass);
     if (queue->holder == QThread::currentThreadId())
         return pass; // this thread's turn already: SQLite's own lock decides
-    if (queue->taken)
+    if (queue->taken || !queue->counters.isEmpty() || !queue->clients.isEmpty())
         return nullptr;
     queue->taken = true;
+    queue->keptUntilNs = 0;
     queue->holder = QThread::currentThreadId();
     pass->m_queue = queue;
     return pass;
@@ -108,24 +162,30 @@ WriteGate::Pass::~Pass()
     if (!m_queue)
         return;
     QMutexLocker hold(&m_queue->lock);
-    m_queue->holder = nullptr;
+    Queue& q = *m_queue;
+    q.holder = nullptr;
+    q.taken = false;
+    const qint64 now = NowNs();
     if (m_turn == Turn::Client)
-        m_queue->owed = m_queue->counters.size();
-    bool client = false;
-    if (m_queue->clients.isEmpty())
-        client = false;
-    else if (m_queue->counters.isEmpty())
-        client = true;
-    else
-        client = m_queue->owed == 0 && m_queue->clients.first()->dueNs <= NowNs();
-    QList<Waiter*>& next = client ? m_queue->clients : m_queue->counters;
-    if (next.isEmpty()) {
-        m_queue->taken = false;
+        q.clientEndedNs = now;
+    if (q.clients.isEmpty()) {
+        if (!q.counters.isEmpty())
+            q.Grant(q.counters);
         return;
     }
-    if (!client && m_queue->owed > 0)
-        --m_queue->owed;
-    Waiter* w = next.takeFirst();
-    w->granted = true;
-    w->turn.wakeOne();
+    const qint64 due = q.ClientDueNs();
+    if (!q.counters.isEmpty()) {
+        // Counters within their share go first; past it, the change.
+        q.Grant(now < due ? q.counters : q.clients);
+        return;
+    }
+    // No counter waits at this instant. After a counter's call within the
+    // counters' share, its next call of the same sale may be on its way:
+    // the gate is kept for it a moment, then the first change takes it.
+    if (m_turn == Turn::Counter && now < due) {
+        q.keptUntilNs = std::min(now + qint64(WriteGate::CounterGraceMs()) * kMs, due);
+        q.clients.first()->turn.wakeOne();
+        return;
+    }
+    q.Grant(q.clients);
 }

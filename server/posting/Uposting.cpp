@@ -149,6 +149,11 @@ void CommitBlock(PostingContext& ctx, const QString& failureText)
     CheckBooks(ctx); // refuses, and the frame rolls back
     try {
         ctx.tx->Commit();
+    } catch (const CommitOutcomeUnknown&) {
+        // The log may hold the audit whole: the clerk looks before auditing again.
+        ctx.reply = CommitUnknownText(ctx.dotype == AuditAction
+                ? QStringLiteral("不能确定此单据是否已经审核，请先在【业务草稿】中查找此单据：仍在草稿中时此单据没有审核")
+                : QStringLiteral("不能确定此单据是否已经反冲，请先在【经营历程】中查看此单据"));
     } catch (const std::exception&) {
         ctx.tx->Rollback();
         ctx.reply = failureText;

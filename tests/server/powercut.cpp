@@ -24,6 +24,7 @@ struct Synced {
 std::mutex g_lock;
 std::map<std::string, Synced> g_files; // by the name SQLite opened the file by
 bool g_keeping = false;
+bool g_failLogSyncs = false;
 sqlite3_vfs* g_platform = nullptr;
 
 // The layer's file: its methods, the file's name, then the platform's file.
@@ -94,6 +95,8 @@ int Sync(sqlite3_file* f, int flags)
     std::lock_guard hold(g_lock);
     if (g_keeping && Of(f)->name)
         Meet(*Of(f)->name);
+    if (g_failLogSyncs && Of(f)->name && Of(f)->name->size() > 4 && Of(f)->name->compare(Of(f)->name->size() - 4, 4, "-wal") == 0)
+        return SQLITE_IOERR_FSYNC;
     const int rc = P(f)->pMethods->xSync(P(f), flags);
     if (rc != SQLITE_OK || !g_keeping || !Of(f)->name)
         return rc;
@@ -209,7 +212,14 @@ PowerCut::~PowerCut()
     sqlite3_vfs_unregister(&g_layer);
     std::lock_guard hold(g_lock);
     g_keeping = false;
+    g_failLogSyncs = false;
     g_files.clear();
+}
+
+void PowerCut::FailLogSyncs(bool on)
+{
+    std::lock_guard hold(g_lock);
+    g_failLogSyncs = on;
 }
 
 bool PowerCut::Cut(const QStringList& paths, const QString& folder, QString* error)

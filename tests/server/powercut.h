@@ -23,4 +23,9 @@ public:
     // names; a file the disk does not hold is not written. False with
     // *error when they cannot be written.
     static bool Cut(const QStringList& paths, const QString& folder, QString* error);
+
+    // While on, every sync of a log ("-wal") fails after its writes reached
+    // the platform's file, as a failing disk answers: a server killed then
+    // leaves the log as written, a power cut as last synced.
+    static void FailLogSyncs(bool on);
 };

@@ -309,3 +309,52 @@ TEST_F(CardSessionEnd, ASessionHoldsOnlyAsManyOpenMarksAsItsWindowsNeed)
     a->close();
     EXPECT_TRUE(WaitFor([] { return Balance("C001") == 299; }));
 }
+
+// A mark is the session's that moved a card under it first: another
+// connection that names it (read from the card journal, say) neither moves
+// a card, nor saves a sale, nor gives anything back under it, and hanging
+// up takes nothing of the window's; the window's own save claims its
+// moves alone.
+TEST_F(CardSessionEnd, AnotherSessionsMarkMovesNothingAndSavesNothing)
+{
+    const QString othersMove = QStringLiteral("此单的储值卡标记属于另一个连接上的单据，此次储值卡消费或充值没有进行。");
+    const QString othersSave = QStringLiteral("此单的储值卡标记属于另一个连接上的单据，此单没有保存。");
+    auto a = LoggedIn();
+    CardWindow window(*a, -9300);
+    ASSERT_EQ(window.Spend(QStringLiteral("C001"), 25), QStringLiteral("true"));
+    const qint64 before = Documents();
+
+    struct Attempt {
+        const char* what;
+        std::function<QString(CardWindow& under)> run;
+        QString refusal;
+    };
+    const Attempt attempts[] = {
+        { "a top-up of another card", [](CardWindow& w) { return w.TopUp(QStringLiteral("C002"), 500); }, othersMove },
+        { "a spend from another card", [](CardWindow& w) { return w.Spend(QStringLiteral("C003"), 60); }, othersMove },
+        { "a give-back of the window's spend", [](CardWindow& w) { return w.TopUp(QStringLiteral("C001"), 25); }, othersMove },
+        { "a save of a sale", [](CardWindow& w) { return w.Save(25); }, othersSave },
+        { "a spend, then the link hung up", [](CardWindow& w) { return w.Spend(QStringLiteral("C001"), 0.01); }, othersMove },
+    };
+    for (const Attempt& t : attempts) {
+        SCOPED_TRACE(t.what);
+        auto b = LoggedIn();
+        CardWindow under(*b, window.Mark());
+        EXPECT_EQ(t.run(under), t.refusal);
+        b->close();
+        ASSERT_TRUE(WaitFor([&] { return m_server.sessionCount() == 1; }));
+        EXPECT_EQ(Balance("C001"), 275);
+        EXPECT_EQ(Balance("C002"), 300);
+        EXPECT_EQ(Balance("C003"), 300);
+        EXPECT_EQ(Moves(window.Mark()), kSpent);
+        EXPECT_EQ(Documents(), before);
+    }
+    // The window saves its sale with its own spend.
+    const QString id = window.Save(25);
+    ASSERT_GT(id.toLongLong(), 0) << id.toStdString();
+    EXPECT_EQ(Moves(id.toLongLong()), kSpent);
+    EXPECT_EQ(Balance("C001"), 275);
+    EXPECT_EQ(One(kDb, QStringLiteral("select total(ljmoney) from card")).toDouble(),
+        One(kDb, QStringLiteral("select 1200 + total(zjmoney) - total(jsmoney) from cardinout")).toDouble())
+        << "the cards hold what their journal says";
+}

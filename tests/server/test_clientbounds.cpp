@@ -436,3 +436,59 @@ TEST_F(ClientBoundsTest, ThePartsOfAStatementOnOtherThreadsEndWithIt)
         EXPECT_EQ(checked.failureText(QString()), TimeUpText(300));
     });
 }
+
+// Temporary space is bounded for all clients' statements together, not only
+// for each: readers that spill at once end with their text once the sum
+// would pass the bound, whatever their number, and the space a finished
+// reader gave back is there for the next. Each keeps its own share.
+TEST(ClientSpillBounds, ReadersBeyondTheSharedBoundEndWithTheirText)
+{
+    using namespace ClientBounds;
+    const qint64 mb = 1024 * 1024;
+    const qint64 before = SpilledAll();
+    auto reader = [] { return std::make_unique<Bound>(0, -1); };
+    // As the file layer counts a statement's temporary files growing.
+    auto spill = [](Bound& b, qint64 bytes, qint64 step) {
+        for (qint64 done = 0; done < bytes; done += step)
+            if (!b.Spill(qMin(step, bytes - done)))
+                return false;
+        return true;
+    };
+    std::vector<std::unique_ptr<Bound>> readers;
+    for (int i = 0; i < 16; ++i)
+        readers.push_back(reader());
+    int ended = 0;
+    for (auto& r : readers) {
+        // Each wants 900 MB, within its own share.
+        if (!spill(*r, 900 * mb, 64 * mb)) {
+            ++ended;
+            EXPECT_EQ(r->Stopped(), Stop::SpilledAll);
+            EXPECT_EQ(r->Text(r->Stopped()),
+                QStringLiteral("应用服务器上同时运行的查询所需的临时空间合计超过 2048 MB，该语句已中止；请稍后再试或缩小范围。"));
+        }
+        EXPECT_LE(SpilledAll() - before, kMaxSpilledAllBytes);
+    }
+    EXPECT_EQ(ended, 14) << "two readers fit the shared bound, each at 900 MB";
+    // One reader alone still ends at its own share.
+    readers.clear();
+    EXPECT_EQ(SpilledAll(), before) << "the ended readers gave back all they held";
+    auto alone = reader();
+    EXPECT_FALSE(spill(*alone, 1100 * mb, 64 * mb));
+    EXPECT_EQ(alone->Stopped(), Stop::Spilled);
+    alone->Spill(-(kMaxSpilledBytes / (64 * mb)) * 64 * mb);
+    alone.reset();
+    // A finished reader's space is there for the next.
+    auto first = reader(), second = reader();
+    EXPECT_TRUE(spill(*first, 1000 * mb, 64 * mb));
+    EXPECT_TRUE(spill(*second, 1000 * mb, 64 * mb));
+    auto third = reader();
+    EXPECT_FALSE(spill(*third, 100 * mb, 64 * mb));
+    first->Spill(-1000 * mb); // its files closed
+    auto fourth = reader();
+    EXPECT_TRUE(spill(*fourth, 900 * mb, 64 * mb));
+    first.reset();
+    second.reset();
+    third.reset();
+    fourth.reset();
+    EXPECT_EQ(SpilledAll(), before);
+}

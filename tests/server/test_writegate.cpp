@@ -1,6 +1,7 @@
 // The order of the write gate: the counters' saves pass in the order they
 // asked, ahead of the changes clients send as statements, which pass in the
 // order they asked when no counter waits.
+#include "core/sessionlimits.h"
 #include "core/writegate.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -78,4 +80,74 @@ TEST(WriteGate, CountersPassInTheOrderTheyAskedAheadOfClientsChanges)
         std::thread([&] { free = WriteGate::Pass::IfFree(key) != nullptr; }).join();
         EXPECT_TRUE(free);
     }
+}
+
+// A clerk between the save and the audit of a sale: no counter waits at the
+// instant the save lets go of the gate, yet the audit that follows at once
+// goes before the change that waits, and the change goes next.
+TEST(WriteGate, ACountersNextCallJustAfterItsReleaseGoesBeforeAWaitingChange)
+{
+    WriteGate::SetCounterGraceMsForTests(60000); // the machine's pace plays no part
+    const QString key = QStringLiteral("gate-grace");
+    auto change = std::make_unique<WriteGate::Pass>(key, Turn::Client); // a change holds the gate
+    QMutex lock;
+    QStringList passed;
+    auto note = [&](const QString& who) {
+        QMutexLocker hold(&lock);
+        passed << who;
+    };
+    std::thread waiting([&] {
+        WriteGate::Pass turn(key, Turn::Client);
+        note(QStringLiteral("change 2"));
+    });
+    ASSERT_TRUE(WaitForWaiting(key, 1));
+    std::thread clerk([&] {
+        {
+            WriteGate::Pass save(key, Turn::Counter);
+            note(QStringLiteral("save"));
+        }
+        WriteGate::Pass audit(key, Turn::Counter);
+        note(QStringLiteral("audit"));
+    });
+    ASSERT_TRUE(WaitForWaiting(key, 2));
+    change.reset();
+    clerk.join();
+    waiting.join();
+    WriteGate::SetCounterGraceMsForTests(0);
+    EXPECT_EQ(passed, (QStringList { QStringLiteral("save"), QStringLiteral("audit"), QStringLiteral("change 2") }));
+}
+
+// Counters that keep the gate busy without pause let a change through once
+// their share is over: the change passes while they still ask.
+TEST(WriteGate, AChangePassesWhileCountersKeepAskingOnceTheirShareIsOver)
+{
+    SessionLimits limits = CurrentSessionLimits();
+    const SessionLimits before = limits;
+    limits.writeTimeoutMs = 200; // a share of 40 ms
+    SetSessionLimits(limits);
+    const QString key = QStringLiteral("gate-share");
+    std::atomic<bool> changed { false };
+    std::atomic<int> callsAfter { 0 };
+    std::vector<std::thread> clerks;
+    for (int i = 0; i < 2; ++i)
+        clerks.emplace_back([&] {
+            // Each clerk asks again as soon as its call ends, until the
+            // change passed and a few more calls went.
+            for (int n = 0; n < 2000000 && callsAfter < 20; ++n) {
+                WriteGate::Pass call(key, Turn::Counter);
+                if (changed)
+                    ++callsAfter;
+                QThread::usleep(200);
+            }
+        });
+    QThread::msleep(20);
+    std::thread([&] {
+        WriteGate::Pass turn(key, Turn::Client);
+        changed = true;
+    }).join();
+    for (std::thread& t : clerks)
+        t.join();
+    SetSessionLimits(before);
+    EXPECT_TRUE(changed);
+    EXPECT_GE(callsAfter.load(), 20) << "the counters went on after the change";
 }
