@@ -11,6 +11,7 @@
 #include "reportindexes.h"
 #include "schema.h"
 #include "serverstate.h"
+#include "setusers.h"
 #include "sessionconnections.h"
 #include "sessionlimits.h"
 #include "sqltext.h"
@@ -33,6 +34,7 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -220,6 +222,8 @@ void Veruduzi::closeConnections()
     // cards and no save claimed goes back before the connections close.
     GiveBackSessionCardMoves(m_session);
     CloseSessionConnections(m_session, m_session.ModuleSessionName);
+    if (!m_enteredSet.isEmpty())
+        SetUsers::Leave(std::exchange(m_enteredSet, QString()));
 }
 
 bool Veruduzi::openSetDatabase(const QString& db, QString* error)
@@ -231,9 +235,18 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
     if (!IsSafeDbName(db)) {
         closeConnections();
         why = QStringLiteral("帐套数据库名“%1”不合法").arg(db);
-    } else if (OpenSessionConnections(m_session, BusinessDbPath(db), name, &why)) {
-        AddMissingReportIndexes(m_session.db);
-        return true;
+    } else {
+        // Counted before the file opens: a restore or a deletion of the set
+        // under way finishes first.
+        if (!m_enteredSet.isEmpty())
+            SetUsers::Leave(std::exchange(m_enteredSet, QString()));
+        SetUsers::Enter(db);
+        m_enteredSet = db;
+        if (OpenSessionConnections(m_session, BusinessDbPath(db), name, &why)) {
+            AddMissingReportIndexes(m_session.db);
+            return true;
+        }
+        SetUsers::Leave(std::exchange(m_enteredSet, QString()));
     }
     // Keep a closed connection under the module's name, so that queries on
     // the session's database fail instead of reaching another connection.
