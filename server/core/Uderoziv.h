@@ -86,7 +86,6 @@ private:
     static QString requestSql(const QCborMap& request);
 
     qintptr m_descriptor;
-    QString m_enteredSet; // the set this session counts as a user of (setusers.h)
     QTcpSocket* m_socket = nullptr;
     QTimer* m_timer = nullptr;
     QTimer* m_frameTimer = nullptr;
