@@ -8,6 +8,7 @@
 #include "Usms.h"
 #include "openers.h"
 #include "schema.h"
+#include "setnotopen.h"
 #include "sqltext.h"
 
 #include <QApplication>
@@ -90,6 +91,10 @@ void Tdata::SocketConnection1AfterConnect()
     Timer1.start();
     try {
         Call(QStringLiteral("loginusers"));
+    } catch (const ServerError& e) {
+        // The server's own words when the account set did not open there.
+        ShowMessage(IsSetNotOpenText(e.text()) ? e.text() : kLinkTestFailedText, kConfirmCaption);
+        EndProgram();
     } catch (...) {
         ShowMessage(kLinkTestFailedText, kConfirmCaption);
         EndProgram();

@@ -26,6 +26,10 @@ const QStringList& BackupTables()
         // move with the documents, so a restore gives them back together.
         QStringLiteral("card"), QStringLiteral("cardinout"), QStringLiteral("customergoods"), QStringLiteral("noteinout"),
         QStringLiteral("news"), QStringLiteral("note"),
+        // The customers' notes and affairs and the message templates: a
+        // restore that left them would hand them to the next customer who
+        // takes a restored id.
+        QStringLiteral("customerbz"), QStringLiteral("customersw"), QStringLiteral("workmb"),
     };
     return tables;
 }
@@ -49,8 +53,12 @@ QString backup(Session& s, const QStringList&)
             if (!db.isOpen())
                 throw RecordError(error);
             RunSql(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+            // Every file of this run carries the same mark: a restore takes
+            // the files of one backup only, never a mix with an exchange
+            // package or another backup written into the same folder.
+            const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
             for (const QString& table : BackupTables())
-                WriteTableFile(db, table, folder);
+                WriteTableFile(db, table, folder, QString(), {}, mark);
             db.close();
         }
         ok = true;

@@ -226,7 +226,6 @@ TEST_F(BackupTest, AttendanceOfAPeriod)
 TEST_F(BackupTest, RestoreRoundTripInEveryForm)
 {
     auto client = LoggedIn();
-    auto other = LoggedIn();
     for (int i = 0; i < 6; ++i)
         ASSERT_NE(Sell(*client, 1 + i % 3, 10 + i, i < 3 ? QStringLiteral("2024-02-10") : QStringLiteral("2024-03-05")), QStringLiteral("false"));
     const QString totals = Totals();
@@ -257,6 +256,9 @@ TEST_F(BackupTest, RestoreRoundTripInEveryForm)
         EXPECT_EQ(Totals(), totals) << qPrintable(source);
         EXPECT_EQ(SetText(), tables) << qPrintable(source);
         EXPECT_EQ(One(kDb, QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        // A restore runs with no other client in the set: one that comes
+        // after it sees the restored rows.
+        auto other = LoggedIn();
         const Wire::RowSet rows = other->open(1, QStringLiteral("select count(*) from maincheck where djtype='零售单'"));
         ASSERT_EQ(rows.rows.size(), 1);
         EXPECT_EQ(rows.rows.at(0).at(0).toLongLong(), 6) << "the other session sees the restored rows";
