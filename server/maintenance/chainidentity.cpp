@@ -137,18 +137,19 @@ QString UnsealedPackage(PackageFile& settings)
         return QString();
     const QString folder = QFileInfo(settings.Path()).absolutePath();
     const QHash<QString, QString> files = FilesBeside(folder);
-    QString wrong;
-    for (auto it = files.constBegin(); it != files.constEnd() && wrong.isEmpty(); ++it)
+    QStringList wrong;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
         if (!listed.contains(it.key()) || listed.value(it.key()) != Digest(it.value()))
-            wrong = QFileInfo(it.value()).fileName();
-    for (auto it = listed.constBegin(); it != listed.constEnd() && wrong.isEmpty(); ++it)
+            wrong << QFileInfo(it.value()).fileName();
+    for (auto it = listed.constBegin(); it != listed.constEnd(); ++it)
         if (!files.contains(it.key()))
-            wrong = it.key();
+            wrong << it.key();
     if (wrong.isEmpty())
         return QString();
+    wrong.sort();
     return QStringLiteral("没有导入任何数据：数据包中的文件“%1”不是与此数据包一起导出的（或已缺失、已改动），"
                           "数据包不完整。请导入导出时的完整数据包，或请对方重新导出。")
-        .arg(wrong);
+        .arg(wrong.join(QStringLiteral("”、“")));
 }
 
 LiveCounters ReadLiveCounters(QSqlDatabase& db)
