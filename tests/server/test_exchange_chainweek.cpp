@@ -61,13 +61,17 @@ protected:
     }
 
     // A retail sale of one unit from a branch's store, paid in cash and
-    // audited; its id.
+    // audited; its id, or 0 when the store has none left to sell (the sale
+    // stays a draft, which books nothing).
     static qint64 SellAt(WireClient& client, int store, int goods, double amount)
     {
         const QString id = Save(client, QStringLiteral("零售单"),
                                 QStringLiteral("customerid=^=2|^|chstoreid=^=%1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=0").arg(store).arg(amount),
                                 QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2").arg(goods).arg(amount));
-        EXPECT_EQ(Post(client, QStringLiteral("零售单"), id), QStringLiteral("true"));
+        const QString posted = Post(client, QStringLiteral("零售单"), id);
+        if (posted.contains(QStringLiteral("负库存")))
+            return 0;
+        EXPECT_EQ(posted, QStringLiteral("true"));
         return id.toLongLong();
     }
 
@@ -196,8 +200,10 @@ protected:
             case 6: { // a branch sells
                 if (!started[b])
                     break;
-                sales[b] << SellAt(*LoggedInOn(site.set), site.store, 1 + pick(3), 10 + pick(90));
-                steps << QStringLiteral("%1 %2 sells (document %3)").arg(step).arg(site.db).arg(sales[b].last());
+                const qint64 sale = SellAt(*LoggedInOn(site.set), site.store, 1 + pick(3), 10 + pick(90));
+                if (sale != 0)
+                    sales[b] << sale;
+                steps << QStringLiteral("%1 %2 sells (document %3)").arg(step).arg(site.db).arg(sale);
                 booksHold(site.db);
                 break;
             }
