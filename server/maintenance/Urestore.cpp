@@ -4,6 +4,7 @@
 // before anything is written; the tables are replaced in one transaction.
 // Table files replace the tables they hold; the reply names the tables of
 // a backup that the source lacked (a backup made before covered fewer).
+#include "chainidentity.h"
 #include "exchange.h"
 #include "maintenance.h"
 #include "serverfolders.h"
@@ -269,6 +270,7 @@ QString restore(Session& s, const QStringList& args)
         const QHash<QString, QString> sourceTables = TablesOf(db, src.Alias());
         LargeCache cache(db);
         WriteTransaction tx(db);
+        const LiveCounters live = ReadLiveCounters(db);
         for (const QString& table : restored) {
             if (!sourceTables.contains(table.toLower()))
                 continue;
@@ -284,6 +286,9 @@ QString restore(Session& s, const QStringList& args)
             else if (business.contains(kCheckOrigins))
                 RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
         }
+        // The restored set never gives again an id or a package number the
+        // replaced one gave.
+        ContinueCounters(db, live);
         // A backup made before passwords were digests keeps them as typed.
         Passwords::DigestPlainPasswords(db);
         tx.Commit();

@@ -85,6 +85,21 @@ protected:
         return folder;
     }
 
+    // A set's text without its id counters: a restore gives back the
+    // backup's rows, but its counters continue from the replaced set's, so
+    // that no id is given twice.
+    static QString WithoutCounters(const QString& text)
+    {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        lines.removeIf([](const QString& line) { return line.contains(QStringLiteral("|mkey:标识|")); });
+        return lines.join(QLatin1Char('\n'));
+    }
+    // The highest id the set has given its documents: its counter.
+    static qint64 DocumentCounter()
+    {
+        return One(kDb, QStringLiteral("select cast(f_value as integer) from systemset where mkey='标识' and name='maincheck'")).toLongLong();
+    }
+
     // The tables as text, one after the other.
     static QString TablesText(const QStringList& tables)
     {
@@ -252,9 +267,11 @@ TEST_F(BackupTest, RestoreRoundTripInEveryForm)
     for (const QString& source : sources) {
         ASSERT_NE(Sell(*client, 2, 99, QStringLiteral("2024-03-20")), QStringLiteral("false"));
         ASSERT_NE(Totals(), totals);
+        const qint64 given = One(kDb, QStringLiteral("select max(id) from maincheck")).toLongLong();
         EXPECT_EQ(client->call(QStringLiteral("restore"), { source }), QStringLiteral("true")) << qPrintable(source);
         EXPECT_EQ(Totals(), totals) << qPrintable(source);
-        EXPECT_EQ(SetText(), tables) << qPrintable(source);
+        EXPECT_EQ(WithoutCounters(SetText()), WithoutCounters(tables)) << qPrintable(source);
+        EXPECT_GE(DocumentCounter(), given) << qPrintable(source);
         EXPECT_EQ(One(kDb, QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
         // A restore runs with no other client in the set: one that comes
         // after it sees the restored rows.
@@ -301,7 +318,7 @@ TEST_F(BackupTest, RestoreGivesBackTheCardsAndMessagesOfTheBackup)
     EXPECT_EQ(client->call(QStringLiteral("restore"), { tables }), QStringLiteral("true"));
     EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 150) << "the balance at the backup";
     EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from cardinout")).toInt(), 1) << "the card journal at the backup";
-    EXPECT_EQ(TablesText(BackupTables()), atBackup);
+    EXPECT_EQ(WithoutCounters(TablesText(BackupTables())), WithoutCounters(atBackup));
 
     // A backup without those tables restores the others and names them;
     // they keep their later state.
@@ -310,7 +327,7 @@ TEST_F(BackupTest, RestoreGivesBackTheCardsAndMessagesOfTheBackup)
     EXPECT_EQ(client->call(QStringLiteral("restore"), { before }),
               QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：储值卡（card）、储值卡充值消费记录（cardinout）、客户商品价格记录（customergoods）、"
                                              "短信收发记录（noteinout）、消息记录（news）、短信（note）。"));
-    EXPECT_EQ(TablesText(first22), first22AtBackup);
+    EXPECT_EQ(WithoutCounters(TablesText(first22)), WithoutCounters(first22AtBackup));
     EXPECT_EQ(TablesText(kCardsAndMessages), keptLater);
     EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 180);
 }
