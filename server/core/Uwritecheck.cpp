@@ -296,7 +296,7 @@ QString DateUndatedDocument(const Session& s, const EntryTableNames& tables, Rec
 QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, const RecordRow& header)
 {
     return BusinessTables(tables)
-        ? CardSpendRefusal(db, header.Integer(QStringLiteral("id")), header.Number(QStringLiteral("cjmoney")))
+        ? CardSpendRefusal(db, header.Integer(QStringLiteral("id")), header.Number(QStringLiteral("cjmoney")), header.Number(QStringLiteral("sfmoney")))
         : QString();
 }
 
