@@ -20,6 +20,8 @@
 
 #include <QDateTime>
 
+#include <QSqlQuery>
+#include <cmath>
 namespace {
 
 const QString Retail = QStringLiteral("零售单录入");
@@ -301,6 +303,21 @@ QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, con
 }
 
 // The items of a header text read beside the columns.
+// A money document's amount is what its lines come to: the window's total
+// may lag behind a line it deleted, and the drafts, the business history and
+// the settlement read the header. Set from the stored lines, in the save's
+// transaction.
+void MoneyAmountFromLines(QSqlDatabase& db, const EntryTableNames& tables, RecordRow& header, qint64 id)
+{
+    static const QStringList types { QStringLiteral("收款单"), QStringLiteral("付款单"), QStringLiteral("现金费用单"), QStringLiteral("一般费用单"),
+                                     QStringLiteral("其它收入单") };
+    if (!BusinessTables(tables) || !types.contains(header.Text(QStringLiteral("djtype"))))
+        return;
+    QSqlQuery q = RunSql(db, QStringLiteral("select total(je) from detailcheck where checkid=?"), { id });
+    if (q.next())
+        header.Set(QStringLiteral("cjmoney"), std::round(q.value(0).toDouble() * 100) / 100);
+}
+
 const QStringList& HeaderExtraItems()
 {
     static const QStringList items { QStringLiteral("khnumber"), QStringLiteral("khname"), CardText::HeaderMarkItem };
@@ -346,6 +363,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     }
     WriteLines(db, wname, tables.detail, data2, id);
     if (wname == Retail || wname == RetailOrder)
+    MoneyAmountFromLines(db, tables, header, id);
         if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
     StampSaveTime(header);
@@ -383,6 +401,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
     if (wname == Retail || wname == RetailOrder)
+    MoneyAmountFromLines(db, tables, header, id);
         if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
     StampSaveTime(header);
