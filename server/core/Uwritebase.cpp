@@ -3,6 +3,7 @@
 // every other record the client's record editor keeps).
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "counterpartinuse.h"
 #include "datecheck.h"
 #include "goodsinuse.h"
 #include "methods.h"
@@ -198,7 +199,7 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     const qint64 id = KeyValue(key);
     if (!row.Load(id))
         return False;
-    const QString oldClass = IsSubjectKind(wname) ? row.Text(QStringLiteral("class")) : QString();
+    const QString oldClass = IsSubjectKind(wname) || IsCustomerKind(wname) ? row.Text(QStringLiteral("class")) : QString();
     // Balances move only by posting and the opening entry; a record editor
     // that shows a stale balance never writes it back.
     ApplyRecordText(row, data1, Withheld(s, wname, table));
@@ -207,6 +208,9 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
         if (const QString refusal = SubjectClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class")),
                 row.Number(QStringLiteral("qcmoney")), row.Number(QStringLiteral("ljmoney")));
             !refusal.isEmpty())
+            return refusal;
+    if (IsCustomerKind(wname))
+        if (const QString refusal = CounterpartClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class"))); !refusal.isEmpty())
             return refusal;
     if (wname == RetailCustomer)
         RunSql(db, QStringLiteral("update customerbl set number=?, name=? where customerid=?"),
@@ -261,6 +265,8 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
                                          key, 2);
         if (loans[0] != 0 || loans[1] != 0)
             return QStringLiteral("此客商的借进借出商品数量不为零，不允许删除。");
+        if (const QString refusal = CounterpartDeleteRefusal(db, key); !refusal.isEmpty())
+            return refusal;
         for (const char* t : { "customerbl", "customergoods", "customerbz" })
             RunSql(db, QStringLiteral("delete from %1 where customerid=?").arg(QLatin1String(t)), { key });
     }
