@@ -16,12 +16,13 @@
 #include "postingreply.h"
 #include "settlements.h"
 #include "sqltext.h"
+#include "stocktakesheet.h"
 #include "textfuncs.h"
 
 #include <QDateTime>
-
 #include <QSqlQuery>
 #include <cmath>
+
 namespace {
 
 const QString Retail = QStringLiteral("零售单录入");
@@ -302,7 +303,6 @@ QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, con
         : QString();
 }
 
-// The items of a header text read beside the columns.
 // A money document's amount is what its lines come to: the window's total
 // may lag behind a line it deleted, and the drafts, the business history and
 // the settlement read the header. Set from the stored lines, in the save's
@@ -318,6 +318,7 @@ void MoneyAmountFromLines(QSqlDatabase& db, const EntryTableNames& tables, Recor
         header.Set(QStringLiteral("cjmoney"), std::round(q.value(0).toDouble() * 100) / 100);
 }
 
+// The items of a header text read beside the columns.
 const QStringList& HeaderExtraItems()
 {
     static const QStringList items { QStringLiteral("khnumber"), QStringLiteral("khname"), CardText::HeaderMarkItem };
@@ -362,8 +363,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
             header.Set(QStringLiteral("subjectid"), q.value(0).toLongLong());
     }
     WriteLines(db, wname, tables.detail, data2, id);
-    if (wname == Retail || wname == RetailOrder)
     MoneyAmountFromLines(db, tables, header, id);
+    if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
     StampSaveTime(header);
@@ -400,8 +401,8 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
-    if (wname == Retail || wname == RetailOrder)
     MoneyAmountFromLines(db, tables, header, id);
+    if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
     StampSaveTime(header);
@@ -433,6 +434,7 @@ QString DeleteDocument(Session& s, const QString& key)
     there.finish();
     if (executed)
         return noDraft;
+    StocktakeSheet::PutBackDifference(db, id); // a stocktaking draft books nothing now
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
     QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });
