@@ -228,7 +228,8 @@ void BookEmptiedRows(PostingContext& ctx)
     try {
         // Value out of the stock, into the cost of sales (a negative value
         // the other way round).
-        if (residue != 0) {
+        // A binary residue far below a cent is no value to book.
+        if (std::fabs(static_cast<double>(residue)) >= 1e-9) {
             PostSubjectBySign(ctx, StockSubject, -residue);
             PostSubjectBySign(ctx, QStringLiteral("销售成本"), residue);
         }
