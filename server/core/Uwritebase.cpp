@@ -3,6 +3,7 @@
 // every other record the client's record editor keeps).
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "counterpartinuse.h"
 #include "loadedcheck.h"
 #include "loadedvalues.h"
 #include "datecheck.h"
@@ -200,7 +201,7 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     const qint64 id = KeyValue(key);
     if (!row.Load(id))
         return False;
-    const QString oldClass = IsSubjectKind(wname) ? row.Text(QStringLiteral("class")) : QString();
+    const QString oldClass = IsSubjectKind(wname) || IsCustomerKind(wname) ? row.Text(QStringLiteral("class")) : QString();
     // An editor sends the fields its clerk changed with the values it loaded
     // them with: a field another clerk saved since is not written over, and
     // the fields this clerk left alone keep what is stored.
@@ -215,6 +216,9 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
         if (const QString refusal = SubjectClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class")),
                 row.Number(QStringLiteral("qcmoney")), row.Number(QStringLiteral("ljmoney")));
             !refusal.isEmpty())
+            return refusal;
+    if (IsCustomerKind(wname))
+        if (const QString refusal = CounterpartClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class"))); !refusal.isEmpty())
             return refusal;
     if (wname == RetailCustomer)
         RunSql(db, QStringLiteral("update customerbl set number=?, name=? where customerid=?"),
@@ -269,6 +273,8 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
                                          key, 2);
         if (loans[0] != 0 || loans[1] != 0)
             return QStringLiteral("此客商的借进借出商品数量不为零，不允许删除。");
+        if (const QString refusal = CounterpartDeleteRefusal(db, key); !refusal.isEmpty())
+            return refusal;
         for (const char* t : { "customerbl", "customergoods", "customerbz" })
             RunSql(db, QStringLiteral("delete from %1 where customerid=?").arg(QLatin1String(t)), { key });
     }

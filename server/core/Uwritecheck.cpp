@@ -18,9 +18,12 @@
 #include "postingreply.h"
 #include "settlements.h"
 #include "sqltext.h"
+#include "stocktakesheet.h"
 #include "textfuncs.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
+#include <cmath>
 
 namespace {
 
@@ -367,8 +370,23 @@ QString DateUndatedDocument(const Session& s, const EntryTableNames& tables, Rec
 QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, const RecordRow& header)
 {
     return BusinessTables(tables)
-        ? CardSpendRefusal(db, header.Integer(QStringLiteral("id")), header.Number(QStringLiteral("cjmoney")))
+        ? CardSpendRefusal(db, header.Integer(QStringLiteral("id")), header.Number(QStringLiteral("cjmoney")), header.Number(QStringLiteral("sfmoney")))
         : QString();
+}
+
+// A money document's amount is what its lines come to: the window's total
+// may lag behind a line it deleted, and the drafts, the business history and
+// the settlement read the header. Set from the stored lines, in the save's
+// transaction.
+void MoneyAmountFromLines(QSqlDatabase& db, const EntryTableNames& tables, RecordRow& header, qint64 id)
+{
+    static const QStringList types { QStringLiteral("收款单"), QStringLiteral("付款单"), QStringLiteral("现金费用单"), QStringLiteral("一般费用单"),
+                                     QStringLiteral("其它收入单") };
+    if (!BusinessTables(tables) || !types.contains(header.Text(QStringLiteral("djtype"))))
+        return;
+    QSqlQuery q = RunSql(db, QStringLiteral("select total(je) from detailcheck where checkid=?"), { id });
+    if (q.next())
+        header.Set(QStringLiteral("cjmoney"), std::round(q.value(0).toDouble() * 100) / 100);
 }
 
 // The items of a header text read beside the columns.
@@ -417,6 +435,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
             header.Set(QStringLiteral("subjectid"), q.value(0).toLongLong());
     }
     WriteLines(db, wname, tables.detail, data2, id);
+    MoneyAmountFromLines(db, tables, header, id);
     if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber, text.loaded); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
@@ -464,6 +483,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
+    MoneyAmountFromLines(db, tables, header, id);
     if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber, baseline); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
@@ -498,6 +518,7 @@ QString DeleteDocument(Session& s, const QString& key)
     there.finish();
     if (executed)
         return noDraft;
+    StocktakeSheet::PutBackDifference(db, id); // a stocktaking draft books nothing now
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
     QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });

@@ -7,9 +7,11 @@
 #include "cardlinks.h"
 #include "cardmarks.h"
 #include "cardtext.h"
+#include "cardtopup.h"
 #include "datecheck.h"
 #include "encodings.h"
 #include "methods.h"
+#include "numtext.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -109,6 +111,12 @@ QString cardinout(Session& s, const QStringList& args)
     // of its document claims it.
     qint64 mark = 0;
     const bool marked = CardText::TakeMark(items, &mark);
+    // A top-up outside a document may name the account the money went to.
+    QString accountName = QStringLiteral("现金");
+    if (!items.isEmpty() && items.first().startsWith(CardTopUp::AccountItem)) {
+        accountName = items.first().mid(CardTopUp::AccountItem.size());
+        items.removeFirst();
+    }
     const QString op = PipeText::At(items, 0);
     const bool topUp = op == QStringLiteral("充值");
     if (!topUp && op != QStringLiteral("消费"))
@@ -150,6 +158,14 @@ QString cardinout(Session& s, const QStringList& args)
         row.Set(QStringLiteral("description"), items.mid(3).join(QLatin1Char('|')));
         if (mark != 0)
             row.Set(QStringLiteral("checkid"), mark);
+        if (topUp && mark == 0) {
+            // No document takes this money in: it is booked here, with the
+            // card's move, and the move names the document that books it.
+            const qint64 account = CardTopUp::ReceivingAccount(s.db, accountName);
+            if (account == 0)
+                return QStringLiteral("收款帐户【") + accountName + QStringLiteral("】不存在，请选择现金或银行存款帐户。");
+            row.Set(QStringLiteral("checkid"), CardTopUp::Book(s, account, amount, PipeText::At(items, 1)));
+        }
         row.Insert();
         tx.Commit();
         return True;

@@ -310,6 +310,10 @@ TEST_F(DetailWindow, AutomaticGainAndLossMakesTwoDrafts)
     EXPECT_EQ(Texts(), QStringList { "自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。" });
     EXPECT_EQ(One(QStringLiteral("select group_concat(djtype||':'||ifcheck, ',') from (select djtype, ifcheck from maincheck order by djtype)")).toString(),
               QStringLiteral("报损单:false,报溢单:false"));
+    // The list refreshed: the drafts took its rows.
+    QStringList left = ColumnCells(*w, QStringLiteral("盈亏数量"));
+    left.removeAll(QString());
+    EXPECT_EQ(left, QStringList());
 }
 
 TEST_F(DetailWindow, ClosingWritesMovedColumnsAndUntouchedWritesNothing)

@@ -619,6 +619,22 @@ TEST_F(GoodsStockActions, PricesSetScaledAndMemberDiscounts)
         EXPECT_EQ(Column(QStringLiteral("select group_concat(lszk7) from goods where id in (1,3)")), QStringLiteral("0.5,0.5"));
         EXPECT_EQ(At(w, "七级会员折扣", 2), QStringLiteral("0.5"));
     }
+    {   // 统一价格 with only 零售价 changed: the other prices of every goods
+        // item stay as they were.
+        Exec(QStringLiteral("update goods set price2=44, jhprice=7 where id=3"));
+        w.SpeedButton1Click();
+        QStringList typed;
+        for (const char* caption : { "零售价", "批发价", "售价3", "售价4", "调拨价", "最近进价", "建议零售价" })
+            typed << At(w, caption, 1);
+        typed[0] = QStringLiteral("99");
+        DialogScript script;
+        script.Then(Type(typed));
+        Select(w, 1, 1);
+        Click(w, "统一价格(&A)");
+        EXPECT_EQ(Column(QStringLiteral("select lsprice||'/'||price2||'/'||jhprice from goods where id=3")), QStringLiteral("99.0/44.0/7.0"));
+        EXPECT_EQ(At(w, "批发价", 2), QStringLiteral("44"));
+        EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("99"));
+    }
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
     w.close();
 }
@@ -677,18 +693,21 @@ TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
     TFquery cost;
     cost.ReportName = S("销售成本查询");
     cost.CanSeeCost = true;
-    FillGrid(cost, { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利") },
-             { { "5", "1", "100", "90", "80.5", "60", "40" } });
+    FillGrid(cost, { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利"), S("毛利率(%)") },
+             { { "5", "1", "100", "90", "80.5", "60", "40", "40" } });
     const StringMatrix& m = cost.Grid();
+    // The rate follows the basis of the profit.
     const struct {
         const char* radio;
         const char* profit;
-    } bases[] = { { "r2", "30" }, { "r3", "20.5" }, { "r1", "40" } };
+        const char* rate;
+    } bases[] = { { "r2", "30", "33.33" }, { "r3", "20.5", "25.46" }, { "r1", "40", "40" } };
     for (const auto& b : bases) {
         DialogScript script;
         script.Then(choose(b.radio));
         ReportActions::Run(QStringLiteral("ChangeProfitBasis"), cost);
         EXPECT_EQ(m.Cell(6, 1), QString::fromLatin1(b.profit)) << b.radio;
+        EXPECT_EQ(m.Cell(7, 1), QString::fromLatin1(b.rate)) << b.radio;
     }
 }
 

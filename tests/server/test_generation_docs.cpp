@@ -127,8 +127,10 @@ TEST_F(DocDrafts, StocktakingGivesGainAndLossDraftsOfThirtyLines)
         for (const Row& r : c.rows)
             Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, pdnumber, pdmoney, reallynumber, kcnumber) values (?, ?, ?, ?, ?, ?, ?)"),
                 { ++id, r.store, r.goods, r.book, r.value, r.counted, r.book });
+        // A press that makes no draft says so.
         EXPECT_EQ(Call(QStringLiteral("pypk_qdetail"), { QStringLiteral("select storeid, goodsid, pdnumber, pdmoney, reallynumber from storegoods order by id") }),
-                  QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。"));
+                  c.gains.isEmpty() && c.losses.isEmpty() ? QStringLiteral("没有实际数量与盘点表数量不同的商品，没有生成盘盈盘亏单。")
+                                                          : QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。"));
         for (const auto& [djtype, want, stores, storeColumn] :
              { std::tuple { QStringLiteral("报溢单"), c.gains, c.gainStores, QStringLiteral("jhstoreid") },
                std::tuple { QStringLiteral("报损单"), c.losses, c.lossStores, QStringLiteral("chstoreid") } }) {
