@@ -11,6 +11,7 @@
 #include "posting/rights.h"
 #include "serverstate.h"
 #include "sqltext.h"
+#include "staffrecords.h"
 #include "subjectguard.h"
 
 #include <QSet>
@@ -180,6 +181,9 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
     ApplyBaseExtras(s, wname, row);
     if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
         return refusal; // rolled back with its stock rows
+    if (const QString refusal = StaffRecords::EmployeeHeldElsewhere(db, wname, row, id); !refusal.isEmpty())
+        return refusal;
+    StaffRecords::NormalizePayRow(wname, row);
     row.Insert();
     tx.Commit();
     if (wname == QStringLiteral("消息录入"))
@@ -199,6 +203,7 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     if (!row.Load(id))
         return False;
     const QString oldClass = IsSubjectKind(wname) ? row.Text(QStringLiteral("class")) : QString();
+    const QString oldName = row.HasColumn(QStringLiteral("name")) ? row.Text(QStringLiteral("name")) : QString();
     // Balances move only by posting and the opening entry; a record editor
     // that shows a stale balance never writes it back.
     ApplyRecordText(row, data1, Withheld(s, wname, table));
@@ -214,6 +219,10 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     ApplyBaseExtras(s, wname, row);
     if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
         return refusal;
+    if (const QString refusal = StaffRecords::EmployeeHeldElsewhere(db, wname, row, id); !refusal.isEmpty())
+        return refusal;
+    StaffRecords::NormalizePayRow(wname, row);
+    StaffRecords::FollowEmployeeName(db, wname, oldName, row);
     row.Update();
     tx.Commit();
     return key;
