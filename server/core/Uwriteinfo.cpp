@@ -14,6 +14,7 @@
 #include "sqltext.h"
 #include "textfuncs.h"
 
+#include <QHostAddress>
 #include <QSqlRecord>
 #include <QTime>
 #include <cmath>
@@ -32,7 +33,12 @@ QStringList Pipe(const QString& text)
 // The user and the address of the client a message went out from.
 QString SmsSender(const Session& s)
 {
-    return s.PeerAddress.isEmpty() ? s.SessionUser : s.SessionUser + QLatin1Char('@') + s.PeerAddress;
+    if (s.PeerAddress.isEmpty())
+        return s.SessionUser;
+    // An IPv4 client on a dual-stack listener is named by its IPv4 address.
+    bool v4 = false;
+    const quint32 address = QHostAddress(s.PeerAddress).toIPv4Address(&v4);
+    return s.SessionUser + QLatin1Char('@') + (v4 ? QHostAddress(address).toString() : s.PeerAddress);
 }
 
 QString LogSms(Session& s, const QString& data1)
