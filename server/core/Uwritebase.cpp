@@ -14,6 +14,7 @@
 #include "posting/rights.h"
 #include "serverstate.h"
 #include "sqltext.h"
+#include "staffrecords.h"
 #include "subjectguard.h"
 
 #include <QSet>
@@ -183,6 +184,9 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
     ApplyBaseExtras(s, wname, row);
     if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
         return refusal; // rolled back with its stock rows
+    if (const QString refusal = StaffRecords::EmployeeHeldElsewhere(db, wname, row, id); !refusal.isEmpty())
+        return refusal;
+    StaffRecords::NormalizePayRow(wname, row);
     row.Insert();
     tx.Commit();
     if (wname == QStringLiteral("消息录入"))
@@ -202,6 +206,7 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     if (!row.Load(id))
         return False;
     const QString oldClass = IsSubjectKind(wname) || IsCustomerKind(wname) ? row.Text(QStringLiteral("class")) : QString();
+    const QString oldName = row.HasColumn(QStringLiteral("name")) ? row.Text(QStringLiteral("name")) : QString();
     // An editor sends the fields its clerk changed with the values it loaded
     // them with: a field another clerk saved since is not written over, and
     // the fields this clerk left alone keep what is stored.
@@ -226,6 +231,10 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     ApplyBaseExtras(s, wname, row);
     if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
         return refusal;
+    if (const QString refusal = StaffRecords::EmployeeHeldElsewhere(db, wname, row, id); !refusal.isEmpty())
+        return refusal;
+    StaffRecords::NormalizePayRow(wname, row);
+    StaffRecords::FollowEmployeeName(db, wname, oldName, row);
     row.Update();
     tx.Commit();
     return key;

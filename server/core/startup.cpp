@@ -2,6 +2,7 @@
 
 #include "cardmarks.h"
 #include "passwords.h"
+#include "payrows.h"
 #include "serverlog.h"
 #include "datadir.h"
 #include "schema.h"
@@ -227,6 +228,11 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     Passwords::ConvertSetFiles(sets, &notConverted);
     for (const QString& failure : notConverted)
         ServerLog::Write(QStringLiteral("密码未能转换：") + failure);
+    // Wage months typed "03" by older clients are kept as "3" from now on.
+    QStringList monthsNotConverted;
+    PayRows::NormalizeSetFiles(sets, &monthsNotConverted);
+    for (const QString& failure : monthsNotConverted)
+        ServerLog::Write(QStringLiteral("工资月份未能转换：") + failure);
     m_data.RefreshSafetyCopy();
 
     SetSessionLimits(ReadSessionLimits(m_data.Db()));

@@ -611,3 +611,56 @@ TEST_F(DocumentAccountActions, SubjectFilterTwiceReplacesTheFirstAndLeavesNoStal
 }
 
 } // namespace
+
+// The drafts report holds the cost right the drafts list holds: a purchase
+// draft's amount is what its goods cost, "..." to a user who may not see
+// cost; a sale's amount is shown to everyone.
+TEST_F(DocumentAccountActions, TheDraftsReportShowsAPurchasesAmountOnlyWithTheCostRight)
+{
+    const qint64 purchase = Draft(S("进货单"), 1, { { 1, 2, 30 } }, S("2024-03-01"));
+    const qint64 sale = Draft(S("零售单"), 1, { { 1, 1, 150 } }, S("2024-03-01"));
+    Exec(S("delete from userright where userid=71"));
+    Exec(S("delete from userinfo where id=71"));
+    Exec(S("insert into userinfo (id, number, name) values (71, '71', '店员')"));
+    m_main->OperatorName = S("店员");
+    Captured boxes;
+    {
+        TFquery w;
+        Open(w, "业务草稿查询");
+        ASSERT_GT(RowOf(w, purchase), 0);
+        EXPECT_EQ(At(w, "金额", RowOf(w, purchase)), S("..."));
+        EXPECT_EQ(At(w, "金额", RowOf(w, sale)), S("150"));
+    }
+    Exec(S("insert into userright (id, userid, rightid, ifhave) select 9071, 71, id, 'true' from rightinfo where name='查看成本及毛利权限'"));
+    {
+        TFquery w;
+        Open(w, "业务草稿查询");
+        EXPECT_EQ(At(w, "金额", RowOf(w, purchase)), S("60"));
+    }
+    m_main->OperatorName = kSuperUser;
+}
+
+// A purchase or a price adjustment drafted from a report is a document of
+// its kind: without the right to enter it the server makes none.
+TEST_F(DocumentAccountActions, DraftsMadeFromAReportNeedTheDocumentsRight)
+{
+    Exec(S("delete from userright where userid=72"));
+    Exec(S("delete from userinfo where id=72"));
+    Exec(S("insert into userinfo (id, number, name) values (72, '72', '查询员')"));
+    const QString drafts = One(S("select count(*) from maincheck")).toString();
+    WireClient clerk;
+    ASSERT_TRUE(clerk.connectTo(QStringLiteral("127.0.0.1"), s_server->port));
+    ASSERT_EQ(clerk.call(QStringLiteral("login"), { S("查询员"), QString() }), QStringLiteral("true"));
+    clerk.call(QStringLiteral("setparam"), { S("查询员|2024-03-01") });
+    const QList<std::pair<const char*, QStringList>> calls { { "makejhd_query", { S("select goods.id from goods"), S("库存下限报警") } },
+                                                              { "maketjd_query", { S("select goods.id from goods") } } };
+    for (const auto& [method, args] : calls) {
+        try {
+            clerk.call(QLatin1String(method), args);
+            ADD_FAILURE() << method << " ran without the right";
+        } catch (const ServerError& e) {
+            EXPECT_TRUE(e.text().startsWith(S("对不起，您没有此项操作的权限（"))) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(One(S("select count(*) from maincheck")).toString(), drafts);
+}

@@ -1,4 +1,6 @@
 #include "Uquery.h"
+#include "draftcost.h"
+#include "netsales.h"
 
 #include "browser/framedfill.h"
 #include "reports/framework/memorysort.h"
@@ -247,7 +249,7 @@ void TFquery::RunStandardQuery(const QString& mode)
 
     StandardQuery::Input in;
     in.report = ReportName;
-    in.selectList = select;
+    in.selectList = DraftCost::Select(ReportName, NetSales::CommissionSelect(ReportName, select));
     for (const DefinitionRow& d : ReadDefinition(ReportName, S("查询表名"), false, false, false))
         in.tables.append(d.row.etname);
     const QList<DefinitionRow> conditions = ReadDefinition(ReportName, S("查询条件"), true, false, false);
