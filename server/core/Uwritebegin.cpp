@@ -1,6 +1,7 @@
 // writebegininfo: the opening balances. Every opening amount that belongs to
 // the books moves its subject at once, and "期初资本" is recomputed as the
-// opening assets minus the opening liabilities.
+// opening assets minus the opening liabilities and the opening of every other
+// equity subject, so that the opening books balance.
 #include "Urecord.h"
 #include "Uwriters.h"
 #include "doclinerules.h"
@@ -84,7 +85,12 @@ void RecomputeOpeningCapital(QSqlDatabase& db)
 {
     const long double assets = SumOpening(db, QStringLiteral("资产类"));
     const long double liabilities = SumOpening(db, QStringLiteral("负债类"));
-    const double capital = static_cast<double>(assets - liabilities);
+    long double otherEquity = 0;
+    QSqlQuery e = RunSql(db, QStringLiteral("select qcmoney from subject where ") + SubjectRootCondition(QStringLiteral("所有者权益类"))
+            + QStringLiteral(" and name<>'期初资本'"));
+    while (e.next())
+        otherEquity += static_cast<long double>(e.value(0).toDouble());
+    const double capital = static_cast<double>(assets - liabilities - otherEquity);
     QSqlQuery q = RunSql(db, QStringLiteral("select id, qcmoney, ljmoney from subject where name=? order by id limit 1"), { QStringLiteral("期初资本") });
     if (!q.next())
         return;

@@ -18,6 +18,17 @@ double SumOfBalances(Session& s, const QString& root)
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
 
+// The equity the shop keeps in subjects of its own (an owner's further
+// investment, say) stays there into the new year; 期初资本 takes only what
+// assets less liabilities leave beyond them, so the books still balance.
+// 利润 is not among them: it is emptied below and its balance is in 期初资本.
+double OtherEquity(Session& s)
+{
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(ljmoney),0) from subject where ")
+            + SubjectRootCondition(QStringLiteral("所有者权益类")) + QStringLiteral(" and name<>'期初资本' and name<>'利润'"));
+    return q.next() ? q.value(0).toDouble() : 0.0;
+}
+
 void ClearResultSubjects(Session& s)
 {
     RunSql(s.db, QStringLiteral("update subject set qcmoney=0,ljmoney=0,bymoney=0 where name='利润'"));
@@ -30,7 +41,7 @@ void ClearResultSubjects(Session& s)
 QString njc(Session& s, const QStringList&)
 {
     return InClosingTransaction(s, [&]() -> QString {
-        const double capital = SumOfBalances(s, QStringLiteral("资产类")) - SumOfBalances(s, QStringLiteral("负债类"));
+        const double capital = SumOfBalances(s, QStringLiteral("资产类")) - SumOfBalances(s, QStringLiteral("负债类")) - OtherEquity(s);
         RunSql(s.db, QStringLiteral("update subject set bymoney=0,qcmoney=ljmoney"));
         ClearResultSubjects(s);
         RunSql(s.db, QStringLiteral("update subject set bymoney=0,qcmoney=?,ljmoney=? where name='期初资本'"), { capital, capital });

@@ -67,12 +67,28 @@ TEST(BalanceFold, BalancedSheetFillsTheRightFromTheTop)
     EXPECT_EQ(rows[4].name2, S("    利润"));
     FinishBalanced(rows, 500);
     ASSERT_EQ(rows.size(), 6);
-    EXPECT_DOUBLE_EQ(rows[2].lj2.toDouble(), 807 - 200); // the equity class line
-    EXPECT_DOUBLE_EQ(rows[3].lj2.toDouble(), 0);         // 实收资本: under 所有者权益类, not named so
-    EXPECT_DOUBLE_EQ(rows[4].lj2.toDouble(), 500);       // the profit line, recomputed
+    EXPECT_DOUBLE_EQ(rows[2].lj2.toDouble(), 500); // the equity class line: the sum of its lines
+    EXPECT_DOUBLE_EQ(rows[3].lj2.toDouble(), 0);   // 实收资本: under 所有者权益类, not named so
+    EXPECT_DOUBLE_EQ(rows[4].lj2.toDouble(), 500); // the profit line, recomputed
     EXPECT_EQ(rows[5].name1, S("资产合计："));
     EXPECT_DOUBLE_EQ(rows[5].lj1.toDouble(), 807);
-    EXPECT_DOUBLE_EQ(rows[5].lj2.toDouble(), 807);
+    // This chart is 107 out of balance: the right total shows it, not the asset total.
+    EXPECT_DOUBLE_EQ(rows[5].lj2.toDouble(), 200 + 500);
+
+    // The owner drew 1000 of profit (利润 debit, cash credit): the 利润 line
+    // keeps the drawing, and the equity lines still add to their class.
+    QList<Subject> drawn = Chart();
+    drawn[0].lj = 393;  // cash after the drawing: assets 700
+    drawn[3].lj = 1000; // 实收资本
+    drawn[4].lj = -1000;
+    QList<Row> after;
+    BalancedLines(Tree("资产类", { "银行存款合计" }), QString(), 0, 1, drawn, after);
+    BalancedLines(Tree("负债类"), QString(), 0, 3, drawn, after);
+    BalancedLines(Tree("所有者权益类"), QString(), 0, 3, drawn, after);
+    FinishBalanced(after, 500);
+    EXPECT_DOUBLE_EQ(after[4].lj2.toDouble(), -1000 + 500);
+    EXPECT_DOUBLE_EQ(after[2].lj2.toDouble(), after[3].lj2.toDouble() + after[4].lj2.toDouble());
+    EXPECT_DOUBLE_EQ(after[5].lj1.toDouble(), after[5].lj2.toDouble());
 
     // Right shorter: only 负债类 on the right.
     QList<Row> shorter;
@@ -164,13 +180,28 @@ TEST_F(BalanceReports, OperatingResultsAndBalanceSheetsAgreeWithTheSubjects)
     }
     Shot(results, "query-operating-results.png");
 
-    // A user whose scope lists two stores gets the first and no cumulative column.
+    // The shop's rent, paid in cash: a document of no store.
+    const qint64 rent = Insert("subject", { { "number", QStringLiteral("5090") }, { "name", S("房租") }, { "class", S("/费用成本类") },
+                                            { "qcmoney", 0 }, { "ljmoney", 0 }, { "bymoney", 0 } });
+    const qint64 paid = Insert("maincheck", { { "djtype", S("现金费用单") }, { "rq", QStringLiteral("2024-03-20") }, { "ifcheck", QStringLiteral("false") },
+                                              { "ifrollback", QStringLiteral("false") }, { "sfmoney", 700 }, { "subjectid", m_cash },
+                                              { "runner", S("超级用户") }, { "number", QStringLiteral("R1") } });
+    Insert("detailcheck", { { "checkid", paid }, { "subjectid", rent }, { "je", 700 } });
+    for (const char* table : { "subject", "maincheck", "detailcheck" })
+        Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
+    ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { S("现金费用单"), QString::number(paid), QStringLiteral("审核"), QString() }), QStringLiteral("true"));
+
+    // A user whose scope lists two stores gets the first and no cumulative
+    // column; the shop's costs of no store are in a store's profit too.
     UseUser(S("两店员"), {}, S("分店|总店"));
     results.EditAfterLabel(S("分店仓库"))->setText(QString());
     results.SpeedButton1Click();
     EXPECT_EQ(results.OperatingStore, S("分店"));
     EXPECT_EQ(ColumnOf(results, S("累计发生额")), -1);
     EXPECT_EQ(At(results, "本期发生额", 1).toDouble(), 0) << "nothing sold from 分店";
+    for (int r = 1; r < results.Grid().RowCount(); ++r)
+        if (At(results, "科目名称", r) == S("【利润】"))
+            EXPECT_DOUBLE_EQ(At(results, "本期发生额", r).toDouble(), -700) << "the rent counts against the store's result";
     results.close();
     m_main->OperatorName = S("超级用户");
 
@@ -186,7 +217,7 @@ TEST_F(BalanceReports, OperatingResultsAndBalanceSheetsAgreeWithTheSubjects)
     ASSERT_GT(last, 1);
     EXPECT_EQ(s.Cell(ColumnOf(sheet, S("资产")), last), S("资产合计："));
     const int amountLeft = ColumnOf(sheet, S("资产")) + 1;
-    EXPECT_EQ(s.Cell(amountLeft, last), s.Cell(s.ColCount() - 1, last));
+    EXPECT_EQ(s.Cell(amountLeft, last), s.Cell(s.ColCount() - 1, last)) << "the equity lines balance the assets";
     const double assets = One(QStringLiteral("select sum(ljmoney) from subject where class like '/资产类%'")).toDouble();
     EXPECT_DOUBLE_EQ(s.Cell(amountLeft, last).toDouble(), QString::number(assets, 'f', 2).toDouble());
     Shot(sheet, "query-balance-sheet.png");

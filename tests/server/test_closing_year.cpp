@@ -91,6 +91,27 @@ TEST_F(ClosingYear, OpeningCapitalIsAssetsLessLiabilities)
     }
 }
 
+TEST_F(ClosingYear, AnEquitySubjectOfTheShopsOwnKeepsItsBalanceAndTheBooksStillBalance)
+{
+    // The owner invested 10000 more, booked to an equity subject of the shop's own.
+    Sql(QStringLiteral("delete from monthtable"));
+    Sql(QStringLiteral("delete from storegoods"));
+    Sql(QStringLiteral("delete from customer"));
+    Sql(QStringLiteral("delete from goodsinout"));
+    Sql(QStringLiteral("delete from card"));
+    YearOfBusiness();
+    Sql(QStringLiteral("insert into subject (id, number, name, class, qcmoney, ljmoney, bymoney) values (900, '3090', '追加投资', '/所有者权益类', 0, 10000, 10000)"));
+    Sql(QStringLiteral("update subject set ljmoney=ljmoney+10000 where name='现金'"));
+    ASSERT_EQ(Call(QStringLiteral("njc")), YearClosed);
+    EXPECT_DOUBLE_EQ(SubjectValue(QStringLiteral("追加投资"), QStringLiteral("qcmoney")), 10000);
+    EXPECT_DOUBLE_EQ(SubjectValue(QStringLiteral("期初资本"), QStringLiteral("qcmoney")), 1350);
+    // assets less liabilities less equity: nothing left over in the new year
+    EXPECT_NEAR(One(kDb, QStringLiteral("select coalesce(sum(case when class like '/资产类%' then ljmoney else -ljmoney end),0) from subject "
+                                        "where class like '/资产类%' or class like '/负债类%' or class like '/所有者权益类%'"))
+                    .toDouble(),
+        0, 1e-6);
+}
+
 struct RebuildCase {
     const char* argument;
     bool clears;

@@ -11,11 +11,12 @@ protected:
     {
         return writebegininfo(m_session, { wname, dotype, key, data1, pstring });
     }
-    // Opening assets minus opening liabilities, as the capital must be.
+    // Opening assets minus opening liabilities and the other equity, as the capital must be.
     double ExpectedCapital()
     {
         return Number(QStringLiteral("select coalesce(sum(qcmoney),0) from subject where class like '%资产类%'"))
-             - Number(QStringLiteral("select coalesce(sum(qcmoney),0) from subject where class like '%负债类%'"));
+             - Number(QStringLiteral("select coalesce(sum(qcmoney),0) from subject where class like '%负债类%'"))
+             - Number(QStringLiteral("select coalesce(sum(qcmoney),0) from subject where class like '/所有者权益类%' and name<>'期初资本'"));
     }
 };
 
@@ -101,6 +102,22 @@ TEST_F(OpeningWriterTest, CashOpeningMovesTheRunningBalance)
     EXPECT_EQ(SubjectLj(QStringLiteral("现金")), 2300);
     EXPECT_EQ(SubjectQc(QStringLiteral("期初资本")), ExpectedCapital());
     EXPECT_NE(ExpectedCapital(), 0);
+}
+
+TEST_F(OpeningWriterTest, TheOpeningCapitalLeavesTheOtherEquityWhereItIs)
+{
+    // An owner's investment kept in a subject of its own, carried into the year.
+    Insert(QStringLiteral("subject"), { { "number", "3090" }, { "name", QStringLiteral("追加投资") }, { "class", QStringLiteral("/所有者权益类") },
+                                       { "qcmoney", 10000 }, { "ljmoney", 10000 } });
+    const qint64 cash = SubjectId(QStringLiteral("现金"));
+    Exec(QStringLiteral("update subject set qcmoney=qcmoney+10000, ljmoney=ljmoney+10000 where id=?"), { cash });
+    const double before = SubjectQc(QStringLiteral("现金"));
+    ASSERT_EQ(Begin(QStringLiteral("现金银行期初录入"), QStringLiteral("修改"), QString::number(cash), QString(), QString::number(before + 500)),
+              QStringLiteral("true"));
+    EXPECT_EQ(SubjectQc(QStringLiteral("期初资本")), ExpectedCapital());
+    EXPECT_EQ(Number(QStringLiteral("select coalesce(sum(case when class like '/资产类%' then qcmoney else -qcmoney end),0) from subject "
+                                    "where class like '/资产类%' or class like '/负债类%' or class like '/所有者权益类%'")),
+              0);
 }
 
 TEST_F(OpeningWriterTest, OpeningLoansOfGoods)

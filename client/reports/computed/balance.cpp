@@ -15,11 +15,15 @@ QString MovesStatement(const QString& start, const QString& end, const QString& 
 {
     QString sql = QStringLiteral("select subchange.subjectid as subjectid,sum(subchange.zjmoney) as zjmoney,sum(subchange.jsmoney) as jsmoney"
                                  " from maincheck,subchange");
+    // The shop's own money documents (rent, depreciation, other income) name
+    // no store: a store's result carries them, so that its 利润 is never its
+    // sales margin alone.
     if (!store.isEmpty())
-        sql += QStringLiteral(",store where maincheck.id=subchange.checkid and (((maincheck.chstoreid=store.id or maincheck.jhstoreid=store.id)"
-                              " and maincheck.djtype<>'变价调拨单' and maincheck.djtype<>'拆装/生产单') or ((maincheck.djtype='变价调拨单' or "
-                              "maincheck.djtype='拆装/生产单') and maincheck.jhstoreid=store.id)) and store.name=")
-               + SqlQuote(store);
+        sql += QStringLiteral(" where maincheck.id=subchange.checkid and (exists (select 1 from store where store.name=") + SqlQuote(store)
+               + QStringLiteral(" and (((maincheck.chstoreid=store.id or maincheck.jhstoreid=store.id)"
+                                " and maincheck.djtype<>'变价调拨单' and maincheck.djtype<>'拆装/生产单') or ((maincheck.djtype='变价调拨单' or "
+                                "maincheck.djtype='拆装/生产单') and maincheck.jhstoreid=store.id)))"
+                                " or (coalesce(maincheck.chstoreid,0) in (0,'') and coalesce(maincheck.jhstoreid,0) in (0,'')))");
     else
         sql += QStringLiteral(" where maincheck.id=subchange.checkid");
     if (!start.isEmpty())
@@ -101,9 +105,16 @@ void BalancedLines(const Node& node, const QString& parentPath, int indent, int 
 
 void FinishBalanced(QList<Row>& rows, double profit)
 {
+    // The 利润 line is the 利润 subject's own balance (what the owner drew, say)
+    // and the year's income less expense; the equity class is the sum of its
+    // lines, so the sheet shows a gap in the books instead of hiding it under
+    // the asset total.
     double assets = 0, liabilities = 0;
     bool a = false, l = false;
-    for (const Row& r : rows) {
+    int equityRow = -1;
+    double equity = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        Row& r = rows[i];
         if (!a && r.name1.contains(S("资产类"))) {
             assets = r.lj1.toDouble();
             a = true;
@@ -112,17 +123,20 @@ void FinishBalanced(QList<Row>& rows, double profit)
             liabilities = r.lj2.toDouble();
             l = true;
         }
-    }
-    double equity = assets - liabilities;
-    if (equity > -0.00001 && equity < 0.00001)
-        equity = 0;
-    for (Row& r : rows) {
-        if (r.name2.contains(S("所有者权益")))
-            r.lj2 = equity;
+        if (equityRow < 0 && r.name2.contains(S("所有者权益"))) {
+            equityRow = i;
+            equity = r.lj2.toDouble();
+        }
         if (r.name2 == S("    利润"))
-            r.lj2 = profit;
+            r.lj2 = r.lj2.toDouble() + profit;
     }
-    rows.append({ QVariant(), S("资产合计："), S("负债及权益合计："), assets, assets });
+    if (equityRow >= 0) {
+        equity += profit;
+        if (equity > -0.00001 && equity < 0.00001)
+            equity = 0;
+        rows[equityRow].lj2 = equity;
+    }
+    rows.append({ QVariant(), S("资产合计："), S("负债及权益合计："), assets, liabilities + equity });
 }
 
 QString ScopedStore(const QString& chosen, const QString& userScope)
