@@ -45,14 +45,13 @@ void CardCommand(const QString& right, const QString& mode, const QString& op, c
 
 QString CustomerEntryKind(const QString& customerClass)
 {
-    QString kind = QStringLiteral("零售客户录入");
-    if (customerClass.contains(QStringLiteral("/零售客户")))
-        kind = QStringLiteral("零售客户录入");
-    if (customerClass.contains(QStringLiteral("/批发客户")))
-        kind = QStringLiteral("批发客户录入");
-    if (customerClass.contains(QStringLiteral("/供货商")))
-        kind = QStringLiteral("供货商录入");
-    return kind;
+    // The class's root decides: "/零售客户/供货商员工" is a retail customer.
+    const QString root = customerClass.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty).trimmed();
+    if (root == QStringLiteral("批发客户"))
+        return QStringLiteral("批发客户录入");
+    if (root == QStringLiteral("供货商"))
+        return QStringLiteral("供货商录入");
+    return QStringLiteral("零售客户录入");
 }
 
 QStringList PreviousPayMonth(const QString& year, const QString& month)

@@ -225,7 +225,9 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     if (IsCustomerKind(wname))
         if (const QString refusal = CounterpartClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class"))); !refusal.isEmpty())
             return refusal;
-    if (wname == RetailCustomer)
+    // The fitting records carry the customer's number and name whichever
+    // editor renamed him (a class under one root may be opened by another).
+    if (IsCustomerKind(wname) && table == QStringLiteral("customer"))
         RunSql(db, QStringLiteral("update customerbl set number=?, name=? where customerid=?"),
                { row.Text(QStringLiteral("number")), row.Text(QStringLiteral("name")), id });
     ApplyBaseExtras(s, wname, row);
@@ -314,8 +316,16 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
             return QStringLiteral("此分店仓库的库存不为零，不允许删除。");
         RunSql(db, QStringLiteral("delete from storegoods where storeid=?"), { key });
     }
-    if (wname == QStringLiteral("员工录入") && EmployeeNamedByDocument(db, key))
-        return QStringLiteral("此员工已经在单据中使用，不允许删除。");
+    if (wname == QStringLiteral("员工录入")) {
+        if (EmployeeNamedByDocument(db, key))
+            return QStringLiteral("此员工已经在单据中使用，不允许删除。");
+        // Sign-ins and wages name the employee; the attendance reports and
+        // exports would lose whose they are.
+        if (RunSql(db, QStringLiteral("select 1 from timebook where employeeid=? limit 1"), { key }).next())
+            return QStringLiteral("此员工已有签到记录，不允许删除。");
+        if (RunSql(db, QStringLiteral("select 1 from pay where employeename=? limit 1"), { row.Text(QStringLiteral("name")) }).next())
+            return QStringLiteral("此员工已有工资记录，不允许删除。");
+    }
     if (wname == QStringLiteral("储值卡录入") && row.Number(QStringLiteral("ljmoney")) != 0)
         return QStringLiteral("此储值卡的余额不为零，不允许删除。");
     return QString();

@@ -1,5 +1,6 @@
 #include "Uwriters.h"
 #include "methods.h"
+#include "pointrecords.h"
 #include "posting/rights.h"
 
 void RegisterWriterMethods()
@@ -18,4 +19,5 @@ void RegisterWriterMethods()
     RegisterWritingMethod(QStringLiteral("writeinfo"), writeinfo);
     RegisterWritingMethod(QStringLiteral("copyqx"), NeedingRight(users, copyqx));
     RegisterWritingMethod(QStringLiteral("cardinout"), cardinout);
+    RegisterWritingMethod(QStringLiteral("resetpoints"), resetpoints);
 }

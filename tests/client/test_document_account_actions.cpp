@@ -317,6 +317,39 @@ TEST_F(DocumentAccountActions, ApproveAllAnswersEachQuestionOnceAndFinishesTheBa
     EXPECT_EQ(w.Grid().Cell(0, 4), QString::number(clean)) << "not refreshed by class";
 }
 
+// A template made from business history is kept as an unaudited document;
+// it is no draft: the drafts list leaves it out, the batch audit does not
+// touch it nor show a bare "false", and it cannot be deleted from there.
+TEST_F(DocumentAccountActions, TemplatesAreNoDrafts)
+{
+    Sell(S("零售单"), { { 1, 1, 150 } });
+    const qint64 sale = One(QStringLiteral("select max(id) from maincheck")).toLongLong();
+    {
+        TFquery history;
+        Open(history, "经营历程查询");
+        history.StringGrid1->SetRow(RowOf(history, sale));
+        Captured boxes;
+        answers = { true };
+        Run(history, "MakeTemplateFromDocument");
+    }
+    const qint64 kept = One(QStringLiteral("select id from maincheck where djtype='零售单模板'")).toLongLong();
+    ASSERT_GT(kept, sale);
+    const qint64 draft = Draft(S("零售单"), 1, { { 1, 1, 150 } }, QStringLiteral("2024-03-01"));
+    Captured boxes;
+    TFquery w;
+    Open(w, "业务草稿查询");
+    EXPECT_EQ(RowOf(w, kept), 0) << "the template is not listed";
+    ASSERT_EQ(RowOf(w, draft), 1);
+    ASSERT_EQ(w.ClientDataSet1.RecordCount(), 1);
+    answers = { true, true };
+    Run(w, "ApproveAllDrafts");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    EXPECT_EQ(Field("ifcheck", draft), QStringLiteral("true"));
+    EXPECT_EQ(Field("ifcheck", kept), QStringLiteral("false"));
+    EXPECT_EQ(One(QStringLiteral("select count(*) from detailcheck where checkid=%1").arg(kept)).toInt(), 1) << "the template stays whole";
+    EXPECT_EQ(JournalFaults(), QStringList());
+}
+
 TEST_F(DocumentAccountActions, DeleteRefusesAnAuditedDraftAndAnotherUsersDraft)
 {
     const qint64 a = Draft(S("零售单"), 1, { { 1, 1, 150 } }, QStringLiteral("2024-02-26"));
@@ -567,6 +600,9 @@ TEST_F(AccountStatementE2E, PointsResetOnlyByTheSuperUserAfterTwoQuestions)
     Run(w, "ResetCustomerPoints");
     EXPECT_EQ(One(QStringLiteral("select qcjf+jf from customer where id=1")).toDouble(), 0);
     EXPECT_EQ(boxes.shown.value(0).text, S("所查客户的积分已清零。"));
+    // Each reset is recorded where the points list finds it.
+    EXPECT_EQ(One(QStringLiteral("select jfchange||'/'||zy from maincheck where djtype='积分调整' and customerid=1 and ifcheck='true' "
+                                 "and ifrollback='false'")).toString(), S("-7.0/积分清零"));
 }
 
 } // namespace

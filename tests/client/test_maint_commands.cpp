@@ -76,7 +76,7 @@ TEST(MaintCommandParts, PreviousMonthAndEntryKindByClass)
     const QList<std::pair<const char*, const char*>> kinds {
         { "/零售客户/会员", "零售客户录入" }, { "/批发客户", "批发客户录入" }, { "/批发客户/眼镜店", "批发客户录入" },
         { "/供货商", "供货商录入" }, { "/其他往来", "零售客户录入" }, { "", "零售客户录入" },
-        { "/零售客户/供货商", "供货商录入" }, // a later match wins
+        { "/零售客户/供货商", "零售客户录入" }, { "/零售客户/供货商员工", "零售客户录入" }, // the root decides
     };
     for (const auto& [cls, kind] : kinds)
         EXPECT_EQ(CustomerEntryKind(S(cls)), S(kind)) << cls;

@@ -219,9 +219,12 @@ public:
             if (!terms.isEmpty())
                 Join(QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(")"));
         }
+        if (m_report == QStringLiteral("业务草稿查询"))
+            Join(QStringLiteral("maincheck.djtype not like '%模板%'"));
         if (m_report == QStringLiteral("消息记录查询"))
-            Join(QStringLiteral(" (fsr=") + SqlQuote(in.operatorName) + QStringLiteral(" or jsr like ")
-                 + SqlQuote(QStringLiteral("%") + in.operatorName + QStringLiteral("%")) + QStringLiteral(" or jsr='')"));
+            Join(QStringLiteral(" (fsr=") + SqlQuote(in.operatorName)
+                 + QStringLiteral(" or (trim(coalesce(jsr,''))='' or instr(','||replace(replace(trim(coalesce(jsr,'')),' ,',','),', ',',')||',', ")
+                 + SqlQuote(QStringLiteral(",") + in.operatorName + QStringLiteral(",")) + QStringLiteral(")>0))"));
         m_result.lastWhere = s;
         const QString group = FirstQstring(QStringLiteral("分组"));
         if (!group.isEmpty())

@@ -218,8 +218,17 @@ TEST_F(BackupTest, AttendanceOfAPeriod)
     };
     const Case cases[] = {
         { "|2004-03-01|2004-03-31", "true", "2,3" },
-        { "x|2004-04-01|2004-03-01", "true", "" },
-        { "|2004-03-01' or '1'='1|2004-12-31", "true", "3,4" }, // the text is a bound value, not SQL
+        // Either spelling of a date reads as that date, never as text that
+        // sorts after "2004-03-31".
+        { "|2004-3-1|2004-3-31", "true", "2,3" },
+        { "|2004-02-29|2004-3-1", "true", "1,2" },
+        // What is no date, or a period ending before it begins, writes no
+        // empty file that looks like a month without sign-ins.
+        { "x|2004-04-01|2004-03-01", "false", "-" },
+        { "|2004-03-01' or '1'='1|2004-12-31", "false", "-" },
+        { "|2004-02-30|2004-03-31", "false", "-" },
+        { "|2004/03/01|2004/03/31", "false", "-" },
+        { "|2005-03-01|2005-03-31", "此期间没有签到记录。", "-" },
         { "|2004-03-01", "false", "-" },
         { "", "false", "-" },
     };

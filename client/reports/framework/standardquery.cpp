@@ -77,6 +77,13 @@ struct Seed {
 
 } // namespace
 
+QString MessageAddresseeCondition(const QString& userName)
+{
+    const QString list = QStringLiteral("','||replace(replace(trim(coalesce(jsr,'')),' ,',','),', ',',')||','");
+    return QStringLiteral("(trim(coalesce(jsr,''))='' or instr(") + list + QStringLiteral(", ")
+        + SqlQuote(QLatin1Char(',') + userName.trimmed() + QLatin1Char(',')) + QStringLiteral(")>0)");
+}
+
 QString Joiner(const QString& statement)
 {
     return statement.contains(QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
@@ -302,9 +309,13 @@ Result Compose(const Input& in)
             }
         }
     }
+    // Templates are kept as unaudited documents of a "…模板" type: they are
+    // no drafts to audit or delete here.
+    if (report == S("业务草稿查询"))
+        st += Joiner(st) + QStringLiteral("maincheck.djtype not like ") + SqlQuote(S("%模板%"));
     if (report == S("消息记录查询"))
-        st += Joiner(st) + QStringLiteral(" (fsr=") + SqlQuote(in.operatorName) + QStringLiteral(" or jsr like ")
-            + SqlQuote(QLatin1Char('%') + in.operatorName + QLatin1Char('%')) + QStringLiteral(" or jsr='')");
+        st += Joiner(st) + QStringLiteral(" (fsr=") + SqlQuote(in.operatorName) + QStringLiteral(" or ")
+            + MessageAddresseeCondition(in.operatorName) + QStringLiteral(")");
     out.statement = st;
     return out;
 }

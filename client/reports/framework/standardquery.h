@@ -70,6 +70,11 @@ struct Result {
 // filter, scopes and the report's own restrictions.
 Result Compose(const Input& in);
 
+// A message's addressees (news.jsr) name the user: a name of the comma
+// list equal to it (spaces around names ignored), or no addressee at all
+// (a message to everybody). 王 is not 王芳.
+QString MessageAddresseeCondition(const QString& userName);
+
 // " and " when the statement contains "where", else " where ".
 QString Joiner(const QString& statement);
 
