@@ -70,6 +70,8 @@ constexpr Entry kEntries[] = {
     { 51, "loginusers", "", "returnstring" },
     { 52, "changepassword", "oldpassword,newpassword", "returnstring" },
     { 53, "userpassword", "userid,username,password", "returnstring" },
+    // A category tree saved with the records that keep its paths.
+    { 54, "writeclasstree", "treekind,readtext,treetext,moves", "returnstring" },
 };
 
 struct Table {

@@ -1,4 +1,5 @@
 #include "Uwriters.h"
+#include "classtree.h"
 #include "methods.h"
 #include "posting/rights.h"
 
@@ -18,4 +19,5 @@ void RegisterWriterMethods()
     RegisterWritingMethod(QStringLiteral("writeinfo"), writeinfo);
     RegisterWritingMethod(QStringLiteral("copyqx"), NeedingRight(users, copyqx));
     RegisterWritingMethod(QStringLiteral("cardinout"), cardinout);
+    RegisterWritingMethod(QStringLiteral("writeclasstree"), NeedingRight(QStringLiteral("类别树管理权限"), writeclasstree));
 }
