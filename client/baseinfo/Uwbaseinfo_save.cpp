@@ -4,6 +4,7 @@
 #include "Uwbaseinfo.h"
 
 #include "baseinfologic.h"
+#include "changedfields.h"
 #include "entry/Uwcheck.h"
 #include "entry/doclines.h"
 #include "shell/Udata.h"
@@ -230,7 +231,18 @@ bool TFwbaseinfo::SaveRecord()
         if (m_sameNameId != 0 || (EntryAction == kModify && SameNumber(Qbaseinfo.Text(c), m_loaded.value(c))))
             leftOut.insert(c);
     }
-    const QString text = BaseInfo::RecordTextWithout(Qbaseinfo, leftOut);
+    // A record changed in place sends only the fields its clerk changed,
+    // each with the value it was loaded with: the server keeps what other
+    // clerks saved in the other fields and refuses the save when one of
+    // these fields was changed meanwhile.
+    const bool changesOnly = EntryAction == kModify && m_sameNameId == 0 && !BaseInfo::IsOpeningLoanKind(k);
+    QString text;
+    if (changesOnly) {
+        const BaseInfo::ChangedFields changed = BaseInfo::FieldsChangedSinceLoad(Qbaseinfo, m_loaded, leftOut);
+        text = BaseInfo::RecordTextWithout(Qbaseinfo, leftOut + changed.unchanged) + changed.loadedItems;
+    } else {
+        text = BaseInfo::RecordTextWithout(Qbaseinfo, leftOut);
+    }
     // 24. the server
     QString reply;
     bool called = true;

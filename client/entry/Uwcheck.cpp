@@ -1,6 +1,7 @@
 #include "Uwcheck.h"
 
 #include "formbinding.h"
+#include "loadeddraft.h"
 #include "tablegrid.h"
 
 #include "encodings.h"
@@ -851,6 +852,9 @@ void TFwcheck::BuildDocumentForm()
 
 void TFwcheck::LoadStoredHeader()
 {
+    // The lines' ids first: a save between the reads leaves this window
+    // with an older version, whose save is refused, never a newer one.
+    LoadedDraft::ReadLineIds(*this, DocId);
     ClientDataSet1->Close();
     ClientDataSet1->Open(QStringLiteral("select * from maincheck where id=") + QString::number(DocId));
     if (DocAction == kView)
@@ -864,6 +868,7 @@ void TFwcheck::LoadStoredHeader()
             if (row.contains(name.toLower()))
                 Qmcheck.SetText(name, row.value(name.toLower()));
     }
+    LoadedDraft::BaselineFromHeader(*this);
     ClientDataSet5->Close();
     // The lines in the order they were entered: their ids are given in
     // that order.
@@ -903,6 +908,7 @@ void TFwcheck::ApplyDefaults()
     const QHash<QString, QString> last = ClientDataSet1->IsEmpty() ? QHash<QString, QString>() : RowOf(*ClientDataSet1, 0);
     Qmcheck.Reset(FormMetadata::Catalogue(meta, MainTable));
     HeaderEditing = true;
+    LoadedDraft::Forget(*this);
     ClientDataSet5->Close();
     const auto numbering = ReadGroup(QStringLiteral("自动编号配置"));
     for (const WritesetRow& r : Qgetset) {
@@ -994,6 +1000,7 @@ void TFwcheck::ApplyDocParams()
                     { "whycome", "khldyy" } };
                 for (const auto& p : renamed)
                     Qmcheck.SetText(QLatin1String(p.second), c.value(QLatin1String(p.first)));
+                LoadedDraft::BaselineFromCustomer(*this, c);
             }
         }
         const QString agent = param(QStringLiteral("agentid"));

@@ -6,6 +6,7 @@
 
 #include "doclines.h"
 #include "formbinding.h"
+#include "loadeddraft.h"
 #include "pickers/choosesql.h"
 #include "shell/Uerror.h"
 #include "sqltext.h"
@@ -40,6 +41,7 @@ void TFwcheck::ReceivableLimitWarning(const QHash<QString, QString>& customer)
 void TFwcheck::CustomerHeaderCopy(const QHash<QString, QString>& customer, bool extended)
 {
     DocHeader::CopyCustomerToHeader(customer, Qmcheck, extended);
+    LoadedDraft::BaselineFromCustomer(*this, customer);
     RefreshBound();
 }
 

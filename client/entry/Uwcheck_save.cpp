@@ -5,6 +5,7 @@
 #include "docsave.h"
 #include "encodings.h"
 #include "formbinding.h"
+#include "loadeddraft.h"
 #include "numtext.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -344,6 +345,9 @@ bool TFwcheck::SaveDocument()
         // The card moves of the window become the document's in the save.
         if (const QString mark = CardMarkItem(); !mark.isEmpty())
             data1 += RecordText::ItemSep + mark;
+        // What the window loaded: the server refuses a save over a draft
+        // changed since, and gives the customer only what was typed here.
+        data1 += LoadedDraft::Items(*this);
         // 20. The server stores it.
         const QString reply = ::data->Call(QStringLiteral("writecheckinfo"),
             { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep), BoolText(AutoDocNumber),
@@ -361,6 +365,9 @@ bool TFwcheck::SaveDocument()
         else
             DocId = id;
         CardMovesSaved();
+        // The draft as this save left it is what the window holds now.
+        LoadedDraft::ReadLineIds(*this, id);
+        LoadedDraft::BaselineFromHeader(*this);
         return true;
     } catch (const std::exception&) {
         // The link, a reply that is not a number, a failed read: the save

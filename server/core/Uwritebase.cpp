@@ -3,6 +3,8 @@
 // every other record the client's record editor keeps).
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "loadedcheck.h"
+#include "loadedvalues.h"
 #include "datecheck.h"
 #include "goodsinuse.h"
 #include "methods.h"
@@ -202,9 +204,15 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     if (!row.Load(id))
         return False;
     const QString oldClass = IsSubjectKind(wname) ? row.Text(QStringLiteral("class")) : QString();
+    // An editor sends the fields its clerk changed with the values it loaded
+    // them with: a field another clerk saved since is not written over, and
+    // the fields this clerk left alone keep what is stored.
+    const LoadedValues::Split text = LoadedValues::Take(data1);
+    if (const QString refusal = RecordChangedRefusal(row, text.loaded); !refusal.isEmpty())
+        return refusal;
     // Balances move only by posting and the opening entry; a record editor
     // that shows a stale balance never writes it back.
-    ApplyRecordText(row, data1, Withheld(s, wname, table));
+    ApplyRecordText(row, text.text, Withheld(s, wname, table));
     row.Set(QStringLiteral("id"), id);
     if (IsSubjectKind(wname))
         if (const QString refusal = SubjectClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class")),

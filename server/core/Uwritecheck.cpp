@@ -9,6 +9,8 @@
 #include "datecheck.h"
 #include "cardundo.h"
 #include "docreferences.h"
+#include "loadedcheck.h"
+#include "loadedvalues.h"
 #include "encodings.h"
 #include "methods.h"
 #include "pinyin.h"
@@ -82,6 +84,27 @@ const QList<CustomerCopy>& CopyTable()
 
 enum class CopyMode { ExistingAdd, ExistingModify, Created };
 
+// What the header's customer columns held before the clerk typed: the
+// values the window loaded or took from the customer (its loaded items),
+// else, for a draft saved again, what the draft held. Lower-case header
+// column -> text.
+using Baseline = QHash<QString, QString>;
+
+Baseline StoredCopyValues(const RecordRow& header)
+{
+    Baseline values;
+    for (const CustomerCopy& c : CopyTable()) {
+        const QString from = QLatin1String(c.header);
+        if (header.HasColumn(from))
+            values.insert(from.toLower(), header.Text(from));
+    }
+    return values;
+}
+
+// The columns of the prescription (the examination's figures and its
+// follow-up date): they go to the customer together or not at all.
+bool IsPrescription(const CustomerCopy& c) { return c.existingModify == Copy::Always; }
+
 void CopyHeaderColumns(const RecordRow& header, RecordRow& customer, CopyMode mode)
 {
     for (const CustomerCopy& c : CopyTable()) {
@@ -95,6 +118,49 @@ void CopyHeaderColumns(const RecordRow& header, RecordRow& customer, CopyMode mo
         const QVariant value = header.Value(from); // a missing header column fails the save
         if (how == Copy::IfSet && header.Text(from).isEmpty())
             continue;
+        customer.Set(to, value);
+    }
+}
+
+// An existing customer takes from the header only what the clerk changed in
+// the document's window, and only where the customer still holds what the
+// window started from: a draft reopened never writes its old prescription or
+// phone over a newer examination or a change made in the customer's record.
+// A prescription goes over whole, and never from a document dated before
+// the customer's latest sale. A column without a known starting value is
+// copied as the table says.
+void CopyChangedHeaderColumns(const RecordRow& header, RecordRow& customer, CopyMode mode, const Baseline& baseline)
+{
+    const QString rq = header.HasColumn(QStringLiteral("rq")) ? header.Text(QStringLiteral("rq")).trimmed() : QString();
+    const QString latest = customer.HasColumn(QStringLiteral("pjrq")) ? customer.Text(QStringLiteral("pjrq")).trimmed() : QString();
+    const bool older = !rq.isEmpty() && !latest.isEmpty() && rq < latest.left(rq.size());
+    bool prescriptionKnown = false;
+    bool prescriptionMoved = false;
+    for (const CustomerCopy& c : CopyTable()) {
+        const QString from = QString(QLatin1String(c.header)).toLower();
+        if (!IsPrescription(c) || !baseline.contains(from))
+            continue;
+        prescriptionKnown = true;
+        if (!StillAsLoaded(customer, QLatin1String(c.customer), baseline.value(from)))
+            prescriptionMoved = true;
+    }
+    for (const CustomerCopy& c : CopyTable()) {
+        const Copy how = mode == CopyMode::ExistingAdd ? c.existingAdd : c.existingModify;
+        if (how == Copy::No)
+            continue;
+        const QString from = QLatin1String(c.header);
+        const QString to = QLatin1String(c.customer);
+        const QVariant value = header.Value(from); // a missing header column fails the save
+        if (how == Copy::IfSet && header.Text(from).isEmpty())
+            continue;
+        const bool known = baseline.contains(from.toLower());
+        const QString was = baseline.value(from.toLower());
+        if (IsPrescription(c)) {
+            if (older || (prescriptionKnown && (!known || prescriptionMoved || StillAsLoaded(header, from, was))))
+                continue;
+        } else if (known && (StillAsLoaded(header, from, was) || !StillAsLoaded(customer, to, was))) {
+            continue;
+        }
         customer.Set(to, value);
     }
 }
@@ -126,7 +192,7 @@ QString CardOfAnotherCustomer(QSqlDatabase& db, const RecordRow& header, qint64 
 // The retail customer of a retail sale or order: an existing one takes the
 // header's customer data, a new name makes a new customer. A refusal text
 // when the header's member card is another customer's.
-QString CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& kh, bool adding, bool khAutoNumber)
+QString CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& kh, bool adding, bool khAutoNumber, const Baseline& baseline)
 {
     const qint64 customerId = header.Integer(QStringLiteral("customerid"));
     if (customerId > 0 || !kh.khname.isEmpty())
@@ -144,7 +210,7 @@ QString CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& k
             customer.Set(QStringLiteral("name"), kh.khname);
             customer.Set(QStringLiteral("spelling"), SearchCode(kh.khname));
         }
-        CopyHeaderColumns(header, customer, adding ? CopyMode::ExistingAdd : CopyMode::ExistingModify);
+        CopyChangedHeaderColumns(header, customer, adding ? CopyMode::ExistingAdd : CopyMode::ExistingModify, baseline);
         FillSpelling(customer);
         ZeroEmptyFloats(customer);
         customer.Update();
@@ -330,7 +396,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     if (autoNumber)
         number = AutoNumber(db, QStringLiteral("单据"), true);
     const qint64 id = NextId(db, tables.main);
-    const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
+    const LoadedValues::Split text = LoadedValues::Take(data1);
+    const CustomerItems kh = ApplyRecordText(header, text.text, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
     if (const QString refusal = DateUndatedDocument(s, tables, header); !refusal.isEmpty())
@@ -348,7 +415,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     }
     WriteLines(db, wname, tables.detail, data2, id);
     if (wname == Retail || wname == RetailOrder)
-        if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber); !refusal.isEmpty())
+        if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber, text.loaded); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
     StampSaveTime(header);
     header.Insert();
@@ -372,11 +439,19 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
         return PostingReplyText::MissingDocument;
     if (header.Text(QStringLiteral("ifcheck")) == QLatin1String("true"))
         return NoDraftRefusal(header, QStringLiteral("修改"));
+    // A window saves over the draft it loaded, never over one another
+    // clerk saved since: that save wrote the lines anew.
+    const LoadedValues::Split text = LoadedValues::Take(data1);
+    if (text.hasLineIds && DraftLinesChanged(db, tables.detail, id, text.lineIds))
+        return LoadedValues::DocumentChanged;
+    Baseline baseline = StoredCopyValues(header);
+    for (auto it = text.loaded.cbegin(); it != text.loaded.cend(); ++it)
+        baseline.insert(it.key(), it.value());
     const QHash<qint64, double> delivered = DeliveredByGoods(db, tables.detail, id);
     RunSql(db, QStringLiteral("delete from %1 where checkid=?").arg(SqlIdent(tables.detail)), { id });
     // What posting moved stays as it is stored (the amount settled by
     // receipts among it); the text cannot set it.
-    const CustomerItems kh = ApplyRecordText(header, data1, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
+    const CustomerItems kh = ApplyRecordText(header, text.text, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
     if (const QString refusal = DateUndatedDocument(s, tables, header); !refusal.isEmpty())
@@ -385,7 +460,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
     if (wname == Retail || wname == RetailOrder)
-        if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber); !refusal.isEmpty())
+        if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber, baseline); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
     StampSaveTime(header);
     header.Update();

@@ -281,8 +281,12 @@ void SaleAudit(PostingContext& ctx)
         PostSubjectByName(ctx, QStringLiteral("销售成本"), JournalColumn::Increase, static_cast<double>(C));
 
     if (customerid != 0)
-        PostingExec(ctx, QStringLiteral("update customer set pjrq=? where id=? and class like '%/零售客户%'"),
-            { Txt(ctx.header, QStringLiteral("rq")), customerid });
+        // The date of the customer's latest sale, whatever order the sales
+        // are audited in: the follow-up calls are made from it.
+        PostingExec(ctx,
+            QStringLiteral("update customer set pjrq=? where id=? and class like '%/零售客户%' "
+                           "and (pjrq is null or pjrq='' or pjrq<?)"),
+            { Txt(ctx.header, QStringLiteral("rq")), customerid, Txt(ctx.header, QStringLiteral("rq")) });
 
     QList<QPair<QString, QVariant>> fields;
     if (jsrid != 0) {

@@ -20,7 +20,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BaseListFixture::SetUp());
         for (const char* t : { "customer", "goods", "storegoods", "card", "cardinout", "pay", "customersw" })
             Exec(QStringLiteral("delete from ") + QLatin1String(t));
-        Exec(U("delete from userinfo where id=9200"));
+        OnSet(U("delete from userinfo where id=9200"));
     }
     void Customer(int id, const QString& name, const QString& cls, const QString& bp = QString())
     {
@@ -70,8 +70,8 @@ TEST_F(BaseListWindow, ARestrictedUserListsOnlyHisClassesAndATypedQuoteCannotWid
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scope);
-        Exec(U("delete from userinfo where id=9200"));
-        Exec(QStringLiteral("insert into userinfo (id, number, name, customer, newsid) values (9200, '', '钱七', %1, 0)").arg(SqlQuote(U(c.scope))));
+        OnSet(U("delete from userinfo where id=9200"));
+        OnSet(QStringLiteral("insert into userinfo (id, number, name, customer, newsid) values (9200, '', '钱七', %1, 0)").arg(SqlQuote(U(c.scope))));
         m_main->OperatorName = U("钱七");
         TFbaseinfo w;
         Open(w, U("批发客户录入"));

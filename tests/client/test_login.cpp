@@ -59,11 +59,14 @@ TEST_F(Login, PasswordsAcceptedRefusedAndTheThirdWrongOneEndsTheProgram)
         EXPECT_FALSE(box->isEditable()); // few users: a pure list
         EXPECT_EQ(box->itemText(0), QStringLiteral("超级用户"));
         box->setCurrentIndex(box->findText(QString::fromUtf8(c.user)));
+        // 超级用户 without a password is asked to set one: put off here.
+        DialogScript putOff;
         for (const QString& password : c.passwords) {
             d->Find<QLineEdit>(QStringLiteral("maskedit1"))->setText(password);
             d->AcceptDialog();
         }
         const std::string what = (QString::fromUtf8(c.user) + c.passwords.join(QLatin1Char(','))).toStdString();
+        EXPECT_EQ(putOff.modes, QString::fromUtf8(c.user) == QStringLiteral("超级用户") ? QStringList { QStringLiteral("设置密码") } : QStringList {}) << what;
         EXPECT_EQ(d->Results, c.accepted ? QStringList { QString::fromUtf8(c.user) } : QStringList {}) << what;
         EXPECT_EQ(m_captured->shown.size(), c.boxes) << what;
         for (const Shown& s : m_captured->shown)
@@ -506,6 +509,10 @@ TEST_F(Login, ChangingTheSetShowsItsUnitInTheCaption)
         steps.On<TFdialog>([](TFdialog* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("用户登录"));
             QTest::keyClick(d->Find<QLineEdit>(QStringLiteral("MaskEdit1")), Qt::Key_Return); // 超级用户, no password
+        });
+        steps.On<TFdialog>([](TFdialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("设置密码")); // each set's 超级用户 has none yet
+            d->reject();
         });
         m_main->N212Click();
         EXPECT_TRUE(steps.done());

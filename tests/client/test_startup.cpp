@@ -91,14 +91,15 @@ TEST_F(Startup, TheFirstShowConnectsAndKeepsTheAddressThatConnected)
         dialog->BitBtn1->click();
     });
     DialogScript script;
-    script.Then(DialogScript::Login(QStringLiteral("超级用户"), QString())).Then(DialogScript::Ok());
+    // The set's 超级用户 has no password yet: he is asked for one and may put it off.
+    script.Then(DialogScript::Login(QStringLiteral("超级用户"), QString())).Then([](TFdialog& d) { d.reject(); }).Then(DialogScript::Ok());
     // The shipped settings show the simple flow page at the first activation.
     int flowPages = 0;
     const WindowOpener flowPage = FindWindowOpener(QStringLiteral("TFeasyflow"));
     RegisterWindowOpener(QStringLiteral("TFeasyflow"), [&](WindowFields&) { ++flowPages; });
     main.FormShow();
     RegisterWindowOpener(QStringLiteral("TFeasyflow"), flowPage);
-    EXPECT_EQ(script.modes, (QStringList { QStringLiteral("用户登录"), QStringLiteral("当前日期") }));
+    EXPECT_EQ(script.modes, (QStringList { QStringLiteral("用户登录"), QStringLiteral("设置密码"), QStringLiteral("当前日期") }));
     EXPECT_EQ(flowPages, 1);
 
     EXPECT_TRUE(m_captured->shown.isEmpty());
