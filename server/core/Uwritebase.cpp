@@ -133,8 +133,11 @@ void ApplyBaseExtras(Session& s, const QString& wname, RecordRow& row)
 {
     if (IsRunnerKind(wname))
         row.Set(QStringLiteral("runner"), s.SessionUser);
-    if (IsCustomerKind(wname) && row.Text(QStringLiteral("spelling")).isEmpty())
-        row.Set(QStringLiteral("spelling"), PinyinInitials(row.Text(QStringLiteral("name"))));
+    // Search codes are kept in one case, found whatever case is typed.
+    if (IsCustomerKind(wname))
+        row.Set(QStringLiteral("spelling"), row.Text(QStringLiteral("spelling")).isEmpty()
+                                                ? SearchCode(row.Text(QStringLiteral("name")))
+                                                : SearchCodeCase(row.Text(QStringLiteral("spelling"))));
 }
 
 QString AddRecord(Session& s, const QString& wname, const QString& data1, bool autoNumber)

@@ -176,7 +176,9 @@ void CopyChangedHeaderColumns(const RecordRow& header, RecordRow& customer, Copy
 void FillSpelling(RecordRow& customer)
 {
     if (customer.Text(QStringLiteral("spelling")).isEmpty())
-        customer.Set(QStringLiteral("spelling"), PinyinInitials(customer.Text(QStringLiteral("name"))));
+        customer.Set(QStringLiteral("spelling"), SearchCode(customer.Text(QStringLiteral("name"))));
+    else
+        customer.Set(QStringLiteral("spelling"), SearchCodeCase(customer.Text(QStringLiteral("spelling"))));
 }
 
 // A member card belongs to one customer: the card typed on a sale that
@@ -214,7 +216,7 @@ QString CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& k
             customer.Set(QStringLiteral("number"), kh.khnumber);
         if (kh.hasKhname) {
             customer.Set(QStringLiteral("name"), kh.khname);
-            customer.Set(QStringLiteral("spelling"), PinyinInitials(kh.khname));
+            customer.Set(QStringLiteral("spelling"), SearchCode(kh.khname));
         }
         CopyChangedHeaderColumns(header, customer, adding ? CopyMode::ExistingAdd : CopyMode::ExistingModify, baseline);
         FillSpelling(customer);
@@ -231,7 +233,7 @@ QString CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& k
         customer.Set(QStringLiteral("id"), id);
         customer.Set(QStringLiteral("number"), autoNumber ? number : kh.khnumber);
         customer.Set(QStringLiteral("name"), kh.khname);
-        customer.Set(QStringLiteral("spelling"), PinyinInitials(kh.khname));
+        customer.Set(QStringLiteral("spelling"), SearchCode(kh.khname));
         customer.Set(QStringLiteral("class"), QStringLiteral("/零售客户"));
         customer.Set(QStringLiteral("iffc"), QStringLiteral("是"));
         customer.Set(QStringLiteral("ifhf"), QStringLiteral("是"));

@@ -1,4 +1,5 @@
 #include "Uwriters.h"
+#include "classtree.h"
 #include "methods.h"
 #include "pointrecords.h"
 #include "posting/rights.h"
@@ -20,4 +21,5 @@ void RegisterWriterMethods()
     RegisterWritingMethod(QStringLiteral("copyqx"), NeedingRight(users, copyqx));
     RegisterWritingMethod(QStringLiteral("cardinout"), cardinout);
     RegisterWritingMethod(QStringLiteral("resetpoints"), resetpoints);
+    RegisterWritingMethod(QStringLiteral("writeclasstree"), NeedingRight(QStringLiteral("类别树管理权限"), writeclasstree));
 }

@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(DocDrafts, OrdersTakeTheFirstCustomersRunOfOutstandingQuantities)
+TEST_F(DocDrafts, OrdersTakeEveryOutstandingRowOfTheFirstCustomer)
 {
     struct Case {
         const char* name;
@@ -57,9 +57,9 @@ TEST_F(DocDrafts, OrdersTakeTheFirstCustomersRunOfOutstandingQuantities)
     };
     const QString u = QStringLiteral(" union all ");
     const Case cases[] = {
-        { "A, A, B, A: one order of A with two lines", "makexsdd_query",
+        { "A, A, B, A: one order of A with every row of A, whatever the sort", "makexsdd_query",
           row(7, 1, "wghsl", 2, 15) + u + row(7, 2, "wghsl", -1, 3) + u + row(8, 3, "wghsl", 1, 1) + u + row(7, 4, "wghsl", 1, 1),
-          QStringLiteral("7,0,销售订单"), QStringLiteral("1,0,2,15,1,0 2,0,-1,3,1,0") },
+          QStringLiteral("7,0,销售订单"), QStringLiteral("1,0,2,15,1,0 2,0,-1,3,1,0 4,0,1,1,1,0") },
         { "one row of a purchase order", "makejhdd_query", row(9, 5, "wdhsl", 4.5, 8), QStringLiteral("9,0,进货订单"),
           QStringLiteral("5,0,4.5,8,1,0") },
         { "an empty result: customer 0, no lines", "makejhdd_query", row(9, 5, "wdhsl", 1, 1) + QStringLiteral(" where 0"),

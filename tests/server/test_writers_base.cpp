@@ -45,7 +45,7 @@ TEST_F(BaseWriterTest, RetailCustomerGetsItsNumberAndSearchCode)
     QSqlQuery q = Run(QStringLiteral("select number, spelling, xfmoney, ysmoney from customer where id=?"), { id });
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("LS000042"));
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("zs"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("ZS"));
     EXPECT_FALSE(q.isNull(2));
 
     const QString kept = Save(QStringLiteral("供货商录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=张三|^|spelling=^=ABC"));

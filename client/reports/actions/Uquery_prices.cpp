@@ -217,35 +217,11 @@ void ChangeStockPriceBasis(TFquery& w, QWidget*)
         w.SpeedButton1Click();
         return;
     }
-    StringMatrix& m = w.Grid();
-    const int priceCol = FindResultColumn(m, w.PriceMode), qtyCol = FindResultColumn(m, S("库存数量")),
-              amountCol = FindResultColumn(m, S("库存金额"));
-    const bool costLike = basis == S("进货价") || basis == S("调拨价");
-    if (costLike && !w.CanSeeCost) {
-        for (int r = 1; r < m.RowCount(); ++r) {
-            SetCellIf(m, priceCol, r, ResultGrid::kMask);
-            SetCellIf(m, amountCol, r, ResultGrid::kMask);
-        }
-    } else {
-        const int hidden = basis == S("进货价") ? 1 : basis == S("零售价") ? 2 : basis == S("批发价") ? 3 : 4;
-        for (int r : AllDataRows(m)) {
-            const QString qty = qtyCol > 0 ? m.Cell(qtyCol, r) : QString();
-            if (qty.isEmpty()) {
-                if (basis == S("进货价"))
-                    SetCellIf(m, priceCol, r, m.Cell(hidden, r));
-                continue;
-            }
-            const QString price = m.Cell(hidden, r);
-            SetCellIf(m, priceCol, r, price);
-            bool okPrice = false, okQty = false;
-            const double p = price.trimmed().toDouble(&okPrice), q = qty.trimmed().toDouble(&okQty);
-            SetCellIf(m, amountCol, r, okPrice && okQty ? CutCents(p * q) : QString());
-        }
-    }
-    SetCellIf(m, priceCol, 0, basis);
+    // Every basis prices each row from the goods' stored price (the grid's
+    // cells show it cut), the amount rounded to the cent once: as the same
+    // basis shows after 查询.
     w.PriceMode = basis;
-    w.StringGrid1->GridModel()->BeginReset();
-    w.StringGrid1->GridModel()->EndReset();
+    w.RepriceStock();
     w.ShowReportTotals();
 }
 

@@ -227,6 +227,7 @@ StandardQuery::ControlValue TFquery::ConditionValue(int ord) const
         v.text = box->text();
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         v.text = edit->text();
+        v.chosen = !v.text.isEmpty() && edit->property(kChosenValue).toString() == v.text;
     } else {
         v.text = w->property("text").toString();
     }

@@ -20,6 +20,7 @@ struct ControlValue {
     bool isCheck = false; // a check box or radio button
     QString text;         // an edit's text
     bool checked = false;
+    bool chosen = false;  // the edit holds what a chooser put there
 };
 
 // The operator's scopes (userinfo.store, sell, customer); loaded false for
