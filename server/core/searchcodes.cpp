@@ -4,9 +4,18 @@
 
 #include <exception>
 
+namespace {
+const char* const tables[] = { "customer", "goods", "employee" };
+}
+
+void UpperSearchCodes(QSqlDatabase db)
+{
+    for (const char* table : tables)
+        RunSql(db, QStringLiteral("update %1 set spelling=upper(spelling) where spelling<>upper(spelling)").arg(QLatin1String(table)));
+}
+
 void PutSearchCodesInOneCase(QSqlDatabase db)
 {
-    static const char* const tables[] = { "customer", "goods", "employee" };
     try {
         bool any = false;
         for (const char* table : tables)
@@ -14,8 +23,7 @@ void PutSearchCodesInOneCase(QSqlDatabase db)
         if (!any)
             return;
         WriteTransaction tx(db);
-        for (const char* table : tables)
-            RunSql(db, QStringLiteral("update %1 set spelling=upper(spelling) where spelling<>upper(spelling)").arg(QLatin1String(table)));
+        UpperSearchCodes(db);
         tx.Commit();
     } catch (const std::exception&) {
     }

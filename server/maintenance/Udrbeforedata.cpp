@@ -13,6 +13,7 @@
 #include "tablefiles.h"
 
 #include "core/passwords.h"
+#include "core/searchcodes.h"
 #include "core/Urecord.h"
 #include "schema.h"
 
@@ -229,6 +230,7 @@ QString drbeforedata(Session& s, const QStringList& args)
         }
         import.CopyTrees();
         import.RaiseCounters();
+        UpperSearchCodes(s.db);
         // The older installation kept passwords as typed: only digests stay.
         Passwords::DigestPlainPasswords(s.db);
         // The older installation's documents come with no record of where

@@ -335,7 +335,7 @@ TEST_F(Pickers, DeletingARetailCustomerGoesThroughTheServersChecks)
     Exec(S("delete from customerbl where customerid>200"));
     Exec(S("insert into customer (id, number, name, class) values (221, 'K1', '甲', '/零售客户'), (222, 'K2', '乙', '/零售客户')"));
     Exec(S("insert into goodsinout (id, customerid, goodsid, jcnumber) values (9221, 221, 1, 2)")); // two frames lent out
-    Exec(S("insert into customerbl (id, customerid, number, name) values (9221, 221, 'K1', '甲'), (9222, 222, 'K2', '乙')"));
+    Exec(S("insert into customerbl (id, customerid, number, name) values (9221, 221, 'K1', '甲')"));
     TFchoose w;
     w.ChooseMode = S("零售客户选择");
     w.ExtraCondition = S("id>220");
@@ -357,12 +357,17 @@ TEST_F(Pickers, DeletingARetailCustomerGoesThroughTheServersChecks)
     EXPECT_EQ(One(S("select count(*) from customer where id=221")), S("1"));
     EXPECT_EQ(One(S("select count(*) from customerbl where customerid=221")), S("1")) << "the loans and the eye records stay with their customer";
 
-    // Without loans the customer goes, and its eye records with it.
+    // Without loans the eye records still keep him; with neither he goes.
+    Exec(S("delete from goodsinout where customerid=221"));
+    m_captured->shown.clear();
+    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(m_captured->shown.value(0).text, S("此客户还有配镜记录，不允许删除。"));
+    EXPECT_EQ(Column(w, 0), (QStringList { "221", "222" }));
     click(2);
     ASSERT_EQ(w.CurrentRow(), 2);
     QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
     EXPECT_EQ(Column(w, 0), (QStringList { "221" }));
-    EXPECT_EQ(One(S("select count(*) from customerbl where customerid=222")), S("0"));
+    EXPECT_EQ(One(S("select count(*) from customer where id=222")), S("0"));
     Exec(S("delete from goodsinout where customerid>200"));
     Exec(S("delete from customerbl where customerid>200"));
 }

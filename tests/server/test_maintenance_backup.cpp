@@ -85,15 +85,6 @@ protected:
         return folder;
     }
 
-    // A set's text without its id counters: a restore gives back the
-    // backup's rows, but its counters continue from the replaced set's, so
-    // that no id is given twice.
-    static QString WithoutCounters(const QString& text)
-    {
-        QStringList lines = text.split(QLatin1Char('\n'));
-        lines.removeIf([](const QString& line) { return line.contains(QStringLiteral("|mkey:标识|")); });
-        return lines.join(QLatin1Char('\n'));
-    }
     // The highest id the set has given its documents: its counter.
     static qint64 DocumentCounter()
     {

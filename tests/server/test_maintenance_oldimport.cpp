@@ -97,9 +97,9 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
         { "yt from use", QStringLiteral("select yt from customer where id=1"), QStringLiteral("近用") },
         { "empty ifhf becomes 是", QStringLiteral("select ifhf||'/'||(select ifhf from customer where id=2) from customer where id=1"), QStringLiteral("是/否") },
         { "customer spelling filled", QStringLiteral("select spelling||'/'||(select spelling from customer where id=2) from customer where id=1"),
-          PinyinInitials(QStringLiteral("张三")) + QStringLiteral("/ls") },
+          SearchCode(QStringLiteral("张三")) + QStringLiteral("/LS") },
         { "dates", QStringLiteral("select birthday from customer where id=1"), QStringLiteral("1970-05-06") },
-        { "goods ifdz and spelling", QStringLiteral("select ifdz||'/'||spelling from goods where id=1"), QStringLiteral("是/") + PinyinInitials(QStringLiteral("树脂镜片")) },
+        { "goods ifdz and spelling", QStringLiteral("select ifdz||'/'||spelling from goods where id=1"), QStringLiteral("是/") + SearchCode(QStringLiteral("树脂镜片")) },
         { "销售单 becomes 批发单 with its receipt", QStringLiteral("select djtype||'/'||skje||'/'||yt||'/'||ifcheck from maincheck where id=1"), QStringLiteral("批发单/120.0/远用/true") },
         { "retail receipt from sfmoney only when 0", QStringLiteral("select group_concat(skje, ',') from (select skje from maincheck where id in (2,3) order by id)"), QStringLiteral("80.0,50.0") },
         { "logical false", QStringLiteral("select ifcheck from maincheck where id=2"), QStringLiteral("false") },
@@ -307,7 +307,7 @@ TEST_F(OldImportTest, AccountSetFiles)
     // A file of the current version answers 相同版本 and changes nothing.
     const QString current = QDir(Intemp()).filePath(QStringLiteral("current.db"));
     ASSERT_TRUE(SnapshotDatabase(TemplatePath(), current));
-    Exec(kDb, QStringLiteral("insert into customer (id, name, spelling) values (5, '本店', 'bd')"));
+    Exec(kDb, QStringLiteral("insert into customer (id, name, spelling) values (5, '本店', 'BD')"));
     const QString before = WholeSet();
     EXPECT_EQ(Call(current, QStringLiteral("interbase")), QStringLiteral("相同版本"));
     EXPECT_EQ(WholeSet(), before);
@@ -327,7 +327,7 @@ TEST_F(OldImportTest, AccountSetFiles)
     const QString boss = Q(QStringLiteral("select f_password from userinfo where id=1"));
     EXPECT_TRUE(Passwords::IsDigest(boss)) << boss.toStdString();
     EXPECT_TRUE(Passwords::Matches(boss, QStringLiteral("old boss")));
-    EXPECT_EQ(Q(QStringLiteral("select group_concat(id||yt||spelling) from customer")), QStringLiteral("9近用") + PinyinInitials(QStringLiteral("老客户")));
+    EXPECT_EQ(Q(QStringLiteral("select group_concat(id||yt||spelling) from customer")), QStringLiteral("9近用") + SearchCode(QStringLiteral("老客户")));
     EXPECT_EQ(Q(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
 }
 

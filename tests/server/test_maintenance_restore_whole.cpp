@@ -95,15 +95,15 @@ TEST_F(RestoreWholeTest, EveryTableOfTheSetComesBack)
     ASSERT_NE(Sell(*client, 2, 80), QStringLiteral("false"));
 
     EXPECT_EQ(client->call(QStringLiteral("restore"), { QStringLiteral("outtemp") }), QStringLiteral("true"));
-    EXPECT_EQ(WholeSetText(), atBackup);
+    EXPECT_EQ(WithoutCounters(WholeSetText()), WithoutCounters(atBackup));
     EXPECT_EQ(BookFaults(), QStringList());
 
-    // The next customer takes the restored counter's id and nothing of the
-    // one who had it before.
+    // The next customer takes an id never given before, and nothing of the
+    // customer the restore took away.
     const QString next = client->call(QStringLiteral("writeBaseinfo"),
                                       { QStringLiteral("零售客户录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=李新客|^|class=^=/零售客户"),
                                         QStringLiteral("true") });
-    EXPECT_EQ(next, customer);
+    EXPECT_GT(next.toLongLong(), customer.toLongLong());
     EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from customerbz where customerid=?"), { next }).toInt(), 0);
     EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from customersw where customerid=?"), { next }).toInt(), 0);
 }
