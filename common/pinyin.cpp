@@ -51,3 +51,14 @@ QString PinyinInitials(const QString& text)
     }
     return result;
 }
+
+QString SearchCodeCase(const QString& code)
+{
+    QString out = code;
+    for (QChar& c : out)
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            c = QChar(c.unicode() - 32);
+    return out;
+}
+
+QString SearchCode(const QString& name) { return SearchCodeCase(PinyinInitials(name)); }

@@ -18,3 +18,9 @@ QString PinyinOf(char32_t ch);
 // a reading are dropped: "树脂1.56镜片" gives "sz1.56jp". A character outside
 // the Basic Multilingual Plane counts as one character.
 QString PinyinInitials(const QString& text);
+
+// The search code as records keep it: the initials in upper case, so that
+// "王A" is kept as "WA" and found by wa, Wa and WA alike.
+QString SearchCode(const QString& name);
+// A typed or stored search code in that one case.
+QString SearchCodeCase(const QString& code);

@@ -70,6 +70,10 @@ constexpr Entry kEntries[] = {
     { 51, "loginusers", "", "returnstring" },
     { 52, "changepassword", "oldpassword,newpassword", "returnstring" },
     { 53, "userpassword", "userid,username,password", "returnstring" },
+    // The points reset of the listed customers, each reset recorded.
+    { 54, "resetpoints", "pstring", "returnstring" },
+    // A category tree saved with the records that keep its paths.
+    { 55, "writeclasstree", "treekind,readtext,treetext,moves", "returnstring" },
 };
 
 struct Table {

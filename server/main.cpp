@@ -9,6 +9,7 @@
 #include "messagebox.h"
 #include "qtchinese.h"
 #include "core/startup.h"
+#include "core/serverlog.h"
 #include "core/sessionlimits.h"
 #include "maintenance/serverfolders.h"
 
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
         return 0;
     if (report.status == StartupReport::Failed) {
         Report(report.error);
+        ServerLog::Write(report.error);
         if (g_withWindow)
             ShowMessage(nullptr, report.error, QStringLiteral("提示"));
         return 1;
@@ -143,14 +145,21 @@ int main(int argc, char** argv)
     for (const QString& folder : ServerFolders())
         QDir().mkpath(folder);
 
+    // What the start-up found goes to the log and, with a window, to the
+    // screen.
+    QStringList told = report.notices;
+    if (!report.databaseReady)
+        told << kInstallDatabaseFirst;
+    for (const QString& text : told) {
+        Report(text);
+        ServerLog::Write(text);
+    }
     std::unique_ptr<TFmain> window;
     if (g_withWindow) {
         window = std::make_unique<TFmain>(startup, report);
         window->ShowAtStart();
-        if (!report.databaseReady)
-            QTimer::singleShot(0, window.get(), [w = window.get()] { ShowMessage(w, kInstallDatabaseFirst, QStringLiteral("确认")); });
-    } else if (!report.databaseReady) {
-        Report(kInstallDatabaseFirst);
+        if (!told.isEmpty())
+            QTimer::singleShot(0, window.get(), [w = window.get(), told] { ShowMessage(w, told.join(QLatin1Char('\n')), QStringLiteral("确认")); });
     }
 
     const int code = app.exec();

@@ -489,7 +489,10 @@ def order_stats(name, types, store, delivered, outstanding, partner_xz):
            + DATES + [cond("客商全名", "customer.name", partner_xz, 130), GOODS_NO, GOODS_NAME,
                       cond("分店仓库", "name,maincheck." + store + ",id", "分店仓库选择", 90, "store"),
                       cond("订单编号", "maincheck.number", "", 100)],
-           [key("detailcheck.id"), key("maincheck.customerid"), key("detailcheck.goodsid"), key("goods.price2"),
+           # The draft made from the result is priced at the order's own
+           # price, the 价格 the grid shows (the server reads it as price2).
+           [key("detailcheck.id"), key("maincheck.customerid"), key("detailcheck.goodsid"),
+            key("detailcheck.price as price2"),
             col("商品编号", "goods.number", GOODS_NO_WIDTH), col("商品全名", "goods.name", 160),
             col("客商全名", "customer.name as khname", 150), col("订单编号", "maincheck.number", 100),
             col("订货日期", "maincheck.rq", 80), col("订货数量", "detailcheck.number", 60),

@@ -75,6 +75,9 @@ void TFcheckinfo::ConvertAndOpen(const QString& question, const QString& method,
 
 void TFcheckinfo::SpeedButton11Click()
 {
+    // The purchase made from the order is a purchase: it needs its right.
+    if (!PickerCheckRight(QStringLiteral("进货单录入权限"), true))
+        return;
     ConvertAndOpen(QStringLiteral("是否真的根据当前订单的收货数量生成一张进货单？"), QStringLiteral("makejhd_checkinfo"), QStringLiteral("进货单录入"));
 }
 

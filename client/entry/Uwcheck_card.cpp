@@ -64,10 +64,13 @@ void TFwcheck::CardSpend()
     const QLabel* total = TotalLabel(QStringLiteral("hjmoney"));
     const double typed = Qmcheck.Number(QStringLiteral("cjmoney"));
     const bool dealSet = typed != 0 || (DealAmountKept && !Qmcheck.Text(QStringLiteral("cjmoney")).trimmed().isEmpty());
-    const double deal = CardSpendLimit::Remaining(typed, dealSet, total ? TextNumber(total->text()) : 0,
-        DocumentCardSpend());
+    const double lines = total ? TextNumber(total->text()) : 0;
+    const double deal = CardSpendLimit::Remaining(typed, dealSet, lines, DocumentCardSpend());
+    // Never more than the lines left to pay, nor than the cash typed as
+    // received leaves: the save refuses any more.
+    const double payable = CardSpendLimit::Payable(deal, lines - DocumentCardSpend(), Qmcheck.Number(QStringLiteral("sfmoney")));
     const QStringList answers = MoveCard(QStringLiteral("储值卡消费权限"), QStringLiteral("储值卡消费"), QStringLiteral("消费"),
-        [deal](const QString& amount) { return CardSpendLimit::Refusal(amount, deal); });
+        [payable](const QString& amount) { return CardSpendLimit::Refusal(amount, payable); });
     if (answers.isEmpty())
         return;
     const QString card = answers.at(0), amount = answers.at(1), balance = answers.at(3);

@@ -2,11 +2,18 @@
 
 #include "numtext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CardSpendLimit {
 
 double Remaining(double deal, bool dealSet, double total, double spent) { return dealSet ? deal : total - spent; }
+
+double Payable(double remaining, double goodsLeft, double cash)
+{
+    const double payable = std::round((std::min(remaining, goodsLeft) - cash) * 1e8) / 1e8;
+    return payable > 0 ? payable : 0.0;
+}
 
 double After(double remaining, double amount)
 {

@@ -12,6 +12,11 @@ namespace CardSpendLimit {
 // card spends took already.
 double Remaining(double deal, bool dealSet, double total, double spent);
 
+// What a card may still pay: what remains of the deal, never more than the
+// lines' total less the card spends (goodsLeft), less the cash the clerk
+// typed as received; the save holds the document to the same.
+double Payable(double remaining, double goodsLeft, double cash);
+
 // The deal amount after a spend of amount from what remained, without the
 // binary residue of the subtraction (no "-1.4210854715202e-14").
 double After(double remaining, double amount);

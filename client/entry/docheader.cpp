@@ -1,4 +1,5 @@
 #include "docheader.h"
+#include "pinyin.h"
 
 #include "doclines.h"
 #include "formbinding.h"
@@ -221,7 +222,7 @@ LookupStep HeaderLookup(const LookupInput& in)
         if (t == in.newCustomerNumber)
             return step; // the number of a new customer: nothing to find
         step.path = LookupPath::RetailNumber;
-        step.sql = CustomerStatement(QStringLiteral("number=") + SqlQuote(t) + QStringLiteral(" or spelling=") + SqlQuote(t), in.customerScope);
+        step.sql = CustomerStatement(QStringLiteral("number=") + SqlQuote(t) + QStringLiteral(" or spelling=") + SqlQuote(SearchCodeCase(t)), in.customerScope);
         return step;
     }
     if (f == QStringLiteral("hykh") && !t.isEmpty()) {

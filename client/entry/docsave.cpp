@@ -147,13 +147,18 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in)
         }
         if (in.productGrid) {
             double v = 0;
-            const int q = in.roles.QtyCol, p = in.roles.PriceCol;
+            const int q = in.roles.QtyCol;
             if (q > 0 && !grid.Cell(q, r).isEmpty() && ReadNumber(grid.Cell(q, r), &v) && v < 0) {
                 out.ok = false;
                 out.refusal = { QStringLiteral("数量不允许为负数。"), r, q, true };
                 return out;
             }
-            if (p > 0 && !grid.Cell(p, r).isEmpty() && ReadNumber(grid.Cell(p, r), &v) && v < 0) {
+        }
+        // No goods line is priced below zero: it would take value out of the
+        // stock, or off the customer's debt, for goods that move the other way.
+        if (const int p = in.roles.PriceCol; p > 0 && !grid.Cell(p, r).isEmpty()) {
+            double v = 0;
+            if (ReadNumber(grid.Cell(p, r), &v) && v < 0) {
                 out.ok = false;
                 out.refusal = { QStringLiteral("价格不允许为负数。"), r, p, true };
                 return out;

@@ -62,6 +62,17 @@ QString BranchArchiveName(const QString& branchName, const QString& businessDate
     return branchName + QStringLiteral("导出的数据") + businessDate;
 }
 
+QString FreeArchiveName(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    const auto taken = [&](const QString& candidate) { return QFileInfo::exists(QDir(folder).filePath(candidate + QStringLiteral(".bck"))); };
+    QString candidate = name;
+    for (int n = 2; taken(candidate); ++n)
+        candidate = name + QStringLiteral("-") + QString::number(n);
+    return candidate;
+}
+
 namespace {
 ControlValueText::Items Switches(const QStringList& keys, const ControlState& on, const DateEdits& dates)
 {
@@ -138,6 +149,18 @@ QList<WatermarkStep> BranchWatermarks(const ControlState& on)
 }
 
 bool ImportSucceeded(const QString& reply) { return reply.section(QLatin1Char('\n'), 0, 0) == QLatin1String("true"); }
+
+const QString kImportedInPartText = QStringLiteral("数据没有完全导入系统：以下单据没有导入，数据文件已保留。"
+                                                  "请按说明处理后，再导入一次这个数据文件（已导入的数据不会重复导入）。");
+
+QStringList HeldLines(const QString& reply)
+{
+    QStringList held;
+    for (const QString& line : RenumberedLines(reply))
+        if (line.contains(QStringLiteral("没有导入：")))
+            held << line;
+    return held;
+}
 
 QStringList RenumberedLines(const QString& reply)
 {

@@ -29,6 +29,10 @@ QString FolderOfFile(const QString& path);
 // The archive names the exports propose (the dialog adds ".bck").
 QString HeadOfficeArchiveName(const QString& businessDate);
 QString BranchArchiveName(const QString& branchName, const QString& businessDate);
+// The name proposed for an archive in folder: name itself, or, when an
+// archive of that name is there already (a second export of the day),
+// name + "-2", "-3", …, so that one export never replaces another's file.
+QString FreeArchiveName(const QString& folder, const QString& name);
 
 // Documents that keep an export back: unaudited, not templates, not orders.
 inline const QString kUnauditedDocumentsSql = QStringLiteral(
@@ -63,3 +67,8 @@ QList<WatermarkStep> BranchWatermarks(const ControlState& on);
 // line per branch document imported under a new number.
 bool ImportSucceeded(const QString& reply);
 QStringList RenumberedLines(const QString& reply);
+// The lines of a reply that name a document the import held back ("…没有导入：
+// why"): the package was taken only in part and must be read again later.
+QStringList HeldLines(const QString& reply);
+// What an import window says above those lines, keeping the archive.
+extern const QString kImportedInPartText;

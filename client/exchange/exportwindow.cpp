@@ -183,7 +183,7 @@ void ExportWindow::Export(const ExportSteps& steps)
     }
     const QString startFolder = m_settings.Value(kExportFolderRow);
     const QString archive =
-        ChooseBackupPath(startFolder.isEmpty() ? steps.archiveName : QDir(startFolder).filePath(steps.archiveName));
+        ChooseBackupPath(startFolder.isEmpty() ? steps.archiveName : QDir(startFolder).filePath(FreeArchiveName(startFolder, steps.archiveName)));
     if (archive.isEmpty())
         return;
     repaint();

@@ -55,9 +55,12 @@ void ImportWindow::Run()
         return;
     }
     ClearExchangeFolder(intemp);
-    if (m_kind.deleteArchive)
+    // A package taken only in part is kept for the next reading: the
+    // documents held back come in from it once what they wait for is here.
+    const bool whole = HeldLines(reply).isEmpty();
+    if (m_kind.deleteArchive && whole)
         QFile::remove(archive);
-    QStringList text { m_kind.doneText };
+    QStringList text { whole ? m_kind.doneText : kImportedInPartText };
     text << RenumberedLines(reply);
     ShowMessage(text.join(QLatin1Char('\n')));
     repaint();

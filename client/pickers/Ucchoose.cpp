@@ -5,6 +5,7 @@
 #include "shell/Uerror.h"
 #include "sqltext.h"
 #include "treetext.h"
+#include "classpaths.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -205,6 +206,8 @@ void TFcchoose::FormShow()
     LoadError.clear();
     if (!LoadTreeText(TreeView1, text, &LoadError))
         ShowMessage(QStringLiteral("类别树的内容有错，不能载入。") + LoadError);
+    m_readText = text;
+    MarkReadPaths();
 
     const QString caption = IsCustomerTreeKind(TreeKind) ? QStringLiteral("往来客商类别选择") : TreeKind + QStringLiteral("选择");
     Edit1->clear();
@@ -290,8 +293,16 @@ bool TFcchoose::TreeView1Editing(QTreeWidgetItem* item)
     return true;
 }
 
-void TFcchoose::TreeView1Edited(QTreeWidgetItem* item, const QString& text)
+void TFcchoose::TreeView1Edited(QTreeWidgetItem* item, const QString& typed)
 {
+    // Blanks around a name would be read back as depth: the name is kept
+    // without them.
+    const QString text = typed.trimmed();
+    const QString refusal = ClassNameRefusal(text);
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal);
+        return;
+    }
     if (EditOldPath.isEmpty())
         AddedNames.append(text);
     QTreeWidgetItem* parent = item->parent();
@@ -320,6 +331,11 @@ void TFcchoose::SpeedButton3Click()
         ShowMessage(QStringLiteral("此节点不能删除。"));
         return;
     }
+    // Records under a deleted class would stand under no node.
+    if (const qint64 records = RecordsUnder(selected); records > 0) {
+        ShowMessage(QStringLiteral("此类别及其下级类别中还有%1个记录，不能删除。请先把这些记录移到其它类别。").arg(records));
+        return;
+    }
     if (!AskYesNo(QStringLiteral("删除此节点，将同时删除其下级节点，是否真的删除？")))
         return;
     DeletedPaths.append(ClassPath(selected));
@@ -343,7 +359,31 @@ void TFcchoose::Move(bool (*move)(QTreeWidget*, QTreeWidgetItem*))
         ShowMessage(QStringLiteral("请先选中一个节点。"));
         return;
     }
-    if (move(TreeView1, selected)) {
+    QList<QTreeWidgetItem*> before;
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        before.append(TreeView1->topLevelItem(i)->clone());
+    QStringList rootsBefore;
+    for (QTreeWidgetItem* root : before)
+        rootsBefore.append(root->text(0));
+    const QTreeWidgetItem* root = selected;
+    while (root->parent())
+        root = root->parent();
+    const QString rootBefore = root->text(0);
+    const QString pathBefore = ClassPath(selected);
+    const bool moved = move(TreeView1, selected);
+    const QString refusal = moved ? MoveRefusal(rootsBefore, rootBefore, selected) : QString();
+    if (!refusal.isEmpty()) {
+        // The tree as it stood before the move.
+        TreeView1->clear();
+        TreeView1->addTopLevelItems(before);
+        for (QTreeWidgetItem* item : TreeItemsInOrder(TreeView1))
+            if (ClassPath(item) == pathBefore)
+                TreeView1->setCurrentItem(item);
+        ShowMessage(refusal);
+        return;
+    }
+    qDeleteAll(before);
+    if (moved) {
         TreeMoved = true;
         TreeView1->setCurrentItem(selected);
         TreeView1->scrollToItem(selected);
@@ -367,22 +407,24 @@ void TFcchoose::SpeedButton8Click()
         return;
     if (!TreeChanged())
         return;
+    // A tree that could not be read shows less than is stored: saving it
+    // would put what is shown in place of the whole tree.
+    if (!LoadError.isEmpty()) {
+        ShowMessage(QStringLiteral("类别树的内容有错，不能保存。") + LoadError);
+        return;
+    }
+    QString refusal;
+    if (QTreeWidgetItem* bad = BadlyNamedNode(&refusal)) {
+        TreeView1->setCurrentItem(bad);
+        ShowMessage(refusal);
+        return;
+    }
     if (!AskYesNo(QStringLiteral("类别树保存后，将覆盖以前的类别树，是否真的保存？")))
         return;
-    const QString name = TreeBlobName(TreeKind);
-    if (!name.isEmpty()) {
-        bool exists = false;
-        ReadTreeRow(&exists);
-        // A missing row is made, so that no saved tree is lost (the text
-        // and SMS trees are not in every account set).
-        Wire::ApplyRow row;
-        row.kind = exists ? Wire::ApplyRow::Update : Wire::ApplyRow::Insert;
-        row.key = name;
-        row.values.append({ QStringLiteral("f_value"), TreeTextOf(TreeView1) });
-        if (!exists)
-            row.values.prepend({ QStringLiteral("f_name"), name });
-        ::data->SocketConnection1.apply(3, QStringLiteral("t_blob"), QStringLiteral("f_name"), { row });
-    }
+    // A missing row is made by the server, so that no saved tree is lost
+    // (the text and SMS trees are not in every account set).
+    if (!TreeBlobName(TreeKind).isEmpty() && !SaveTree())
+        return;
     RenamedPaths.clear();
     DeletedPaths.clear();
     AddedNames.clear();

@@ -83,6 +83,20 @@ protected:
 
 private:
     QString ReadTreeRow(bool* exists);
+    // Ucchoose_save.cpp: every node remembers the path it was read with, so
+    // that the save can tell the server where each class went.
+    void MarkReadPaths();
+    QStringList MovedPaths() const;
+    // The records kept under the node and its descendants (the places they
+    // were read with); 0 for nodes added here.
+    qint64 RecordsUnder(QTreeWidgetItem* item) const;
+    // The refusal of a move that would shift a fixed root or carry a class
+    // to another root; empty when the move may stay.
+    QString MoveRefusal(const QStringList& rootsBefore, const QString& rootBefore, QTreeWidgetItem* item) const;
+    // The first node without a name a path can hold, and its refusal.
+    QTreeWidgetItem* BadlyNamedNode(QString* refusal) const;
+    bool SaveTree();
+    QString m_readText; // the tree text as read at show and after each save
     void AddNode(QTreeWidgetItem* parent, int index);
     void Move(bool (*move)(QTreeWidget*, QTreeWidgetItem*));
     void RefreshIcons();

@@ -115,6 +115,15 @@ void AcceptQuery(TFdialog& d)
     QHash<QString, QString> texts;
     for (const QueryField& f : mode->fields)
         texts.insert(f.name, d.Text(f.name));
+    // A bound that is no number or no date would find nothing, or the wrong
+    // rows, without a word: the clerk is told and the window stays.
+    QString field;
+    if (const QString refusal = QueryModeRefusal(mode->mode, texts, &field); !refusal.isEmpty()) {
+        d.Message(refusal);
+        if (QWidget* w = d.Control(field))
+            w->setFocus();
+        return;
+    }
     d.Results = QueryConditions(mode->mode, texts);
     d.Accepted = true;
     d.CloseWithResults();

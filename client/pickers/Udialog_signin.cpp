@@ -8,6 +8,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
+#include "shell/clockday.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -75,8 +76,10 @@ void AcceptSignIn(TFdialog& d)
         d.Message(QStringLiteral("请输入签到卡号。"));
         return;
     }
-    // The business date chosen at login, never the machine's date.
-    const QString date = Fmain ? Fmain->BusinessDate : QString();
+    // The business date chosen at login, never the machine's date; a
+    // terminal left open past midnight on the day's date files the next
+    // morning under the new day.
+    const QString date = BusinessDateOn(WorkClockNow().date());
     const QString reply
         = ::data->Call(QStringLiteral("zyqd"), { PipeText::Join({ date, d.Text(kClock), card, shift }) });
     d.Message(reply == QStringLiteral("false") ? QStringLiteral("操作失败。") : reply);

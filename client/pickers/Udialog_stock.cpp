@@ -36,6 +36,20 @@ bool NotNumbers(TFdialog& d, const QStringList& names, bool skipEmpty = false)
     return false;
 }
 
+// Shows a refusal when the lower limit in lowerName stands above the upper
+// one in upperName; true when it does. Such limits would raise the alarm
+// with a negative quantity to fill up.
+bool LowerAboveUpper(TFdialog& d, const char* upperName, const char* lowerName)
+{
+    const double upper = d.Text(QString::fromLatin1(upperName)).trimmed().toDouble();
+    const double lower = d.Text(QString::fromLatin1(lowerName)).trimmed().toDouble();
+    if (lower <= upper)
+        return false;
+    d.Message(QStringLiteral("库存下限不能大于库存上限。"));
+    d.Control(QString::fromLatin1(lowerName))->setFocus();
+    return true;
+}
+
 // ---- 盘点数量
 
 void BuildCount(TFdialog& d)
@@ -121,7 +135,7 @@ void BuildLimits(TFdialog& d)
 void AcceptLimits(TFdialog& d)
 {
     if (Empty(d, "edit1", "请输入库存上限") || Empty(d, "edit2", "请输入库存下限")
-        || NotNumbers(d, { QStringLiteral("edit1"), QStringLiteral("edit2") }))
+        || NotNumbers(d, { QStringLiteral("edit1"), QStringLiteral("edit2") }) || LowerAboveUpper(d, "edit1", "edit2"))
         return;
     d.Results = { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")) };
     d.CloseWithResults();
@@ -149,7 +163,7 @@ void BuildStoreLimits(TFdialog& d)
 void AcceptStoreLimits(TFdialog& d)
 {
     if (Empty(d, "edit1", "请选择仓库") || Empty(d, "edit2", "请输入库存上限") || Empty(d, "edit3", "请输入库存下限")
-        || NotNumbers(d, { QStringLiteral("edit2"), QStringLiteral("edit3") }))
+        || NotNumbers(d, { QStringLiteral("edit2"), QStringLiteral("edit3") }) || LowerAboveUpper(d, "edit2", "edit3"))
         return;
     d.Results = { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")), d.Text(QStringLiteral("edit3")) };
     d.CloseWithResults();

@@ -1,5 +1,7 @@
 #include "choosesql.h"
 
+#include "classpaths.h"
+
 #include "shell/clientdataset.h"
 #include "shell/localstage.h"
 
@@ -124,15 +126,9 @@ QString SqlIdText(const QString& id)
 
 QString CustomerScopeCondition(const QString& scope)
 {
-    if (scope.isEmpty())
-        return {};
-    QStringList terms;
-    for (const QString& part : SplitString(scope, QStringLiteral("|")))
-        // An empty piece ("A|", "|B") would read like '%%' and open every
-        // customer to a restricted user; it limits nothing, so it adds nothing.
-        if (!part.isEmpty())
-            terms.append(QStringLiteral("customer.class like ") + SqlQuote(QLatin1Char('%') + part + QLatin1Char('%')));
-    return terms.join(QStringLiteral(" or "));
+    // A class is in scope when it is a scope part or lies below one: the
+    // customers of /零售客户/AB are not in /零售客户/A.
+    return ClassScopeCondition(QStringLiteral("customer.class"), scope);
 }
 
 bool GoodsMultiPick(const QString& mode, const QString& pickStyle)

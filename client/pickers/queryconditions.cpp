@@ -2,6 +2,7 @@
 
 #include "sqltext.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 namespace {
@@ -27,7 +28,28 @@ bool IsNumberText(const QString& text)
 
 QString NumberOrLiteral(const QString& text)
 {
-    return IsNumberText(text) ? text : SqlQuote(text);
+    return IsNumberText(text) ? text.trimmed() : SqlQuote(text);
+}
+
+// A date typed as 2026-3-5, 2026-03-05 or 2026/3/5, as stored: 2026-03-05;
+// empty when the text is no date.
+QString DateText(const QString& text)
+{
+    static const QRegularExpression date(QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = date.match(text);
+    if (!m.hasMatch())
+        return QString();
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// A power kept as text ("+1.25", "-0.50") compared as the number it is; an
+// empty power is no power.
+QString PowerBound(const QString& column, const char* op, const QString& text)
+{
+    if (!IsNumberText(text))
+        return column + QLatin1String(op) + SqlQuote(text);
+    return QStringLiteral("(%1<>'' and cast(%1 as real)%2%3)").arg(column, QLatin1String(op), text.trimmed());
 }
 
 QueryField F(const char* name, const char* label, int row, int width, QueryEnter enter, int tag, const char* column,
@@ -86,10 +108,10 @@ QList<QueryMode> BuildModes()
             F("edit13", "弧度", 6, 70, E::Next, 0, "goods.hd"),
             F("edit14", "球镜度", 6, 70, E::Next, 0, "goods.qgd"),
             F("edit15", "柱镜度", 6, 70, E::Next, 0, "goods.sgd"),
-            F("edit16", "球镜度范围：", 7, 120, E::Next, 0, "goods.qgd", Q::TextMin),
-            F("edit17", "至", 7, 120, E::Next, 0, "goods.qgd", Q::TextMax),
-            F("edit18", "柱镜度范围：", 8, 120, E::Next, 0, "goods.sgd", Q::TextMin),
-            F("edit19", "至", 8, 120, E::Accept, 0, "goods.sgd", Q::TextMax),
+            F("edit16", "球镜度范围：", 7, 120, E::Next, 0, "goods.qgd", Q::PowerMin),
+            F("edit17", "至", 7, 120, E::Next, 0, "goods.qgd", Q::PowerMax),
+            F("edit18", "柱镜度范围：", 8, 120, E::Next, 0, "goods.sgd", Q::PowerMin),
+            F("edit19", "至", 8, 120, E::Accept, 0, "goods.sgd", Q::PowerMax),
         };
         m.conditionOrder = InOrder(m.fields);
         modes.append(m);
@@ -118,8 +140,8 @@ QList<QueryMode> BuildModes()
             F("edit7", "至", 6, 121, E::Next, 0, "jf", Q::NumberMax),
             F("edit12", "消费金额", 7, 121, E::Accept, 0, "xfmoney", Q::NumberMin),
             F("edit13", "至", 7, 121, E::Next, 0, "xfmoney", Q::NumberMax),
-            F("edit4", "配镜日期", 8, 100, E::Accept, 0, "pjrq", Q::TextMin),
-            F("edit5", "至", 8, 100, E::Accept, 0, "pjrq", Q::TextMax),
+            F("edit4", "配镜日期", 8, 100, E::Accept, 0, "pjrq", Q::DateMin),
+            F("edit5", "至", 8, 100, E::Accept, 0, "pjrq", Q::DateMax),
         };
         m.conditionOrder = Names({ "edit1", "edit2", "edit3", "edit14", "edit4", "edit5", "edit6", "edit7", "edit12",
                                    "edit13", "edit8", "edit10", "edit11", "edit9" });
@@ -195,6 +217,15 @@ QString QueryCondition(QueryForm form, const QString& column, const QString& tex
         return column + QStringLiteral(">=") + NumberOrLiteral(text);
     case QueryForm::NumberMax:
         return column + QStringLiteral("<=") + NumberOrLiteral(text);
+    case QueryForm::PowerMin:
+        return PowerBound(column, ">=", text);
+    case QueryForm::PowerMax:
+        return PowerBound(column, "<=", text);
+    case QueryForm::DateMin:
+    case QueryForm::DateMax: {
+        const QString date = DateText(text);
+        return column + (form == QueryForm::DateMin ? QStringLiteral(">=") : QStringLiteral("<=")) + SqlQuote(date.isEmpty() ? text : date);
+    }
     case QueryForm::SpellingExact:
         return QStringLiteral("(") + column + QLatin1Char('=') + SqlQuote(AsciiCase(text, true)) + QStringLiteral(" or ")
             + column + QLatin1Char('=') + SqlQuote(AsciiCase(text, false)) + QStringLiteral(")");
@@ -217,4 +248,46 @@ QStringList QueryConditions(const QString& mode, const QHash<QString, QString>& 
                 results.append(QueryCondition(f.form, f.column, text));
     }
     return results;
+}
+
+QString QueryFieldRefusal(QueryForm form, const QString& label, const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    switch (form) {
+    case QueryForm::NumberMin:
+    case QueryForm::NumberMax:
+    case QueryForm::PowerMin:
+    case QueryForm::PowerMax:
+        return IsNumberText(text) ? QString() : label + QStringLiteral("请输入数字。");
+    case QueryForm::DateMin:
+    case QueryForm::DateMax:
+        return DateText(text).isEmpty() ? label + QStringLiteral("请输入正确的日期，例如2026-03-05。") : QString();
+    default:
+        return QString();
+    }
+}
+
+QString QueryModeRefusal(const QString& mode, const QHash<QString, QString>& texts, QString* field)
+{
+    const QueryMode* m = FindQueryMode(mode);
+    if (!m)
+        return QString();
+    for (const QueryField& f : m->fields) {
+        // A range's second field is named by its row's label.
+        QString label = f.label;
+        for (const QueryField& first : m->fields)
+            if (first.row == f.row && f.label == QStringLiteral("至") && first.label != QStringLiteral("至")) {
+                label = first.label;
+                break;
+            }
+        label.remove(QStringLiteral("："));
+        const QString refusal = QueryFieldRefusal(f.form, label, texts.value(f.name));
+        if (!refusal.isEmpty()) {
+            if (field)
+                *field = f.name;
+            return refusal;
+        }
+    }
+    return QString();
 }

@@ -21,6 +21,10 @@ enum class QueryForm {
     NumberMin, // column>=text
     NumberMax, // column<=text
     SpellingExact, // (spelling='TEXT' or spelling='text')
+    PowerMin,  // a power kept as text, compared as a number: column>=number
+    PowerMax,  // column<=number
+    DateMin,   // column>='yyyy-MM-dd', the date typed in either spelling
+    DateMax,   // column<='yyyy-MM-dd'
 };
 
 struct QueryField {
@@ -49,6 +53,13 @@ QStringList QueryModeNames();
 
 // One condition of a field.
 QString QueryCondition(QueryForm form, const QString& column, const QString& text);
+// Why a field's text cannot bound its condition (a number bound that is no
+// number, a date bound that is no date); empty when it can. label names the
+// field in the refusal.
+QString QueryFieldRefusal(QueryForm form, const QString& label, const QString& text);
+// The refusal of the first field of a mode whose text cannot bound its
+// condition, and that field's name; empty when every field can.
+QString QueryModeRefusal(const QString& mode, const QHash<QString, QString>& texts, QString* field = nullptr);
 // The Results of a mode for the given field texts (by field name; missing
 // names count as empty), in the mode's order.
 QStringList QueryConditions(const QString& mode, const QHash<QString, QString>& texts);

@@ -29,29 +29,87 @@ bool AllDigits(const QString& value)
 
 } // namespace
 
-QString BarcodeInput(BarcodeKind kind, const QString& value)
+namespace {
+
+// The characters of plain Code 39; a value of only these is printed as
+// plain Code 39, which every scanner reads as it is.
+bool PlainCode39(const QString& value)
 {
-    if (kind == BarcodeKind::Code39)
-        return value;
-    const int data = kind == BarcodeKind::Ean8 ? 7 : 12;
+    static const QString set = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+    for (QChar c : value)
+        if (!set.contains(c))
+            return false;
+    return !value.isEmpty();
+}
+
+bool Ascii(const QString& value)
+{
+    for (QChar c : value)
+        if (c.unicode() >= 128)
+            return false;
+    return !value.isEmpty();
+}
+
+// What zint is given for a value of the kind: the symbology and the text,
+// the text empty when the kind cannot carry the value exactly. Code 39
+// takes lower case and other ASCII in its full-ASCII form (plain Code 39
+// would print "ab-12" with the bars of "AB-12"). The EAN kinds take 7 or 8
+// digits as EAN-8 and 12 or 13 as EAN-13, each label by its own number.
+struct Encoding {
+    int symbology = BARCODE_CODE39;
+    QString input;
+};
+Encoding EncodingOf(BarcodeKind kind, const QString& value)
+{
+    if (kind == BarcodeKind::Code39) {
+        if (PlainCode39(value))
+            return { BARCODE_CODE39, value };
+        if (Ascii(value))
+            return { BARCODE_EXCODE39, value };
+        return {};
+    }
     if (!AllDigits(value))
         return {};
-    if (value.size() == data)
-        return value;
-    if (value.size() == data + 1 && value.at(data).digitValue() == EanCheckDigit(value.left(data)))
-        return value.left(data);
+    for (const int data : { 7, 12 }) {
+        if (value.size() == data)
+            return { BARCODE_EANX, value };
+        if (value.size() == data + 1 && value.at(data).digitValue() == EanCheckDigit(value.left(data)))
+            return { BARCODE_EANX, value.left(data) };
+    }
     return {};
+}
+
+} // namespace
+
+QString BarcodeInput(BarcodeKind kind, const QString& value) { return EncodingOf(kind, value).input; }
+
+QStringList UncarriedNumbers(const TfmyReport& report)
+{
+    QStringList out;
+    if (!report.DataSet)
+        return out;
+    for (const Element& e : report.band(Detail).elements) {
+        if (e.kind != ElementKind::Barcode || e.field.isEmpty())
+            continue;
+        for (int row = 0; row < report.DataSet->Count(); ++row) {
+            const QString value = report.DataSet->Value(row, e.field).trimmed();
+            if (!value.isEmpty() && BarcodeInput(e.barcode, value).isEmpty() && !out.contains(value))
+                out << value;
+        }
+    }
+    return out;
 }
 
 bool DrawBarcode(QPainter& painter, const QRectF& box, BarcodeKind kind, const QString& value, const QFont& font)
 {
-    const QString input = BarcodeInput(kind, value.trimmed());
+    const Encoding encoding = EncodingOf(kind, value.trimmed());
+    const QString& input = encoding.input;
     if (input.isEmpty() || box.width() <= 0 || box.height() <= 0)
         return false;
     zint_symbol* symbol = ZBarcode_Create();
     if (!symbol)
         return false;
-    symbol->symbology = kind == BarcodeKind::Code39 ? BARCODE_CODE39 : BARCODE_EANX;
+    symbol->symbology = encoding.symbology;
     symbol->show_hrt = 0;
     symbol->whitespace_width = 0;
     const QByteArray bytes = input.toLatin1();

@@ -7,15 +7,22 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
 namespace Report {
 
 // The text zint is given for a value of the kind, or empty when the kind
-// cannot encode it: EAN8 takes 7 digits, or 8 with a right check digit;
-// EAN13 12 digits, or 13 with a right check digit; Code39 what zint takes.
+// cannot carry it exactly: the EAN kinds take 7 digits, or 8 with a right
+// check digit (EAN-8), and 12 digits, or 13 with a right check digit
+// (EAN-13), whichever the number has; Code39 takes ASCII (lower case and
+// signs beyond plain Code 39 in its full-ASCII form).
 QString BarcodeInput(BarcodeKind kind, const QString& value);
+
+// The numbers of a label report's records that its barcode kind cannot
+// carry (each once, in record order): their labels would print no bars.
+QStringList UncarriedNumbers(const TfmyReport& report);
 
 // Draws the bars of value into box (device pixels), the value's text under
 // them when the box is tall enough. A value the kind cannot encode draws

@@ -14,10 +14,23 @@ using namespace PrintLayout;
 
 namespace {
 
+// Whether the layout's first table field is the line number ("行号"): only
+// then is it renumbered on each page. A matrix carries its sphere powers or
+// frame names there, which a page must print as staged. A layout without an
+// item for the first field keeps the numbering.
+bool FirstFieldIsLineNumber(const QList<PrintsetRow>& layout)
+{
+    for (const PrintsetRow& row : layout)
+        if (row.setname == kTable && row.efname.compare(QStringLiteral("AB1"), Qt::CaseInsensitive) == 0)
+            return row.cfname == QStringLiteral("行号") || row.idstring == QStringLiteral("行号");
+    return true;
+}
+
 // Puts the lines of one page into the page table: the source's rows first
-// to first + n - 1 in table order, renumbered 1 ... k in the first field,
-// then filler lines numbered k + 1 ... n.
-void FillPage(QSqlDatabase db, const TableRows& source, int first, int n)
+// to first + n - 1 in table order, renumbered 1 ... k in the first field
+// when it is the line number, then filler lines up to n (numbered k + 1 ...
+// n, or empty).
+void FillPage(QSqlDatabase db, const TableRows& source, int first, int n, bool numbered)
 {
     // One transaction per page: a page's lines land together.
     if (!db.transaction())
@@ -42,14 +55,15 @@ void FillPage(QSqlDatabase db, const TableRows& source, int first, int n)
     const int last = qMin(first + n, source.Count());
     int k = 0;
     for (int row = first; row < last; ++row) {
-        insert.addBindValue(QString::number(++k));
+        ++k;
+        insert.addBindValue(numbered ? QString::number(k) : source.Value(row, fields.at(0)));
         for (int f = 1; f < fields.size(); ++f)
             insert.addBindValue(source.Value(row, fields.at(f)));
         if (!insert.exec())
             throw LocalDbError(insert.lastError().text());
     }
     for (int filler = k + 1; filler <= n; ++filler) {
-        insert.addBindValue(QString::number(filler));
+        insert.addBindValue(numbered ? QString::number(filler) : QString());
         for (int f = 1; f < fields.size(); ++f)
             insert.addBindValue(QVariant());
         if (!insert.exec())
@@ -110,12 +124,19 @@ void TFprintset::RunPrint(Report::Output output)
     }
     if (paging && pages > 0) {
         PrintTable = kPageTemp;
+        const bool numbered = FirstFieldIsLineNumber(Qprintset);
+        // Each page is a report of its own; its page numbers go on from the
+        // pages before it.
+        int nextNumber = 1;
         for (int page = 1; page <= pages; ++page) {
             if (output == Report::Output::Preview && page > 1 && !AskQuestion(QStringLiteral("是否继续预览下一页？")))
                 break;
-            FillPage(Db(), *source, (page - 1) * n, n);
-            if (BuildReport())
+            FillPage(Db(), *source, (page - 1) * n, n, numbered);
+            if (BuildReport()) {
+                fmyReport->FirstPageNumber = nextNumber;
                 show();
+                nextNumber += qMax(1, int(fmyReport->Pages.size()));
+            }
             fmyReport.reset();
         }
         return;

@@ -340,6 +340,25 @@ bool TFtmprintset::BuildLabelReport()
     return true;
 }
 
+namespace {
+
+// A label whose number the chosen barcode kind cannot carry would print
+// without bars: the clerk is told which before anything prints, and may
+// stop to choose another kind.
+bool ClerkTakesUncarried(const TfmyReport& report)
+{
+    const QStringList numbers = UncarriedNumbers(report);
+    if (numbers.isEmpty())
+        return true;
+    const QStringList named = numbers.mid(0, 10);
+    QString text = QStringLiteral("以下商品编号不能用所选的条码类型打印，这些标签将没有条码：\n") + named.join(QLatin1Char('\n'));
+    if (numbers.size() > named.size())
+        text += QStringLiteral("\n……共%1个").arg(numbers.size());
+    return AskQuestion(text + QStringLiteral("\n是否继续？"));
+}
+
+} // namespace
+
 void TFtmprintset::SpeedButton10Click() { Run(Output::Preview); }
 
 void TFtmprintset::SpeedButton11Click() { Run(Output::Print); }
@@ -347,7 +366,7 @@ void TFtmprintset::SpeedButton11Click() { Run(Output::Print); }
 void TFtmprintset::Run(Output output)
 {
     const bool built = BuildLabelReport();
-    if (built && fmybarcode)
+    if (built && fmybarcode && ClerkTakesUncarried(*fmybarcode))
         ShowReport(*fmybarcode, output);
     fmybarcode.reset();
     if (LabelTitle == kPurchaseLabels && !LabelDocSet.isEmpty()) {

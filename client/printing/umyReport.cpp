@@ -99,7 +99,7 @@ void TfmyReport::Prepare()
     double y = top;
     auto startPage = [&](bool first) {
         page = Page();
-        page.number = int(Pages.size()) + 1;
+        page.number = FirstPageNumber + int(Pages.size());
         y = top;
         if (first && band(Report::Title).prints()) {
             page.bands << PlacedBand { Report::Title, y };

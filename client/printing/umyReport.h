@@ -101,6 +101,9 @@ public:
     const Band& band(BandKind kind) const { return Bands[kind]; }
     // The lines of the detail band; none: the detail band never prints.
     std::shared_ptr<RowSource> DataSet;
+    // The number of the report's first page: a run printed page by page
+    // numbers its pages on from the reports before.
+    int FirstPageNumber = 1;
 
     // Lays the bands out on pages. Called by the outputs; tests call it to
     // read Pages.

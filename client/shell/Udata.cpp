@@ -6,8 +6,10 @@
 #include "Uerror.h"
 #include "Umain.h"
 #include "Usms.h"
+#include "clockday.h"
 #include "openers.h"
 #include "schema.h"
+#include "setnotopen.h"
 #include "sqltext.h"
 
 #include <QApplication>
@@ -90,6 +92,10 @@ void Tdata::SocketConnection1AfterConnect()
     Timer1.start();
     try {
         Call(QStringLiteral("loginusers"));
+    } catch (const ServerError& e) {
+        // The server's own words when the account set did not open there.
+        ShowMessage(IsSetNotOpenText(e.text()) ? e.text() : kLinkTestFailedText, kConfirmCaption);
+        EndProgram();
     } catch (...) {
         ShowMessage(kLinkTestFailedText, kConfirmCaption);
         EndProgram();
@@ -194,7 +200,8 @@ void Tdata::Timer1Timer()
 
 void Tdata::Timer2Timer()
 {
-    Timer2Tick(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    const QDateTime now = WorkClockNow();
+    Timer2Tick(now.time().toString(QStringLiteral("hh:mm:ss")), now.date());
 }
 
 void Tdata::Timer2Tick(const QString& now, const QDate& today)
@@ -249,6 +256,10 @@ void Tdata::Timer2Tick(const QString& now, const QDate& today)
 
 void Tdata::RunScheduledSms(SmsRun run)
 {
+    // The business date on the clock's day of this tick: a client left open
+    // past midnight greets the new day's customers.
+    const QDate business = QDate::fromString(BusinessDateOn(m_lastTickDay), QStringLiteral("yyyy-MM-dd"));
+    const QDate day = business.isValid() ? business : m_lastTickDay;
     switch (run) {
     case SmsRun::Birthday: BirthdayPending = kFalse; break;
     case SmsRun::Review: ReviewPending = kFalse; break;
@@ -260,6 +271,16 @@ void Tdata::RunScheduledSms(SmsRun run)
         return;
     if ((run == SmsRun::Birthday && BirthdayText.isEmpty()) || (run == SmsRun::Review && ReviewText.isEmpty()))
         return;
+    // Every open client watches the clock; the server hands the run of the
+    // set and day to one of them.
+    static const char* const kinds[] = { "生日", "复查", "事务", "回访" };
+    const QString claim = QString::fromUtf8(kinds[int(run)]) + QLatin1Char('|') + day.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid() || Call(QStringLiteral("writeinfo"), { kTimedSmsClaim, QString(), claim }) != kTrue)
+        return;
+    SetScheduledSmsDay(day);
+    struct DayEnd {
+        ~DayEnd() { SetScheduledSmsDay(QDate()); }
+    } dayEnd;
     if (SendScheduledSms)
         SendScheduledSms(run, account);
 }

@@ -5,6 +5,7 @@
 #include "Uerror.h"
 #include "datadir.h"
 #include "devices.h"
+#include "localrepair.h"
 #include "openers.h"
 #include "screenfit.h"
 
@@ -74,6 +75,11 @@ void TFmain::FormShow()
     // Without the data folder there is neither the local database nor an
     // address step; the first local read reports it.
     if (::data && QDir(DataDir()).exists()) {
+        // A damaged settings file would lock the counter out: it is set
+        // aside and made again, and the clerk is told how.
+        const QString repaired = RepairLocalFileIfDamaged();
+        if (!repaired.isEmpty())
+            ShowMessage(repaired, kInfoCaption);
         QString error;
         if (!::data->OpenLocalDatabases(&error))
             throw LocalDbError(error);

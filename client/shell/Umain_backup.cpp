@@ -66,14 +66,17 @@ bool TFmain::FormClose()
         const bool all = !ds.IsEmpty() && ds.Text(0, u"f_value"_s) == u"true"_s;
         ds.Close();
         if (!all) {
-            if (BackupDatabase(BackupFile1, AccountSetDb, ExitBackupPath(BusinessDate)))
+            if (BackupDatabase(BackupFile1, AccountSetDb, ExitBackupPath(BusinessDate, AccountSetDb)))
                 hint.Done(u"备份完成。"_s);
         } else {
-            bool every = true;
+            QStringList failed;
             for (const BackupSet& set : RegisteredSets())
-                every = BackupDatabase(BackupFile1, set.db, ExitSetBackupPath(set.name, BusinessDate)) && every;
-            if (every)
+                if (!BackupDatabase(BackupFile1, set.db, ExitSetBackupPath(set.name, BusinessDate, set.db)))
+                    failed << u"“"_s + set.name + u"”"_s;
+            if (failed.isEmpty())
                 hint.Done(u"备份完成。"_s);
+            else
+                ShowMessage(u"以下帐套没有备份："_s + failed.join(u"、"_s) + u"。"_s, kInfoCaption);
         }
     } catch (...) {
         HandleApplicationException(std::current_exception());

@@ -11,6 +11,7 @@
 #include "Umain.h"
 #include "Umain_commands.h"
 #include "openers.h"
+#include "paymonths.h"
 #include "pickers/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "sqltext.h"
@@ -44,14 +45,13 @@ void CardCommand(const QString& right, const QString& mode, const QString& op, c
 
 QString CustomerEntryKind(const QString& customerClass)
 {
-    QString kind = QStringLiteral("零售客户录入");
-    if (customerClass.contains(QStringLiteral("/零售客户")))
-        kind = QStringLiteral("零售客户录入");
-    if (customerClass.contains(QStringLiteral("/批发客户")))
-        kind = QStringLiteral("批发客户录入");
-    if (customerClass.contains(QStringLiteral("/供货商")))
-        kind = QStringLiteral("供货商录入");
-    return kind;
+    // The class's root decides: "/零售客户/供货商员工" is a retail customer.
+    const QString root = customerClass.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty).trimmed();
+    if (root == QStringLiteral("批发客户"))
+        return QStringLiteral("批发客户录入");
+    if (root == QStringLiteral("供货商"))
+        return QStringLiteral("供货商录入");
+    return QStringLiteral("零售客户录入");
 }
 
 QStringList PreviousPayMonth(const QString& year, const QString& month)
@@ -71,17 +71,17 @@ void TFmain::N141Click()
     const DialogOutcome outcome = AskDialog(QStringLiteral("工资录入"), { year, month }, this);
     if (outcome.results.size() < 2)
         return;
-    const QString payYear = outcome.results.at(0);
-    const QString payMonth = outcome.results.at(1);
+    // "03" and "3" are one month, kept as "3".
+    const QString payYear = PayNumberText(outcome.results.at(0));
+    const QString payMonth = PayNumberText(outcome.results.at(1));
     if (AskYesNo(QStringLiteral("是否复制上个月的工资？"))) {
-        // Copying replaces the month's rows: ask before wages already
-        // entered are lost.
-        ::data->ClientDataSet1.Open(QStringLiteral("select count(*) as n from pay where nf=") + SqlQuote(payYear)
-                                    + QStringLiteral(" and yf=") + SqlQuote(payMonth));
-        const bool entered = ::data->ClientDataSet1.Value(0, QStringLiteral("n")).toLongLong() > 0;
-        ::data->ClientDataSet1.Close();
-        if (!entered || AskYesNo(QStringLiteral("此月份已经录入了工资，复制上个月的工资将替换此月份已录入的工资，是否继续复制？"))) {
-            const QStringList previous = PreviousPayMonth(payYear, payMonth);
+        // Copying replaces the month's rows of the operator's departments:
+        // ask before wages already entered are lost.
+        const QStringList previous = PreviousPayMonth(payYear, payMonth);
+        if (PayRowsInScope(previous.at(0), previous.at(1), OperatorName) == 0) {
+            Say(QStringLiteral("上个月没有录入工资，没有可复制的工资。"));
+        } else if (PayRowsInScope(payYear, payMonth, OperatorName) == 0
+                   || AskYesNo(QStringLiteral("此月份已经录入了工资，复制上个月的工资将替换此月份已录入的工资，是否继续复制？"))) {
             const QString reply = ::data->Call(QStringLiteral("copygz"), { previous.join(QLatin1Char('|')) + QLatin1Char('|') + payYear + QLatin1Char('|') + payMonth });
             if (reply == QLatin1String("false")) {
                 Say(QStringLiteral("操作失败。"));

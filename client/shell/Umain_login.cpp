@@ -3,6 +3,8 @@
 // scope and the first activation.
 #include "Udata.h"
 #include "Uerror.h"
+#include "Usms.h"
+#include "clockday.h"
 #include "Umain.h"
 #include "metadata.h"
 #include "openers.h"
@@ -84,6 +86,7 @@ void TFmain::Login()
             return;
         }
         BusinessDate = date.results.value(0);
+        NoteBusinessDateChosen();
         const QStringList reply = SetParam();
         AccountSetDb = reply.value(0);
         AccountSetName = reply.value(1);
@@ -133,17 +136,23 @@ void TFmain::FormActivate()
             item->setVisible(false);
     ds.Close();
 
-    ds.Open(QStringLiteral("select * from systemset where mkey='短信配置' and name='短信签名'"));
-    SmsSignature = ds.IsEmpty() ? QString() : ds.Text(0, QStringLiteral("f_value"));
-    ds.Close();
-    ds.Open(QStringLiteral("select * from systemset where mkey='短信配置' and name='支持长短信' and f_value='true'"));
-    LongSmsEnabled = ds.IsEmpty() ? QStringLiteral("false") : kTrue;
-    ds.Close();
+    LoadSetSmsSettings(*this);
 
     NewsRight = CheckRight(QStringLiteral("消息查询权限"), false) ? kTrue : QStringLiteral("false");
     ::data->Timer4.setInterval(3000);
     ::data->Timer4.start();
     FirstActivation = false;
+}
+
+void LoadSetSmsSettings(TFmain& main)
+{
+    ClientDataSet& ds = ::data->ClientDataSet1;
+    ds.Open(QStringLiteral("select * from systemset where mkey='短信配置' and name='短信签名'"));
+    main.SmsSignature = ds.IsEmpty() ? QString() : ds.Text(0, QStringLiteral("f_value"));
+    ds.Close();
+    ds.Open(QStringLiteral("select * from systemset where mkey='短信配置' and name='支持长短信' and f_value='true'"));
+    main.LongSmsEnabled = ds.IsEmpty() ? QStringLiteral("false") : kTrue;
+    ds.Close();
 }
 
 void TFmain::N153Click()
@@ -175,6 +184,11 @@ void TFmain::N212Click()
         EndProgram();
         return;
     }
+    // The gateway login and the runs that came due belong to the set left:
+    // the new set's SMS go out under its own account, or not at all.
+    ForgetSmsGatewayLogin();
+    for (QString* pending : { &::data->BirthdayPending, &::data->ReviewPending, &::data->AffairPending, &::data->CallbackPending })
+        pending->clear();
     LocalSettings::Set(local, kLoginGroup, kChooseSetFirst, choice.results.value(1));
     LocalSettings::Set(local, kLoginGroup, kLastSet, setName);
 
@@ -192,10 +206,12 @@ void TFmain::N212Click()
             return;
         }
         BusinessDate = date.results.value(0);
+        NoteBusinessDateChosen();
     }
     AccountSetDb = SetParam().value(0);
     RebuildStatusBar();
     ShowUnitCaption(); // the unit of the set now in use
+    LoadSetSmsSettings(*this); // its signature and long SMS
     NewsRight = CheckRight(QStringLiteral("消息查询权限"), false) ? kTrue : QStringLiteral("false");
 }
 

@@ -6,6 +6,7 @@
 #include "smsgateway.h"
 #include "textfuncs.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <exception>
 
@@ -44,9 +45,10 @@ SmsFields Credentials(const QString& orgId, const QString& user, const QString& 
     return { { QStringLiteral("session"), g_session } };
 }
 
-QString RecordOf(const QString& from, const QString& time, const QString& content)
+QString RecordOf(const QString& id, const QString& from, const QString& time, const QString& content)
 {
-    return RecordText::Join({ { QStringLiteral("strfrom"), from },
+    return RecordText::Join({ { QStringLiteral("msgid"), id },
+                              { QStringLiteral("strfrom"), from },
                               { QStringLiteral("createtime"), time },
                               { QStringLiteral("strcontent"), content } });
 }
@@ -126,6 +128,7 @@ QString ReceiveSms(const QString& orgId, const QString& user, const QString& pas
                 break;
             for (const QJsonValue& m : messages) {
                 const QJsonObject message = m.toObject();
+                QString messageId;
                 if (!IsSdk(orgId)) {
                     const qint64 id = message.value(QStringLiteral("id")).toInteger(-1);
                     // Ids only go up; anything else is not the gateway's answer.
@@ -133,8 +136,9 @@ QString ReceiveSms(const QString& orgId, const QString& user, const QString& pas
                         return kFalse;
                     after = id;
                     received = id;
+                    messageId = QString::number(id);
                 }
-                records << RecordOf(message.value(QStringLiteral("from")).toString(), message.value(QStringLiteral("time")).toString(),
+                records << RecordOf(messageId, message.value(QStringLiteral("from")).toString(), message.value(QStringLiteral("time")).toString(),
                                     message.value(QStringLiteral("text")).toString());
             }
             if (IsSdk(orgId))
@@ -223,18 +227,51 @@ ReceivedBatch ParseReceivedSms(const QString& reply)
     for (qsizetype i = 1; i < items.size(); ++i) {
         const RecordText::Items record = RecordText::Parse(items[i]);
         const QString time = RecordText::Value(record, QStringLiteral("createtime"));
-        batch.messages.append({ RecordText::Value(record, QStringLiteral("strfrom")), time.left(10), time.mid(11, 8),
-                                RecordText::Value(record, QStringLiteral("strcontent")) });
+        ReceivedSms m;
+        m.from = RecordText::Value(record, QStringLiteral("strfrom"));
+        m.content = RecordText::Value(record, QStringLiteral("strcontent"));
+        m.id = RecordText::Value(record, QStringLiteral("msgid"));
+        if (!ReadSmsTime(time, &m.date, &m.time)) {
+            m.date.clear(); // the server logs it on the session's date
+            m.time = time.trimmed();
+        }
+        batch.messages.append(m);
     }
     return batch;
+}
+
+bool ReadSmsTime(const QString& text, QString* date, QString* time)
+{
+    static const char* const forms[] = { "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd H:mm:ss", "yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy/M/d H:m:s",
+                                         "yyyy/M/d H:m", "yyyy-MM-ddTHH:mm:ss", "yyyy-M-d", "yyyy/M/d" };
+    const QString t = text.simplified();
+    for (const char* form : forms) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(form));
+        if (dt.isValid()) {
+            *date = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+            *time = dt.time().toString(QStringLiteral("hh:mm:ss"));
+            return true;
+        }
+    }
+    return false;
 }
 
 int LogReceivedSms(const ReceivedBatch& batch, const QString& way)
 {
     int logged = 0;
-    for (const ReceivedSms& m : batch.messages)
-        if (LogSms({ m.from, way, m.content, m.date, m.time }))
-            ++logged;
-    SaveSmsSetting(QStringLiteral("短信标识"), batch.lastId);
+    QString mark;
+    bool stopped = false;
+    for (const ReceivedSms& m : batch.messages) {
+        if (!LogSms({ m.from, way, m.content, m.date, m.time })) {
+            stopped = true;
+            break; // asked for again from here next time
+        }
+        ++logged;
+        mark = m.id;
+    }
+    if (!stopped)
+        mark = batch.lastId;
+    if (!mark.isEmpty())
+        SaveSmsSetting(QStringLiteral("短信标识"), mark);
     return logged;
 }

@@ -64,15 +64,27 @@ QString SmsSetting(const QString& name);
 // A received text of ReceiveSms taken apart.
 struct ReceivedSms {
     QString from, date, time, content;
+    QString id; // the gateway's id ("" under the SDK rules)
 };
 struct ReceivedBatch {
     QString lastId;
     QList<ReceivedSms> messages;
 };
 ReceivedBatch ParseReceivedSms(const QString& reply);
-// Logs every message with the way ("手动接收", "自动接收") and the gateway's
-// date and time, then stores the new last id. Answers the rows logged.
+// The gateway's time of a message as date "yyyy-MM-dd" and time
+// "hh:mm:ss"; false when it cannot be read (no time, another form).
+bool ReadSmsTime(const QString& text, QString* date, QString* time);
+// Logs the messages in order with the way ("手动接收", "自动接收") and the
+// gateway's date and time (a time that cannot be read: the session's date
+// and the time text as it came), and moves the last id up to the last
+// message logged: a message the server did not take stops the batch and is
+// asked for again next time. Answers the rows logged.
 int LogReceivedSms(const ReceivedBatch& batch, const QString& way);
+
+// Reads the SMS signature and the long SMS switch of the account set in use
+// into the main window.
+class TFmain;
+void LoadSetSmsSettings(TFmain& main);
 
 // ---- the data module's SMS work (installed by Tdata)
 void RunScheduledSmsSend(SmsRun run, const SmsAccount& account);

@@ -4,6 +4,7 @@
 
 #include "Uerror.h"
 #include "Umain.h"
+#include "clockday.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -13,8 +14,11 @@ namespace {
 
 const QString kAutoSent = QStringLiteral("自动发送");
 
-QDate BusinessDay()
+// The day a timed run is for (ScheduledSmsDay), else the business date.
+QDate RunDay()
 {
+    if (ScheduledSmsDay().isValid())
+        return ScheduledSmsDay();
     return Fmain ? QDate::fromString(Fmain->BusinessDate, QStringLiteral("yyyy-MM-dd")) : QDate();
 }
 
@@ -49,10 +53,13 @@ QString BirthdaySmsSql(const QDate& businessDate)
 {
     const QString md = businessDate.toString(QStringLiteral("MM-dd"));
     const QString lunar = LunarDateText(businessDate);
-    return QStringLiteral("select id,number,name,bp from customer where birthday like ") + SqlQuote(QStringLiteral("%-") + md + QLatin1Char('%'))
-        + QStringLiteral(" or birthday=") + SqlQuote(md) + QStringLiteral(" or nlsr like ")
-        + SqlQuote(QStringLiteral("%-") + lunar + QLatin1Char('%')) + QStringLiteral(" or nlsr=") + SqlQuote(lunar)
-        + QStringLiteral(" order by number");
+    QString sql = QStringLiteral("select id,number,name,bp from customer where birthday like ") + SqlQuote(QStringLiteral("%-") + md + QLatin1Char('%'))
+        + QStringLiteral(" or birthday=") + SqlQuote(md);
+    // In a common year the customers born on 02-29 are greeted on 02-28.
+    if (md == QLatin1String("02-28") && !QDate::isLeapYear(businessDate.year()))
+        sql += QStringLiteral(" or birthday like '%-02-29%' or birthday='02-29'");
+    return sql + QStringLiteral(" or nlsr like ") + SqlQuote(QStringLiteral("%-") + lunar + QLatin1Char('%')) + QStringLiteral(" or nlsr=")
+        + SqlQuote(lunar) + QStringLiteral(" order by number");
 }
 
 QString ReviewSmsSql(const QDate& businessDate)
@@ -76,7 +83,7 @@ QString CallbackSmsSql(const QDate& businessDate, int days)
 
 void RunScheduledSmsSend(SmsRun run, const SmsAccount& account)
 {
-    const QDate day = BusinessDay();
+    const QDate day = RunDay();
     if (!day.isValid())
         return;
     Tdata& d = *::data;

@@ -50,14 +50,33 @@ void MakeBackupFolders()
     QDir().mkpath(SettingsBackupFolder());
 }
 
-QString ExitBackupPath(const QString& b) { return QDir(BackupFolder()).filePath(u"backup"_s + b + u".bck"_s); }
-QString ExitSetBackupPath(const QString& setName, const QString& b)
+namespace {
+
+// The longest name part of an archive's file name, in bytes: the date, the
+// database name and ".bck" fit beside it within a file name's 255 bytes.
+constexpr int kNamePartBytes = 160;
+
+// An archive of the day for db: the name asked for, unless an archive of
+// that name already holds another set's database; that one is kept and this
+// set's archive takes its database name, which no other set has.
+QString DistinctArchive(QString name, const QString& b, const QString& db)
 {
-    // A set's name stays a file name in the backup folder.
-    QString file = setName + b + u".bck"_s;
-    file.replace(u'/', u'_').replace(u'\\', u'_');
-    return QDir(BackupFolder()).filePath(file);
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    while (name.toUtf8().size() > kNamePartBytes)
+        name.chop(1);
+    const QString path = QDir(BackupFolder()).filePath(name + b + u".bck"_s);
+    if (db.isEmpty() || !QFileInfo::exists(path))
+        return path;
+    const QStringList held = TBackupFile::ArchiveEntries(path);
+    if (held.isEmpty() || held.contains(db + u".db"_s))
+        return path;
+    return QDir(BackupFolder()).filePath(name + b + u"_"_s + db + u".bck"_s);
 }
+
+} // namespace
+
+QString ExitBackupPath(const QString& b, const QString& db) { return DistinctArchive(u"backup"_s, b, db); }
+QString ExitSetBackupPath(const QString& setName, const QString& b, const QString& db) { return DistinctArchive(setName, b, db); }
 QString ExitSettingsBackupPath(const QString& b) { return QDir(SettingsBackupFolder()).filePath(u"peizhi"_s + b + u".bck"_s); }
 
 QList<BackupSet> RegisteredSets()

@@ -11,9 +11,13 @@ QString SettingsBackupFolder();
 // Makes both folders when missing.
 void MakeBackupFolders();
 
-// The archive names of a business date B.
-QString ExitBackupPath(const QString& businessDate);                          // backup/backupB.bck
-QString ExitSetBackupPath(const QString& setName, const QString& businessDate); // backup/<set>B.bck
+// The archive names of a business date B for the set whose database is db.
+// One archive per set and day: a file of the name that holds another set's
+// database is kept, and the set's archive takes the database name too
+// (backup/backupB_<db>.bck, backup/<set>B_<db>.bck). A set's name has "/"
+// and "\\" made "_" and is cut to fit a file name.
+QString ExitBackupPath(const QString& businessDate, const QString& db = QString());                          // backup/backupB.bck
+QString ExitSetBackupPath(const QString& setName, const QString& businessDate, const QString& db = QString()); // backup/<set>B.bck
 QString ExitSettingsBackupPath(const QString& businessDate);                  // peizhi/peizhiB.bck
 
 // An account set registered with the installation's server.

@@ -4,6 +4,7 @@
 #include "Uflow.h"
 #include "Umain.h"
 #include "Uworkinfo.h"
+#include "localrepair.h"
 #include "openers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,4 +41,8 @@ void RegisterGuideOpeners()
     Command(u"N273Click"_s, &TFmain::N273Click);
     Command(u"N134Click"_s, &TFmain::N134Click);
     Command(u"N232Click"_s, &TFmain::N232Click);
+    RegisterWindowOpener(u"N233Click"_s, [](WindowFields&) {
+        if (Fmain)
+            RestoreSettingsFile(Fmain);
+    });
 }

@@ -70,7 +70,12 @@ ReminderReport BirthdayReminder(const QString& b, int daysAhead, const QString& 
     const QString day = DaysAfter(b, daysAhead);
     const QString lunar = LunarDateText(QDate::fromString(day, u"yyyy-MM-dd"_s));
     // Each step ends its line, as the memo of the report window keeps it.
-    QString memo = u"(生日 [包含] "_s + Quoted(day.mid(4, 6)) + u" [或者] 生日 [等于] "_s + Quoted(day.mid(5, 5)) + u"\n"_s;
+    QString memo = u"(生日 [包含] "_s + Quoted(day.mid(4, 6)) + u" [或者] 生日 [等于] "_s + Quoted(day.mid(5, 5));
+    // In a common year 02-28 stands for 02-29 too.
+    const QDate date = QDate::fromString(day, u"yyyy-MM-dd"_s);
+    if (date.month() == 2 && date.day() == 28 && !QDate::isLeapYear(date.year()))
+        memo += u" [或者] 生日 [包含] '-02-29' [或者] 生日 [等于] '02-29'"_s;
+    memo += u"\n"_s;
     memo += u" [或者] 农历生日 [包含] '-"_s + lunar + u"'"_s + u" [或者] 农历生日 [等于] "_s + Quoted(lunar) + u")\n"_s;
     if (!memberLevel.isEmpty())
         memo += u" [并且] "_s + LevelsFrom(memberLevel) + u"\n"_s;

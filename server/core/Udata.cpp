@@ -161,6 +161,8 @@ ConnectionSettings Tdata::ReadConnectionSettings(QString* error)
             const int port = value.trimmed().toInt(&ok);
             if (ok && port > 0 && port <= 65535)
                 s.port = port;
+            else if (!value.trimmed().isEmpty())
+                s.badPort = value;
             seenPort = true;
         }
     }

@@ -15,6 +15,9 @@ struct ConnectionSettings {
     QString adminName = QStringLiteral("SYSDBA");
     QString adminPassword = QStringLiteral("ruvavudiv");
     int port = 211;
+    // The stored port when it is not a port number (1 to 65535): the server
+    // does not start on another one.
+    QString badPort;
 };
 
 class Tdata {

@@ -1,6 +1,7 @@
 #include "Uderoziv.h"
 
 #include "cardlinks.h"
+#include "searchcodes.h"
 #include "cardmarks.h"
 #include "clientbounds.h"
 #include "clientsql.h"
@@ -11,6 +12,7 @@
 #include "reportindexes.h"
 #include "schema.h"
 #include "serverstate.h"
+#include "setusers.h"
 #include "sessionconnections.h"
 #include "sessionlimits.h"
 #include "sqltext.h"
@@ -33,6 +35,7 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -44,6 +47,9 @@ std::atomic<int> g_idleIntervalAfterFailure { kIdleIntervalAfterFailedOpen };
 QAtomicInt g_moduleSerial;
 
 thread_local Veruduzi* t_current = nullptr;
+// The set the module of this thread counts as a user of (setusers.h): one
+// module lives on each session thread.
+thread_local QString t_enteredSet;
 
 // Every module whose socket is live, for the tests' idle tick.
 QMutex g_modulesLock;
@@ -204,11 +210,13 @@ namespace {
 // (each statement is a no-op once the index exists), and a large one without
 // planner statistics gets them; a failure (a busy or read-only file) only
 // leaves the reports slower until the next opening. A card journal made
-// before its moves named their documents learns to name them.
+// before its moves named their documents learns to name them; search codes
+// kept in mixed case are put in one.
 void AddMissingReportIndexes(QSqlDatabase conn)
 {
     EnsureReportIndexes(conn);
     AddMissingCardMoveLinks(conn);
+    PutSearchCodesInOneCase(conn);
     EnsurePlannerStatistics(conn);
 }
 
@@ -220,6 +228,8 @@ void Veruduzi::closeConnections()
     // cards and no save claimed goes back before the connections close.
     GiveBackSessionCardMoves(m_session);
     CloseSessionConnections(m_session, m_session.ModuleSessionName);
+    if (!t_enteredSet.isEmpty())
+        SetUsers::Leave(std::exchange(t_enteredSet, QString()));
 }
 
 bool Veruduzi::openSetDatabase(const QString& db, QString* error)
@@ -231,9 +241,18 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
     if (!IsSafeDbName(db)) {
         closeConnections();
         why = QStringLiteral("帐套数据库名“%1”不合法").arg(db);
-    } else if (OpenSessionConnections(m_session, BusinessDbPath(db), name, &why)) {
-        AddMissingReportIndexes(m_session.db);
-        return true;
+    } else {
+        // Counted before the file opens: a restore or a deletion of the set
+        // under way finishes first.
+        if (!t_enteredSet.isEmpty())
+            SetUsers::Leave(std::exchange(t_enteredSet, QString()));
+        SetUsers::Enter(db);
+        t_enteredSet = db;
+        if (OpenSessionConnections(m_session, BusinessDbPath(db), name, &why)) {
+            AddMissingReportIndexes(m_session.db);
+            return true;
+        }
+        SetUsers::Leave(std::exchange(t_enteredSet, QString()));
     }
     // Keep a closed connection under the module's name, so that queries on
     // the session's database fail instead of reaching another connection.

@@ -3,6 +3,7 @@
 // every other record the client's record editor keeps).
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "counterpartinuse.h"
 #include "loadedcheck.h"
 #include "loadedvalues.h"
 #include "datecheck.h"
@@ -13,6 +14,7 @@
 #include "posting/rights.h"
 #include "serverstate.h"
 #include "sqltext.h"
+#include "staffrecords.h"
 #include "subjectguard.h"
 
 #include <QSet>
@@ -131,8 +133,11 @@ void ApplyBaseExtras(Session& s, const QString& wname, RecordRow& row)
 {
     if (IsRunnerKind(wname))
         row.Set(QStringLiteral("runner"), s.SessionUser);
-    if (IsCustomerKind(wname) && row.Text(QStringLiteral("spelling")).isEmpty())
-        row.Set(QStringLiteral("spelling"), PinyinInitials(row.Text(QStringLiteral("name"))));
+    // Search codes are kept in one case, found whatever case is typed.
+    if (IsCustomerKind(wname))
+        row.Set(QStringLiteral("spelling"), row.Text(QStringLiteral("spelling")).isEmpty()
+                                                ? SearchCode(row.Text(QStringLiteral("name")))
+                                                : SearchCodeCase(row.Text(QStringLiteral("spelling"))));
 }
 
 QString AddRecord(Session& s, const QString& wname, const QString& data1, bool autoNumber)
@@ -182,6 +187,9 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
     ApplyBaseExtras(s, wname, row);
     if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
         return refusal; // rolled back with its stock rows
+    if (const QString refusal = StaffRecords::EmployeeHeldElsewhere(db, wname, row, id); !refusal.isEmpty())
+        return refusal;
+    StaffRecords::NormalizePayRow(wname, row);
     row.Insert();
     tx.Commit();
     if (wname == QStringLiteral("消息录入"))
@@ -200,7 +208,8 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     const qint64 id = KeyValue(key);
     if (!row.Load(id))
         return False;
-    const QString oldClass = IsSubjectKind(wname) ? row.Text(QStringLiteral("class")) : QString();
+    const QString oldClass = IsSubjectKind(wname) || IsCustomerKind(wname) ? row.Text(QStringLiteral("class")) : QString();
+    const QString oldName = row.HasColumn(QStringLiteral("name")) ? row.Text(QStringLiteral("name")) : QString();
     // An editor sends the fields its clerk changed with the values it loaded
     // them with: a field another clerk saved since is not written over, and
     // the fields this clerk left alone keep what is stored.
@@ -216,12 +225,21 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
                 row.Number(QStringLiteral("qcmoney")), row.Number(QStringLiteral("ljmoney")));
             !refusal.isEmpty())
             return refusal;
-    if (wname == RetailCustomer)
+    if (IsCustomerKind(wname))
+        if (const QString refusal = CounterpartClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class"))); !refusal.isEmpty())
+            return refusal;
+    // The fitting records carry the customer's number and name whichever
+    // editor renamed him (a class under one root may be opened by another).
+    if (IsCustomerKind(wname) && table == QStringLiteral("customer"))
         RunSql(db, QStringLiteral("update customerbl set number=?, name=? where customerid=?"),
                { row.Text(QStringLiteral("number")), row.Text(QStringLiteral("name")), id });
     ApplyBaseExtras(s, wname, row);
     if (const QString refusal = StoreDuplicate(db, wname, row, id); !refusal.isEmpty())
         return refusal;
+    if (const QString refusal = StaffRecords::EmployeeHeldElsewhere(db, wname, row, id); !refusal.isEmpty())
+        return refusal;
+    StaffRecords::NormalizePayRow(wname, row);
+    StaffRecords::FollowEmployeeName(db, wname, oldName, row);
     row.Update();
     tx.Commit();
     return key;
@@ -269,6 +287,8 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
                                          key, 2);
         if (loans[0] != 0 || loans[1] != 0)
             return QStringLiteral("此客商的借进借出商品数量不为零，不允许删除。");
+        if (const QString refusal = CounterpartDeleteRefusal(db, key); !refusal.isEmpty())
+            return refusal;
         for (const char* t : { "customerbl", "customergoods", "customerbz" })
             RunSql(db, QStringLiteral("delete from %1 where customerid=?").arg(QLatin1String(t)), { key });
     }
@@ -299,8 +319,16 @@ QString DeleteChecks(QSqlDatabase& db, const QString& wname, const RecordRow& ro
             return QStringLiteral("此分店仓库的库存不为零，不允许删除。");
         RunSql(db, QStringLiteral("delete from storegoods where storeid=?"), { key });
     }
-    if (wname == QStringLiteral("员工录入") && EmployeeNamedByDocument(db, key))
-        return QStringLiteral("此员工已经在单据中使用，不允许删除。");
+    if (wname == QStringLiteral("员工录入")) {
+        if (EmployeeNamedByDocument(db, key))
+            return QStringLiteral("此员工已经在单据中使用，不允许删除。");
+        // Sign-ins and wages name the employee; the attendance reports and
+        // exports would lose whose they are.
+        if (RunSql(db, QStringLiteral("select 1 from timebook where employeeid=? limit 1"), { key }).next())
+            return QStringLiteral("此员工已有签到记录，不允许删除。");
+        if (RunSql(db, QStringLiteral("select 1 from pay where employeename=? limit 1"), { row.Text(QStringLiteral("name")) }).next())
+            return QStringLiteral("此员工已有工资记录，不允许删除。");
+    }
     if (wname == QStringLiteral("储值卡录入") && row.Number(QStringLiteral("ljmoney")) != 0)
         return QStringLiteral("此储值卡的余额不为零，不允许删除。");
     return QString();

@@ -6,6 +6,8 @@
 #include "Uwriters.h"
 #include "doclinerules.h"
 #include "methods.h"
+#include "numtext.h"
+#include "posting/primitives.h"
 #include "postingowned.h"
 #include "subjectclass.h"
 #include "textfuncs.h"
@@ -122,6 +124,34 @@ QString AddOpening(Session& s, const QString& wname, const QString& data1)
     return QString::number(id);
 }
 
+bool NegativeStockAllowed(QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey='其它配置' and name='允许负库存' order by id limit 1"));
+    return q.next() && q.value(0).toString().trimmed() == True;
+}
+
+// A corrected opening moves the stock the documents left by the same
+// difference: it may not take the row below zero (negative stock off) nor
+// leave value on a row of no goods.
+QString OpeningStockRefusal(QSqlDatabase& db, const RecordRow& row, double number, double value)
+{
+    const bool belowZero = number < 0 && !NegativeStockAllowed(db);
+    const bool valueWithoutGoods = number == 0 && std::round(value * 100) != 0;
+    if (!belowZero && !valueWithoutGoods)
+        return QString();
+    auto name = [&](const QString& table, const char* column) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select name from %1 where id=?").arg(table), { row.Value(QLatin1String(column)) });
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    const QString where = QStringLiteral("【") + name(QStringLiteral("goods"), "goodsid") + QStringLiteral("】在【")
+        + name(QStringLiteral("store"), "storeid") + QStringLiteral("】");
+    if (belowZero)
+        return where + QStringLiteral("的期初库存这样修改后，库存数量将为【") + NumberText(number)
+            + QStringLiteral("】，不允许负库存，不能修改。");
+    return where + QStringLiteral("的期初库存这样修改后，库存数量为【0】而库存金额为【") + NumberText(value)
+        + QStringLiteral("】，不能修改。");
+}
+
 QString OpeningStock(Session& s, const QString& key, const QString& pstring)
 {
     QSqlDatabase& db = s.db;
@@ -137,8 +167,12 @@ QString OpeningStock(Session& s, const QString& key, const QString& pstring)
     const double opening = items[2] == QLatin1String("false") ? q * v : v;
     const double oldQ = row.Number(QStringLiteral("qckcnumber"));
     const double oldV = row.Number(QStringLiteral("qckcmoney"));
-    row.Set(QStringLiteral("kcnumber"), row.Number(QStringLiteral("kcnumber")) - oldQ + q);
-    row.Set(QStringLiteral("kcmoney"), row.Number(QStringLiteral("kcmoney")) - oldV + opening);
+    const double number = row.Number(QStringLiteral("kcnumber")) - oldQ + q;
+    const double value = row.Number(QStringLiteral("kcmoney")) - oldV + opening;
+    if (const QString refusal = OpeningStockRefusal(db, row, number, value); !refusal.isEmpty())
+        return refusal;
+    row.Set(QStringLiteral("kcnumber"), number);
+    row.Set(QStringLiteral("kcmoney"), value);
     row.Set(QStringLiteral("qckcmoney"), opening);
     row.Set(QStringLiteral("qckcnumber"), q);
     row.Update();
@@ -187,11 +221,13 @@ QString OpeningReceivable(Session& s, const QString& key, const QString& pstring
     }
     return Guarded([&] {
         QString result;
-        if (cls.contains(QStringLiteral("供货商"))) {
+        // The root of the class decides, as in posting.
+        const CounterpartKind kind = KindOfClass(cls);
+        if (kind == CounterpartKind::Supplier) {
             OpeningBalanceSide(db, id, "yfmoney", "qcyfmoney", QStringLiteral("应付款"), p - r);
             result = True;
         }
-        if (cls.contains(QStringLiteral("客户"))) {
+        if (kind == CounterpartKind::Customer) {
             OpeningBalanceSide(db, id, "ysmoney", "qcysmoney", QStringLiteral("应收款"), r - p);
             result = True;
         }

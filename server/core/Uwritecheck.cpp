@@ -18,9 +18,12 @@
 #include "postingreply.h"
 #include "settlements.h"
 #include "sqltext.h"
+#include "stocktakesheet.h"
 #include "textfuncs.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
+#include <cmath>
 
 namespace {
 
@@ -173,7 +176,9 @@ void CopyChangedHeaderColumns(const RecordRow& header, RecordRow& customer, Copy
 void FillSpelling(RecordRow& customer)
 {
     if (customer.Text(QStringLiteral("spelling")).isEmpty())
-        customer.Set(QStringLiteral("spelling"), PinyinInitials(customer.Text(QStringLiteral("name"))));
+        customer.Set(QStringLiteral("spelling"), SearchCode(customer.Text(QStringLiteral("name"))));
+    else
+        customer.Set(QStringLiteral("spelling"), SearchCodeCase(customer.Text(QStringLiteral("spelling"))));
 }
 
 // A member card belongs to one customer: the card typed on a sale that
@@ -211,7 +216,7 @@ QString CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& k
             customer.Set(QStringLiteral("number"), kh.khnumber);
         if (kh.hasKhname) {
             customer.Set(QStringLiteral("name"), kh.khname);
-            customer.Set(QStringLiteral("spelling"), PinyinInitials(kh.khname));
+            customer.Set(QStringLiteral("spelling"), SearchCode(kh.khname));
         }
         CopyChangedHeaderColumns(header, customer, adding ? CopyMode::ExistingAdd : CopyMode::ExistingModify, baseline);
         FillSpelling(customer);
@@ -228,7 +233,7 @@ QString CopyCustomer(QSqlDatabase& db, RecordRow& header, const CustomerItems& k
         customer.Set(QStringLiteral("id"), id);
         customer.Set(QStringLiteral("number"), autoNumber ? number : kh.khnumber);
         customer.Set(QStringLiteral("name"), kh.khname);
-        customer.Set(QStringLiteral("spelling"), PinyinInitials(kh.khname));
+        customer.Set(QStringLiteral("spelling"), SearchCode(kh.khname));
         customer.Set(QStringLiteral("class"), QStringLiteral("/零售客户"));
         customer.Set(QStringLiteral("iffc"), QStringLiteral("是"));
         customer.Set(QStringLiteral("ifhf"), QStringLiteral("是"));
@@ -367,8 +372,23 @@ QString DateUndatedDocument(const Session& s, const EntryTableNames& tables, Rec
 QString RefusalOfCardSpends(QSqlDatabase& db, const EntryTableNames& tables, const RecordRow& header)
 {
     return BusinessTables(tables)
-        ? CardSpendRefusal(db, header.Integer(QStringLiteral("id")), header.Number(QStringLiteral("cjmoney")))
+        ? CardSpendRefusal(db, header.Integer(QStringLiteral("id")), header.Number(QStringLiteral("cjmoney")), header.Number(QStringLiteral("sfmoney")))
         : QString();
+}
+
+// A money document's amount is what its lines come to: the window's total
+// may lag behind a line it deleted, and the drafts, the business history and
+// the settlement read the header. Set from the stored lines, in the save's
+// transaction.
+void MoneyAmountFromLines(QSqlDatabase& db, const EntryTableNames& tables, RecordRow& header, qint64 id)
+{
+    static const QStringList types { QStringLiteral("收款单"), QStringLiteral("付款单"), QStringLiteral("现金费用单"), QStringLiteral("一般费用单"),
+                                     QStringLiteral("其它收入单") };
+    if (!BusinessTables(tables) || !types.contains(header.Text(QStringLiteral("djtype"))))
+        return;
+    QSqlQuery q = RunSql(db, QStringLiteral("select total(je) from detailcheck where checkid=?"), { id });
+    if (q.next())
+        header.Set(QStringLiteral("cjmoney"), std::round(q.value(0).toDouble() * 100) / 100);
 }
 
 // The items of a header text read beside the columns.
@@ -417,6 +437,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
             header.Set(QStringLiteral("subjectid"), q.value(0).toLongLong());
     }
     WriteLines(db, wname, tables.detail, data2, id);
+    MoneyAmountFromLines(db, tables, header, id);
     if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber, text.loaded); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
@@ -464,6 +485,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id, delivered);
+    MoneyAmountFromLines(db, tables, header, id);
     if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber, baseline); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
@@ -498,6 +520,7 @@ QString DeleteDocument(Session& s, const QString& key)
     there.finish();
     if (executed)
         return noDraft;
+    StocktakeSheet::PutBackDifference(db, id); // a stocktaking draft books nothing now
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
     QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });

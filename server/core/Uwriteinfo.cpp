@@ -7,12 +7,16 @@
 #include "cardlinks.h"
 #include "cardmarks.h"
 #include "cardtext.h"
+#include "cardtopup.h"
 #include "datecheck.h"
 #include "encodings.h"
 #include "methods.h"
+#include "numtext.h"
+#include "payrows.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
+#include <QHostAddress>
 #include <QSqlRecord>
 #include <QTime>
 #include <cmath>
@@ -28,6 +32,17 @@ QStringList Pipe(const QString& text)
     return SplitString(text, QStringLiteral("|"));
 }
 
+// The user and the address of the client a message went out from.
+QString SmsSender(const Session& s)
+{
+    if (s.PeerAddress.isEmpty())
+        return s.SessionUser;
+    // An IPv4 client on a dual-stack listener is named by its IPv4 address.
+    bool v4 = false;
+    const quint32 address = QHostAddress(s.PeerAddress).toIPv4Address(&v4);
+    return s.SessionUser + QLatin1Char('@') + (v4 ? QHostAddress(address).toString() : s.PeerAddress);
+}
+
 QString LogSms(Session& s, const QString& data1)
 {
     const QStringList items = Pipe(data1);
@@ -38,17 +53,22 @@ QString LogSms(Session& s, const QString& data1)
     const bool dated = items.size() == 5;
     if (dated && !IsAcceptableDate(QStringLiteral("rq"), items[3]))
         return False;
+    // A received message whose time could not be read comes without a
+    // date: it is logged on the session's date, its time text as it came.
+    const bool undated = dated && items[3].trimmed().isEmpty();
     try {
         WriteTransaction tx(s.db);
         const qint64 id = NextId(s.db, QStringLiteral("noteinout"));
         RecordRow row(s.db, QStringLiteral("noteinout"));
         row.Set(QStringLiteral("id"), id);
-        row.Set(QStringLiteral("rq"), dated ? items[3] : s.SessionDate);
-        row.Set(QStringLiteral("sj"), dated ? items[4] : QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+        row.Set(QStringLiteral("rq"), dated && !undated ? items[3] : s.SessionDate);
+        row.Set(QStringLiteral("sj"), dated && !(undated && items[4].trimmed().isEmpty()) ? items[4] : now);
         row.Set(QStringLiteral("sjnumber"), PipeText::At(items, 0));
         row.Set(QStringLiteral("way"), PipeText::At(items, 1));
         row.Set(QStringLiteral("content"), PipeText::At(items, 2));
-        row.Set(QStringLiteral("runner"), s.SessionUser);
+        // What a client sent by itself names the client.
+        row.Set(QStringLiteral("runner"), PipeText::At(items, 1) == QStringLiteral("自动发送") ? SmsSender(s) : s.SessionUser);
         if (items.size() == 4 && !items[3].isEmpty())
             row.Set(QStringLiteral("customerid"), KeyValue(items[3]));
         row.Insert();
@@ -90,6 +110,41 @@ QString SaveSetting(Session& s, const QString& data1)
     }
 }
 
+// A timed SMS run (birthday, review, affair, call-back) goes out once per
+// account set and day, however many clients watch the clock: the first
+// client to claim the kind for the day sends it, every later claim of that
+// day (or of an earlier one) is refused. The row keeps who sent it.
+QString ClaimTimedSms(Session& s, const QString& data1)
+{
+    const QStringList items = Pipe(data1);
+    const QString kind = PipeText::At(items, 0).trimmed();
+    const QString day = PipeText::At(items, 1).trimmed();
+    if (kind.isEmpty() || !IsAcceptableDate(QStringLiteral("rq"), day) || day.size() != 10)
+        return False;
+    const QString group = QStringLiteral("定时短信");
+    try {
+        WriteTransaction tx(s.db);
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select id, f_value from systemset where mkey=? and name=? order by id limit 1"), { group, kind });
+        const QString value = day + QLatin1Char('|') + SmsSender(s);
+        if (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const QString last = q.value(1).toString().left(10);
+            q.finish();
+            if (last >= day)
+                return False;
+            RunSql(s.db, QStringLiteral("update systemset set f_value=? where id=?"), { value, id });
+        } else {
+            q.finish();
+            RunSql(s.db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+                   { NewSystemsetId(s.db), group, kind, value });
+        }
+        tx.Commit();
+        return True;
+    } catch (const std::exception&) {
+        return False;
+    }
+}
+
 } // namespace
 
 QString writeinfo(Session& s, const QStringList& args)
@@ -99,6 +154,8 @@ QString writeinfo(Session& s, const QStringList& args)
         return LogSms(s, Arg(args, 2));
     if (wname == QStringLiteral("系统配置信息录入"))
         return SaveSetting(s, Arg(args, 2));
+    if (wname == QStringLiteral("定时短信发送"))
+        return ClaimTimedSms(s, Arg(args, 2));
     return True;
 }
 
@@ -109,6 +166,12 @@ QString cardinout(Session& s, const QStringList& args)
     // of its document claims it.
     qint64 mark = 0;
     const bool marked = CardText::TakeMark(items, &mark);
+    // A top-up outside a document may name the account the money went to.
+    QString accountName = QStringLiteral("现金");
+    if (!items.isEmpty() && items.first().startsWith(CardTopUp::AccountItem)) {
+        accountName = items.first().mid(CardTopUp::AccountItem.size());
+        items.removeFirst();
+    }
     const QString op = PipeText::At(items, 0);
     const bool topUp = op == QStringLiteral("充值");
     if (!topUp && op != QStringLiteral("消费"))
@@ -150,6 +213,14 @@ QString cardinout(Session& s, const QStringList& args)
         row.Set(QStringLiteral("description"), items.mid(3).join(QLatin1Char('|')));
         if (mark != 0)
             row.Set(QStringLiteral("checkid"), mark);
+        if (topUp && mark == 0) {
+            // No document takes this money in: it is booked here, with the
+            // card's move, and the move names the document that books it.
+            const qint64 account = CardTopUp::ReceivingAccount(s.db, accountName);
+            if (account == 0)
+                return QStringLiteral("收款帐户【") + accountName + QStringLiteral("】不存在，请选择现金或银行存款帐户。");
+            row.Set(QStringLiteral("checkid"), CardTopUp::Book(s, account, amount, PipeText::At(items, 1)));
+        }
         row.Insert();
         tx.Commit();
         return True;
@@ -204,17 +275,25 @@ QString zyqd(Session& s, const QStringList& args)
 QString copygz(Session& s, const QStringList& args)
 {
     const QStringList items = Pipe(Arg(args, 0));
-    const QString fromYear = PipeText::At(items, 0);
-    const QString fromMonth = PipeText::At(items, 1);
-    const QString toYear = PipeText::At(items, 2);
-    const QString toMonth = PipeText::At(items, 3);
+    // "03" and "3" are one month: compared as numbers, stored without the
+    // leading zero.
+    const QString fromYear = PayRows::NumberText(PipeText::At(items, 0));
+    const QString fromMonth = PayRows::NumberText(PipeText::At(items, 1));
+    const QString toYear = PayRows::NumberText(PipeText::At(items, 2));
+    const QString toMonth = PayRows::NumberText(PipeText::At(items, 3));
     // Copying a month onto itself would delete the rows it copies.
     if (fromYear == toYear && fromMonth == toMonth)
         return False;
     try {
         WriteTransaction tx(s.db);
+        // A user kept to some departments copies and replaces only their
+        // rows; the other departments' months stay as they are.
+        const QStringList departments = PayRows::Departments(s);
+        QVariantList fromBinds { PayRows::CompareValue(fromYear), PayRows::CompareValue(fromMonth) };
+        const QString fromScope = PayRows::ScopeCondition(departments, &fromBinds);
         QList<QSqlRecord> rows;
-        QSqlQuery q = RunSql(s.db, QStringLiteral("select * from pay where nf=? and yf=? order by id"), { fromYear, fromMonth });
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select * from pay where ") + PayRows::MonthCondition() + fromScope + QStringLiteral(" order by id"),
+                             fromBinds);
         while (q.next())
             rows.append(q.record());
         q.finish();
@@ -223,7 +302,9 @@ QString copygz(Session& s, const QStringList& args)
             return True;
         }
         qint64 id = NextId(s.db, QStringLiteral("pay"));
-        RunSql(s.db, QStringLiteral("delete from pay where nf=? and yf=?"), { toYear, toMonth });
+        QVariantList toBinds { PayRows::CompareValue(toYear), PayRows::CompareValue(toMonth) };
+        const QString toScope = PayRows::ScopeCondition(departments, &toBinds);
+        RunSql(s.db, QStringLiteral("delete from pay where ") + PayRows::MonthCondition() + toScope, toBinds);
         for (const QSqlRecord& rec : rows) {
             RecordRow row(s.db, QStringLiteral("pay"));
             for (int i = 0; i < rec.count(); ++i)

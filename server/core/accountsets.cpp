@@ -4,6 +4,7 @@
 #include "datadir.h"
 #include "schema.h"
 #include "serverstate.h"
+#include "setusers.h"
 #include "sqltext.h"
 
 #include <QFile>
@@ -20,6 +21,23 @@ const QString kExists = QStringLiteral("已经存在相同的帐套。");
 const QString kCreateFailed = QStringLiteral("帐套创建失败，可能已存在相同名称的数据库，请换个数据库名称再试一次。");
 const QString kActiveNotDeletable = QStringLiteral("当前启用的帐套不能被删除。");
 const QString kActivated = QStringLiteral("当前选中的帐套已被启用，系统将自动关闭，请重新运行系统即可。");
+const QString kBadDbName = QStringLiteral("数据库名称只能由字母、数字和“_”组成，请换个数据库名称再试一次。");
+
+// The longest set name, in bytes of its text: a set's name is a file name
+// of its exit backups, beside the date and its database name.
+constexpr int kSetNameBytes = 160;
+
+// Why a set name cannot be used, empty when it can: the set list joins the
+// names with "|" and pairs each with its database by "=".
+QString SetNameFault(const QString& name)
+{
+    for (const QChar c : { QLatin1Char('|'), QLatin1Char('=') })
+        if (name.contains(c))
+            return QStringLiteral("帐套名称中不能有字符“%1”，请换个帐套名称再试一次。").arg(c);
+    if (name.toUtf8().size() > kSetNameBytes)
+        return QStringLiteral("帐套名称太长（最多%1个汉字或%2个字母），请换个短一些的帐套名称再试一次。").arg(kSetNameBytes / 3).arg(kSetNameBytes);
+    return QString();
+}
 
 void SetError(QString* error, const QString& text)
 {
@@ -149,6 +167,11 @@ Outcome Create(Tdata& data, const QString& name, const QString& db)
     const QString missing = CheckDialogEntries(name, db);
     if (!missing.isEmpty())
         return Shown(false, missing, kHint);
+    const QString badName = SetNameFault(name);
+    if (!badName.isEmpty())
+        return Shown(false, badName, kHint);
+    if (!IsSafeDbName(db))
+        return Shown(false, kBadDbName, kHint);
 
     QSqlQuery q(data.Db());
     q.prepare(QStringLiteral("select 1 from systemset where mkey = ? and (name = ? or f_value = ?) limit 1"));
@@ -218,6 +241,11 @@ Outcome Delete(Tdata& data, const QString& name)
         return Outcome();
     if (row.active())
         return Shown(false, kActiveNotDeletable, kConfirm);
+    // Sessions that chose the set go on with it: its file goes only when
+    // none is on it, and none opens it while it goes.
+    SetUsers::Hold alone(row.db, 0);
+    if (!alone.held())
+        return Shown(false, SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("删除此帐套")), kConfirm);
 
     QSqlQuery q(data.Db());
     q.prepare(QStringLiteral("delete from systemset where mkey = ? and name = ?"));

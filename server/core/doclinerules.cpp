@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -65,12 +66,14 @@ QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId)
 {
     QList<RuledLine> lines;
     for (const QSqlRecord& r : rows(QStringLiteral("select d.number, d.je, g.name as goodsname, g.class as goodsclass, s.name as subjectname, "
-                                                   "d.goodsid, g.id is not null as goodsfound, d.subjectid, s.id is not null as subjectfound, d.debit, d.lender "
+                                                   "d.goodsid, g.id is not null as goodsfound, d.subjectid, s.id is not null as subjectfound, d.debit, d.lender, "
+                                                   "d.price "
                                                    "from detailcheck d left join goods g on g.id=d.goodsid "
                                                    "left join subject s on s.id=d.subjectid where d.checkid=? order by d.id"),
              { docId }))
-        lines.append({ r.value(0).toDouble(), r.value(1).toDouble(), r.value(9).toDouble(), r.value(10).toDouble(), r.value(2).toString(),
-                       r.value(3).toString(), r.value(4).toString(), r.value(5), r.value(6).toInt() != 0, r.value(7), r.value(8).toInt() != 0 });
+        lines.append({ r.value(0).toDouble(), r.value(1).toDouble(), r.value(11).toDouble(), r.value(9).toDouble(), r.value(10).toDouble(),
+                       r.value(2).toString(), r.value(3).toString(), r.value(4).toString(), r.value(5), r.value(6).toInt() != 0, r.value(7),
+                       r.value(8).toInt() != 0 });
     return lines;
 }
 
@@ -84,16 +87,42 @@ QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<Rule
     return NamedSubjectRefusal(headerSubject, lines, CounterpartSubjects(), QStringLiteral("往来客商的应收应付款"));
 }
 
+namespace {
+
+// A money amount is a whole number of cents (what a double keeps of one).
+bool WholeCents(double amount)
+{
+    const double cents = amount * 100;
+    // The slack is what the double itself may be off by, so a fraction of a
+    // cent, however small, is never taken for a cent.
+    return std::fabs(cents - std::round(cents)) <= std::fabs(cents) * 8 * DBL_EPSILON;
+}
+
+} // namespace
+
 QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& lines)
 {
-    if (djtype == QStringLiteral("会计凭证")) {
-        // Summed in line order in extended precision, as posting sums its journal.
+    const bool voucher = djtype == QStringLiteral("会计凭证");
+    for (int i = 0; i < lines.size(); ++i) {
+        const RuledLine& l = lines.at(i);
+        if (!voucher && (l.subjectid.isNull() || l.subjectid.toLongLong() == 0))
+            continue; // a goods line: its amount is its quantity's
+        for (const double amount : voucher ? QList<double> { l.debit, l.lender } : QList<double> { l.je })
+            if (!WholeCents(amount))
+                return QStringLiteral("第%1行的金额【%2】不是整分的金额，金额只能录入到分。").arg(i + 1).arg(NumberText(amount));
+    }
+    if (voucher) {
+        // Summed in line order in extended precision, as posting sums its
+        // journal, and compared in whole cents.
         long double debits = 0, credits = 0;
         for (const RuledLine& l : lines) {
             debits += l.debit;
             credits += l.lender;
         }
-        if (std::fabs(static_cast<double>(debits - credits)) < 0.005)
+        const long long debitCents = std::llround(static_cast<double>(debits * 100)), creditCents = std::llround(static_cast<double>(credits * 100));
+        if (debitCents == 0 && creditCents == 0 && !lines.isEmpty())
+            return QStringLiteral("借方合计与贷方合计都为零，请录入金额。");
+        if (debitCents == creditCents)
             return QString();
         return QStringLiteral("借方合计【%1】与贷方合计【%2】不等，请检查。").arg(NumberText(debits), NumberText(credits));
     }
@@ -116,11 +145,13 @@ QString GoodsQuantityRefusal(const QString& djtype, const QList<RuledLine>& line
         return QString();
     for (int i = 0; i < lines.size(); ++i) {
         const RuledLine& l = lines.at(i);
+        const QString line = QStringLiteral("第%1行【%2】").arg(i + 1).arg(l.goodsName);
+        if (l.price < 0)
+            return line + QStringLiteral("的价格不允许为负数。");
         // Services keep no stock: what they sell moves no goods.
         if (l.goodsClass.startsWith(QStringLiteral("/服务项目")))
             continue;
         const double quantity = kind->direction * l.number;
-        const QString line = QStringLiteral("第%1行【%2】").arg(i + 1).arg(l.goodsName);
         if (quantity < 0)
             return line + QStringLiteral("的数量不允许为负数。");
         if (quantity == 0 && kind->amountIsValue && l.je != 0)

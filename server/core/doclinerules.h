@@ -41,6 +41,7 @@ using RecordRows = std::function<QList<QSqlRecord>(const QString& sql, const QVa
 struct RuledLine {
     double number = 0;
     double je = 0;
+    double price = 0;
     double debit = 0;  // a voucher line's debit and credit
     double lender = 0;
     QString goodsName;
@@ -65,13 +66,16 @@ QString GoodsValueSubjectRefusal(const QString& headerSubject, const QList<Ruled
 // that names "应收款" or "应付款"; empty when none does.
 QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines);
 
-// The refusal of a voucher (djtype "会计凭证") whose debits and credits differ
-// by a cent or more, naming the two totals; of a receipt or payment whose
-// lines come to 0 or less. Empty for every other document, and for a
-// receipt or payment without lines (its posting asks for them).
+// The refusal of a money line (one that names a subject: a receipt's,
+// an expense's, a voucher's) whose amount is not a whole number of cents, a
+// fraction of a cent included; of a voucher (djtype "会计凭证") whose debits
+// and credits differ, compared in cents, or both come to nothing, naming the
+// two totals; of a receipt or payment whose lines come to 0 or less. Empty
+// for every other document, and for a receipt or payment without lines (its
+// posting asks for them).
 QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& lines);
 
 // The refusal of the first goods line of a document of type djtype that
-// moves its goods against its kind, or an amount on no quantity; empty when
-// every line may be posted.
+// moves its goods against its kind, an amount on no quantity, or a price
+// below zero; empty when every line may be posted.
 QString GoodsQuantityRefusal(const QString& djtype, const QList<RuledLine>& lines);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -200,7 +201,7 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
     return QString();
 }
 
-QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal)
+QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal, double paid)
 {
     if (!HasCardMoveLinks(db))
         return QString();
@@ -215,5 +216,10 @@ QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal)
     const double goods = lines.next() ? lines.value(0).toDouble() : 0;
     if (std::llround(spent * 100) > std::llround(goods * 100))
         return QStringLiteral("此单储值卡抵扣的金额【%1】大于此单商品的金额合计【%2】。").arg(NumberText(spent), NumberText(goods));
+    // The cash received pays the rest: a card spend on top of a deal paid
+    // in cash already takes the customer's money twice.
+    if (std::llround(paid * 100) > std::llround(deal * 100))
+        return QStringLiteral("此单储值卡抵扣的金额【%1】大于此单尚未支付的金额【%2】。")
+            .arg(NumberText(spent), NumberText(std::max(0.0, std::round((before - paid) * 100) / 100)));
     return QString();
 }

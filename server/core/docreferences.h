@@ -51,7 +51,7 @@ QString NegativePaidText(const QString& caption);
 // that records no documents. Whatever deal is stored, the spends never
 // exceed what the document's lines come to: the customer's money beyond the
 // goods would be booked nowhere.
-QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal);
+QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal, double paid = 0);
 
 // The document writer's refusal of a missing row.
 QString WriterReferenceText(ReferenceKind kind);

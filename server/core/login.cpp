@@ -1,3 +1,5 @@
+#include "serverstate.h"
+#include "setnotopen.h"
 #include "login.h"
 
 #include "Urecord.h"
@@ -69,6 +71,12 @@ QString login(Session& s, const QStringList& args)
 
 QString loginusers(Session& s, const QStringList&)
 {
+    // The first call of a client: a set whose file did not open is said in
+    // words, not as a database error.
+    if (!s.db.isOpen()) {
+        const QString name = s.SessionSetName.isEmpty() ? ServerState::ActiveSetName() : s.SessionSetName;
+        throw MethodError(SetNotOpenText(name));
+    }
     QStringList names;
     QSqlQuery q = RunSql(s.db, QStringLiteral("select name from userinfo order by number, id"));
     while (q.next())

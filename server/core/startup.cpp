@@ -2,6 +2,7 @@
 
 #include "cardmarks.h"
 #include "passwords.h"
+#include "payrows.h"
 #include "serverlog.h"
 #include "datadir.h"
 #include "schema.h"
@@ -9,7 +10,9 @@
 #include "sessionlimits.h"
 #include "sqltext.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -47,6 +50,57 @@ bool ConnectionTest(const QString& db, QString* newsId)
     }
     QSqlDatabase::removeDatabase(kTestConnection);
     return ok;
+}
+
+// Why the file of a set is no account set at all, empty when it may be
+// one: an empty file (a copy that failed) or one that is not a database
+// file. A database that is damaged inside is not judged here.
+QString NotASetFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    if (file.size() == 0)
+        return QStringLiteral("文件是空的");
+    if (file.read(16) != QByteArray("SQLite format 3", 16))
+        return QStringLiteral("不是数据库文件");
+    return QString();
+}
+
+// Sets the unusable files of the registered sets aside under a name of
+// their own: a notice per file; *emptyDefault when the default set's file
+// was an empty one (nothing of it is lost when it is made anew).
+QStringList SetAsideUnusableFiles(const QList<AccountSets::Row>& rows, bool* emptyDefault)
+{
+    QStringList notices;
+    for (const AccountSets::Row& row : rows) {
+        if (!IsSafeDbName(row.db))
+            continue;
+        const QString path = BusinessDbPath(row.db);
+        const QString why = NotASetFile(path);
+        if (why.isEmpty())
+            continue;
+        const QString stamp = path + QStringLiteral(".unusable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+        QString aside = stamp;
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = stamp + QLatin1Char('-') + QString::number(n);
+        if (!QFile::rename(path, aside)) {
+            notices << QStringLiteral("帐套“%1”的数据库文件“%2”不是可用的帐套（%3），也不能改名放在一边，请检查此文件。")
+                           .arg(row.name, QDir::toNativeSeparators(path), why);
+            continue;
+        }
+        // A log beside it belongs to no database now.
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        QString notice = QStringLiteral("帐套“%1”的数据库文件“%2”不是可用的帐套（%3），已改名为“%4”放在一边。")
+                             .arg(row.name, QDir::toNativeSeparators(path), why, QFileInfo(aside).fileName());
+        if (row.db == AccountSets::kDefaultDb && QFileInfo(aside).size() == 0) {
+            *emptyDefault = true;
+            notice += QStringLiteral("默认帐套已重新建立。");
+        }
+        notices << notice;
+    }
+    return notices;
 }
 
 } // namespace
@@ -109,9 +163,14 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     m_lock = std::make_unique<QLockFile>(LockFilePath());
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
-        report.status = m_lock->error() == QLockFile::LockFailedError ? StartupReport::AlreadyRunning
-                                                                       : StartupReport::Failed;
-        report.error = QStringLiteral("cannot lock %1").arg(LockFilePath());
+        if (m_lock->error() == QLockFile::LockFailedError) {
+            report.status = StartupReport::AlreadyRunning;
+            report.error = QStringLiteral("已有一个应用服务器在使用数据文件夹“%1”。").arg(QDir::toNativeSeparators(DataDir()));
+        } else {
+            report.status = StartupReport::Failed;
+            report.error = QStringLiteral("应用服务器不能在数据文件夹“%1”中写入文件，无法启动。请检查此文件夹是否存在、是否允许写入以及磁盘是否已满。")
+                               .arg(QDir::toNativeSeparators(DataDir()));
+        }
         m_lock.reset();
         return report;
     }
@@ -138,7 +197,9 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     // set had to be registered now, or on the installation's first start
     // (the shipped table registers it). Later, a lost file is reported as
     // one that cannot be opened instead of being replaced by an empty one.
-    if (active.db == AccountSets::kDefaultDb && (madeDefault || firstStart)
+    bool emptyDefault = false;
+    report.notices = SetAsideUnusableFiles(AccountSets::Load(m_data), &emptyDefault);
+    if (active.db == AccountSets::kDefaultDb && (madeDefault || firstStart || emptyDefault)
         && !QFile::exists(BusinessDbPath(active.db)))
         AccountSets::CopyTemplate(active.db);
     ServerState::SetActiveSet(active.name, active.db);
@@ -167,9 +228,19 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     Passwords::ConvertSetFiles(sets, &notConverted);
     for (const QString& failure : notConverted)
         ServerLog::Write(QStringLiteral("密码未能转换：") + failure);
+    // Wage months typed "03" by older clients are kept as "3" from now on.
+    QStringList monthsNotConverted;
+    PayRows::NormalizeSetFiles(sets, &monthsNotConverted);
+    for (const QString& failure : monthsNotConverted)
+        ServerLog::Write(QStringLiteral("工资月份未能转换：") + failure);
     m_data.RefreshSafetyCopy();
 
     SetSessionLimits(ReadSessionLimits(m_data.Db()));
+    if (portOverride <= 0 && !report.settings.badPort.isEmpty()) {
+        report.error = QStringLiteral("数据库连接设置中的端口“%1”不是有效的端口号（应为 1 到 65535 之间的整数），应用服务器没有启动。请改正端口设置后再启动。")
+                           .arg(report.settings.badPort);
+        return report;
+    }
     const int port = portOverride > 0 ? portOverride : report.settings.port;
     report.port = quint16(port);
     // Every interface unless an address is set: the counters are other

@@ -23,6 +23,9 @@ struct StartupReport {
     QHostAddress address;           // the address listened on
     bool databaseReady = false;     // the active set's database opened
     QList<AccountSets::Row> accountSets;
+    // What the start-up did that the shop must know, one text each (a set's
+    // file that was no account set and was set aside).
+    QStringList notices;
 };
 
 // The server's start-up, in this order: one server per data folder (a lock

@@ -1,5 +1,7 @@
 #include "Uwriters.h"
+#include "classtree.h"
 #include "methods.h"
+#include "pointrecords.h"
 #include "posting/rights.h"
 
 void RegisterWriterMethods()
@@ -18,4 +20,6 @@ void RegisterWriterMethods()
     RegisterWritingMethod(QStringLiteral("writeinfo"), writeinfo);
     RegisterWritingMethod(QStringLiteral("copyqx"), NeedingRight(users, copyqx));
     RegisterWritingMethod(QStringLiteral("cardinout"), cardinout);
+    RegisterWritingMethod(QStringLiteral("resetpoints"), resetpoints);
+    RegisterWritingMethod(QStringLiteral("writeclasstree"), NeedingRight(QStringLiteral("类别树管理权限"), writeclasstree));
 }

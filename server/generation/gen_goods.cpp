@@ -83,8 +83,13 @@ QString makejhd_query(Session& s, const QStringList& args)
                           if (!ListedGoods(source, r, goods, &id))
                               return std::nullopt;
                           double number = 0;
-                          if (cxname == LowerAlarm)
+                          if (cxname == LowerAlarm) {
+                              // Nothing to fill up, nothing to buy: an upper limit at or
+                              // below the stock proposes no line.
                               number = source.Number(r, QStringLiteral("tznumber"));
+                              if (number <= 0)
+                                  return std::nullopt;
+                          }
                           else if (cxname == SalesReport)
                               number = source.Number(r, QStringLiteral("xssl"));
                           return PricedLine(id, number, goods.value(id));

@@ -75,6 +75,20 @@ QString yjc(Session& s, const QStringList& args)
         const qint64 month = OpenMonthId(s);
         if (month == 0)
             return QStringLiteral("false");
+        // Checked here, in the closing's own transaction, and not only in
+        // the window: two owners closing at once see each other's close.
+        if (name.isEmpty())
+            return QStringLiteral("请输入本月名称。");
+        QSqlQuery start = RunSql(s.db, QStringLiteral("select qsdate from monthtable where id=?"), { month });
+        const QString startDay = start.next() ? start.value(0).toString().left(10) : QString();
+        start.finish();
+        if (startDay > closing.toString(QStringLiteral("yyyy-MM-dd")))
+            return QStringLiteral("当前日期小于本月起始日期，不能进行月结存。");
+        QSqlQuery taken = RunSql(s.db, QStringLiteral("select 1 from monthtable where yf=? limit 1"), { name });
+        const bool nameTaken = taken.next();
+        taken.finish();
+        if (nameTaken)
+            return QStringLiteral("不能使用和以前相同的月份名称进行结存。");
         RunSql(s.db, QStringLiteral("update monthtable set zzdate=?, yf=? where id=?"), { s.SessionDate, name, month });
 
         // The month keeps what its own days moved; the movements of later

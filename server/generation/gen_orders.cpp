@@ -1,5 +1,6 @@
 // Order drafts from an order report: one sales or purchase order of the
-// outstanding quantities of the first row's customer.
+// outstanding quantities of the first row's customer, every open row of that
+// customer taken wherever the report's sort put it.
 #include "draftframe.h"
 
 namespace {
@@ -17,7 +18,7 @@ QString OrderFromQuery(Session& s, const QString& sql, const QString& djtype, co
                                                        { { QStringLiteral("customerid"), customer }, { QStringLiteral("sfmoney"), 0.0 } });
         for (int r = 0; r < source.Size(); ++r) {
             if (source.Id(r, QStringLiteral("customerid")) != customer)
-                break;
+                continue;
             writer.AppendDraftLine(header, { { QStringLiteral("goodsid"), source.Id(r, QStringLiteral("goodsid")) },
                                              { QStringLiteral("number"), 0.0 },
                                              { QStringLiteral("sfnumber"), source.Number(r, quantity) },

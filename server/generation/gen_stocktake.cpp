@@ -16,6 +16,8 @@
 // and makes their sheet anew so that it holds the present book.
 #include "draftframe.h"
 
+#include "core/stocktakesheet.h"
+
 #include <cmath>
 
 namespace {
@@ -105,24 +107,36 @@ double UnitPrice(QSqlDatabase& db, const DraftSource& source, const Row& row)
 // transaction); every later draft takes its number first. A draft that got
 // no line when the next line is of another store gives its place, number
 // and all, to a draft of that store.
-void Pass(DraftWriter& writer, const DraftSource& source, const QList<Row>& rows, Side side, const QString& firstNumber)
+struct Made {
+    int drafts = 0;
+    int lines = 0;
+};
+
+Made Pass(DraftWriter& writer, const DraftSource& source, const QList<Row>& rows, Side side, const QString& firstNumber)
 {
+    Made made;
     const QString djtype = side == Side::Gain ? QStringLiteral("报溢单") : QStringLiteral("报损单");
     const QString storeColumn = side == Side::Gain ? QStringLiteral("jhstoreid") : QStringLiteral("chstoreid");
     QSqlDatabase& db = writer.Db();
     DraftChunks drafts(writer, djtype, kLinesPerDraft);
     QString number = firstNumber;
     qint64 open = rows.isEmpty() ? 0 : rows.first().store;
-    drafts.Start({ { storeColumn, rows.isEmpty() ? QVariant() : QVariant(open) } }, number);
+    auto header = [&](const QVariant& store) { return DraftFields { { storeColumn, store }, { QStringLiteral("description"), StocktakeSheet::DraftNote } }; };
+    auto close = [&] {
+        if (drafts.Count() > 0)
+            ++made.drafts;
+        drafts.Close();
+    };
+    drafts.Start(header(rows.isEmpty() ? QVariant() : QVariant(open)), number);
     for (const Row& row : rows) {
         if (GivesLine(row, side)) {
             if (row.store != open) {
                 const bool hadLines = drafts.Count() > 0;
-                drafts.Close();
+                close();
                 if (hadLines)
                     number = DocumentNumberFirst(db, NumberForm::Complete);
                 open = row.store;
-                drafts.Start({ { storeColumn, open } }, number);
+                drafts.Start(header(open), number);
             }
             const double price = UnitPrice(db, source, row);
             const double quantity = side == Side::Gain ? row.counted - row.book : row.book - row.counted;
@@ -130,19 +144,21 @@ void Pass(DraftWriter& writer, const DraftSource& source, const QList<Row>& rows
                           { QStringLiteral("number"), quantity },
                           { QStringLiteral("price"), price },
                           { QStringLiteral("je"), price * quantity } });
+            ++made.lines;
             // The sheet takes the count, with the draft that books the
             // difference.
             RunSql(db, QStringLiteral("update storegoods set pdnumber=?, pdmoney=? where storeid=? and goodsid=?"),
                    { row.counted, price * row.counted, row.store, row.goods });
         }
         if (drafts.Full()) {
-            drafts.Close();
+            close();
             number = DocumentNumberFirst(db, NumberForm::Complete);
             open = row.store;
-            drafts.Start({ { storeColumn, open } }, number);
+            drafts.Start(header(open), number);
         }
     }
-    drafts.Close();
+    close();
+    return made;
 }
 
 QString NameOf(QSqlDatabase& db, const QString& table, qint64 id)
@@ -179,10 +195,13 @@ QString pypk_qdetail(Session& s, const QStringList& args)
     return InEnvelope([&] {
         QList<Moved> moved;
         const QList<Row> rows = ReadRows(s.db, source, &moved);
-        Pass(writer, source, rows, Side::Gain, firstGain);
+        const Made gains = Pass(writer, source, rows, Side::Gain, firstGain);
         // The first loss draft numbers inside its transaction.
-        Pass(writer, source, rows, Side::Loss, QString());
-        QString reply = QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。");
+        const Made losses = Pass(writer, source, rows, Side::Loss, QString());
+        // What was made, and what was not.
+        QString reply = gains.drafts + losses.drafts == 0
+            ? QStringLiteral("没有实际数量与盘点表数量不同的商品，没有生成盘盈盘亏单。")
+            : QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。");
         if (!moved.isEmpty())
             reply += MovedText(s.db, moved);
         return reply;

@@ -5,17 +5,20 @@
 
 void RegisterGenerationMethods()
 {
-    RegisterMethod(QStringLiteral("makejhd_query"), makejhd_query);
-    RegisterMethod(QStringLiteral("makedbd_query"), makedbd_query);
-    RegisterMethod(QStringLiteral("makejhthd_query"), makejhthd_query);
-    RegisterMethod(QStringLiteral("maketjd_query"), maketjd_query);
+    // A draft made from a report or an order is a document of its kind: it
+    // needs the right to enter that document.
+    const QString purchase = QStringLiteral("进货单录入权限");
+    RegisterMethod(QStringLiteral("makejhd_query"), NeedingRight(purchase, makejhd_query));
+    RegisterMethod(QStringLiteral("makedbd_query"), NeedingRight(QStringLiteral("同价调拨单录入权限"), makedbd_query));
+    RegisterMethod(QStringLiteral("makejhthd_query"), NeedingRight(QStringLiteral("进货退货单录入权限"), makejhthd_query));
+    RegisterMethod(QStringLiteral("maketjd_query"), NeedingRight(QStringLiteral("商品调价单录入权限"), maketjd_query));
     RegisterMethod(QStringLiteral("makexsdd_query"), makexsdd_query);
     RegisterMethod(QStringLiteral("makejhdd_query"), makejhdd_query);
     RegisterMethod(QStringLiteral("pypk_qdetail"), pypk_qdetail);
     RegisterMethod(QStringLiteral("makeskd_query"), makeskd_query);
     RegisterMethod(QStringLiteral("makefkd_query"), makefkd_query);
     RegisterMethod(QStringLiteral("makejhdd_main"), makejhdd_main);
-    RegisterMethod(QStringLiteral("makejhd_checkinfo"), makejhd_checkinfo);
+    RegisterMethod(QStringLiteral("makejhd_checkinfo"), NeedingRight(purchase, makejhd_checkinfo));
     RegisterMethod(QStringLiteral("makexsd_checkinfo"), makexsd_checkinfo);
     RegisterMethod(QStringLiteral("xsddtojhdd_checkinfo"), xsddtojhdd_checkinfo);
     RegisterMethod(QStringLiteral("makeywdj_checkinfo"), makeywdj_checkinfo);

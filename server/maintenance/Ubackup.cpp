@@ -8,6 +8,7 @@
 #include "schema.h"
 #include "textfuncs.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -26,6 +27,10 @@ const QStringList& BackupTables()
         // move with the documents, so a restore gives them back together.
         QStringLiteral("card"), QStringLiteral("cardinout"), QStringLiteral("customergoods"), QStringLiteral("noteinout"),
         QStringLiteral("news"), QStringLiteral("note"),
+        // The customers' notes and affairs and the message templates: a
+        // restore that left them would hand them to the next customer who
+        // takes a restored id.
+        QStringLiteral("customerbz"), QStringLiteral("customersw"), QStringLiteral("workmb"),
     };
     return tables;
 }
@@ -49,8 +54,12 @@ QString backup(Session& s, const QStringList&)
             if (!db.isOpen())
                 throw RecordError(error);
             RunSql(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+            // Every file of this run carries the same mark: a restore takes
+            // the files of one backup only, never a mix with an exchange
+            // package or another backup written into the same folder.
+            const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
             for (const QString& table : BackupTables())
-                WriteTableFile(db, table, folder);
+                WriteTableFile(db, table, folder, QString(), {}, mark);
             db.close();
         }
         ok = true;
@@ -63,17 +72,43 @@ QString backup(Session& s, const QStringList&)
     return ok ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+namespace {
+
+// A period bound as the sign-ins store it ("yyyy-MM-dd"), read from either
+// spelling ("2026-3-1" or "2026-03-01"); empty when it is no date.
+QString PeriodDate(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return QString();
+    bool ok[3] = { false, false, false };
+    const int y = parts.at(0).toInt(&ok[0]), m = parts.at(1).toInt(&ok[1]), d = parts.at(2).toInt(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2] || parts.at(0).size() != 4 || parts.at(1).size() > 2 || parts.at(2).size() > 2)
+        return QString();
+    const QDate date(y, m, d);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+} // namespace
+
 QString dckqdata(Session& s, const QStringList& args)
 {
     const QStringList items = SplitString(Arg(args, 0), QStringLiteral("|"));
     if (items.size() < 3)
+        return QStringLiteral("false");
+    // Bounds that are no dates, or a period that ends before it begins,
+    // would write an empty file that looks like a month without sign-ins.
+    const QString from = PeriodDate(items.at(1)), to = PeriodDate(items.at(2));
+    if (from.isEmpty() || to.isEmpty() || from > to)
         return QStringLiteral("false");
     ExchangeFolderLock hold;
     const QString folder = ExchangeFolder(QStringLiteral("outtemp"));
     if (!FolderWritable(folder))
         return QStringLiteral("false");
     try {
-        WriteTableFile(s.db, QStringLiteral("timebook"), folder, QStringLiteral("rq>=? and rq<=?"), { items.at(1), items.at(2) });
+        if (!RunSql(s.db, QStringLiteral("select 1 from timebook where rq>=? and rq<=? limit 1"), { from, to }).next())
+            return QStringLiteral("此期间没有签到记录。");
+        WriteTableFile(s.db, QStringLiteral("timebook"), folder, QStringLiteral("rq>=? and rq<=?"), { from, to });
         return QStringLiteral("true");
     } catch (const std::exception&) {
         return QStringLiteral("false");

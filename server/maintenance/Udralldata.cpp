@@ -1,5 +1,6 @@
 #include "deferredflush.h"
 #include "core/passwords.h"
+#include "chainidentity.h"
 #include "exchange.h"
 #include "maintenance.h"
 #include "tablefiles.h"
@@ -277,6 +278,10 @@ QString dralldata(Session& s, const QStringList&)
     if ((goods.IsOpen() && !stock.IsOpen()) || (headers.IsOpen() && !lines.IsOpen()))
         return kFailed;
     try {
+        if (const QString other = OtherChainRefusal(s.db, stamp, true); !other.isEmpty())
+            return other;
+        if (const QString unsealed = UnsealedPackage(stamp); !unsealed.isEmpty())
+            return unsealed;
         if (const QString older = OlderPackage(s.db, stamp); !older.isEmpty())
             return older;
         const QString refusal = RecordsOfTheBranch(s.db, { { QStringLiteral("goods"), &goods },

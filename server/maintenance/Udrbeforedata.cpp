@@ -4,6 +4,7 @@
 // into a work file first) or an account-set SQLite file converted outside
 // the system. The whole import is one transaction; each guarded step runs
 // in a savepoint of its own.
+#include "core/setusers.h"
 #include "exchange.h"
 #include "maintenance.h"
 #include "oldimport.h"
@@ -12,6 +13,7 @@
 #include "tablefiles.h"
 
 #include "core/passwords.h"
+#include "core/searchcodes.h"
 #include "core/Urecord.h"
 #include "schema.h"
 
@@ -61,6 +63,19 @@ const Step kSteps[] = {
     { "card", Copy::Whole, true },
     { "workmb", Copy::Whole, true },
 };
+
+// The guarded tables whose rows name customers, cards or documents: when
+// the older data does not bring them, what they held named records the
+// import replaced (a new customer would take an old customer's id, and with
+// it a card, its balance and its notes), so they are emptied. The message
+// templates and texts name no record and keep their rows.
+bool NamesReplacedRecords(const QString& table)
+{
+    static const QStringList tables = { QStringLiteral("customerbl"), QStringLiteral("customerbz"), QStringLiteral("customersw"),
+                                        QStringLiteral("customergoods"), QStringLiteral("noteinout"), QStringLiteral("cardinout"),
+                                        QStringLiteral("card") };
+    return tables.contains(table);
+}
 
 // The statements that adapt a table after its copy.
 QStringList FollowUps(const QString& table)
@@ -156,6 +171,10 @@ QString drbeforedata(Session& s, const QStringList& args)
     const QString pstring = ServerFolderPath(Arg(args, 0));
 
     ExchangeFolderLock hold;
+    // Like a restore, the import replaces the set under the others' windows.
+    SetUsers::Hold alone(s.SessionDb, 1);
+    if (!s.SessionDb.isEmpty() && !alone.held())
+        return SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("导入低版本数据"));
     QTemporaryDir work(QDir::temp().filePath(QStringLiteral("oldimport-XXXXXX")));
     QString oldFile;
     QString folder;
@@ -203,13 +222,15 @@ QString drbeforedata(Session& s, const QStringList& args)
                 if (table == QLatin1String("goods"))
                     import.FillSpelling(QStringLiteral("goods"));
             };
-            if (step.guarded)
-                import.Guarded(table, run);
-            else
+            if (step.guarded) {
+                if (!import.Guarded(table, run) && NamesReplacedRecords(table))
+                    RunSql(s.db, QStringLiteral("delete from %1").arg(table));
+            } else
                 run();
         }
         import.CopyTrees();
         import.RaiseCounters();
+        UpperSearchCodes(s.db);
         // The older installation kept passwords as typed: only digests stay.
         Passwords::DigestPlainPasswords(s.db);
         // The older installation's documents come with no record of where

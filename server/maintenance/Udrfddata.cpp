@@ -1,4 +1,5 @@
 #include "deferredflush.h"
+#include "chainidentity.h"
 #include "exchange.h"
 #include "exchangebranch.h"
 #include "maintenance.h"
@@ -115,8 +116,14 @@ QString drfddata(Session& s, const QStringList&)
     try {
         // Whose documents these are decides what is new: a package that
         // does not say is refused whole.
+        if (const QString other = OtherChainRefusal(s.db, settings, false); !other.isEmpty())
+            return other;
+        if (const QString unsealed = UnsealedPackage(settings); !unsealed.isEmpty())
+            return unsealed;
         if (!NamedBranch(s.db, settings, &how.sender, &how.suffix))
             return kNoBranchNamed;
+        if (const QString older = OlderBranchPackage(s.db, settings, how.sender); !older.isEmpty())
+            return older;
         // Nor is a package taken whose documents are another branch's.
         if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender); !refusal.isEmpty())
             return refusal;
@@ -129,6 +136,7 @@ QString drfddata(Session& s, const QStringList&)
     }
     DeferredFlush flush(s.db);
     try {
+        KeepBranchPackageStamp(s.db, settings, how.sender);
         if (customers.IsOpen())
             ImportBranchCustomers(s.db, customers);
         if (records.IsOpen())

@@ -40,7 +40,7 @@ QString fdtozb(Session& s, const QStringList& args)
         // to which goods id the branch's goods are head office's.
         QVariantList binds;
         const QString where = BranchSettingsWhere(&binds);
-        WriteTableFile(s.db, QStringLiteral("systemset"), folder, where, binds);
+        StampBranchPackage(s.db, folder, where, binds);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }

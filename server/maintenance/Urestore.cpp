@@ -4,6 +4,7 @@
 // before anything is written; the tables are replaced in one transaction.
 // Table files replace the tables they hold; the reply names the tables of
 // a backup that the source lacked (a backup made before covered fewer).
+#include "chainidentity.h"
 #include "exchange.h"
 #include "maintenance.h"
 #include "serverfolders.h"
@@ -12,6 +13,7 @@
 #include "backupfile.h"
 #include "core/Urecord.h"
 #include "core/passwords.h"
+#include "core/setusers.h"
 #include "sqltext.h"
 #include "schema.h"
 
@@ -123,6 +125,18 @@ bool IsArchive(const QString& path)
     return QFileInfo(path).isFile() && !TBackupFile::ArchiveEntries(path).isEmpty();
 }
 
+// The mark a backup wrote into a table file; empty for a file without one
+// (an exchange package, a backup made before files were marked).
+QString MarkOf(QSqlDatabase& db, const Attached& src)
+{
+    if (!TablesOf(db, src.Alias()).contains(kBackupMarkTable))
+        return QString();
+    QSqlQuery q = RunSql(db, QStringLiteral("select mark from %1.%2").arg(src.Alias(), kBackupMarkTable));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+const QString kMixedFiles = QStringLiteral("这些数据文件不是同一次备份写出的（其中有别的备份或数据交换包的文件），不能用来恢复。帐套中的数据没有任何改变。");
+
 // A table as a clerk knows it: what it holds, and its name.
 QString TableCalled(const QString& table)
 {
@@ -133,6 +147,9 @@ QString TableCalled(const QString& table)
         { QStringLiteral("noteinout"), QStringLiteral("短信收发记录") },
         { QStringLiteral("news"), QStringLiteral("消息记录") },
         { QStringLiteral("note"), QStringLiteral("短信") },
+        { QStringLiteral("customerbz"), QStringLiteral("客户备注") },
+        { QStringLiteral("customersw"), QStringLiteral("事务") },
+        { QStringLiteral("workmb"), QStringLiteral("事务模板") },
     };
     const QString what = called.value(table);
     return what.isEmpty() ? table : what + QStringLiteral("（") + table + QStringLiteral("）");
@@ -159,6 +176,12 @@ QString restore(Session& s, const QStringList& args)
     const QString path = ServerFolderPath(Arg(args, 0));
     QSqlDatabase& db = s.db;
     ExchangeFolderLock hold;
+    // The set is replaced under the others' windows: the ids they hold would
+    // name other records after it. Only the restoring session may be on it,
+    // and no session opens it until the restore is over.
+    SetUsers::Hold alone(s.SessionDb, 1);
+    if (!s.SessionDb.isEmpty() && !alone.held())
+        return SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("恢复数据"));
     QTemporaryDir staging(QDir(ExchangeFolder(QStringLiteral("intemp"))).exists()
                               ? QDir(ExchangeFolder(QStringLiteral("intemp"))).filePath(QStringLiteral(".restore-XXXXXX"))
                               : QDir::temp().filePath(QStringLiteral("restore-XXXXXX")));
@@ -205,11 +228,15 @@ QString restore(Session& s, const QStringList& args)
             // run in one transaction.
             stagedSet = QDir(staging.path()).filePath(QStringLiteral(".tables.db"));
             const QString alias = QStringLiteral("stage_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            bool mixed = false;
             RunSql(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { SqliteFileUri(stagedSet, false) });
             bool ok = true;
             try {
                 RunSql(db, QStringLiteral("PRAGMA %1.journal_mode=OFF").arg(alias));
                 RunSql(db, QStringLiteral("PRAGMA %1.synchronous=OFF").arg(alias));
+                // The files are one backup only when they all carry one mark
+                // (or none carries any: a backup made before the marks).
+                QSet<QString> marks;
                 for (const QString& file : files) {
                     const QString table = business.value(QFileInfo(file).completeBaseName().toLower());
                     if (table.isEmpty())
@@ -219,11 +246,13 @@ QString restore(Session& s, const QStringList& args)
                         ok = false;
                         break;
                     }
+                    marks.insert(MarkOf(db, src));
                     const QString spelled = TablesOf(db, src.Alias()).value(table.toLower());
                     RunSql(db, CopyTableSql(db, src.Alias(), spelled, alias, table));
                     RunSql(db, QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %3.%4").arg(alias, SqlIdent(table), src.Alias(), SqlIdent(spelled)));
                     restored << table;
                 }
+                mixed = marks.size() > 1;
             } catch (...) {
                 ok = false;
             }
@@ -231,6 +260,8 @@ QString restore(Session& s, const QStringList& args)
             detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
             if (!ok || restored.isEmpty())
                 return QStringLiteral("false");
+            if (mixed)
+                return kMixedFiles;
         } else {
             return QStringLiteral("false");
         }
@@ -239,6 +270,7 @@ QString restore(Session& s, const QStringList& args)
         const QHash<QString, QString> sourceTables = TablesOf(db, src.Alias());
         LargeCache cache(db);
         WriteTransaction tx(db);
+        const LiveCounters live = ReadLiveCounters(db);
         for (const QString& table : restored) {
             if (!sourceTables.contains(table.toLower()))
                 continue;
@@ -254,6 +286,9 @@ QString restore(Session& s, const QStringList& args)
             else if (business.contains(kCheckOrigins))
                 RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
         }
+        // The restored set never gives again an id or a package number the
+        // replaced one gave.
+        ContinueCounters(db, live);
         // A backup made before passwords were digests keeps them as typed.
         Passwords::DigestPlainPasswords(db);
         tx.Commit();

@@ -16,6 +16,9 @@ const QString kBranchName = QStringLiteral("本分店标识");
 // id up to it is head office's item.
 const QString kTakenInGroup = QStringLiteral("导入总部的数据");
 const QString kTakenInGoods = QStringLiteral("最后一个商品的标识");
+// The goods of the branch's own that a head-office package passed over,
+// at or below the mark.
+const QString kOwnGoods = QStringLiteral("本分店自己录入的商品");
 
 QString GoodsLabel(const QVariant& number, const QVariant& name)
 {
@@ -37,6 +40,16 @@ qint64 BranchMark(PackageFile& settings)
     const qint64 mark = rows.first().value(QStringLiteral("f_value")).toString().trimmed().toLongLong(&ok);
     return ok && mark >= 0 ? mark : -1;
 }
+
+// The branch's own goods under its mark, as the list the branch keeps
+// ("id,id,…"); empty when there are none.
+QString BranchOwnGoods(PackageFile& settings)
+{
+    if (!settings.IsOpen())
+        return QString();
+    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { kTakenInGroup, kOwnGoods });
+    return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("f_value")).toString().remove(QLatin1Char(' '));
+}
 } // namespace
 
 void ExportLineGoods(QSqlDatabase& db, const QString& folder)
@@ -55,8 +68,8 @@ void ExportLineGoods(QSqlDatabase& db, const QString& folder)
 
 QString BranchSettingsWhere(QVariantList* binds)
 {
-    *binds = { kBranchGroup, kBranchName, kTakenInGroup, kTakenInGoods };
-    return QStringLiteral("(mkey=? and name=?) or (mkey=? and name=?)");
+    *binds = { kBranchGroup, kBranchName, kTakenInGroup, kTakenInGoods, kTakenInGroup, kOwnGoods };
+    return QStringLiteral("(mkey=? and name=?) or (mkey=? and name=?) or (mkey=? and name=?)");
 }
 
 QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& goods,
@@ -66,18 +79,20 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
     if (!headers.IsOpen() || !lines.IsOpen())
         return held;
     const qint64 mark = BranchMark(settings);
+    const QString own = BranchOwnGoods(settings);
     AttachedPackage attachedLines(db, lines.Path(), QStringLiteral("pkheldlines"));
     std::optional<AttachedPackage> attachedGoods;
     if (goods.IsOpen())
         attachedGoods.emplace(db, goods.Path(), QStringLiteral("pkheldgoods"));
     // A line's goods item is head office's item of that id when head office
     // has one, and the branch took it in from head office (at or below its
-    // mark) or it has the number and name the branch sent. What the branch
-    // did not describe is only looked for.
+    // mark and not on its own list) or it has the number and name the branch
+    // sent. What the branch did not describe is only looked for.
     const QString sent = attachedGoods ? QStringLiteral("p.number, p.name, p.id is not null") : QStringLiteral("null, null, 0");
     const QString join = attachedGoods ? QStringLiteral("left join pkheldgoods.goods p on p.id=l.goodsid") : QString();
     const QString other = attachedGoods
-        ? QStringLiteral(" or (p.id is not null and l.goodsid>? and not (lower(trim(coalesce(p.number, '')))=lower(trim(coalesce(g.number, ''))) "
+        ? QStringLiteral(" or (p.id is not null and (l.goodsid>? or instr(',' || ? || ',', ',' || l.goodsid || ',')>0) "
+                         "and not (lower(trim(coalesce(p.number, '')))=lower(trim(coalesce(g.number, ''))) "
                          "and trim(coalesce(p.name, ''))=trim(coalesce(g.name, ''))))")
         : QString();
     QSqlQuery q = RunSql(db,
@@ -85,7 +100,7 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
                                         "left join main.goods g on g.id=l.goodsid where coalesce(l.goodsid, 0)<>0 and (g.id is null%3) "
                                         "order by l.checkid, l.goodsid")
                              .arg(sent, join, other),
-                         attachedGoods ? QVariantList { mark } : QVariantList {});
+                         attachedGoods ? QVariantList { mark, own } : QVariantList {});
     QHash<qint64, QStringList> goodsOf;
     QList<qint64> order;
     while (q.next()) {

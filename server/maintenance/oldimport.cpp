@@ -163,7 +163,7 @@ void OldImport::FillSpelling(const QString& table)
     for (const auto& [id, name] : rows) {
         QSqlQuery u(m_db);
         u.prepare(QStringLiteral("update %1 set spelling=? where id=?").arg(SqlIdent(table)));
-        u.addBindValue(PinyinInitials(name));
+        u.addBindValue(SearchCode(name));
         u.addBindValue(id);
         u.exec(); // a row that cannot take it keeps its empty spelling
     }
@@ -208,7 +208,7 @@ void OldImport::CopyCustomers()
                 spellingAt = int(values.size());
                 if (v.toString().isEmpty()) {
                     const int nameAt = oldIndex.value(QStringLiteral("name"), -1);
-                    v = PinyinInitials(nameAt >= 0 ? read.value(nameAt).toString() : QString());
+                    v = SearchCode(nameAt >= 0 ? read.value(nameAt).toString() : QString());
                 }
             }
             if (c.type == QLatin1String("REAL") && v.isNull())

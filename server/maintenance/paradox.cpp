@@ -40,6 +40,39 @@ QString TimeText(long milliseconds)
 
 void Quiet(pxdoc_t*, int, const char*, void*) { }
 
+// A field left blank is all zero bytes: every value the table holds has its
+// sign bit set (a zero is 0x80 followed by zeros), so nothing else looks
+// like that. The library reads such a field as its smallest value.
+bool Blank(const char* data, int len)
+{
+    for (int i = 0; i < len; ++i)
+        if (data[i] != 0)
+            return false;
+    return true;
+}
+
+// What the account set holds for a blank field: 0 for a number (an id of
+// no record, an amount not entered), an empty text for a date or a time.
+QVariant BlankValue(char type)
+{
+    switch (type) {
+    case pxfShort:
+    case pxfLong:
+    case pxfAutoInc:
+        return qint64(0);
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfBCD:
+        return 0.0;
+    case pxfDate:
+    case pxfTime:
+    case pxfTimestamp:
+        return QStringLiteral("");
+    default:
+        return QVariant();
+    }
+}
+
 class Doc {
 public:
     Doc() : m_doc(PX_new2(Quiet, nullptr, nullptr, nullptr)) { }
@@ -204,6 +237,11 @@ void CopyParadoxTable(const QString& paradoxFile, QSqlDatabase& db, const QStrin
             char* data = buffer.data() + offsets[size_t(i)];
             const int len = fields[i].px_flen;
             QVariant value;
+            const QVariant blank = BlankValue(fields[i].px_ftype);
+            if (blank.isValid() && Blank(data, len)) {
+                insert.bindValue(i, blank);
+                continue;
+            }
             switch (fields[i].px_ftype) {
             case pxfAlpha: {
                 char* text = nullptr;

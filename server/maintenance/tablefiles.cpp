@@ -74,7 +74,7 @@ QString CopyTableSql(QSqlDatabase& db, const QString& schema, const QString& tab
 }
 
 void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folder, const QString& where,
-                    const QVariantList& binds)
+                    const QVariantList& binds, const QString& mark)
 {
     const QString target = QDir(folder).filePath(TableFileName(table));
     const QString part = target + QStringLiteral(".part");
@@ -95,6 +95,10 @@ void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folde
         if (!where.isEmpty())
             insert += QStringLiteral(" WHERE ") + where;
         RunSql(db, insert, binds);
+        if (!mark.isEmpty()) {
+            RunSql(db, QStringLiteral("CREATE TABLE %1.%2 (mark TEXT)").arg(alias, kBackupMarkTable));
+            RunSql(db, QStringLiteral("INSERT INTO %1.%2 VALUES (?)").arg(alias, kBackupMarkTable), { mark });
+        }
         RunSql(db, QStringLiteral("COMMIT"));
         inTransaction = false;
         RunSql(db, QStringLiteral("DETACH DATABASE %1").arg(alias));

@@ -47,9 +47,13 @@ QString CopyTableSql(QSqlDatabase& db, const QString& schema, const QString& tab
 // that match where (bound values, no "where" word; empty for all rows). An
 // existing file is replaced. db must not be inside a transaction (the file
 // is attached to it for the copy). Throws RecordError on any failure, and
-// then no part of the new file is left.
+// then no part of the new file is left. With a mark, the file also holds
+// the table kBackupMarkTable with that mark as its one row: the files of one
+// backup carry one mark.
 void WriteTableFile(QSqlDatabase& db, const QString& table, const QString& folder, const QString& where = QString(),
-                    const QVariantList& binds = {});
+                    const QVariantList& binds = {}, const QString& mark = QString());
+
+inline const QString kBackupMarkTable = QStringLiteral("backupmark");
 
 // While it lives, the indexes of a main-schema table are dropped; they are
 // made again (inside the caller's transaction) when Restore runs. Filling a

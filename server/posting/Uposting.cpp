@@ -146,6 +146,7 @@ void CommitBlock(PostingContext& ctx, const QString& failureText)
 {
     if (!ctx.tx)
         return;
+    BookEmptiedRows(ctx);
     CheckBooks(ctx); // refuses, and the frame rolls back
     try {
         ctx.tx->Commit();

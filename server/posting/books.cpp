@@ -152,7 +152,9 @@ bool StockAgreesWithLines(PostingContext& ctx, bool audit, long double* valueMov
             goods.insert(it.key());
         for (qint64 g : goods) {
             const GoodsMove m = moved.value(g), l = recorded.value(g);
-            if (!SameToTheCent(m.number, l.number) || !SameToTheCent(m.money, l.money, m.magnitude + l.magnitude))
+            // An emptied row gave what it held to the cost of sales.
+            const long double money = m.money + ctx.trail.residue.value(g);
+            if (!SameToTheCent(m.number, l.number) || !SameToTheCent(money, l.money, m.magnitude + l.magnitude))
                 return false;
         }
     } else {
@@ -191,10 +193,64 @@ void NoteSubjectMove(PostingContext& ctx, qint64 subjectid, double delta) { ctx.
 
 void NoteDeletedJournal(PostingContext& ctx)
 {
+    long double stockBooked = 0;
+    const qint64 stockSubject = SubjectByName(ctx, StockSubject);
     for (const QSqlRecord& r :
-        PostingRows(ctx, QStringLiteral("select subjectid, zjmoney, jsmoney from subchange where checkid=?"), { ctx.id }))
-        ctx.trail.deletedJournal[Int(r, QStringLiteral("subjectid"))]
-            += static_cast<long double>(Num(r, QStringLiteral("zjmoney"))) - Num(r, QStringLiteral("jsmoney"));
+        PostingRows(ctx, QStringLiteral("select subjectid, zjmoney, jsmoney from subchange where checkid=?"), { ctx.id })) {
+        const long double moved = static_cast<long double>(Num(r, QStringLiteral("zjmoney"))) - Num(r, QStringLiteral("jsmoney"));
+        ctx.trail.deletedJournal[Int(r, QStringLiteral("subjectid"))] += moved;
+        if (Int(r, QStringLiteral("subjectid")) == stockSubject)
+            stockBooked += moved;
+    }
+    // The audit booked to the stock subject what its goods lines took in
+    // less gave out, less what rows it emptied gave to the cost of sales.
+    const auto lines = PostingRow(ctx,
+        QStringLiteral("select count(*) as n, total(rkmoney) - total(ckmoney) as v from detailcheck where checkid=? and ifnull(goodsid,0)<>0"),
+        { ctx.id });
+    if (lines && lines->value(0).toLongLong() > 0) {
+        const long double residue = static_cast<long double>(lines->value(1).toDouble()) - stockBooked;
+        if (std::fabs(static_cast<double>(residue)) >= 0.005)
+            ctx.trail.auditResidue += residue;
+    }
+}
+
+void BookEmptiedRows(PostingContext& ctx)
+{
+    long double residue = 0;
+    for (auto it = ctx.trail.residue.cbegin(); it != ctx.trail.residue.cend(); ++it)
+        residue += it.value();
+    const bool reversal = ctx.dotype != AuditAction;
+    const qint64 home = reversal ? ctx.trail.redLetterId : ctx.id;
+    if ((residue == 0 && ctx.trail.auditResidue == 0) || home == 0)
+        return;
+    const qint64 document = ctx.id;
+    ctx.id = home;
+    try {
+        // Value out of the stock, into the cost of sales (a negative value
+        // the other way round).
+        // A binary residue far below a cent is no value to book.
+        if (std::fabs(static_cast<double>(residue)) >= 1e-9) {
+            PostSubjectBySign(ctx, StockSubject, -residue);
+            PostSubjectBySign(ctx, QStringLiteral("销售成本"), residue);
+        }
+        // What the reversed audit gave to the cost of sales stays there: its
+        // rows are kept under the red-letter copy.
+        if (reversal && ctx.trail.auditResidue != 0) {
+            const long double kept = ctx.trail.auditResidue;
+            auto row = [&](const QString& name, long double amount) {
+                const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
+                const QString column = amount > 0 ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
+                PostingExec(ctx, QStringLiteral("insert into subchange (id, checkid, subjectid, ") + column + QStringLiteral(") values (?,?,?,?)"),
+                    { id, home, SubjectByName(ctx, name), static_cast<double>(std::fabs(static_cast<double>(amount))) });
+            };
+            row(StockSubject, -kept);
+            row(QStringLiteral("销售成本"), kept);
+        }
+    } catch (...) {
+        ctx.id = document;
+        throw;
+    }
+    ctx.id = document;
 }
 
 void StartTrail(PostingContext& ctx)

@@ -24,6 +24,12 @@
 // back like any refusal.
 void CheckBooks(PostingContext& ctx);
 
+// Books what rows the block emptied held (the trail's residue) from the
+// stock to the cost of sales: an audit under its own journal, a reversal
+// under its red-letter copy, which also keeps what the reversed audit booked
+// so. Met before the check, at the commit.
+void BookEmptiedRows(PostingContext& ctx);
+
 // A new trail for the block that has just begun its transaction.
 void StartTrail(PostingContext& ctx);
 

@@ -9,6 +9,8 @@
 
 #include "core/settlements.h"
 
+#include <algorithm>
+
 namespace {
 
 // The two documents are one design turned round: direction +1 is a receipt,
@@ -42,6 +44,22 @@ void MoveSettled(PostingContext& ctx, double delta)
         AddToFigures(ctx, QStringLiteral("maincheck"), ysdjid, { { QStringLiteral("skje"), delta } });
 }
 
+// What of amount the settled document can still take: at most what remains
+// unsettled of it (a document marked as paid, or settled by another receipt,
+// takes nothing more). The counterpart's balance moves by the whole amount
+// all the same.
+double SettledPart(PostingContext& ctx, double amount)
+{
+    const qint64 ysdjid = Int(ctx.header, QStringLiteral("ysdjid"));
+    if (ysdjid == 0 || amount <= 0)
+        return amount;
+    const auto settled = PostingRow(ctx, QStringLiteral("select cjmoney, skje from maincheck where id=?"), { ysdjid });
+    if (!settled)
+        return amount;
+    const double open = std::max(0.0, Num(*settled, QStringLiteral("cjmoney")) - Num(*settled, QStringLiteral("skje")));
+    return std::min(amount, open);
+}
+
 void SettlementAudit(PostingContext& ctx, const Settlement& s)
 {
     RequireHeader(ctx);
@@ -58,8 +76,12 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
         MoveHeaderCounterpart(ctx, s.direction, amount, s.direction * amount);
         PostSystemSubject(ctx, s.systemSubject, JournalColumn::Decrease, amount);
     }
-    MarkAudited(ctx, { { QStringLiteral("sfmoney"), amount } });
-    MoveSettled(ctx, amount);
+    // The receipt's own skje keeps what of it the document could not take,
+    // so its reversal gives back only what it settled (0 for every receipt
+    // that settled its whole amount).
+    const double settled = SettledPart(ctx, amount);
+    MarkAudited(ctx, { { QStringLiteral("sfmoney"), amount }, { QStringLiteral("skje"), amount - settled } });
+    MoveSettled(ctx, settled);
     CommitBlock(ctx, FailedReply);
 }
 
@@ -77,7 +99,7 @@ void SettlementReversal(PostingContext& ctx, const Settlement& s)
     }
     DeleteJournal(ctx);
     MarkReversed(ctx);
-    MoveSettled(ctx, -amount);
+    MoveSettled(ctx, -(amount - Num(ctx.header, QStringLiteral("skje"))));
     RedLetterCopy(ctx, s.type);
     CommitBlock(ctx, FailedReply);
 }

@@ -8,8 +8,11 @@
 #include "primitives.h"
 #include "rights.h"
 
+#include "core/pointrecords.h"
+
 #include "numtext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,6 +74,27 @@ void MoveBuyer(PostingContext& ctx, qint64 customerid, double spent, double poin
         level = MemberLevel(ctx, jf, level);
     PostingExec(ctx, QStringLiteral("update customer set xfmoney=?, jf=?, gmcs=?, hyjb=? where id=?"),
         { xfmoney, jf, gmcs, level, customerid });
+}
+
+// The points a reversal takes back from a customer (take < 0): never more
+// than the customer holds, so the points do not go below zero (a reset may
+// have cleared them since the sale). What it cannot take back is recorded
+// as a points adjustment of the customer, so the points list explains the
+// balance.
+double ReversiblePoints(PostingContext& ctx, qint64 customerid, double take)
+{
+    if (take >= 0)
+        return take;
+    const auto row = CustomerRow(ctx, customerid);
+    if (!row)
+        return take;
+    const double held = std::max(0.0, Num(*row, QStringLiteral("jf")));
+    const double taken = -std::min(-take, held);
+    const double left = ShopPoints(static_cast<long double>(taken) - take);
+    if (left > 0)
+        RecordPointsAdjustment(ctx.db, customerid, left, ctx.curdate, ctx.username,
+            QStringLiteral("反冲单据【") + Txt(ctx.header, QStringLiteral("number")) + QStringLiteral("】时积分不足，未扣回的积分"));
+    return taken;
 }
 
 void TrackPrice(PostingContext& ctx, qint64 customerid, qint64 goodsid, double price, double zk)
@@ -334,12 +358,12 @@ void SaleReversal(PostingContext& ctx)
     }
 
     if (jsrjfchange != 0 && jsrid != 0)
-        CreditPoints(ctx, jsrid, -jsrjfchange, jsrjfchange > 0);
+        CreditPoints(ctx, jsrid, ReversiblePoints(ctx, jsrid, -jsrjfchange), jsrjfchange > 0);
     // The audit counted the purchase whenever it credited the buyer anything,
     // points to the introducer included; the reversal takes the count back
     // in the same cases.
     if ((sfmoney != 0 || jfchange != 0 || jsrjfchange != 0) && customerid != 0)
-        MoveBuyer(ctx, customerid, -sfmoney, -jfchange, -1, jfchange > 0);
+        MoveBuyer(ctx, customerid, -sfmoney, ReversiblePoints(ctx, customerid, -jfchange), -1, jfchange > 0);
 
     if (sfmoney != cjmoney) {
         if (!CustomerRow(ctx, customerid))

@@ -3,6 +3,7 @@
 // enter the receiving store at its current unit cost. Each books its total
 // between the stock subject and its own expense or income subject.
 
+#include "core/stocktakesheet.h"
 #include "stockmove.h"
 
 namespace {
@@ -119,6 +120,7 @@ void OutgoingReversal(PostingContext& ctx, const OutgoingKind& kind)
         MoveSubjectByName(ctx, StockSubject, static_cast<double>(total));
         MoveSubjectByName(ctx, kind.expenseSubject, -static_cast<double>(total));
     }
+    StocktakeSheet::PutBackDifference(ctx.db, ctx.id); // a stocktaking difference is booked no more
     CompleteReversal(ctx, kind.typeName);
     CommitBlock(ctx, FailedReply);
 }
@@ -172,6 +174,7 @@ void IncomingReversal(PostingContext& ctx, const IncomingKind& kind)
         MoveSubjectByName(ctx, StockSubject, -static_cast<double>(total));
         MoveSubjectByName(ctx, kind.incomeSubject, -static_cast<double>(total));
     }
+    StocktakeSheet::PutBackDifference(ctx.db, ctx.id); // a stocktaking difference is booked no more
     CompleteReversal(ctx, kind.typeName);
     CommitBlock(ctx, FailedReply);
 }

@@ -379,6 +379,12 @@ void Receive(PostingContext& ctx, StockRow& row, double quantity, double amount,
         if (problem != StockProblem::None)
             throw PostingRefusal(StockProblemText(problem, GoodsName(ctx, row.goodsid)));
     }
+    // A row the receipt empties keeps no value (a purchase into negative
+    // stock, say): what is left goes to the cost of sales at the commit.
+    if (moved.kcnumber == 0 && moved.kcmoney != 0) {
+        ctx.trail.residue[row.goodsid] += moved.kcmoney;
+        moved.kcmoney = 0;
+    }
     SaveStockRow(ctx, moved);
     row = moved;
 }
@@ -669,6 +675,7 @@ qint64 CopyHeaderRedLetter(PostingContext& ctx, const QString& typeName)
 void RedLetterCopy(PostingContext& ctx, const QString& typeName)
 {
     const qint64 newId = CopyHeaderRedLetter(ctx, typeName);
+    ctx.trail.redLetterId = newId;
     for (const QSqlRecord& line : LoadLines(ctx)) {
         const qint64 lineId = NextId(ctx.db, QStringLiteral("detailcheck"));
         CopyRow(ctx, QStringLiteral("detailcheck"), Int(line, QStringLiteral("id")),
@@ -678,7 +685,7 @@ void RedLetterCopy(PostingContext& ctx, const QString& typeName)
 
 void RedLetterHeaderCopy(PostingContext& ctx, const QString& typeName)
 {
-    CopyHeaderRedLetter(ctx, typeName);
+    ctx.trail.redLetterId = CopyHeaderRedLetter(ctx, typeName);
 }
 
 void CompleteReversal(PostingContext& ctx, const QString& typeName)

@@ -87,7 +87,7 @@ void RefuseUnbookableDocument(PostingContext& ctx)
     const QString caption = NonNegativePaidCaption(ctx.djtype);
     if (!caption.isEmpty() && Num(ctx.header, QStringLiteral("sfmoney")) < 0)
         throw PostingRefusal(NegativePaidText(caption));
-    if (const QString refusal = CardSpendRefusal(ctx.db, ctx.id, Num(ctx.header, QStringLiteral("cjmoney"))); !refusal.isEmpty())
+    if (const QString refusal = CardSpendRefusal(ctx.db, ctx.id, Num(ctx.header, QStringLiteral("cjmoney")), Num(ctx.header, QStringLiteral("sfmoney"))); !refusal.isEmpty())
         throw PostingRefusal(refusal);
 }
 

@@ -17,4 +17,12 @@ struct PostingTrail {
     // The highest journal id when the block began: the rows above it are the
     // block's own (a row of an earlier document that had the same id is not).
     qint64 journalFloor = 0;
+    // The value left in rows the block emptied, by goods id: a row of no
+    // goods keeps no value, so what it held goes to the cost of sales.
+    QHash<qint64, long double> residue;
+    // What an audit booked from emptied rows, found as its reversal deleted
+    // the journal: it stays booked, under the reversal's red-letter copy.
+    long double auditResidue = 0;
+    // The red-letter copy the reversal made (0: none yet).
+    qint64 redLetterId = 0;
 };

@@ -77,6 +77,7 @@ public:
         change(*this);
     }
     QSet<QString> refusedPhones, droppedPhones, slowPhones;
+    QSet<QString> garbledPhones; // a send to one is answered with no JSON
     QStringList refusedTexts; // a send whose text starts with one is refused
     bool refuseLogin = false;
     int passwordResult = 0;
@@ -113,6 +114,8 @@ private:
                 *drop = true;
             if (slowPhones.contains(phone))
                 *delayMs = slowMs;
+            if (garbledPhones.contains(phone))
+                a.insert(QStringLiteral("garbled"), true);
         } else if (r.operation == QLatin1String("password")) {
             a.insert(QStringLiteral("result"), passwordResult);
         } else if (r.operation == QLatin1String("account")) {
@@ -180,7 +183,8 @@ private:
         }
         for (int waited = 0; waited < delayMs && !m_stop; waited += 20)
             QThread::msleep(20);
-        const QByteArray json = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+        const QByteArray json = answer.contains(QStringLiteral("garbled")) ? QByteArray("<html>502 Bad Gateway</html>")
+                                                                          : QJsonDocument(answer).toJson(QJsonDocument::Compact);
         socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " + QByteArray::number(json.size())
                      + "\r\n\r\n" + json);
         socket.waitForBytesWritten(1000);

@@ -17,6 +17,7 @@ protected:
         m_main->LongSmsEnabled = QStringLiteral("false");
         ForgetSmsGatewayLogin();
         Exec(QStringLiteral("delete from noteinout"));
+        Exec(QStringLiteral("delete from systemset where mkey='定时短信'")); // no timed run sent yet
         Account(QString(), QString(), QString());
         SetSms(QStringLiteral("短信标识"), QStringLiteral("0"));
         SetSms(QStringLiteral("一般短信"), QString());

@@ -4,6 +4,8 @@
 #include "backupfile.h"
 #include "shell/Umyhint.h"
 #include "shell/backups.h"
+#include "exchange/exchangewindow.h"
+#include "shell/localrepair.h"
 #include "shell/prompts.h"
 #include "snapshot.h"
 
@@ -186,7 +188,162 @@ TEST_F(Backups, AllAccountSetsGiveOneArchiveEach)
     EXPECT_TRUE(Close());
     SetAllSets("false");
     EXPECT_EQ(Files(BackupFolder()), QStringList { u"总店2012-08-28.bck"_s });
-    EXPECT_EQ(m_captured->shown, (QList<Shown> { { u"发生找不到文件"_s + QDir::toNativeSeparators(fendian) + u"错误"_s, u"提示"_s } }));
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { u"发生找不到文件"_s + QDir::toNativeSeparators(fendian) + u"错误"_s, u"提示"_s },
+                                                 { u"以下帐套没有备份：“分店”。"_s, u"提示"_s } }));
+}
+
+TEST_F(Backups, EverySetKeepsItsOwnArchiveOfTheDay)
+{
+    // Three sets: two whose names make one file name, and one whose name is
+    // longer than a file name allows.
+    const QString serverset = QDir(m_shared).filePath(u"serverset.db"_s);
+    const QString longName = QString(200, QChar(0x957F)); // 长
+    QString defaultName;
+    auto registry = [&](const QStringList& statements) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"serverset-test"_s);
+        db.setDatabaseName(serverset);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        if (defaultName.isEmpty() && q.exec(u"select name from systemset where mkey='帐套设置' and f_value='deroziv'"_s) && q.next())
+            defaultName = q.value(0).toString();
+        for (const QString& sql : statements)
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    };
+    for (const char* db : { "fendian", "changming" })
+        ASSERT_TRUE(SnapshotDatabase(s_server->BusinessDb(), QDir(m_shared).filePath(QString::fromUtf8(db) + u".db"_s)));
+    registry({ u"delete from systemset where mkey='帐套设置' and f_value<>'deroziv'"_s,
+               u"update systemset set name='总店/一' where mkey='帐套设置' and f_value='deroziv'"_s,
+               u"insert into systemset (id, mkey, name, f_value, f_param) values (910, '帐套设置', '总店_一', 'fendian', '')"_s,
+               u"insert into systemset (id, mkey, name, f_value, f_param) values (911, '帐套设置', '%1', 'changming', '')"_s.arg(longName) });
+    QSqlDatabase::removeDatabase(u"serverset-test"_s);
+
+    SetAllSets("true");
+    As(u"超级用户"_s);
+    answer = Answer::Yes;
+    EXPECT_TRUE(Close());
+    SetAllSets("false");
+    const QString cut = longName.left(53);
+    EXPECT_EQ(Files(BackupFolder()), (QStringList { u"总店_一2012-08-28.bck"_s, u"总店_一2012-08-28_fendian.bck"_s, cut + u"2012-08-28.bck"_s }));
+    EXPECT_EQ(TBackupFile::ArchiveEntries(QDir(BackupFolder()).filePath(u"总店_一2012-08-28.bck"_s)), QStringList { u"deroziv.db"_s });
+    EXPECT_EQ(TBackupFile::ArchiveEntries(QDir(BackupFolder()).filePath(u"总店_一2012-08-28_fendian.bck"_s)), QStringList { u"fendian.db"_s });
+    EXPECT_EQ(TBackupFile::ArchiveEntries(QDir(BackupFolder()).filePath(cut + u"2012-08-28.bck"_s)), QStringList { u"changming.db"_s });
+    EXPECT_TRUE(m_captured->shown.isEmpty());
+
+    // One set at a time, the clerk changing set the same day: the first
+    // set's archive of the day stays.
+    QDir(BackupFolder()).removeRecursively();
+    for (const char* db : { "deroziv", "fendian", "deroziv" }) {
+        m_main->AccountSetDb = QString::fromUtf8(db);
+        ResetProgramEnding();
+        EXPECT_TRUE(Close());
+    }
+    EXPECT_EQ(Files(BackupFolder()), (QStringList { u"backup2012-08-28.bck"_s, u"backup2012-08-28_fendian.bck"_s }));
+    EXPECT_EQ(TBackupFile::ArchiveEntries(QDir(BackupFolder()).filePath(u"backup2012-08-28.bck"_s)), QStringList { u"deroziv.db"_s });
+    EXPECT_EQ(TBackupFile::ArchiveEntries(QDir(BackupFolder()).filePath(u"backup2012-08-28_fendian.bck"_s)), QStringList { u"fendian.db"_s });
+
+    registry({ u"delete from systemset where mkey='帐套设置' and id in (910, 911)"_s,
+               u"update systemset set name='%1' where mkey='帐套设置' and f_value='deroziv'"_s.arg(defaultName) });
+    QSqlDatabase::removeDatabase(u"serverset-test"_s);
+}
+
+// A mark in the local settings file, to tell which copy of it is in place.
+static QString LocalMark()
+{
+    QString mark = u"<none>"_s;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(LocalDbPath());
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(u"select f_value from systemset where mkey='测试' and name='标记'"_s) && q.next())
+                mark = q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return mark;
+}
+
+static void SetLocalMark(const QString& value)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(LocalDbPath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.exec(u"delete from systemset where mkey='测试'"_s);
+        ASSERT_TRUE(q.exec(u"insert into systemset (mkey, name, f_value) values ('测试', '标记', '%1')"_s.arg(value)));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+static void Damage(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+}
+
+TEST_F(Backups, TheSettingsFileComesBackFromTheArchiveTheClerkChooses)
+{
+    As(u"超级用户"_s);
+    SetLocalMark(u"存档时"_s);
+    TBackupFile archive;
+    const QString saved = ExitSettingsBackupPath(kDate);
+    MakeBackupFolders();
+    ASSERT_TRUE(BackupLocalSettings(archive, saved));
+    SetLocalMark(u"以后"_s);
+
+    QStringList offered;
+    const ArchiveOpenChooser previous = SetArchiveOpenChooser([&](const QString& folder) {
+        offered << folder;
+        return saved;
+    });
+    m_main->RunControl(u"N233"_s);
+    SetArchiveOpenChooser(previous);
+    EXPECT_EQ(offered, QStringList { SettingsBackupFolder() });
+    EXPECT_EQ(LocalMark(), u"存档时"_s);
+    ASSERT_EQ(m_captured->shown.size(), 1);
+    EXPECT_TRUE(m_captured->shown.at(0).text.startsWith(u"配置文件已恢复。"_s)) << m_captured->shown.at(0).text.toStdString();
+    EXPECT_TRUE(m_module->Dbywdata.isOpen());
+    QSqlQuery q(m_module->Dbywdata);
+    EXPECT_TRUE(q.exec(u"select count(*) from readset"_s));
+    EXPECT_TRUE(m_main->isEnabled());
+}
+
+TEST_F(Backups, ADamagedSettingsFileIsRebuiltAtStart)
+{
+    SetLocalMark(u"存档时"_s);
+    TBackupFile archive;
+    MakeBackupFolders();
+    const QString saved = ExitSettingsBackupPath(kDate);
+    ASSERT_TRUE(BackupLocalSettings(archive, saved));
+    m_module->Dbywdata.close();
+    m_module->Dbsetdata.close();
+
+    // From the newest configuration archive.
+    ASSERT_NO_FATAL_FAILURE(Damage(LocalDbPath()));
+    QString told = RepairLocalFileIfDamaged();
+    EXPECT_TRUE(told.startsWith(u"本机的配置文件已损坏，已改名为“local.db.damaged-"_s)) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(u"”放在一边，并用最近的配置备份“"_s + QDir::toNativeSeparators(saved) + u"”恢复了配置文件。"_s)) << told.toStdString();
+    EXPECT_EQ(LocalMark(), u"存档时"_s);
+    EXPECT_EQ(RepairLocalFileIfDamaged(), QString()) << "sound now";
+
+    // Without an archive, from the shipped tables.
+    QDir(SettingsBackupFolder()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(Damage(LocalDbPath()));
+    told = RepairLocalFileIfDamaged();
+    EXPECT_TRUE(told.contains(u"并按软件自带的配置重新建立了配置文件"_s)) << told.toStdString();
+    EXPECT_EQ(LocalMark(), u"<none>"_s);
+    QString error;
+    ASSERT_TRUE(m_module->OpenLocalDatabases(&error)) << error.toStdString();
+    QSqlQuery q(m_module->Dbywdata);
+    ASSERT_TRUE(q.exec(u"select count(*) from readset"_s));
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(0).toInt(), 0);
+    for (const QString& aside : QDir(m_shared).entryList({ u"local.db.damaged-*"_s }, QDir::Files))
+        QFile::remove(QDir(m_shared).filePath(aside));
 }
 
 TEST_F(Backups, AMissingDatabaseShowsTheBoxWritesNoArchiveAndStillEnds)
@@ -228,9 +385,10 @@ TEST_F(Backups, TheBackupCommandsWriteTheChosenFileAndReopenTheLocalFile)
     EXPECT_TRUE(q.exec(u"select count(*) from readset"_s));
     EXPECT_TRUE(m_main->isEnabled());
 
-    // 数据恢复 and 恢复配置文件 stay disabled.
+    // 数据恢复 stays disabled; 恢复配置文件, which the damaged-file message
+    // names, works.
     EXPECT_FALSE(m_main->MenuItem(u"N135"_s)->isEnabled());
-    EXPECT_FALSE(m_main->MenuItem(u"N233"_s)->isEnabled());
+    EXPECT_TRUE(m_main->MenuItem(u"N233"_s)->isEnabled());
 
     // Without the right the refusal box, and nothing is asked.
     As(u"张三"_s);

@@ -555,7 +555,7 @@ TEST_F(BaseListPrints, LabelPricesPrintAsPlainDecimals)
         EXPECT_TRUE(report.WritePdf(pdf));
         pdfs << pdf;
     });
-    Goods(1, U("6901234567890"), U("镜架甲"), 100000);
+    Goods(1, U("6901234567892"), U("镜架甲"), 100000);
     Exec(U("update goods set price2=200000, dbprice=1280.5 where id=1"));
     TFbaseinfo goods;
     Open(goods, U("镜架录入"));

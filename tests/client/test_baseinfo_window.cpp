@@ -64,9 +64,9 @@ TEST_F(BaseListWindow, ARestrictedUserListsOnlyHisClassesAndATypedQuoteCannotWid
         QStringList names;
     };
     const Case cases[] = {
-        { "/A|/B", { U("甲"), U("乙") } },
+        { "/批发客户/A|/批发客户/B", { U("甲"), U("乙") } },
         { "", { U("甲"), U("乙"), U("丙") } },
-        { "|/C", { U("丙") } },
+        { "|/批发客户/C", { U("丙") } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scope);
@@ -79,7 +79,7 @@ TEST_F(BaseListWindow, ARestrictedUserListsOnlyHisClassesAndATypedQuoteCannotWid
     }
     // A typed quote stays inside its literal; the pinyin condition's "or"
     // stays inside its brackets.
-    Exec(U("update userinfo set customer='/A|/B' where id=9200"));
+    Exec(U("update userinfo set customer='/批发客户/A|/批发客户/B' where id=9200"));
     TFbaseinfo w;
     Open(w, U("批发客户录入"));
     answers << Answer { U("客商查询"), QueryConditions(U("客商查询"), { { U("edit2"), U("x' or '1'='1") } }) };

@@ -250,9 +250,13 @@ TEST_F(OpeningWindow, AmountModeComputesTheCost)
     w.EditOpeningValue();
     EXPECT_EQ(Row(w, 2), S("12|2|G002|镜架B|3|3.33|10"));
     EXPECT_EQ(Stock(12), S("3.0|10.0"));
+    // A value on no goods is refused, naming the goods, and the row stays.
     w.EditOpeningValue();
-    EXPECT_EQ(Row(w, 3), S("13|3|G003|镜片C|0|0|10"));
-    EXPECT_EQ(w.LastOpeningPrice, 0);
+    EXPECT_EQ(Row(w, 3), S("13|3|G003|镜片C|0|0|0"));
+    ASSERT_FALSE(m_captured->shown.isEmpty());
+    EXPECT_TRUE(m_captured->shown.last().text.contains(S("【镜片C】在"))) << m_captured->shown.last().text.toStdString();
+    EXPECT_TRUE(m_captured->shown.last().text.contains(S("库存数量为【0】而库存金额为【10】"))) << m_captured->shown.last().text.toStdString();
+    EXPECT_EQ(Stock(13), S("0.0|0.0"));
     Exec(S("update systemset set f_value='false' where mkey='其它配置' and name='期初库存录入时直接录入库存金额'"));
 }
 

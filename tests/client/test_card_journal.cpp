@@ -174,18 +174,26 @@ TEST_F(CardJournal, TotalsKeepTopUpsSpendsAndGiveBacksApart)
     w.close();
 }
 
-// Moves of no document (a top-up at the counter) leave the document cell
-// empty, also when no move of the list names one.
+// A top-up at the counter names the income document it made; a move of no
+// document (an older set's top-up) leaves the document cell empty.
 TEST_F(CardJournal, AMoveOfNoDocumentNamesNone)
 {
+    Insert("cardinout", { { "cardid", 1 }, { "rq", S("2024-02-01") }, { "zjmoney", 80 }, { "jsmoney", 0 }, { "description", S("旧充值。") }, { "checkid", 0 } });
+    Exec(S("update systemset set f_value=(select ifnull(max(id),0) from cardinout) where mkey='标识' and name='cardinout'"));
     ASSERT_EQ(m_module->Call(S("cardinout"), { S("充值|K001|500|储值卡充值。") }), S("true"));
     TFquery w;
     w.ReportName = S("储值卡充值消费记录查询");
     w.show();
     w.EditAfterLabel(S("终止日期"))->setText(QString());
     w.SpeedButton1Click();
-    ASSERT_EQ(Column(w, "说明"), QStringList { S("储值卡充值。") });
-    EXPECT_EQ(At(w, "单据", 1), QString());
-    EXPECT_EQ(At(w, "充值金额", 1), S("500"));
+    const QStringList notes = Column(w, "说明");
+    const int older = int(notes.indexOf(S("旧充值。"))) + 1;
+    const int counter = int(notes.indexOf(S("储值卡充值。"))) + 1;
+    ASSERT_GT(older, 0);
+    ASSERT_GT(counter, 0);
+    EXPECT_EQ(At(w, "单据", older), QString());
+    EXPECT_EQ(At(w, "充值金额", older), S("80"));
+    EXPECT_EQ(At(w, "单据", counter), S("其它收入单【000001】"));
+    EXPECT_EQ(At(w, "充值金额", counter), S("500"));
     w.close();
 }

@@ -88,8 +88,7 @@ TEST(ChooseList, QueryOfEachKindOfChooser)
           false },
         { "customers in scope, the opener's or-condition bracketed",
           with(Customers(QStringLiteral("/零售客户/A|/批发客户")), [](auto& i) { i.extraCondition = QStringLiteral("id=1 or id=2"); }),
-          "select id,number,name,class from customer where (customer.class like '%/零售客户/A%' or customer.class like "
-          "'%/批发客户%') and (id=1 or id=2) order by number,name",
+          "select id,number,name,class from customer where ((customer.class='/零售客户/A' or substr(customer.class,1,8)='/零售客户/A/') or (customer.class='/批发客户' or substr(customer.class,1,6)='/批发客户/')) and (id=1 or id=2) order by number,name",
           true },
         { "an itemindex condition neither filters nor fills",
           with(Customers(), [](auto& i) { i.extraCondition = QStringLiteral("itemindex=2"); }),

@@ -1,6 +1,7 @@
 // The client's link to a real server: connecting, the link test, the
 // keep-alive, a server that goes away, the SMS schedule and its runs.
 #include "clientfixture.h"
+#include "setnotopen.h"
 #include "pickers/Udialog.h"
 #include "shell/Umain.h"
 
@@ -265,6 +266,19 @@ TEST_F(ClientFixture, AFailedLinkTestEndsTheProgram)
     EXPECT_TRUE(ProgramEnding());
     // Only the link test ran: the schedule was not read.
     EXPECT_EQ(server.Requests().size(), 1);
+}
+
+TEST_F(ClientFixture, ASetTheServerCannotOpenIsToldInItsWords)
+{
+    const QString words = SetNotOpenText(QStringLiteral("总店"));
+    ScriptedServer server([&](const QCborMap& request) {
+        if (request.value(QStringLiteral("method")).toString() == QLatin1String("loginusers"))
+            return Wire::ErrorReply(words);
+        return ScriptedServer::Ok();
+    });
+    m_module->ConnectServer(QStringLiteral("127.0.0.1"), server.port);
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { words, QStringLiteral("确认") } }));
+    EXPECT_EQ(m_captured->ends, 1);
 }
 
 TEST_F(ClientFixture, TheKeepAliveTimerCallsIsactive)

@@ -414,12 +414,15 @@ TEST(DetailTotals, PanelsOfEachFamily)
     const StringMatrix stock = grid({ "入库数量", "出库数量", "入库金额", "出库金额" }, { { "5", "2", "...", "..." }, { "1", "", "...", "..." } });
     EXPECT_EQ(DetailTotals(QStringLiteral("库存明细查询"), stock, 800),
               (QList<TotalPanel> { { "     入库数量合计：6", 200 }, { "     出库数量合计：2", 200 },
-                                   { "     入库金额合计：0", 200 }, { "     出库金额合计：0", 200 } }));
+                                   { "     入库金额合计：...", 200 }, { "     出库金额合计：...", 200 } }))
+        << "a total over masked cells is masked, not a false 0";
 
     const StringMatrix counted = grid({ "盈亏数量", "盈亏金额" }, { { "-3", "-30" }, { "5", "..." }, { "0", "0" } });
     EXPECT_EQ(DetailTotals(kStocktake, counted, 800),
-              (QList<TotalPanel> { { " 合计", 40 }, { "盘盈数量：5", 125 }, { "盘盈金额：0", 125 }, { "零售盘盈：0", 125 },
-                                   { "盘亏数量：3", 125 }, { "盘亏金额：30", 125 }, { "零售盘亏：0", 125 } }));
+              (QList<TotalPanel> { { " 合计", 40 }, { "盘盈数量：5", 125 }, { "盘盈金额：...", 125 }, { "零售盘盈：0", 125 },
+                                   { "盘亏数量：3", 125 }, { "盘亏金额：...", 125 }, { "零售盘亏：0", 125 } }));
+    const StringMatrix shown = grid({ "盈亏数量", "盈亏金额" }, { { "-3", "-30" }, { "5", "50" } });
+    EXPECT_EQ(DetailTotals(kStocktake, shown, 800).at(2).text, QStringLiteral("盘盈金额：50"));
 
     // No rows: every sum 0; a detail without totals: no panels.
     EXPECT_EQ(DetailTotals(QStringLiteral("应付明细查询"), grid({ "应付增加", "应付减少" }, {}), 800).at(0).text,

@@ -310,6 +310,10 @@ TEST_F(DetailWindow, AutomaticGainAndLossMakesTwoDrafts)
     EXPECT_EQ(Texts(), QStringList { "自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。" });
     EXPECT_EQ(One(QStringLiteral("select group_concat(djtype||':'||ifcheck, ',') from (select djtype, ifcheck from maincheck order by djtype)")).toString(),
               QStringLiteral("报损单:false,报溢单:false"));
+    // The list refreshed: the drafts took its rows.
+    QStringList left = ColumnCells(*w, QStringLiteral("盈亏数量"));
+    left.removeAll(QString());
+    EXPECT_EQ(left, QStringList());
 }
 
 TEST_F(DetailWindow, ClosingWritesMovedColumnsAndUntouchedWritesNothing)
@@ -504,6 +508,35 @@ TEST_F(DetailWindow, AServerErrorReachesTheFunnelAndTheWindowStaysUsable)
     EXPECT_EQ(w->StringGrid1->GridModel()->Matrix().Cell(2, 0), QStringLiteral("日期"));
     EXPECT_TRUE(w->StringGrid1->GridModel()->Matrix().Cell(0, 1).isEmpty());
     EXPECT_NE(w->Button(QStringLiteral("退出(&C)")), nullptr);
+}
+
+// A clerk without the cost right sees "..." in the cost cells, and their
+// totals say "..." too, on screen and on paper: a 0 there would be a false
+// figure.
+TEST_F(DetailWindow, TotalsOfMaskedCostsAreMaskedOnScreenAndOnPaper)
+{
+    DefineStocktake();
+    UseUser(QStringLiteral("小李"), {});
+    QStringList lower;
+    ScopedOpener print(QStringLiteral("TFprintset"), [&](WindowFields&) {
+        QSqlQuery q(::data->Dbsetdata);
+        q.exec(QStringLiteral("select cfname, content from printset where pname='盘盈打印' and setname='下部' and ifp='true' order by ord"));
+        while (q.next())
+            lower << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    });
+    auto w = Open(QStringLiteral("盘盈盘亏"), QStringLiteral("where storegoods.goodsid=goods.id and storegoods.pdnumber<>storegoods.reallynumber"));
+    ASSERT_EQ(ColumnCells(*w, QStringLiteral("盈亏金额")), (QStringList { "...", "..." }));
+    QStringList panels;
+    for (QLabel* l : w->StatusBar1->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            panels << l->text();
+    for (const char* text : { "盘盈数量：3", "盘盈金额：...", "零售盘盈：...", "盘亏数量：3", "盘亏金额：...", "零售盘亏：..." })
+        EXPECT_TRUE(panels.contains(QString::fromUtf8(text))) << text << " in " << panels.join(QLatin1Char('|')).toStdString();
+    w->PrintDetail();
+    ASSERT_EQ(print.opened.size(), 1);
+    EXPECT_TRUE(lower.contains(QStringLiteral("盘盈金额=..."))) << lower.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lower.contains(QStringLiteral("盘亏金额=..."))) << lower.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(lower.contains(QStringLiteral("盘亏金额=0")));
 }
 
 TEST_F(DetailWindow, TotalsPanelsTakeTheirWidthsFromTheWindowAndNeverWidenIt)

@@ -223,7 +223,7 @@ TEST(DocHeaderLookup, ACustomerLookupStaysInsideTheOperatorsScope)
     const Case cases[] = {
         { "name,customerid,id", false, "select * from customer where (spelling like '%z%') and (customer.class like '%/零售客户/A店%')" },
         { "number,customerid,id", true,
-            "select * from customer where (number='z' or spelling='z') and (customer.class like '%/零售客户/A店%')" },
+            "select * from customer where (number='z' or spelling='Z') and (customer.class like '%/零售客户/A店%')" },
         { "hykh", true, "select * from customer where (hykh='z') and (customer.class like '%/零售客户/A店%')" },
         { "khsj", true, "select * from customer where (bp='z') and (customer.class like '%/零售客户/A店%')" },
         { "hykh,jsrid,id", true, "select * from customer where (hykh='z') and (customer.class like '%/零售客户/A店%')" },

@@ -389,6 +389,14 @@ TEST(DocSaveLines, RefusalsAndEmptyRows)
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.refusal.text, QStringLiteral("对不起，您所能打的最低折扣是：0。"));
     EXPECT_EQ(out.refusal.row, 2);
+    // A goods line priced below zero, as the lens matrix's 2*-5 gives one.
+    s.Set(s.zk, QStringLiteral("1"), 2);
+    s.Set(s.price, QStringLiteral("-5"), 2);
+    out = DocSave::ComposeLines(s.grid, in);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.refusal.text, QStringLiteral("价格不允许为负数。"));
+    EXPECT_EQ(out.refusal.row, 2);
+    s.Set(s.price, QStringLiteral("5"), 2);
 
     // Orders: delivered plus this delivery above the ordered quantity.
     s.Set(s.zk, QStringLiteral("1"), 2);

@@ -317,6 +317,39 @@ TEST_F(DocumentAccountActions, ApproveAllAnswersEachQuestionOnceAndFinishesTheBa
     EXPECT_EQ(w.Grid().Cell(0, 4), QString::number(clean)) << "not refreshed by class";
 }
 
+// A template made from business history is kept as an unaudited document;
+// it is no draft: the drafts list leaves it out, the batch audit does not
+// touch it nor show a bare "false", and it cannot be deleted from there.
+TEST_F(DocumentAccountActions, TemplatesAreNoDrafts)
+{
+    Sell(S("零售单"), { { 1, 1, 150 } });
+    const qint64 sale = One(QStringLiteral("select max(id) from maincheck")).toLongLong();
+    {
+        TFquery history;
+        Open(history, "经营历程查询");
+        history.StringGrid1->SetRow(RowOf(history, sale));
+        Captured boxes;
+        answers = { true };
+        Run(history, "MakeTemplateFromDocument");
+    }
+    const qint64 kept = One(QStringLiteral("select id from maincheck where djtype='零售单模板'")).toLongLong();
+    ASSERT_GT(kept, sale);
+    const qint64 draft = Draft(S("零售单"), 1, { { 1, 1, 150 } }, QStringLiteral("2024-03-01"));
+    Captured boxes;
+    TFquery w;
+    Open(w, "业务草稿查询");
+    EXPECT_EQ(RowOf(w, kept), 0) << "the template is not listed";
+    ASSERT_EQ(RowOf(w, draft), 1);
+    ASSERT_EQ(w.ClientDataSet1.RecordCount(), 1);
+    answers = { true, true };
+    Run(w, "ApproveAllDrafts");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    EXPECT_EQ(Field("ifcheck", draft), QStringLiteral("true"));
+    EXPECT_EQ(Field("ifcheck", kept), QStringLiteral("false"));
+    EXPECT_EQ(One(QStringLiteral("select count(*) from detailcheck where checkid=%1").arg(kept)).toInt(), 1) << "the template stays whole";
+    EXPECT_EQ(JournalFaults(), QStringList());
+}
+
 TEST_F(DocumentAccountActions, DeleteRefusesAnAuditedDraftAndAnotherUsersDraft)
 {
     const qint64 a = Draft(S("零售单"), 1, { { 1, 1, 150 } }, QStringLiteral("2024-02-26"));
@@ -567,6 +600,9 @@ TEST_F(AccountStatementE2E, PointsResetOnlyByTheSuperUserAfterTwoQuestions)
     Run(w, "ResetCustomerPoints");
     EXPECT_EQ(One(QStringLiteral("select qcjf+jf from customer where id=1")).toDouble(), 0);
     EXPECT_EQ(boxes.shown.value(0).text, S("所查客户的积分已清零。"));
+    // Each reset is recorded where the points list finds it.
+    EXPECT_EQ(One(QStringLiteral("select jfchange||'/'||zy from maincheck where djtype='积分调整' and customerid=1 and ifcheck='true' "
+                                 "and ifrollback='false'")).toString(), S("-7.0/积分清零"));
 }
 
 } // namespace
@@ -611,3 +647,56 @@ TEST_F(DocumentAccountActions, SubjectFilterTwiceReplacesTheFirstAndLeavesNoStal
 }
 
 } // namespace
+
+// The drafts report holds the cost right the drafts list holds: a purchase
+// draft's amount is what its goods cost, "..." to a user who may not see
+// cost; a sale's amount is shown to everyone.
+TEST_F(DocumentAccountActions, TheDraftsReportShowsAPurchasesAmountOnlyWithTheCostRight)
+{
+    const qint64 purchase = Draft(S("进货单"), 1, { { 1, 2, 30 } }, S("2024-03-01"));
+    const qint64 sale = Draft(S("零售单"), 1, { { 1, 1, 150 } }, S("2024-03-01"));
+    Exec(S("delete from userright where userid=71"));
+    Exec(S("delete from userinfo where id=71"));
+    Exec(S("insert into userinfo (id, number, name) values (71, '71', '店员')"));
+    m_main->OperatorName = S("店员");
+    Captured boxes;
+    {
+        TFquery w;
+        Open(w, "业务草稿查询");
+        ASSERT_GT(RowOf(w, purchase), 0);
+        EXPECT_EQ(At(w, "金额", RowOf(w, purchase)), S("..."));
+        EXPECT_EQ(At(w, "金额", RowOf(w, sale)), S("150"));
+    }
+    Exec(S("insert into userright (id, userid, rightid, ifhave) select 9071, 71, id, 'true' from rightinfo where name='查看成本及毛利权限'"));
+    {
+        TFquery w;
+        Open(w, "业务草稿查询");
+        EXPECT_EQ(At(w, "金额", RowOf(w, purchase)), S("60"));
+    }
+    m_main->OperatorName = kSuperUser;
+}
+
+// A purchase or a price adjustment drafted from a report is a document of
+// its kind: without the right to enter it the server makes none.
+TEST_F(DocumentAccountActions, DraftsMadeFromAReportNeedTheDocumentsRight)
+{
+    Exec(S("delete from userright where userid=72"));
+    Exec(S("delete from userinfo where id=72"));
+    Exec(S("insert into userinfo (id, number, name) values (72, '72', '查询员')"));
+    const QString drafts = One(S("select count(*) from maincheck")).toString();
+    WireClient clerk;
+    ASSERT_TRUE(clerk.connectTo(QStringLiteral("127.0.0.1"), s_server->port));
+    ASSERT_EQ(clerk.call(QStringLiteral("login"), { S("查询员"), QString() }), QStringLiteral("true"));
+    clerk.call(QStringLiteral("setparam"), { S("查询员|2024-03-01") });
+    const QList<std::pair<const char*, QStringList>> calls { { "makejhd_query", { S("select goods.id from goods"), S("库存下限报警") } },
+                                                              { "maketjd_query", { S("select goods.id from goods") } } };
+    for (const auto& [method, args] : calls) {
+        try {
+            clerk.call(QLatin1String(method), args);
+            ADD_FAILURE() << method << " ran without the right";
+        } catch (const ServerError& e) {
+            EXPECT_TRUE(e.text().startsWith(S("对不起，您没有此项操作的权限（"))) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(One(S("select count(*) from maincheck")).toString(), drafts);
+}

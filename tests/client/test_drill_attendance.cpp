@@ -101,8 +101,8 @@ TEST(AttendanceRules, FollowUpIntervalsAndScope)
     EXPECT_EQ(date, QStringLiteral("2012-07-29"));
     EXPECT_FALSE(FollowUp::IntervalDate(QStringLiteral("3a"), QStringLiteral("2012-08-28"), &date));
     EXPECT_EQ(FollowUp::Scope(S("零售"), QString()), S(" and class like '/零售客户%'"));
-    EXPECT_EQ(FollowUp::Scope(QString(), S("/零售客户/会员|")), S(" and (customer.class like '%/零售客户/会员%')"));
-    EXPECT_EQ(FollowUp::Scope(QString(), S("a|b")), S(" and (customer.class like '%a%' or customer.class like '%b%')"));
+    EXPECT_EQ(FollowUp::Scope(QString(), S("/零售客户/会员|")), S(" and ((customer.class='/零售客户/会员' or substr(customer.class,1,9)='/零售客户/会员/'))"));
+    EXPECT_EQ(FollowUp::Scope(QString(), S("a|b")), S(" and ((customer.class='/a' or substr(customer.class,1,3)='/a/') or (customer.class='/b' or substr(customer.class,1,3)='/b/'))"));
     EXPECT_EQ(FollowUp::Scope(QString(), S("|")), QString());
 }
 

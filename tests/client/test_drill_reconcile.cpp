@@ -104,3 +104,34 @@ TEST_F(Reconciliation, ClosingBalancesEqualThePartnersBalances)
         w.close();
     }
 }
+
+// Documents outside the reconciliation's own columns (other income on
+// credit, a payable raised for a customer, a receivable lowered for a
+// supplier, an expense owed) count by what they moved the partner's balance,
+// once each, so the closing balance is still the partner's own.
+TEST_F(Reconciliation, OtherDocumentsCountByWhatTheyMoved)
+{
+    Captured boxes;
+    const qint64 income = One(QStringLiteral("select id from subject where name='销售收入'")).toLongLong();
+    Post("其它收入单", { { "customerid", 2 }, { "sfmoney", 100 } }, { { 0, 1, 200, income }, { 0, 1, 100, income } }, "2024-03-02");
+    Post("应付款增加单", { { "customerid", 2 } }, { { 0, 1, 40, m_cash }, { 0, 1, 40, m_cash } }, "2024-03-03");
+    Post("应收款减少单", { { "customerid", 3 } }, { { 0, 1, 15, m_cash }, { 0, 1, 15, m_cash } }, "2024-03-03");
+    Post("一般费用单", { { "customerid", 3 }, { "sfmoney", 50 } }, { { 0, 1, 100, m_cash }, { 0, 1, 100, m_cash } }, "2024-03-04");
+    ASSERT_DOUBLE_EQ(One(QStringLiteral("select ysmoney from customer where id=2")).toDouble(), 50 + 200 - 80);
+    ASSERT_DOUBLE_EQ(One(QStringLiteral("select yfmoney from customer where id=3")).toDouble(), 20 + 30 + 150);
+
+    for (const char* report : { "应收对帐", "应付对帐" }) {
+        const bool receivable = QString::fromUtf8(report) == S("应收对帐");
+        TFquery w;
+        w.ReportName = S(report);
+        w.show();
+        w.EditAfterLabel(S("起始日期"))->setText(QString());
+        w.EditAfterLabel(S("终止日期"))->setText(QString());
+        w.SpeedButton1Click();
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+        const int r = RowOf(w, receivable ? S("批发甲") : S("供货乙"));
+        ASSERT_GT(r, 0) << report;
+        EXPECT_EQ(At(w, receivable ? "本期应收余额" : "本期应付余额", r), receivable ? QStringLiteral("170") : QStringLiteral("200")) << report;
+        w.close();
+    }
+}

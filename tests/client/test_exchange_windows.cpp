@@ -5,6 +5,7 @@
 #include "exchangewindowfixture.h"
 
 #include "backupfile.h"
+#include "exchange/exchangefiles.h"
 #include "exchange/Udcalldata.h"
 #include "exchange/Udralldata.h"
 #include "exchange/Ufdtozb.h"
@@ -121,7 +122,8 @@ TEST_F(ExchangeWindows, HeadOfficeExportReachesTheBranchThroughItsArchive)
         EXPECT_EQ(w.Edit1->text(), kDate);
         savePath.clear(); // the dialog cancelled: nothing happens
         w.SpeedButton4->click();
-        EXPECT_EQ(suggestedNames.last(), QDir(m_archives).filePath(u"总部导出的数据2024-03-01"_s));
+        // The day's first archive is there: the second is not offered its name.
+        EXPECT_EQ(suggestedNames.last(), QDir(m_archives).filePath(u"总部导出的数据2024-03-01-2"_s));
         w.reject();
     }
 
@@ -199,6 +201,35 @@ TEST_F(ExchangeWindows, BranchExportReachesTheHeadOfficeAndApplyingItTwiceAddsNo
     const QString once = Tables(m_head);
     EXPECT_EQ(Import(m_head, copy), (QList<::Shown> { { u"分店的数据已完全导入系统。"_s, u"提示"_s } }));
     EXPECT_EQ(Tables(m_head), once);
+}
+
+TEST_F(ExchangeWindows, PackageTakenInPartIsSaidSoAndItsArchiveKept)
+{
+    // The branch's purchase names a goods item head office has not got.
+    AddDocument(m_branch, 1, u"BX1"_s, u"零售单"_s, 1, u"true"_s, 30);
+    AddDocument(m_branch, 2, u"BX2"_s, u"进货单"_s, 1, u"true"_s, 40);
+    Exec(m_branch, u"update detailcheck set goodsid=9 where checkid=2"_s);
+    RaiseCounters(m_branch);
+    At(m_branch);
+    savePath = QDir(m_archives).filePath(u"东门分店导出的数据2024-03-01.bck"_s);
+    {
+        TFfdtozb w;
+        w.show();
+        ChooseBranch(w);
+        Tick(w, "CheckBox1");
+        Tick(w, "RadioButton5");
+        w.SpeedButton4->click();
+        w.reject();
+    }
+    ASSERT_EQ(Boxes().last(), (::Shown { u"数据导出完成。"_s, u"提示"_s }));
+    const QString archive = savePath;
+    EXPECT_EQ(Import(m_head, archive),
+              (QList<::Shown> { { kImportedInPartText + u"\n单据“BX2”（进货单）没有导入：标识为9的商品在总部没有录入。"_s, u"提示"_s } }));
+    // The archive stays for the next reading; what came in is there.
+    EXPECT_TRUE(QFile::exists(archive));
+    EXPECT_TRUE(Files(m_head.Intemp()).isEmpty());
+    EXPECT_EQ(One(m_head, u"select count(*) from maincheck where number='BX1'"_s), u"1"_s);
+    EXPECT_EQ(One(m_head, u"select count(*) from maincheck where number='BX2'"_s), u"0"_s);
 }
 
 // Writes a copy of an archive with its bytes changed by damage; its path.

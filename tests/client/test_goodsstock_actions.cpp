@@ -444,25 +444,59 @@ TEST_F(GoodsStockActions, AStocktakingOverTwoStoresBooksEachStoresDifferencesInT
 {
     Captured boxes;
     Exec(QStringLiteral("update storegoods set pdnumber=0, pdmoney=0, reallynumber=0, ifcheck=' '"));
-    Local(QStringLiteral("update readset set content='店' where rname='库存盘点' and cfname='分店仓库'"));
-    TFquery w;
-    w.ReportName = S("库存盘点");
-    w.show();
-    w.EditAfterLabel(S("分店仓库"))->setText(S("店"));
-    w.SpeedButton1Click();
-    ASSERT_GT(RowOfKey(w, 3), 0) << "分店's lenses listed";
-    ASSERT_GT(RowOfKey(w, 1), 0) << "总店's frames listed";
-    Click(w, "生成盘点表(&M)");
-    ASSERT_NO_FATAL_FAILURE(CountRow(w, 1, "9")); // 总店 镜架A: 10, one missing
-    ASSERT_NO_FATAL_FAILURE(CountRow(w, 2, "20")); // 总店 镜片B: as booked
-    ASSERT_NO_FATAL_FAILURE(CountRow(w, 3, "8")); // 分店 镜片B: 5, three found
-    PressAutoGainAndLoss(w, 1);
+    // A store is named whole: each store's table is made and counted in
+    // its own stocktaking.
+    const auto count = [this](const char* store, const QList<std::pair<int, const char*>>& counts) {
+        Local(QStringLiteral("update readset set content='%1' where rname='库存盘点' and cfname='分店仓库'").arg(S(store)));
+        TFquery w;
+        w.ReportName = S("库存盘点");
+        w.show();
+        w.EditAfterLabel(S("分店仓库"))->setText(S(store));
+        w.SpeedButton1Click();
+        Click(w, "生成盘点表(&M)");
+        for (const auto& [key, counted] : counts)
+            CountRow(w, key, counted);
+        PressAutoGainAndLoss(w, 1);
+        w.close();
+    };
+    count("分店", { { 3, "8" } }); // 分店 镜片B: 5, three found
+    count("总店", { { 1, "9" }, { 2, "20" } }); // 总店 镜架A: 10, one missing; 镜片B as booked
     EXPECT_EQ(boxes.shown.last().text, S("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。"));
     EXPECT_EQ(StocktakeDrafts(), S("报溢单:2:2x3.0 报损单:1:1x1.0"));
     ASSERT_NO_FATAL_FAILURE(AuditStocktakeDrafts());
     EXPECT_EQ(StockOf(1), 9);
     EXPECT_EQ(StockOf(2), 20);
     EXPECT_EQ(StockOf(3), 8);
+    EXPECT_EQ(JournalFaults(), QStringList());
+}
+
+// A store in a condition is that store alone: 总店 never lists 总店二部's
+// rows, its stocktaking table leaves 总店二部's counts as they are, and its
+// stock and the transfer drafted from it are 总店's own.
+TEST_F(GoodsStockActions, AStoreInAConditionIsThatStoreAlone)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into store (id, number, name) values (3, '03', '总店二部')"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney, pdnumber, reallynumber, ifcheck) "
+                        "values (9, 3, 1, 2, 120, 1, 1, '√')"));
+    Exec(QStringLiteral("update storegoods set pdnumber=0, pdmoney=0, reallynumber=0, ifcheck=' ' where id<>9"));
+    {
+        TFquery w;
+        QueryStocktake(w);
+        EXPECT_GT(RowOfKey(w, 1), 0);
+        EXPECT_EQ(RowOfKey(w, 9), 0) << "总店二部's row";
+        Click(w, "生成盘点表(&M)");
+        EXPECT_EQ(Column(QStringLiteral("select pdnumber||'/'||reallynumber||'/'||ifcheck from storegoods where id=9")), S("1.0/1.0/√"));
+        EXPECT_EQ(Column(QStringLiteral("select pdnumber from storegoods where id=1")).toDouble(), 10);
+        w.close();
+    }
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    w.EditAfterLabel(S("分店仓库"))->setText(S("总店"));
+    w.SpeedButton1Click();
+    EXPECT_EQ(At(w, "商品全名", 1), S("镜架A"));
+    EXPECT_EQ(At(w, "库存数量", 1), QStringLiteral("10")) << "总店 holds 10, 总店二部 2";
     w.close();
 }
 
@@ -619,6 +653,22 @@ TEST_F(GoodsStockActions, PricesSetScaledAndMemberDiscounts)
         EXPECT_EQ(Column(QStringLiteral("select group_concat(lszk7) from goods where id in (1,3)")), QStringLiteral("0.5,0.5"));
         EXPECT_EQ(At(w, "七级会员折扣", 2), QStringLiteral("0.5"));
     }
+    {   // 统一价格 with only 零售价 changed: the other prices of every goods
+        // item stay as they were.
+        Exec(QStringLiteral("update goods set price2=44, jhprice=7 where id=3"));
+        w.SpeedButton1Click();
+        QStringList typed;
+        for (const char* caption : { "零售价", "批发价", "售价3", "售价4", "调拨价", "最近进价", "建议零售价" })
+            typed << At(w, caption, 1);
+        typed[0] = QStringLiteral("99");
+        DialogScript script;
+        script.Then(Type(typed));
+        Select(w, 1, 1);
+        Click(w, "统一价格(&A)");
+        EXPECT_EQ(Column(QStringLiteral("select lsprice||'/'||price2||'/'||jhprice from goods where id=3")), QStringLiteral("99.0/44.0/7.0"));
+        EXPECT_EQ(At(w, "批发价", 2), QStringLiteral("44"));
+        EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("99"));
+    }
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
     w.close();
 }
@@ -677,18 +727,21 @@ TEST_F(GoodsStockActions, StockPriceBasisAndProfitBasis)
     TFquery cost;
     cost.ReportName = S("销售成本查询");
     cost.CanSeeCost = true;
-    FillGrid(cost, { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利") },
-             { { "5", "1", "100", "90", "80.5", "60", "40" } });
+    FillGrid(cost, { "", S("行号"), S("销售金额"), S("成交金额"), S("实收金额"), S("销售成本"), S("销售毛利"), S("毛利率(%)") },
+             { { "5", "1", "100", "90", "80.5", "60", "40", "40" } });
     const StringMatrix& m = cost.Grid();
+    // The rate follows the basis of the profit.
     const struct {
         const char* radio;
         const char* profit;
-    } bases[] = { { "r2", "30" }, { "r3", "20.5" }, { "r1", "40" } };
+        const char* rate;
+    } bases[] = { { "r2", "30", "33.33" }, { "r3", "20.5", "25.46" }, { "r1", "40", "40" } };
     for (const auto& b : bases) {
         DialogScript script;
         script.Then(choose(b.radio));
         ReportActions::Run(QStringLiteral("ChangeProfitBasis"), cost);
         EXPECT_EQ(m.Cell(6, 1), QString::fromLatin1(b.profit)) << b.radio;
+        EXPECT_EQ(m.Cell(7, 1), QString::fromLatin1(b.rate)) << b.radio;
     }
 }
 
@@ -771,6 +824,122 @@ TEST_F(GoodsStockActions, StockLimitsSingleBatchAndPerStore)
         EXPECT_EQ(details.first().value(QStringLiteral("ParentWhere")), QStringLiteral("where storeid=store.id and goodsid=2"));
         EXPECT_EQ(At(w, "库存上限", 2), QStringLiteral("77")) << "rerun after the detail";
         EXPECT_EQ(w.StringGrid1->Row(), 2);
+    }
+    w.close();
+}
+
+// The orders drafted from the order statistics are priced at the agreed
+// price the grid shows, not at the goods' wholesale price: once converted
+// and audited the supplier is owed what was agreed.
+TEST_F(GoodsStockActions, OrdersDraftedFromTheStatisticsKeepTheAgreedPrice)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update goods set price2=20 where id=1"));
+    Exec(QStringLiteral("insert into customer (id, number, name, class, yfmoney, ysmoney) values "
+                        "(5, 'S005', '甲供货商', '/供货商', 0, 0), (6, 'C006', '乙批发', '/批发客户', 0, 0)"));
+    const struct {
+        const char* report;
+        const char* type;
+        qint64 customer;
+        const char* action;
+    } sides[] = { { "进货订单统计", "进货订单", 5, "生成进货订单(&M)" }, { "销售订单统计", "销售订单", 6, "生成销售订单(&M)" } };
+    QList<qint64> drafts;
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.report);
+        const qint64 order = Insert("maincheck", { { "djtype", S(side.type) }, { "rq", QStringLiteral("2024-03-01") },
+                                                   { "ifcheck", QStringLiteral("true") }, { "ifrollback", QStringLiteral("false") },
+                                                   { "customerid", side.customer }, { "jhstoreid", 1 }, { "chstoreid", 1 },
+                                                   { "number", QStringLiteral("D%1").arg(side.customer) } });
+        Insert("detailcheck", { { "checkid", order }, { "goodsid", 1 }, { "number", 20 }, { "price", 9 }, { "je", 180 }, { "zk", 1 } });
+        for (const char* table : { "maincheck", "detailcheck" })
+            Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
+        TFquery w;
+        w.ReportName = S(side.report);
+        w.show();
+        w.SpeedButton1Click();
+        ASSERT_EQ(At(w, "价格", 1), QStringLiteral("9"));
+        documents.clear();
+        Click(w, side.action);
+        ASSERT_EQ(documents.size(), 1);
+        const QString draft = documents.first().value(QStringLiteral("DocId"));
+        EXPECT_EQ(Column(QStringLiteral("select group_concat(goodsid||':'||sfnumber||'@'||price) from detailcheck where checkid=") + draft),
+                  QStringLiteral("1:20.0@9.0"));
+        drafts << draft.toLongLong();
+        w.close();
+    }
+    // The purchase order completed, converted and audited.
+    Exec(QStringLiteral("update maincheck set jhstoreid=1 where id=%1").arg(drafts.first()));
+    const QString bought = m_module->Call(QStringLiteral("makejhd_checkinfo"), { QString::number(drafts.first()) });
+    ASSERT_NE(bought, QStringLiteral("false"));
+    Exec(QStringLiteral("update maincheck set cjmoney=(select sum(je) from detailcheck where checkid=%1), sfmoney=0 where id=%1").arg(bought));
+    EXPECT_EQ(Column(QStringLiteral("select cjmoney from maincheck where id=") + bought).toDouble(), 180);
+    const auto stock = [this] { return Column(QStringLiteral("select total(kcmoney) from storegoods")).toDouble(); };
+    const auto stockSubject = [this] { return Column(QStringLiteral("select total(ljmoney) from subject where name='库存商品'")).toDouble(); };
+    const auto payableSubject = [this] { return Column(QStringLiteral("select total(ljmoney) from subject where name='应付款'")).toDouble(); };
+    const double stockBefore = stock(), stockSubjectBefore = stockSubject(), payableBefore = payableSubject();
+    ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { S("进货单"), bought, S("审核"), QString() }), QStringLiteral("true"));
+    EXPECT_EQ(Column(QStringLiteral("select yfmoney from customer where id=5")).toDouble(), 180);
+    EXPECT_EQ(JournalFaults(), QStringList());
+    EXPECT_DOUBLE_EQ(stock() - stockBefore, 180);
+    EXPECT_DOUBLE_EQ(stockSubject() - stockSubjectBefore, 180);
+    EXPECT_DOUBLE_EQ(payableSubject() - payableBefore, 180);
+}
+
+// The lower alarm never proposes a quantity below nothing, and the purchase
+// drafted from it buys nothing for a row whose upper limit stands below the
+// lower one.
+TEST_F(GoodsStockActions, ALowerLimitStaysAtOrBelowTheUpperAndNoAlarmProposesLessThanNothing)
+{
+    Captured boxes;
+    // Limits stored that way before: upper 0, lower 40, 10 in stock.
+    boxes.shown.clear();
+    Exec(QStringLiteral("update storegoods set uplimit=0, downlimit=40 where id=1"));
+    Exec(QStringLiteral("update storegoods set uplimit=30, downlimit=25 where id=2"));
+    TFquery w;
+    w.ReportName = S("库存下限报警");
+    w.show();
+    w.EditAfterLabel(S("分店仓库"))->setText(S("总店"));
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品全名", 1), S("镜架A"));
+    EXPECT_EQ(At(w, "需补数量", 1), QStringLiteral("0"));
+    EXPECT_EQ(At(w, "商品全名", 2), S("镜片B"));
+    EXPECT_EQ(At(w, "需补数量", 2), QStringLiteral("10"));
+    Click(w, "生成进货单(&M)");
+    EXPECT_EQ(Column(QStringLiteral("select count(*) from detailcheck, maincheck "
+                                    "where detailcheck.checkid=maincheck.id and djtype='进货单' and detailcheck.number<=0")).toInt(), 0);
+    EXPECT_EQ(JournalFaults(), QStringList());
+    w.close();
+}
+
+// Every price basis of 库存查询 prices a row from the goods' stored price,
+// the amount rounded to the cent once, and shows the same after 查询.
+TEST_F(GoodsStockActions, StockPriceBasesPriceFromTheStoredPriceRoundedOnce)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update goods set jhprice=6.666, lsprice=12.345 where id=1"));
+    Exec(QStringLiteral("update storegoods set kcnumber=3 where id=1"));
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.CanSeeCost = true;
+    w.show();
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品全名", 1), S("镜架A"));
+    const struct {
+        const char* radio;
+        const char* caption;
+        const char* amount;
+    } bases[] = { { "r2", "进货价", "20" }, { "r3", "零售价", "37.04" } };
+    for (const auto& b : bases) {
+        SCOPED_TRACE(b.caption);
+        DialogScript script;
+        script.Then([&](TFdialog& d) {
+            d.Find<QRadioButton>(QString::fromLatin1(b.radio))->setChecked(true);
+            d.AcceptDialog();
+        });
+        Click(w, "价格方式(&J)");
+        EXPECT_EQ(At(w, "库存金额", 1), QString::fromLatin1(b.amount));
+        w.SpeedButton1Click();
+        EXPECT_EQ(At(w, "库存金额", 1), QString::fromLatin1(b.amount)) << "the same after 查询";
     }
     w.close();
 }

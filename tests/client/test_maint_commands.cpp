@@ -15,6 +15,7 @@
 #include "shell/navigation.h"
 #include "shell/openers.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -75,7 +76,7 @@ TEST(MaintCommandParts, PreviousMonthAndEntryKindByClass)
     const QList<std::pair<const char*, const char*>> kinds {
         { "/零售客户/会员", "零售客户录入" }, { "/批发客户", "批发客户录入" }, { "/批发客户/眼镜店", "批发客户录入" },
         { "/供货商", "供货商录入" }, { "/其他往来", "零售客户录入" }, { "", "零售客户录入" },
-        { "/零售客户/供货商", "供货商录入" }, // a later match wins
+        { "/零售客户/供货商", "零售客户录入" }, { "/零售客户/供货商员工", "零售客户录入" }, // the root decides
     };
     for (const auto& [cls, kind] : kinds)
         EXPECT_EQ(CustomerEntryKind(S(cls)), S(kind)) << cls;
@@ -351,3 +352,70 @@ TEST_F(MaintCommands, CommandsWaitForWhatTheyLeadTo)
 }
 
 } // namespace
+
+// A clerk whose user belongs to one department copies and is asked about
+// that department's rows only; a month typed "03" is March; a month before
+// with nothing to copy says so.
+TEST_F(MaintCommands, AWageCopyKeepsToTheClerksDepartmentsAndItsMonth)
+{
+    Exec(S("delete from pay"));
+    Exec(S("delete from userinfo where id=61"));
+    Exec(S("delete from userright where userid=61"));
+    Exec(S("insert into userinfo (id, number, name, store) values (61, '61', '东店文员', '东店')"));
+    Exec(S("insert into userright (id, userid, rightid, ifhave) select 9061, 61, id, 'true' from rightinfo where name='工资管理权限'"));
+    Exec(S("insert into pay (id, nf, yf, bm, employeename, yfmoney) values (1, '2013', '2', '东店', '张三', 3000), (2, '2013', '2', '西店', '李四', 2800), "
+           "(3, '2013', '3', '西店', '李四', 3300)"));
+    Exec(S("update systemset set f_value='3' where mkey='标识' and name='pay'"));
+    ASSERT_EQ(m_module->Call(S("login"), { S("东店文员"), QString() }), S("true"));
+    m_module->Call(S("setparam"), { S("东店文员|2013-03-05") });
+    m_main->OperatorName = S("东店文员");
+    m_main->BusinessDate = S("2013-03-05");
+    ScopedOpener list(S("TFbaseinfo"));
+    {
+        Questions questions;
+        DialogScript script;
+        script.Then([](TFdialog& d) {
+            d.Find<QLineEdit>(S("edit1"))->setText(S("2013"));
+            d.Find<QLineEdit>(S("edit2"))->setText(S("03"));
+            d.AcceptDialog();
+        });
+        m_main->N141Click();
+        // 西店's March row is not his: nothing of his is replaced.
+        EXPECT_EQ(questions.asked, L({ "是否复制上个月的工资？" }));
+    }
+    EXPECT_EQ(PayMonths(), L({ "2013-2:张三", "2013-2:李四", "2013-3:李四", "2013-3:张三" }));
+    EXPECT_EQ(One(S("select sum(yfmoney) from pay where yf='3' and bm='西店'")).toDouble(), 3300) << "西店's bonus stays";
+    ASSERT_EQ(list.opened.size(), 1);
+    EXPECT_EQ(list.opened.at(0).value(S("PayMonth")), S("3"));
+
+    // April from a March that has his row: copied; May from an empty April
+    // of another year says there is nothing to copy.
+    Exec(S("delete from pay where yf='3' and bm='东店'"));
+    Exec(S("update pay set yf='03' where yf='3'"));
+    Exec(S("insert into pay (id, nf, yf, bm, employeename, yfmoney) values (9, '2013', '03', '东店', '张三', 3100)"));
+    Exec(S("update systemset set f_value='9' where mkey='标识' and name='pay'"));
+    {
+        Questions questions;
+        DialogScript script;
+        script.Then([](TFdialog& d) {
+            d.Find<QLineEdit>(S("edit1"))->setText(S("2013"));
+            d.Find<QLineEdit>(S("edit2"))->setText(S("4"));
+            d.AcceptDialog();
+        });
+        m_main->N141Click();
+    }
+    EXPECT_EQ(One(S("select group_concat(employeename||yfmoney) from pay where yf='4'")).toString(), S("张三3100.0"));
+    m_captured->shown.clear();
+    {
+        Questions questions;
+        DialogScript script;
+        script.Then([](TFdialog& d) {
+            d.Find<QLineEdit>(S("edit1"))->setText(S("2014"));
+            d.Find<QLineEdit>(S("edit2"))->setText(S("5"));
+            d.AcceptDialog();
+        });
+        m_main->N141Click();
+    }
+    EXPECT_EQ(Texts(), L({ "上个月没有录入工资，没有可复制的工资。" }));
+    EXPECT_EQ(list.opened.size(), 3);
+}

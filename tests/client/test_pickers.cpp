@@ -274,6 +274,36 @@ TEST_F(Pickers, RestrictedOperatorSeesOnlyCustomersInScope)
     EXPECT_EQ(One(S("select count(*) from customer where id=203")), S("1"));
 }
 
+// A class is in a clerk's scope when it is a scope part or lies below it:
+// scoped to /零售客户/A he never sees the customers of /零售客户/AB, in the
+// list, in an empty query or at their node.
+TEST_F(Pickers, ScopeKeepsOutLookAlikeClasses)
+{
+    Exec(S("delete from customer where id>200"));
+    Exec(S("insert into customer (id, number, name, class) values (201, 'K1', '张三', '/零售客户/A'), "
+           "(202, 'K2', '李四', '/零售客户/AB'), (203, 'K3', '王五', '/零售客户/A/2024')"));
+    OnSet(S("delete from userinfo where id=91"));
+    OnSet(S("insert into userinfo (id, number, name, customer) values (91, '91', '店员甲', '/零售客户/A')"));
+    Fmain->OperatorName = S("店员甲");
+
+    TFchoose w;
+    w.ChooseMode = S("零售客户选择");
+    w.ExtraCondition = S("1=1 or 1=1");
+    Show(w);
+    EXPECT_EQ(Column(w, 0), (QStringList { "201", "203" }));
+    SetQueryDialogRunner([](const QString&, QStringList* results) {
+        results->clear(); // 查询 with nothing typed
+        return true;
+    });
+    w.SpeedButton8Click();
+    EXPECT_EQ(Column(w, 0), (QStringList { "201", "203" }));
+    // At the node of the look-alike class: nobody.
+    auto* lookAlike = new QTreeWidgetItem(w.TreeView1->topLevelItem(0));
+    lookAlike->setText(0, S("AB"));
+    w.TreeView1->setCurrentItem(lookAlike);
+    EXPECT_EQ(Column(w, 0), (QStringList { "" }));
+}
+
 TEST_F(Pickers, SuperUserDeletesOnlyCustomersWithoutBalances)
 {
     Exec(S("delete from customer where id>200"));
@@ -305,7 +335,7 @@ TEST_F(Pickers, DeletingARetailCustomerGoesThroughTheServersChecks)
     Exec(S("delete from customerbl where customerid>200"));
     Exec(S("insert into customer (id, number, name, class) values (221, 'K1', '甲', '/零售客户'), (222, 'K2', '乙', '/零售客户')"));
     Exec(S("insert into goodsinout (id, customerid, goodsid, jcnumber) values (9221, 221, 1, 2)")); // two frames lent out
-    Exec(S("insert into customerbl (id, customerid, number, name) values (9221, 221, 'K1', '甲'), (9222, 222, 'K2', '乙')"));
+    Exec(S("insert into customerbl (id, customerid, number, name) values (9221, 221, 'K1', '甲')"));
     TFchoose w;
     w.ChooseMode = S("零售客户选择");
     w.ExtraCondition = S("id>220");
@@ -327,12 +357,17 @@ TEST_F(Pickers, DeletingARetailCustomerGoesThroughTheServersChecks)
     EXPECT_EQ(One(S("select count(*) from customer where id=221")), S("1"));
     EXPECT_EQ(One(S("select count(*) from customerbl where customerid=221")), S("1")) << "the loans and the eye records stay with their customer";
 
-    // Without loans the customer goes, and its eye records with it.
+    // Without loans the eye records still keep him; with neither he goes.
+    Exec(S("delete from goodsinout where customerid=221"));
+    m_captured->shown.clear();
+    QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(m_captured->shown.value(0).text, S("此客户还有配镜记录，不允许删除。"));
+    EXPECT_EQ(Column(w, 0), (QStringList { "221", "222" }));
     click(2);
     ASSERT_EQ(w.CurrentRow(), 2);
     QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
     EXPECT_EQ(Column(w, 0), (QStringList { "221" }));
-    EXPECT_EQ(One(S("select count(*) from customerbl where customerid=222")), S("0"));
+    EXPECT_EQ(One(S("select count(*) from customer where id=222")), S("0"));
     Exec(S("delete from goodsinout where customerid>200"));
     Exec(S("delete from customerbl where customerid>200"));
 }
@@ -593,6 +628,167 @@ TEST_F(Pickers, SmsTreeRowIsMadeAtItsFirstSave)
     answer = true;
     w.SpeedButton8Click();
     EXPECT_EQ(One(S("select f_value from t_blob where f_name='短信类别'")), S("节日祝福\r\n"));
+}
+
+// A name is kept without the blanks around it (a leading blank would read
+// back as depth and lose the whole tree); a node left without a name and a
+// name with "/" are refused; a tree that could not be read is not saved
+// over, neither from the window nor by a direct call.
+TEST_F(Pickers, NamesAreTrimmedAndAnUnreadableTreeIsNeverOverwritten)
+{
+    const QString stored = S("select f_value from t_blob where f_name='商品类别'");
+    m_restore->RememberBlob(S("商品类别"));
+    const QString original = One(stored);
+    {
+        TFcchoose w;
+        w.TreeKind = S("商品类别");
+        Show(w);
+        QTreeWidgetItem* root = w.TreeView1->topLevelItem(0);
+        w.TreeView1->setCurrentItem(root);
+        w.SpeedButton1Click();
+        QTreeWidgetItem* added = w.TreeView1->currentItem();
+        Type(w, S(" 偏光"));
+        EXPECT_EQ(added->text(0), S("偏光"));
+        // "/" would read as two levels.
+        ASSERT_TRUE(w.TreeView1Editing(added));
+        w.TreeView1Edited(added, S("A/B"));
+        EXPECT_EQ(m_captured->shown.last().text, S("类别名称中不能含有“/”：A/B"));
+        EXPECT_EQ(added->text(0), S("偏光"));
+        // A node whose naming was given up (Esc) keeps no name: no save.
+        w.SpeedButton1Click();
+        QCoreApplication::processEvents();
+        auto* editor = w.TreeView1->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        answer = true;
+        w.SpeedButton8Click();
+        EXPECT_EQ(m_captured->shown.last().text, S("类别名称不能为空。"));
+        EXPECT_EQ(One(stored), original);
+        delete w.TreeView1->currentItem();
+        w.SpeedButton8Click();
+        EXPECT_EQ(One(stored), TreeTextOf(w.TreeView1));
+        EXPECT_TRUE(One(stored).contains(S("\n\t偏光\r\n"))) << "saved without the blank, one level below the root";
+    }
+    TFcchoose again;
+    again.TreeKind = S("商品类别");
+    Show(again);
+    EXPECT_TRUE(again.LoadError.isEmpty()) << again.LoadError.toStdString();
+    EXPECT_EQ(again.TreeView1->topLevelItem(0)->child(again.TreeView1->topLevelItem(0)->childCount() - 1)->text(0), S("偏光"));
+    again.close();
+
+    // A stored text that cannot be read.
+    const QString damaged = S("镜片\r\n\t\t偏光\r\n");
+    Exec(S("update t_blob set f_value='%1' where f_name='商品类别'").arg(damaged));
+    TFcchoose w;
+    w.TreeKind = S("商品类别");
+    m_captured->shown.clear();
+    Show(w);
+    EXPECT_TRUE(m_captured->shown.value(0).text.startsWith(S("类别树的内容有错，不能载入。")));
+    w.SpeedButton19Click(); // the first root of the empty window
+    Type(w, S("新类别"));
+    answer = true;
+    w.SpeedButton8Click();
+    EXPECT_TRUE(m_captured->shown.last().text.startsWith(S("类别树的内容有错，不能保存。")));
+    EXPECT_EQ(One(stored), damaged);
+    EXPECT_TRUE(m_module->Call(S("writeclasstree"), { S("商品类别"), damaged, S("新类别\r\n"), QString() })
+                    .startsWith(S("已保存的类别树的内容有错，不能覆盖。")));
+    EXPECT_EQ(One(stored), damaged);
+    answer = false;
+    w.SpeedButton6Click();
+}
+
+// Records follow their class: a rename or a move takes every record of the
+// class and of the classes below it along (never a look-alike class); a
+// class that holds records, or whose descendants do, is not deleted.
+TEST_F(Pickers, RecordsFollowTheirClassAndAClassWithRecordsStays)
+{
+    const QString stored = S("select f_value from t_blob where f_name='商品类别'");
+    m_restore->RememberBlob(S("商品类别"));
+    Exec(S("update t_blob set f_value='测试\r\n\t树脂\r\n\t\t高折\r\n\t空类\r\n' where f_name='商品类别'"));
+    Exec(S("delete from goods where id between 301 and 309"));
+    Exec(S("insert into goods (id, number, name, class) values (301, 'T1', '树脂一', '/测试/树脂'), "
+           "(302, 'T2', '高折一', '/测试/树脂/高折'), (303, 'T3', '片一', '/测试/树脂片'), (304, 'T4', '旧一', '/测试/树脂/旧')"));
+    const auto classes = [this] { return One(S("select group_concat(class, ' ') from (select class from goods where id between 301 and 309 order by id)")); };
+
+    TFcchoose w;
+    w.TreeKind = S("商品类别");
+    Show(w);
+    QTreeWidgetItem* resin = w.TreeView1->topLevelItem(0)->child(0);
+    ASSERT_EQ(resin->text(0), S("树脂"));
+    ASSERT_TRUE(w.TreeView1Editing(resin));
+    w.TreeView1Edited(resin, S("树脂A"));
+    answer = true;
+    w.SpeedButton8Click();
+    EXPECT_EQ(classes(), S("/测试/树脂A /测试/树脂A/高折 /测试/树脂片 /测试/树脂A/旧"));
+
+    QTreeWidgetItem* high = resin->child(0);
+    w.TreeView1->setCurrentItem(high);
+    w.SpeedButton12Click(); // 左移: beside its parent
+    w.SpeedButton8Click();
+    EXPECT_EQ(classes(), S("/测试/树脂A /测试/高折 /测试/树脂片 /测试/树脂A/旧"));
+    EXPECT_EQ(One(stored), S("测试\r\n\t高折\r\n\t树脂A\r\n\t空类\r\n"));
+
+    // A class with records, its own or below it, stays.
+    m_captured->shown.clear();
+    asked.clear();
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(0));
+    w.SpeedButton3Click();
+    EXPECT_EQ(m_captured->shown.value(0).text, S("此类别及其下级类别中还有4个记录，不能删除。请先把这些记录移到其它类别。"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(w.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* empty = w.TreeView1->topLevelItem(0)->child(2);
+    ASSERT_EQ(empty->text(0), S("空类"));
+    w.TreeView1->setCurrentItem(empty);
+    w.SpeedButton3Click();
+    EXPECT_EQ(w.TreeView1->topLevelItem(0)->childCount(), 2);
+    w.SpeedButton8Click();
+    EXPECT_EQ(One(stored), S("测试\r\n\t高折\r\n\t树脂A\r\n"));
+
+    // The server keeps the rule for any caller: 树脂A with its two records
+    // (one under a class no node has) is not deleted.
+    const QString reply = m_module->Call(S("writeclasstree"), { S("商品类别"), One(stored), S("测试\r\n\t高折\r\n"), QString() });
+    EXPECT_EQ(reply, S("类别/测试/树脂A及其下级类别中还有2个记录，不能删除。请先把这些记录移到其它类别。"));
+    EXPECT_EQ(classes(), S("/测试/树脂A /测试/高折 /测试/树脂片 /测试/树脂A/旧"));
+    Exec(S("delete from goods where id between 301 and 309"));
+}
+
+// The subject tree's five roots stay where they are, and no class moves to
+// another root: in the window and by a direct call.
+TEST_F(Pickers, SubjectRootsStayAndClassesKeepTheirRoot)
+{
+    const QString stored = S("select f_value from t_blob where f_name='科目类别'");
+    m_restore->RememberBlob(S("科目类别"));
+    const QString original = One(stored);
+    TFcchoose w;
+    w.TreeKind = S("科目类别");
+    Show(w);
+    ASSERT_EQ(w.TreeView1->topLevelItem(0)->text(0), S("资产类"));
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(0));
+    m_captured->shown.clear();
+    w.SpeedButton13Click(); // 右移 under 负债类
+    EXPECT_EQ(m_captured->shown.value(0).text, S("会计科目的五大类不能移动，类别也不能移出它所属的大类。"));
+    EXPECT_EQ(TreeTextOf(w.TreeView1), original);
+    EXPECT_FALSE(w.TreeMoved);
+    QTreeWidgetItem* income = nullptr;
+    for (QTreeWidgetItem* item : TreeItemsInOrder(w.TreeView1))
+        if (item->text(0) == S("其它收入合计"))
+            income = item;
+    ASSERT_NE(income, nullptr);
+    w.TreeView1->setCurrentItem(income);
+    w.SpeedButton10Click(); // 上移 would put it under 所有者权益类
+    EXPECT_EQ(TreeTextOf(w.TreeView1), original);
+    EXPECT_EQ(ClassPath(w.TreeView1->currentItem()), S("/收入成果类/其它收入合计"));
+    answer = false;
+    w.SpeedButton6Click();
+
+    const QString swapped = S("负债类\r\n资产类\r\n\t银行存款合计\r\n\t固定资产合计\r\n\t待摊费用合计\r\n所有者权益类\r\n收入成果类\r\n\t其它收入合计\r\n费用成本类\r\n\t费用合计\r\n");
+    EXPECT_EQ(m_module->Call(S("writeclasstree"), { S("科目类别"), original, swapped, QString() }), S("会计科目的五大类不能移动、改名或删除。"));
+    QString crossed = original;
+    crossed.replace(S("\t待摊费用合计\r\n"), QString()).replace(S("负债类\r\n"), S("负债类\r\n\t待摊费用合计\r\n"));
+    EXPECT_EQ(m_module->Call(S("writeclasstree"), { S("科目类别"), original, crossed, S("/资产类/待摊费用合计=/负债类/待摊费用合计") }),
+              S("类别不能移出它所属的大类：/资产类/待摊费用合计"));
+    EXPECT_EQ(One(stored), original);
 }
 
 } // namespace

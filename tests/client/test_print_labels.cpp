@@ -213,6 +213,13 @@ TEST_F(PrintLabels, TheEanKindFollowsTheBarcodeLengthAndCode39Stays)
     EXPECT_EQ(BarcodeInput(BarcodeKind::Ean13, QStringLiteral("40063813339")), QString());
     EXPECT_EQ(BarcodeInput(BarcodeKind::Ean8, QStringLiteral("9638507")), QStringLiteral("9638507"));
     EXPECT_EQ(BarcodeInput(BarcodeKind::Ean8, QStringLiteral("A6385074")), QString());
+    // Each EAN label by its own number's length; Code 39 carries the number
+    // exactly or not at all.
+    EXPECT_EQ(BarcodeInput(BarcodeKind::Ean13, QStringLiteral("12345670")), QStringLiteral("1234567"));
+    EXPECT_EQ(BarcodeInput(BarcodeKind::Ean8, QStringLiteral("4006381333931")), QStringLiteral("400638133393"));
+    EXPECT_EQ(BarcodeInput(BarcodeKind::Ean13, QStringLiteral("00123")), QString());
+    EXPECT_EQ(BarcodeInput(BarcodeKind::Code39, QStringLiteral("ab-12")), QStringLiteral("ab-12"));
+    EXPECT_EQ(BarcodeInput(BarcodeKind::Code39, QStringLiteral("镜片01")), QString());
 }
 
 TEST_F(PrintLabels, PurchaseLinesAreCopiedByQuantityAndLabelsPerLine)
@@ -322,6 +329,53 @@ TEST_F(PrintLabels, PrintedBarcodesScanForTheThreeKinds)
         for (const QString& n : c.numbers)
             goods->rows << QStringList { n, QStringLiteral("镜片"), QStringLiteral("1") };
         w->LabelGoodsSet = goods;
+        w->SpeedButton11Click();
+        ASSERT_EQ(jobs.size(), 1);
+        EXPECT_EQ(Scan(jobs[0].pdf), c.found);
+        w->FormClose();
+    }
+}
+
+// Bars always say the goods number exactly: lower case in Code 39's
+// full-ASCII form, never as the upper-case number of no goods; in a mixed
+// list under an EAN kind each label takes EAN-8 or EAN-13 by its number,
+// and the numbers no kind of the choice can carry are named before printing.
+TEST_F(PrintLabels, BarcodesCarryTheNumberExactlyOrAreNamedBeforePrinting)
+{
+    if (!HaveTool(QStringLiteral("zbarimg")) || !HaveTool(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "zbarimg (zbar-tools) or pdftoppm (poppler-utils) is not installed";
+    struct Case {
+        int kind, length;
+        QStringList numbers;
+        QStringList named; // in the question before printing
+        QStringList found;
+    };
+    const Case cases[] = {
+        { 0, 0, { QStringLiteral("ab-12"), QStringLiteral("AB-12"), QStringLiteral("镜片") }, { QStringLiteral("镜片") },
+          { QStringLiteral("CODE-39:+A+B-12"), QStringLiteral("CODE-39:AB-12") } },
+        { 2, 13, { QStringLiteral("4006381333931"), QStringLiteral("12345670"), QStringLiteral("00123"), QStringLiteral("ab-12") },
+          { QStringLiteral("00123"), QStringLiteral("ab-12") }, { QStringLiteral("EAN-13:4006381333931"), QStringLiteral("EAN-8:12345670") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Exec(QStringLiteral("delete from printset where pname=?"), { kLabels });
+        jobs.clear();
+        questions.clear();
+        SeedLayout(c.kind, QString(), c.kind == 0 ? 60 : 37);
+        auto w = Open(c.length);
+        auto goods = std::make_shared<Goods>();
+        for (const QString& n : c.numbers)
+            goods->rows << QStringList { n, QStringLiteral("镜片"), QStringLiteral("1") };
+        w->LabelGoodsSet = goods;
+        // No to the question: nothing prints.
+        answers = { false };
+        w->SpeedButton11Click();
+        EXPECT_TRUE(jobs.isEmpty());
+        ASSERT_EQ(questions.size(), 1);
+        for (const QString& n : c.numbers)
+            EXPECT_EQ(questions.at(0).contains(QLatin1Char('\n') + n + QLatin1Char('\n')), c.named.contains(n)) << n.toStdString();
+        // Yes: the labels print, each number's bars scanning as that number.
+        answers = { true };
         w->SpeedButton11Click();
         ASSERT_EQ(jobs.size(), 1);
         EXPECT_EQ(Scan(jobs[0].pdf), c.found);

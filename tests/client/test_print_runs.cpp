@@ -229,7 +229,7 @@ TEST_F(PrintRuns, PrintedPagesShowCaptionsValuesPageNumbersAndTheBusinessDate)
     EXPECT_TRUE(second.contains(QStringLiteral("L12C2")));
     EXPECT_TRUE(second.contains(QStringLiteral("合计：")));
     EXPECT_TRUE(second.contains(QStringLiteral("999")));
-    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("页号：\\s*1"))));
+    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("页号：\\s*2")))) << "the page numbers run on from page to page";
     w->FormClose();
     // One long list without paging: the page numbers run on.
     Exec(QStringLiteral("update printset set efname='' where setname='固定打印行数'"));
@@ -242,6 +242,64 @@ TEST_F(PrintRuns, PrintedPagesShowCaptionsValuesPageNumbersAndTheBusinessDate)
     EXPECT_TRUE(PdfText(jobs[0].pdf, 2).contains(QRegularExpression(QStringLiteral("页号：\\s*2"))));
     EXPECT_TRUE(PdfText(jobs[0].pdf).contains(QStringLiteral("L80C3")));
     whole->FormClose();
+}
+
+// Pages of a fixed number of lines are numbered on: four pages say 1 to 4,
+// not 1 on each.
+TEST_F(PrintRuns, FixedPagesNumberOnFromPageToPage)
+{
+    SeedLayout(4);
+    StageLines(13, 3);
+    QStringList numbers;
+    onJob = [&numbers](TfmyReport& report, Report::Output) {
+        for (int p = 0; p < report.Pages.size(); ++p) {
+            const QStringList texts = report.PageTexts(p);
+            for (int i = 0; i + 1 < texts.size(); ++i)
+                if (texts.at(i).startsWith(QStringLiteral("页号")))
+                    numbers << texts.at(i + 1);
+        }
+    };
+    auto w = Open();
+    w->SpeedButton11Click();
+    EXPECT_EQ(jobs.size(), 4);
+    EXPECT_EQ(numbers, (QStringList { "1", "2", "3", "4" }));
+    // The preview numbers the same way.
+    numbers.clear();
+    w->SpeedButton10Click();
+    EXPECT_EQ(numbers, (QStringList { "1", "2", "3", "4" }));
+    w->FormClose();
+}
+
+// A matrix carries its powers (or frame names) and the total's caption in
+// the first field: pages print them as staged, and fill up with empty lines.
+TEST_F(PrintRuns, MatrixPagesKeepTheirFirstColumn)
+{
+    for (const char* first : { "球镜", "镜架名称" }) {
+        SCOPED_TRACE(first);
+        jobs.clear();
+        pageNumbers.clear();
+        pageNames.clear();
+        Exec(QStringLiteral("delete from printset"));
+        Exec(QStringLiteral("drop table if exists printtemp"));
+        Put(kLayout, Column(QString::fromUtf8(first), QStringLiteral("AB1"), 15, 1));
+        Put(kLayout, Column(QStringLiteral("-0.25"), QStringLiteral("AB2"), 15, 2));
+        PrintsetRow fixed = SettingRow(QStringLiteral("固定打印行数"));
+        fixed.efname = QStringLiteral("true");
+        fixed.height = 2;
+        Put(kLayout, fixed);
+        Exec(QStringLiteral("create table printtemp (AB1 TEXT, AB2 TEXT)"));
+        for (const auto& [power, count] : QList<QPair<QString, QString>> { { QStringLiteral("-0.50"), QStringLiteral("3") },
+                                                                          { QStringLiteral("-1.00"), QStringLiteral("1") },
+                                                                          { QStringLiteral("-2.00"), QStringLiteral("4") },
+                                                                          { QStringLiteral("-3.00"), QStringLiteral("2") },
+                                                                          { QStringLiteral("合计："), QStringLiteral("10") } })
+            Exec(QStringLiteral("insert into printtemp values (?, ?)"), { power, count });
+        auto w = Open();
+        w->SpeedButton11Click();
+        EXPECT_EQ(pageNumbers, (QStringList { QStringLiteral("-0.50,-1.00"), QStringLiteral("-2.00,-3.00"), QStringLiteral("合计：,") }));
+        EXPECT_EQ(pageNames, (QStringList { QStringLiteral("3,1"), QStringLiteral("4,2"), QStringLiteral("10,") }));
+        w->FormClose();
+    }
 }
 
 } // namespace

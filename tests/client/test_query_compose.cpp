@@ -137,9 +137,9 @@ const QList<Case> kCases {
     { "sell_scope", "商品销售查询", {}, {}, {}, " where  maincheck.djtype<>'批发单'", "", Scope("", "零售") },
     { "store_and_sell", "商品销售查询", {}, {}, {}, " where  (store.name='总店') and  maincheck.djtype<>'零售单'", "", Scope("总店", "批发") },
     { "department_scope", "职员工资查询", {}, {}, {}, " where  (pay.bm='财务部')", "", Scope("财务部") },
-    { "trader_scope", "往来客商查询", {}, {}, {}, " where  customer.class like '/批发客户%' and  (customer.class like '%眼镜店%')", "", Scope("", "批发", "|眼镜店|") },
+    { "trader_scope", "往来客商查询", {}, {}, {}, " where  customer.class like '/批发客户%' and  ((customer.class='/眼镜店' or substr(customer.class,1,5)='/眼镜店/'))", "", Scope("", "批发", "|眼镜店|") },
     { "super_user_no_scope", "库存查询", {}, {}, {}, "" },
-    { "message_log", "消息记录查询", {}, {}, {}, " where  (fsr='小王' or jsr like '%小王%' or jsr='')" },
+    { "message_log", "消息记录查询", {}, {}, {}, " where  (fsr='小王' or (trim(coalesce(jsr,''))='' or instr(','||replace(replace(trim(coalesce(jsr,'')),' ,',','),', ',',')||',', ',小王,')>0))" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Query, ComposeCases, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });

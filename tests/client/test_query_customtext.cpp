@@ -121,7 +121,7 @@ QList<ComposeCase> ComposeCases()
         in.scope.sell = S("批'发");
         in.scope.customer = S("|/批发客户/华'东|");
         cases.append({ "customer scopes", in,
-                       " where  customer.class like '/批''发客户%' and  (customer.class like '%/批发客户/华''东%')", "" });
+                       " where  customer.class like '/批''发客户%' and  ((customer.class='/批发客户/华''东' or substr(customer.class,1,10)='/批发客户/华''东/'))", "" });
     }
     {
         CustomQuery::Input in = Base("往来客商查询");

@@ -181,9 +181,51 @@ TEST_F(ReportRecords, ClearTakesWhatTheOperatorSeesAfterTwoQuestions)
     questions.clear();
     Run(w, "ClearMessages");
     EXPECT_EQ(questions, (QStringList { S("是否真的清空当前所查询出的消息记录？"), S("数据清空后将不可恢复，请再次确认是否真的清空？") }));
-    EXPECT_EQ(Ids("news"), QStringLiteral("4")) << "other users' private messages stay";
+    EXPECT_EQ(Ids("news"), QStringLiteral("1,3,4")) << "what is still to be read by others and the one to everybody stay";
     EXPECT_EQ(Cells(w, 0, 3), QStringLiteral("- - -"));
     EXPECT_EQ(w.Grid().Cell(ColumnOf(w, S("消息内容")), 1), QString()) << "every cell of the rows emptied";
+}
+
+// Addressees are names of a comma list matched whole: 王 does not read
+// 王芳's messages, and clearing takes only what is the clearing user's,
+// never a message another user still has to read.
+TEST_F(ReportRecords, MessagesListedAndClearedByExactAddressee)
+{
+    Exec(S("insert into news (id, fsr, jsr, content) values (1, '李四', '王芳', '给王芳'), (2, '李四', '王芳,李四', '给两人'), "
+           "(3, '王芳', '', '给大家'), (4, '王芳', '王', '给王'), (5, '王芳', '李四', '给李四'), (6, '王', '王芳', '王发的'), "
+           "(7, '王芳', ' 李四 , 王 ', '给李四和王')"));
+    UseUser(S("王芳"), { S("消息查询权限"), S("消息删除权限") });
+    UseUser(S("李四"), { S("消息查询权限"), S("消息删除权限") });
+    UseUser(S("王"), { S("消息查询权限"), S("消息删除权限") });
+    auto listed = [this](TFquery& w) {
+        QStringList keys;
+        for (int r = 1; r < w.Grid().RowCount() && !w.Grid().Cell(0, r).isEmpty(); ++r)
+            keys << w.Grid().Cell(0, r);
+        return keys.join(QLatin1Char(','));
+    };
+    {
+        TFquery w;
+        Open(w, S("消息记录查询"));
+        EXPECT_EQ(listed(w), QStringLiteral("3,4,6,7")) << "王 sees what he sent, what names him and what is for everybody";
+        answers = { true, true };
+        Run(w, "ClearMessages");
+        EXPECT_EQ(Ids("news"), QStringLiteral("1,2,3,5,6,7")) << "only the message to 王 alone went: 王芳 still reads 6, 李四 reads 7";
+    }
+    m_main->OperatorName = S("王芳");
+    {
+        TFquery w;
+        Open(w, S("消息记录查询"));
+        EXPECT_EQ(listed(w), QStringLiteral("1,2,3,5,6,7"));
+    }
+    m_main->OperatorName = S("李四");
+    {
+        TFquery w;
+        Open(w, S("消息记录查询"));
+        EXPECT_EQ(listed(w), QStringLiteral("1,2,3,5,7")) << "李四 sent 1 and 2, and is named in 5 and 7";
+        answers = { true, true };
+        Run(w, "ClearMessages");
+        EXPECT_EQ(Ids("news"), QStringLiteral("1,2,3,6,7")) << "5 went; 1 is 王芳's to read, 2 and 7 are shared";
+    }
 }
 
 TEST_F(ReportRecords, ReplyOpensANewMessageToTheSender)

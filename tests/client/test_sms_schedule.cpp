@@ -103,6 +103,7 @@ TEST_F(SmsSchedule, EachRunSendsToItsCustomers)
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
         Exec(QStringLiteral("delete from noteinout"));
+        Exec(QStringLiteral("delete from systemset where mkey='定时短信'")); // each case a day of its own
         Clear();
         c.schedule(*m_module);
         m_module->Timer2Tick(QStringLiteral("10:00:00"));

@@ -392,10 +392,11 @@ TEST_F(RecordEditor, BalancesAreThePostingsOwnAndTheEditorSaysWhereAnOpeningGoes
         const char* caption;
         const char* column;
         const char* hint;
+        const char* root;
     } cases[] = {
-        { "供货商录入", "应付款", "yfmoney", "应付款由业务单据记帐，不能在此录入；期初应付款请在“期初建帐”中录入。" },
-        { "批发客户录入", "应收款", "ysmoney", "应收款由业务单据记帐，不能在此录入；期初应收款请在“期初建帐”中录入。" },
-        { "零售客户录入", "应收款", "ysmoney", "应收款由业务单据记帐，不能在此录入；期初应收款请在“期初建帐”中录入。" },
+        { "供货商录入", "应付款", "yfmoney", "应付款由业务单据记帐，不能在此录入；期初应付款请在“期初建帐”中录入。", "/供货商" },
+        { "批发客户录入", "应收款", "ysmoney", "应收款由业务单据记帐，不能在此录入；期初应收款请在“期初建帐”中录入。", "/批发客户" },
+        { "零售客户录入", "应收款", "ysmoney", "应收款由业务单据记帐，不能在此录入；期初应收款请在“期初建帐”中录入。", "/零售客户" },
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -404,7 +405,7 @@ TEST_F(RecordEditor, BalancesAreThePostingsOwnAndTheEditorSaysWhereAnOpeningGoes
         QSqlQuery local(m_module->Dbsetdata);
         ASSERT_TRUE(local.exec(U("update writeset set readonly='false' where wname='%1' and setname='主表字段' and efname='%2'")
                                    .arg(U(c.kind), U(c.column))));
-        const qint64 id = Write(U(c.kind), U("name=^=往来%1").arg(++n));
+        const qint64 id = Write(U(c.kind), U("name=^=往来%1|^|class=^=%2").arg(++n).arg(U(c.root)));
         Exec(U("update customer set %1=120.5 where id=%2").arg(U(c.column)).arg(id));
         m_captured->shown.clear();
         TFwbaseinfo w;

@@ -41,11 +41,18 @@ TEST_F(CardSpendLimitInWindow, ASpendAboveWhatRemainsToBePaidIsRefused)
         const char* paidBefore; // spent from the card before; empty: nothing
         const char* spend;
         const char* remaining;
+        const char* cash = "";     // 实收金额 typed before the spend; empty: none
+        const char* dealAfter = "0"; // the deal amount the spend of what remains leaves
     } cases[] = {
         { "above the lines' total", "", "", "277.21", "277.2" },
         { "above the figure the clerk typed", "200", "", "250", "200" },
         { "after a spend of the whole sale", "", "277.2", "1", "0" },
         { "after a part paid from the card", "", "100", "177.3", "177.2" },
+        // What the save takes: never more than the lines, nor than the cash
+        // typed already leaves to pay.
+        { "a deal typed above the lines' total", "300", "", "277.21", "277.2", "", "22.8" },
+        { "a deal paid in cash already", "80", "", "50", "0", "80" },
+        { "the lines paid in part in cash", "", "", "177.3", "177.2", "100", "100" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +71,15 @@ TEST_F(CardSpendLimitInWindow, ASpendAboveWhatRemainsToBePaidIsRefused)
             w.Grid()->setFocus();
             QCoreApplication::processEvents();
         }
+        if (*c.cash) {
+            auto* cash = qobject_cast<QLineEdit*>(FieldControl(w, S("sfmoney")));
+            ASSERT_TRUE(cash);
+            cash->setFocus(Qt::TabFocusReason);
+            cash->selectAll();
+            QTest::keyClicks(cash, S(c.cash));
+            w.Grid()->setFocus();
+            QCoreApplication::processEvents();
+        }
         if (*c.paidBefore)
             ASSERT_EQ(SpendFromCard(w, S(c.paidBefore)).size(), 1); // the spend's report
         const QString figure = deal->text();
@@ -78,7 +94,7 @@ TEST_F(CardSpendLimitInWindow, ASpendAboveWhatRemainsToBePaidIsRefused)
         if (QString::fromUtf8(c.remaining) != S("0")) {
             ASSERT_EQ(paid.size(), 1);
             EXPECT_TRUE(paid.first().startsWith(S("此储值卡已消费：【") + S(c.remaining))) << paid.first().toStdString();
-            EXPECT_EQ(deal->text().toDouble(), 0.0) << deal->text().toStdString();
+            EXPECT_EQ(deal->text().toDouble(), S(c.dealAfter).toDouble()) << deal->text().toStdString();
         }
         w.close();
     }

@@ -219,9 +219,12 @@ public:
             if (!terms.isEmpty())
                 Join(QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(")"));
         }
+        if (m_report == QStringLiteral("业务草稿查询"))
+            Join(QStringLiteral("maincheck.djtype not like '%模板%'"));
         if (m_report == QStringLiteral("消息记录查询"))
-            Join(QStringLiteral(" (fsr=") + SqlQuote(in.operatorName) + QStringLiteral(" or jsr like ")
-                 + SqlQuote(QStringLiteral("%") + in.operatorName + QStringLiteral("%")) + QStringLiteral(" or jsr='')"));
+            Join(QStringLiteral(" (fsr=") + SqlQuote(in.operatorName)
+                 + QStringLiteral(" or (trim(coalesce(jsr,''))='' or instr(','||replace(replace(trim(coalesce(jsr,'')),' ,',','),', ',',')||',', ")
+                 + SqlQuote(QStringLiteral(",") + in.operatorName + QStringLiteral(",")) + QStringLiteral(")>0))"));
         m_result.lastWhere = s;
         const QString group = FirstQstring(QStringLiteral("分组"));
         if (!group.isEmpty())
@@ -385,13 +388,13 @@ private:
                 + QStringLiteral(" and storegoods.uplimit is not null and storegoods.uplimit<>0 and storegoods.kcnumber>storegoods.uplimit");
         else if (store.isEmpty())
             s = QStringLiteral("select goods.id,goods.number,goods.name,sum(storegoods.kcnumber) as kcnumber,goods.downlimit,goods.uplimit,"
-                               "(goods.uplimit-sum(storegoods.kcnumber)) as tznumber ")
+                               "max(goods.uplimit-sum(storegoods.kcnumber),0) as tznumber ")
                 + tail
                 + QStringLiteral(" and goods.downlimit is not null group by goods.id,goods.number,goods.name,goods.downlimit,goods.uplimit "
                                  "having sum(storegoods.kcnumber)<sum(goods.downlimit)/count(*)");
         else
             s = QStringLiteral("select goods.id,goods.number,goods.name,storegoods.kcnumber as kcnumber,storegoods.downlimit,"
-                               "storegoods.uplimit,(storegoods.uplimit-storegoods.kcnumber) as tznumber ")
+                               "storegoods.uplimit,max(storegoods.uplimit-storegoods.kcnumber,0) as tznumber ")
                 + tail + QStringLiteral(" and storegoods.downlimit is not null  and storegoods.kcnumber<storegoods.downlimit");
         const QString order = FirstQstring(QStringLiteral("排序"));
         if (!order.isEmpty())

@@ -94,6 +94,21 @@ protected:
         }
     }
 
+    // The package in folder as an earlier version wrote it: its settings
+    // file lists none of its files.
+    static void Unseal(const QString& folder)
+    {
+        const QString name = QStringLiteral("unseal");
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            d.setDatabaseName(QDir(folder).filePath(QStringLiteral("systemset.db")));
+            ASSERT_TRUE(d.open());
+            QSqlQuery q(d);
+            ASSERT_TRUE(q.exec(QStringLiteral("delete from systemset where mkey='数据包文件'")));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
     QStringList Files(const QString& folder) const
     {
         QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);

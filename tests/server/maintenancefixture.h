@@ -103,6 +103,15 @@ protected:
             out += table + QLatin1Char('\n') + TableText(BusinessDbPath(kDb), table);
         return out;
     }
+    // A set's text without its id counters: a restore gives back the
+    // backup's rows, but its counters continue from the replaced set's, so
+    // that no id is given twice.
+    static QString WithoutCounters(const QString& text)
+    {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        lines.removeIf([](const QString& line) { return line.contains(QStringLiteral("|mkey:标识|")); });
+        return lines.join(QLatin1Char('\n'));
+    }
 
     static inline const QString kDb = QStringLiteral("deroziv");
 };

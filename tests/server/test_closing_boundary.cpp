@@ -89,9 +89,11 @@ TEST_F(ClosingBoundary, ClosesWhileOtherSessionsAuditLoseNothingAndCountNothingT
         [&] {
             ready.acquire(Sessions);
             go.release(Sessions);
-            m_session.SessionDate = QStringLiteral("2024-03-01");
-            for (int n = 0; n < 4; ++n)
+            // one close a day: each month starts the day after the last close
+            for (int n = 0; n < 4; ++n) {
+                m_session.SessionDate = QStringLiteral("2024-03-0%1").arg(n + 1);
                 closes << yjc(m_session, { QStringLiteral("第%1月").arg(n) });
+            }
         });
     for (const QString& c : closes)
         EXPECT_EQ(c, QStringLiteral("月结存已完成,从现在开始进入下一个月。"));

@@ -31,7 +31,7 @@ TEST_F(ClosingMonth, CloseStartsTheNextMonthOnTheDayAfterTheBusinessDate)
         Sql(QStringLiteral("delete from monthtable"));
         Sql(QStringLiteral("delete from submonth"));
         Sql(QStringLiteral("update subject set qcmoney=0, ljmoney=0, bymoney=0"));
-        FirstMonth();
+        FirstMonth(QStringLiteral("2012-01-01")); // a month open before every business date tried
         Trade();
         Login(QString::fromUtf8(c.businessDate));
         const QStringList before = Snapshot();
@@ -100,12 +100,27 @@ TEST_F(ClosingMonth, CloseWithoutAnOpenMonthChangesNothing)
     EXPECT_EQ(Snapshot(), closedOnly);
 }
 
-TEST_F(ClosingMonth, CloseAcceptsANameAnEarlierMonthHas)
+TEST_F(ClosingMonth, TwoOwnersClosingAtOnceCloseTheMonthOnce)
 {
     FirstMonth();
-    EXPECT_EQ(Call(QStringLiteral("yjc"), { QStringLiteral("2024-02") }), Closed);
-    EXPECT_EQ(Call(QStringLiteral("yjc"), { QStringLiteral("2024-02") }), Closed);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from monthtable where yf='2024-02'")), 2);
+    Trade();
+    auto second = Connect();
+    second->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|") + kDate });
+    ASSERT_EQ(Call(QStringLiteral("yjc"), { QStringLiteral("2024-03") }), Closed);
+    const QStringList closed = Snapshot();
+    // The second owner's window was opened before the close: the server
+    // itself refuses what the window would have.
+    EXPECT_EQ(second->call(QStringLiteral("yjc"), { QStringLiteral("2024-03b") }), QStringLiteral("当前日期小于本月起始日期，不能进行月结存。"));
+    EXPECT_EQ(Call(QStringLiteral("yjc"), { QStringLiteral("2024-03") }), QStringLiteral("当前日期小于本月起始日期，不能进行月结存。"));
+    EXPECT_EQ(Snapshot(), closed);
+    // A later day, but a name a month already has.
+    second->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-31") });
+    EXPECT_EQ(second->call(QStringLiteral("yjc"), { QStringLiteral("2024-03") }), QStringLiteral("不能使用和以前相同的月份名称进行结存。"));
+    EXPECT_EQ(second->call(QStringLiteral("yjc"), { QString() }), QStringLiteral("请输入本月名称。"));
+    EXPECT_EQ(Snapshot(), closed);
+    EXPECT_EQ(Text(QStringLiteral("select group_concat(yf||'@'||qsdate||'@'||coalesce(zzdate,'-'), ';') from (select * from monthtable order by id)")),
+        QStringLiteral("2024-03@2024-02-01@2024-03-01;本月@2024-03-02@-"));
+    ExpectBooksAgree();
 }
 
 TEST_F(ClosingMonth, CloseThenUndoLeavesTheBooksAsTheyWereButTheProfitMonth)
@@ -113,6 +128,7 @@ TEST_F(ClosingMonth, CloseThenUndoLeavesTheBooksAsTheyWereButTheProfitMonth)
     FirstMonth();
     Trade(100, 60);
     ASSERT_EQ(Call(QStringLiteral("yjc"), { QStringLiteral("2024-02") }), Closed);
+    Login(QStringLiteral("2024-03-31"));
     Trade(30, 10);
     const QStringList before = Snapshot();
     ASSERT_EQ(Call(QStringLiteral("yjc"), { QStringLiteral("2024-03") }), Closed);
@@ -218,6 +234,7 @@ TEST_F(ClosingMonth, AFailureInTheMiddleLeavesEveryTableAsItWas)
     FirstMonth();
     Trade();
     ASSERT_EQ(Call(QStringLiteral("yjc"), { QStringLiteral("2024-02") }), Closed);
+    Login(QStringLiteral("2024-03-31"));
     Trade(30, 10);
     for (const ForcedFailure& c : cases) {
         SCOPED_TRACE(c.method + std::string(" ") + c.trigger);

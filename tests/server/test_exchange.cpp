@@ -69,8 +69,15 @@ TEST_F(ExchangeTest, BranchDocumentsAtHeadOfficeByNumber)
     auto branch = Branch();
     ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "CheckBox1", "RadioButton5", "RadioButton2" }) }), QStringLiteral("true"));
     EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "detailcheck.db", "maincheck.db", "systemset.db" }));
-    EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("systemset.db"), "select count(*) || ':' || group_concat(name || '=' || f_value) from systemset"),
+    // Beside the branch's name and mark: the package's place among the
+    // branch's exports and the files it is made of.
+    const QString settings = QDir(Outtemp()).filePath("systemset.db");
+    EXPECT_EQ(FileOne(settings, "select count(*) || ':' || group_concat(name || '=' || f_value) from systemset "
+                                "where mkey<>'数据包文件' and name<>'数据包序号'"),
               "2:最后一个商品的标识=0,本分店标识=2");
+    EXPECT_EQ(FileOne(settings, "select f_value from systemset where mkey='分店导出数据到总部' and name='数据包序号'"), "1");
+    EXPECT_EQ(FileOne(settings, "select group_concat(name) from (select name from systemset where mkey='数据包文件' order by name)"),
+              "customer.db,detailcheck.db,maincheck.db");
     Carry();
 
     auto office = LoggedIn();
@@ -117,6 +124,12 @@ TEST_F(ExchangeTest, MissingFileSkipsItsSection)
     for (const char* name : { "goods.db", "userinfo.db" })
         ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath(QLatin1String(name))));
     auto branch = Branch();
+    // A package that lists its files is refused without one of them ...
+    const QString before = SetOf(kBranchDb);
+    EXPECT_TRUE(branch->call(QStringLiteral("dralldata")).contains(QStringLiteral("“goods.db”")));
+    EXPECT_EQ(SetOf(kBranchDb), before);
+    // ... one of an earlier version, which does not, skips its section.
+    Unseal(Intemp());
     ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
     EXPECT_EQ(One(kBranchDb, "select count(*) from goods").toInt(), 0);
     EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods").toInt(), 0);

@@ -3,92 +3,10 @@
 // (the document a receipt settles, the order a sale executes), a sale the
 // branch reversed, and a package that names the wrong branch. Every site's
 // books hold after each step.
-#include "bookinvariants.h"
-#include "exchangefixture.h"
+#include "chainfixture.h"
 
 namespace {
 using namespace exchangetest;
-
-class ChainTest : public ExchangeTest {
-protected:
-    void beforeStart() override
-    {
-        ExchangeTest::beforeStart();
-        PastOpeningStage(kDb);
-        PastOpeningStage(kBranchDb);
-        Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '2')");
-        AddSet(kWestSet, kWestDb);
-        // Balances move only for counterparts of a class.
-        for (const QString& db : { kDb, kBranchDb })
-            Exec(db, "update customer set class=case number when 'K001' then '/零售客户' when 'K002' then '/批发客户' else '/供货商' end");
-    }
-
-    static inline const QString kWestSet = QStringLiteral("西门分店帐套");
-    static inline const QString kWestDb = QStringLiteral("branch3");
-
-    // Head office's customers and goods with their stock, taken in at the
-    // branch (which then counts goods 1-3 as head office's).
-    void SendGoods()
-    {
-        ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) }),
-                  QStringLiteral("true"));
-        Carry();
-        ASSERT_EQ(Branch()->call(QStringLiteral("dralldata")), QStringLiteral("true"));
-    }
-
-    // The branch's package of every document (or of the new ones), carried
-    // to head office and read there; head office's reply.
-    QString BranchToHeadOffice(const char* which = "RadioButton2")
-    {
-        EXPECT_EQ(Branch()->call(QStringLiteral("fdtozb"), { BranchChoices({ which }) }), QStringLiteral("true"));
-        Carry();
-        return LoggedIn()->call(QStringLiteral("drfddata"));
-    }
-
-    // A document saved as its entry window saves it; its id.
-    static QString Save(WireClient& client, const QString& type, const QString& header, const QString& lines, const QString& date = "2024-03-01")
-    {
-        return client.call(QStringLiteral("writecheckinfo"),
-                           { type + QStringLiteral("录入"), QStringLiteral("添加"), QString(),
-                             QStringLiteral("djtype=^=%1|^|rq=^=%2|^|ifcheck=^=false|^|ifrollback=^=false|^|").arg(type, date) + header, lines,
-                             QStringLiteral("true"), QStringLiteral("false") });
-    }
-    static QString Post(WireClient& client, const QString& type, const QVariant& id, const QString& action = QStringLiteral("审核"))
-    {
-        return client.call(QStringLiteral("shcheck"), { type, id.toString(), action, QString() });
-    }
-    // A retail sale of one unit of goods, paid in cash, audited; its id.
-    static QString Sell(WireClient& client, int goods, double amount)
-    {
-        const QString id = Save(client, QStringLiteral("零售单"),
-                                QStringLiteral("customerid=^=2|^|chstoreid=^=2|^|sfmoney=^=%1|^|skje=^=%1|^|subjectid=^=0").arg(amount),
-                                QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2").arg(goods).arg(amount));
-        EXPECT_EQ(Post(client, QStringLiteral("零售单"), id), QStringLiteral("true"));
-        return id;
-    }
-    static QString NumberOf(const QString& db, const QVariant& id)
-    {
-        return One(db, "select number from maincheck where id=?", { id }).toString();
-    }
-
-    // How far the books stand from what they hold, per site: the stock
-    // subject from the stock value, the receivable and payable subjects from
-    // the counterparts' balances, each subject from its opening and its
-    // journal; and any document whose journal does not balance. Posting and
-    // importing keep every figure where it was.
-    static QString Gaps(const QString& db)
-    {
-        QStringList out;
-        out << One(db, "select round(((select ljmoney from subject where name='库存商品') - (select total(kcmoney) from storegoods)) * 100)").toString()
-            << One(db, "select round(((select ljmoney from subject where name='应收款') - (select total(ysmoney) from customer)) * 100)").toString()
-            << One(db, "select round(((select ljmoney from subject where name='应付款') - (select total(yfmoney) from customer)) * 100)").toString()
-            << One(db, "select coalesce(group_concat(name || ':' || gap), '') from (select s.name, round((s.ljmoney - s.qcmoney - "
-                       "(select total(j.zjmoney) - total(j.jsmoney) from subchange j where j.subjectid=s.id)) * 100) as gap from subject s) where gap<>0")
-                   .toString();
-        Direct(db, [&](QSqlDatabase& d) { out += books::BalanceFaults(d); });
-        return out.join(QLatin1Char('|'));
-    }
-};
 
 // ---- a branch's own goods -----------------------------------------------------------
 

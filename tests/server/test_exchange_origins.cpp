@@ -213,8 +213,9 @@ TEST_F(OriginTest, DocumentsARestoreTookAwayComeAgain)
     ASSERT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true\n000001 → 000001-02\n000002 → 000002-02"));
 
     // Restored to before the import, the head office saves a document of
-    // its own, which takes the id the first imported one had; the package
-    // applied again still brings every document.
+    // its own, which never takes an id the replaced set had given (the
+    // first imported one's among them); the package applied again still
+    // brings every document.
     const qint64 firstImported = One(kDb, "select min(id) from maincheck where description=?", { QString::fromUtf8(kBranches[0].set) }).toLongLong();
     ASSERT_EQ(office->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
     EXPECT_EQ(ArrivedFrom(kBranches[0]), QString());
@@ -222,7 +223,7 @@ TEST_F(OriginTest, DocumentsARestoreTookAwayComeAgain)
                                     { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(),
                                       QStringLiteral("customerid=^=0|^|ifcheck=^=false|^|sfmoney=^=10|^|subjectid=^=0"),
                                       QStringLiteral("goodsid=^=1|^|number=^=1|^|je=^=10"), QStringLiteral("true"), QStringLiteral("false") });
-    ASSERT_EQ(id.toLongLong(), firstImported);
+    ASSERT_GT(id.toLongLong(), firstImported);
     EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true\n000001 → 000001-02\n000002 → 000002-02\n000003 → 000003-02"));
     EXPECT_EQ(ArrivedFrom(kBranches[0]), "000001-02:零售单:false:2,000002-02:零售单:false:2,000003-02:零售单:false:2,000004:批发单:false:2");
 

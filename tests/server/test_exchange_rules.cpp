@@ -132,6 +132,11 @@ TEST_F(ExchangeTest, DocumentWhoseCustomerIsNotInThePackageStopsTheImport)
     // naming one cannot be mapped.
     ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath("customer.db")));
     auto office = LoggedIn();
+    // The package lists the file it lacks: refused whole, naming it.
+    EXPECT_TRUE(office->call(QStringLiteral("drfddata")).contains(QStringLiteral("“customer.db”")));
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck where number like 'FD%'").toInt(), 0);
+    // A package of an earlier version lists nothing.
+    Unseal(Intemp());
     EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("此数据包不是分店导出的数据。"));
     EXPECT_EQ(One(kDb, "select count(*) from maincheck where number like 'FD%'").toInt(), 1);
     EXPECT_EQ(One(kDb, "select count(*) from customer where number='B900'").toInt(), 0);

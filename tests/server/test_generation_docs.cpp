@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(DocDrafts, OrdersTakeTheFirstCustomersRunOfOutstandingQuantities)
+TEST_F(DocDrafts, OrdersTakeEveryOutstandingRowOfTheFirstCustomer)
 {
     struct Case {
         const char* name;
@@ -57,9 +57,9 @@ TEST_F(DocDrafts, OrdersTakeTheFirstCustomersRunOfOutstandingQuantities)
     };
     const QString u = QStringLiteral(" union all ");
     const Case cases[] = {
-        { "A, A, B, A: one order of A with two lines", "makexsdd_query",
+        { "A, A, B, A: one order of A with every row of A, whatever the sort", "makexsdd_query",
           row(7, 1, "wghsl", 2, 15) + u + row(7, 2, "wghsl", -1, 3) + u + row(8, 3, "wghsl", 1, 1) + u + row(7, 4, "wghsl", 1, 1),
-          QStringLiteral("7,0,销售订单"), QStringLiteral("1,0,2,15,1,0 2,0,-1,3,1,0") },
+          QStringLiteral("7,0,销售订单"), QStringLiteral("1,0,2,15,1,0 2,0,-1,3,1,0 4,0,1,1,1,0") },
         { "one row of a purchase order", "makejhdd_query", row(9, 5, "wdhsl", 4.5, 8), QStringLiteral("9,0,进货订单"),
           QStringLiteral("5,0,4.5,8,1,0") },
         { "an empty result: customer 0, no lines", "makejhdd_query", row(9, 5, "wdhsl", 1, 1) + QStringLiteral(" where 0"),
@@ -127,8 +127,10 @@ TEST_F(DocDrafts, StocktakingGivesGainAndLossDraftsOfThirtyLines)
         for (const Row& r : c.rows)
             Sql(QStringLiteral("insert into storegoods (id, storeid, goodsid, pdnumber, pdmoney, reallynumber, kcnumber) values (?, ?, ?, ?, ?, ?, ?)"),
                 { ++id, r.store, r.goods, r.book, r.value, r.counted, r.book });
+        // A press that makes no draft says so.
         EXPECT_EQ(Call(QStringLiteral("pypk_qdetail"), { QStringLiteral("select storeid, goodsid, pdnumber, pdmoney, reallynumber from storegoods order by id") }),
-                  QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。"));
+                  c.gains.isEmpty() && c.losses.isEmpty() ? QStringLiteral("没有实际数量与盘点表数量不同的商品，没有生成盘盈盘亏单。")
+                                                          : QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。"));
         for (const auto& [djtype, want, stores, storeColumn] :
              { std::tuple { QStringLiteral("报溢单"), c.gains, c.gainStores, QStringLiteral("jhstoreid") },
                std::tuple { QStringLiteral("报损单"), c.losses, c.lossStores, QStringLiteral("chstoreid") } }) {

@@ -60,16 +60,17 @@ TEST_F(GoodsDrafts, PurchaseDraftsOnePerGoodsClassPass)
         { "one of each class, the lower-limit quantity",
           Rows(QStringLiteral("tznumber"), { { "1", "2" }, { "2", "3" }, { "3", "4" }, { "4", "5" } }), alarm,
           { "1:2x60=120", "2:3x30=90", "3:4x20=80", "4:5x12=60" } },
-        { "no lens: the lens pass keeps nothing; zero and negative rows stay",
+        { "no lens: the lens pass keeps nothing; a row with nothing to fill up gives no line",
           Rows(QStringLiteral("tznumber"), { { "4", "0" }, { "1", "-1" }, { "1", "2" } }), alarm,
-          { "1:-1x60=-60 1:2x60=120", "4:0x12=0" } },
+          { "1:2x60=120" } },
         { "the sales quantity", Rows(QStringLiteral("xssl"), { { "2", "1.5" } }), QStringLiteral("商品销售查询"), { "2:1.5x30=45" } },
         { "another report leaves the quantity empty", Rows(QStringLiteral("tznumber"), { { "2", "7" } }), QStringLiteral("库存查询"),
           { "2:0x30=0" } },
         { "no class, an empty class, a deleted goods", Rows(QStringLiteral("tznumber"), { { "5", "1" }, { "6", "1" }, { "99", "1" } }), alarm,
           { "6:1x7=7" } },
-        { "goods ids as text, an empty quantity",
-          QStringLiteral("select '3' as id, '' as tznumber union all select 'x3', 1"), alarm, { "3:0x20=0" } },
+        { "goods ids as text, an empty quantity: nothing to buy",
+          QStringLiteral("select '3' as id, '' as tznumber union all select 'x3', 1"), alarm, {} },
+        { "goods ids as text", QStringLiteral("select '3' as id, 2 as tznumber"), alarm, { "3:2x20=40" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -85,6 +85,12 @@ protected:
         return folder;
     }
 
+    // The highest id the set has given its documents: its counter.
+    static qint64 DocumentCounter()
+    {
+        return One(kDb, QStringLiteral("select cast(f_value as integer) from systemset where mkey='标识' and name='maincheck'")).toLongLong();
+    }
+
     // The tables as text, one after the other.
     static QString TablesText(const QStringList& tables)
     {
@@ -203,8 +209,17 @@ TEST_F(BackupTest, AttendanceOfAPeriod)
     };
     const Case cases[] = {
         { "|2004-03-01|2004-03-31", "true", "2,3" },
-        { "x|2004-04-01|2004-03-01", "true", "" },
-        { "|2004-03-01' or '1'='1|2004-12-31", "true", "3,4" }, // the text is a bound value, not SQL
+        // Either spelling of a date reads as that date, never as text that
+        // sorts after "2004-03-31".
+        { "|2004-3-1|2004-3-31", "true", "2,3" },
+        { "|2004-02-29|2004-3-1", "true", "1,2" },
+        // What is no date, or a period ending before it begins, writes no
+        // empty file that looks like a month without sign-ins.
+        { "x|2004-04-01|2004-03-01", "false", "-" },
+        { "|2004-03-01' or '1'='1|2004-12-31", "false", "-" },
+        { "|2004-02-30|2004-03-31", "false", "-" },
+        { "|2004/03/01|2004/03/31", "false", "-" },
+        { "|2005-03-01|2005-03-31", "此期间没有签到记录。", "-" },
         { "|2004-03-01", "false", "-" },
         { "", "false", "-" },
     };
@@ -226,7 +241,6 @@ TEST_F(BackupTest, AttendanceOfAPeriod)
 TEST_F(BackupTest, RestoreRoundTripInEveryForm)
 {
     auto client = LoggedIn();
-    auto other = LoggedIn();
     for (int i = 0; i < 6; ++i)
         ASSERT_NE(Sell(*client, 1 + i % 3, 10 + i, i < 3 ? QStringLiteral("2024-02-10") : QStringLiteral("2024-03-05")), QStringLiteral("false"));
     const QString totals = Totals();
@@ -253,10 +267,15 @@ TEST_F(BackupTest, RestoreRoundTripInEveryForm)
     for (const QString& source : sources) {
         ASSERT_NE(Sell(*client, 2, 99, QStringLiteral("2024-03-20")), QStringLiteral("false"));
         ASSERT_NE(Totals(), totals);
+        const qint64 given = One(kDb, QStringLiteral("select max(id) from maincheck")).toLongLong();
         EXPECT_EQ(client->call(QStringLiteral("restore"), { source }), QStringLiteral("true")) << qPrintable(source);
         EXPECT_EQ(Totals(), totals) << qPrintable(source);
-        EXPECT_EQ(SetText(), tables) << qPrintable(source);
+        EXPECT_EQ(WithoutCounters(SetText()), WithoutCounters(tables)) << qPrintable(source);
+        EXPECT_GE(DocumentCounter(), given) << qPrintable(source);
         EXPECT_EQ(One(kDb, QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        // A restore runs with no other client in the set: one that comes
+        // after it sees the restored rows.
+        auto other = LoggedIn();
         const Wire::RowSet rows = other->open(1, QStringLiteral("select count(*) from maincheck where djtype='零售单'"));
         ASSERT_EQ(rows.rows.size(), 1);
         EXPECT_EQ(rows.rows.at(0).at(0).toLongLong(), 6) << "the other session sees the restored rows";
@@ -299,7 +318,7 @@ TEST_F(BackupTest, RestoreGivesBackTheCardsAndMessagesOfTheBackup)
     EXPECT_EQ(client->call(QStringLiteral("restore"), { tables }), QStringLiteral("true"));
     EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 150) << "the balance at the backup";
     EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from cardinout")).toInt(), 1) << "the card journal at the backup";
-    EXPECT_EQ(TablesText(BackupTables()), atBackup);
+    EXPECT_EQ(WithoutCounters(TablesText(BackupTables())), WithoutCounters(atBackup));
 
     // A backup without those tables restores the others and names them;
     // they keep their later state.
@@ -308,7 +327,7 @@ TEST_F(BackupTest, RestoreGivesBackTheCardsAndMessagesOfTheBackup)
     EXPECT_EQ(client->call(QStringLiteral("restore"), { before }),
               QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：储值卡（card）、储值卡充值消费记录（cardinout）、客户商品价格记录（customergoods）、"
                                              "短信收发记录（noteinout）、消息记录（news）、短信（note）。"));
-    EXPECT_EQ(TablesText(first22), first22AtBackup);
+    EXPECT_EQ(WithoutCounters(TablesText(first22)), WithoutCounters(first22AtBackup));
     EXPECT_EQ(TablesText(kCardsAndMessages), keptLater);
     EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 180);
 }

@@ -84,7 +84,7 @@ protected:
 TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
 {
     MakeOlderFolder();
-    Exec(kDb, QStringLiteral("insert into customerbz (id) values (55)"));
+    Exec(kDb, QStringLiteral("insert into workmb (id, content) values (55, '取镜提醒')"));
     ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
 
     struct Case {
@@ -97,9 +97,9 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
         { "yt from use", QStringLiteral("select yt from customer where id=1"), QStringLiteral("近用") },
         { "empty ifhf becomes 是", QStringLiteral("select ifhf||'/'||(select ifhf from customer where id=2) from customer where id=1"), QStringLiteral("是/否") },
         { "customer spelling filled", QStringLiteral("select spelling||'/'||(select spelling from customer where id=2) from customer where id=1"),
-          PinyinInitials(QStringLiteral("张三")) + QStringLiteral("/ls") },
+          SearchCode(QStringLiteral("张三")) + QStringLiteral("/LS") },
         { "dates", QStringLiteral("select birthday from customer where id=1"), QStringLiteral("1970-05-06") },
-        { "goods ifdz and spelling", QStringLiteral("select ifdz||'/'||spelling from goods where id=1"), QStringLiteral("是/") + PinyinInitials(QStringLiteral("树脂镜片")) },
+        { "goods ifdz and spelling", QStringLiteral("select ifdz||'/'||spelling from goods where id=1"), QStringLiteral("是/") + SearchCode(QStringLiteral("树脂镜片")) },
         { "销售单 becomes 批发单 with its receipt", QStringLiteral("select djtype||'/'||skje||'/'||yt||'/'||ifcheck from maincheck where id=1"), QStringLiteral("批发单/120.0/远用/true") },
         { "retail receipt from sfmoney only when 0", QStringLiteral("select group_concat(skje, ',') from (select skje from maincheck where id in (2,3) order by id)"), QStringLiteral("80.0,50.0") },
         { "logical false", QStringLiteral("select ifcheck from maincheck where id=2"), QStringLiteral("false") },
@@ -113,7 +113,7 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
               .arg(One(kDb, QStringLiteral("select max(id) from note")).toLongLong()) },
         { "ensured ids from the systemset counter", QStringLiteral("select min(id)||'-'||max(id) from (select id from systemset where id>6 order by id limit 7)"), QStringLiteral("7-13") },
         { "times", QStringLiteral("select rq||' '||qdtime||' '||bsmc from timebook"), QStringLiteral("2004-03-01 08:30:15 上班") },
-        { "guarded table missing keeps its rows", QStringLiteral("select count(*) from customerbz where id=55"), QStringLiteral("1") },
+        { "guarded table missing that names no record keeps its rows", QStringLiteral("select count(*) from workmb where id=55"), QStringLiteral("1") },
         { "counters raised to the highest id", QStringLiteral("select f_value from systemset where mkey='标识' and name='customer'"), QStringLiteral("2") },
         { "userright counter raised", QStringLiteral("select f_value from systemset where mkey='标识' and name='userright'"), QStringLiteral("2") },
         { "its documents counted as held before origins were kept", QStringLiteral("select group_concat(storeid||':'||checkid) from checkorigin"), QStringLiteral("-1:3") },
@@ -178,6 +178,84 @@ TEST_F(OldImportTest, TablesWithoutCounterRowsGetNewIdsAboveTheirRows)
     }
 }
 
+TEST_F(OldImportTest, IntoASetWithDataNoRowNamesARecordItReplaced)
+{
+    MakeOlderFolder();
+    // The set held customer 5 with a card of 500.00, its journal, a note, an
+    // affair and the rest of what names a customer; the older installation
+    // has none of those tables.
+    Exec(kDb, QStringLiteral("insert into customer (id, name, class) values (5, '王老客', '/零售客户')"));
+    Exec(kDb, QStringLiteral("insert into card (id, number, name, customerid, ljmoney, qcmoney) values (1, '8801', '王老客', 5, 500, 500)"));
+    Exec(kDb, QStringLiteral("insert into cardinout (id, cardid, rq, zjmoney) values (1, 1, '2024-03-01', 500)"));
+    Exec(kDb, QStringLiteral("insert into customerbz (id, customerid, content) values (1, 5, '王老客 右-3.00 左-2.75')"));
+    Exec(kDb, QStringLiteral("insert into customersw (id, customerid, txnr) values (1, 5, '王老客取镜')"));
+    Exec(kDb, QStringLiteral("insert into customerbl (id, customerid) values (1, 5)"));
+    Exec(kDb, QStringLiteral("insert into customergoods (id, customerid, goodsid, price) values (1, 5, 1, 9)"));
+    Exec(kDb, QStringLiteral("insert into noteinout (id, customerid, content) values (1, 5, '您好')"));
+    Exec(kDb, QStringLiteral("insert into workmb (id, content) values (1, '取镜提醒')"));
+    const QString notes = TableText(BusinessDbPath(kDb), QStringLiteral("note"));
+    ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
+
+    for (const char* table : { "card", "cardinout", "customerbz", "customersw", "customerbl", "customergoods", "noteinout" })
+        EXPECT_EQ(Q(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table))), QStringLiteral("0")) << table;
+    EXPECT_EQ(Q(QStringLiteral("select count(*) from workmb")), QStringLiteral("1")) << "templates name no record";
+    EXPECT_EQ(TableText(BusinessDbPath(kDb), QStringLiteral("note")), notes);
+
+    // The next customer owns nothing of the set's earlier customers.
+    auto client = Connect(QStringLiteral("超级用户"), QStringLiteral("abcde"));
+    client->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
+    for (int i = 0; i < 3; ++i) {
+        const QString id = client->call(QStringLiteral("writeBaseinfo"),
+                                        { QStringLiteral("零售客户录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=新客%1").arg(i), QStringLiteral("true") });
+        ASSERT_NE(id, QStringLiteral("false"));
+        EXPECT_EQ(Q(QStringLiteral("select count(*) from card where customerid=%1").arg(id)), QStringLiteral("0"));
+    }
+    EXPECT_EQ(Q(QStringLiteral("select count(*) from card c where ljmoney <> (select total(zjmoney)-total(jsmoney) from cardinout j where j.cardid=c.id)")), QStringLiteral("0"))
+        << "every card equals its journal";
+}
+
+TEST_F(OldImportTest, BlankFieldsArriveAsTheSetsEmptyValues)
+{
+    MakeOlderFolder();
+    ASSERT_TRUE(WriteParadoxTable(Path("CUSTOMER.DB"),
+                                  { { "id", pxfLong }, { "name", pxfAlpha, 40 }, { "class", pxfAlpha, 40 }, { "fcrq", pxfDate }, { "pjrq", pxfDate },
+                                    { "ysmoney", pxfNumber } },
+                                  { { 1, QStringLiteral("张三"), QStringLiteral("/零售客户"), QVariant(), QVariant(), QVariant() },
+                                    { 2, QStringLiteral("李四"), QStringLiteral("/零售客户"), QStringLiteral("2004-03-02"), QStringLiteral("2004-03-01"), 0 } }));
+    ASSERT_TRUE(WriteParadoxTable(Path("maincheck.db"),
+                                  { { "id", pxfLong }, { "djtype", pxfAlpha, 20 }, { "rq", pxfDate }, { "customerid", pxfLong }, { "agentid", pxfLong },
+                                    { "ygsid", pxfLong }, { "pjsid", pxfLong }, { "jgsid", pxfLong }, { "jyyid", pxfLong }, { "llyid", pxfLong },
+                                    { "pjdid", pxfLong } },
+                                  { { 1, QStringLiteral("零售单"), QStringLiteral("2004-03-01"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                      QVariant(), QVariant(), QVariant() } }));
+    ASSERT_TRUE(WriteParadoxTable(Path("detailcheck.db"), { { "id", pxfLong }, { "checkid", pxfLong }, { "goodsid", pxfLong }, { "subjectid", pxfLong } },
+                                  { { 1, 1, 1, QVariant() } }));
+    ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
+
+    EXPECT_EQ(Q(QStringLiteral("select quote(fcrq)||'/'||quote(pjrq)||'/'||ysmoney from customer where id=1")), QStringLiteral("''/''/0.0"));
+    EXPECT_EQ(Q(QStringLiteral("select fcrq||'/'||pjrq||'/'||ysmoney from customer where id=2")), QStringLiteral("2004-03-02/2004-03-01/0.0"))
+        << "what was entered comes as it was";
+    EXPECT_EQ(Q(QStringLiteral("select customerid||agentid||ygsid||pjsid||jgsid||jyyid||llyid||pjdid from maincheck where id=1")),
+              QStringLiteral("00000000"));
+    EXPECT_EQ(Q(QStringLiteral("select subjectid from detailcheck where id=1")), QStringLiteral("0"));
+    EXPECT_EQ(Q(QStringLiteral("select count(*) from customer where pjrq like '0000%' or fcrq like '0000%'")), QStringLiteral("0"));
+
+    // The imported customer is saved again as the record window sends it:
+    // every column with its value.
+    QStringList items;
+    Direct(kDb, [&](QSqlDatabase& d) {
+        QSqlQuery q = RunTestSql(d, QStringLiteral("select * from customer where id=1"));
+        ASSERT_TRUE(q.next());
+        for (int i = 0; i < q.record().count(); ++i)
+            items << q.record().fieldName(i) + QStringLiteral("=^=") + q.value(i).toString();
+    });
+    auto client = Connect(QStringLiteral("超级用户"), QStringLiteral("abcde"));
+    client->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") });
+    const QString saved = client->call(QStringLiteral("writeBaseinfo"),
+                                       { QStringLiteral("零售客户录入"), QStringLiteral("修改"), QStringLiteral("1"), items.join(QStringLiteral("|^|")), QStringLiteral("false") });
+    EXPECT_EQ(saved, QStringLiteral("1"));
+}
+
 TEST_F(OldImportTest, TreesFromTheOlderBlobTable)
 {
     MakeOlderFolder();
@@ -229,7 +307,7 @@ TEST_F(OldImportTest, AccountSetFiles)
     // A file of the current version answers 相同版本 and changes nothing.
     const QString current = QDir(Intemp()).filePath(QStringLiteral("current.db"));
     ASSERT_TRUE(SnapshotDatabase(TemplatePath(), current));
-    Exec(kDb, QStringLiteral("insert into customer (id, name, spelling) values (5, '本店', 'bd')"));
+    Exec(kDb, QStringLiteral("insert into customer (id, name, spelling) values (5, '本店', 'BD')"));
     const QString before = WholeSet();
     EXPECT_EQ(Call(current, QStringLiteral("interbase")), QStringLiteral("相同版本"));
     EXPECT_EQ(WholeSet(), before);
@@ -249,7 +327,7 @@ TEST_F(OldImportTest, AccountSetFiles)
     const QString boss = Q(QStringLiteral("select f_password from userinfo where id=1"));
     EXPECT_TRUE(Passwords::IsDigest(boss)) << boss.toStdString();
     EXPECT_TRUE(Passwords::Matches(boss, QStringLiteral("old boss")));
-    EXPECT_EQ(Q(QStringLiteral("select group_concat(id||yt||spelling) from customer")), QStringLiteral("9近用") + PinyinInitials(QStringLiteral("老客户")));
+    EXPECT_EQ(Q(QStringLiteral("select group_concat(id||yt||spelling) from customer")), QStringLiteral("9近用") + SearchCode(QStringLiteral("老客户")));
     EXPECT_EQ(Q(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
 }
 

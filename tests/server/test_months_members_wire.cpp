@@ -227,3 +227,47 @@ TEST_F(MonthsMembers, PointsByAmountReachTheMemberStepTheyShow)
     EXPECT_EQ(One(Db, QStringLiteral("select jf from customer where id=5")).toDouble(), 0);
     EXPECT_EQ(Faults(), QStringList());
 }
+
+// A reset is a points change like any other: recorded, so the points list
+// explains the zero. A sale reversed after the reset takes back only what
+// the member still holds; what it cannot take back is recorded beside it.
+TEST_F(MonthsMembers, AResetIsRecordedAndAReversalNeverTakesPointsBelowZero)
+{
+    Exec(Db, QStringLiteral("update systemset set f_value='true', f_param='0.3' where mkey='打折配置' and name='销售时按成交金额积分'"));
+    Exec(Db, QStringLiteral("update customer set hykh='C1', qcjf=50, jf=50 where id=1"));
+    Exec(Db, QStringLiteral("update customer set hykh='C2', qcjf=0, jf=5 where id=2"));
+    Exec(Db, QStringLiteral("update storegoods set kcnumber=1000, kcmoney=5000 where id=1"));
+    Exec(Db, QStringLiteral("update subject set qcmoney=5000, ljmoney=5000 where name in ('库存商品','期初资本')"));
+    auto client = LoggedIn();
+    const QString sale = Sale(*client, QStringLiteral("2024-03-01"), 100, { { "customerid", "1" }, { "hykh", "C1" } });
+    ASSERT_EQ(Audit(*client, QStringLiteral("零售单"), sale), QStringLiteral("true"));
+    ASSERT_EQ(One(Db, QStringLiteral("select jf from customer where id=1")).toDouble(), 80);
+    EXPECT_EQ(Faults(), QStringList());
+
+    // The reset of the listed customers (customer 2 is not listed).
+    EXPECT_EQ(client->call(QStringLiteral("resetpoints"), { QStringLiteral("where customer.id=1") }), QStringLiteral("true"));
+    EXPECT_EQ(One(Db, QStringLiteral("select qcjf||'/'||jf from customer where id=1")).toString(), QStringLiteral("0.0/0.0"));
+    EXPECT_EQ(One(Db, QStringLiteral("select jf from customer where id=2")).toDouble(), 5);
+    auto records = [] {
+        QStringList rows;
+        Direct(Db, [&](QSqlDatabase& d) {
+            QSqlQuery q = RunTestSql(d, QStringLiteral("select jfchange, zy, ifcheck, ifrollback from maincheck where djtype='积分调整' "
+                                                       "and customerid=1 order by id"));
+            while (q.next())
+                rows << QString::number(q.value(0).toDouble()) + QLatin1Char(' ') + q.value(1).toString() + QLatin1Char(' ')
+                        + q.value(2).toString() + QLatin1Char('/') + q.value(3).toString();
+        });
+        return rows;
+    };
+    EXPECT_EQ(records(), QStringList { QStringLiteral("-80 积分清零 true/false") });
+    EXPECT_EQ(Faults(), QStringList());
+
+    // The reversal: nothing below zero, the 30 it could not take recorded.
+    const QString number = One(Db, QStringLiteral("select number from maincheck where id=?"), { sale }).toString();
+    ASSERT_EQ(client->call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), sale, QStringLiteral("反冲"), QString() }),
+              QStringLiteral("true"));
+    EXPECT_EQ(One(Db, QStringLiteral("select jf from customer where id=1")).toDouble(), 0);
+    EXPECT_EQ(records(), (QStringList { QStringLiteral("-80 积分清零 true/false"),
+                                        QStringLiteral("30 反冲单据【") + number + QStringLiteral("】时积分不足，未扣回的积分 true/false") }));
+    EXPECT_EQ(Faults(), QStringList());
+}

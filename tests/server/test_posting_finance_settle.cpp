@@ -15,10 +15,11 @@ protected:
         m_purchase = Settled(QStringLiteral("进货单"), m_supplier);
     }
     Fields H(qint64 customer, qint64 settles = 0) { return { { "customerid", customer }, { "ysdjid", settles } }; }
-    // An audited document of the counterpart, 25 of it settled.
+    // An audited document of the counterpart, a deal of 500 of which 25
+    // are settled.
     qint64 Settled(const QString& type, qint64 customer)
     {
-        const qint64 doc = AddDoc(type, { { "customerid", customer }, { "skje", 25 } });
+        const qint64 doc = AddDoc(type, { { "customerid", customer }, { "cjmoney", 500 }, { "skje", 25 } });
         Exec(QStringLiteral("update maincheck set ifcheck='true' where id=?"), { doc });
         return doc;
     }

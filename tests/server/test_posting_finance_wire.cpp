@@ -20,8 +20,8 @@ protected:
         Exec(Db, QStringLiteral("insert into customer (id, name, class, ysmoney, xfmoney) values (1, '零售客户乙', '/零售客户', 500, 70)"));
         Exec(Db, QStringLiteral("insert into customer (id, name, class, ysmoney) values (2, '批发客户丙', '/批发客户', 800)"));
         Exec(Db, QStringLiteral("insert into customer (id, name, class, yfmoney) values (3, '供货商甲', '/供货商', 1000)"));
-        Exec(Db, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback, customerid, skje) "
-                                "values (1, '零售单', '2024-03-01', 'true', 'false', 1, 25)"));
+        Exec(Db, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback, customerid, cjmoney, skje) "
+                                "values (1, '零售单', '2024-03-01', 'true', 'false', 1, 500, 25)"));
         Exec(Db, QStringLiteral("insert into subject (id, name, class) values (101, '电脑', '/资产类/固定资产'), "
                                 "(102, '货车', '/资产类/固定资产'), (103, '房租', '/费用成本类'), (104, '银行存款', '/资产类')"));
         Exec(Db, QStringLiteral("update systemset set f_value='200' where mkey='标识' and name='subject'"));

@@ -8,6 +8,7 @@
 // receivable and payable subjects agree with what they follow.
 #include "bookinvariants.h"
 #include "documentwirefixture.h"
+#include "numtext.h"
 
 namespace {
 
@@ -338,4 +339,38 @@ TEST_F(LedgerOverWire, OpeningsOfMoneySubjectsRefuseTheSubjectsOnlyGoodsMove)
     EXPECT_EQ(begin(QStringLiteral("现金银行期初录入"), QString::fromLatin1(Cash), QStringLiteral("500")), QStringLiteral("true"));
     EXPECT_EQ(One(Db, QStringLiteral("select ljmoney from subject where name='期初资本'")).toDouble(), 700);
     EXPECT_EQ(Faults(), QStringList());
+}
+
+// Money is whole cents: a money line or a voucher side below a cent, or with
+// a fraction of one, is refused naming the line; a voucher's sides are
+// compared in cents, and one that comes to nothing is refused. A goods line
+// priced below zero is refused as a negative quantity is.
+TEST_F(LedgerOverWire, AmountsThatAreNotMoneyAndNegativePricesAreRefused)
+{
+    auto client = LoggedIn();
+    ASSERT_NO_FATAL_FAILURE(BuyStock(*client));
+    auto notCents = [](int line, double amount) {
+        return QStringLiteral("第%1行的金额【%2】不是整分的金额，金额只能录入到分。").arg(line).arg(NumberText(amount));
+    };
+    const Items fromW { { "customerid", Wholesale } };
+    ExpectRefused(*client, {
+        { "voucher of 100 against 100.0049", QStringLiteral("会计凭证"), {},
+            { V(Rent, 100, 0), Items { { "subjectid", Cash }, { "debit", "0" }, { "lender", "100.0049" } } }, notCents(2, 100.0049),
+            notCents(2, 100.0049) },
+        { "voucher of 1e-10 against 0", QStringLiteral("会计凭证"), {}, { V(Rent, 1e-10, 0), V(Cash, 0, 0) }, notCents(1, 1e-10),
+            notCents(1, 1e-10) },
+        { "voucher of two -0 rows", QStringLiteral("会计凭证"), {}, { V(Rent, -0.0, 0), V(Cash, 0, -0.0) },
+            QStringLiteral("借方合计与贷方合计都为零，请录入金额。"), QStringLiteral("借方合计与贷方合计都为零，请录入金额。") },
+        { "receipt of 1e-9", QStringLiteral("收款单"), fromW, { M(Cash, 1e-9) }, notCents(1, 1e-9), notCents(1, 1e-9) },
+        { "receipt of 5e-324", QStringLiteral("收款单"), fromW, { M(Cash, 20), M(Bank, 5e-324) }, notCents(2, 5e-324), notCents(2, 5e-324) },
+        { "payment of 0.001", QStringLiteral("付款单"), { { "customerid", "3" } }, { M(Bank, 0.001) }, notCents(1, 0.001), notCents(1, 0.001) },
+        { "purchase of 2 at -5", QStringLiteral("进货单"), { { "jhstoreid", "1" }, { "customerid", "3" }, { "cjmoney", "-10" }, { "sfmoney", "0" } },
+            { G("1", 2, -10) }, QStringLiteral("第1行【护理液】的价格不允许为负数。"), QStringLiteral("第1行【护理液】的价格不允许为负数。") },
+        { "wholesale of 1 at -20", QStringLiteral("批发单"), { { "chstoreid", "1" }, { "customerid", Wholesale }, { "cjmoney", "-20" }, { "sfmoney", "0" } },
+            { G("1", 1, -20) }, QStringLiteral("第1行【护理液】的价格不允许为负数。"), QStringLiteral("第1行【护理液】的价格不允许为负数。") },
+    });
+    // Whole cents are booked.
+    const qint64 voucher = Audited(*client, QStringLiteral("会计凭证"), {}, { V(Rent, 100.01, 0), V(Cash, 0, 100.01) });
+    EXPECT_GT(voucher, 0);
+    EXPECT_EQ(Faults(false), QStringList());
 }

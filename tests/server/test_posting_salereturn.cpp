@@ -97,16 +97,16 @@ TEST_F(ReturnPosting, EmptyRowValuesAtThePurchasePrice)
     ExpectBooksAgree();
 }
 
-TEST_F(ReturnPosting, QuantityZeroKeepsValueOnAuditAndClearsOnReversal)
+TEST_F(ReturnPosting, QuantityZeroClearsValueOnAuditAndOnReversal)
 {
     // A row at -5 worth -100.01 (negative stock allowed earlier): 5 pieces
-    // come back at the unit cost and leave a rounding residue in the row.
+    // come back at the unit cost; the rounding residue they would leave in
+    // the row goes with the row's value to the cost of sales.
     Exec(QStringLiteral("update storegoods set kcnumber=-5, kcmoney=-100.01, qckcnumber=-5, qckcmoney=-100.01 where id=?"), { m_stock });
     const qint64 doc = TakeBack(120, 120, { Line(-5, -120) });
     ASSERT_EQ(Post(Return, doc), QStringLiteral("true"));
     EXPECT_EQ(Kc(m_stock), 0);
-    EXPECT_NE(KcMoney(m_stock), 0);
-    EXPECT_NEAR(KcMoney(m_stock), 0, 1e-12);
+    EXPECT_EQ(KcMoney(m_stock), 0);
 
     // A reversal that empties the row takes the residue with it into the cost.
     Exec(QStringLiteral("update storegoods set kcnumber=1, kcmoney=10, qckcnumber=1, qckcmoney=10 where id=?"), { m_stock });

@@ -100,7 +100,7 @@ TEST_F(ServerFoldersTest, FilesInTheServersFoldersAreTakenByNameOrByPath)
         Exec(kDb, QStringLiteral("insert into customer (id, name, spelling) values (88, '新客户', 'xkh')"));
         ASSERT_NE(SetText(), tables);
         EXPECT_EQ(Answer(*client, QStringLiteral("restore"), { source }), QStringLiteral("true")) << qPrintable(source);
-        EXPECT_EQ(SetText(), tables) << qPrintable(source);
+        EXPECT_EQ(WithoutCounters(SetText()), WithoutCounters(tables)) << qPrintable(source);
     }
     // Nothing of that name in the server's folders: the method's own answer.
     EXPECT_EQ(Answer(*client, QStringLiteral("restore"), { QStringLiteral("backup/none.bck") }), QStringLiteral("false"));

@@ -7,6 +7,8 @@
 #include "core/serverstate.h"
 #include "core/startup.h"
 #include "core/Userver.h"
+#include "core/setusers.h"
+#include "wire.h"
 #include "datadir.h"
 #include "schema.h"
 
@@ -29,6 +31,7 @@ const QString kSetGroup = QStringLiteral("帐套设置");
 const QString kConnGroup = QStringLiteral("数据库连接设置");
 const QString kExists = QStringLiteral("已经存在相同的帐套。");
 const QString kCreateFailed = QStringLiteral("帐套创建失败，可能已存在相同名称的数据库，请换个数据库名称再试一次。");
+const QString kBadDbName = QStringLiteral("数据库名称只能由字母、数字和“_”组成，请换个数据库名称再试一次。");
 
 std::string S(const QString& s) { return s.toStdString(); }
 
@@ -173,6 +176,70 @@ TEST_F(ServerSettingsTest, LostDefaultDatabaseIsReportedNotReplacedByAnEmptyOne)
     EXPECT_EQ(ServerState::ActiveSetDb(), QStringLiteral("deroziv"));
 }
 
+TEST_F(ServerSettingsTest, AnEmptyFileInPlaceOfTheDefaultSetIsSetAsideAndSaid)
+{
+    {
+        ServerStartup first;
+        ASSERT_EQ(Start(first).status, StartupReport::Started);
+    }
+    const QString path = BusinessDbPath(QStringLiteral("deroziv"));
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        QFile::remove(path + suffix);
+    QFile empty(path);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly)); // a copy that failed
+    empty.close();
+    ServerState::Reset();
+
+    ServerStartup again;
+    const StartupReport r = Start(again);
+    ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+    EXPECT_TRUE(r.databaseReady) << "the default set is made anew";
+    const QStringList aside = QDir(DataDir()).entryList({ QStringLiteral("deroziv.db.unusable-*") }, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(QDir(DataDir()).filePath(aside.at(0))).size(), 0);
+    EXPECT_EQ(r.notices, QStringList { QStringLiteral("帐套“默认帐套”的数据库文件“%1”不是可用的帐套（文件是空的），已改名为“%2”放在一边。默认帐套已重新建立。")
+                                           .arg(QDir::toNativeSeparators(path), aside.at(0)) });
+    EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+TEST_F(ServerSettingsTest, AFileThatIsNoSetIsSetAsideAndTheClientIsToldInWords)
+{
+    EmptyLocalTable();
+    LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (1, ?, ?, ?, ?)"),
+        { kSetGroup, QStringLiteral("总店"), QStringLiteral("zongdian"), QStringLiteral("√") });
+    const QString path = BusinessDbPath(QStringLiteral("zongdian"));
+    QFile garbage(path);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("half of a copied file");
+    garbage.close();
+
+    ServerStartup startup;
+    const StartupReport r = Start(startup);
+    ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+    EXPECT_FALSE(r.databaseReady);
+    EXPECT_FALSE(QFile::exists(path)) << "set aside, and not replaced by an empty set";
+    const QStringList aside = QDir(DataDir()).entryList({ QStringLiteral("zongdian.db.unusable-*") }, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(r.notices, QStringList { QStringLiteral("帐套“总店”的数据库文件“%1”不是可用的帐套（不是数据库文件），已改名为“%2”放在一边。")
+                                           .arg(QDir::toNativeSeparators(path), aside.at(0)) });
+
+    // A client's first call is answered in words.
+    SocketServer server;
+    QString error;
+    ASSERT_TRUE(server.start(0, &error, QHostAddress::LocalHost)) << S(error);
+    WireClient client;
+    ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &error)) << S(error);
+    QString told;
+    try {
+        client.call(QStringLiteral("loginusers"));
+    } catch (const ServerError& e) {
+        told = e.text();
+    }
+    EXPECT_EQ(told, QStringLiteral("应用服务器不能打开帐套“总店”的数据库，请在应用服务器的窗口或日志中查看原因，改正后再进入系统。"));
+    client.close();
+    server.stop();
+}
+
 TEST_F(ServerSettingsTest, SecondServerOnSameDataFolderIsRefusedSilently)
 {
     ServerStartup first;
@@ -243,6 +310,43 @@ TEST_F(ServerSettingsTest, PortComesFromLocalSettingUnlessOverridden)
     ServerStartup startup;
     ASSERT_EQ(Start(startup, 6000).status, StartupReport::Started);
     EXPECT_EQ(m_listened, 6000);
+}
+
+TEST_F(ServerSettingsTest, APortThatIsNoPortIsRefusedInWords)
+{
+    for (const char* stored : { "70000", "0", "-5", "二一一" }) {
+        SCOPED_TRACE(stored);
+        EmptyLocalTable();
+        LocalExec(QStringLiteral("insert into systemset (id, mkey, name, f_value, f_param) values (1, ?, '端口', ?, '')"), { kConnGroup, QString::fromUtf8(stored) });
+        ServerState::Reset();
+        ServerStartup startup;
+        const StartupReport r = Start(startup);
+        EXPECT_EQ(r.status, StartupReport::Failed);
+        EXPECT_EQ(r.error, QStringLiteral("数据库连接设置中的端口“%1”不是有效的端口号（应为 1 到 65535 之间的整数），应用服务器没有启动。请改正端口设置后再启动。")
+                               .arg(QString::fromUtf8(stored)));
+        EXPECT_EQ(m_listened, 0) << "not another port instead";
+    }
+}
+
+TEST_F(ServerSettingsTest, ADataFolderThatCannotBeWrittenIsToldInWords)
+{
+    const QString previous = DataDir();
+    QTemporaryDir outside;
+    QFile blocker(outside.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = outside.filePath(QStringLiteral("blocker/data")); // below a file: nothing can be made there
+    SetDataDir(folder);
+    StartupReport r;
+    {
+        ServerStartup startup;
+        r = Start(startup);
+    }
+    SetDataDir(previous);
+    EXPECT_EQ(r.status, StartupReport::Failed);
+    EXPECT_EQ(r.error, QStringLiteral("应用服务器不能在数据文件夹“%1”中写入文件，无法启动。请检查此文件夹是否存在、是否允许写入以及磁盘是否已满。")
+                           .arg(QDir::toNativeSeparators(folder)));
+    EXPECT_EQ(m_listened, 0);
 }
 
 TEST_F(ServerSettingsTest, ListeningAddressComesFromLocalSettingUnlessOverridden)
@@ -452,10 +556,15 @@ TEST_F(AccountSetTest, CreateRefusals)
         { "新帐套", "", QStringLiteral("请输入数据库名称。") },
         { "默认帐套", "other", kExists },      // registered name
         { "另一个", "deroziv", kExists },      // registered database under another name
-        { "坏名字", "a-b", kCreateFailed },
-        { "坏名字", "../escape", kCreateFailed },
-        { "坏名字", "中文", kCreateFailed },
-        { "坏名字", "a b", kCreateFailed },
+        { "坏名字", "a-b", kBadDbName },
+        { "坏名字", "../escape", kBadDbName },
+        { "坏名字", "中文", kBadDbName },
+        { "坏名字", "a b", kBadDbName },
+        { "坏名字", "a.b", kBadDbName },
+        { "甲|乙", "jiayi", QStringLiteral("帐套名称中不能有字符“|”，请换个帐套名称再试一次。") },
+        { "新=旧", "xinjiu", QStringLiteral("帐套名称中不能有字符“=”，请换个帐套名称再试一次。") },
+        { "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长",
+          "chang", QStringLiteral("帐套名称太长（最多53个汉字或160个字母），请换个短一些的帐套名称再试一次。") },
         { "占用", "stray", kCreateFailed },    // file exists but is not registered
     };
     for (const Case& c : cases) {
@@ -534,6 +643,30 @@ TEST_F(AccountSetTest, DeleteRemovesInactiveSetAndRefusesActiveOne)
 
     // The name and the database name are free again.
     EXPECT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+}
+
+TEST_F(AccountSetTest, DeleteRefusedWhileAClientWorksInTheSet)
+{
+    ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+    SocketServer server;
+    QString error;
+    ASSERT_TRUE(server.start(0, &error, QHostAddress::LocalHost)) << S(error);
+    {
+        WireClient clerk;
+        ASSERT_TRUE(clerk.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &error)) << S(error);
+        ASSERT_EQ(clerk.call(QStringLiteral("setzt"), { QStringLiteral("分店") }), QStringLiteral("true"));
+        const AccountSets::Outcome refused = AccountSets::Delete(Data(), QStringLiteral("分店"));
+        EXPECT_FALSE(refused.done);
+        EXPECT_EQ(refused.message, QStringLiteral("有1个客户端正在使用此帐套，请让这些客户端先退出系统，再删除此帐套。"));
+        EXPECT_TRUE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+        EXPECT_EQ(ServerState::AccountSetDb(QStringLiteral("分店")), QStringLiteral("fendian"));
+    }
+    // Once the clerk has signed off the set goes.
+    const AccountSets::Outcome o = AccountSets::Delete(Data(), QStringLiteral("分店"));
+    EXPECT_TRUE(o.done) << S(o.message);
+    EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+    EXPECT_EQ(SetUsers::Count(QStringLiteral("fendian")), 0);
+    server.stop();
 }
 
 TEST_F(AccountSetTest, DeleteNeverRemovesFilesOutsideTheDataFolder)

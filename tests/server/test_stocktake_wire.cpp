@@ -10,6 +10,7 @@ namespace {
 
 const QString Db = QStringLiteral("deroziv");
 const QString Done = QStringLiteral("自动盘盈盘亏已完成，所生成的盘盈，盘亏单已放入业务草稿。");
+const QString NothingMade = QStringLiteral("没有实际数量与盘点表数量不同的商品，没有生成盘盈盘亏单。");
 
 class StocktakeOverWire : public DocumentWireFixture {
 protected:
@@ -166,7 +167,7 @@ TEST_F(StocktakeOverWire, GoodsMovedSinceTheSheetAreNamedAndNotBooked)
     // The count stands: the sheet of the two goods made anew.
     MakeSheet(1);
     MakeSheet(2);
-    EXPECT_EQ(Settle(QStringLiteral("店A")), Done);
+    EXPECT_EQ(Settle(QStringLiteral("店A")), NothingMade);
     EXPECT_EQ(Drafts().size(), 1);
     EXPECT_EQ(Stock(1, 1), 8);
     EXPECT_EQ(Stock(1, 2), 13);
@@ -203,10 +204,10 @@ TEST_F(StocktakeOverWire, RowsTurnedIntoDraftsAreNotTurnedAgain)
     Count(1, 1, 18); // gain 8
     Count(1, 2, 4);  // loss 6
     EXPECT_EQ(Settle(), Done);
-    EXPECT_EQ(Settle(), Done) << "again before the audit";
+    EXPECT_EQ(Settle(), NothingMade) << "again before the audit";
     EXPECT_EQ(Drafts(), QStringList({ QStringLiteral("报溢单 1:1x8.0@10.0"), QStringLiteral("报损单 1:2x6.0@10.0") }));
     ASSERT_NO_FATAL_FAILURE(AuditDrafts());
-    EXPECT_EQ(Settle(), Done) << "again after the audit";
+    EXPECT_EQ(Settle(), NothingMade) << "again after the audit";
     EXPECT_EQ(Drafts().size(), 2);
     EXPECT_EQ(Stock(1, 1), 18);
     EXPECT_EQ(Stock(1, 2), 4);
@@ -219,7 +220,41 @@ TEST_F(StocktakeOverWire, RowsTurnedIntoDraftsAreNotTurnedAgain)
     EXPECT_EQ(Stock(1, 1), 19);
     // The sheet made anew holds the book, which holds the count.
     MakeSheet();
-    EXPECT_EQ(Settle(), Done);
+    EXPECT_EQ(Settle(), NothingMade);
     EXPECT_EQ(Drafts().size(), 3);
     ExpectBooks("settled three times");
+}
+
+// A draft that is deleted, or a document of it that is reversed, books no
+// difference: the sheet gets it back, and pressing again drafts it anew.
+TEST_F(StocktakeOverWire, ADeletedOrReversedDraftPutsItsDifferenceBackOnTheSheet)
+{
+    MakeSheet();
+    Count(1, 1, 12); // gain 2
+    Count(1, 2, 7);  // loss 3
+    EXPECT_EQ(Settle(QStringLiteral("店A")), Done);
+    const auto ids = [] {
+        return One(Db, QStringLiteral("select group_concat(id) from (select id from maincheck where djtype in ('报溢单','报损单') "
+                                      "and ifcheck='false' order by id)")).toString().split(QLatin1Char(','));
+    };
+    const QStringList first = ids();
+    ASSERT_EQ(first.size(), 2);
+    // The gain deleted: its 2 are back on the sheet, and drafted again.
+    EXPECT_EQ(m_client->call(QStringLiteral("writecheckinfo"), { QStringLiteral("报溢单录入"), QStringLiteral("删除"), first.at(0), QString(), QString(),
+                                                              QStringLiteral("false"), QStringLiteral("false") }),
+        QStringLiteral("true"));
+    EXPECT_EQ(One(Db, QStringLiteral("select pdnumber from storegoods where storeid=1 and goodsid=1")).toDouble(), 10);
+    EXPECT_EQ(Settle(QStringLiteral("店A")), Done);
+    ASSERT_NO_FATAL_FAILURE(AuditDrafts());
+    EXPECT_EQ(Stock(1, 1), 12);
+    EXPECT_EQ(Stock(1, 2), 7);
+    // The loss reversed: its 3 are back on the sheet, and the book with them.
+    EXPECT_EQ(m_client->call(QStringLiteral("shcheck"), { QStringLiteral("报损单"), first.at(1), QStringLiteral("反冲"), QString() }),
+        QStringLiteral("true"));
+    EXPECT_EQ(Stock(1, 2), 10);
+    EXPECT_EQ(One(Db, QStringLiteral("select pdnumber from storegoods where storeid=1 and goodsid=2")).toDouble(), 10);
+    EXPECT_EQ(Settle(QStringLiteral("店A")), Done);
+    ASSERT_NO_FATAL_FAILURE(AuditDrafts());
+    EXPECT_EQ(Stock(1, 2), 7);
+    ExpectBooks("after a deleted and a reversed draft");
 }

@@ -45,7 +45,7 @@ TEST_F(BaseWriterTest, RetailCustomerGetsItsNumberAndSearchCode)
     QSqlQuery q = Run(QStringLiteral("select number, spelling, xfmoney, ysmoney from customer where id=?"), { id });
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("LS000042"));
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("zs"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("ZS"));
     EXPECT_FALSE(q.isNull(2));
 
     const QString kept = Save(QStringLiteral("供货商录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=张三|^|spelling=^=ABC"));
@@ -230,13 +230,18 @@ TEST_F(BaseWriterTest, DeleteRefusesRecordsStillInUse)
 TEST_F(BaseWriterTest, DeleteCleansUpWhatBelongsToTheRecord)
 {
     const qint64 c = Insert(QStringLiteral("customer"), { { "name", "x" } });
-    for (const char* t : { "customerbl", "customergoods", "customerbz", "customersw" })
+    for (const char* t : { "customergoods", "customerbz", "customersw" })
         Insert(QString::fromLatin1(t), { { "customerid", c } });
     EXPECT_EQ(Save(QStringLiteral("零售客户录入"), QStringLiteral("删除"), QString::number(c), QString()), QStringLiteral("true"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from customer where id=?"), { c }), 0);
-    for (const char* t : { "customerbl", "customergoods", "customerbz" })
+    for (const char* t : { "customergoods", "customerbz" })
         EXPECT_EQ(Count(QStringLiteral("select count(*) from %1 where customerid=?").arg(QString::fromLatin1(t)), { c }), 0) << t;
     EXPECT_EQ(Count(QStringLiteral("select count(*) from customersw where customerid=?"), { c }), 1);
+    // A member's prescriptions are kept: the member is not deleted.
+    const qint64 member = Insert(QStringLiteral("customer"), { { "name", "y" } });
+    Insert(QStringLiteral("customerbl"), { { "customerid", member } });
+    EXPECT_EQ(Save(QStringLiteral("零售客户录入"), QStringLiteral("删除"), QString::number(member), QString()), QStringLiteral("此客户还有配镜记录，不允许删除。"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from customerbl where customerid=?"), { member }), 1);
 
     const qint64 g = Insert(QStringLiteral("goods"), { { "name", "g" } });
     Insert(QStringLiteral("storegoods"), { { "storeid", 1 }, { "goodsid", g } });

@@ -214,7 +214,7 @@ TEST_F(DocumentWriterTest, RetailSaleWithANewNameCreatesTheCustomer)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), number);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("张三"));
-    EXPECT_EQ(q.value(2).toString(), QStringLiteral("zs"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("ZS"));
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("/零售客户/2024"));
     EXPECT_EQ(q.value(4).toString(), QStringLiteral("是"));
     EXPECT_EQ(q.value(5).toString(), QStringLiteral("是"));
@@ -252,7 +252,7 @@ TEST_F(DocumentWriterTest, RetailSaleCopiesIntoAnExistingCustomer)
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("139")) << "an empty khsj keeps the mobile";
     EXPECT_EQ(q.value(1).toString(), QString()) << "an empty prescription value clears the customer's";
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("new"));
-    EXPECT_EQ(q.value(3).toString(), QStringLiteral("zl"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("ZL"));
     EXPECT_EQ(q.value(4).toDouble(), 30);
 
     // On modify bj is not copied; a header without the customer items never

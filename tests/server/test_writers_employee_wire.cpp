@@ -43,3 +43,18 @@ TEST_F(EmployeesOverWire, AnEmployeeNamedByADocumentIsNotDeleted)
     EXPECT_EQ(Books(), before);
     EXPECT_EQ(Faults(), QStringList());
 }
+
+// Sign-ins and wages name the employee too: deleting him would leave sign-ins
+// naming nobody, exported without a name and gone from the lateness report.
+TEST_F(EmployeesOverWire, AnEmployeeWithSignInsOrWagesIsNotDeleted)
+{
+    Exec(Db, QStringLiteral("insert into employee (id, number, name) values (1, 'E1', '张三'), (2, 'E2', '李四'), (3, 'E3', '王五')"));
+    Exec(Db, QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='employee'"));
+    Exec(Db, QStringLiteral("insert into timebook (id, rq, employeeid, qdtime, bsmc) values (1, '2026-03-02', 1, '08:00:00', '上班')"));
+    Exec(Db, QStringLiteral("insert into pay (id, nf, yf, bm, employeename, yfmoney, sfmoney) values (1, '2026', '3', '门店', '李四', 3000, 3000)"));
+    EXPECT_EQ(Delete(1), QStringLiteral("此员工已有签到记录，不允许删除。"));
+    EXPECT_EQ(Delete(2), QStringLiteral("此员工已有工资记录，不允许删除。"));
+    EXPECT_EQ(Delete(3), QStringLiteral("true"));
+    EXPECT_EQ(Employees(), QStringLiteral("1,2"));
+    EXPECT_EQ(Row(QStringLiteral("select count(*) from timebook where employeeid=1")), QStringLiteral("1"));
+}

@@ -239,6 +239,9 @@ void TFqdetail::RunAutoStockTakeAdjust()
     if (!AskYesNo(QStringLiteral("系统将根据本仓库的盘点情况自动生成报损单，报溢单。请确认是否真的进行自动盘盈盘亏？"), QStringLiteral("确认")))
         return;
     const QString reply = ::data->Call(QStringLiteral("pypk_qdetail"), { ClientDataSet1.CommandText });
-    if (reply != QLatin1String("false"))
-        ShowMessage(reply, kHint);
+    if (reply == QLatin1String("false"))
+        return;
+    // The list shows what is left to settle once the drafts took their rows.
+    RunDetailQuery();
+    ShowMessage(reply, kHint);
 }

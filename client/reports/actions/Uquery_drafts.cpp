@@ -23,6 +23,11 @@ using ReportConventions::KeyLiteral;
 const QString kOverCredit = QStringLiteral("的应收款已经超过其应收上限，是否继续发货");
 const QString kFirstAudit = QStringLiteral("本单据审核后，就意味着您已经进入了正轨");
 
+const QString kTemplateNote = QStringLiteral("此单据是业务模板，请到业务模板中管理。");
+
+// Templates are kept as unaudited documents of a "…模板" type.
+bool IsTemplate(const QString& type) { return type.contains(QStringLiteral("模板")); }
+
 QString TypeOfRow(TFquery& w)
 {
     const StringMatrix& m = w.Grid();
@@ -69,7 +74,11 @@ void DeleteDraft(TFquery& w, QWidget*)
     if (key.isEmpty())
         return;
     const int row = ActionSupport::CurrentRow(w);
-    w.ClientDataSet2.Open(QStringLiteral("select ifcheck,runner from maincheck where id=") + KeyLiteral(key));
+    w.ClientDataSet2.Open(QStringLiteral("select ifcheck,runner,djtype from maincheck where id=") + KeyLiteral(key));
+    if (IsTemplate(w.ClientDataSet2.Text(0, QStringLiteral("djtype")))) {
+        ShowMessage(kTemplateNote);
+        return;
+    }
     if (w.ClientDataSet2.Text(0, QStringLiteral("ifcheck")) == QLatin1String("true")) {
         ShowMessage(QStringLiteral("对不起，此单据已经审核，不允许删除。"));
         return;
@@ -98,8 +107,9 @@ void DeleteDraft(TFquery& w, QWidget*)
 }
 
 // Audits one draft, answering the credit-limit and then the opening-date
-// question once each; what is left is shown unless a No cleared it.
-void ApproveDraft(const QString& type, const QString& id)
+// question once each; what is left is shown unless a No cleared it. A bare
+// failure names the draft.
+void ApproveDraft(const QString& type, const QString& id, const QString& number)
 {
     auto call = [&](const QString& answer) {
         return ::data->Call(QStringLiteral("shcheck"), { type, id, QStringLiteral("审核"), answer });
@@ -114,7 +124,9 @@ void ApproveDraft(const QString& type, const QString& id)
         else
             show = false;
     }
-    if (show && reply != QLatin1String("true"))
+    if (show && reply == QLatin1String("false"))
+        ShowMessage(type + QStringLiteral("【") + number + QStringLiteral("】审核失败。"));
+    else if (show && reply != QLatin1String("true"))
         ShowMessage(reply);
 }
 
@@ -130,15 +142,21 @@ void ApproveAllDrafts(TFquery& w, QWidget*)
         || !AskYesNo(QStringLiteral("请再次确认是否真的全部审核？"), QStringLiteral("确认")))
         return;
     // The records are read first: a box shown meanwhile may repaint the grid.
-    QList<QPair<QString, QString>> drafts;
+    struct Draft {
+        QString type, id, number;
+    };
+    QList<Draft> drafts;
     for (int n = 0; n < w.ClientDataSet1.RecordCount(); ++n)
         drafts.append({ w.ClientDataSet1.Text(n, QStringLiteral("djtype")),
-                        QString::number(w.ClientDataSet1.Value(n, QStringLiteral("id")).toLongLong()) });
+                        QString::number(w.ClientDataSet1.Value(n, QStringLiteral("id")).toLongLong()),
+                        w.ClientDataSet1.Text(n, QStringLiteral("number")) });
     for (int n = 0; n < drafts.size(); ++n) {
+        if (IsTemplate(drafts.at(n).type))
+            continue; // a list laid out to show templates: they are not audited
         if (n + 1 < w.Grid().RowCount())
             w.StringGrid1->SetRow(n + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        ApproveDraft(drafts.at(n).first, drafts.at(n).second);
+        ApproveDraft(drafts.at(n).type, drafts.at(n).id, drafts.at(n).number);
     }
     ActionSupport::RerunReport(w, ReportConventions::RerunVariant::GeneralModes, false, false);
 }

@@ -16,6 +16,7 @@
 #include "shell/bulksms.h"
 #include "shell/openers.h"
 #include "encodings.h"
+#include "sqltext.h"
 #include "textfuncs.h"
 
 namespace {
@@ -46,9 +47,10 @@ void DeleteRowRecord(TFquery& w, const char* right, const char* question, const 
     ShowGrid(w);
 }
 
-// Deletes every record of the last query after two questions and empties
-// the grid.
-void ClearRecords(TFquery& w, const QString& statementText, const char* refusal, const char* question, const char* table)
+// Deletes every record of the last query (narrowed by `own` when given)
+// after two questions and empties the grid.
+void ClearRecords(TFquery& w, const QString& statementText, const char* refusal, const char* question, const char* table,
+                  const QString& own = QString())
 {
     if (!statementText.contains(QStringLiteral("where"))) {
         ShowMessage(S(refusal));
@@ -56,13 +58,23 @@ void ClearRecords(TFquery& w, const QString& statementText, const char* refusal,
     }
     if (!AskYesNo(S(question), S("确认")) || !AskYesNo(S("数据清空后将不可恢复，请再次确认是否真的清空？"), S("确认")))
         return;
-    ActionSupport::ExecuteStatement(w, QStringLiteral("delete from ") + QLatin1String(table) + QLatin1Char(' ')
-                                           + ReportConventions::WherePart(w.LastWhere));
+    QString where = ReportConventions::WherePart(w.LastWhere);
+    if (!own.isEmpty())
+        where += QStringLiteral(" and ") + own;
+    ActionSupport::ExecuteStatement(w, QStringLiteral("delete from ") + QLatin1String(table) + QLatin1Char(' ') + where);
     StringMatrix& m = w.Grid();
     for (int r = 1; r < m.RowCount(); ++r)
         for (int c = 0; c < m.ColCount(); ++c)
             m.SetCell(c, r, QString());
     ShowGrid(w);
+}
+
+// The listed messages a user's clearing takes: those addressed to the user
+// alone. A message to everybody, to several users or sent to another user
+// stays for the others; 删除 takes a single row.
+QString OwnMessages(const QString& user)
+{
+    return QStringLiteral("trim(coalesce(jsr,''))=") + SqlQuote(user.trimmed());
 }
 
 // The SMS account and the general text of the 短信管理 rows.
@@ -120,10 +132,7 @@ void OpenSmsCustomer(TFquery& w, QWidget*)
         return;
     w.ClientDataSet2.Open(QStringLiteral("select * from customer where id=") + KeyLiteral(id));
     const QString cls = w.ClientDataSet2.Text(0, QStringLiteral("class"));
-    QString kind;
-    for (const char* k : { "零售客户", "批发客户", "供货商" })
-        if (cls.contains(S(k)))
-            kind = S(k) + S("录入");
+    const QString kind = RecordEntryKind(S("往来客商查询"), { cls }, QString());
     if (kind.isEmpty())
         return;
     WindowFields fields { { QStringLiteral("EntryKind"), kind }, { QStringLiteral("EntryAction"), S("修改") },
@@ -210,7 +219,8 @@ void RegisterRecordListActions()
     });
     Register(QStringLiteral("ClearMessages"), [](TFquery& w, QWidget*) {
         if (PickerCheckRight(S("消息删除权限"), true))
-            ClearRecords(w, w.LastWhere, "请先查询出需要清空的消息记录。", "是否真的清空当前所查询出的消息记录？", "news");
+            ClearRecords(w, w.LastWhere, "请先查询出需要清空的消息记录。", "是否真的清空当前所查询出的消息记录？", "news",
+                         OwnMessages(PickerOperatorName()));
     });
     Register(QStringLiteral("ReplyMessage"), ReplyMessage);
     Register(QStringLiteral("DeleteCustomerNote"), [](TFquery& w, QWidget*) {

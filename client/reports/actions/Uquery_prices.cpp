@@ -8,6 +8,7 @@
 #include "reports/actions/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
+#include "reports/framework/reportnumbers.h"
 #include "reports/framework/resultgrid.h"
 
 using namespace ReportConventions;
@@ -61,11 +62,13 @@ void WritePrices(StringMatrix& m, int row, const QStringList& values)
     WriteMargin(m, row);
 }
 
-QString PriceSet(const QStringList& values)
+// changed: which of the seven the statement writes (all when empty).
+QString PriceSet(const QStringList& values, const QList<bool>& changed = {})
 {
     QStringList parts;
     for (int i = 0; i < 7; ++i)
-        parts << QLatin1String(kPrices[i].column) + QLatin1Char('=') + values.value(i);
+        if (changed.isEmpty() || changed.value(i))
+            parts << QLatin1String(kPrices[i].column) + QLatin1Char('=') + values.value(i);
     return QStringLiteral("update goods set ") + parts.join(QLatin1Char(','));
 }
 
@@ -97,13 +100,26 @@ void SetGoodsPrices(TFquery& w, QWidget*)
     if (CurrentKey(w).isEmpty())
         return;
     const RowRange range = SelectedRowRange(w);
-    const DialogOutcome outcome = AskDialog(S("修改商品价格"), PriceInputs(w), &w);
+    const QStringList inputs = PriceInputs(w);
+    const DialogOutcome outcome = AskDialog(S("修改商品价格"), inputs, &w);
     if (outcome.results.size() < 7)
         return;
-    const QStringList values = Numbers(outcome.results);
-    ExecuteStatement(w, PriceSet(values) + SelectionWhere(w.Grid(), range, w.LastWhere, QStringLiteral("goods")));
-    for (int r : RowsConcerned(w, range))
-        WritePrices(w.Grid(), r, values);
+    // Only the prices the user changed are given to every goods: a field
+    // left as the current row showed it changes nothing.
+    const QStringList values = Numbers(outcome.results), shown = Numbers(inputs);
+    QList<bool> changed;
+    for (int i = 0; i < 7; ++i)
+        changed << (values.value(i).toDouble() != shown.value(i).toDouble());
+    if (!changed.contains(true))
+        return;
+    ExecuteStatement(w, PriceSet(values, changed) + SelectionWhere(w.Grid(), range, w.LastWhere, QStringLiteral("goods")));
+    StringMatrix& m = w.Grid();
+    for (int r : RowsConcerned(w, range)) {
+        for (int i = 0; i < 7; ++i)
+            if (changed.at(i))
+                SetCellIf(m, FindResultColumn(m, S(kPrices[i].caption)), r, values.value(i));
+        WriteMargin(m, r);
+    }
     CellsChanged(w);
 }
 
@@ -201,35 +217,11 @@ void ChangeStockPriceBasis(TFquery& w, QWidget*)
         w.SpeedButton1Click();
         return;
     }
-    StringMatrix& m = w.Grid();
-    const int priceCol = FindResultColumn(m, w.PriceMode), qtyCol = FindResultColumn(m, S("库存数量")),
-              amountCol = FindResultColumn(m, S("库存金额"));
-    const bool costLike = basis == S("进货价") || basis == S("调拨价");
-    if (costLike && !w.CanSeeCost) {
-        for (int r = 1; r < m.RowCount(); ++r) {
-            SetCellIf(m, priceCol, r, ResultGrid::kMask);
-            SetCellIf(m, amountCol, r, ResultGrid::kMask);
-        }
-    } else {
-        const int hidden = basis == S("进货价") ? 1 : basis == S("零售价") ? 2 : basis == S("批发价") ? 3 : 4;
-        for (int r : AllDataRows(m)) {
-            const QString qty = qtyCol > 0 ? m.Cell(qtyCol, r) : QString();
-            if (qty.isEmpty()) {
-                if (basis == S("进货价"))
-                    SetCellIf(m, priceCol, r, m.Cell(hidden, r));
-                continue;
-            }
-            const QString price = m.Cell(hidden, r);
-            SetCellIf(m, priceCol, r, price);
-            bool okPrice = false, okQty = false;
-            const double p = price.trimmed().toDouble(&okPrice), q = qty.trimmed().toDouble(&okQty);
-            SetCellIf(m, amountCol, r, okPrice && okQty ? CutCents(p * q) : QString());
-        }
-    }
-    SetCellIf(m, priceCol, 0, basis);
+    // Every basis prices each row from the goods' stored price (the grid's
+    // cells show it cut), the amount rounded to the cent once: as the same
+    // basis shows after 查询.
     w.PriceMode = basis;
-    w.StringGrid1->GridModel()->BeginReset();
-    w.StringGrid1->GridModel()->EndReset();
+    w.RepriceStock();
     w.ShowReportTotals();
 }
 
@@ -244,10 +236,13 @@ void ChangeProfitBasis(TFquery& w, QWidget*)
                                                   : basis == S("按实收金额计算毛利") ? S("实收金额")
                                                                                      : S("销售金额"));
     const int costCol = FindResultColumn(m, S("销售成本")), profitCol = FindResultColumn(m, S("销售毛利"));
+    // The rate follows the basis the profit is reckoned on.
+    const int rateCol = FindResultColumn(m, S("毛利率(%)"));
     if (!w.CanSeeCost) {
         for (int r = 1; r < m.RowCount(); ++r) {
             SetCellIf(m, profitCol, r, ResultGrid::kMask);
             SetCellIf(m, costCol, r, ResultGrid::kMask);
+            SetCellIf(m, rateCol, r, ResultGrid::kMask);
         }
     } else {
         for (int r : AllDataRows(m)) {
@@ -255,6 +250,10 @@ void ChangeProfitBasis(TFquery& w, QWidget*)
             const double amount = amountCol > 0 ? m.Cell(amountCol, r).trimmed().toDouble(&okAmount) : 0;
             const double cost = costCol > 0 ? m.Cell(costCol, r).trimmed().toDouble(&okCost) : 0;
             SetCellIf(m, profitCol, r, okAmount && okCost ? GeneralNumber(amount - cost) : QString());
+            if (okAmount && okCost)
+                SetCellIf(m, rateCol, r, amount == 0 ? QStringLiteral("0") : ReportNumbers::Money(static_cast<long double>(amount - cost) / amount * 100));
+            else
+                SetCellIf(m, rateCol, r, QString());
         }
     }
     CellsChanged(w);

@@ -16,10 +16,13 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// The editor of a customer's class: its root decides (a retail class
+// "/零售客户/供货商员工" is no supplier's); kind when the root is none of them.
 QString KindOfClass(const QString& cls, QString kind)
 {
+    const QString root = cls.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty).trimmed();
     for (const char* k : { "零售客户", "批发客户", "供货商" })
-        if (cls.contains(S(k)))
+        if (root == S(k))
             kind = S(k) + S("录入");
     return kind;
 }

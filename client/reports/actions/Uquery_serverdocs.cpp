@@ -77,6 +77,10 @@ QString DocumentRight(const ServerDoc& doc)
         return QStringLiteral("进货退货单录入权限");
     if (handler == QStringLiteral("MakeTransferFromQuery"))
         return QStringLiteral("同价调拨单录入权限");
+    if (handler == QStringLiteral("MakePurchaseFromQuery"))
+        return QStringLiteral("进货单录入权限");
+    if (handler == QStringLiteral("MakePriceAdjustFromQuery"))
+        return QStringLiteral("商品调价单录入权限");
     return QString();
 }
 

@@ -8,6 +8,7 @@
 #include "reports/actions/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
+#include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/rights.h"
 #include "sqltext.h"
@@ -93,18 +94,36 @@ void RunSetting(const Setting& s, TFquery& w)
     ShowValues(w, cols, values, all);
 }
 
-void MarkSettled(TFquery& w, const QString& question)
+// Marks the picked open document settled. The question names the document
+// by number and amount; after the rerun the rows have moved up, so no row
+// is taken as picked until the clerk picks one again.
+void MarkSettled(TFquery& w, const char* kind, const char* done)
 {
     const StringMatrix& m = w.Grid();
     const int col = m.FixedCols - 2;
-    const QString key = col >= 0 ? m.Cell(col, w.StringGrid1->Row()) : QString();
+    const int row = w.StringGrid1->Row();
+    const QString key = col >= 0 && row > 0 ? m.Cell(col, row) : QString();
     if (key.isEmpty())
         return;
+    w.ClientDataSet2.Open(QStringLiteral("select number,cjmoney,skje from maincheck where id=") + KeyLiteral(key));
+    if (w.ClientDataSet2.IsEmpty()) {
+        w.ClientDataSet2.Close();
+        return;
+    }
+    const QString number = w.ClientDataSet2.Text(0, QStringLiteral("number"));
+    const double amount = w.ClientDataSet2.Value(0, QStringLiteral("cjmoney")).toDouble();
+    const double open = amount - w.ClientDataSet2.Value(0, QStringLiteral("skje")).toDouble();
+    w.ClientDataSet2.Close();
+    const QString question = S("请确认是否真的把") + S(kind) + S("【") + number + S("】（单据金额：")
+        + ReportConventions::GeneralNumber(amount) + S("，未结金额：") + ReportConventions::GeneralNumber(open) + S("）标记为")
+        + S(done) + S("？");
     if (!AskYesNo(question, S("确认")))
         return;
     ActionSupport::ExecuteStatement(w, QStringLiteral("update maincheck set skje=cjmoney where id=") + KeyLiteral(key));
     w.repaint();
     ActionSupport::RerunReport(w, ReportConventions::RerunVariant::ForcedStandard, false, true);
+    w.StringGrid1->clearSelection();
+    w.StringGrid1->setCurrentIndex(QModelIndex());
 }
 
 void ResetCustomerPoints(TFquery& w, QWidget*)
@@ -116,10 +135,14 @@ void ResetCustomerPoints(TFquery& w, QWidget*)
     if (!AskYesNo(S("请确认是否真的将所查客户的积分清零？"), S("确认"))
         || !AskYesNo(S("客户积分清零后将不可恢复，请再次确认是否真的清零？"), S("确认")))
         return;
-    w.ClientDataSet3.Close();
-    w.ClientDataSet3.CommandText = QStringLiteral("update customer set qcjf=0,jf=0") + ListedWhere(w, QStringLiteral("customer"));
-    w.ClientDataSet3.Execute();
+    // The server resets and records each customer's points in one go, so
+    // the points list explains the zero.
+    const QString reply = ::data->Call(QStringLiteral("resetpoints"), { ListedWhere(w, QStringLiteral("customer")).trimmed() });
     ActionSupport::RerunReport(w, ReportConventions::RerunVariant::AllModes, false, false);
+    if (reply != QLatin1String("true")) {
+        ShowMessage(reply == QLatin1String("false") ? S("操作失败。") : reply);
+        return;
+    }
     ShowMessage(S("所查客户的积分已清零。"));
 }
 
@@ -130,10 +153,10 @@ void RegisterTermActions()
     for (const Setting& s : Settings())
         ReportActions::Register(QLatin1String(s.handler), [&s](TFquery& w, QWidget*) { RunSetting(s, w); });
     ReportActions::Register(QStringLiteral("MarkReceivableReceived"), [](TFquery& w, QWidget*) {
-        MarkSettled(w, S("请确认是否真的把当前选中的应收单据标记为已收款？"));
+        MarkSettled(w, "应收单据", "已收款");
     });
     ReportActions::Register(QStringLiteral("MarkPayablePaid"), [](TFquery& w, QWidget*) {
-        MarkSettled(w, S("请确认是否真的把当前选中的应付单据标记为已付款？"));
+        MarkSettled(w, "应付单据", "已付款");
     });
     ReportActions::Register(QStringLiteral("ResetCustomerPoints"), ResetCustomerPoints);
 }

@@ -169,8 +169,11 @@ void Walk(const Wire::RowSet& lines, const Kind& kind, double opening, bool show
             goodsSum = 0;
         }
         row.SetText(5, QString());
-        row.SetAmount(zjAt, increase);
-        row.SetAmount(jsAt, decrease);
+        // A document the walk does not take line by line moves the balance
+        // by its header's amounts once, on its first row.
+        const bool firstRow = id != previous;
+        row.SetAmount(zjAt, firstRow ? increase : 0.0);
+        row.SetAmount(jsAt, firstRow ? decrease : 0.0);
         if (groupI || groupD) {
             if (kind.byClass) {
                 row.SetText(6, field(line, Goodsclass).toString());

@@ -85,7 +85,8 @@ void ReconcileReport(TFquery& w, const QString& mode)
         t.Set(row, opening, brought.value(id));
         const QHash<QString, double> amounts =
             Reconcile::Amounts(receivable, ds.Text(r, QStringLiteral("djtype")), ds.Value(r, QStringLiteral("cjmoney")).toDouble(),
-                               ds.Value(r, QStringLiteral("sfmoney")).toDouble(), ds.Value(r, QStringLiteral("hjje")).toDouble());
+                               ds.Value(r, QStringLiteral("sfmoney")).toDouble(), ds.Value(r, QStringLiteral("hjje")).toDouble(),
+                               ds.Value(r, QStringLiteral("increase")).toDouble(), ds.Value(r, QStringLiteral("decrease")).toDouble());
         for (int c = receivable ? 5 : 4; c < t.Names().size(); ++c)
             t.Set(row, t.Names().at(c), amounts.value(t.Names().at(c)));
     }

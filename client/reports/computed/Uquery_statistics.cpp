@@ -4,6 +4,7 @@
 #include "reports/computed/composed.h"
 #include "reports/computed/computedbranches.h"
 #include "reports/computed/computedrun.h"
+#include "reports/framework/netsales.h"
 
 namespace {
 
@@ -27,9 +28,10 @@ void SalesStatisticsReport(TFquery& w, const QString& mode)
     const bool employees = w.ReportName == S("职员销售统计");
     const QString person = employees ? QStringLiteral("employee") : QStringLiteral("customer");
     const Wire::RowSet& rows = FetchPerPerson(run,
+                                              // Income and margin after each document's discount.
                                               QStringLiteral("select %1.id as id,%1.number as %1number,%1.name as %1name,maincheck.djtype as djtype,"
-                                                             "sum(detailcheck.je) as je,sum(detailcheck.ml) as ml")
-                                                  .arg(person),
+                                                             "sum(%2) as je,sum(%3) as ml")
+                                                  .arg(person, NetSales::LineAmountSql(), NetSales::LineMarginSql()),
                                               PersonBoxes(run, employees));
 
     StagedTable t;

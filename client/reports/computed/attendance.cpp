@@ -1,5 +1,6 @@
 #include "reports/computed/attendance.h"
 
+#include "classpaths.h"
 #include "sqltext.h"
 
 #include <QDate>
@@ -120,12 +121,9 @@ QString Scope(const QString& sell, const QString& customerClasses)
     QString out;
     if (!sell.isEmpty())
         out += QStringLiteral(" and class like ") + SqlQuote(QLatin1Char('/') + sell + S("客户%"));
-    QStringList pieces;
-    for (const QString& p : customerClasses.split(QLatin1Char('|')))
-        if (!p.isEmpty())
-            pieces << QStringLiteral("customer.class like ") + Like(p);
-    if (!pieces.isEmpty())
-        out += QStringLiteral(" and (") + pieces.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    const QString classes = ClassScopeCondition(QStringLiteral("customer.class"), customerClasses);
+    if (!classes.isEmpty())
+        out += QStringLiteral(" and (") + classes + QLatin1Char(')');
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/computed/computedengine.h"
 
+#include "reports/framework/chosenconditions.h"
 #include "reports/framework/memorysort.h"
 #include "sqltext.h"
 
@@ -58,9 +59,11 @@ QString Joiner(const QString& statement)
 
 void AddCondition(QString& statement, const QString& condition) { statement += Joiner(statement) + condition; }
 
-QString RuleCondition(const ReadsetRow& row, const QString& value, const LookUp& lookUp)
+QString RuleCondition(const ReadsetRow& row, const QString& value, const LookUp& lookUp, bool chosen)
 {
     const QStringList parts = row.efname.split(QLatin1Char(','));
+    if (const QString exact = ChosenRecordCondition(row, value, chosen); parts.size() != 3 && !exact.isEmpty())
+        return exact;
     if (parts.size() != 3)
         return row.efname + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + value + QLatin1Char('%'));
     bool found = false;

@@ -42,8 +42,10 @@ using LookUp = std::function<QString(const QString& table, const QString& key, c
 // The condition a typed value makes of its row: with an efname of three
 // names (key, filtered column, look-up column) the filtered column equals
 // what the look-up finds in etname (NULL, matching nothing, when it finds no
-// row); otherwise efname like '%value%'. The value goes in quoted.
-QString RuleCondition(const ReadsetRow& row, const QString& value, const LookUp& lookUp);
+// row); a store, a class or a record chosen from its list as
+// ChosenRecordCondition says; otherwise efname like '%value%'. The value goes
+// in quoted.
+QString RuleCondition(const ReadsetRow& row, const QString& value, const LookUp& lookUp, bool chosen = false);
 // The condition rule with its joiner.
 void ApplyRule(QString& statement, const ReadsetRow& row, const QString& value, const LookUp& lookUp);
 

@@ -69,7 +69,8 @@ QString ComputedRun::RuleText(const ReadsetRow& row, const QString& value)
 {
     if (exactStore && row.efname == QStringLiteral("store.name"))
         return QStringLiteral("store.name=") + SqlQuote(value);
-    return Computed::RuleCondition(row, value, LookUp());
+    const StandardQuery::ControlValue v = Value(row.ord);
+    return Computed::RuleCondition(row, value, LookUp(), v.chosen && v.text == value);
 }
 
 void ComputedRun::Rule(QString& statement, const ReadsetRow& row, const QString& value)

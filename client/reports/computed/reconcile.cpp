@@ -33,7 +33,8 @@ QString Head(bool receivable)
 {
     return QStringLiteral("select customer.id as id,customer.number as customernumber,customer.name as customername,")
            + (receivable ? QStringLiteral("customer.ysuplimit as ysuplimit,") : QString())
-           + QStringLiteral("maincheck.djtype as djtype,maincheck.cjmoney as cjmoney,maincheck.sfmoney as sfmoney,sum(detailcheck.je) as hjje");
+           + QStringLiteral("maincheck.djtype as djtype,maincheck.cjmoney as cjmoney,maincheck.sfmoney as sfmoney,sum(detailcheck.je) as hjje,"
+                            "maincheck.increase as increase,maincheck.decrease as decrease");
 }
 
 QString Tail(bool receivable, const Filters& f)
@@ -63,8 +64,15 @@ QStringList Columns(bool receivable)
              "bqsk REAL", "tzzj REAL", "tzjs REAL" };
 }
 
-QHash<QString, double> Amounts(bool receivable, const QString& t, double cj, double sf, double hjje)
+QHash<QString, double> Amounts(bool receivable, const QString& t, double cj, double sf, double hjje, double increase, double decrease)
 {
+    // Any other document that moved the partner's balance (other income on
+    // credit, an expense owed, a payable raised for a customer...) counts as
+    // an adjustment, by what it moved, so the closing balance is the
+    // partner's own.
+    const QHash<QString, double> adjustment = increase == 0 && decrease == 0
+        ? QHash<QString, double> {}
+        : QHash<QString, double> { { "tzzj", increase }, { "tzjs", decrease } };
     if (receivable) {
         if (t == S("零售单"))
             return { { "bqls", cj }, { "bqhk", sf } };
@@ -82,7 +90,7 @@ QHash<QString, double> Amounts(bool receivable, const QString& t, double cj, dou
             return { { "tzzj", hjje } };
         if (t == S("应收款减少单"))
             return { { "tzjs", hjje } };
-        return {};
+        return adjustment;
     }
     if (t == S("进货单"))
         return { { "bqjh", cj }, { "bqfk", sf } };
@@ -98,7 +106,7 @@ QHash<QString, double> Amounts(bool receivable, const QString& t, double cj, dou
         return { { "tzzj", hjje } };
     if (t == S("应付款减少单"))
         return { { "tzjs", hjje } };
-    return {};
+    return adjustment;
 }
 
 QString DisplayGroup(bool receivable)

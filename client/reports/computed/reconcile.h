@@ -23,7 +23,10 @@ double BroughtForwardOf(bool receivable, double opening, double increase, double
 // The staged columns in order ("name TYPE").
 QStringList Columns(bool receivable);
 // The movement columns a document of that type fills, with its amounts.
-QHash<QString, double> Amounts(bool receivable, const QString& djtype, double cjmoney, double sfmoney, double hjje);
+// Any other type adds what it moved the partner's balance by (increase,
+// decrease) as an adjustment.
+QHash<QString, double> Amounts(bool receivable, const QString& djtype, double cjmoney, double sfmoney, double hjje, double increase = 0,
+                               double decrease = 0);
 // " group by …" of the display.
 QString DisplayGroup(bool receivable);
 

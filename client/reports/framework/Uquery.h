@@ -1,5 +1,6 @@
 #pragma once
 #include "browser/stringgrid.h"
+#include "reports/framework/chosenconditions.h"
 #include "reports/framework/classwalk.h"
 #include "reports/framework/reportnames.h"
 #include "reports/framework/resultgrid.h"

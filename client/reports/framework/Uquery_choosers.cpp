@@ -51,6 +51,14 @@ QString PickedColumn(const QString& efname, const QString& chooser)
 
 QLineEdit* AsEdit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
 
+// A value a chooser put into a condition's edit: the condition matches it
+// whole while the edit holds it (ConditionValue).
+void SetChosen(QLineEdit* edit, const QString& value)
+{
+    edit->setText(value);
+    edit->setProperty(kChosenValue, value);
+}
+
 // The choosers that are not the record picker: the category tree, the
 // function navigator (its empty answer clears the field) and the date
 // picker. False when the kind is the record picker's.
@@ -170,7 +178,7 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
     auto picked = [&](const QString& column) { return fields.value(QStringLiteral("ResultSet.") + column); };
     const bool customerReport = ReportName == S("配镜记录查询") || ReportName == S("积分变化查询") || ReportName == S("短信收发记录查询");
     if (customerReport && r.efname == QStringLiteral("customer.number")) {
-        target->setText(picked(QStringLiteral("number")));
+        SetChosen(target, picked(QStringLiteral("number")));
         // The customer's name goes into the neighbouring 客户全名 field.
         QList<DefinitionRow> ordered = ReadDefinition(PanelReportName(), S("查询条件"), true, true, true);
         for (int i = 0; i < ordered.size(); ++i) {
@@ -178,17 +186,17 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
                 continue;
             if (i + 1 < ordered.size() && ordered[i + 1].row.cfname == S("客户全名"))
                 if (QLineEdit* e = AsEdit(ControlByTag(ordered[i + 1].row.ord)))
-                    e->setText(picked(QStringLiteral("name")));
+                    SetChosen(e, picked(QStringLiteral("name")));
             if (i > 0 && ordered[i - 1].row.cfname == S("客户全名") && !ordered[i - 1].row.xzname.isEmpty())
                 if (QLineEdit* e = AsEdit(ControlByTag(ordered[i - 1].row.ord)))
-                    e->setText(picked(QStringLiteral("name")));
+                    SetChosen(e, picked(QStringLiteral("name")));
         }
     } else if (customerReport && r.efname == QStringLiteral("customer.name")) {
-        target->setText(picked(QStringLiteral("name")));
+        SetChosen(target, picked(QStringLiteral("name")));
         if (QLineEdit* khbh = ScrollContents->findChild<QLineEdit*>(QStringLiteral("khbh")))
-            khbh->setText(picked(QStringLiteral("number")));
+            SetChosen(khbh, picked(QStringLiteral("number")));
     } else {
-        target->setText(picked(column));
+        SetChosen(target, picked(column));
     }
     target->setFocus();
     focusNextChild();

@@ -1,6 +1,7 @@
 // The custom tab of the report window: the condition builder writing into
 // the memo, the custom query and its condition files.
 #include "Uquery.h"
+#include "draftcost.h"
 
 #include "reports/framework/customquery.h"
 #include "shell/Udata.h"
@@ -278,7 +279,7 @@ void TFquery::RunCustomQuery(const QString& mode)
 
     CustomQuery::Input in;
     in.report = ReportName;
-    in.selectList = ResultGrid::SelectList(results);
+    in.selectList = DraftCost::Select(ReportName, ResultGrid::SelectList(results));
     for (const DefinitionRow& d : ReadDefinition(custom, S("查询表名"), false, false, false))
         in.tables.append(d.row.etname);
     for (const DefinitionRow& d : ReadDefinition(custom, S("查询条件"), false, false, false))

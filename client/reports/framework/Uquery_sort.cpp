@@ -107,9 +107,10 @@ void TFquery::RepriceStock()
 {
     StringMatrix& m = Grid();
     int priceCol = -1, qtyCol = -1, amountCol = -1;
+    static const QStringList bases { S("成本均价"), S("进货价"), S("零售价"), S("批发价"), S("调拨价") };
     for (int c = 0; c < m.ColCount(); ++c) {
         const QString cap = m.Cell(c, 0);
-        if (cap == S("成本均价"))
+        if (bases.contains(cap))
             priceCol = c;
         else if (cap == S("库存数量"))
             qtyCol = c;
@@ -155,8 +156,9 @@ void TFquery::RepriceStock()
         if (ReportNumbers::ReadNumber(*found, &p) && ReportNumbers::ReadNumber(qty, &q)) {
             if (double exact = 0; m.Exact(qtyCol, r, &exact))
                 q = exact;
-            // The cell cut to cents once; the totals add the whole product.
-            m.SetCell(amountCol, r, ReportNumbers::Shortest(ReportNumbers::CutCents(p * q)));
+            // The stored price times the quantity, rounded to the cent once;
+            // the totals add the whole product.
+            m.SetCell(amountCol, r, ReportNumbers::Shortest(ReportNumbers::RoundCents(p * q)));
             m.SetExact(amountCol, r, double(p * q));
         } else
             m.SetCell(amountCol, r, QString());

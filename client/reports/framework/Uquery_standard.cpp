@@ -1,4 +1,6 @@
 #include "Uquery.h"
+#include "draftcost.h"
+#include "netsales.h"
 
 #include "browser/framedfill.h"
 #include "reports/framework/memorysort.h"
@@ -225,6 +227,7 @@ StandardQuery::ControlValue TFquery::ConditionValue(int ord) const
         v.text = box->text();
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         v.text = edit->text();
+        v.chosen = !v.text.isEmpty() && edit->property(kChosenValue).toString() == v.text;
     } else {
         v.text = w->property("text").toString();
     }
@@ -247,7 +250,7 @@ void TFquery::RunStandardQuery(const QString& mode)
 
     StandardQuery::Input in;
     in.report = ReportName;
-    in.selectList = select;
+    in.selectList = DraftCost::Select(ReportName, NetSales::CommissionSelect(ReportName, select));
     for (const DefinitionRow& d : ReadDefinition(ReportName, S("查询表名"), false, false, false))
         in.tables.append(d.row.etname);
     const QList<DefinitionRow> conditions = ReadDefinition(ReportName, S("查询条件"), true, false, false);

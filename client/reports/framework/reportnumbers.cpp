@@ -121,4 +121,11 @@ long double CutCents(long double value)
     return whole / 100;
 }
 
+long double RoundCents(long double value)
+{
+    const long double cents = value * 100;
+    const long double nudge = cents < 0 ? -1e-6L : 1e-6L;
+    return std::round(cents + nudge) / 100;
+}
+
 } // namespace ReportNumbers

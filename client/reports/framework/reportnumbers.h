@@ -24,5 +24,9 @@ long double Trunc(long double value);
 // cent is that cent (582.32999… and 582.33000…1 are 582.33), any other is
 // cut (582.3333 is 582.33, never 582.34).
 long double CutCents(long double value);
+// Rounded to the nearest cent, a half cent away from zero; a value a binary
+// residue below a half cent counts as the half cent (37.035 is 37.04,
+// 19.998 is 20.00).
+long double RoundCents(long double value);
 
 } // namespace ReportNumbers

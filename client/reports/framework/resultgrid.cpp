@@ -1,4 +1,5 @@
 #include "resultgrid.h"
+#include "netsales.h"
 
 #include "reportnames.h"
 #include "reportnumbers.h"
@@ -420,7 +421,7 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
             long double target = 0, rate = 0;
             ReadNumber(m_ctx.commissionTarget, &target);
             ReadNumber(m_ctx.commissionRate, &rate);
-            cell = Money((Num(rec, QStringLiteral("xsje")) - target) * rate / 100);
+            cell = Money(NetSales::Commission(Num(rec, QStringLiteral("xsje")), target, rate));
             consumes = false;
         } else if (report == S("积分变化查询") && V == S("积分变化")) {
             const bool own = Named(rec, QStringLiteral("khid")) == Named(rec, QStringLiteral("customerid"));

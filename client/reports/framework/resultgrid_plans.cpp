@@ -3,6 +3,7 @@
 // a field. A record then costs a few comparisons of small numbers per cell
 // instead of the chain of captions compared as texts.
 #include "resultgrid.h"
+#include "netsales.h"
 
 #include "reportnames.h"
 #include "resultgridrules.h"
@@ -199,7 +200,7 @@ bool Filler::OwnCell(const Rule& r, const QVariantList& rec, int field, bool sam
         return true;
     }
     case Own::Commission:
-        *cell = MoneyText((number(r.fields[0]) - m_target) * m_rate / 100, texts);
+        *cell = MoneyText(NetSales::Commission(number(r.fields[0]), m_target, m_rate), texts);
         return true;
     case Own::Points: {
         const bool own = RawText(rec, r.fields[0]) == RawText(rec, r.fields[1]);

@@ -1,4 +1,6 @@
 #include "standardquery.h"
+#include "chosenconditions.h"
+#include "classpaths.h"
 
 #include "reportnames.h"
 #include "sqltext.h"
@@ -77,6 +79,13 @@ struct Seed {
 
 } // namespace
 
+QString MessageAddresseeCondition(const QString& userName)
+{
+    const QString list = QStringLiteral("','||replace(replace(trim(coalesce(jsr,'')),' ,',','),', ',',')||','");
+    return QStringLiteral("(trim(coalesce(jsr,''))='' or instr(") + list + QStringLiteral(", ")
+        + SqlQuote(QLatin1Char(',') + userName.trimmed() + QLatin1Char(',')) + QStringLiteral(")>0)");
+}
+
 QString Joiner(const QString& statement)
 {
     return statement.contains(QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
@@ -118,9 +127,9 @@ QString ScopeFragments(const QString& report, const QString& start, const UserSc
     if (In(report, { "往来客商查询", "事务查询" })) {
         if (!scope.sell.isEmpty())
             add(QStringLiteral(" customer.class like ") + SqlQuote(QLatin1Char('/') + scope.sell + S("客户%")));
-        const QStringList classes = Pieces(scope.customer);
+        const QString classes = ClassScopeCondition(QStringLiteral("customer.class"), scope.customer);
         if (!classes.isEmpty())
-            add(OrGroup(classes, [](const QString& p) { return QStringLiteral("customer.class like ") + SqlQuote(QLatin1Char('%') + p + QLatin1Char('%')); }));
+            add(QStringLiteral(" (") + classes + QLatin1Char(')'));
     }
     return st;
 }
@@ -270,6 +279,8 @@ Result Compose(const Input& in)
         } else if (E == QStringLiteral("spelling") && report == S("往来客商查询")) {
             st += Joiner(st) + QStringLiteral("(spelling=") + SqlQuote(AsciiCase(V, true)) + QStringLiteral(" or spelling=")
                 + SqlQuote(AsciiCase(V, false)) + QLatin1Char(')');
+        } else if (const QString exact = ChosenRecordCondition(row, V, control.chosen); !exact.isEmpty()) {
+            st += Joiner(st) + exact;
         } else {
             const QString term = E + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + V + QLatin1Char('%'));
             st += Joiner(st) + term;
@@ -302,9 +313,13 @@ Result Compose(const Input& in)
             }
         }
     }
+    // Templates are kept as unaudited documents of a "…模板" type: they are
+    // no drafts to audit or delete here.
+    if (report == S("业务草稿查询"))
+        st += Joiner(st) + QStringLiteral("maincheck.djtype not like ") + SqlQuote(S("%模板%"));
     if (report == S("消息记录查询"))
-        st += Joiner(st) + QStringLiteral(" (fsr=") + SqlQuote(in.operatorName) + QStringLiteral(" or jsr like ")
-            + SqlQuote(QLatin1Char('%') + in.operatorName + QLatin1Char('%')) + QStringLiteral(" or jsr='')");
+        st += Joiner(st) + QStringLiteral(" (fsr=") + SqlQuote(in.operatorName) + QStringLiteral(" or ")
+            + MessageAddresseeCondition(in.operatorName) + QStringLiteral(")");
     out.statement = st;
     return out;
 }
@@ -333,10 +348,10 @@ QString Finish(const QString& report, const QString& statement, const QString& g
         st = S("select goods.id,goods.number,goods.name,storegoods.kcnumber as kcnumber,storegoods.uplimit,(storegoods.kcnumber-storegoods.uplimit) as tznumber")
             + tail + S(" and storegoods.uplimit is not null and storegoods.uplimit<>0 and storegoods.kcnumber>storegoods.uplimit");
     else if (alarmStore.isEmpty())
-        st = S("select goods.id,goods.number,goods.name,sum(storegoods.kcnumber) as kcnumber,goods.downlimit,goods.uplimit,(goods.uplimit-sum(storegoods.kcnumber)) as tznumber")
+        st = S("select goods.id,goods.number,goods.name,sum(storegoods.kcnumber) as kcnumber,goods.downlimit,goods.uplimit,max(goods.uplimit-sum(storegoods.kcnumber),0) as tznumber")
             + tail + S(" and goods.downlimit is not null group by goods.id,goods.number,goods.name,goods.downlimit,goods.uplimit having sum(storegoods.kcnumber)<sum(goods.downlimit)/count(*)");
     else
-        st = S("select goods.id,goods.number,goods.name,storegoods.kcnumber as kcnumber,storegoods.downlimit,storegoods.uplimit,(storegoods.uplimit-storegoods.kcnumber) as tznumber")
+        st = S("select goods.id,goods.number,goods.name,storegoods.kcnumber as kcnumber,storegoods.downlimit,storegoods.uplimit,max(storegoods.uplimit-storegoods.kcnumber,0) as tznumber")
             + tail + S(" and storegoods.downlimit is not null  and storegoods.kcnumber<storegoods.downlimit");
     if (!orderPart.isEmpty())
         st += QLatin1Char(' ') + orderPart;

@@ -20,6 +20,7 @@ struct ControlValue {
     bool isCheck = false; // a check box or radio button
     QString text;         // an edit's text
     bool checked = false;
+    bool chosen = false;  // the edit holds what a chooser put there
 };
 
 // The operator's scopes (userinfo.store, sell, customer); loaded false for
@@ -69,6 +70,11 @@ struct Result {
 // Steps 1 to 13 of a run: select list, from list, conditions, class
 // filter, scopes and the report's own restrictions.
 Result Compose(const Input& in);
+
+// A message's addressees (news.jsr) name the user: a name of the comma
+// list equal to it (spaces around names ignored), or no addressee at all
+// (a message to everybody). 王 is not 王芳.
+QString MessageAddresseeCondition(const QString& userName);
 
 // " and " when the statement contains "where", else " where ".
 QString Joiner(const QString& statement);

@@ -1,0 +1,39 @@
+#include "netsales.h"
+
+#include <algorithm>
+
+namespace NetSales {
+
+namespace {
+
+QString Share()
+{
+    // The deal amount over the lines' sum (a return's lines are negative,
+    // its deal amount is not); a document whose lines sum to nothing or
+    // without a deal amount keeps its lines as they are.
+    return QStringLiteral("(case when maincheck.djtype in ('零售单','批发单','销售退货单','借转销售单') then "
+                          "coalesce(maincheck.cjmoney/nullif(abs((select sum(netline.je) from detailcheck netline where netline.checkid=maincheck.id)),0),1) "
+                          "else 1 end)");
+}
+
+} // namespace
+
+QString LineAmountSql() { return QStringLiteral("(detailcheck.je*") + Share() + QLatin1Char(')'); }
+
+QString LineMarginSql() { return QStringLiteral("(detailcheck.ml-detailcheck.je+") + LineAmountSql() + QLatin1Char(')'); }
+
+QString CommissionSelect(const QString& report, const QString& selectList)
+{
+    if (report != QStringLiteral("职员提成查询"))
+        return selectList;
+    QString out = selectList;
+    out.replace(QStringLiteral("sum(detailcheck.je)"), QStringLiteral("sum(") + LineAmountSql() + QLatin1Char(')'), Qt::CaseInsensitive);
+    return out;
+}
+
+long double Commission(long double sales, long double target, long double ratePercent)
+{
+    return std::max<long double>(0, sales - target) * ratePercent / 100;
+}
+
+} // namespace NetSales

@@ -1,0 +1,47 @@
+#include "pointrecords.h"
+
+#include "Urecord.h"
+
+#include <QSqlQuery>
+
+void RecordPointsAdjustment(QSqlDatabase& db, qint64 customerid, double points, const QString& date, const QString& user,
+                            const QString& note)
+{
+    const qint64 id = NextId(db, QStringLiteral("maincheck"));
+    RunSql(db,
+           QStringLiteral("insert into maincheck (id, djtype, number, rq, customerid, jfchange, ifcheck, ifrollback, runner, zy) "
+                          "values (?, '积分调整', ?, ?, ?, ?, 'true', 'false', ?, ?)"),
+           { id, QStringLiteral("JF%1").arg(id), date, customerid, points, user, note });
+}
+
+QString resetpoints(Session& s, const QStringList& args)
+{
+    if (s.SessionUser != QStringLiteral("超级用户"))
+        return QStringLiteral("只有超级用户才有此项操作的权限。");
+    const QString where = Arg(args, 0).trimmed();
+    if (!where.isEmpty() && !where.startsWith(QStringLiteral("where"), Qt::CaseInsensitive))
+        return QStringLiteral("false");
+    try {
+        WriteTransaction tx(s.db);
+        struct Held {
+            qint64 id;
+            double jf, qcjf;
+        };
+        QList<Held> held;
+        QSqlQuery q = RunSql(s.db, QStringLiteral("select customer.id, customer.jf, customer.qcjf from customer ") + where);
+        while (q.next())
+            held.append({ q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble() });
+        q.finish();
+        for (const Held& h : held) {
+            if (h.jf == 0 && h.qcjf == 0)
+                continue;
+            if (h.jf != 0)
+                RecordPointsAdjustment(s.db, h.id, -h.jf, s.SessionDate, s.SessionUser, QStringLiteral("积分清零"));
+            RunSql(s.db, QStringLiteral("update customer set qcjf=0, jf=0 where id=?"), { h.id });
+        }
+        tx.Commit();
+        return QStringLiteral("true");
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
+}

@@ -1,0 +1,216 @@
+#include "chainidentity.h"
+#include "tablefiles.h"
+
+#include "sqltext.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+// The rows of a package's settings file that list its other files.
+const QString kFilesGroup = QStringLiteral("数据包文件");
+const QString kCounterGroup = QStringLiteral("标识");
+
+QString PackageChainKey(PackageFile& settings)
+{
+    if (!settings.IsOpen())
+        return QString();
+    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { kChainGroup, kChainKey });
+    return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("f_value")).toString().trimmed();
+}
+
+QString Digest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The package's files beside its settings file, by lower-case name.
+QHash<QString, QString> FilesBeside(const QString& folder)
+{
+    QHash<QString, QString> files;
+    const QString settings = TableFileName(QStringLiteral("systemset"));
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files))
+        if (info.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0
+            && info.fileName().compare(settings, Qt::CaseInsensitive) != 0)
+            files.insert(info.fileName().toLower(), info.absoluteFilePath());
+    return files;
+}
+} // namespace
+
+QString ChainKey(QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id"), { kChainGroup, kChainKey });
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString MakeChainKey(QSqlDatabase& db)
+{
+    WriteTransaction tx(db);
+    QString key = ChainKey(db);
+    if (key.isEmpty()) {
+        key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        RunSql(db, QStringLiteral("delete from systemset where mkey=? and name=?"), { kChainGroup, kChainKey });
+        RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+               { NewSystemsetId(db), kChainGroup, kChainKey, key });
+    }
+    tx.Commit();
+    return key;
+}
+
+QString ChainWhere(QVariantList* binds)
+{
+    *binds << kChainGroup << kChainKey;
+    return QStringLiteral("(mkey=? and name=?)");
+}
+
+QString OtherChainRefusal(QSqlDatabase& db, PackageFile& settings, bool fromHeadOffice)
+{
+    const QString package = PackageChainKey(settings);
+    const QString here = ChainKey(db);
+    if (package.isEmpty() || package == here)
+        return QString();
+    // A branch takes the key of its first head-office package; a head office
+    // hands its key to its branches only.
+    if (fromHeadOffice && here.isEmpty())
+        return QString();
+    if (fromHeadOffice)
+        return QStringLiteral("没有导入任何数据：此数据包不是本连锁总部导出的，它来自另一个连锁的总部（另一套总部帐套）。"
+                              "请导入本店所属总部导出的数据；如果本店确实改属这个总部，请由该总部用它的备份为本店建立新的帐套。");
+    return QStringLiteral("没有导入任何数据：此数据包不是本连锁分店导出的，导出它的分店从未导入过本总部的数据（或属于另一个连锁的总部）。"
+                          "请先把本总部导出的数据导入该分店，再由分店重新导出数据。");
+}
+
+void TakeChainKey(QSqlDatabase& db, PackageFile& settings)
+{
+    const QString package = PackageChainKey(settings);
+    if (package.isEmpty() || !ChainKey(db).isEmpty())
+        return;
+    RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+           { NewSystemsetId(db), kChainGroup, kChainKey, package });
+}
+
+void SealPackage(QSqlDatabase& db, const QString& folder)
+{
+    const QString settings = QDir(folder).filePath(TableFileName(QStringLiteral("systemset")));
+    const QString alias = QStringLiteral("pkseal");
+    RunSql(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { SqliteFileUri(settings, false) });
+    try {
+        const QHash<QString, QString> files = FilesBeside(folder);
+        qint64 id = 0;
+        QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(max(id), 0) from %1.systemset").arg(alias));
+        if (q.next())
+            id = q.value(0).toLongLong();
+        q.finish();
+        RunSql(db, QStringLiteral("delete from %1.systemset where mkey=?").arg(alias), { kFilesGroup });
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+            RunSql(db, QStringLiteral("insert into %1.systemset (id, mkey, name, f_value) values (?, ?, ?, ?)").arg(alias),
+                   { ++id, kFilesGroup, it.key(), Digest(it.value()) });
+    } catch (...) {
+        QSqlQuery detach(db);
+        detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+        throw;
+    }
+    QSqlQuery detach(db);
+    detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+}
+
+QString UnsealedPackage(PackageFile& settings)
+{
+    if (!settings.IsOpen())
+        return QString();
+    QHash<QString, QString> listed;
+    for (const QSqlRecord& row : settings.Rows(QStringLiteral("mkey=?"), { kFilesGroup }))
+        listed.insert(row.value(QStringLiteral("name")).toString().toLower(), row.value(QStringLiteral("f_value")).toString());
+    if (listed.isEmpty())
+        return QString();
+    const QString folder = QFileInfo(settings.Path()).absolutePath();
+    const QHash<QString, QString> files = FilesBeside(folder);
+    QStringList wrong;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        if (!listed.contains(it.key()) || listed.value(it.key()) != Digest(it.value()))
+            wrong << QFileInfo(it.value()).fileName();
+    for (auto it = listed.constBegin(); it != listed.constEnd(); ++it)
+        if (!files.contains(it.key()))
+            wrong << it.key();
+    if (wrong.isEmpty())
+        return QString();
+    wrong.sort();
+    return QStringLiteral("没有导入任何数据：数据包中的文件“%1”不是与此数据包一起导出的（或已缺失、已改动），"
+                          "数据包不完整。请导入导出时的完整数据包，或请对方重新导出。")
+        .arg(wrong.join(QStringLiteral("”、“")));
+}
+
+LiveCounters ReadLiveCounters(QSqlDatabase& db)
+{
+    LiveCounters live;
+    QSqlQuery q = RunSql(db, QStringLiteral("select name, f_value from systemset where mkey=?"), { kCounterGroup });
+    QList<QPair<QString, qint64>> counters;
+    while (q.next())
+        counters.append({ q.value(0).toString(), q.value(1).toString().trimmed().toLongLong() });
+    q.finish();
+    QSet<QString> tables;
+    q = RunSql(db, QStringLiteral("select lower(name) from main.sqlite_master where type='table'"));
+    while (q.next())
+        tables.insert(q.value(0).toString());
+    q.finish();
+    for (auto& [table, value] : counters) {
+        if (tables.contains(table.toLower()) && table.compare(QLatin1String("systemset"), Qt::CaseInsensitive) != 0) {
+            QSqlQuery t(db);
+            if (t.exec(QStringLiteral("select max(id) from main.%1").arg(SqlIdent(table))) && t.next() && !t.isNull(0))
+                value = std::max(value, t.value(0).toLongLong());
+        }
+        live.counters.append({ table, value });
+    }
+    for (const auto& [group, name] : { QPair<QString, QString> { QStringLiteral("导出公司数据"), QStringLiteral("数据包序号") },
+                                       QPair<QString, QString> { QStringLiteral("分店导出数据到总部"), QStringLiteral("数据包序号") } }) {
+        q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=?"), { group, name });
+        if (q.next())
+            live.exports.append({ { group, name }, q.value(0).toString().trimmed().toLongLong() });
+        q.finish();
+    }
+    return live;
+}
+
+void ContinueCounters(QSqlDatabase& db, const LiveCounters& live)
+{
+    for (const auto& [table, value] : live.counters) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=?"), { kCounterGroup, table });
+        if (q.next()) {
+            const qint64 row = q.value(0).toLongLong();
+            const qint64 now = q.value(1).toString().trimmed().toLongLong();
+            q.finish();
+            if (now < value)
+                RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(value), row });
+        } else {
+            q.finish();
+            RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+                   { NewSystemsetId(db), kCounterGroup, table, QString::number(value) });
+        }
+    }
+    for (const auto& [key, value] : live.exports) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=?"), { key.first, key.second });
+        if (q.next()) {
+            const qint64 row = q.value(0).toLongLong();
+            const qint64 now = q.value(1).toString().trimmed().toLongLong();
+            q.finish();
+            if (now < value)
+                RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(value), row });
+        } else {
+            q.finish();
+            RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+                   { NewSystemsetId(db), key.first, key.second, QString::number(value) });
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Which chain an account set belongs to, and how a package says whose it
+// is and that it is whole. The rules of the chain's identity live here;
+// the order of one sender's packages lives in exchangeorder.cpp, the
+// records a branch made itself in exchangerecords.cpp.
+//
+// Chain. Every account set of a chain carries one chain key, a random
+// 128-bit text made once: a head office makes it at its first export (an
+// account set made before keys were kept gets it there too: that is how a
+// running chain moves over, with nothing to do but export once from head
+// office), a branch takes it from the first head-office package carrying
+// one. From then on a site refuses a package of another chain before
+// anything is written. A package made before keys were kept carries none
+// and is read as before.
+//
+// Site. Inside its chain the head office is site 0 and a branch is the
+// head-office store it named as its own (本分店标识); a document is known
+// across the chain by its site and its id there (checkorigin), never by its
+// number or note.
+//
+// Package. Besides the key, a package's settings file (systemset.db)
+// carries its place in its sender's sequence (exchangeorder.cpp) and the
+// SHA-256 digest of every other file of the package: a file it does not
+// list, lists with another digest or lists but lacks refuses the package,
+// naming the file, so files of two packages are never read as one.
+//
+// Restore. A restore over a live account set continues the set's counters:
+// the ids of every table and the count of its exports never go below
+// where the replaced set had them, so the restored set never gives again an
+// id or a package place it gave before its backup was restored.
+#include "exchange.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The settings group of the chain key, and its row.
+const QString kChainGroup = QStringLiteral("连锁");
+const QString kChainKey = QStringLiteral("连锁标识");
+
+// The chain key of the set; empty when it has none yet.
+QString ChainKey(QSqlDatabase& db);
+// A head office's export, in a transaction of its own: the set's chain key,
+// made when it has none.
+QString MakeChainKey(QSqlDatabase& db);
+// The selection of the chain key's row for a package's settings file.
+QString ChainWhere(QVariantList* binds);
+
+// Before anything is written: the refusal of a package of another chain
+// (fromHeadOffice: a head-office package read at a branch), else empty.
+QString OtherChainRefusal(QSqlDatabase& db, PackageFile& settings, bool fromHeadOffice);
+// Inside the caller's transaction: a branch without a chain key takes the
+// key of the head-office package it applies.
+void TakeChainKey(QSqlDatabase& db, PackageFile& settings);
+
+// After every file of a package is written to folder: the digests of the
+// files beside the settings file go into it.
+void SealPackage(QSqlDatabase& db, const QString& folder);
+// Before anything is written: the refusal of a package whose files are not
+// the ones its settings file lists, naming the file; empty for a whole
+// package or one made before packages were sealed.
+QString UnsealedPackage(PackageFile& settings);
+
+// A restore over the live set: the counters of its settings, read before
+// the tables are replaced, and raised again after (inside the restore's
+// transaction) so that nothing counts from below where it was.
+struct LiveCounters {
+    QList<QPair<QString, qint64>> counters; // (table, highest id or count)
+    QList<QPair<QPair<QString, QString>, qint64>> exports; // ((group, name), count)
+};
+LiveCounters ReadLiveCounters(QSqlDatabase& db);
+void ContinueCounters(QSqlDatabase& db, const LiveCounters& live);

@@ -1,0 +1,306 @@
+// A chain's week drawn from a seed: a head office and two branches, each an
+// account set of a real server, record goods, rename them, sell, reverse
+// sales, export and read packages (the newest, an older one, the same one
+// twice, one mixed with another's file), and the branches back up and
+// restore. After every import the chain must hold: every site's books
+// exact, a refused package changes nothing, a branch's goods are what the
+// head-office package it applied says, no branch document comes twice to
+// head office, and a sale a branch reversed before a package was made is
+// never held unreversed at head office once that package is read. A
+// failing seed prints its steps.
+//
+// The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST)
+// run more, as bench/bench_chain_week.cpp does.
+#include "chainfixture.h"
+
+#include <cstdio>
+#include <random>
+
+namespace {
+using namespace exchangetest;
+
+constexpr int kSteps = 70;
+
+struct Site {
+    QString set;
+    QString db;
+    int store = 0;
+};
+
+struct Package {
+    QString folder;
+    QHash<qint64, QString> goods; // head office's goods names when it was made
+    int sequence = 0;             // the sender's count of exports
+};
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ChainWeek : public ChainTest {
+protected:
+    void beforeStart() override
+    {
+        ChainTest::beforeStart();
+        Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        // Head office's goods are kept in the west branch's store as well.
+        for (int g = 1; g <= 3; ++g)
+            Exec(kDb, "insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) values (?, 3, ?, 10, 100, 10, 100)",
+                 { 3 + g, g });
+        Exec(kDb, "update subject set qcmoney=qcmoney+300, ljmoney=ljmoney+300 where name in ('库存商品', '期初资本')");
+        RaiseCounters(kDb);
+        Exec(kBranchDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        Exec(kWestDb, "insert or replace into store (id, number, name) values (1, '001', '总店'), (2, '02', '东门分店'), (3, '03', '西门分店')");
+        Exec(kWestDb, "insert into customer (id, number, name) values (2, 'K002', '李四')");
+        Exec(kWestDb, "update customer set class='/批发客户' where number='K002'");
+        Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
+        PastOpeningStage(kWestDb);
+        RaiseCounters(kWestDb);
+    }
+
+    // A retail sale of one unit from a branch's store, paid in cash and
+    // audited; its id, or 0 when the store has none left to sell (the sale
+    // stays a draft, which books nothing).
+    static qint64 SellAt(WireClient& client, int store, int goods, double amount)
+    {
+        const QString id = Save(client, QStringLiteral("零售单"),
+                                QStringLiteral("customerid=^=2|^|chstoreid=^=%1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=0").arg(store).arg(amount),
+                                QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2").arg(goods).arg(amount));
+        const QString posted = Post(client, QStringLiteral("零售单"), id);
+        if (posted.contains(QStringLiteral("负库存")))
+            return 0;
+        EXPECT_EQ(posted, QStringLiteral("true"));
+        return id.toLongLong();
+    }
+
+    // Runs one week; a broken invariant fails with the seed and its steps.
+    void Week(unsigned seed)
+    {
+        std::mt19937 draw(seed);
+        const auto pick = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+        QStringList steps;
+        const Site branches[] = { { kBranchSet, kBranchDb, 2 }, { kWestSet, kWestDb, 3 } };
+        QList<Package> office;              // head-office packages made
+        QList<Package> sent[2];             // each branch's packages made
+        QList<qint64> sales[2];             // audited, unreversed sales
+        QList<QPair<qint64, int>> undone[2]; // (sale, the branch's export count when reversed)
+        int exports[2] = { 0, 0 };
+        bool started[2] = { false, false };
+        QString saved[2];
+        QHash<QString, QString> books;
+        for (const QString& db : { kDb, kBranchDb, kWestDb })
+            books.insert(db, Gaps(db));
+        int folders = 0;
+        const auto fail = [&](const QString& what) {
+            ADD_FAILURE() << "seed " << seed << ": " << what.toStdString() << "\nsteps:\n" << steps.join(QLatin1Char('\n')).toStdString();
+        };
+        // Packages anywhere; backups in the server's backup folder.
+        const auto keep = [&](const char* under = "week") {
+            const QString folder = m_dir.filePath(QStringLiteral("%1/week%2-%3").arg(QLatin1String(under)).arg(seed).arg(++folders));
+            QDir().mkpath(folder);
+            QDir out(Outtemp());
+            for (const QString& file : out.entryList(QDir::Files))
+                QFile::rename(out.filePath(file), QDir(folder).filePath(file));
+            return folder;
+        };
+        const auto bring = [&](const QString& folder) {
+            QDir in(Intemp());
+            for (const QString& file : in.entryList(QDir::Files))
+                in.remove(file);
+            QDir from(folder);
+            for (const QString& file : from.entryList(QDir::Files))
+                QFile::copy(from.filePath(file), in.filePath(file));
+        };
+        const auto goodsOf = [](const QString& db) {
+            QHash<qint64, QString> names;
+            const QString all = One(db, "select group_concat(id || char(31) || name, char(30)) from goods").toString();
+            for (const QString& row : all.split(QChar(30), Qt::SkipEmptyParts))
+                names.insert(row.section(QChar(31), 0, 0).toLongLong(), row.section(QChar(31), 1));
+            return names;
+        };
+        const auto booksHold = [&](const QString& db) {
+            if (Gaps(db) != books.value(db))
+                fail(QStringLiteral("the books of %1 moved: %2 (were %3)").arg(db, Gaps(db), books.value(db)));
+        };
+
+        for (int step = 0; step < kSteps && !HasFailure(); ++step) {
+            const int b = pick(2);
+            const Site& site = branches[b];
+            // The kinds of step, weighted: reading packages and selling come
+            // most often, a backup or a restore least.
+            static const int kKinds[20] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10 };
+            const int kind = kKinds[pick(20)];
+            switch (kind) {
+            case 0: { // head office adds a goods item
+                const QString id = LoggedIn()->call(QStringLiteral("writeBaseinfo"),
+                                                    { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(),
+                                                      QStringLiteral("name=^=总部商品%1").arg(step), QStringLiteral("true") });
+                steps << QStringLiteral("%1 head office adds goods %2").arg(step).arg(id);
+                break;
+            }
+            case 1: { // head office renames one
+                const int goods = 1 + pick(3);
+                Exec(kDb, "update goods set name=? where id=?", { QStringLiteral("商品%1改%2").arg(goods).arg(step), goods });
+                steps << QStringLiteral("%1 head office renames goods %2").arg(step).arg(goods);
+                break;
+            }
+            case 2: { // head office exports its goods and customers
+                const QString reply = LoggedIn()->call(QStringLiteral("dcalldata"),
+                                                       { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) });
+                if (reply != QLatin1String("true"))
+                    fail(QStringLiteral("head office's export answered %1").arg(reply));
+                office.append({ keep(), goodsOf(kDb), static_cast<int>(office.size()) + 1 });
+                steps << QStringLiteral("%1 head office exports package %2").arg(step).arg(office.size());
+                break;
+            }
+            case 3:
+            case 4: { // a branch reads a head-office package
+                if (office.isEmpty())
+                    break;
+                const int roll = pick(10);
+                int which = office.size() - 1;
+                if (roll < 2)
+                    which = pick(office.size());
+                bring(office[which].folder);
+                bool mixed = false;
+                if (roll == 2 && office.size() > 1 && which > 0) {
+                    // a file of an older package among the newest's
+                    const QString older = QDir(office[pick(which)].folder).filePath(QStringLiteral("goods.db"));
+                    QFile::remove(QDir(Intemp()).filePath(QStringLiteral("goods.db")));
+                    QFile::copy(older, QDir(Intemp()).filePath(QStringLiteral("goods.db")));
+                    mixed = true;
+                }
+                const QString before = SetOf(site.db);
+                const QString reply = LoggedInOn(site.set)->call(QStringLiteral("dralldata"));
+                steps << QStringLiteral("%1 %2 reads head-office package %3%4: %5")
+                             .arg(step).arg(site.db).arg(which + 1).arg(mixed ? QStringLiteral(" mixed") : QString(), reply.left(60));
+                const bool sameBytes = !mixed || FileBytes(QDir(Intemp()).filePath(QStringLiteral("goods.db")))
+                        == FileBytes(QDir(office[which].folder).filePath(QStringLiteral("goods.db")));
+                if (reply == QLatin1String("true")) {
+                    if (!sameBytes)
+                        fail(QStringLiteral("a package mixed with an older one's goods file was taken"));
+                    started[b] = true;
+                    const QHash<qint64, QString> here = goodsOf(site.db);
+                    const Package& p = office[which];
+                    for (auto it = p.goods.constBegin(); it != p.goods.constEnd(); ++it)
+                        if (here.value(it.key()) != it.value())
+                            fail(QStringLiteral("%1's goods %2 is “%3”, the package says “%4”").arg(site.db).arg(it.key()).arg(here.value(it.key()), it.value()));
+                } else if (!reply.startsWith(QStringLiteral("总部导出的商品信息不连续")) && SetOf(site.db) != before) {
+                    // (a stock gap keeps the goods taken before it, as it always did)
+                    fail(QStringLiteral("a refused package changed %1").arg(site.db));
+                } else if (!sameBytes && !reply.contains(QStringLiteral("“goods.db”"))) {
+                    fail(QStringLiteral("a mixed package was refused without naming its file: %1").arg(reply));
+                }
+                booksHold(site.db);
+                break;
+            }
+            case 5:
+            case 6: { // a branch sells
+                if (!started[b])
+                    break;
+                const qint64 sale = SellAt(*LoggedInOn(site.set), site.store, 1 + pick(3), 10 + pick(90));
+                if (sale != 0)
+                    sales[b] << sale;
+                steps << QStringLiteral("%1 %2 sells (document %3)").arg(step).arg(site.db).arg(sale);
+                booksHold(site.db);
+                break;
+            }
+            case 7: { // a branch reverses a sale
+                if (sales[b].isEmpty())
+                    break;
+                const qint64 sale = sales[b].takeAt(pick(sales[b].size()));
+                const QString reply = Post(*LoggedInOn(site.set), QStringLiteral("零售单"), sale, QStringLiteral("反冲"));
+                steps << QStringLiteral("%1 %2 reverses %3: %4").arg(step).arg(site.db).arg(sale).arg(reply);
+                if (reply == QLatin1String("true"))
+                    undone[b] << qMakePair(sale, exports[b]);
+                booksHold(site.db);
+                break;
+            }
+            case 8: { // a branch exports every document
+                if (!started[b])
+                    break;
+                const QString reply = LoggedInOn(site.set)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) });
+                if (reply != QLatin1String("true"))
+                    fail(QStringLiteral("%1's export answered %2").arg(site.db, reply));
+                sent[b].append({ keep(), {}, ++exports[b] });
+                steps << QStringLiteral("%1 %2 exports package %3").arg(step).arg(site.db).arg(exports[b]);
+                break;
+            }
+            case 9:
+            case 10: { // head office reads a branch package, or a branch backs up / restores
+                if (kind == 10) {
+                    if (saved[b].isEmpty() || pick(2) == 0) {
+                        auto client = LoggedInOn(site.set);
+                        if (client->call(QStringLiteral("backup")) == QLatin1String("true"))
+                            saved[b] = keep("backup");
+                        steps << QStringLiteral("%1 %2 backs up").arg(step).arg(site.db);
+                    } else {
+                        const QString reply = LoggedInOn(site.set)->call(QStringLiteral("restore"), { saved[b] });
+                        steps << QStringLiteral("%1 %2 restores its backup: %3").arg(step).arg(site.db, reply);
+                        // What it had sold since is gone; its reversals too.
+                        sales[b].clear();
+                        const QString sold = One(site.db, "select group_concat(id) from maincheck where djtype='零售单' and ifcheck='true' "
+                                                          "and ifrollback='false' and coalesce(description, '') not like '红字反冲%'").toString();
+                        for (const QString& id : sold.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                            sales[b] << id.toLongLong();
+                        // A reversal the restore took back is no reversal.
+                        undone[b].removeIf([&](const QPair<qint64, int>& u) {
+                            return One(site.db, "select count(*) from maincheck where id=? and ifrollback='true'", { u.first }).toInt() == 0;
+                        });
+                        books[site.db] = Gaps(site.db);
+                    }
+                    break;
+                }
+                if (sent[b].isEmpty())
+                    break;
+                const int which = pick(3) == 0 ? pick(sent[b].size()) : sent[b].size() - 1;
+                bring(sent[b][which].folder);
+                const QString before = SetOf(kDb);
+                const QString reply = LoggedIn()->call(QStringLiteral("drfddata"));
+                steps << QStringLiteral("%1 head office reads %2's package %3: %4").arg(step).arg(site.db).arg(which + 1).arg(reply.left(60));
+                if (!reply.startsWith(QStringLiteral("true"))) {
+                    if (SetOf(kDb) != before)
+                        fail(QStringLiteral("a refused branch package changed head office"));
+                } else {
+                    // Every sale the branch reversed before the package was
+                    // made is nowhere unreversed at head office.
+                    for (const auto& [sale, at] : undone[b]) {
+                        if (at >= sent[b][which].sequence)
+                            continue;
+                        const int kept = One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid "
+                                                  "where o.storeid=? and o.sourceid=? and m.ifrollback='false'",
+                                             { site.store, sale })
+                                             .toInt();
+                        if (kept != 0)
+                            fail(QStringLiteral("sale %1 reversed at %2 is held unreversed at head office").arg(sale).arg(site.db));
+                    }
+                }
+                // No branch document twice.
+                const int twice = One(kDb, "select count(*) from (select storeid, sourceid from checkorigin o join maincheck m on m.id=o.checkid "
+                                           "where o.storeid>=0 group by storeid, sourceid having count(*)>1)")
+                                      .toInt();
+                if (twice != 0)
+                    fail(QStringLiteral("a branch document is twice at head office"));
+                booksHold(kDb);
+                break;
+            }
+            }
+        }
+        if (qEnvironmentVariableIsSet("PQ_CHAIN_WEEK_VERBOSE"))
+            std::printf("seed %u:\n%s\n", seed, qPrintable(steps.join(QLatin1Char('\n'))));
+    }
+};
+
+TEST_F(ChainWeek, SeededWeeksKeepTheChainWhole)
+{
+    bool ok = false;
+    const int seeds = qEnvironmentVariableIntValue("PQ_CHAIN_WEEK_SEEDS", &ok);
+    const int first = qEnvironmentVariableIntValue("PQ_CHAIN_WEEK_FIRST");
+    // A few seeds here; one week runs on the sets the ones before left.
+    for (int seed = first; seed < first + (ok && seeds > 0 ? seeds : 3) && !HasFailure(); ++seed)
+        Week(static_cast<unsigned>(seed));
+}
+
+} // namespace
