@@ -953,6 +953,13 @@ void TFjpchoose::SpeedButton4Click()
         Refuse(Jp::kPowerNotUniqueText, bad);
         return;
     }
+    // A quantity typed at a power the product has no goods record for would
+    // be lost on the way to the document: the window stays and names them.
+    const QList<Jp::Cell> unpaired = Jp::UnpairedCells(plan.cells, picks);
+    if (!unpaired.isEmpty()) {
+        Refuse(Jp::UnpairedPowersText(Matrix, unpaired), unpaired.first());
+        return;
+    }
     Picks = picks;
     Accepted = true;
     accept();

@@ -399,7 +399,8 @@ void ApplyStock(Matrix& m, const QList<PowerValue>& rows)
 QString ReplenishSql(const Attributes& a, const QString& quadrant)
 {
     return QStringLiteral(
-               "select qgd,sgd,sum(storegoods.kcnumber) as kcnumber,(goods.uplimit-sum(kcnumber)) as tznumber "
+               "select qgd,sgd,sum(storegoods.kcnumber) as kcnumber,"
+               "(max(coalesce(goods.uplimit,0),goods.downlimit)-sum(kcnumber)) as tznumber "
                "from store,goods,storegoods where storegoods.storeid=store.id and storegoods.goodsid=goods.id "
                "and goods.downlimit is not null")
         + ProductCondition(a) + QuadrantClause(quadrant)
@@ -413,7 +414,8 @@ void ApplyReplenishment(Matrix& m, const QList<PowerValue>& rows)
         const Cell cell = CellOfGoods(row.qgd, row.sgd);
         if (!cell.valid() || !m.at(cell.row, cell.col).isEmpty())
             continue;
-        if (!ZeroOrEmpty(row.value))
+        // Nothing below zero is ever proposed.
+        if (!ZeroOrEmpty(row.value) && IsNumber(row.value) && Number(row.value) > 0)
             m.set(cell.row, cell.col, row.value);
     }
 }
@@ -511,6 +513,36 @@ QList<Pick> PairGoods(const QList<QHash<QString, QString>>& goods, const QString
     if (bad)
         *bad = {};
     return picks;
+}
+
+QList<Cell> UnpairedCells(const QList<Cell>& entered, const QList<Pick>& picks)
+{
+    QList<Cell> left;
+    for (const Cell& c : entered) {
+        const bool paired = std::any_of(picks.begin(), picks.end(), [&c](const Pick& p) {
+            return p.sphereIndex == c.row - 1 && p.cylinderIndex == c.col - 1;
+        });
+        if (!paired)
+            left.append(c);
+    }
+    return left;
+}
+
+QString UnpairedPowersText(const Matrix& m, const QList<Cell>& cells)
+{
+    if (cells.isEmpty())
+        return QString();
+    constexpr int kNamed = 10;
+    QStringList powers;
+    for (int i = 0; i < cells.size() && i < kNamed; ++i) {
+        const Cell& c = cells.at(i);
+        powers << m.at(c.row, 0) + QLatin1Char('/') + m.at(0, c.col) + QStringLiteral("（") + m.at(c.row, c.col)
+                + QStringLiteral("）");
+    }
+    QString text = QStringLiteral("以下度数没有对应的商品，其数量不能录入：\n") + powers.join(QLatin1Char('\n'));
+    if (cells.size() > kNamed)
+        text += QStringLiteral("\n……共%1个度数").arg(cells.size());
+    return text + QStringLiteral("\n请先录入这些度数的商品，或清除这些单元格后再确定。");
 }
 
 QString CaptionOf(const QString& mode, const QString& storeName, const QString& openerCaption)

@@ -195,10 +195,12 @@ QString StockColumn(const QString& mode);
 void ApplyStock(Matrix& m, const QList<PowerValue>& rows);
 
 // The replenishment select: powers whose stock over all stores is below the
-// lower limit, with the upper limit less that stock as tznumber.
+// lower limit, with the upper limit less that stock as tznumber; the lower
+// limit stands in for an upper one that is missing or below it, so that a
+// proposal is never below zero.
 QString ReplenishSql(const Attributes& a, const QString& quadrant);
-// Writes each proposal into its cell when that cell is empty; "0" (or an
-// empty value) leaves it empty.
+// Writes each proposal into its cell when that cell is empty; "0", an
+// empty value or one below zero leaves it empty.
 void ApplyReplenishment(Matrix& m, const QList<PowerValue>& rows);
 
 // OK before the goods are read: the CellValues lines and the goods select,
@@ -226,6 +228,12 @@ struct Pick {
 // When two records share one entered power the pairing fails: *bad names
 // that power's cell and nothing is paired.
 QList<Pick> PairGoods(const QList<QHash<QString, QString>>& goods, const QStringList& cellValues, Cell* bad);
+
+// The entered cells that no goods record was paired with, in visiting
+// order, and the message that names their powers (empty when every entered
+// cell found its goods).
+QList<Cell> UnpairedCells(const QList<Cell>& entered, const QList<Pick>& picks);
+QString UnpairedPowersText(const Matrix& m, const QList<Cell>& cells);
 
 // The window caption of a mode. openerCaption: the opening-balances
 // window's caption ("镜片期初").

@@ -179,6 +179,70 @@ TEST_F(LensMatrix, ReplenishmentProposesUpToTheUpperLimit)
     EXPECT_TRUE(m_captured->shown.isEmpty());
 }
 
+TEST_F(LensMatrix, ReplenishmentNeverProposesBelowZero)
+{
+    // 3.00/0.00: lower limit 5, no upper limit, stock 2; 3.25/0.00: upper
+    // limit 3 below its lower limit 6, stock 1; 3.50/0.00: no upper limit,
+    // lower limit 0, stock -2.
+    Exec(S("insert into goods (id, number, name, class, pm, zsl, jplx, qgd, sgd, downlimit, uplimit) values "
+           "(105, 'A05', '超薄3', '/镜片/甲', '超薄', '1.56', '-/-', '3.00', '0.00', 5, NULL),"
+           "(106, 'A06', '超薄3.25', '/镜片/甲', '超薄', '1.56', '-/-', '3.25', '0.00', 6, 3),"
+           "(107, 'A07', '超薄3.5', '/镜片/甲', '超薄', '1.56', '-/-', '3.50', '0.00', 0, 0)"));
+    Exec(S("insert into storegoods (id, storeid, goodsid, kcnumber, qckcnumber) values "
+           "(1007, 51, 105, 2, 0), (1008, 52, 106, 1, 0), (1009, 51, 107, -2, 0)"));
+    TFjpchoose w;
+    w.JpMode = Jp::kWholesale;
+    Show(w);
+    Choose(w, "超薄", "1.56");
+    w.SpeedButton21Click();
+    EXPECT_EQ(Text(w, 3.00, 0), QStringLiteral("3"));  // up to the lower limit
+    EXPECT_EQ(Text(w, 3.25, 0), QStringLiteral("5"));  // up to the lower limit, not the smaller upper one
+    EXPECT_EQ(Text(w, 3.50, 0), QStringLiteral("2"));  // back to zero
+    EXPECT_EQ(Text(w, 1.25, 0.50), QStringLiteral("7")); // 10 - 3, as before
+    EXPECT_EQ(w.QuantityTotal->text(), QStringLiteral("17"));
+}
+
+// In every mode of the matrix a quantity typed at a power without goods is
+// named, and OK hands back nothing until the clerk clears it.
+TEST_F(LensMatrix, OkNamesTypedPowersWithoutGoodsInEveryMode)
+{
+    const struct {
+        QString mode;
+        const char* matched;
+        const char* unmatched;
+    } cases[] = { { Jp::kPurchase, "1*10", "5*10" }, { Jp::kWholesale, "1*10", "5*10" }, { Jp::kOpening, "1*10", "5*10" },
+                  { Jp::kStockCount, "1", "5" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        m_captured->shown.clear();
+        QWidget opener;
+        opener.setWindowTitle(S("期初库存商品录入"));
+        TFjpchoose w(&opener);
+        w.JpMode = c.mode;
+        w.StoreName = S("总店");
+        Show(w);
+        Choose(w, "超薄", "1.56");
+        Put(w, 1.25, 0.50, S(c.matched));
+        Put(w, 3.00, 0, S(c.unmatched));
+        Put(w, 4.00, 1.00, S(c.unmatched));
+        w.SpeedButton4Click();
+        ASSERT_EQ(m_captured->shown.size(), 1);
+        const QString text = m_captured->shown.value(0).text;
+        EXPECT_TRUE(text.contains(S("-3.00/-0.00（") + S(c.unmatched) + S("）"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(S("-4.00/-1.00"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(S("-1.25/-0.50"))) << text.toStdString();
+        EXPECT_FALSE(w.Accepted);
+        EXPECT_TRUE(w.Picks.isEmpty());
+        EXPECT_EQ(w.CurrentCell(), At(3.00, 0));
+        Put(w, 3.00, 0, QString());
+        Put(w, 4.00, 1.00, QString());
+        w.SpeedButton4Click();
+        ASSERT_TRUE(w.Accepted);
+        ASSERT_EQ(w.Picks.size(), 1);
+        EXPECT_EQ(w.Picks.first().goods.value(QStringLiteral("id")), QStringLiteral("102"));
+    }
+}
+
 TEST_F(LensMatrix, PurchaseOfThreeCellsHandsBackEachGoodsWithItsCell)
 {
     TFjpchoose w;
@@ -197,10 +261,18 @@ TEST_F(LensMatrix, PurchaseOfThreeCellsHandsBackEachGoodsWithItsCell)
     Put(w, 29.00, 0, QStringLiteral("4")); // a power without goods
     w.Edit14Enter();
     EXPECT_EQ(w.Edit14->text(), QStringLiteral("290"));
+    // The power without goods is named and the window stays.
+    w.SpeedButton4Click();
+    ASSERT_EQ(m_captured->shown.size(), 1);
+    EXPECT_TRUE(m_captured->shown.value(0).text.contains(S("-29.00/-0.00（4）"))) << m_captured->shown.value(0).text.toStdString();
+    EXPECT_FALSE(w.Accepted);
+    EXPECT_EQ(w.CurrentCell(), At(29.00, 0));
+    Put(w, 29.00, 0, QString());
+    m_captured->shown.clear();
     w.SpeedButton4Click();
     ASSERT_TRUE(m_captured->shown.isEmpty()) << m_captured->shown.value(0).text.toStdString();
     ASSERT_TRUE(w.Accepted);
-    EXPECT_EQ(w.CellValues, (QStringList { "0*0=1", "5*2=2*85", "8*1=3*40", "116*0=4" }));
+    EXPECT_EQ(w.CellValues, (QStringList { "0*0=1", "5*2=2*85", "8*1=3*40" }));
     ASSERT_EQ(w.ResultSet->RecordCount(), 3);
     ASSERT_EQ(w.Picks.size(), 3);
     const struct {
