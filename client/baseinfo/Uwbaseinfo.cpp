@@ -4,6 +4,7 @@
 #include "Uwbaseinfo.h"
 
 #include "baseinfologic.h"
+#include "baselist.h"
 #include "encodings.h"
 #include "entry/doclines.h"
 #include "entry/formbinding.h"
@@ -287,7 +288,14 @@ void TFwbaseinfo::BuildEditForm()
         ClientDataSet1->Open(QStringLiteral("select f_value from systemset where mkey='标识' and name=") + SqlQuote(EntryTable));
         const QString lastId = ClientDataSet1->IsEmpty() ? QStringLiteral("0") : ClientDataSet1->Text(0, QStringLiteral("f_value"));
         ClientDataSet1->Close();
-        ClientDataSet1->Open(QStringLiteral("select * from ") + SqlIdent(EntryTable) + QStringLiteral(" where id=") + SqlQuote(lastId));
+        // A goods kind proposes from the last goods of its own kind: a lens
+        // never starts with a frame's class and prices.
+        const QString kindFilter = BaseInfo::IsGoodsKind(EntryKind) ? BaseList::GoodsKindFilter(EntryKind) : QString();
+        if (kindFilter.isEmpty())
+            ClientDataSet1->Open(QStringLiteral("select * from ") + SqlIdent(EntryTable) + QStringLiteral(" where id=") + SqlQuote(lastId));
+        else
+            ClientDataSet1->Open(QStringLiteral("select * from ") + SqlIdent(EntryTable) + QStringLiteral(" where (") + kindFilter
+                                 + QStringLiteral(") order by id desc limit 1"));
         if (!ClientDataSet1->IsEmpty())
             for (const Wire::Column& c : ClientDataSet1->Columns())
                 previous.insert(c.name.toLower(), ValueText(ClientDataSet1->Value(0, c.name)));

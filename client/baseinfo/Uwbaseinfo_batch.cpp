@@ -39,6 +39,11 @@ Template ReadTemplate(const QString& kind, const DocSave::RecordBuffer& b)
         t.values.append({ f, b.Text(f) });
     for (const char* price : { "lsprice", "jylsprice", "price2", "dbprice", "jhprice" })
         t.values.append({ QString::fromLatin1(price), NumText(b.Number(QString::fromLatin1(price))) });
+    // Stock limits belong to every record of the batch, not to the first one
+    // only; a limit left empty stays empty.
+    for (const char* limit : { "uplimit", "downlimit" })
+        if (b.Has(QString::fromLatin1(limit)))
+            t.values.append({ QString::fromLatin1(limit), b.Text(QString::fromLatin1(limit)) });
     return t;
 }
 

@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSqlQuery>
+#include <QTimer>
 
 using DocLines::NumText;
 using DocLines::ReadNumber;
@@ -218,5 +220,18 @@ void TFwbaseinfo::ComposeGoodsFullName(QLineEdit* edit)
     const WritesetRow* row = RowOfTag(TagOf(edit, m_work));
     if (!row || row->cfname != QStringLiteral("商品全名") || !BufferOpen)
         return;
-    edit->setText(BaseInfo::GoodsFullName(EntryKind, Qbaseinfo));
+    // The composed name is a proposal: it stands selected whole, so that
+    // what the clerk types replaces it instead of joining it; a name of
+    // nothing keeps what was typed before.
+    const QString composed = BaseInfo::GoodsFullName(EntryKind, Qbaseinfo);
+    if (!composed.isEmpty())
+        edit->setText(composed);
+    edit->selectAll();
+    // A click that brought the focus places the cursor after this: the
+    // selection is made again once the click is through.
+    QPointer<QLineEdit> guarded(edit);
+    QTimer::singleShot(0, edit, [guarded] {
+        if (guarded && guarded->hasFocus())
+            guarded->selectAll();
+    });
 }

@@ -231,6 +231,14 @@ ListSql ComposeList(const ListInput& in)
     return out;
 }
 
+QString GoodsKindFilter(const QString& k)
+{
+    if (k == S(u"其它商品录入"))
+        return OtherGoodsFilter();
+    const QString root = GoodsRoot(k);
+    return root.isEmpty() ? QString() : ClassBegins(root);
+}
+
 QString QuerySql(const QString& k, const QString& baseSql, const QStringList& conditions)
 {
     const KindInfo info = Kind(k);

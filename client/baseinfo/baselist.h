@@ -50,6 +50,10 @@ const QStringList& Kinds();
 // its name, no filter and the designed buttons.
 KindInfo Kind(const QString& listKind);
 
+// The class condition of the goods of a goods kind ("class like '/镜片%'");
+// empty for 商品录入 (every goods) and the kinds that are no goods kind.
+QString GoodsKindFilter(const QString& listKind);
+
 // The ten goods kinds and 零售客户录入: the delete works on the selection.
 bool MultiDeleteKind(const QString& listKind);
 // The subject kinds whose system subjects may not be changed (six) and

@@ -907,6 +907,80 @@ TEST_F(RecordEditor, LensBatchThroughItsRangeDialogTypedAtTheKeys)
     EXPECT_EQ(names, (QStringList { U("键入片：1.60：-0.00/-0.00"), U("键入片：1.60：-0.25/-0.00"), U("键入片：1.60：-0.50/-0.00") }));
 }
 
+TEST_F(RecordEditor, EveryLensOfABatchTakesTheTypedStockLimits)
+{
+    SetDialogRunner([&](TFdialog& d) {
+        d.Results = QStringList { U("1"), U("5"), U("0"), U("0"), U("0.25"), U("0.25") }; // six powers
+        d.Accepted = true;
+    });
+    const QStringList names = RunBatch(U("镜片录入"), { { U("pm"), U("限量片") }, { U("zsl"), U("1.56") }, { U("jplx"), U("-/-") },
+                                                        { U("class"), U("/镜片/限量") }, { U("uplimit"), U("10") }, { U("downlimit"), U("3") } });
+    ASSERT_EQ(names.size(), 6);
+    QSqlQuery q(m_business);
+    ASSERT_TRUE(q.exec(U("select name, uplimit, downlimit from goods where pm='限量片' order by id")));
+    while (q.next()) {
+        EXPECT_EQ(q.value(1).toDouble(), 10) << q.value(0).toString().toStdString();
+        EXPECT_EQ(q.value(2).toDouble(), 3) << q.value(0).toString().toStdString();
+    }
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+}
+
+// A new lens proposes what the last lens had, never the class and prices
+// of a frame saved after it; a kind without goods of its own proposes
+// nothing.
+TEST_F(RecordEditor, ANewGoodsRecordProposesFromTheLastOfItsOwnKind)
+{
+    Write(U("镜片录入"), U("name=^=上片|^|pm=^=上片|^|class=^=/镜片/单光|^|jhprice=^=12|^|lsprice=^=60|^|unit=^=片"));
+    Write(U("镜架录入"), U("name=^=后架|^|pm=^=后架|^|class=^=/镜架|^|jhprice=^=40|^|lsprice=^=100|^|unit=^=副"));
+    {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("镜片录入"), U("添加")));
+        EXPECT_EQ(w.Qbaseinfo.Text(U("class")), U("/镜片/单光"));
+        EXPECT_EQ(w.Qbaseinfo.Number(U("lsprice")), 60);
+        EXPECT_EQ(w.Qbaseinfo.Number(U("jhprice")), 12);
+        EXPECT_EQ(w.Qbaseinfo.Text(U("unit")), U("片"));
+    }
+    {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
+        EXPECT_EQ(w.Qbaseinfo.Text(U("class")), U("/镜架"));
+        EXPECT_EQ(w.Qbaseinfo.Number(U("lsprice")), 100);
+    }
+    Exec(U("delete from goods where class like '/太阳镜%'"));
+    {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("太阳镜录入"), U("添加")));
+        EXPECT_EQ(w.Qbaseinfo.Text(U("class")), QString());
+        EXPECT_EQ(w.Qbaseinfo.Number(U("lsprice")), 0);
+    }
+}
+
+// The full name composed on entering its field is a proposal: what the
+// clerk types replaces it, whether he tabbed or clicked into the field.
+TEST_F(RecordEditor, TypingIntoTheComposedFullNameReplacesIt)
+{
+    for (const bool click : { false, true }) {
+        SCOPED_TRACE(click ? "click" : "tab");
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("镜架录入"), U("添加")));
+        w.SetFieldText(U("pm"), U("测试架"));
+        QLineEdit* full = Edit(w, U("商品全名"));
+        ASSERT_TRUE(full);
+        if (click)
+            QTest::mouseClick(full, Qt::LeftButton, {}, QPoint(full->width() / 2, full->height() / 2));
+        else
+            full->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(full->hasFocus());
+        EXPECT_EQ(full->text(), U("测试架"));
+        QInputMethodEvent typed;
+        typed.setCommitString(U("测试架"));
+        QApplication::sendEvent(full, &typed);
+        EXPECT_EQ(full->text(), U("测试架"));
+        EXPECT_EQ(w.Qbaseinfo.Text(U("name")), U("测试架"));
+    }
+}
+
 TEST_F(RecordEditor, LensBatchOfNineAndItsRerunThatCreatesNone)
 {
     const qint64 stores = One(U("select count(*) from store")).toLongLong();
