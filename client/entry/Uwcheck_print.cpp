@@ -149,12 +149,44 @@ void TFwcheck::PrintDocument(bool special)
     Panel1->setFocus();
     if (m_runtime.isEmpty())
         return;
-    if ((SaveBeforePrint || DirectPrint) && DocAction != kView) {
+    // A print that audits prints the stored document: the save fills the
+    // deal amount and recomputes what was received, the window shows the
+    // stored header again, and only then is the page staged.
+    const bool audits = AuditAfterPrint && DocAction != kView;
+    if ((SaveBeforePrint || DirectPrint || audits) && DocAction != kView) {
         if (!SaveDocument())
             return;
         DocSaved = true;
         DocAction = kModify;
         RebuildLayout();
+    }
+
+    // 21. Printing audits first when the options say so.
+    bool closeAfter = false;
+    if (audits) {
+        const QString type = DocLines::DocTypeOf(DocEntryName);
+        // The same right and store scope as 审核入帐.
+        if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(type, QStringLiteral("审核权限")), true) || !AuditScopeAllows()) {
+            DocAction = kModify;
+            RebuildLayout();
+            return;
+        }
+        bool messages = true, refused = false;
+        const QString reply = RequestAudit(type, QString::number(DocId), &messages, &refused);
+        if (refused || reply != kTrue) {
+            if (!refused && messages)
+                ShowMessage(reply);
+            DocAction = kModify;
+            RebuildLayout();
+            return;
+        }
+        DocSaved = true;
+        if (SmsAfterAudit) {
+            SendAuditSms();
+            if (!isVisible()) // no SMS account: the window closed, nothing printed
+                return;
+        }
+        closeAfter = true;
     }
 
     // 4.-20. The layout's items and the staged lines.
@@ -222,39 +254,6 @@ void TFwcheck::PrintDocument(bool special)
         stage.sort = PrintSortByFullName;
         const DocPrint::Staged lines = DocPrint::StageLines(stage);
         DocPrint::WriteStaged(db, lines);
-    }
-
-    // 21. Printing audits first when the options say so.
-    bool closeAfter = false;
-    if (AuditAfterPrint && DocAction != kView) {
-        if (!SaveBeforePrint) {
-            if (!SaveDocument())
-                return;
-            DocSaved = true;
-        }
-        const QString type = DocLines::DocTypeOf(DocEntryName);
-        // The same right and store scope as 审核入帐.
-        if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(type, QStringLiteral("审核权限")), true) || !AuditScopeAllows()) {
-            DocAction = kModify;
-            RebuildLayout();
-            return;
-        }
-        bool messages = true, refused = false;
-        const QString reply = RequestAudit(type, QString::number(DocId), &messages, &refused);
-        if (refused || reply != kTrue) {
-            if (!refused && messages)
-                ShowMessage(reply);
-            DocAction = kModify;
-            RebuildLayout();
-            return;
-        }
-        DocSaved = true;
-        if (SmsAfterAudit) {
-            SendAuditSms();
-            if (!isVisible()) // no SMS account: the window closed, nothing printed
-                return;
-        }
-        closeAfter = true;
     }
 
     // 22. The print window.

@@ -1,9 +1,16 @@
 #include "devices.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QSettings>
 #include <memory>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace Devices {
 
@@ -39,6 +46,9 @@ void OpenCustomerDisplay()
 void CloseCustomerDisplay()
 {
     if (Display()) {
+        // What a display never took is dropped: closing a port waits for its
+        // output otherwise.
+        Display()->clear(QSerialPort::Output);
         Display()->close();
         Display().reset();
     }
@@ -60,13 +70,38 @@ QByteArray DrawerPulse() { return QByteArray("\x1b\x70\x00\x3c\xff", 5); }
 
 void KickCashDrawer()
 {
-    QFile drawer(Setting(kDrawerPortSetting, QStringLiteral("/dev/lp0")));
-    // An existing device only: a wrong name never leaves a file behind.
-    if (!drawer.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+    const QByteArray path = QFile::encodeName(Setting(kDrawerPortSetting, QStringLiteral("/dev/lp0")));
+    // An existing device only (a wrong name never leaves a file behind),
+    // opened without waiting: a port whose printer is off or that nobody
+    // reads answers at once instead of holding the counter.
+    const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    drawer.write(DrawerPulse());
-    drawer.flush();
-    drawer.close();
+    const QByteArray pulse = DrawerPulse();
+    qsizetype sent = 0;
+    const QDeadlineTimer deadline(kDrawerWaitMs);
+    while (sent < pulse.size()) {
+        const ssize_t n = ::write(fd, pulse.constData() + sent, size_t(pulse.size() - sent));
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            break;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            break;
+        pollfd p { fd, POLLOUT, 0 };
+        if (::poll(&p, 1, int(left)) <= 0)
+            break;
+    }
+    // A port that did not take the pulse keeps nothing of it, so that the
+    // close does not wait for it either.
+    if (sent < pulse.size() && ::isatty(fd))
+        ::tcflush(fd, TCOFLUSH);
+    ::close(fd);
 }
 
 } // namespace Devices

@@ -22,8 +22,10 @@ void SendToDisplay(const QByteArray& bytes);
 
 // The drawer's pulse: 1B 70 00 3C FF.
 QByteArray DrawerPulse();
-// Writes the pulse to the device named by the setting: opened,
-// written, flushed and closed.
+// Writes the pulse to the device named by the setting: opened without
+// blocking, written within kDrawerWaitMs and closed. A device that does not
+// take the pulse in that time is given up; the sale goes on.
+inline constexpr int kDrawerWaitMs = 300;
 void KickCashDrawer();
 
 } // namespace Devices

@@ -19,6 +19,10 @@
 #include <QTableWidget>
 #include <QTcpSocket>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class DocumentCounter : public DocumentFixture {
@@ -561,4 +565,53 @@ TEST_F(DocumentCounter, PicturesOfAMemberFoundByCardAndAWholesaleCustomer)
     QCoreApplication::processEvents();
     ASSERT_EQ(w.Qmcheck.Text(QStringLiteral("customerid")), QStringLiteral("3"));
     SaveShot(w.grab().toImage(), QStringLiteral("header-wholesale-contact.png"), folder);
+}
+
+// A drawer port that takes no bytes (nobody reads it, or it reads nothing
+// more) never holds the counter: the change is proposed, the pulse is given
+// up and the sale is audited.
+TEST_F(DocumentCounter, ADrawerThatTakesNothingNeverHoldsTheSale)
+{
+    const QString port = m_dir.filePath(QStringLiteral("lp-off"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(port).constData(), 0600), 0);
+    ShowPaymentFields(QStringLiteral("零售单录入"));
+    SetDevices(m_pty.device(), port);
+    TFwcheck::SetQuestioner([](const QString&, bool) { return 1; });
+    enum class Port { NoReader, Full };
+    for (const Port kind : { Port::NoReader, Port::Full }) {
+        SCOPED_TRACE(kind == Port::NoReader ? "no reader" : "full");
+        int reader = -1;
+        if (kind == Port::Full) {
+            reader = ::open(QFile::encodeName(port).constData(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+            const int writer = ::open(QFile::encodeName(port).constData(), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE(writer, 0);
+            const QByteArray block(4096, 'x');
+            while (::write(writer, block.constData(), size_t(block.size())) > 0) {
+            }
+            ::close(writer);
+        }
+        const qint64 before = One(QStringLiteral("select count(*) from maincheck where ifcheck='true'")).toLongLong();
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, QStringLiteral("零售单录入"), true));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
+        w.Qmcheck.SetText(QStringLiteral("skmoney"), QStringLiteral("100"));
+        Enter(Edit(w, QStringLiteral("zbmoney")));
+        EXPECT_EQ(Edit(w, QStringLiteral("zbmoney"))->text(), QStringLiteral("13.5"));
+        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton); // 审核入帐
+        EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck where ifcheck='true'")).toLongLong(), before + 1)
+            << ShownTexts().join(QLatin1Char(' ')).toStdString();
+        if (reader >= 0) {
+            QByteArray drained;
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+                drained.append(buffer, int(n));
+            EXPECT_FALSE(drained.contains(Devices::DrawerPulse()));
+            ::close(reader);
+        }
+        w.close();
+    }
+    TFwcheck::SetQuestioner({});
+    EXPECT_TRUE(JournalFaults().isEmpty()) << JournalFaults().join(QLatin1Char('\n')).toStdString();
 }

@@ -4,6 +4,7 @@
 #include "dialogscript.h"
 #include "documentfixture.h"
 #include "localrows.h"
+#include "../server/ledgerinvariants.h"
 #include "printing/Uprintset.h"
 #include "printing/printlayout.h"
 #include "printing/xlsxbook.h"
@@ -278,6 +279,42 @@ TEST_F(DocumentPrint, PrintThenAuditAuditsThenPrintsOrPrintsNothing)
         EXPECT_EQ(One(S("select ifcheck from maincheck where id=") + QString::number(w.DocId)).toString(), S("true"));
         EXPECT_TRUE(Shown().contains(S("请先注册短信用户。"))) << Shown().join(S(" / ")).toStdString();
     }
+}
+
+// What a print that audits puts on paper is the stored, audited sale: the
+// deal amount the save fills, what was received as the save recomputes it
+// from the money tendered and the change, and the amount in capitals.
+TEST_F(DocumentPrint, PrintThenAuditPrintsTheStoredAmounts)
+{
+    Option("单据打印配置", "零售单打印后审核入帐", true);
+    const struct {
+        const char* customer;
+        const char* tendered;
+        const char* change;
+        const char* received;
+    } cases[] = { { "王五", "", "", "300" }, { "赵六", "500", "200", "250" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.received);
+        printed.clear();
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+        ASSERT_TRUE(w.AuditAfterPrint);
+        w.NamedEdit(S("khname"))->setText(S(c.customer));
+        Line(w, 1, "G001", "2"); // 2 x 150
+        w.Qmcheck.SetText(S("skmoney"), S(c.tendered));
+        w.Qmcheck.SetText(S("zbmoney"), S(c.change));
+        w.Qmcheck.SetText(S("sfmoney"), S(c.received));
+        w.PrintDocument(false);
+        ASSERT_EQ(printed.size(), 1) << Shown().join(S(" / ")).toStdString();
+        const QString id = QString::number(w.DocId);
+        EXPECT_EQ(One(S("select ifcheck from maincheck where id=") + id).toString(), S("true"));
+        EXPECT_EQ(One(S("select cjmoney from maincheck where id=") + id).toDouble(), 300);
+        EXPECT_EQ(One(S("select sfmoney from maincheck where id=") + id).toDouble(), 300);
+        EXPECT_EQ(Layout(S("零售单打印"), S("cfname in ('成交金额','实收金额','成交金额大写')")),
+                  (QStringList { S("成交金额|300|true"), S("实收金额|300|true"), S("成交金额大写|叁佰元整|true") }));
+    }
+    const QStringList faults = books::SubjectFaults(m_business) + books::BalanceFaults(m_business) + books::CounterpartFaults(m_business);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(S("\n")).toStdString();
 }
 
 TEST_F(DocumentPrint, SupermarketModePrintsDirectlyAfterSaving)
