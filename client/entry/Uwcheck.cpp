@@ -2051,6 +2051,8 @@ void TFwcheck::N3Click()
         return;
     TableGrid cells(target);
     LensBatch::ClearLine(cells, target->currentRow() + 1);
+    // The totals (and the deal amount that follows them) leave the line out.
+    WriteTotals(target, DocLines::TotalsOf(cells, LineContextOf(target)));
 }
 
 QStringList TFwcheck::LensHeaderValues() const

@@ -215,6 +215,36 @@ QPair<QString, QString> GridTotals(const CellGrid& grid, const LineContext& ctx)
     return { Shown(NumOrEmpty(amount), ctx.twoDecimals), Shown(NumOrEmpty(qty), ctx.twoDecimals) };
 }
 
+LineOutcome TotalsOf(const CellGrid& grid, const LineContext& ctx)
+{
+    const ColumnRoles& R = ctx.roles;
+    LineOutcome out;
+    double amount = 0, qty = 0, debit = 0, credit = 0;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        double x = 0;
+        if (R.AmountCol > 0 && ReadNumber(grid.Cell(R.AmountCol, row), &x))
+            amount += x;
+        if (R.QtyCol > 0 && ReadNumber(grid.Cell(R.QtyCol, row), &x))
+            qty += x;
+        if (R.DebitCol > 0 && ReadNumber(grid.Cell(R.DebitCol, row), &x))
+            debit += x;
+        if (R.CreditCol > 0 && ReadNumber(grid.Cell(R.CreditCol, row), &x))
+            credit += x;
+    }
+    out.amountTotal = Shown(NumOrEmpty(amount), ctx.twoDecimals);
+    out.qtyTotal = Shown(NumOrEmpty(qty), ctx.twoDecimals);
+    if (!ctx.secondGrid && DocTypeIn(ctx.entryName, { u"零售单", u"批发单" })) {
+        out.sendDisplay = true;
+        out.displayTotal = NumText(amount);
+    }
+    if (R.DebitCol > 0 || R.CreditCol > 0) {
+        out.debitCreditShown = true;
+        out.debitTotal = NumOrEmpty(debit);
+        out.creditTotal = NumOrEmpty(credit);
+    }
+    return out;
+}
+
 LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int r, int c, int enteredCol)
 {
     const ColumnRoles& R = ctx.roles;

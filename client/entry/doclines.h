@@ -104,6 +104,11 @@ struct LineOutcome {
 // column the cursor goes to (its field decides whether the grid edits).
 LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int gridRow, int gridCol, int enteredCol);
 
+// Every total of a grid as the labels show them (amount, quantity, and the
+// debit and credit sums where the grid has those columns), without
+// touching a line: what a whole-line change leaves.
+LineOutcome TotalsOf(const CellGrid& grid, const LineContext& ctx);
+
 // The amount and quantity sums of a grid as the labels show them.
 QPair<QString, QString> GridTotals(const CellGrid& grid, const LineContext& ctx);
 
