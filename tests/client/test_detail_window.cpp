@@ -316,6 +316,26 @@ TEST_F(DetailWindow, AutomaticGainAndLossMakesTwoDrafts)
     EXPECT_EQ(left, QStringList());
 }
 
+// A frame of 分店 sold after its sheet (book 5 on the sheet, 4 now) is
+// left out of the drafts: the list marks it before and after the press,
+// and it is the one row left once the drafts took the other.
+TEST_F(DetailWindow, GoodsMovedAfterTheSheetAreMarkedAndLeftOut)
+{
+    Exec(QStringLiteral("update storegoods set kcnumber=4, kcmoney=240 where id=2"));
+    DefineStocktake();
+    auto w = Open(QStringLiteral("盘盈盘亏"),
+                  QStringLiteral("where storegoods.goodsid=goods.id and storegoods.pdnumber<>storegoods.reallynumber"));
+    const QString mark = kMovedSinceSheetMark;
+    EXPECT_EQ(ColumnCells(*w, QStringLiteral("商品全名")), (QStringList { QStringLiteral("镜架A"), QStringLiteral("镜架A") + mark }));
+    w->RunAutoStockTakeAdjust();
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_TRUE(Texts().last().contains(QStringLiteral("未生成盘盈盘亏单"))) << Texts().last().toStdString();
+    EXPECT_EQ(One(QStringLiteral("select group_concat(djtype, ',') from maincheck")).toString(), QStringLiteral("报溢单"));
+    QStringList left = ColumnCells(*w, QStringLiteral("商品全名"));
+    left.removeAll(QString());
+    EXPECT_EQ(left, QStringList { QStringLiteral("镜架A") + mark });
+}
+
 TEST_F(DetailWindow, ClosingWritesMovedColumnsAndUntouchedWritesNothing)
 {
     DefineSales();

@@ -19,6 +19,11 @@ class QStatusBar;
 // (and ParentWhere, DetailPriceMode, DetailKey where the detail takes
 // them) and shows it modally; showing it builds the condition strip, the
 // columns and the buttons and runs the query.
+// The stocktaking differences, and the mark the name of goods takes there
+// when its stock moved after the sheet was made.
+inline const QString kStocktakeDifferences = QStringLiteral("盘盈盘亏");
+inline const QString kMovedSinceSheetMark = QStringLiteral("（盘点表生成后有进出库，未生成盘盈盘亏单）");
+
 class TFqdetail : public QDialog {
 public:
     explicit TFqdetail(QWidget* parent = nullptr);
@@ -67,6 +72,7 @@ public:
     std::function<void(qint64 rows)> RowsDrawn;
     int RedrawMs = 250;
     void ShowDetailTotals();
+    void MarkMovedSinceSheet(StringMatrix& m);
 
     // ---- the actions (Uqdetail_actions.cpp)
     void OpenDetailDocument();

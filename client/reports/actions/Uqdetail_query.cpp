@@ -2,6 +2,7 @@
 #include "Uqdetail.h"
 
 #include "detailtotals.h"
+#include "reports/actions/reportconventions.h"
 #include "browser/framedfill.h"
 #include "reports/framework/statuspanels.h"
 #include "shell/Udata.h"
@@ -9,6 +10,7 @@
 #include "shell/freedmemory.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QStatusBar>
 
 #include <memory>
@@ -58,11 +60,35 @@ void TFqdetail::RunDetailQuery()
         }
         ApplyDistributionPrices(model->Matrix(), DetailPriceMode, DetailCanSeeCost, goods);
     }
+    if (DetailName == kStocktakeDifferences)
+        MarkMovedSinceSheet(model->Matrix());
     frames.Finish();
     ReleaseFreedMemory();
     StringGrid1->ApplyLayout();
     StringGrid1->SetRow(current >= 1 && current < model->Matrix().RowCount() ? current : 1);
     ShowDetailTotals();
+}
+
+// A difference of goods whose stock moved after the stocktaking sheet was
+// made is not turned into a draft by 自动盘盈盘亏 (the count cannot be told
+// to be before or after the move): its name says so, so that the list never
+// shows it as a plain gain or loss.
+void TFqdetail::MarkMovedSinceSheet(StringMatrix& m)
+{
+    const int name = ReportConventions::FindResultColumn(m, QStringLiteral("商品全名"));
+    if (name <= 0 || m.RowCount() < 2)
+        return;
+    ClientDataSet2.Close();
+    ClientDataSet2.Open(QStringLiteral("select id from storegoods where reallynumber<>pdnumber and kcnumber<>pdnumber"));
+    QSet<QString> moved;
+    for (int i = 0; i < ClientDataSet2.RecordCount(); ++i)
+        moved.insert(ClientDataSet2.Text(i, QStringLiteral("id")));
+    ClientDataSet2.Close();
+    for (int r = 1; r < m.RowCount(); ++r) {
+        const QString key = ReportConventions::RowKey(m, r);
+        if (!key.isEmpty() && moved.contains(key) && !m.Cell(name, r).endsWith(kMovedSinceSheetMark))
+            m.SetCell(name, r, m.Cell(name, r) + kMovedSinceSheetMark);
+    }
 }
 
 void TFqdetail::ShowDetailTotals()
