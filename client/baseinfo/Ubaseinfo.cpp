@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 
 using namespace BaseList;
 
@@ -311,11 +312,24 @@ void TFbaseinfo::FormShow()
             columns << FieldColumn { r.cfname, r.width };
     StringGrid1->GridModel()->BeginReset();
     LayOut(Grid(), columns);
+    WidenToCaptions(Grid());
     StringGrid1->GridModel()->EndReset();
     StringGrid1->ApplyLayout();
     if (Kind(ListKind).fillAtOpen)
         RunList(Qbaseinfo);
     SetCurrentRow(1);
+}
+
+// A column is at least as wide as its caption: a field's width is the
+// editor's, which may be narrower than the caption over the list's column
+// ("轴向(右)" over an axis of three digits).
+void TFbaseinfo::WidenToCaptions(StringMatrix& m) const
+{
+    const QHeaderView* header = StringGrid1->horizontalHeader();
+    const int chrome = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    for (int c = m.FixedCols; c < m.ColCount(); ++c)
+        if (!m.ColHidden(c))
+            m.SetColWidth(c, qMax(m.ColWidth(c), header->fontMetrics().horizontalAdvance(m.Cell(c, 0)) + chrome));
 }
 
 QList<bool> TFbaseinfo::FloatingColumns(const Wire::RowSet& rows) const

@@ -8,11 +8,15 @@
 #include "Usms.h"
 #include "clockday.h"
 #include "openers.h"
+#include "reportindexes.h"
 #include "schema.h"
 #include "setnotopen.h"
 #include "sqltext.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUrl>
 #include <QTime>
 
 Tdata* data = nullptr;
@@ -59,16 +63,44 @@ Tdata::~Tdata()
         data = nullptr;
 }
 
+namespace {
+
+// The local database under its connection name. A connection of that name
+// made earlier (closed while a backup, a restore or an exchange had the
+// file) is opened again in place: the handles other windows copied stay
+// good, and no name is added twice.
+QSqlDatabase OpenLocalConnection(const QString& name, QString* error)
+{
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+        const QString file = QUrl::fromLocalFile(QFileInfo(LocalDbPath()).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        if (db.databaseName().startsWith(file + QLatin1Char('?')) && db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA synchronous=FULL")) && q.exec(QStringLiteral("PRAGMA busy_timeout=10000"))) {
+                MapForReading(db);
+                return db;
+            }
+            db.close();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    return OpenDatabaseFile(LocalDbPath(), name, error);
+}
+
+} // namespace
+
 bool Tdata::OpenLocalDatabases(QString* error)
 {
     Dbywdata.close();
     Dbsetdata.close();
     if (!EnsureLocalDb(error))
         return false;
-    Dbywdata = OpenDatabaseFile(LocalDbPath(), QStringLiteral("truth"), error);
+    Dbywdata = OpenLocalConnection(QStringLiteral("truth"), error);
     if (!Dbywdata.isOpen())
         return false;
-    Dbsetdata = OpenDatabaseFile(LocalDbPath(), QStringLiteral("health"), error);
+    Dbsetdata = OpenLocalConnection(QStringLiteral("health"), error);
     if (!Dbsetdata.isOpen())
         return false;
     // Reports shipped after this local.db was made.

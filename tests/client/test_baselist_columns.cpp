@@ -85,3 +85,22 @@ TEST_F(BaseListColumns, EveryGoodsListShowsABarcodeWhole)
         w.close();
     }
 }
+
+// The eye records of a customer on a clerk's screen: every caption over its
+// column whole, the narrow fields (轴向, 裸眼视力) included.
+TEST_F(BaseListColumns, EveryCaptionOfTheEyeRecordsShowsWhole)
+{
+    TFbaseinfo w;
+    Open(w, U("客户病历录入"), U("1:K0001:张三"));
+    const StringMatrix& m = w.Grid();
+    ASSERT_GT(m.ColCount(), 10);
+    const QHeaderView* header = w.StringGrid1->horizontalHeader();
+    const int chrome = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = m.FixedCols; c < m.ColCount(); ++c) {
+        if (w.StringGrid1->isColumnHidden(c))
+            continue;
+        const QString caption = m.Cell(c, 0);
+        EXPECT_GE(w.StringGrid1->columnWidth(c), header->fontMetrics().horizontalAdvance(caption) + chrome) << caption.toStdString();
+    }
+    w.close();
+}

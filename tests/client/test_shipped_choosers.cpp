@@ -791,3 +791,69 @@ TEST_F(ShippedChoosers, ANameTypedIntoAnEmployeeOrOperatorConditionIsPickedByNam
         w.close();
     }
 }
+
+// A report of the contact lenses offers the attributes of the contact
+// lenses only: its 品名 lists no frame or spectacle-lens name, and the
+// name picked leaves 含水量 something to list.
+TEST_F(ShippedChoosers, AContactLensReportOffersOnlyContactLensNames)
+{
+    for (const char* report : { "隐形眼镜进货查询", "隐形眼镜销售查询", "隐形眼镜库存查询" }) {
+        SCOPED_TRACE(report);
+        TFquery w;
+        w.ReportName = S(report);
+        w.show();
+        QCoreApplication::processEvents();
+        auto listedBy = [&](const char* caption, QString* picked) {
+            int ord = -1;
+            for (const auto& d : w.PanelRows)
+                if (d.row.cfname == S(caption))
+                    ord = d.row.ord;
+            QToolButton* button = nullptr;
+            QLineEdit* field = nullptr;
+            for (const auto& [control, tag] : w.TaggedControls)
+                if (tag == ord && control) {
+                    if (auto* b = qobject_cast<QToolButton*>(control.data()))
+                        button = b;
+                    if (!field)
+                        field = qobject_cast<QLineEdit*>(control.data());
+                }
+            QStringList listed;
+            if (!button || !field) {
+                ADD_FAILURE() << "no chooser for " << caption;
+                return listed;
+            }
+            ModalSteps steps;
+            steps.On<TFchoose>([&](TFchoose* p) {
+                for (int r = 1; r <= p->RowCount(); ++r) {
+                    QStringList cells;
+                    for (int col = p->HiddenCount(); col < p->ColumnCount(); ++col)
+                        cells << p->Cell(r, col);
+                    listed << cells.join(QLatin1Char('|'));
+                }
+                if (p->RowCount() >= 1) {
+                    p->StringGrid1->setFocus();
+                    p->SetCurrentRow(1);
+                    QTest::keyClick(p->StringGrid1, Qt::Key_Return);
+                }
+                if (p->isVisible())
+                    p->reject();
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(steps.done()) << "no picker came up";
+            if (picked)
+                *picked = field->text();
+            return listed;
+        };
+        QString name;
+        const QStringList names = listedBy("品名", &name);
+        ASSERT_EQ(names.size(), 1) << names.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(names.first().contains(S("清晰"))) << names.first().toStdString();
+        EXPECT_EQ(name, S("清晰"));
+        const QStringList water = listedBy("含水量", nullptr);
+        ASSERT_EQ(water.size(), 1) << water.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(water.first().contains(S("38%"))) << water.first().toStdString();
+        EXPECT_EQ(ShownTexts(), QStringList());
+        w.close();
+    }
+}

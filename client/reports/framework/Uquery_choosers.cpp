@@ -1,11 +1,13 @@
 #include "Uquery.h"
 
+#include "pickers/choosesql.h"
 #include "shell/openers.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -50,6 +52,20 @@ QString PickedColumn(const QString& efname, const QString& chooser)
 }
 
 QLineEdit* AsEdit(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
+
+// The goods class a report keeps to by its fixed condition ("/隐形眼镜"
+// from "goods.class like '/隐形眼镜%'"); empty when it keeps to none.
+QString ReportGoodsClass(const QString& rname)
+{
+    static const QRegularExpression classLike(QStringLiteral("goods\\.class\\s+like\\s+'(/[^'%]+)%'"));
+    for (const DefinitionRow& d : ReadDefinition(rname, S("查询条件"), false, false, false))
+        if (d.row.ord == -1) {
+            const QRegularExpressionMatch m = classLike.match(d.row.qstring);
+            if (m.hasMatch())
+                return m.captured(1);
+        }
+    return QString();
+}
 
 // A value a chooser put into a condition's edit: the condition matches it
 // whole while the edit holds it (ConditionValue).
@@ -162,6 +178,18 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
         }
     }
 
+    // A report of one goods kind offers the attributes of that kind only:
+    // the names of the contact lenses in a contact-lens report.
+    bool classAdded = false;
+    if (IsLensAttributeChooser(mode)) {
+        const QString goodsClass = ReportGoodsClass(PanelReportName());
+        classAdded = !goodsClass.isEmpty();
+        if (classAdded) {
+            const QString kept = QStringLiteral("class like ") + SqlQuote(goodsClass + QLatin1Char('%'));
+            extra = extra.trimmed().isEmpty() ? kept : QStringLiteral("(") + extra + QStringLiteral(") and ") + kept;
+        }
+    }
+
     WindowFields fields { { QStringLiteral("ChooseMode"), mode }, { QStringLiteral("ExtraCondition"), extra },
                           { QStringLiteral("Caption"), mode } };
     if (mode == S("商品选择"))
@@ -171,7 +199,8 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
     if (fields.value(QStringLiteral("Picked")) != QLatin1String("true"))
         return;
     const QString back = fields.value(QStringLiteral("ExtraCondition"));
-    if (!back.isEmpty()) {
+    // The kind's class is the report's, not a condition of the row to keep.
+    if (!back.isEmpty() && !(classAdded && back == extra)) {
         WriteDefinition(d.rowid, QStringLiteral("xzparam"), back);
         d.row.xzparam = back;
     }
