@@ -309,6 +309,9 @@ qint64 DraftWriter::CreateDraftHeader(const QString& djtype, const QString& numb
     row.Set(QStringLiteral("ifcheck"), QStringLiteral("false"));
     row.Set(QStringLiteral("ifrollback"), QStringLiteral("false"));
     row.Set(QStringLiteral("djtype"), djtype.isNull() ? QVariant() : QVariant(djtype));
+    // A draft made for the user is entered by him, as one he saves himself.
+    if (!row.Value(QStringLiteral("runner")).isValid())
+        row.Set(QStringLiteral("runner"), m_s.SessionUser);
     Insert(QStringLiteral("maincheck"), row);
     return id;
 }

@@ -140,6 +140,8 @@ TEST_F(DocDrafts, StocktakingGivesGainAndLossDraftsOfThirtyLines)
                 got << LinesOf(d.id, QStringLiteral("goodsid, number, price, je"));
                 gotStores << HeaderOf(QString::number(d.id), storeColumn);
                 numbers << d.number.toInt();
+                // Entered by the user who pressed, as a draft he saved.
+                EXPECT_EQ(HeaderOf(QString::number(d.id), QStringLiteral("runner")), QStringLiteral("超级用户"));
             }
             EXPECT_EQ(got, want) << djtype.toStdString();
             EXPECT_EQ(gotStores, stores) << djtype.toStdString();
