@@ -300,6 +300,9 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
                                         "where detailcheck.checkid=maincheck.id and djtype in ('报损单','报溢单')")),
                   S("报损单:1:1.0 报溢单:2:5.0"))
             << boxes.shown.last().text.toStdString();
+        // The list shows the sheet as the drafts left it: the counts.
+        EXPECT_EQ(At(w, "盘点数量", 1), QStringLiteral("9"));
+        EXPECT_EQ(At(w, "盘点数量", 2), QStringLiteral("25"));
     }
     Click(w, "清空盘点表(&E)");
     EXPECT_EQ(boxes.shown.last().text, S("所选分店的盘点数据已清空。"));

@@ -321,4 +321,8 @@ void OpenDetailLedger(TFquery& w, QWidget*)
                                  values.Last(S("客商全名")), values.Last(S("商品全名")), d.start, d.end,
                                  documentCol >= 0 && !wholeTable ? m.Cell(documentCol, row) : QString() };
     Drill::ShowDetail(d.detail, Drill::DetailWhere(in));
+    // The differences' drafts took the counts as the sheet's figures: the
+    // stocktaking list shows what is left.
+    if (wholeTable)
+        ActionSupport::RerunReport(w, ReportConventions::RerunVariant::AllModes, false, true);
 }
