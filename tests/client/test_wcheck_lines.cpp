@@ -218,7 +218,8 @@ TEST_F(DocumentLines, DeletingALineEmptiesItInPlaceAfterTheQuestion)
         EXPECT_EQ(Cell(grid, 3, c), c == 1 ? QStringLiteral("3") : QString()) << c;
     EXPECT_EQ(Cell(grid, 4, price), QStringLiteral("40"));
     EXPECT_EQ(Cell(grid, 5, 2), QStringLiteral("G001"));
-    EXPECT_EQ(w->TotalLabel(QStringLiteral("hjmoney"))->text(), QStringLiteral("150")); // until the cursor moves
+    EXPECT_EQ(w->TotalLabel(QStringLiteral("hjmoney"))->text(), QStringLiteral("120")); // at once, not when the cursor moves
+    EXPECT_EQ(w->TotalLabel(QStringLiteral("hjnumber"))->text(), QStringLiteral("4"));
     grid->setCurrentCell(3, qty);
     EXPECT_EQ(w->TotalLabel(QStringLiteral("hjmoney"))->text(), QStringLiteral("120"));
     EXPECT_EQ(w->TotalLabel(QStringLiteral("hjnumber"))->text(), QStringLiteral("4"));
