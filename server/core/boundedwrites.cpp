@@ -4,7 +4,9 @@
 
 #include <QMutex>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -22,7 +24,63 @@ struct CountedFile {
     // bound, and how far the file reaches now.
     std::shared_ptr<ClientBounds::Bound>* spill;
     sqlite3_int64 extent;
+    struct Gathered* gathered; // the log's frames not yet handed on
 };
+
+// A transaction's frames, which SQLite appends to the log in two writes
+// each (the frame's header, then its page), gathered and handed on in one
+// write once the commit frame is complete, and before anything else is done
+// with the file. No connection reads a frame before the commit that holds it
+// is published, and that is after the commit frame's write.
+struct Gathered {
+    std::vector<char> bytes;
+    sqlite3_int64 start = 0;
+    bool commitPage = false; // the last write was the header of a commit frame
+};
+
+// Above this a transaction's frames go on in parts: the most the default
+// file system writes at once.
+constexpr size_t kGatherLimit = 0x1ffff;
+// A frame's header as SQLite writes it, and where in it the commit's size
+// of the database stands (0 in the frames before the commit frame).
+constexpr int kFrameHeader = 24;
+constexpr int kCommitSizeAt = 4;
+
+int HandOn(CountedFile* counted)
+{
+    Gathered* g = counted->gathered;
+    if (!g || g->bytes.empty())
+        return SQLITE_OK;
+    const int rc = counted->real->pMethods->xWrite(counted->real, g->bytes.data(), int(g->bytes.size()), g->start);
+    g->bytes.clear();
+    g->commitPage = false;
+    return rc;
+}
+
+int HandOn(sqlite3_file* file) { return HandOn(reinterpret_cast<CountedFile*>(file)); }
+
+int GatherFrame(CountedFile* counted, const void* from, int bytes, sqlite3_int64 offset)
+{
+    Gathered& g = *counted->gathered;
+    const bool follows = !g.bytes.empty() && offset == g.start + sqlite3_int64(g.bytes.size());
+    if (!follows || g.bytes.size() + size_t(bytes) > kGatherLimit) {
+        const bool commitPage = follows && g.commitPage;
+        if (const int rc = HandOn(counted); rc != SQLITE_OK)
+            return rc;
+        if (size_t(bytes) > kGatherLimit)
+            return counted->real->pMethods->xWrite(counted->real, from, bytes, offset);
+        g.start = offset;
+        g.commitPage = commitPage;
+    }
+    const char* data = static_cast<const char*>(from);
+    g.bytes.insert(g.bytes.end(), data, data + bytes);
+    if (bytes == kFrameHeader) {
+        const auto* b = reinterpret_cast<const unsigned char*>(data + kCommitSizeAt);
+        g.commitPage = (b[0] | b[1] | b[2] | b[3]) != 0;
+        return SQLITE_OK;
+    }
+    return g.commitPage ? HandOn(counted) : SQLITE_OK;
+}
 
 // The files SQLite makes for a statement's or a transaction's own use and
 // deletes when they close.
@@ -39,11 +97,21 @@ int Close(sqlite3_file* file)
         counted->spill = nullptr;
     }
     sqlite3_file* real = counted->real;
-    return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    int rc = SQLITE_OK;
+    if (counted->gathered) {
+        if (real->pMethods)
+            rc = HandOn(counted);
+        delete counted->gathered;
+        counted->gathered = nullptr;
+    }
+    const int closed = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    return rc != SQLITE_OK ? rc : closed;
 }
 
 int Read(sqlite3_file* file, void* into, int bytes, sqlite3_int64 offset)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     return real->pMethods->xRead(real, into, bytes, offset);
 }
@@ -60,11 +128,15 @@ int Write(sqlite3_file* file, const void* from, int bytes, sqlite3_int64 offset)
             return SQLITE_FULL;
         counted->extent = offset + bytes;
     }
+    if (counted->gathered)
+        return GatherFrame(counted, from, bytes, offset);
     return counted->real->pMethods->xWrite(counted->real, from, bytes, offset);
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     auto* counted = reinterpret_cast<CountedFile*>(file);
     if (counted->spill && size < counted->extent) {
         (*counted->spill)->Spill(size - counted->extent);
@@ -76,12 +148,16 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size)
 
 int Sync(sqlite3_file* file, int flags)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     return real->pMethods->xSync(real, flags);
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     return real->pMethods->xFileSize(real, size);
 }
@@ -106,6 +182,8 @@ int CheckReservedLock(sqlite3_file* file, int* out)
 
 int FileControl(sqlite3_file* file, int op, void* arg)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     return real->pMethods->xFileControl(real, op, arg);
 }
@@ -149,6 +227,8 @@ int ShmUnmap(sqlite3_file* file, int deleteFlag)
 
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int bytes, void** at)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     if (real->pMethods->iVersion >= 3)
         return real->pMethods->xFetch(real, offset, bytes, at);
@@ -195,8 +275,11 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
     counted->log = (flags & SQLITE_OPEN_WAL) != 0;
     counted->spill = nullptr;
     counted->extent = 0;
+    counted->gathered = nullptr;
     const int rc = base->xOpen(base, name, counted->real, flags, outFlags);
     counted->base.pMethods = counted->real->pMethods ? &kMethods : nullptr;
+    if (rc == SQLITE_OK && counted->base.pMethods && counted->log)
+        counted->gathered = new Gathered;
     if (rc == SQLITE_OK && counted->base.pMethods && (flags & kTemporary))
         if (std::shared_ptr<ClientBounds::Bound> bound = ClientBounds::Current())
             counted->spill = new std::shared_ptr<ClientBounds::Bound>(std::move(bound));
