@@ -25,6 +25,9 @@ struct CountedFile {
     std::shared_ptr<ClientBounds::Bound>* spill;
     sqlite3_int64 extent;
     struct Gathered* gathered; // the log's frames not yet handed on
+    // A database file and its log, each the other's, while both are open.
+    CountedFile* pairedLog;
+    CountedFile* pairedDatabase;
 };
 
 // A transaction's frames, which SQLite appends to the log in two writes
@@ -96,6 +99,11 @@ int Close(sqlite3_file* file)
         delete counted->spill;
         counted->spill = nullptr;
     }
+    if (counted->pairedLog)
+        counted->pairedLog->pairedDatabase = nullptr;
+    if (counted->pairedDatabase)
+        counted->pairedDatabase->pairedLog = nullptr;
+    counted->pairedLog = counted->pairedDatabase = nullptr;
     sqlite3_file* real = counted->real;
     int rc = SQLITE_OK;
     if (counted->gathered) {
@@ -206,8 +214,20 @@ int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile**
     return real->pMethods->iVersion >= 2 ? real->pMethods->xShmMap(real, region, size, extend, at) : SQLITE_IOERR_SHMMAP;
 }
 
+// The lock a writer of the log holds (SQLite's first lock of the shared
+// memory): once it is let go the log may be another connection's to write.
+constexpr int kLogWriterLock = 0;
+
 int ShmLock(sqlite3_file* file, int offset, int n, int flags)
 {
+    // Frames still gathered when the writer lets the log go are those of a
+    // transaction that did not commit: they go where they would have gone
+    // (past the last commit, read by nobody) while the log is still ours,
+    // and never over another writer's frames later.
+    auto* counted = reinterpret_cast<CountedFile*>(file);
+    if ((flags & SQLITE_SHM_UNLOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset <= kLogWriterLock && offset + n > kLogWriterLock
+        && counted->pairedLog)
+        HandOn(counted->pairedLog);
     sqlite3_file* real = Real(file);
     return real->pMethods->iVersion >= 2 ? real->pMethods->xShmLock(real, offset, n, flags) : SQLITE_IOERR_SHMLOCK;
 }
@@ -276,10 +296,20 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
     counted->spill = nullptr;
     counted->extent = 0;
     counted->gathered = nullptr;
+    counted->pairedLog = counted->pairedDatabase = nullptr;
     const int rc = base->xOpen(base, name, counted->real, flags, outFlags);
     counted->base.pMethods = counted->real->pMethods ? &kMethods : nullptr;
-    if (rc == SQLITE_OK && counted->base.pMethods && counted->log)
-        counted->gathered = new Gathered;
+    // A log is gathered only beside its database file, whose lock tells
+    // when the log's writer lets it go.
+    if (rc == SQLITE_OK && counted->base.pMethods && counted->log && name)
+        if (sqlite3_file* database = sqlite3_database_file_object(name); database && database->pMethods == &kMethods) {
+            auto* paired = reinterpret_cast<CountedFile*>(database);
+            if (!paired->pairedLog) {
+                paired->pairedLog = counted;
+                counted->pairedDatabase = paired;
+                counted->gathered = new Gathered;
+            }
+        }
     if (rc == SQLITE_OK && counted->base.pMethods && (flags & kTemporary))
         if (std::shared_ptr<ClientBounds::Bound> bound = ClientBounds::Current())
             counted->spill = new std::shared_ptr<ClientBounds::Bound>(std::move(bound));
