@@ -577,10 +577,12 @@ void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const QSqlRecord& lin
         target = PostingRow(ctx,
             QStringLiteral("select id, sfnumberhj from detailcheck where checkid=? and coalesce(ddhid,id)=? and goodsid=? order by id"),
             { orderId, key, goodsid });
-    if (!target && key == 0) {
-        // A line the clerk typed names no order line: the audit gives it the
-        // first line of the goods that still waits for some, else the first
-        // line of the goods, and writes it down for the reversal.
+    if (!target) {
+        // A line the clerk typed names no order line (nor does one whose
+        // order line is not there, as an order taken in from another site
+        // without its lines' identities): the audit gives it the first line
+        // of the goods that still waits for some, else the first line of
+        // the goods, and writes it down for the reversal.
         target = PostingRow(ctx,
             QStringLiteral("select id, sfnumberhj, coalesce(ddhid,id) as hkey from detailcheck where checkid=? and goodsid=? "
                            "order by case when ? then number>ifnull(sfnumberhj,0) else ifnull(sfnumberhj,0)>0 end desc, id"),

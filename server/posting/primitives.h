@@ -178,9 +178,9 @@ qint64 FindOrder(PostingContext& ctx, const QStringList& orderTypes);
 // Writes down on the header the order the audit counted on.
 void LinkOrder(PostingContext& ctx, qint64 orderId);
 // The order line the delivery line was made from (the line's ddhid names
-// it) gets sfnumberhj += delta. A line that names none is given, by the
-// audit, the first line of its goods that still waits for some (else the
-// first of its goods) and keeps it for the reversal.
+// it) gets sfnumberhj += delta. A line that names none, or none the order
+// has, is given by the audit the first line of its goods that still waits
+// for some (else the first of its goods) and keeps it for the reversal.
 void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const QSqlRecord& line, double delta);
 
 // ---- subjects and the journal -------------------------------------------------
