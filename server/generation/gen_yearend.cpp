@@ -174,13 +174,18 @@ void OpenLoans(Session& s, const QString& day)
     }
 }
 
-// Cards open at their money of the closing day; their later moves stay.
+// Cards open at their money of the closing day; their later moves stay: a
+// move of a later document, or one of no document made after the day.
 void OpenCards(Session& s, const QString& day)
 {
+    const QString later = QStringLiteral(
+        "(exists (select 1 from maincheck m where m.id=c.checkid and substr(ifnull(m.rq,''),1,10)>?) "
+        "or (not exists (select 1 from maincheck m where m.id=c.checkid) and substr(ifnull(c.rq,''),1,10)>?))");
     RunSql(s.db, QStringLiteral("update card set qcmoney=ljmoney-(select total(c.zjmoney)-total(c.jsmoney) from cardinout c "
-                                "where c.cardid=card.id and substr(ifnull(c.rq,''),1,10)>?)"),
-        { day });
-    RunSql(s.db, QStringLiteral("delete from cardinout where substr(ifnull(rq,''),1,10)<=?"), { day });
+                                "where c.cardid=card.id and ") + later + QStringLiteral(")"),
+        { day, day });
+    RunSql(s.db, QStringLiteral("delete from cardinout where id not in (select c.id from cardinout c where ") + later + QStringLiteral(")"),
+        { day, day });
 }
 
 } // namespace

@@ -63,3 +63,24 @@ TEST_F(YearEndKeepsLaterDocuments, TheYearClosesWithItsOwnDocumentsAndKeepsTheLa
     EXPECT_EQ(Row(QStringLiteral("select count(*) from subject where round(ljmoney - qcmoney, 2)<>0")), QStringLiteral("0"));
     EXPECT_EQ(Faults(), QStringList());
 }
+
+// Goods lent within the year and after it: the year opens with what was out
+// at its last day, and the later loan's reversal leaves exactly that.
+TEST_F(YearEndKeepsLaterDocuments, GoodsLentAfterTheYearEndAreTheNewYears)
+{
+    const qint64 within = Saved(QStringLiteral("借出单"), { { "chstoreid", "1" }, { "customerid", "1" } }, { G(1, 1, 0) });
+    ASSERT_EQ(Post(QStringLiteral("借出单"), within), QStringLiteral("true"));
+    const qint64 later = Saved(QStringLiteral("借出单"), { { "rq", "2024-03-05" }, { "chstoreid", "1" }, { "customerid", "1" } }, { G(1, 2, 0) });
+    ASSERT_EQ(Post(QStringLiteral("借出单"), later), QStringLiteral("true"));
+    ASSERT_EQ(Faults(), QStringList());
+
+    ASSERT_EQ(Call(QStringLiteral("njc"), {}), QStringLiteral("年结存完成，现在系统进入期初建帐阶段。"));
+    EXPECT_EQ(Row(QStringLiteral("select qcjcnumber, qcjcmoney, jcnumber, jcmoney from goodsinout where customerid=1 and goodsid=1")),
+        QStringLiteral("1/30/3/90"));
+    EXPECT_EQ(Row(QStringLiteral("select qckcnumber, qckcmoney, kcnumber, kcmoney from storegoods where goodsid=1")), QStringLiteral("9/270/7/210"));
+    EXPECT_EQ(Faults(), QStringList());
+    ASSERT_EQ(Post(QStringLiteral("借出单"), later, QStringLiteral("反冲")), QStringLiteral("true"));
+    EXPECT_EQ(Row(QStringLiteral("select jcnumber - qcjcnumber, jcmoney - qcjcmoney from goodsinout where customerid=1 and goodsid=1")),
+        QStringLiteral("0/0"));
+    EXPECT_EQ(Faults(), QStringList());
+}
