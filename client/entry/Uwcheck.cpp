@@ -625,6 +625,7 @@ void TFwcheck::FormShow()
         CanSeeCost = DocRight(*ClientDataSet4, QStringLiteral("查看成本及毛利权限"), false);
     RowPointRates.clear();
     RowDiscountFlags.clear();
+    OrderLineBalances.clear();
     SpeedButton12->hide();
     SpeedButton13->hide();
     SpeedButton6->setEnabled(!EntryIn(entry, { u"加工检测单录入" }));
@@ -1441,8 +1442,12 @@ void TFwcheck::LoadStoredLinesAndTotals(QTableWidget* grid, bool second)
                 ++c;
             }
             cells.SetCell(1, row, QString::number(row));
-            if (entry.contains(QStringLiteral("订单")))
-                OrderLineBalances.insert(stored.value(QStringLiteral("goodsid")), stored.value(QStringLiteral("sfnumberhj")));
+            // What was delivered of each goods, over all its lines.
+            if (entry.contains(QStringLiteral("订单"))) {
+                const QString goods = stored.value(QStringLiteral("goodsid"));
+                OrderLineBalances.insert(goods,
+                    NumText(TextNumber(OrderLineBalances.value(goods)) + TextNumber(stored.value(QStringLiteral("sfnumberhj")))));
+            }
         }
     }
     auto shown = [this](double v) {
