@@ -33,6 +33,37 @@ const QString kAffairs = QStringLiteral("事务录入");
 const QString kSalary = QStringLiteral("工资录入");
 const QString kDeleteQuestion = QStringLiteral("数据删除后，将不可恢复，是否真的删除？");
 
+// A row as the clerk knows it: its number and full name.
+QString RowName(const StringMatrix& grid, int row)
+{
+    QString number, name;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        const QString caption = grid.Cell(c, 0);
+        if (number.isEmpty() && caption.endsWith(QStringLiteral("编号")))
+            number = grid.Cell(c, row);
+        else if (name.isEmpty() && caption.endsWith(QStringLiteral("全名")))
+            name = grid.Cell(c, row);
+    }
+    return QStringList { number, name }.join(QLatin1Char(' ')).trimmed();
+}
+
+// The refusals of a delete of several rows in one box: each text once,
+// followed by the rows it kept.
+QString RefusedRowsText(const QList<QPair<QString, QString>>& refused)
+{
+    QStringList texts;
+    QHash<QString, QStringList> rows;
+    for (const auto& [reply, row] : refused) {
+        if (!rows.contains(reply))
+            texts.append(reply);
+        rows[reply].append(row);
+    }
+    QStringList parts;
+    for (const QString& text : texts)
+        parts.append(text + QStringLiteral("\n未删除：") + rows.value(text).join(QStringLiteral("、")));
+    return parts.join(QStringLiteral("\n"));
+}
+
 QHash<QString, TFbaseinfo::ListAction>& ListActions()
 {
     static QHash<QString, TFbaseinfo::ListAction> actions;
@@ -489,6 +520,7 @@ void TFbaseinfo::DeleteSelection()
 {
     int bottom = SelectionBottom();
     int r = SelectionTop();
+    QList<QPair<QString, QString>> refused; // reply, the row it refused
     while (r <= bottom && r < Grid().RowCount()) {
         const QString id = Grid().Cell(0, r);
         if (id.isEmpty())
@@ -496,6 +528,7 @@ void TFbaseinfo::DeleteSelection()
         SetCurrentRow(r);
         const QString reply = ::data->Call(QStringLiteral("writeBaseinfo"), { ListKind, QStringLiteral("删除"), id, QString(), QString() });
         if (reply != QLatin1String("true")) {
+            refused.append({ reply, RowName(Grid(), r) });
             ++r;
             continue;
         }
@@ -503,6 +536,8 @@ void TFbaseinfo::DeleteSelection()
         GridChanged();
         --bottom;
     }
+    if (!refused.isEmpty())
+        ShowMessage(RefusedRowsText(refused));
 }
 
 void TFbaseinfo::SpeedButton3Click()

@@ -9,6 +9,7 @@
 #include "numtext.h"
 #include "lensbatch.h"
 #include "pickers/Uchoose.h"
+#include "pickers/subjectpick.h"
 #include "pickers/Ujpchoose.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
@@ -20,6 +21,7 @@
 #include "shell/rights.h"
 #include "shell/screenfit.h"
 #include "sqltext.h"
+#include "subjectclass.h"
 #include "textfuncs.h"
 
 #include <QApplication>
@@ -625,6 +627,7 @@ void TFwcheck::FormShow()
         CanSeeCost = DocRight(*ClientDataSet4, QStringLiteral("查看成本及毛利权限"), false);
     RowPointRates.clear();
     RowDiscountFlags.clear();
+    OrderLineBalances.clear();
     SpeedButton12->hide();
     SpeedButton13->hide();
     SpeedButton6->setEnabled(!EntryIn(entry, { u"加工检测单录入" }));
@@ -1441,8 +1444,12 @@ void TFwcheck::LoadStoredLinesAndTotals(QTableWidget* grid, bool second)
                 ++c;
             }
             cells.SetCell(1, row, QString::number(row));
-            if (entry.contains(QStringLiteral("订单")))
-                OrderLineBalances.insert(stored.value(QStringLiteral("goodsid")), stored.value(QStringLiteral("sfnumberhj")));
+            // What was delivered of each goods, over all its lines.
+            if (entry.contains(QStringLiteral("订单"))) {
+                const QString goods = stored.value(QStringLiteral("goodsid"));
+                OrderLineBalances.insert(goods,
+                    NumText(TextNumber(OrderLineBalances.value(goods)) + TextNumber(stored.value(QStringLiteral("sfnumberhj")))));
+            }
         }
     }
     auto shown = [this](double v) {
@@ -1625,10 +1632,12 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
     const QStringList parts = Triple(row.efname);
     const QString shown = parts.value(0);
     const QString text = CellText(grid, col, lineRow);
+    const bool subjects = row.xzname == QStringLiteral("科目选择");
     if (!text.isEmpty() && !row.etname.isEmpty()) {
         ClientDataSet4->Close();
         ClientDataSet4->Open(QStringLiteral("select * from ") + SqlIdent(row.etname) + QStringLiteral(" where ") + SqlIdent(shown)
-            + QStringLiteral("=") + SqlQuote(text));
+            + QStringLiteral("=") + SqlQuote(text)
+            + (subjects ? QStringLiteral(" and ") + NotNamedCondition(GoodsValueSubjects() + CounterpartSubjects()) : QString()));
         if (ClientDataSet4->RecordCount() == 1) {
             const QHash<QString, QString> record = RowOf(*ClientDataSet4, 0);
             FillGoodsLine(grid, record, lineRow, 0);
@@ -1657,6 +1666,8 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
     if (ctrl && DocLines::DocTypeIn(DocEntryName, { u"零售单", u"零售订单" }))
         req.extraCondition = WithPrescriptionLenses(req.extraCondition);
     req.mode = row.xzname;
+    if (subjects)
+        req.chooseParam = kBookableSubjects;
     if (!Qmcheck.Text(QStringLiteral("chstoreid")).isEmpty())
         req.stockStoreId = Qmcheck.Text(QStringLiteral("chstoreid"));
     if (DocLines::DocTypeIn(DocEntryName, { u"进货单", u"进货订单" })) {

@@ -4,11 +4,13 @@
 // stored, then opens the new document in a window of its own.
 #include "Uwcheck.h"
 
+#include "doclines.h"
 #include "formbinding.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
+#include "textfuncs.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -81,7 +83,52 @@ void TFwcheck::ReceiptFromDocument(bool withSource)
     OpenNested(QStringLiteral("收款单录入"), QStringLiteral("添加"), 0, params, nullptr, nullptr);
 }
 
-void TFwcheck::N4Click() { ReceiptFromDocument(true); }
+// A receipt settles audited documents only, so a sale still being entered
+// is audited first, once the clerk agrees; the receipt then settles the
+// posted sale, and the sale's window shows it as stored.
+void TFwcheck::N4Click()
+{
+    if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), QStringLiteral("收款单录入权限"), true))
+        return;
+    bool audited = false;
+    if (DocId > 0) {
+        ClientDataSet4->Close();
+        ClientDataSet4->Open(QStringLiteral("select ifcheck from maincheck where id=") + QString::number(DocId));
+        audited = !ClientDataSet4->IsEmpty() && ClientDataSet4->Text(0, QStringLiteral("ifcheck")) == QStringLiteral("true");
+        ClientDataSet4->Close();
+    }
+    if (!audited) {
+        const QString type = DocLines::DocTypeOf(DocEntryName);
+        if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(type, QStringLiteral("审核权限")), true))
+            return;
+        if (Ask(QStringLiteral("收款单只能结算已审核的单据，生成收款单前须先审核入帐此零售单。是否现在审核入帐？")) != 1)
+            return;
+        if (!SaveDocument())
+            return;
+        bool messages = true, refused = false;
+        const QString reply = RequestAudit(type, QString::number(DocId), &messages, &refused);
+        if (reply != QStringLiteral("true")) {
+            if (messages && !refused)
+                for (const QString& piece : SplitString(reply, QStringLiteral("|")))
+                    if (!piece.isEmpty())
+                        ShowMessage(piece);
+            DocAction = QStringLiteral("修改");
+            RebuildLayout();
+            return;
+        }
+        DocSaved = true;
+        if (SmsAfterAudit) {
+            SendAuditSms();
+            if (!isVisible())
+                return;
+        }
+        DocAction = QStringLiteral("查看");
+        RebuildLayout();
+    }
+    const QStringList params { QStringLiteral("customerid=") + Qmcheck.Text(QStringLiteral("customerid")),
+        QStringLiteral("agentid=") + Qmcheck.Text(QStringLiteral("agentid")), QStringLiteral("checkid=") + Qmcheck.Text(QStringLiteral("id")) };
+    OpenNested(QStringLiteral("收款单录入"), QStringLiteral("添加"), 0, params, nullptr, nullptr);
+}
 
 void TFwcheck::N5Click()
 {
@@ -98,7 +145,12 @@ void TFwcheck::N5Click()
     if (pending == 0) {
         DocSaved = true;
         close();
+        return;
     }
+    // The inspection's audit wrote its processor and inspector onto the
+    // stored sale: the window shows the sale as stored now, so that its
+    // audit keeps them.
+    RebuildLayout();
 }
 
 void TFwcheck::MakeTransfer(const QString& type)

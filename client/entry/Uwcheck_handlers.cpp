@@ -24,6 +24,9 @@ const char* const kRole = "headerRole";
 // A store field: it holds the store the last document named, which what the
 // clerk types replaces.
 const char* const kProposal = "replacesProposal";
+// A store field still holding what the window proposed: the clerk has not
+// typed into it, nor clicked into it yet.
+const char* const kUntouched = "proposalUntouched";
 
 enum Role { PlainChooser = 1, Payment = 2, Memo = 3 };
 
@@ -59,6 +62,8 @@ protected:
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (w->property(kUntouched).toBool() && TakesFirstClick(w, static_cast<QMouseEvent*>(event)))
+                return true;
             if (proposal && KeepsProposal(w, static_cast<QMouseEvent*>(event)))
                 return true;
             break;
@@ -86,6 +91,26 @@ protected:
     }
 
 private:
+    // The first click into a store field that holds the proposal selects
+    // it whole, however the field got the focus (or had it already), so
+    // that what the clerk types replaces it.
+    bool TakesFirstClick(QWidget* w, const QMouseEvent* click)
+    {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (!e || click->button() != Qt::LeftButton)
+            return false;
+        w->setProperty(kUntouched, false);
+        if (e->text().isEmpty() || e->isReadOnly())
+            return false;
+        if (!e->hasFocus())
+            e->setFocus(Qt::MouseFocusReason);
+        e->selectAll();
+        // The second press of a double click keeps the selection too.
+        m_clicked = w;
+        m_armed = false;
+        m_clickedAt = click->timestamp();
+        return true;
+    }
     // A payment or store field entered by a click with its proposal
     // selected whole: that click (and the second one of a double click)
     // leaves the selection as it is, so that what the clerk types replaces
@@ -159,8 +184,12 @@ void TFwcheck::AttachHeaderHandlers()
         if (role == 0)
             continue;
         w->setProperty(kRole, role);
-        w->setProperty(kProposal, role == PlainChooser && row->etname.compare(QStringLiteral("store"), Qt::CaseInsensitive) == 0);
+        const bool store = role == PlainChooser && row->etname.compare(QStringLiteral("store"), Qt::CaseInsensitive) == 0;
+        w->setProperty(kProposal, store);
+        w->setProperty(kUntouched, store);
         w->installEventFilter(filter);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && store)
+            connect(e, &QLineEdit::textEdited, w, [w] { w->setProperty(kUntouched, false); });
         if (auto* e = qobject_cast<QLineEdit*>(w); e && role == PlainChooser)
             connect(e, &QLineEdit::textEdited, this, [this, e] { Guarded([this, e] { HeaderEditTyped(e); }); });
     }

@@ -6,6 +6,7 @@
 
 #include "formbinding.h"
 #include "shell/Uerror.h"
+#include "sqltext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,7 +94,20 @@ void TFwcheck::SettleHeaderField(QWidget* sender, int ord)
                 chooser = false;
             } else {
                 ClientDataSet5->Close();
-                ClientDataSet5->Open(step.sql);
+                if (step.path == LookupPath::SearchCode) {
+                    // A customer's or supplier's own number, typed whole,
+                    // names him before any search code does.
+                    QString number = QStringLiteral("number=") + SqlQuote(in.typed);
+                    if (!in.customerScope.isEmpty())
+                        number = QStringLiteral("(") + number + QStringLiteral(") and (") + in.customerScope + QStringLiteral(")");
+                    ClientDataSet5->Open(QStringLiteral("select * from customer where ") + number);
+                    if (ClientDataSet5->RecordCount() != 1) {
+                        ClientDataSet5->Close();
+                        ClientDataSet5->Open(step.sql);
+                    }
+                } else {
+                    ClientDataSet5->Open(step.sql);
+                }
                 if (ClientDataSet5->RecordCount() == 1) {
                     const QHash<QString, QString> found = DocHeader::RowTexts(ClientDataSet5->Rows(), 0);
                     switch (step.path) {

@@ -201,10 +201,14 @@ bool TFwcheck::SaveDocument()
         }
         if (card && !card->text().isEmpty()) {
             ClientDataSet4->Close();
-            ClientDataSet4->Open(QStringLiteral("select hykh from customer where hykh=") + SqlQuote(card->text()) + QStringLiteral(" and id<>")
-                + QString::number(id));
+            ClientDataSet4->Open(QStringLiteral("select hykh,number,name from customer where hykh=") + SqlQuote(card->text())
+                + QStringLiteral(" and id<>") + QString::number(id));
+            // The card's holder is named, so that the clerk can tell a
+            // card typed wrong from a customer entered twice.
             if (!ClientDataSet4->IsEmpty())
-                return RefuseAt(QStringLiteral("已存在会员卡号为【") + card->text() + QStringLiteral("】的客户。"), card);
+                return RefuseAt(QStringLiteral("已存在会员卡号为【") + card->text() + QStringLiteral("】的客户：") + ClientDataSet4->Text(0, QStringLiteral("name"))
+                        + QStringLiteral("（编号") + ClientDataSet4->Text(0, QStringLiteral("number")) + QStringLiteral("）。"),
+                    card);
         }
         const QString cls = Qmcheck.Text(QStringLiteral("khlb"));
         if (!cls.isEmpty() && !cls.startsWith(QStringLiteral("/零售客户")))

@@ -132,6 +132,11 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in)
     const bool orderKind = in.entryName.contains(QStringLiteral("销售订单")) || in.entryName.contains(QStringLiteral("零售订单"));
     RecordBuffer rec;
     rec.Reset(in.lineFields);
+    struct OrderGoods {
+        double number = 0, shipping = 0;
+        int lastRow = 0;
+    };
+    QHash<QString, OrderGoods> ordered;
     for (int r = 1; r < grid.RowCount(); ++r) {
         if (grid.Cell(0, r).isEmpty()) {
             for (const WritesetRow& row : in.detailRows) {
@@ -205,14 +210,12 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in)
             return out;
         }
         if (orderKind && !in.productGrid) {
-            const QString goods = grid.Cell(0, r);
-            if (in.orderLineBalances.contains(goods))
-                rec.SetText(QStringLiteral("sfnumberhj"), in.orderLineBalances.value(goods));
-            if (rec.Number(QStringLiteral("sfnumberhj")) + rec.Number(QStringLiteral("sfnumber")) > rec.Number(QStringLiteral("number"))) {
-                out.ok = false;
-                out.refusal = { QStringLiteral("合计发货数量不能大于订货数量。"), r, 0 };
-                return out;
-            }
+            // A goods on several lines: what was delivered of it and what
+            // ships now, against all it is ordered in.
+            OrderGoods& g = ordered[grid.Cell(0, r)];
+            g.number += rec.Number(QStringLiteral("number"));
+            g.shipping += rec.Number(QStringLiteral("sfnumber"));
+            g.lastRow = r;
         }
         const double number = rec.Number(QStringLiteral("number"));
         const double untaxje = rec.Number(QStringLiteral("je")) - rec.Number(QStringLiteral("tax"));
@@ -221,6 +224,17 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in)
         out.rows.append(RecordTextOf(rec));
         if (rec.Has(QStringLiteral("subjectid")))
             out.lineSubjects.append(rec.Text(QStringLiteral("subjectid")));
+    }
+    int refusedRow = 0;
+    for (auto it = ordered.cbegin(); it != ordered.cend(); ++it) {
+        double delivered = 0;
+        ReadNumber(in.orderLineBalances.value(it.key()), &delivered);
+        if (delivered + it->shipping > it->number && (refusedRow == 0 || it->lastRow < refusedRow))
+            refusedRow = it->lastRow;
+    }
+    if (refusedRow > 0) {
+        out.ok = false;
+        out.refusal = { QStringLiteral("合计发货数量不能大于订货数量。"), refusedRow, 0 };
     }
     return out;
 }

@@ -59,7 +59,7 @@ struct LinesInput {
     DocLines::ColumnRoles roles;
     QList<DatabasesetRow> lineFields; // catalogue of the line table
     bool checkLowestDiscount = false; // retail, wholesale, their orders
-    QMap<QString, QString> orderLineBalances; // goods id -> delivered so far
+    QMap<QString, QString> orderLineBalances; // goods id -> delivered so far, over all its lines
     QString sptype;                           // "原材料", "成品" or empty
     bool productGrid = false;                 // the products of a dismantling document
 };

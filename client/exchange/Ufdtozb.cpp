@@ -1,6 +1,7 @@
 #include "Ufdtozb.h"
 
 #include "shell/Udata.h"
+#include "shell/clientdataset.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "shell/openers.h"
@@ -19,6 +20,30 @@
 namespace {
 const QString kGroup = QStringLiteral("分店导出数据到总部");
 const QString kBranchRow = QStringLiteral("本分店标识");
+
+// The automatic numbering prefixes (name, prefix), in their rows' order.
+QList<QPair<QString, QString>> NumberPrefixes()
+{
+    ClientDataSet rows(&::data->SocketConnection1, 4);
+    rows.Open(QStringLiteral("select name,f_value from systemset where mkey='自动编号配置' and name like '%自动编号前缀' order by id"));
+    QList<QPair<QString, QString>> out;
+    for (int r = 0; r < rows.RecordCount(); ++r)
+        out.append({ rows.Text(r, QStringLiteral("name")), rows.Text(r, QStringLiteral("f_value")) });
+    return out;
+}
+
+// The prefixes the export changed, one line each; empty when none changed.
+QStringList ChangedPrefixes(const QList<QPair<QString, QString>>& before, const QList<QPair<QString, QString>>& after)
+{
+    QHash<QString, QString> was;
+    for (const auto& [name, prefix] : before)
+        was.insert(name, prefix);
+    QStringList lines;
+    for (const auto& [name, prefix] : after)
+        if (was.contains(name) && was.value(name) != prefix)
+            lines << name + QStringLiteral("：") + was.value(name) + QStringLiteral(" → ") + prefix;
+    return lines;
+}
 } // namespace
 
 TFfdtozb::TFfdtozb(QWidget* parent)
@@ -123,5 +148,12 @@ void TFfdtozb::Run()
     steps.choicesText = ChoicesText();
     steps.packCaption = QStringLiteral("数据备份");
     steps.watermarks = BranchWatermarks(State());
+    // A branch's first export gives its customers' numbers prefixes of its
+    // own, so that they never meet head office's: the clerk is told.
+    const QList<QPair<QString, QString>> before = NumberPrefixes();
     Export(steps);
+    const QStringList changed = ChangedPrefixes(before, NumberPrefixes());
+    if (!changed.isEmpty())
+        ShowMessage(QStringLiteral("本分店的往来客商编号已改用本店自己的前缀，以免与总部和其它分店的客商编号相同，此后新增的客商按新前缀编号：\n")
+            + changed.join(QLatin1Char('\n')));
 }

@@ -1,4 +1,5 @@
 #include "choosesql.h"
+#include "subjectpick.h"
 
 #include "classpaths.h"
 
@@ -7,6 +8,7 @@
 
 #include "numtext.h"
 #include "sqltext.h"
+#include "subjectclass.h"
 #include "textfuncs.h"
 
 #include <QRegularExpression>
@@ -186,6 +188,10 @@ ChooseListSql ComposeChooseList(const ChooseListInput& in)
         if (!scope.isEmpty())
             sql = AppendCondition(sql, scope);
     }
+    // A document line refused at the save is not offered: the same subjects
+    // the server refuses, whatever node of the tree is open.
+    if (in.mode == QStringLiteral("科目选择") && in.chooseParam == kBookableSubjects)
+        sql = AppendCondition(sql, NotNamedCondition(GoodsValueSubjects() + CounterpartSubjects()));
     out.baseSql = sql;
 
     const bool itemIndex = in.extraCondition.contains(QStringLiteral("itemindex="));

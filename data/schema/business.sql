@@ -94,7 +94,8 @@ CREATE TABLE maincheck (
   abc142 TEXT,
   abc143 TEXT,
   abc144 TEXT,
-  abc145 TEXT
+  abc145 TEXT,
+  ddid INTEGER
 );
 
 -- Document lines. zk is the discount factor: 1 means no discount.
@@ -130,7 +131,8 @@ CREATE TABLE detailcheck (
   taxrate REAL NOT NULL DEFAULT 0,
   zkprice REAL NOT NULL DEFAULT 0,
   spph TEXT,
-  spxq TEXT
+  spxq TEXT,
+  ddhid INTEGER
 );
 
 -- Retail customers, wholesale customers and suppliers, told apart by class.
@@ -636,6 +638,7 @@ CREATE INDEX userright_user_right ON userright (userid, rightid);
 CREATE INDEX card_number ON card (number);
 CREATE INDEX cardinout_cardid ON cardinout (cardid);
 CREATE INDEX cardinout_checkid ON cardinout (checkid);
+CREATE INDEX maincheck_ddid ON maincheck (ddid);
 CREATE INDEX customerbl_customerid ON customerbl (customerid);
 CREATE INDEX customerbz_customerid ON customerbz (customerid);
 CREATE INDEX customersw_customerid ON customersw (customerid);

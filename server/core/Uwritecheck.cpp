@@ -13,6 +13,7 @@
 #include "loadedvalues.h"
 #include "encodings.h"
 #include "methods.h"
+#include "orderlinks.h"
 #include "pinyin.h"
 #include "postingowned.h"
 #include "postingreply.h"
@@ -278,8 +279,8 @@ QString NoDraftRefusal(const RecordRow& header, const QString& action)
     return NoDraftRefusal(header.HasColumn(QStringLiteral("djtype")) ? header.Text(QStringLiteral("djtype")) : QString(), reversed, action);
 }
 
-// An order that sales or purchases executed in part: they find it by its
-// number when reversed, so it stays, as one executed in full does.
+// An order that sales or purchases executed in part: their reversals take
+// back from it, so it stays, as one executed in full does.
 bool OrderExecutedInPart(QSqlDatabase& db, const QString& djtype, qint64 id)
 {
     if (!djtype.endsWith(QStringLiteral("订单")))
@@ -292,28 +293,10 @@ void StampSaveTime(RecordRow& header)
     header.SetIfColumn(QStringLiteral("ldsj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
 }
 
-// What was delivered of each goods item of a draft's lines, kept when the
-// lines are written anew: the deliveries moved it, not the text.
-QHash<qint64, double> DeliveredByGoods(QSqlDatabase& db, const QString& detailTable, qint64 headerId)
-{
-    QHash<qint64, double> delivered;
-    RecordRow probe(db, detailTable);
-    if (!probe.HasColumn(QStringLiteral("sfnumberhj")) || !probe.HasColumn(QStringLiteral("goodsid")))
-        return delivered;
-    QSqlQuery q = RunSql(db,
-                         QStringLiteral("select goodsid, total(sfnumberhj) from %1 where checkid=? group by goodsid").arg(SqlIdent(detailTable)),
-                         { headerId });
-    while (q.next())
-        if (q.value(1).toDouble() != 0)
-            delivered.insert(q.value(0).toLongLong(), q.value(1).toDouble());
-    return delivered;
-}
-
 // Lines of data2 with consecutive ids from the detail table's counter. The
-// columns posting fills start empty; a goods item's deliveries stay with its
-// first line.
-void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTable, const QString& data2, qint64 headerId,
-                QHash<qint64, double> delivered = {})
+// columns posting fills start empty; what links a line to an order line is
+// carried over by the writer (orderlinks.h).
+void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTable, const QString& data2, qint64 headerId)
 {
     const QStringList rows = SplitString(data2, QStringLiteral("&^&"));
     const QStringList owned = PostingOwnedColumns(detailTable, wname);
@@ -324,11 +307,6 @@ void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTab
         ApplyRecordText(line, text, owned);
         line.Set(QStringLiteral("id"), lineId);
         line.Set(QStringLiteral("checkid"), headerId);
-        if (line.HasColumn(QStringLiteral("goodsid")) && !delivered.isEmpty()) {
-            const qint64 goods = line.Integer(QStringLiteral("goodsid"));
-            if (delivered.contains(goods))
-                line.Set(QStringLiteral("sfnumberhj"), delivered.take(goods));
-        }
         SetUnposted(line, wname);
         line.Insert();
         ++lineId;
@@ -438,6 +416,12 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     }
     WriteLines(db, wname, tables.detail, data2, id);
     MoneyAmountFromLines(db, tables, header, id);
+    if (BusinessTables(tables)) {
+        const QString djtype = header.Text(QStringLiteral("djtype"));
+        if (const QString refusal = OrderLinks::NumberTakenRefusal(db, djtype, header.Text(QStringLiteral("number")), id); !refusal.isEmpty())
+            return refusal; // rolled back with the transaction
+        OrderLinks::KeyOrderLines(db, djtype, id);
+    }
     if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber, text.loaded); !refusal.isEmpty())
             return refusal; // rolled back with the transaction
@@ -473,7 +457,9 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     Baseline baseline = StoredCopyValues(header);
     for (auto it = text.loaded.cbegin(); it != text.loaded.cend(); ++it)
         baseline.insert(it.key(), it.value());
-    const QHash<qint64, double> delivered = DeliveredByGoods(db, tables.detail, id);
+    const bool business = BusinessTables(tables);
+    const QList<OrderLinks::StoredLine> before = business ? OrderLinks::StoredLines(db, id) : QList<OrderLinks::StoredLine>();
+    const QString numberBefore = header.Text(QStringLiteral("number"));
     RunSql(db, QStringLiteral("delete from %1 where checkid=?").arg(SqlIdent(tables.detail)), { id });
     // What posting moved stays as it is stored (the amount settled by
     // receipts among it); the text cannot set it.
@@ -484,8 +470,20 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
         return refusal; // rolled back with the transaction
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
-    WriteLines(db, wname, tables.detail, data2, id, delivered);
+    WriteLines(db, wname, tables.detail, data2, id);
     MoneyAmountFromLines(db, tables, header, id);
+    if (business) {
+        // The deliveries of an order name its lines and count on them: the
+        // lines keep their identity and what was delivered on them.
+        const QString djtype = header.Text(QStringLiteral("djtype"));
+        const QString number = header.Text(QStringLiteral("number"));
+        if (const QString refusal = OrderLinks::CarryLines(db, djtype, id, before); !refusal.isEmpty())
+            return refusal; // rolled back with the transaction
+        if (const QString refusal = OrderLinks::NumberTakenRefusal(db, djtype, number, id); !refusal.isEmpty())
+            return refusal; // rolled back with the transaction
+        if (OrderLinks::IsOrderType(djtype) && number != numberBefore)
+            OrderLinks::FollowOrderNumber(db, id, number);
+    }
     if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber, baseline); !refusal.isEmpty())
             return refusal; // rolled back with the transaction

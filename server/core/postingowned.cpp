@@ -24,19 +24,22 @@ QStringList PostingOwnedColumns(const QString& table, const QString& wname)
     if (IsTable(table, "maincheck")) {
         // The audit state, how the counterpart's balance moved, the amount
         // settled and the introducer's points: the audit writes them and the
-        // reversal takes them back.
+        // reversal takes them back. The order a document executes (by id)
+        // is the generator's or the audit's to write.
         QStringList columns { QStringLiteral("ifcheck"), QStringLiteral("ifrollback"), QStringLiteral("increase"),
-                              QStringLiteral("decrease"), QStringLiteral("skje"), QStringLiteral("jsrjfchange") };
+                              QStringLiteral("decrease"), QStringLiteral("skje"), QStringLiteral("jsrjfchange"),
+                              QStringLiteral("ddid") };
         if (IsSaleWindow(wname))
             columns << QStringLiteral("jfchange");
         return columns;
     }
     if (IsTable(table, "detailcheck")) {
         // What a line moved in and out of stock, its margin, what it settled
-        // of a loan, and how much of an order line was delivered.
+        // of a loan, how much of an order line was delivered, and which
+        // order line a line is (or delivers): the writer keeps it.
         return { QStringLiteral("cknumber"), QStringLiteral("ckmoney"), QStringLiteral("rknumber"), QStringLiteral("rkmoney"),
                  QStringLiteral("ml"),       QStringLiteral("jsnumber"), QStringLiteral("jsmoney"), QStringLiteral("zjnumber"),
-                 QStringLiteral("zjmoney"),  QStringLiteral("sfnumberhj") };
+                 QStringLiteral("zjmoney"),  QStringLiteral("sfnumberhj"), QStringLiteral("ddhid") };
     }
     if (IsTable(table, "customer")) {
         // The balances and the opening values, which the opening entry sets.

@@ -6,6 +6,8 @@
 
 #include "numtext.h"
 
+#include "core/orderlinks.h"
+
 namespace {
 
 // The source header as a copy; no columns when no document has the id.
@@ -24,6 +26,7 @@ QString Text(const DraftFields& row, const QString& name) { return row.Value(nam
 
 // The order lines with a quantity taken over (sfnumber above 0), copied with
 // that quantity and its amount; a sale's amount takes the line's discount.
+// Each names the order line it was made from, and is counted there.
 void CopyTakenLines(DraftWriter& writer, qint64 source, qint64 id, bool discounted)
 {
     const DraftSource lines = SourceLines(writer.Db(), source);
@@ -32,6 +35,9 @@ void CopyTakenLines(DraftWriter& writer, qint64 source, qint64 id, bool discount
         if (!(taken > 0))
             continue;
         DraftFields line = lines.Row(r);
+        const qint64 key = lines.Id(r, QStringLiteral("ddhid"));
+        line.Set(QStringLiteral("ddhid"), key != 0 ? key : lines.Id(r, QStringLiteral("id")));
+        line.Set(QStringLiteral("sfnumberhj"), 0.0);
         line.Set(QStringLiteral("number"), taken);
         line.Set(QStringLiteral("je"), lines.Number(r, QStringLiteral("price")) * taken * (discounted ? lines.Number(r, QStringLiteral("zk")) : 1.0));
         writer.AppendDraftLine(id, line);
@@ -60,6 +66,27 @@ void NotePrepaid(DraftFields& header)
 // the receipts of the document it was made from settled that one.
 void NothingReceived(DraftFields& header) { header.Set(QStringLiteral("skje"), 0.0); }
 
+// A template, and a document made from one, execute no order: the order the
+// source executed counted the source's deliveries, not theirs.
+void NoOrder(DraftFields& header)
+{
+    header.Set(QStringLiteral("ddbh"), QVariant());
+    header.Set(QStringLiteral("ddid"), QVariant());
+}
+
+// The lines of a template, or of a document made from one, copied with
+// nothing delivered on them and naming no order line.
+void CopyPatternLines(DraftWriter& writer, qint64 source, qint64 id)
+{
+    const DraftSource lines = SourceLines(writer.Db(), source);
+    for (int r = 0; r < lines.Size(); ++r) {
+        DraftFields line = lines.Row(r);
+        line.Set(QStringLiteral("sfnumberhj"), 0.0);
+        line.Set(QStringLiteral("ddhid"), QVariant());
+        writer.AppendDraftLine(id, line);
+    }
+}
+
 // Number first: the lookup-only number is taken (and stays taken), then the
 // draft is written in its transaction.
 QString NumberFirst(Session& s, const std::function<QString(const QString& number)>& body)
@@ -80,6 +107,8 @@ QString makejhd_checkinfo(Session& s, const QStringList& args)
         const QVariant orderNumber = header.Value(QStringLiteral("number"));
         NotePrepaid(header);
         header.Set(QStringLiteral("ddbh"), orderNumber);
+        if (header.Value(QStringLiteral("id")).isValid())
+            header.Set(QStringLiteral("ddid"), source);
         const qint64 id = writer.CreateDraftHeader(QStringLiteral("进货单"), number, header);
         CopyTakenLines(writer, source, id, false);
         TotalFromLines(writer, id);
@@ -102,6 +131,8 @@ QString makexsd_checkinfo(Session& s, const QStringList& args)
         const QVariant orderNumber = header.Value(QStringLiteral("number"));
         NotePrepaid(header);
         header.Set(QStringLiteral("ddbh"), orderNumber);
+        if (header.Value(QStringLiteral("id")).isValid())
+            header.Set(QStringLiteral("ddid"), source);
         const qint64 id = writer.CreateDraftHeader(djtype, number, header);
         CopyTakenLines(writer, source, id, true);
         TotalFromLines(writer, id);
@@ -130,6 +161,7 @@ QString xsddtojhdd_checkinfo(Session& s, const QStringList& args)
             }
             writer.AppendDraftLine(id, line);
         }
+        OrderLinks::KeyOrderLines(s.db, QStringLiteral("进货订单"), id);
         return QString::number(id);
     });
 }
@@ -146,10 +178,10 @@ QString makeywdj_checkinfo(Session& s, const QStringList& args)
         header.Set(QStringLiteral("increase"), 0.0);
         header.Set(QStringLiteral("decrease"), 0.0);
         NothingReceived(header);
+        NoOrder(header);
         const qint64 id = writer.CreateDraftHeader(djtype, number, header);
-        const DraftSource lines = SourceLines(s.db, source);
-        for (int r = 0; r < lines.Size(); ++r)
-            writer.AppendDraftLine(id, lines.Row(r));
+        CopyPatternLines(writer, source, id);
+        OrderLinks::KeyOrderLines(s.db, djtype, id);
         return QString::number(id);
     });
 }
@@ -168,10 +200,9 @@ QString makemb_query(Session& s, const QStringList& args)
         header.Set(QStringLiteral("ifrollback"), QString(""));
         header.Set(QStringLiteral("description"), QString(""));
         NothingReceived(header);
+        NoOrder(header);
         writer.Insert(QStringLiteral("maincheck"), header);
-        const DraftSource lines = SourceLines(s.db, source);
-        for (int r = 0; r < lines.Size(); ++r)
-            writer.AppendDraftLine(id, lines.Row(r));
+        CopyPatternLines(writer, source, id);
         return QStringLiteral("当前单据的业务模板已经生成，您可以到业务模板里查看。");
     });
 }

@@ -6,27 +6,66 @@
 #include "core/Urecord.h"
 #include "subjectclass.h"
 
+#include <QDate>
+#include <QHash>
 #include <QSet>
 #include <exception>
 #include <iterator>
 
 namespace {
 
-double SumOfBalances(Session& s, const QString& root)
+// The documents that belong to the new year: dated after the closing day.
+// They stay with their journal, and the year's openings are the balances
+// less what they moved.
+const QString kLater = QStringLiteral("substr(ifnull(m.rq,''),1,10)>?");
+// Of them, those whose effects are in the balances (a reversed document and
+// its red-letter copy moved nothing in the end).
+const QString kLaterBooked = kLater + QStringLiteral(" and m.ifcheck='true' and m.ifrollback='false'");
+
+// Per subject, what the journal of the later documents moved it by.
+QHash<qint64, long double> SubjectsMovedLater(Session& s, const QString& day)
 {
-    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(ljmoney),0) from subject where ") + SubjectRootCondition(root));
-    return q.next() ? q.value(0).toDouble() : 0.0;
+    QHash<qint64, long double> moved;
+    QSqlQuery q = RunSql(s.db,
+        QStringLiteral("select c.subjectid, total(c.zjmoney) - total(c.jsmoney) from subchange c join maincheck m on m.id=c.checkid where ")
+            + kLater + QStringLiteral(" group by c.subjectid"),
+        { day });
+    while (q.next())
+        moved.insert(q.value(0).toLongLong(), static_cast<long double>(q.value(1).toDouble()));
+    return moved;
 }
 
-// The equity the shop keeps in subjects of its own (an owner's further
-// investment, say) stays there into the new year; 期初资本 takes only what
-// assets less liabilities leave beyond them, so the books still balance.
+// The subjects' balances at the closing day summed per root, and the
+// equity the shop keeps in subjects of its own (an owner's further
+// investment, say): it stays there into the new year; 期初资本 takes only
+// what assets less liabilities leave beyond it, so the books still balance.
 // 利润 is not among them: it is emptied below and its balance is in 期初资本.
-double OtherEquity(Session& s)
+struct YearBalances {
+    long double assets = 0, liabilities = 0, otherEquity = 0;
+};
+
+YearBalances BalancesAtDay(Session& s, const QHash<qint64, long double>& later)
 {
-    QSqlQuery q = RunSql(s.db, QStringLiteral("select coalesce(sum(ljmoney),0) from subject where ")
-            + SubjectRootCondition(QStringLiteral("所有者权益类")) + QStringLiteral(" and name<>'期初资本' and name<>'利润'"));
-    return q.next() ? q.value(0).toDouble() : 0.0;
+    YearBalances b;
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select id, name, class, coalesce(ljmoney,0) from subject"));
+    while (q.next()) {
+        const long double at = static_cast<long double>(q.value(3).toDouble()) - later.value(q.value(0).toLongLong(), 0);
+        const QString root = SubjectRoot(q.value(2).toString());
+        const QString name = q.value(1).toString();
+        if (root == QStringLiteral("资产类"))
+            b.assets += at;
+        else if (root == QStringLiteral("负债类"))
+            b.liabilities += at;
+        else if (root == QStringLiteral("所有者权益类") && name != QStringLiteral("期初资本") && name != QStringLiteral("利润"))
+            b.otherEquity += at;
+    }
+    return b;
+}
+
+bool IsResultSubject(const QString& name, const QString& cls)
+{
+    const QString root = SubjectRoot(cls);
+    return name == QStringLiteral("利润") || root == QStringLiteral("收入成果类") || root == QStringLiteral("费用成本类");
 }
 
 void ClearResultSubjects(Session& s)
@@ -36,21 +75,139 @@ void ClearResultSubjects(Session& s)
             + QStringLiteral(" or ") + SubjectRootCondition(QStringLiteral("费用成本类")));
 }
 
+// The subjects open the new year at their balance of the closing day; the
+// year's result goes into 期初资本. The later documents' movements stay on
+// top: in the balance and in the open month's movement.
+void OpenSubjects(Session& s, const QString& day)
+{
+    const QHash<qint64, long double> later = SubjectsMovedLater(s, day);
+    const YearBalances b = BalancesAtDay(s, later);
+    const long double capital = b.assets - b.liabilities - b.otherEquity;
+    QList<QVariantList> rows;
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select id, name, class, coalesce(ljmoney,0) from subject"));
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        const long double moved = later.value(id, 0);
+        const long double balance = q.value(3).toDouble();
+        long double opening = balance - moved;
+        if (IsResultSubject(q.value(1).toString(), q.value(2).toString()))
+            opening = 0;
+        else if (q.value(1).toString() == QStringLiteral("期初资本"))
+            opening = capital;
+        rows.append({ static_cast<double>(opening), static_cast<double>(opening + moved), static_cast<double>(moved), id });
+    }
+    q.finish();
+    for (const QVariantList& r : rows)
+        RunSql(s.db, QStringLiteral("update subject set qcmoney=?,ljmoney=?,bymoney=? where id=?"), r);
+}
+
+// Stock opens at what it held at the closing day: what the later documents
+// moved in and out of each store, as posting moved it, is taken off.
+void OpenStock(Session& s, const QString& day)
+{
+    const QString transfer = QStringLiteral("m.djtype in ('同价调拨单','变价调拨单','拆装/生产单')");
+    const QString inStore = QStringLiteral("case when ") + transfer
+        + QStringLiteral(" then m.jhstoreid when ifnull(m.jhstoreid,0)<>0 then m.jhstoreid else m.chstoreid end");
+    const QString outStore = QStringLiteral("case when ") + transfer
+        + QStringLiteral(" then m.chstoreid when m.djtype in ('零售单','批发单') then (case "
+                         "when substr(ifnull(g.class,''),1,3)='/镜片' and ifnull(m.jpstoreid,0)>0 then m.jpstoreid "
+                         "when substr(ifnull(g.class,''),1,3)='/镜架' and ifnull(m.jjstoreid,0)>0 then m.jjstoreid else m.chstoreid end) "
+                         "when ifnull(m.chstoreid,0)<>0 then m.chstoreid else m.jhstoreid end");
+    const QString lines = QStringLiteral(" from detailcheck d join maincheck m on m.id=d.checkid left join goods g on g.id=d.goodsid where ") + kLaterBooked;
+    QSqlQuery q = RunSql(s.db,
+        QStringLiteral("select goodsid, storeid, total(n), total(v) from (select d.goodsid as goodsid, ") + inStore
+            + QStringLiteral(" as storeid, d.rknumber as n, d.rkmoney as v") + lines
+            + QStringLiteral(" and (ifnull(d.rknumber,0)<>0 or ifnull(d.rkmoney,0)<>0) union all select d.goodsid, ") + outStore
+            + QStringLiteral(", -d.cknumber, -d.ckmoney") + lines
+            + QStringLiteral(" and (ifnull(d.cknumber,0)<>0 or ifnull(d.ckmoney,0)<>0)) group by goodsid, storeid"),
+        { day, day });
+    QList<QVariantList> moves;
+    while (q.next())
+        moves.append({ q.value(2).toDouble(), q.value(3).toDouble(), q.value(0).toLongLong(), q.value(1).toLongLong() });
+    q.finish();
+    RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber,qckcmoney=kcmoney"));
+    for (const QVariantList& m : moves)
+        RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber-?, qckcmoney=kcmoney-? where goodsid=? and storeid=?"), m);
+}
+
+// Counterparts open at what they owed and were owed at the closing day: a
+// later document moved its counterpart's balance by its increase less its
+// decrease (the receivable of a customer, the payable of a supplier).
+void OpenCounterparts(Session& s, const QString& day)
+{
+    RunSql(s.db, QStringLiteral("update customer set qcyfmoney=yfmoney,qcysmoney=ysmoney,qcxfmoney=xfmoney,qcjf=jf"));
+    QSqlQuery q = RunSql(s.db,
+        QStringLiteral("select m.customerid, total(m.increase) - total(m.decrease) from maincheck m where ") + kLaterBooked
+            + QStringLiteral(" and ifnull(m.customerid,0)<>0 group by m.customerid"),
+        { day });
+    QList<QVariantList> moves;
+    while (q.next())
+        moves.append({ q.value(1).toDouble(), q.value(0).toLongLong() });
+    q.finish();
+    for (const QVariantList& m : moves) {
+        RunSql(s.db, QStringLiteral("update customer set qcyfmoney=yfmoney-? where id=? and substr(ifnull(class,''),1,4)='/供货商'"), m);
+        RunSql(s.db, QStringLiteral("update customer set qcysmoney=ysmoney-? where id=? and (substr(ifnull(class,''),1,5)='/零售客户' "
+                                    "or substr(ifnull(class,''),1,5)='/批发客户')"),
+            m);
+    }
+}
+
+// Goods lent and borrowed open at what was out at the closing day.
+void OpenLoans(Session& s, const QString& day)
+{
+    RunSql(s.db, QStringLiteral("update goodsinout set qcjjnumber=jjnumber,qcjjmoney=jjmoney,qcjcnumber=jcnumber,qcjcmoney=jcmoney"));
+    QSqlQuery q = RunSql(s.db,
+        QStringLiteral("select m.customerid, d.goodsid, m.djtype in ('借出单','借出还回单','借转销售单'), total(d.zjnumber) - total(d.jsnumber), "
+                       "total(d.zjmoney) - total(d.jsmoney) from detailcheck d join maincheck m on m.id=d.checkid where ")
+            + kLaterBooked
+            + QStringLiteral(" and m.djtype in ('借出单','借出还回单','借转销售单','借进单','借进还出单','借转进货单') group by 1, 2, 3"),
+        { day });
+    QList<QVariantList> moves;
+    while (q.next())
+        moves.append({ q.value(3).toDouble(), q.value(4).toDouble(), q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toBool() });
+    q.finish();
+    for (QVariantList m : moves) {
+        const bool lent = m.takeLast().toBool();
+        RunSql(s.db, lent ? QStringLiteral("update goodsinout set qcjcnumber=jcnumber-?, qcjcmoney=jcmoney-? where customerid=? and goodsid=?")
+                          : QStringLiteral("update goodsinout set qcjjnumber=jjnumber-?, qcjjmoney=jjmoney-? where customerid=? and goodsid=?"),
+            m);
+    }
+}
+
+// Cards open at their money of the closing day; their later moves stay: a
+// move of a later document, or one of no document made after the day.
+void OpenCards(Session& s, const QString& day)
+{
+    const QString later = QStringLiteral(
+        "(exists (select 1 from maincheck m where m.id=c.checkid and substr(ifnull(m.rq,''),1,10)>?) "
+        "or (not exists (select 1 from maincheck m where m.id=c.checkid) and substr(ifnull(c.rq,''),1,10)>?))");
+    RunSql(s.db, QStringLiteral("update card set qcmoney=ljmoney-(select total(c.zjmoney)-total(c.jsmoney) from cardinout c "
+                                "where c.cardid=card.id and ") + later + QStringLiteral(")"),
+        { day, day });
+    RunSql(s.db, QStringLiteral("delete from cardinout where id not in (select c.id from cardinout c where ") + later + QStringLiteral(")"),
+        { day, day });
+}
+
 } // namespace
 
 QString njc(Session& s, const QStringList&)
 {
+    // The year closes at the business date: what is dated after it is the
+    // new year's, audited ahead or typed ahead. Without a date nothing is.
+    const QDate closing = QDate::fromString(s.SessionDate, QStringLiteral("yyyy-MM-dd"));
+    const QString day = closing.isValid() ? closing.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("9999-12-31");
     return InClosingTransaction(s, [&]() -> QString {
-        const double capital = SumOfBalances(s, QStringLiteral("资产类")) - SumOfBalances(s, QStringLiteral("负债类")) - OtherEquity(s);
-        RunSql(s.db, QStringLiteral("update subject set bymoney=0,qcmoney=ljmoney"));
-        ClearResultSubjects(s);
-        RunSql(s.db, QStringLiteral("update subject set bymoney=0,qcmoney=?,ljmoney=? where name='期初资本'"), { capital, capital });
-        RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber,qckcmoney=kcmoney"));
-        RunSql(s.db, QStringLiteral("update customer set qcyfmoney=yfmoney,qcysmoney=ysmoney,qcxfmoney=xfmoney,qcjf=jf"));
-        RunSql(s.db, QStringLiteral("update goodsinout set qcjjnumber=jjnumber,qcjjmoney=jjmoney,qcjcnumber=jcnumber,qcjcmoney=jcmoney"));
-        RunSql(s.db, QStringLiteral("update card set qcmoney=ljmoney"));
-        for (const char* table : { "monthtable", "submonth", "subchange", "detailcheck", "maincheck", "timebook", "noteinout", "news", "cardinout" })
+        OpenSubjects(s, day);
+        OpenStock(s, day);
+        OpenCounterparts(s, day);
+        OpenLoans(s, day);
+        OpenCards(s, day);
+        for (const char* table : { "monthtable", "submonth", "news", "noteinout" })
             EmptyTable(s, QLatin1String(table));
+        RunSql(s.db, QStringLiteral("delete from subchange where checkid not in (select m.id from maincheck m where ") + kLater + QStringLiteral(")"), { day });
+        RunSql(s.db, QStringLiteral("delete from detailcheck where checkid not in (select m.id from maincheck m where ") + kLater + QStringLiteral(")"), { day });
+        RunSql(s.db, QStringLiteral("delete from maincheck where substr(ifnull(rq,''),1,10)<=?"), { day });
+        RunSql(s.db, QStringLiteral("delete from timebook where substr(ifnull(rq,''),1,10)<=?"), { day });
         ReturnToOpeningStage(s);
         return QStringLiteral("年结存完成，现在系统进入期初建帐阶段。");
     });

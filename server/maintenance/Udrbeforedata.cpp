@@ -4,6 +4,7 @@
 // into a work file first) or an account-set SQLite file converted outside
 // the system. The whole import is one transaction; each guarded step runs
 // in a savepoint of its own.
+#include "core/orderlinks.h"
 #include "core/setusers.h"
 #include "exchange.h"
 #include "maintenance.h"
@@ -236,6 +237,8 @@ QString drbeforedata(Session& s, const QStringList& args)
         // The older installation's documents come with no record of where
         // those it took in came from.
         ResetCheckOrigins(s.db);
+        // Its deliveries named their orders by number only.
+        OrderLinks::LinkStoredDocuments(s.db);
         tx.Commit();
         return QStringLiteral("true");
     } catch (const std::exception&) {

@@ -170,8 +170,15 @@ void PackageLinks::Translate(RecordRow& row, const QSqlRecord& header)
         row.Set(QStringLiteral("ysdjid"), links.settled->local);
     if (links.sale)
         row.Set(QStringLiteral("pjdid"), links.sale->local);
-    if (links.order)
+    if (links.order) {
         row.Set(QStringLiteral("ddbh"), links.order->number);
+        // The order by its id here (0: not here); the lines' order-line
+        // identities travel with the order's lines unchanged.
+        if (row.HasColumn(QStringLiteral("ddid")))
+            row.Set(QStringLiteral("ddid"), links.order->local);
+    } else if (row.HasColumn(QStringLiteral("ddid"))) {
+        row.Set(QStringLiteral("ddid"), QVariant()); // the sender's id names nothing here
+    }
 }
 
 void PackageLinks::LinesTaken(qint64 id, const QSqlRecord& header)

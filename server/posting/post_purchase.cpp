@@ -26,8 +26,7 @@ HeaderMoney ReadMoney(const PostingContext& ctx)
 
 qint64 PurchaseOrder(PostingContext& ctx)
 {
-    const QString ddbh = Txt(ctx.header, QStringLiteral("ddbh"));
-    return ddbh.isEmpty() ? 0 : FindOrder(ctx, { PurchaseOrderType }, ddbh);
+    return FindOrder(ctx, { PurchaseOrderType });
 }
 
 } // namespace
@@ -42,6 +41,7 @@ void PurchaseAudit(PostingContext& ctx)
     const qint64 order = PurchaseOrder(ctx);
 
     BeginBlock(ctx);
+    LinkOrder(ctx, order);
     const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入进货的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
@@ -56,7 +56,7 @@ void PurchaseAudit(PostingContext& ctx)
         UpdateLine(ctx, Int(line, QStringLiteral("id")), { { QStringLiteral("rknumber"), number }, { QStringLiteral("rkmoney"), je } });
         total += je;
         UpdatePurchasePrices(ctx, goodsid, Num(line, QStringLiteral("price")), Num(line, QStringLiteral("lsj")));
-        AdvanceOrderLine(ctx, order, goodsid, number);
+        AdvanceOrderLine(ctx, order, line, number);
     }
 
     if (m.sfmoney != m.cjmoney) {
@@ -96,7 +96,7 @@ void PurchaseReversal(PostingContext& ctx)
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
         StockIn(ctx, row, -number, -je);
         total += je;
-        AdvanceOrderLine(ctx, order, goodsid, -number);
+        AdvanceOrderLine(ctx, order, line, -number);
     }
 
     if (m.sfmoney != m.cjmoney) {

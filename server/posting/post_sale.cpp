@@ -23,10 +23,7 @@ const QString OtherKey = QStringLiteral("其它配置");
 
 qint64 SaleOrder(PostingContext& ctx)
 {
-    const QString ddbh = Txt(ctx.header, QStringLiteral("ddbh"));
-    if (ddbh.isEmpty())
-        return 0;
-    return FindOrder(ctx, { QStringLiteral("销售订单"), QStringLiteral("零售订单") }, ddbh);
+    return FindOrder(ctx, { QStringLiteral("销售订单"), QStringLiteral("零售订单") });
 }
 
 double SettingNumber(PostingContext& ctx, const QString& mkey, const QString& name, const QString& column)
@@ -175,6 +172,7 @@ void SaleAudit(PostingContext& ctx)
     const qint64 order = SaleOrder(ctx);
 
     BeginBlock(ctx);
+    LinkOrder(ctx, order);
     const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入销售的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
@@ -228,7 +226,7 @@ void SaleAudit(PostingContext& ctx)
         P += Num(line, QStringLiteral("jf"));
         if (tracking)
             TrackPrice(ctx, customerid, goodsid, Num(line, QStringLiteral("price")), zk);
-        AdvanceOrderLine(ctx, order, goodsid, number);
+        AdvanceOrderLine(ctx, order, line, number);
     }
     if (!problems.isEmpty())
         throw PostingRefusal(problems);
@@ -354,7 +352,7 @@ void SaleReversal(PostingContext& ctx)
             throw PostingRefusal(MissingStockText);
         }
         A += Num(line, QStringLiteral("je"));
-        AdvanceOrderLine(ctx, order, goodsid, -Num(line, QStringLiteral("number")));
+        AdvanceOrderLine(ctx, order, line, -Num(line, QStringLiteral("number")));
     }
 
     if (jsrjfchange != 0 && jsrid != 0)

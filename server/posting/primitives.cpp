@@ -511,33 +511,89 @@ void ShiftCounterpartBalance(PostingContext& ctx, qint64 customerid, double paya
     ShiftBalance(ctx, customerid, payableDelta);
 }
 
-qint64 FindOrder(PostingContext& ctx, const QStringList& orderTypes, const QString& number)
+namespace {
+
+QString KindMarks(const QStringList& orderTypes, QVariantList* values)
 {
     QStringList marks;
-    QVariantList values;
     for (const QString& t : orderTypes) {
-        marks << QStringLiteral("djtype=?");
-        values << t;
+        marks << QStringLiteral("?");
+        values->append(t);
     }
-    values << number;
-    const auto row = PostingRow(ctx,
-        QStringLiteral("select id from maincheck where (") + marks.join(QStringLiteral(" or "))
-            + QStringLiteral(") and number=? order by id"),
-        values);
-    return row ? Int(*row, QStringLiteral("id")) : 0;
+    return QStringLiteral("djtype in (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
-void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, qint64 goodsid, double delta)
+} // namespace
+
+qint64 FindOrder(PostingContext& ctx, const QStringList& orderTypes)
+{
+    QVariantList values;
+    const QString kinds = KindMarks(orderTypes, &values);
+    if (const qint64 linked = Int(ctx.header, QStringLiteral("ddid")); linked != 0) {
+        values.prepend(linked);
+        const auto row = PostingRow(ctx, QStringLiteral("select id from maincheck where id=? and ") + kinds, values);
+        return row ? Int(*row, QStringLiteral("id")) : 0;
+    }
+    // Only an audit looks an order up by its number: a reversal takes back
+    // from the order its audit wrote down, or from none.
+    if (ctx.dotype != AuditAction)
+        return 0;
+    const QString number = Txt(ctx.header, QStringLiteral("ddbh")).trimmed();
+    if (number.isEmpty())
+        return 0;
+    // A number typed by the clerk names the counterpart's own order of that
+    // number (or one made for no counterpart yet), the open one before an
+    // executed one; two of them name none.
+    values << number << Int(ctx.header, QStringLiteral("customerid"));
+    const QList<QSqlRecord> rows = PostingRows(ctx,
+        QStringLiteral("select id, ifcheck from maincheck where ") + kinds
+            + QStringLiteral(" and number=? and ifnull(customerid,0) in (0,?) order by id"),
+        values);
+    QList<qint64> open, all;
+    for (const QSqlRecord& r : rows) {
+        all << Int(r, QStringLiteral("id"));
+        if (Txt(r, QStringLiteral("ifcheck")) != QLatin1String("true"))
+            open << Int(r, QStringLiteral("id"));
+    }
+    if (open.size() == 1)
+        return open.first();
+    return open.isEmpty() && all.size() == 1 ? all.first() : 0;
+}
+
+void LinkOrder(PostingContext& ctx, qint64 orderId)
+{
+    if (orderId != 0 && Int(ctx.header, QStringLiteral("ddid")) != orderId)
+        EditHeader(ctx, { { QStringLiteral("ddid"), orderId } });
+}
+
+void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const QSqlRecord& line, double delta)
 {
     if (orderId == 0)
         return;
-    const auto line = PostingRow(ctx,
-        QStringLiteral("select id, sfnumberhj from detailcheck where checkid=? and goodsid=? order by id"),
-        { orderId, goodsid });
-    if (!line)
+    const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
+    const qint64 key = Int(line, QStringLiteral("ddhid"));
+    std::optional<QSqlRecord> target;
+    if (key != 0)
+        target = PostingRow(ctx,
+            QStringLiteral("select id, sfnumberhj from detailcheck where checkid=? and coalesce(ddhid,id)=? and goodsid=? order by id"),
+            { orderId, key, goodsid });
+    if (!target) {
+        // A line the clerk typed names no order line (nor does one whose
+        // order line is not there, as an order taken in from another site
+        // without its lines' identities): the audit gives it the first line
+        // of the goods that still waits for some, else the first line of
+        // the goods, and writes it down for the reversal.
+        target = PostingRow(ctx,
+            QStringLiteral("select id, sfnumberhj, coalesce(ddhid,id) as hkey from detailcheck where checkid=? and goodsid=? "
+                           "order by case when ? then number>ifnull(sfnumberhj,0) else ifnull(sfnumberhj,0)>0 end desc, id"),
+            { orderId, goodsid, ctx.dotype == AuditAction ? 1 : 0 });
+        if (target && ctx.dotype == AuditAction)
+            UpdateLine(ctx, Int(line, QStringLiteral("id")), { { QStringLiteral("ddhid"), Int(*target, QStringLiteral("hkey")) } });
+    }
+    if (!target)
         return;
-    const double done = Num(*line, QStringLiteral("sfnumberhj")) + delta;
-    PostingExec(ctx, QStringLiteral("update detailcheck set sfnumberhj=? where id=?"), { done, Int(*line, QStringLiteral("id")) });
+    const double done = Num(*target, QStringLiteral("sfnumberhj")) + delta;
+    PostingExec(ctx, QStringLiteral("update detailcheck set sfnumberhj=? where id=?"), { done, Int(*target, QStringLiteral("id")) });
 }
 
 // ---- subjects and the journal ----------------------------------------------------------

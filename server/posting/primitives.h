@@ -168,10 +168,20 @@ void MoveCounterpartBalance(PostingContext& ctx, double payableDelta, const QStr
 // Reversal side: moves the row's balance only, the header keeps its values.
 void ShiftCounterpartBalance(PostingContext& ctx, qint64 customerid, double payableDelta);
 
-// The first order of the given kinds with that number; 0 when none.
-qint64 FindOrder(PostingContext& ctx, const QStringList& orderTypes, const QString& number);
-// The first line of the order with the goods gets sfnumberhj += delta.
-void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, qint64 goodsid, double delta);
+// The order a delivery executes, of one of the kinds: the order its header
+// names by id (ddid). An audit of a document that names only a number
+// (ddbh, typed by the clerk or saved before documents named their order by
+// id) takes the counterpart's open order of that number (or one made for no
+// counterpart yet), or its only one.
+// 0 for none.
+qint64 FindOrder(PostingContext& ctx, const QStringList& orderTypes);
+// Writes down on the header the order the audit counted on.
+void LinkOrder(PostingContext& ctx, qint64 orderId);
+// The order line the delivery line was made from (the line's ddhid names
+// it) gets sfnumberhj += delta. A line that names none, or none the order
+// has, is given by the audit the first line of its goods that still waits
+// for some (else the first of its goods) and keeps it for the reversal.
+void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const QSqlRecord& line, double delta);
 
 // ---- subjects and the journal -------------------------------------------------
 

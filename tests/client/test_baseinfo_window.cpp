@@ -123,21 +123,33 @@ TEST_F(BaseListWindow, OpenKindsFillTheGridAndQueryKindsWait)
     EXPECT_TRUE(full.SpeedButton5->isEnabled());
 }
 
-TEST_F(BaseListWindow, DeleteMovesUpAndMultiDeleteLeavesRefusedRowsSilently)
+TEST_F(BaseListWindow, DeleteMovesUpAndMultiDeleteNamesTheRowsRefused)
 {
-    for (int i = 1; i <= 7; ++i)
+    for (int i = 1; i <= 8; ++i)
         Goods(i, U("/镜架"));
     Exec(U("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 4, 2, 20)"));
+    // Two frames on the lines of a draft.
+    Exec(U("delete from detailcheck"));
+    Exec(U("insert into detailcheck (id, checkid, goodsid) values (9001, 9001, 5), (9002, 9001, 6)"));
     TFbaseinfo w;
     Open(w, U("镜架录入"));
     QueryAll(w);
-    ASSERT_EQ(w.Grid().Cell(0, 7), U("7"));
-    Select(w, 3, 6);
+    ASSERT_EQ(w.Grid().Cell(0, 8), U("8"));
+    Select(w, 3, 7);
     w.SpeedButton3Click();
     EXPECT_EQ(questions, QStringList { U("数据删除后，将不可恢复，是否真的删除？") });
-    EXPECT_EQ(Column(w, U("商品编号")), (QStringList { U("G0001"), U("G0002"), U("G0004"), U("G0007") }));
-    EXPECT_EQ(Column(w, U("行号")), (QStringList { U("1"), U("2"), U("3"), U("4") }));
-    EXPECT_TRUE(Texts().isEmpty());
+    EXPECT_EQ(Column(w, U("商品编号")), (QStringList { U("G0001"), U("G0002"), U("G0004"), U("G0005"), U("G0006"), U("G0008") }));
+    EXPECT_EQ(Column(w, U("行号")), (QStringList { U("1"), U("2"), U("3"), U("4"), U("5"), U("6") }));
+    // Each refusal once, with the rows it kept.
+    EXPECT_EQ(Texts(), QStringList { U("此商品的库存不为零，不允许删除。\n未删除：G0004 商品4\n"
+                                       "此商品已有单据或业务草稿，不允许删除。\n未删除：G0005 商品5、G0006 商品6") });
+    // One row selected: its refusal is told too.
+    m_captured->shown.clear();
+    Select(w, 3, 3);
+    w.SpeedButton3Click();
+    EXPECT_EQ(Texts(), QStringList { U("此商品的库存不为零，不允许删除。\n未删除：G0004 商品4") });
+    Exec(U("delete from detailcheck where checkid=9001"));
+    m_captured->shown.clear();
 
     // One row at a time: the server's refusal is shown, the rows stay.
     TFbaseinfo one;

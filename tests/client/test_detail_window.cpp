@@ -314,6 +314,11 @@ TEST_F(DetailWindow, AutomaticGainAndLossMakesTwoDrafts)
     QStringList left = ColumnCells(*w, QStringLiteral("盈亏数量"));
     left.removeAll(QString());
     EXPECT_EQ(left, QStringList());
+    // Pressed again: nothing is left to turn, and it says so.
+    w->RunAutoStockTakeAdjust();
+    EXPECT_EQ(Texts().value(1), QStringLiteral("没有实际数量与盘点表数量不同的商品，没有生成盘盈盘亏单。"));
+    EXPECT_EQ(Texts().size(), 2);
+    EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), 2);
 }
 
 // A frame of 分店 sold after its sheet (book 5 on the sheet, 4 now) is

@@ -321,3 +321,51 @@ TEST_F(DrillLedgers, EveryDetailADrillReachesIsShipped)
         missing << S("商品销售单品分析查询");
     EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
+
+// A clerk kept to 总店 without the cost right: the ledger's header names
+// his store, not "全部", and its money totals are masked as its cells are.
+TEST_F(DrillLedgers, AScopedClerksStockLedgerNamesHisStoreAndMasksItsTotals)
+{
+    Captured boxes;
+    Post("进货单", { { "jhstoreid", 1 }, { "chstoreid", 0 } }, { { 2, 10, 20 } }, "2024-02-01");
+    Post("同价调拨单", { { "chstoreid", 1 }, { "jhstoreid", 2 } }, { { 2, 3, 20 } }, "2024-03-02");
+    UseUser(S("店员甲"), {}, S("总店"));
+    QStringList status, conditions, cells;
+    RegisterWindowOpener(QStringLiteral("TFqdetail"), [&](WindowFields& f) {
+        TFqdetail detail;
+        detail.DetailName = f.value(QStringLiteral("DetailName"));
+        detail.ParentWhere = f.value(QStringLiteral("ParentWhere"));
+        detail.resize(1000, 600);
+        detail.show();
+        QCoreApplication::processEvents();
+        status = detail.StatusTexts();
+        conditions = detail.ConditionTexts();
+        const StringMatrix& m = detail.StringGrid1->Matrix();
+        for (int c = 0; c < m.ColCount(); ++c)
+            if (m.Cell(c, 0) == S("入库金额"))
+                for (int r = 1; r < m.RowCount(); ++r)
+                    cells << m.Cell(c, r);
+        detail.close();
+    });
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.QueryMode = S("一般查询");
+    w.CanSeeCost = false;
+    FillGrid(w, { QString(), S("行号"), S("商品全名") }, { { "2", "1", S("镜片B") } }, 2);
+    Local(QStringLiteral("update readset set content='' where rname='库存查询' and cfname='分店仓库'"));
+    // The lens moved in the period; the frame did not: its ledger is empty,
+    // and its totals are masked all the same.
+    for (const char* goods : { "2", "1" }) {
+        SCOPED_TRACE(goods);
+        w.Grid().SetCell(0, 1, QString::fromLatin1(goods));
+        cells.clear();
+        DialogScript script;
+        script.Then(Period("2024-01-01", "2024-12-31"));
+        OpenDetailLedger(w, nullptr);
+        EXPECT_TRUE(conditions.contains(S("分店仓库=总店"))) << conditions.join(' ').toStdString();
+        EXPECT_EQ(cells.contains(S("...")), QString::fromLatin1(goods) == QStringLiteral("2")) << cells.join(' ').toStdString();
+        EXPECT_TRUE(status.contains(S("     入库金额合计：..."))) << status.join('|').toStdString();
+        EXPECT_TRUE(status.contains(S("     出库金额合计：..."))) << status.join('|').toStdString();
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+}

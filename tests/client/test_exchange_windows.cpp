@@ -169,7 +169,12 @@ TEST_F(ExchangeWindows, BranchExportReachesTheHeadOfficeAndApplyingItTwiceAddsNo
         w.SpeedButton4->click();
         w.reject();
     }
-    ASSERT_EQ(Boxes().last(), (::Shown { u"数据导出完成。"_s, u"提示"_s }));
+    // The first export gives the branch's customer numbers prefixes of its
+    // own, and says so.
+    ASSERT_GE(Boxes().size(), 2);
+    EXPECT_EQ(Boxes().at(Boxes().size() - 2), (::Shown { u"数据导出完成。"_s, u"提示"_s }));
+    EXPECT_EQ(Boxes().last().text, u"本分店的往来客商编号已改用本店自己的前缀，以免与总部和其它分店的客商编号相同，此后新增的客商按新前缀编号：\n"
+                                   "零售客户自动编号前缀：LS → LS02\n批发客户自动编号前缀：PF → PF02\n供货商自动编号前缀：GH → GH02"_s);
     EXPECT_EQ(suggestedNames, QStringList { u"东门分店导出的数据2024-03-01"_s });
     EXPECT_TRUE(TBackupFile::ArchiveEntries(savePath).contains(u"systemset.db"_s));
     EXPECT_FALSE(TBackupFile::ArchiveEntries(savePath).contains(u"t_blob.db"_s));
@@ -221,7 +226,9 @@ TEST_F(ExchangeWindows, PackageTakenInPartIsSaidSoAndItsArchiveKept)
         w.SpeedButton4->click();
         w.reject();
     }
-    ASSERT_EQ(Boxes().last(), (::Shown { u"数据导出完成。"_s, u"提示"_s }));
+    // Its first export: the prefixes' note follows.
+    ASSERT_GE(Boxes().size(), 2);
+    ASSERT_EQ(Boxes().at(Boxes().size() - 2), (::Shown { u"数据导出完成。"_s, u"提示"_s }));
     const QString archive = savePath;
     EXPECT_EQ(Import(m_head, archive),
               (QList<::Shown> { { kImportedInPartText + u"\n单据“BX2”（进货单）没有导入：标识为9的商品在总部没有录入。"_s, u"提示"_s } }));

@@ -296,11 +296,18 @@ TEST_F(ScriptedCommands, CleanUpAndUndoMonthEndReplies)
     TFkhclear w;
     EXPECT_EQ(w.windowTitle(), S("零售客户清理"));
     w.show();
+    // The window says which customers go: those the server deletes.
+    QStringList lines;
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        lines << l->text();
+    EXPECT_EQ(lines.mid(0, 2), L({ "零售客户清理将清除应收款和应付款都为零，且没有单据或草稿、积分、储值卡、",
+                                   "借进借出商品，也不是单据中的介绍人的零售客户，连同他们的病历、备注和商品记录。" }));
     m_captured->shown.clear();
     {
         Questions questions({ true, false });
         w.Run();
-        EXPECT_EQ(questions.asked, L({ "零售客户清理将清除所有应收款和应付款都为零的零售客户，被请除的数据将不可以恢复，是否真的进行客户清理？",
+        EXPECT_EQ(questions.asked, L({ "零售客户清理将清除应收款和应付款都为零，且没有单据或草稿、积分、储值卡、借进借出商品，"
+                                       "也不是单据中的介绍人的零售客户，被清除的数据将不可以恢复，是否真的进行客户清理？",
                                        "请再次确认，是否真的进行客户清理？" }));
     }
     EXPECT_EQ(calls("khclear"), 0);

@@ -361,6 +361,7 @@ private:
 TEST_F(DocumentCounter, AReceiptFromARetailSaleStoresItAndPassesCustomerAgentAndSale)
 {
     NestedRecorder nested;
+    TFwcheck::SetQuestioner([](const QString&, bool) { return 1; }); // audit the sale first: Yes
     TFwcheck w;
     ASSERT_TRUE(ShowNew(w, QStringLiteral("零售单录入")));
     EXPECT_TRUE(w.SpeedButton13->isVisible());
@@ -375,7 +376,8 @@ TEST_F(DocumentCounter, AReceiptFromARetailSaleStoresItAndPassesCustomerAgentAnd
     EXPECT_TRUE(nested.opened.isEmpty());
     EXPECT_EQ(One(QStringLiteral("select count(*) from maincheck")).toInt(), 0);
 
-    // A valid sale: stored, shown again in 修改, the receipt opened.
+    // A valid sale: stored, audited, shown again as posted, the receipt
+    // opened.
     m_captured->shown.clear();
     w.SetHeaderText(QStringLiteral("khlb"), QStringLiteral("/零售客户"));
     w.SetHeaderText(QStringLiteral("customerid"), QStringLiteral("1"));
@@ -385,7 +387,8 @@ TEST_F(DocumentCounter, AReceiptFromARetailSaleStoresItAndPassesCustomerAgentAnd
     EXPECT_TRUE(ShownTexts().isEmpty()) << ShownTexts().join(QLatin1Char('|')).toStdString();
     const qint64 id = One(QStringLiteral("select max(id) from maincheck")).toLongLong();
     ASSERT_GT(id, 0);
-    EXPECT_EQ(w.DocAction, QStringLiteral("修改"));
+    EXPECT_EQ(One(QStringLiteral("select ifcheck from maincheck where id=%1").arg(id)).toString(), QStringLiteral("true"));
+    EXPECT_EQ(w.DocAction, QStringLiteral("查看"));
     EXPECT_EQ(w.DocId, id);
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(nested.opened.size(), 1);

@@ -155,12 +155,15 @@ TEST_F(MadeDocumentsOverWire, AnOrderExecutedInPartIsNotDeleted)
     EXPECT_EQ(Of(order, QStringLiteral("number")), number);
     EXPECT_EQ(Books(), before);
 
-    // Another order under the same number is untouched by the sale's reversal.
+    // Another order under the same number (an open order's number is its
+    // own: given here as an older set may hold it) is untouched by the
+    // sale's reversal.
     const QString other = m_client->call(QStringLiteral("writecheckinfo"),
         { QStringLiteral("销售订单录入"), QStringLiteral("添加"), QString(),
-            Text(Header(QStringLiteral("销售订单"), { { "customerid", "1" }, { "chstoreid", "1" }, { "number", number } })), Text(G(1, 4, 40)),
-            QStringLiteral("false"), QStringLiteral("false") });
+            Text(Header(QStringLiteral("销售订单"), { { "customerid", "1" }, { "chstoreid", "1" } })), Text(G(1, 4, 40)),
+            QStringLiteral("true"), QStringLiteral("false") });
     ASSERT_GT(other.toLongLong(), 0) << other.toStdString();
+    Exec(Db, QStringLiteral("update maincheck set number=? where id=?"), { number, other.toLongLong() });
     ASSERT_EQ(Post(QStringLiteral("批发单"), sale, QStringLiteral("反冲")), QStringLiteral("true"));
     EXPECT_EQ(Row(QStringLiteral("select sfnumberhj from detailcheck where checkid=?"), { order }), QStringLiteral("0"));
     EXPECT_EQ(Row(QStringLiteral("select ifnull(sfnumberhj,0) from detailcheck where checkid=?"), { other }), QStringLiteral("0"));

@@ -98,7 +98,7 @@ void TFqdetail::ShowDetailTotals()
     // The bar spans the window: the panels take their widths from the
     // window's, which they never widen.
     QList<StatusPanels::Panel> shown;
-    for (const TotalPanel& p : DetailTotals(DetailName, StringGrid1->GridModel()->Matrix(), width()))
+    for (const TotalPanel& p : DetailTotals(DetailName, StringGrid1->GridModel()->Matrix(), width(), !DetailCanSeeCost))
         shown.append({ p.text, qMax(0, p.width) });
     PanelsOf(StatusBar1)->SetPanels(shown, false);
 }

@@ -72,14 +72,14 @@ bool Masked(const StringMatrix& m, const QString& caption)
 
 // The total of a cost column: "..." where its cells are masked (a sum of
 // the cells left would be a false figure).
-QString CostTotal(const StringMatrix& m, const QString& caption)
+QString CostTotal(const StringMatrix& m, const QString& caption, bool hidden)
 {
-    return Masked(m, caption) ? kMask : Text(Sum(m, caption, true));
+    return hidden || Masked(m, caption) ? kMask : Text(Sum(m, caption, true));
 }
 
 } // namespace
 
-QList<TotalPanel> DetailTotals(const QString& n, const StringMatrix& m, int width)
+QList<TotalPanel> DetailTotals(const QString& n, const StringMatrix& m, int width, bool costHidden)
 {
     const QString pad = QStringLiteral("     ");
     auto pair = [&](const QString& a, const QString& b, const QString& la, const QString& lb) {
@@ -97,8 +97,8 @@ QList<TotalPanel> DetailTotals(const QString& n, const StringMatrix& m, int widt
         const int w = width / 4;
         return { { pad + QStringLiteral("入库数量合计：") + Text(Sum(m, QStringLiteral("入库数量"), false)), w },
                  { pad + QStringLiteral("出库数量合计：") + Text(Sum(m, QStringLiteral("出库数量"), true)), w },
-                 { pad + QStringLiteral("入库金额合计：") + CostTotal(m, QStringLiteral("入库金额")), w },
-                 { pad + QStringLiteral("出库金额合计：") + CostTotal(m, QStringLiteral("出库金额")), w } };
+                 { pad + QStringLiteral("入库金额合计：") + CostTotal(m, QStringLiteral("入库金额"), costHidden), w },
+                 { pad + QStringLiteral("出库金额合计：") + CostTotal(m, QStringLiteral("出库金额"), costHidden), w } };
     }
     if (n == kStocktake) {
         long double g1, l1, g2, l2, g3, l3;
@@ -106,14 +106,14 @@ QList<TotalPanel> DetailTotals(const QString& n, const StringMatrix& m, int widt
         Split(m, QStringLiteral("盈亏金额"), true, &g2, &l2);
         Split(m, QStringLiteral("零售盈亏金额"), true, &g3, &l3);
         const int w = (width - 45) / 6;
-        const bool costHidden = Masked(m, QStringLiteral("盈亏金额"));
-        const bool retailHidden = Masked(m, QStringLiteral("零售盈亏金额"));
+        const bool costMasked = costHidden || Masked(m, QStringLiteral("盈亏金额"));
+        const bool retailHidden = costHidden || Masked(m, QStringLiteral("零售盈亏金额"));
         return { { QStringLiteral(" 合计"), 40 },
                  { QStringLiteral("盘盈数量：") + Text(g1), w },
-                 { QStringLiteral("盘盈金额：") + (costHidden ? kMask : Text(g2)), w },
+                 { QStringLiteral("盘盈金额：") + (costMasked ? kMask : Text(g2)), w },
                  { QStringLiteral("零售盘盈：") + (retailHidden ? kMask : Text(g3)), w },
                  { QStringLiteral("盘亏数量：") + Text(l1), w },
-                 { QStringLiteral("盘亏金额：") + (costHidden ? kMask : Text(l2)), w },
+                 { QStringLiteral("盘亏金额：") + (costMasked ? kMask : Text(l2)), w },
                  { QStringLiteral("零售盘亏：") + (retailHidden ? kMask : Text(l3)), w } };
     }
     return {};

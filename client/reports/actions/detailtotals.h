@@ -17,6 +17,8 @@ struct TotalPanel {
 // The panels of the detail for a status bar width wide; none for a
 // detail without totals. Throws std::invalid_argument naming the cell when
 // a summed cell is not a number.
-QList<TotalPanel> DetailTotals(const QString& detailName, const StringMatrix& m, int width);
+// costHidden: the operator may not see costs, so the cost totals show
+// "..." even where no cell of theirs does (an empty ledger).
+QList<TotalPanel> DetailTotals(const QString& detailName, const StringMatrix& m, int width, bool costHidden = false);
 
 } // namespace Detail

@@ -154,6 +154,10 @@ bool StageStock(DrillState& d)
     // The ledger keeps to the operator's stores as its report does.
     const Ledger::StockKey key { d.report, d.general, d.key, d.classPath, d.store, d.start, d.end,
                                  StandardQuery::StoreScoped(d.report) ? ActionSupport::OperatorStores(d.w) : QStringList() };
+    // A clerk kept to his stores, with no store chosen, reads those stores'
+    // lines: the header names them.
+    if (!key.scope.isEmpty() && d.store.isEmpty())
+        Set(d, "分店仓库", key.scope.join(S("、")));
     QList<Ledger::Rows> answers;
     for (const QString& sql : Ledger::StockOpeningStatements(key))
         answers << Drill::Read(d.w.ClientDataSet2, sql);
