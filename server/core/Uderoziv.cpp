@@ -1,6 +1,7 @@
 #include "Uderoziv.h"
 
 #include "cardlinks.h"
+#include "redcopies.h"
 #include "searchcodes.h"
 #include "cardmarks.h"
 #include "clientbounds.h"
@@ -210,12 +211,14 @@ namespace {
 // (each statement is a no-op once the index exists), and a large one without
 // planner statistics gets them; a failure (a busy or read-only file) only
 // leaves the reports slower until the next opening. A card journal made
-// before its moves named their documents learns to name them; search codes
+// before its moves named their documents learns to name them, one before
+// red-letter copies were tied to their originals learns the ties; search codes
 // kept in mixed case are put in one.
 void AddMissingReportIndexes(QSqlDatabase conn)
 {
     EnsureReportIndexes(conn);
     AddMissingCardMoveLinks(conn);
+    EnsureRedCopies(conn);
     PutSearchCodesInOneCase(conn);
     EnsurePlannerStatistics(conn);
 }

@@ -6,6 +6,7 @@
 // in a savepoint of its own.
 #include "core/setusers.h"
 #include "exchange.h"
+#include "exchangeimport.h"
 #include "maintenance.h"
 #include "oldimport.h"
 #include "paradox.h"

@@ -1,14 +1,17 @@
 #include "exchange.h"
+#include "exchangecustomers.h"
+#include "exchangeorder.h"
+#include "exchangemarks.h"
 #include "exchangebranch.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
 QString fdtozb(Session& s, const QStringList& args)
 {
-    const QString group = QStringLiteral("分店导出数据到总部");
-    const QString customers = QStringLiteral("最后一个客商的标识");
-    const QString records = QStringLiteral("最后一个客户病历的标识");
-    const QString documents = QStringLiteral("最后一张业务单据的标识");
+    const QString& group = exchangemarks::kBranchExport;
+    const QString& customers = exchangemarks::kLastCustomer;
+    const QString& records = exchangemarks::kLastRecord;
+    const QString& documents = exchangemarks::kLastDocument;
     const ExportChoices choices(Arg(args, 0));
     ExchangeFolderLock hold;
     const QString folder = ExchangeFolder(QStringLiteral("outtemp"));
@@ -35,6 +38,8 @@ QString fdtozb(Session& s, const QStringList& args)
         // The goods its documents' lines name, by number and name, so that
         // head office can tell whether they are its own items of those ids.
         ExportLineGoods(s.db, folder);
+        // The stores it made itself, which its documents may name.
+        ExportOwnStores(s.db, folder);
         // The package names its branch, so that the head office can tell
         // its documents from its own when their numbers meet, and says up
         // to which goods id the branch's goods are head office's.

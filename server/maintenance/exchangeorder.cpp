@@ -9,7 +9,9 @@
 // (chainidentity.h). The same package again passes: an import that stopped
 // part way is run again.
 #include "chainidentity.h"
+#include "exchangemarks.h"
 #include "exchange.h"
+#include "exchangeorder.h"
 #include "tablefiles.h"
 
 #include <QDateTime>
@@ -17,11 +19,12 @@
 #include <QSqlQuery>
 
 namespace {
-const QString kExported = QStringLiteral("导出公司数据");
-const QString kImported = QStringLiteral("导入总部的数据");
-const QString kNumber = QStringLiteral("数据包序号");
-const QString kBranchExported = QStringLiteral("分店导出数据到总部");
-const QString kBranchImported = QStringLiteral("导入分店的数据");
+using namespace exchangemarks;
+const QString& kExported = kOfficeExport;
+const QString& kImported = kTakenIn;
+const QString& kNumber = kPackageNumber;
+const QString& kBranchExported = kBranchExport;
+const QString& kBranchImported = kBranchesTakenIn;
 
 QString BranchStampName(qint64 branch)
 {

@@ -1,8 +1,8 @@
 // A chain's week drawn from a seed: a head office and two branches, each an
 // account set of a real server, record goods, rename them, sell, reverse
 // sales, export and read packages (the newest, an older one, the same one
-// twice, one mixed with another's file), and the branches back up and
-// restore. After every import the chain must hold: every site's books
+// twice, one mixed with another's file), renumber the red-letter copies of
+// their reversals, and the branches back up and restore. After every import the chain must hold: every site's books
 // exact, a refused package changes nothing, a branch's goods are what the
 // head-office package it applied says, no branch document comes twice to
 // head office, and a sale a branch reversed before a package was made is
@@ -130,8 +130,8 @@ protected:
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[20] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10 };
-            const int kind = kKinds[pick(20)];
+            static const int kKinds[21] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11 };
+            const int kind = kKinds[pick(21)];
             switch (kind) {
             case 0: { // head office adds a goods item
                 const QString id = LoggedIn()->call(QStringLiteral("writeBaseinfo"),
@@ -228,6 +228,15 @@ protected:
                 steps << QStringLiteral("%1 %2 exports package %3").arg(step).arg(site.db).arg(exports[b]);
                 break;
             }
+            case 11: { // a branch renumbers the red-letter copy of a reversal (修改单据编号)
+                if (undone[b].isEmpty())
+                    break;
+                const qint64 sale = undone[b].at(pick(undone[b].size())).first;
+                Exec(site.db, "update maincheck set number=?, zy='', description=? where id=(select checkid from redcopy where originalid=?)",
+                     { QStringLiteral("TH%1-%2").arg(step).arg(sale), QStringLiteral("退货%1").arg(step), sale });
+                steps << QStringLiteral("%1 %2 renumbers the red copy of %3").arg(step).arg(site.db).arg(sale);
+                break;
+            }
             case 9:
             case 10: { // head office reads a branch package, or a branch backs up / restores
                 if (kind == 10) {
@@ -283,6 +292,13 @@ protected:
                                       .toInt();
                 if (twice != 0)
                     fail(QStringLiteral("a branch document is twice at head office"));
+                // No document names a settled document or sale that is gone.
+                const int nowhere = One(kDb, "select count(*) from maincheck r where (coalesce(r.ysdjid, 0)<>0 and not exists "
+                                             "(select 1 from maincheck m where m.id=r.ysdjid)) or (coalesce(r.pjdid, 0)<>0 and not exists "
+                                             "(select 1 from maincheck m where m.id=r.pjdid))")
+                                        .toInt();
+                if (nowhere != 0)
+                    fail(QStringLiteral("a document at head office names one that is gone"));
                 booksHold(kDb);
                 break;
             }
