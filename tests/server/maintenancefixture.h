@@ -103,6 +103,22 @@ protected:
             out += table + QLatin1Char('\n') + TableText(BusinessDbPath(kDb), table);
         return out;
     }
+    // A retail sale of goods g for amount in store 1, audited: its id, or
+    // the answer.
+    static QString Sell(WireClient& client, int goods, double amount, const QString& date = QStringLiteral("2024-03-01"))
+    {
+        const QString id = client.call(QStringLiteral("writecheckinfo"),
+                                       { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(),
+                                         QStringLiteral("djtype=^=零售单|^|rq=^=%1|^|customerid=^=0|^|khname=^=张三|^|ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=0")
+                                             .arg(date)
+                                             .arg(amount),
+                                         QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2").arg(goods).arg(amount), QStringLiteral("true"),
+                                         QStringLiteral("true") });
+        if (id == QLatin1String("false"))
+            return id;
+        const QString posted = client.call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), id, QStringLiteral("审核"), QString() });
+        return posted == QLatin1String("true") ? id : posted;
+    }
     // A set's text without its id counters: a restore gives back the
     // backup's rows, but its counters continue from the replaced set's, so
     // that no id is given twice.

@@ -31,22 +31,6 @@ protected:
                                  "(3, '2004-03-31', 2, '17:59:00', '下班'), (4, '2004-04-01', 2, '08:00:00', '上班')"));
     }
 
-    // A retail sale of goods g, audited; its id.
-    static QString Sell(WireClient& client, int goods, double amount, const QString& date = QStringLiteral("2024-03-01"))
-    {
-        const QString id = client.call(QStringLiteral("writecheckinfo"),
-                                       { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(),
-                                         QStringLiteral("djtype=^=零售单|^|rq=^=%1|^|customerid=^=0|^|khname=^=张三|^|ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=0")
-                                             .arg(date)
-                                             .arg(amount),
-                                         QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2").arg(goods).arg(amount), QStringLiteral("true"),
-                                         QStringLiteral("true") });
-        if (id == QLatin1String("false"))
-            return id;
-        const QString posted = client.call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), id, QStringLiteral("审核"), QString() });
-        return posted == QLatin1String("true") ? id : posted;
-    }
-
     // What the reports show: stock per store, subject balances,
     // receivables and sales by month.
     static QString Totals()

@@ -33,21 +33,6 @@ protected:
         Exec(kDb, QStringLiteral("update subject set qcmoney=2000, ljmoney=2000 where name in ('库存商品', '期初资本')"));
     }
 
-    // A retail sale of goods g for amount, audited: its id, or the answer.
-    static QString Sell(WireClient& client, int goods, double amount)
-    {
-        const QString id = client.call(QStringLiteral("writecheckinfo"),
-                                       { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(),
-                                         QStringLiteral("djtype=^=零售单|^|rq=^=2024-03-01|^|customerid=^=0|^|khname=^=张三|^|ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1|^|sfmoney=^=%1|^|skje=^=%1|^|subjectid=^=0")
-                                             .arg(amount),
-                                         QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2").arg(goods).arg(amount), QStringLiteral("true"),
-                                         QStringLiteral("true") });
-        if (id == QLatin1String("false"))
-            return id;
-        const QString posted = client.call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), id, QStringLiteral("审核"), QString() });
-        return posted == QLatin1String("true") ? id : posted;
-    }
-
     // Every rule of the books at once, on a connection of the test's own.
     static QStringList BookFaults()
     {
