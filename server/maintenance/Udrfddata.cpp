@@ -7,6 +7,7 @@
 #include "exchangeimport.h"
 #include "exchangebranch.h"
 #include "heldback.h"
+#include "exchangetaken.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "tablefiles.h"
@@ -159,6 +160,7 @@ QString drfddata(Session& s, const QStringList&)
         ForgetHeldAgain(s.db, how.sender, headers);
         ImportDocuments(s.db, headers, lines, customers, origins, how);
         KeepHeld(s.db, how.sender, headers, how.linkHeld);
+        KeepTakenOfBranch(s.db, how.sender, headers, origins, how);
         const QStringList later = TakeHeld(s.db, how);
         if (!flush.Durable())
             return QStringLiteral("false");

@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "exchangetaken.h"
 #include "exchangecustomers.h"
 #include "exchangeorder.h"
 #include "exchangemarks.h"
@@ -34,7 +35,7 @@ QString fdtozb(Session& s, const QStringList& args)
         ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit4"), QStringLiteral("edit5") }, marks.value(records),
                                   { QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"), QStringLiteral("RadioButton3"),
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
-                                  marks.value(documents));
+                                  QString::number(FirstNewDocument(s.db, WatermarkId(marks.value(documents)))));
         // The goods its documents' lines name, by number and name, so that
         // head office can tell whether they are its own items of those ids.
         ExportLineGoods(s.db, folder);

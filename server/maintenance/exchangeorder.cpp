@@ -11,6 +11,7 @@
 #include "chainidentity.h"
 #include "exchangemarks.h"
 #include "exchange.h"
+#include "exchangetaken.h"
 #include "exchangeorder.h"
 #include "tablefiles.h"
 
@@ -108,7 +109,9 @@ void StampHeadOfficePackage(QSqlDatabase& db, const QString& folder)
     MakeChainKey(db);
     CountExport(db, kExported);
     QVariantList binds { kExported, kNumber };
-    const QString where = QStringLiteral("(mkey=? and name=?) or ") + ChainWhere(&binds);
+    // What it holds of each branch's documents goes back to the branches.
+    const QString taken = TakenWhere(&binds); // binds in the order of the text
+    const QString where = QStringLiteral("(mkey=? and name=?) or ") + taken + QStringLiteral(" or ") + ChainWhere(&binds);
     WriteTableFile(db, QStringLiteral("systemset"), folder, where, binds);
     SealPackage(db, folder);
 }
@@ -167,6 +170,7 @@ void KeepPackageStamp(QSqlDatabase& db, PackageFile& stamp)
 {
     WriteTransaction tx(db);
     TakeChainKey(db, stamp);
+    KeepTakenByHeadOffice(db, stamp);
     const Stamp package = PackageStamp(stamp);
     if (package.number < 0) {
         tx.Commit();

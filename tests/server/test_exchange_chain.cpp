@@ -226,4 +226,38 @@ TEST_F(ChainIdentityTest, BranchsNewRecordsLieAboveEveryIdItHeldAlsoAfterARestor
     EXPECT_EQ(Gaps(kBranchDb), QStringLiteral("0|0|0|"));
 }
 
+// A branch package of new documents that never reaches head office (lost on
+// the way, or overwritten by the next one of the same name) loses nothing:
+// the branch offers again whatever head office has not said it holds.
+TEST_F(ChainIdentityTest, LostBranchPackageLosesNoSale)
+{
+    SendGoods();
+    auto branch = Branch();
+    auto office = LoggedIn();
+    const QString officeBooks = Gaps(kDb);
+    // The export window moves its mark past what a package held.
+    const auto exportNew = [&](const QString& keep) {
+        ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }), QStringLiteral("true"));
+        Keep(keep);
+        Exec(kBranchDb, "update systemset set f_value=(select max(id) + 1 from maincheck) where mkey='分店导出数据到总部' and name='最后一张业务单据的标识'");
+    };
+    const QString first = Sell(*branch, 1, 40);
+    exportNew(QStringLiteral("p1"));
+    Bring(QStringLiteral("p1"));
+    ASSERT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    // Head office's next package tells the branch what it holds.
+    ASSERT_EQ(HeadOfficeGoods(false, QStringLiteral("h1")), QStringLiteral("true"));
+
+    const QString lost = Sell(*branch, 2, 50);
+    exportNew(QStringLiteral("p2")); // never read
+    const QString next = Sell(*branch, 3, 60);
+    exportNew(QStringLiteral("p3"));
+    Bring(QStringLiteral("p3"));
+    ASSERT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    for (const QString& sale : { first, lost, next })
+        EXPECT_EQ(One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=2 and o.sourceid=?", { sale }).toInt(), 1)
+            << sale.toStdString();
+    EXPECT_EQ(Gaps(kDb), officeBooks);
+}
+
 } // namespace

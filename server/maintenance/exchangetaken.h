@@ -1,0 +1,28 @@
+#pragma once
+// What head office holds of each branch's documents, told back to the
+// branch in every head-office package, so that a branch keeps offering
+// what head office has not taken. A branch's package of new documents
+// starts at the first of its documents head office has not said it holds
+// (or at the export window's mark, when that is earlier): a package lost on
+// the way, overwritten by the next one or taken only in part loses nothing,
+// its documents come again with the next package, and head office passes
+// over those it holds. A head office restored from an older backup says
+// less than before, and the branch offers again from there.
+//
+// Head office keeps per branch the highest id up to which it holds the
+// branch's own documents without a gap ("导入分店的数据" / "分店<store>已
+// 收到的单据"); its packages carry those rows; a branch keeps the value of
+// its own store ("分店导出数据到总部" / "总部已收到的单据").
+#include "exchangeimport.h"
+
+// Head office, after a branch package's documents were taken (a
+// transaction of its own): how far it now holds them.
+void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& headers, PackageFile& origins, const DocumentImport& how);
+// The rows of head office's settings file that tell the branches.
+QString TakenWhere(QVariantList* binds);
+// A branch applying a head-office package (inside the caller's
+// transaction): what head office says it holds of this branch.
+void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp);
+// A branch's export of new documents: the first id to offer, from the
+// window's mark.
+qint64 FirstNewDocument(QSqlDatabase& db, qint64 mark);
