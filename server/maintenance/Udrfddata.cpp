@@ -160,7 +160,7 @@ QString drfddata(Session& s, const QStringList&)
         ForgetHeldAgain(s.db, how.sender, headers);
         ImportDocuments(s.db, headers, lines, customers, origins, how);
         KeepHeld(s.db, how.sender, headers, how.linkHeld);
-        KeepTakenOfBranch(s.db, how.sender, headers, origins, how);
+        KeepTakenOfBranch(s.db, how.sender, settings, headers, origins, how);
         const QStringList later = TakeHeld(s.db, how);
         if (!flush.Durable())
             return QStringLiteral("false");

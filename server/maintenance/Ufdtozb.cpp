@@ -32,10 +32,15 @@ QString fdtozb(Session& s, const QStringList& args)
             if (choices.On(QStringLiteral("RadioButton5")))
                 WriteTableFile(s.db, QStringLiteral("customer"), folder, QStringLiteral("id>=?"), { WatermarkId(marks.value(customers)) });
         }
+        // From which id on it offers every document.
+        const qint64 first = choices.On(QStringLiteral("RadioButton1")) ? FirstNewDocument(s.db, WatermarkId(marks.value(documents)))
+                           : choices.On(QStringLiteral("RadioButton2"))   ? 0
+                                                                         : -1;
+        KeepFirstOffered(s.db, first);
         ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit4"), QStringLiteral("edit5") }, marks.value(records),
                                   { QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"), QStringLiteral("RadioButton3"),
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
-                                  QString::number(FirstNewDocument(s.db, WatermarkId(marks.value(documents)))));
+                                  QString::number(std::max<qint64>(first, 0)));
         // The goods its documents' lines name, by number and name, so that
         // head office can tell whether they are its own items of those ids.
         ExportLineGoods(s.db, folder);
@@ -45,7 +50,8 @@ QString fdtozb(Session& s, const QStringList& args)
         // its documents from its own when their numbers meet, and says up
         // to which goods id the branch's goods are head office's.
         QVariantList binds;
-        const QString where = BranchSettingsWhere(&binds);
+        QString where = BranchSettingsWhere(&binds);
+        where += QStringLiteral(" or ") + FirstOfferedWhere(&binds);
         StampBranchPackage(s.db, folder, where, binds);
     } catch (const std::exception&) {
         return QStringLiteral("false");

@@ -10,6 +10,7 @@
 namespace {
 using namespace exchangemarks;
 const QString kHeldHere = QStringLiteral("总部已收到的单据");
+const QString kFirstOffered = QStringLiteral("本数据包起始单据");
 
 QString TakenName(qint64 branch) { return QStringLiteral("分店%1已收到的单据").arg(branch); }
 
@@ -35,10 +36,30 @@ void WriteValue(QSqlDatabase& db, const QString& group, const QString& name, qin
 }
 } // namespace
 
-void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& headers, PackageFile& origins, const DocumentImport& how)
+void KeepFirstOffered(QSqlDatabase& db, qint64 first)
 {
-    if (!headers.IsOpen())
+    WriteTransaction tx(db);
+    WriteValue(db, kBranchExport, kFirstOffered, first);
+    tx.Commit();
+}
+
+QString FirstOfferedWhere(QVariantList* binds)
+{
+    *binds << kBranchExport << kFirstOffered;
+    return QStringLiteral("(mkey=? and name=?)");
+}
+
+void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& settings, PackageFile& headers, PackageFile& origins,
+                       const DocumentImport& how)
+{
+    if (!headers.IsOpen() || !settings.IsOpen())
         return;
+    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { kBranchExport, kFirstOffered });
+    bool ok = false;
+    const qint64 first = rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("f_value")).toString().trimmed().toLongLong(&ok);
+    if (!ok || first < 0)
+        return; // a period's documents, or a package made before
+    const qint64 before = std::max<qint64>(ReadValue(db, kBranchesTakenIn, TakenName(branch)).second, 0);
     QSet<qint64> carried;
     if (origins.IsOpen())
         for (const QSqlRecord& o : origins.Rows(QStringLiteral("storeid>=0")))
@@ -53,10 +74,13 @@ void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& headers, Pa
         if ((how.held.contains(id) || how.linkHeld.contains(id)) && (firstMissing < 0 || id < firstMissing))
             firstMissing = id;
     }
-    if (highest < 0)
-        return;
+    qint64 held = before;
+    // Only on from what it held: documents between were in a package that
+    // never came.
+    if (first <= before + 1)
+        held = firstMissing >= 0 ? std::max(before, firstMissing - 1) : std::max(before, highest);
     WriteTransaction tx(db);
-    WriteValue(db, kBranchesTakenIn, TakenName(branch), firstMissing >= 0 ? firstMissing - 1 : highest);
+    WriteValue(db, kBranchesTakenIn, TakenName(branch), held);
     tx.Commit();
 }
 
