@@ -1,5 +1,6 @@
 #include "exchangetaken.h"
 
+#include "chainidentity.h"
 #include "exchangemarks.h"
 
 #include <QSet>
@@ -96,8 +97,13 @@ void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp)
     if (!stamp.IsOpen() || store < 0)
         return;
     const QList<QSqlRecord> rows = stamp.Rows(QStringLiteral("mkey=? and name=?"), { kBranchesTakenIn, TakenName(store) });
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        // A head office that tells what it holds (its packages carry the
+        // chain key) and names nothing of this branch holds none of it.
+        if (!stamp.Rows(QStringLiteral("mkey=? and name=?"), { kChainGroup, kChainKey }).isEmpty())
+            WriteValue(db, kBranchExport, kHeldHere, 0);
         return;
+    }
     bool ok = false;
     const qint64 held = rows.first().value(QStringLiteral("f_value")).toString().trimmed().toLongLong(&ok);
     if (ok && held >= 0)

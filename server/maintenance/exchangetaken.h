@@ -17,7 +17,9 @@
 // Head office keeps per branch the highest id up to which it holds the
 // branch's own documents without a gap ("导入分店的数据" / "分店<store>已
 // 收到的单据"); its packages carry those rows; a branch keeps the value of
-// its own store ("分店导出数据到总部" / "总部已收到的单据").
+// its own store ("分店导出数据到总部" / "总部已收到的单据"); a head-office
+// package that names nothing of it says head office holds none of it yet,
+// and the branch's next package of new documents offers all of them once.
 #include "exchangeimport.h"
 
 // Head office, after a branch package's documents were taken (a

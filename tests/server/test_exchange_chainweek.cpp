@@ -291,7 +291,7 @@ protected:
                 bring(sent[b][which].folder);
                 const QString before = SetOf(kDb);
                 const QString reply = LoggedIn()->call(QStringLiteral("drfddata"));
-                steps << QStringLiteral("%1 head office reads %2's package %3: %4").arg(step).arg(site.db).arg(which + 1).arg(reply.left(60));
+                steps << QStringLiteral("%1 head office reads %2's package %3: %4").arg(step).arg(site.db).arg(which + 1).arg(reply.left(120));
                 if (!reply.startsWith(QStringLiteral("true"))) {
                     if (SetOf(kDb) != before)
                         fail(QStringLiteral("a refused branch package changed head office"));
