@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     std::printf("set spans %s .. %s; sales book from %s; a year from %s\n", qPrintable(from), qPrintable(to),
                 qPrintable(bookFrom), qPrintable(yearFrom));
 
-    for (const char* name : { "商品销售查询", "客户销售查询", "库存查询", "进货查询", "品牌销售查询" })
+    for (const char* name : { "商品销售查询", "客户销售查询", "库存查询", "进货查询", "品牌销售查询", "销售月报查询" })
         Split(db, QString::fromUtf8(name) + QStringLiteral(" (whole set)"), Report(local, db, QString::fromUtf8(name), {}));
     Time(db, QStringLiteral("商品销售查询 (whole set)"), Report(local, db, QStringLiteral("商品销售查询"), {}));
     Time(db, QStringLiteral("商品销售查询 (a month)"), Report(local, db, QStringLiteral("商品销售查询"),
@@ -195,6 +195,10 @@ int main(int argc, char** argv)
     Time(db, QStringLiteral("进货查询 (whole set)"), Report(local, db, QStringLiteral("进货查询"), {}));
     Time(db, QStringLiteral("销售日报查询 (whole set)"), Report(local, db, QStringLiteral("销售日报查询"), {}));
     Time(db, QStringLiteral("品牌销售查询 (whole set)"), Report(local, db, QStringLiteral("品牌销售查询"), {}));
+    const QString monthly = Report(local, db, QStringLiteral("销售月报查询"), {});
+    Time(db, QStringLiteral("销售月报查询 (whole set)"), monthly);
+    // for the sqlite3 shell on the same file
+    std::printf("销售月报查询: %s\n", qPrintable(monthly));
     Time(db, QStringLiteral("镜片库存查询"), Report(local, db, QStringLiteral("镜片库存查询"), {}));
     Time(db, QStringLiteral("receivables from documents"),
          QStringLiteral("select customerid, sum(cjmoney-sfmoney) from maincheck where ifcheck='true' and ifrollback='false' "

@@ -514,15 +514,22 @@ qint64 NextId(QSqlDatabase& db, const QString& table)
     if (IsSystemset(table))
         return NewSystemsetId(db);
     // The counter never gives an id its table already holds: missing, or
-    // at or below the highest id, it continues above that id.
-    const qint64 highest = HighestId(db, table);
-    qint64 id = 0;
-    QVariant value;
-    if (FindSetRow(db, CounterKey, table, &id, &value)) {
-        const qint64 next = std::max(CounterValue(value, table), highest) + 1;
-        UpdateSetValue(db, id, QString::number(next));
-        return next;
+    // at or below the highest id, it continues above that id. The counter
+    // row and the highest id are read in one statement.
+    {
+        DirectQuery q(db, QStringLiteral("select s.id, s.f_value, (select max(id) from %1) from systemset s "
+                                         "where s.mkey=? and s.name=? order by s.id limit 1")
+                              .arg(SqlIdent(table)));
+        RunDirect(db, q, { CounterKey, table });
+        if (FirstRow(db, q)) {
+            const qint64 id = q.value(0).toLongLong();
+            const qint64 next = std::max(CounterValue(q.value(1), table), q.value(2).toLongLong()) + 1;
+            q.finish();
+            UpdateSetValue(db, id, QString::number(next));
+            return next;
+        }
     }
+    const qint64 highest = HighestId(db, table);
     const qint64 rowId = NewSystemsetId(db);
     InsertSetRow(db, rowId, CounterKey, table, QString::number(highest + 1));
     return highest + 1;

@@ -4,7 +4,9 @@
 
 #include <QMutex>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -22,7 +24,66 @@ struct CountedFile {
     // bound, and how far the file reaches now.
     std::shared_ptr<ClientBounds::Bound>* spill;
     sqlite3_int64 extent;
+    struct Gathered* gathered; // the log's frames not yet handed on
+    // A database file and its log, each the other's, while both are open.
+    CountedFile* pairedLog;
+    CountedFile* pairedDatabase;
 };
+
+// A transaction's frames, which SQLite appends to the log in two writes
+// each (the frame's header, then its page), gathered and handed on in one
+// write once the commit frame is complete, and before anything else is done
+// with the file. No connection reads a frame before the commit that holds it
+// is published, and that is after the commit frame's write.
+struct Gathered {
+    std::vector<char> bytes;
+    sqlite3_int64 start = 0;
+    bool commitPage = false; // the last write was the header of a commit frame
+};
+
+// Above this a transaction's frames go on in parts: the most the default
+// file system writes at once.
+constexpr size_t kGatherLimit = 0x1ffff;
+// A frame's header as SQLite writes it, and where in it the commit's size
+// of the database stands (0 in the frames before the commit frame).
+constexpr int kFrameHeader = 24;
+constexpr int kCommitSizeAt = 4;
+
+int HandOn(CountedFile* counted)
+{
+    Gathered* g = counted->gathered;
+    if (!g || g->bytes.empty())
+        return SQLITE_OK;
+    const int rc = counted->real->pMethods->xWrite(counted->real, g->bytes.data(), int(g->bytes.size()), g->start);
+    g->bytes.clear();
+    g->commitPage = false;
+    return rc;
+}
+
+int HandOn(sqlite3_file* file) { return HandOn(reinterpret_cast<CountedFile*>(file)); }
+
+int GatherFrame(CountedFile* counted, const void* from, int bytes, sqlite3_int64 offset)
+{
+    Gathered& g = *counted->gathered;
+    const bool follows = !g.bytes.empty() && offset == g.start + sqlite3_int64(g.bytes.size());
+    if (!follows || g.bytes.size() + size_t(bytes) > kGatherLimit) {
+        const bool commitPage = follows && g.commitPage;
+        if (const int rc = HandOn(counted); rc != SQLITE_OK)
+            return rc;
+        if (size_t(bytes) > kGatherLimit)
+            return counted->real->pMethods->xWrite(counted->real, from, bytes, offset);
+        g.start = offset;
+        g.commitPage = commitPage;
+    }
+    const char* data = static_cast<const char*>(from);
+    g.bytes.insert(g.bytes.end(), data, data + bytes);
+    if (bytes == kFrameHeader) {
+        const auto* b = reinterpret_cast<const unsigned char*>(data + kCommitSizeAt);
+        g.commitPage = (b[0] | b[1] | b[2] | b[3]) != 0;
+        return SQLITE_OK;
+    }
+    return g.commitPage ? HandOn(counted) : SQLITE_OK;
+}
 
 // The files SQLite makes for a statement's or a transaction's own use and
 // deletes when they close.
@@ -38,12 +99,27 @@ int Close(sqlite3_file* file)
         delete counted->spill;
         counted->spill = nullptr;
     }
+    if (counted->pairedLog)
+        counted->pairedLog->pairedDatabase = nullptr;
+    if (counted->pairedDatabase)
+        counted->pairedDatabase->pairedLog = nullptr;
+    counted->pairedLog = counted->pairedDatabase = nullptr;
     sqlite3_file* real = counted->real;
-    return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    int rc = SQLITE_OK;
+    if (counted->gathered) {
+        if (real->pMethods)
+            rc = HandOn(counted);
+        delete counted->gathered;
+        counted->gathered = nullptr;
+    }
+    const int closed = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    return rc != SQLITE_OK ? rc : closed;
 }
 
 int Read(sqlite3_file* file, void* into, int bytes, sqlite3_int64 offset)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     return real->pMethods->xRead(real, into, bytes, offset);
 }
@@ -60,11 +136,15 @@ int Write(sqlite3_file* file, const void* from, int bytes, sqlite3_int64 offset)
             return SQLITE_FULL;
         counted->extent = offset + bytes;
     }
+    if (counted->gathered)
+        return GatherFrame(counted, from, bytes, offset);
     return counted->real->pMethods->xWrite(counted->real, from, bytes, offset);
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     auto* counted = reinterpret_cast<CountedFile*>(file);
     if (counted->spill && size < counted->extent) {
         (*counted->spill)->Spill(size - counted->extent);
@@ -76,12 +156,16 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size)
 
 int Sync(sqlite3_file* file, int flags)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     return real->pMethods->xSync(real, flags);
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     return real->pMethods->xFileSize(real, size);
 }
@@ -106,6 +190,8 @@ int CheckReservedLock(sqlite3_file* file, int* out)
 
 int FileControl(sqlite3_file* file, int op, void* arg)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     return real->pMethods->xFileControl(real, op, arg);
 }
@@ -128,8 +214,20 @@ int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile**
     return real->pMethods->iVersion >= 2 ? real->pMethods->xShmMap(real, region, size, extend, at) : SQLITE_IOERR_SHMMAP;
 }
 
+// The lock a writer of the log holds (SQLite's first lock of the shared
+// memory): once it is let go the log may be another connection's to write.
+constexpr int kLogWriterLock = 0;
+
 int ShmLock(sqlite3_file* file, int offset, int n, int flags)
 {
+    // Frames still gathered when the writer lets the log go are those of a
+    // transaction that did not commit: they go where they would have gone
+    // (past the last commit, read by nobody) while the log is still ours,
+    // and never over another writer's frames later.
+    auto* counted = reinterpret_cast<CountedFile*>(file);
+    if ((flags & SQLITE_SHM_UNLOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset <= kLogWriterLock && offset + n > kLogWriterLock
+        && counted->pairedLog)
+        HandOn(counted->pairedLog);
     sqlite3_file* real = Real(file);
     return real->pMethods->iVersion >= 2 ? real->pMethods->xShmLock(real, offset, n, flags) : SQLITE_IOERR_SHMLOCK;
 }
@@ -149,6 +247,8 @@ int ShmUnmap(sqlite3_file* file, int deleteFlag)
 
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int bytes, void** at)
 {
+    if (const int rc = HandOn(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = Real(file);
     if (real->pMethods->iVersion >= 3)
         return real->pMethods->xFetch(real, offset, bytes, at);
@@ -195,8 +295,21 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
     counted->log = (flags & SQLITE_OPEN_WAL) != 0;
     counted->spill = nullptr;
     counted->extent = 0;
+    counted->gathered = nullptr;
+    counted->pairedLog = counted->pairedDatabase = nullptr;
     const int rc = base->xOpen(base, name, counted->real, flags, outFlags);
     counted->base.pMethods = counted->real->pMethods ? &kMethods : nullptr;
+    // A log is gathered only beside its database file, whose lock tells
+    // when the log's writer lets it go.
+    if (rc == SQLITE_OK && counted->base.pMethods && counted->log && name)
+        if (sqlite3_file* database = sqlite3_database_file_object(name); database && database->pMethods == &kMethods) {
+            auto* paired = reinterpret_cast<CountedFile*>(database);
+            if (!paired->pairedLog) {
+                paired->pairedLog = counted;
+                counted->pairedDatabase = paired;
+                counted->gathered = new Gathered;
+            }
+        }
     if (rc == SQLITE_OK && counted->base.pMethods && (flags & kTemporary))
         if (std::shared_ptr<ClientBounds::Bound> bound = ClientBounds::Current())
             counted->spill = new std::shared_ptr<ClientBounds::Bound>(std::move(bound));

@@ -9,7 +9,9 @@
 // temporary files (the spill of a sort or a grouping, on any connection
 // clients' statements run on) counts against its bound the same way, as
 // the files grow and go. The server's own writes, and the checkpoints that
-// copy the log into the file, are neither counted nor refused.
+// copy the log into the file, are neither counted nor refused. The frames
+// of a transaction go into the log in one write, when its commit frame is
+// complete, instead of two writes a page.
 #include <QByteArray>
 #include <QString>
 

@@ -190,6 +190,72 @@ bool Operand(const QList<Token>& t, qsizetype from, qsizetype to)
     return true;
 }
 
+// Whether a run of tokens is a value each group decides by itself: made of
+// its group terms (keyRuns, the token runs of the group by), literals, and
+// operators and functions that give the same value for the same arguments in
+// every statement. Any other name is a column the group does not decide.
+bool DecidedByGroupTerms(const QList<Token>& t, qsizetype from, qsizetype to, const QList<std::pair<qsizetype, qsizetype>>& keyRuns)
+{
+    static const QSet<QString> functions { QStringLiteral("substr"), QStringLiteral("substring"), QStringLiteral("lower"),
+                                           QStringLiteral("upper"), QStringLiteral("trim"), QStringLiteral("ltrim"),
+                                           QStringLiteral("rtrim"), QStringLiteral("length"), QStringLiteral("abs"),
+                                           QStringLiteral("round"), QStringLiteral("ifnull"), QStringLiteral("coalesce"),
+                                           QStringLiteral("nullif"), QStringLiteral("replace"), QStringLiteral("instr"),
+                                           QStringLiteral("iif"), QStringLiteral("cast"), QStringLiteral("typeof"),
+                                           QStringLiteral("printf"), QStringLiteral("format"), QStringLiteral("hex"),
+                                           QStringLiteral("date"), QStringLiteral("time"), QStringLiteral("datetime"),
+                                           QStringLiteral("julianday"), QStringLiteral("strftime") };
+    static const QSet<QString> words { QStringLiteral("case"), QStringLiteral("when"), QStringLiteral("then"),
+                                       QStringLiteral("else"), QStringLiteral("end"), QStringLiteral("and"), QStringLiteral("or"),
+                                       QStringLiteral("not"), QStringLiteral("is"), QStringLiteral("null"), QStringLiteral("in"),
+                                       QStringLiteral("like"), QStringLiteral("glob"), QStringLiteral("between"),
+                                       QStringLiteral("escape"), QStringLiteral("true"), QStringLiteral("false") };
+    for (qsizetype i = from; i < to;) {
+        // a group term as written there, not part of a longer name
+        qsizetype matched = 0;
+        for (const auto& [a, b] : keyRuns) {
+            const qsizetype n = b - a;
+            if (n <= matched || i + n > to)
+                continue;
+            bool same = true;
+            for (qsizetype k = 0; k < n && same; ++k)
+                same = t[i + k].text == t[a + k].text;
+            if (same && !(i > 0 && t[i - 1].text == QLatin1String(".")) && !(i + n < t.size() && t[i + n].text == QLatin1String("."))
+                && !(i + n < t.size() && n == 1 && t[i + n].text == QLatin1String("(")))
+                matched = n;
+        }
+        if (matched > 0) {
+            i += matched;
+            continue;
+        }
+        const Token& k = t[i];
+        if (!k.word) {
+            const QChar c = k.text.at(0);
+            // a quoted name, or a value bound from outside
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[') || c == QLatin1Char('?')
+                || c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$') || c == QLatin1Char('.'))
+                return false;
+            // the time of the statement is no value of the group
+            if (c == QLatin1Char('\'') && k.text.contains(QLatin1String("now"), Qt::CaseInsensitive))
+                return false;
+            ++i;
+            continue;
+        }
+        const bool call = i + 1 < to && t[i + 1].text == QLatin1String("(");
+        if (k.text.at(0).isDigit() || (call && functions.contains(k.text)) || (!call && words.contains(k.text))
+            || (i > from && t[i - 1].word && t[i - 1].text == QLatin1String("as"))) {
+            ++i;
+            continue;
+        }
+        if (k.text == QLatin1String("as") && i > from) {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
 QSet<QString> ColumnNames(const ColumnsOf& columnsOf, const QString& table)
 {
     QSet<QString> names;
@@ -329,6 +395,9 @@ std::optional<Plan> Analyse(const QString& sql, const IntegerKeyOf& integerKeyOf
                 const QString key = integerKeyOf ? integerKeyOf(t[a].text).toLower() : QString();
                 decided = !key.isEmpty() && keys.contains(t[a].text + QStringLiteral(" . ") + key);
             }
+            // a function of the group terms, or a constant
+            if (!decided)
+                decided = DecidedByGroupTerms(t, a, exprEnd, SplitAtCommas(t, group + 2, groupEnd, 0));
             if (!decided)
                 return std::nullopt;
         }

@@ -2,8 +2,9 @@
 // A grouped select split into partial selects over key ranges of its first
 // table, whose groups merge back into exactly the rows of the whole: each
 // result column is a sum(), total() or count() of its group, or a value the
-// group key decides (a group term, or a column of a table whose integer key
-// is a group term). Anything else is not split.
+// group key decides (a group term, a column of a table whose integer key is a
+// group term, or a constant or plain function of group terms, such as the
+// month of a date that is a group term). Anything else is not split.
 //
 // The partial selects carry no more than the merge needs: the columns of a
 // table that its integer key (a group term) decides are read from that table

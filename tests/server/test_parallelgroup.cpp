@@ -4,7 +4,12 @@
 #include "core/exactsum.h"
 #include "core/groupsplit.h"
 #include "core/parallelgroup.h"
+#include "datadir.h"
+#include "reportindexes.h"
 #include "schema.h"
+
+#include "../common/reportcompose.h"
+#include "../../bench/shopset_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -42,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase { "select x.kind, sum(d.je) from m x, d where d.mid=x.id group by x.kind order by 2", true },
         SplitCase { "select m.store,sum(d.qty) from m,d left join g on g.id=d.gid where (m.kind='a' or m.kind='b') group by m.store", true },
         SplitCase { "select g.id,sum(d.je) as je from m,d,g where m.note='-- where group by' and g.id=d.gid group by g.id", true },
+        // values of the group terms: functions of them and constants
+        SplitCase { "select m.rq,substr(m.rq,1,7) as yf,sum(d.je) as je from m,d where d.mid=m.id group by m.rq order by m.rq", true },
+        SplitCase { "select g.brand,upper(g.brand)||'-' as b,'合计' as t,0 as z,sum(d.je) from m,d,g where g.id=d.gid group by g.brand", true },
+        SplitCase { "select m.rq,cast(substr(m.rq,6,2) as integer) as mm,sum(d.je) from m,d where d.mid=m.id group by m.rq", true },
         // what the merge cannot follow
         SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid group by g.id having sum(d.je)>0", false },
         SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid group by g.id limit 10", false },
@@ -49,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase { "select g.id,sum(distinct d.je) from m,d,g where g.id=d.gid group by g.id", false },
         SplitCase { "select g.id,sum(d.je)/sum(d.n) from m,d,g where g.id=d.gid group by g.id", false },
         SplitCase { "select g.id,m.rq,sum(d.je) from m,d,g where g.id=d.gid group by g.id", false },
+        SplitCase { "select m.rq,substr(m.note,1,7),sum(d.je) from m,d where d.mid=m.id group by m.rq", false },
+        SplitCase { "select rq,substr(x.rq,1,7),sum(d.je) from m,d,m x where d.mid=m.id group by rq", false },
+        SplitCase { "select m.rq,random(),sum(d.je) from m,d where d.mid=m.id group by m.rq", false },
+        SplitCase { "select m.rq,date('now'),sum(d.je) from m,d where d.mid=m.id group by m.rq", false },
+        SplitCase { "select m.rq,substr(m.rq,1,?),sum(d.je) from m,d where d.mid=m.id group by m.rq", false },
         SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid group by g.id order by g.code", false },
         SplitCase { "select g.id,sum(d.je) from m,d,g where g.id=d.gid group by g.id order by g.id desc", false },
         SplitCase { "select g.id,(select count(*) from d) from m,d,g where g.id=d.gid group by g.id", false },
@@ -257,7 +272,11 @@ TEST_F(ParallelGroupTest, SplitStatementsAnswerWhatTheWholeStatementAnswers)
            "select g.id,g.brand,s.name,sum(d.qty) as q from m,d,g left join s on s.id=m.store "
            "where d.mid=m.id and g.id=d.gid group by g.id,s.id order by q desc,1,3",
            "select g.id,g.code,sum(d.je) as je from m,d left join g on g.id=d.gid where d.mid=m.id group by g.id order by je",
-           "select s.id,s.name,count(*) as c from m left join s on s.id=m.store,d where d.mid=m.id group by s.id" }) {
+           "select s.id,s.name,count(*) as c from m left join s on s.id=m.store,d where d.mid=m.id group by s.id",
+           // values the group terms decide: functions of them and constants
+           "select m.kind,upper(m.kind)||'-'||substr(m.kind,1,1) as k,'合计' as t,0 as z,sum(d.je) as je "
+           "from m,d where d.mid=m.id group by m.kind order by m.kind",
+           "select m.store,m.kind,m.store*10 as s10,sum(d.qty) as q from m,d where d.mid=m.id group by m.store,m.kind order by q desc,1,2" }) {
         const QString sql = QString::fromUtf8(text);
         const ParallelGroup::Result whole = Whole(sql);
         ParallelGroup::Result split;
@@ -299,6 +318,61 @@ TEST_F(ParallelGroupTest, SmallStatementsErrorsAndOpenTransactionsRunWhole)
     if (ParallelGroup::Parts() >= 2) {
         EXPECT_TRUE(ParallelGroup::Run(m_db, sql, &r, 1));
     }
+}
+
+// The monthly sales report as the report window composes it, over a small
+// generated chain: its month column is a function of the day it groups by,
+// and split into parts it answers the rows of the whole statement, row for
+// row and value for value.
+TEST(ParallelGroupReports, MonthlySalesReportSplitEqualsWhole)
+{
+    if (ParallelGroup::Parts() < 2)
+        GTEST_SKIP() << "one processor: nothing runs in parts";
+    QTemporaryDir dir;
+    SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
+    SetDataDir(dir.path());
+    QString error;
+    ASSERT_TRUE(BuildDatabaseFile(QStringLiteral("local"), dir.filePath(QStringLiteral("local.db")), &error)) << error.toStdString();
+    ASSERT_TRUE(EnsureTemplate(&error)) << error.toStdString();
+    const QString chainPath = dir.filePath(QStringLiteral("chain.db"));
+    ASSERT_TRUE(QFile::copy(TemplatePath(), chainPath));
+    QFile(chainPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QSqlDatabase local = OpenDatabaseFile(dir.filePath(QStringLiteral("local.db")), QStringLiteral("pg-local"), &error);
+        QSqlDatabase chain = OpenDatabaseFile(chainPath, QStringLiteral("pg-chain"), &error);
+        ASSERT_TRUE(local.isOpen() && chain.isOpen()) << error.toStdString();
+        ShopSet::MakeChain(chain, ShopSet::ChainSize::Small());
+        ASSERT_TRUE(InstallExactSums(chain));
+        ReportCompose::Input in;
+        in.business = chain;
+        const QString sql = ReportCompose::Composer(local, QStringLiteral("销售月报查询")).Compose(in).statement;
+        ASSERT_TRUE(sql.contains(QStringLiteral("substr(maincheck.rq,1,7)"))) << sql.toStdString();
+
+        ParallelGroup::Result whole, split;
+        ASSERT_TRUE(ParallelGroup::RunWhole(chain, sql, &whole, &error)) << error.toStdString();
+        ASSERT_GT(whole.rows.size(), 30) << "a day's row for each day of sales";
+        ASSERT_TRUE(ParallelGroup::Run(chain, sql, &split, 1)) << sql.toStdString();
+        ASSERT_EQ(split.record.count(), whole.record.count());
+        for (int c = 0; c < whole.record.count(); ++c) {
+            EXPECT_EQ(split.record.fieldName(c), whole.record.fieldName(c));
+            EXPECT_EQ(split.record.field(c).metaType(), whole.record.field(c).metaType()) << c;
+        }
+        ASSERT_EQ(split.rows.size(), whole.rows.size());
+        for (qsizetype r = 0; r < whole.rows.size(); ++r)
+            for (int c = 0; c < whole.record.count(); ++c) {
+                const QVariant& a = split.rows[r][c];
+                const QVariant& b = whole.rows[r][c];
+                ASSERT_EQ(a.isNull(), b.isNull()) << "row " << r << " column " << c;
+                if (!b.isNull()) {
+                    ASSERT_EQ(a.metaType(), b.metaType()) << "row " << r << " column " << c;
+                    ASSERT_EQ(a, b) << "row " << r << " column " << c;
+                }
+            }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pg-local"));
+    QSqlDatabase::removeDatabase(QStringLiteral("pg-chain"));
+    SetScriptDir(QString());
+    SetDataDir(QString());
 }
 
 } // namespace
