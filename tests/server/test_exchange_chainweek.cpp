@@ -99,6 +99,7 @@ protected:
         QList<Package> sent[2];             // each branch's packages made
         QList<qint64> sales[2];             // audited, unreversed sales
         QList<QPair<qint64, int>> undone[2]; // (sale, the branch's export count when reversed)
+        QSet<qint64> reversedOnce[2];        // reversed this week, whatever a restore did since
         int exports[2] = { 0, 0 };
         bool started[2] = { false, false };
         QString saved[2];
@@ -226,8 +227,10 @@ protected:
                 const qint64 sale = sales[b].takeAt(pick(sales[b].size()));
                 const QString reply = Post(*LoggedInOn(site.set), QStringLiteral("零售单"), sale, QStringLiteral("反冲"));
                 steps << QStringLiteral("%1 %2 reverses %3: %4").arg(step).arg(site.db).arg(sale).arg(reply);
-                if (reply == QLatin1String("true"))
+                if (reply == QLatin1String("true")) {
                     undone[b] << qMakePair(sale, exports[b]);
+                    reversedOnce[b].insert(sale);
+                }
                 booksHold(site.db);
                 break;
             }
@@ -348,8 +351,10 @@ protected:
                 steps << QStringLiteral("close: %1 reads head office: %2; head office reads its new documents: %3").arg(site.db, read.left(40), taken.left(60));
                 const QString held = One(site.db, "select group_concat(id) from maincheck where djtype='零售单' and ifcheck='true' and ifrollback='false' "
                                                   "and coalesce(description, '') not like '红字反冲%'").toString();
+                // (A sale reversed and then given back by a restore of the
+                // branch stays as head office took its reversal.)
                 for (const QString& sale : held.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                    if (One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?",
+                    if (!reversedOnce[b].contains(sale.toLongLong()) && One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?",
                             { site.store, sale }).toInt() != 1)
                         fail(QStringLiteral("sale %1 of %2 never reached head office").arg(sale, site.db));
                 booksHold(kDb);
