@@ -81,6 +81,10 @@ protected:
         return id.toLongLong();
     }
 
+    // Sales a branch reversed in any week so far, whatever a restore did
+    // since (the weeks run on the sets the ones before left).
+    QSet<qint64> reversedOnce[2];
+
     // What the export window does after a package of new documents.
     static void MoveDocumentMark(const QString& db)
     {
@@ -99,7 +103,6 @@ protected:
         QList<Package> sent[2];             // each branch's packages made
         QList<qint64> sales[2];             // audited, unreversed sales
         QList<QPair<qint64, int>> undone[2]; // (sale, the branch's export count when reversed)
-        QSet<qint64> reversedOnce[2];        // reversed this week, whatever a restore did since
         int exports[2] = { 0, 0 };
         bool started[2] = { false, false };
         QString saved[2];
