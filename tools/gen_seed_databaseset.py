@@ -16,9 +16,9 @@ import sys
 
 # Tables left out of the catalogue: local.db has tables of these names of its
 # own (the client's settings and the catalogue itself), so no local twin may
-# take their place; and checkorigin is the exchange's own record that no
-# window shows.
-NOT_CATALOGUED = {"systemset", "databaseset", "checkorigin"}
+# take their place; and checkorigin and redcopy are the exchange's and the
+# posting's own records that no window shows.
+NOT_CATALOGUED = {"systemset", "databaseset", "checkorigin", "redcopy"}
 
 # Captions used by every table unless the table's own map says otherwise.
 COMMON = {

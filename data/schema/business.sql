@@ -596,6 +596,16 @@ CREATE TABLE checkorigin (
   PRIMARY KEY (storeid, sourceid)
 );
 
+-- The red-letter copies and the documents they reverse (checkid the copy,
+-- originalid its original), written by the posting when it makes a copy:
+-- a copy is known by this tie, never by its number or note, which a clerk
+-- may change. An account set made before the table learns it from the
+-- notes when a session first opens it.
+CREATE TABLE redcopy (
+  checkid INTEGER PRIMARY KEY,
+  originalid INTEGER NOT NULL
+);
+
 -- Field catalogue of the account set (the client reads its local copy).
 CREATE TABLE databaseset (
   etname TEXT,

@@ -2,6 +2,7 @@
 
 #include "cardlinks.h"
 #include "orderlinks.h"
+#include "redcopies.h"
 #include "searchcodes.h"
 #include "cardmarks.h"
 #include "clientbounds.h"
@@ -212,13 +213,15 @@ namespace {
 // planner statistics gets them; a failure (a busy or read-only file) only
 // leaves the reports slower until the next opening. A card journal made
 // before its moves named their documents learns to name them; documents
-// made before they named their orders by id learn to; search codes
-// kept in mixed case are put in one.
+// made before they named their orders by id learn to; one made before
+// red-letter copies were tied to their originals learns the ties; search
+// codes kept in mixed case are put in one.
 void AddMissingReportIndexes(QSqlDatabase conn)
 {
     EnsureReportIndexes(conn);
     AddMissingCardMoveLinks(conn);
     OrderLinks::AddMissingOrderLinks(conn);
+    EnsureRedCopies(conn);
     PutSearchCodesInOneCase(conn);
     EnsurePlannerStatistics(conn);
 }

@@ -31,6 +31,8 @@ const QStringList& BackupTables()
         // restore that left them would hand them to the next customer who
         // takes a restored id.
         QStringLiteral("customerbz"), QStringLiteral("customersw"), QStringLiteral("workmb"),
+        // The red-letter copies' ties go with the documents they tie.
+        QStringLiteral("redcopy"),
     };
     return tables;
 }

@@ -1,16 +1,20 @@
 #include "exchange.h"
+#include "exchangerecords.h"
+#include "exchangeorder.h"
+#include "exchangemarks.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
 namespace {
-const QString kGroup = QStringLiteral("导出公司数据");
-const QString kCustomers = QStringLiteral("最后一个客商的标识");
-const QString kRecords = QStringLiteral("最后一个客户病历的标识");
-const QString kGoods = QStringLiteral("最后一个商品的标识");
-const QString kStock = QStringLiteral("最后一个库存商品的标识");
-const QString kEmployees = QStringLiteral("最后一个职员的标识");
-const QString kSubjects = QStringLiteral("最后一个科目的标识");
-const QString kDocuments = QStringLiteral("最后一张业务单据的标识");
+using namespace exchangemarks;
+const QString& kGroup = kOfficeExport;
+const QString& kCustomers = kLastCustomer;
+const QString& kRecords = kLastRecord;
+const QString& kGoods = kLastGoods;
+const QString& kStock = kLastStock;
+const QString& kEmployees = kLastEmployee;
+const QString& kSubjects = kLastSubject;
+const QString& kDocuments = kLastDocument;
 
 // A whole table, or its rows from a watermark on.
 void WriteAllOrNew(QSqlDatabase& db, const QString& table, const QString& folder, bool all, bool recent, const QString& watermark)

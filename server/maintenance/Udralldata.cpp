@@ -1,8 +1,15 @@
 #include "deferredflush.h"
+#include "exchangemarks.h"
 #include "core/passwords.h"
 #include "chainidentity.h"
 #include "exchange.h"
+#include "exchangecustomers.h"
+#include "exchangerecords.h"
+#include "exchangeorder.h"
+#include "exchangeimport.h"
+#include "heldback.h"
 #include "maintenance.h"
+#include "core/redcopies.h"
 #include "tablefiles.h"
 
 #include "sqltext.h"
@@ -204,17 +211,6 @@ void ImportSubjects(QSqlDatabase& db, PackageFile& trees, PackageFile& subjects)
     tx.Commit();
 }
 
-// The store this branch named as its own for its exports; -1 when it has
-// named none yet.
-qint64 OwnStore(QSqlDatabase& db)
-{
-    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=?"),
-                         { QStringLiteral("分店导出数据到总部"), QStringLiteral("本分店标识") });
-    bool ok = false;
-    const qint64 store = q.next() ? q.value(0).toString().trimmed().toLongLong(&ok) : -1;
-    return ok ? store : -1;
-}
-
 // Users and their rights replaced together.
 void ReplaceUsers(QSqlDatabase& db, PackageFile& users, PackageFile& rights)
 {
@@ -256,6 +252,7 @@ QString dralldata(Session& s, const QStringList&)
     PackageFile headers(folder, QStringLiteral("maincheck"));
     PackageFile lines(folder, QStringLiteral("detailcheck"));
     PackageFile origins(folder, kCheckOrigins);
+    PackageFile redCopies(folder, kRedCopies);
     PackageFile stamp(folder, QStringLiteral("systemset"));
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
@@ -273,6 +270,7 @@ QString dralldata(Session& s, const QStringList&)
                               QStringLiteral("djtype") })
         || damaged(lines, { QStringLiteral("checkid") })
         || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") })
+        || damaged(redCopies, { QStringLiteral("checkid"), QStringLiteral("originalid") })
         || damaged(stamp, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value"), QStringLiteral("f_param") }))
         return kFailed;
     if ((goods.IsOpen() && !stock.IsOpen()) || (headers.IsOpen() && !lines.IsOpen()))
@@ -300,6 +298,8 @@ QString dralldata(Session& s, const QStringList&)
     how.packageFault = kFailed;
     how.sender = kHeadOfficeSite;
     how.suffix = QStringLiteral("总部");
+    how.redCopies = &redCopies;
+    QStringList later;
     try {
         KeepPackageStamp(s.db, stamp);
         if (customers.IsOpen())
@@ -318,11 +318,14 @@ QString dralldata(Session& s, const QStringList&)
             ImportSubjects(s.db, trees, subjects);
         if (users.IsOpen() && rights.IsOpen())
             ReplaceUsers(s.db, users, rights);
+        how.here = exchangemarks::BranchStore(s.db);
+        how.session = &s;
         if (headers.IsOpen()) {
-            how.here = OwnStore(s.db);
-            how.session = &s;
+            ForgetHeldAgain(s.db, how.sender, headers);
             ImportDocuments(s.db, headers, lines, customers, origins, how);
+            KeepHeld(s.db, how.sender, headers, how.linkHeld);
         }
+        later = TakeHeld(s.db, how);
     } catch (const ImportStop& stop) {
         return stop.reply;
     } catch (const std::exception&) {
@@ -331,6 +334,6 @@ QString dralldata(Session& s, const QStringList&)
     if (!flush.Durable())
         return kFailed;
     QStringList reply { QStringLiteral("true") };
-    reply << how.renumbered << how.notTaken;
+    reply << how.renumbered << how.notTaken << later;
     return reply.join(QLatin1Char('\n'));
 }

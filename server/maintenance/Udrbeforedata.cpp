@@ -7,6 +7,7 @@
 #include "core/orderlinks.h"
 #include "core/setusers.h"
 #include "exchange.h"
+#include "exchangeimport.h"
 #include "maintenance.h"
 #include "oldimport.h"
 #include "paradox.h"

@@ -1,8 +1,15 @@
 #include "deferredflush.h"
+#include "exchangemarks.h"
 #include "chainidentity.h"
 #include "exchange.h"
+#include "exchangecustomers.h"
+#include "exchangeorder.h"
+#include "exchangeimport.h"
 #include "exchangebranch.h"
+#include "heldback.h"
+#include "exchangetaken.h"
 #include "maintenance.h"
+#include "core/redcopies.h"
 #include "tablefiles.h"
 
 #include <QSqlQuery>
@@ -67,7 +74,7 @@ bool NamedBranch(QSqlDatabase& db, PackageFile& settings, qint64* store, QString
     if (!settings.IsOpen())
         return false;
     const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"),
-                                                 { QStringLiteral("分店导出数据到总部"), QStringLiteral("本分店标识") });
+                                                 { exchangemarks::kBranchExport, exchangemarks::kBranchStore });
     if (rows.isEmpty())
         return false;
     bool ok = false;
@@ -96,7 +103,9 @@ QString drfddata(Session& s, const QStringList&)
     PackageFile lines(folder, QStringLiteral("detailcheck"));
     PackageFile settings(folder, QStringLiteral("systemset"));
     PackageFile origins(folder, kCheckOrigins);
+    PackageFile redCopies(folder, kRedCopies);
     PackageFile goods(folder, QStringLiteral("goods"));
+    PackageFile stores(folder, QStringLiteral("store"));
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
     if (damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq") })
@@ -106,13 +115,16 @@ QString drfddata(Session& s, const QStringList&)
         || damaged(lines, { QStringLiteral("checkid") })
         || damaged(settings, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value") })
         || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") })
-        || damaged(goods, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") }))
+        || damaged(redCopies, { QStringLiteral("checkid"), QStringLiteral("originalid") })
+        || damaged(goods, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") })
+        || damaged(stores, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") }))
         return kNotBranch;
     if (headers.IsOpen() && !lines.IsOpen())
         return kNotBranch;
     DocumentImport how;
     how.packageFault = kNotBranch;
     how.here = kHeadOfficeSite;
+    how.redCopies = &redCopies;
     try {
         // Whose documents these are decides what is new: a package that
         // does not say is refused whole.
@@ -125,7 +137,8 @@ QString drfddata(Session& s, const QStringList&)
         if (const QString older = OlderBranchPackage(s.db, settings, how.sender); !older.isEmpty())
             return older;
         // Nor is a package taken whose documents are another branch's.
-        if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender); !refusal.isEmpty())
+        const QSet<qint64> ownStores = BranchOwnStores(s.db, stores, how.sender);
+        if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender, ownStores); !refusal.isEmpty())
             return refusal;
         if (const QString people = CustomersOfOtherPeople(s.db, customers); !people.isEmpty())
             return people;
@@ -137,17 +150,22 @@ QString drfddata(Session& s, const QStringList&)
     DeferredFlush flush(s.db);
     try {
         KeepBranchPackageStamp(s.db, settings, how.sender);
+        how.stores = TakeBranchStores(s, stores, how.sender);
         if (customers.IsOpen())
             ImportBranchCustomers(s.db, customers);
         if (records.IsOpen())
             ImportRecords(s.db, records);
         if (!headers.IsOpen())
             return kNotBranch;
+        ForgetHeldAgain(s.db, how.sender, headers);
         ImportDocuments(s.db, headers, lines, customers, origins, how);
+        KeepHeld(s.db, how.sender, headers, how.linkHeld);
+        KeepTakenOfBranch(s.db, how.sender, settings, headers, origins, how);
+        const QStringList later = TakeHeld(s.db, how);
         if (!flush.Durable())
             return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
-        reply << how.renumbered << how.notTaken;
+        reply << how.renumbered << how.notTaken << later;
         return reply.join(QLatin1Char('\n'));
     } catch (const ImportStop& stop) {
         return stop.reply;

@@ -1,14 +1,18 @@
 #include "exchange.h"
+#include "exchangetaken.h"
+#include "exchangecustomers.h"
+#include "exchangeorder.h"
+#include "exchangemarks.h"
 #include "exchangebranch.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
 QString fdtozb(Session& s, const QStringList& args)
 {
-    const QString group = QStringLiteral("分店导出数据到总部");
-    const QString customers = QStringLiteral("最后一个客商的标识");
-    const QString records = QStringLiteral("最后一个客户病历的标识");
-    const QString documents = QStringLiteral("最后一张业务单据的标识");
+    const QString& group = exchangemarks::kBranchExport;
+    const QString& customers = exchangemarks::kLastCustomer;
+    const QString& records = exchangemarks::kLastRecord;
+    const QString& documents = exchangemarks::kLastDocument;
     const ExportChoices choices(Arg(args, 0));
     ExchangeFolderLock hold;
     const QString folder = ExchangeFolder(QStringLiteral("outtemp"));
@@ -28,18 +32,26 @@ QString fdtozb(Session& s, const QStringList& args)
             if (choices.On(QStringLiteral("RadioButton5")))
                 WriteTableFile(s.db, QStringLiteral("customer"), folder, QStringLiteral("id>=?"), { WatermarkId(marks.value(customers)) });
         }
+        // From which id on it offers every document.
+        const qint64 first = choices.On(QStringLiteral("RadioButton1")) ? FirstNewDocument(s.db, WatermarkId(marks.value(documents)))
+                           : choices.On(QStringLiteral("RadioButton2"))   ? 0
+                                                                         : -1;
+        KeepFirstOffered(s.db, first);
         ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit4"), QStringLiteral("edit5") }, marks.value(records),
                                   { QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"), QStringLiteral("RadioButton3"),
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
-                                  marks.value(documents));
+                                  QString::number(std::max<qint64>(first, 0)));
         // The goods its documents' lines name, by number and name, so that
         // head office can tell whether they are its own items of those ids.
         ExportLineGoods(s.db, folder);
+        // The stores it made itself, which its documents may name.
+        ExportOwnStores(s.db, folder);
         // The package names its branch, so that the head office can tell
         // its documents from its own when their numbers meet, and says up
         // to which goods id the branch's goods are head office's.
         QVariantList binds;
-        const QString where = BranchSettingsWhere(&binds);
+        QString where = BranchSettingsWhere(&binds);
+        where += QStringLiteral(" or ") + FirstOfferedWhere(&binds);
         StampBranchPackage(s.db, folder, where, binds);
     } catch (const std::exception&) {
         return QStringLiteral("false");

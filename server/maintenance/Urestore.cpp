@@ -6,7 +6,9 @@
 // a backup that the source lacked (a backup made before covered fewer).
 #include "chainidentity.h"
 #include "exchange.h"
+#include "exchangeimport.h"
 #include "maintenance.h"
+#include "core/redcopies.h"
 #include "serverfolders.h"
 #include "tablefiles.h"
 
@@ -206,7 +208,9 @@ QString restore(Session& s, const QStringList& args)
         // An account-set file made before the exchange kept its record of
         // documents taken in is an account-set file all the same.
         QStringList allTables = business.values();
-        allTables.removeIf([](const QString& t) { return t.compare(kCheckOrigins, Qt::CaseInsensitive) == 0; });
+        allTables.removeIf([](const QString& t) {
+            return t.compare(kCheckOrigins, Qt::CaseInsensitive) == 0 || t.compare(kRedCopies, Qt::CaseInsensitive) == 0;
+        });
 
         // An account-set file: one that holds every business table.
         QString setFile;
@@ -286,6 +290,10 @@ QString restore(Session& s, const QStringList& args)
             else if (business.contains(kCheckOrigins))
                 RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
         }
+        // A backup made before red-letter copies were tied: the ties of its
+        // copies are learnt again, those of documents it took away go.
+        if (!sourceTables.contains(kRedCopies))
+            LearnRedCopies(db);
         // The restored set never gives again an id or a package number the
         // replaced one gave.
         ContinueCounters(db, live);

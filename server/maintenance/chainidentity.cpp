@@ -1,4 +1,5 @@
 #include "chainidentity.h"
+#include "exchangemarks.h"
 #include "tablefiles.h"
 
 #include "sqltext.h"
@@ -173,8 +174,8 @@ LiveCounters ReadLiveCounters(QSqlDatabase& db)
         }
         live.counters.append({ table, value });
     }
-    for (const auto& [group, name] : { QPair<QString, QString> { QStringLiteral("导出公司数据"), QStringLiteral("数据包序号") },
-                                       QPair<QString, QString> { QStringLiteral("分店导出数据到总部"), QStringLiteral("数据包序号") } }) {
+    for (const auto& [group, name] : { QPair<QString, QString> { exchangemarks::kOfficeExport, exchangemarks::kPackageNumber },
+                                       QPair<QString, QString> { exchangemarks::kBranchExport, exchangemarks::kPackageNumber } }) {
         q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=?"), { group, name });
         if (q.next())
             live.exports.append({ { group, name }, q.value(0).toString().trimmed().toLongLong() });

@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "exchangeimport.h"
 #include "exchangelinks.h"
 #include "tablefiles.h"
 
@@ -179,6 +180,7 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
             WriteTableFile(db, QStringLiteral("detailcheck"), folder);
             WriteTableFile(db, QStringLiteral("customer"), folder);
             ExportCheckOrigins(db, folder, QString(), {});
+            ExportRedCopies(db, folder, QString(), {});
             continue;
         }
         QString where;
@@ -193,6 +195,7 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         where = WithLinkedDocuments(where, &binds);
         WriteTableFile(db, QStringLiteral("maincheck"), folder, where, binds);
         ExportCheckOrigins(db, folder, where, binds);
+        ExportRedCopies(db, folder, where, binds);
         QVariantList documents;
         QVariantList customers;
         QSqlQuery q = RunSql(db, QStringLiteral("select id, customerid from maincheck where ") + where + QStringLiteral(" order by id"), binds);
@@ -220,23 +223,6 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
             }
         MergeCustomersOf(db, folder, distinct, counted);
     }
-}
-
-void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds)
-{
-    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { kCheckOrigins });
-    const bool kept = q.next() && q.value(0).toLongLong() > 0;
-    q.finish();
-    if (!kept)
-        return;
-    QString rows = QStringLiteral("storeid>=0");
-    if (!where.isEmpty())
-        rows += QStringLiteral(" and checkid in (select id from maincheck where ") + where + QStringLiteral(")");
-    q = RunSql(db, QStringLiteral("select count(*) from checkorigin where ") + rows, binds);
-    const bool any = q.next() && q.value(0).toLongLong() > 0;
-    q.finish();
-    if (any)
-        WriteTableFile(db, kCheckOrigins, folder, rows, binds);
 }
 
 void ExportRecordsAndDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& recordDates,
@@ -405,6 +391,15 @@ QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& tab
     if (shared.isEmpty())
         throw RecordError(QStringLiteral("没有表：%1").arg(table));
     return shared.join(QLatin1Char(','));
+}
+
+QString RecordLabel(const QVariant& number, const QVariant& name)
+{
+    QStringList parts;
+    for (const QVariant& part : { number, name })
+        if (!part.toString().trimmed().isEmpty())
+            parts << part.toString().trimmed();
+    return parts.join(QLatin1Char(' '));
 }
 
 QString PackageRefusal(const QString& what, QStringList named, int count, const QString& unit, const QString& todo)

@@ -3,6 +3,7 @@
 // windows, the watermark rows, the customer merge into a package file, the
 // package files read by the imports and the rows copied from them.
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -103,99 +104,8 @@ private:
 // The column list both the package table and the local table have, quoted.
 QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& table);
 
-// Goods, employees, subjects and stores of a head-office package (table
-// and file) against the branch's own, before anything is written: empty when
-// the package may be merged by id, else the refusal naming the records the
-// branch added itself that package rows of other records would take over.
-QString RecordsOfTheBranch(QSqlDatabase& db, const QList<QPair<QString, PackageFile*>>& packages);
-// Inside the caller's transaction: the rows of a table of a package,
-// attached under alias, counted as taken in from head office.
-void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& table);
-// At the head office, in a transaction of its own: every record of those
-// tables is head office's, so a branch made from its backup knows them.
-void MarkHeadOfficeRecords(QSqlDatabase& db, const QStringList& tables);
-
-// Before anything is written: the refusal naming the package customers
-// whose numbers customers of other names hold here, else empty.
-QString CustomersOfOtherPeople(QSqlDatabase& db, PackageFile& customers);
-// A branch's export, in a transaction of its own: once the branch has named
-// its store, the customer prefixes that are still the shipped ones get the
-// store's number after them, so that its new customers take numbers of its
-// own.
-void BranchNumbering(QSqlDatabase& db);
-
-// The order of head-office packages. The head office stamps a package with
-// the number of its export, after the package's files are written; a branch
-// answers the refusal for a package (its file "systemset") older than the
-// last one it applied, else empty, and keeps the stamp of a package it
-// applies (in a transaction of its own, before the package's rows).
-// The head office's stamp also carries the chain key (made at its first
-// export) and seals the package (chainidentity.h); a branch takes the key
-// as it keeps the stamp.
-void StampHeadOfficePackage(QSqlDatabase& db, const QString& folder);
-QString OlderPackage(QSqlDatabase& db, PackageFile& stamp);
-void KeepPackageStamp(QSqlDatabase& db, PackageFile& stamp);
-// The same order for the packages of a branch at head office, kept per
-// branch (by its store): the branch writes its settings file (the rows of
-// where) with its stamp and chain key and seals the package.
-void StampBranchPackage(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds);
-QString OlderBranchPackage(QSqlDatabase& db, PackageFile& stamp, qint64 branch);
-void KeepBranchPackageStamp(QSqlDatabase& db, PackageFile& stamp, qint64 branch);
-
-// An import that stops with a reply of its own (the rows committed before
-// it stay).
-struct ImportStop {
-    QString reply;
-};
-
-// Medical records matched by customer number and examination date; a
-// record of an unknown customer is passed over. One transaction each.
-void ImportRecords(QSqlDatabase& db, PackageFile& records);
-
-// Documents taken in from another site are kept with where they came from:
-// the site (a branch by the id of its store, the head office as 0) and the
-// document's id there. That pair, not the number, tells whether a document
-// has come before.
-constexpr qint64 kHeadOfficeSite = 0;
-const QString kCheckOrigins = QStringLiteral("checkorigin");
-// Makes the table in an account set made before it (in a transaction of its
-// own), with every document already here counted as held before.
-void EnsureCheckOrigins(QSqlDatabase& db);
-// Inside the caller's transaction: the origins are forgotten and every
-// document now here counts as held before origins were kept (the row of site
-// -1 keeps the highest such id). Those documents may be copies taken in
-// earlier, known then by number, type, date and amount.
-void ResetCheckOrigins(QSqlDatabase& db);
-// The origins of the documents a package holds: the rows of the set's table
-// for the documents that match where (every one when where is empty),
-// written as "checkorigin.db" when there are any.
-void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds);
-
-struct DocumentImport {
-    // The text the import stops with when a document's customer or lines
-    // cannot be found in the package.
-    QString packageFault;
-    // The site that sent the package, and this one (-1 for a branch that has
-    // not named its store).
-    qint64 sender = kHeadOfficeSite;
-    qint64 here = -1;
-    // A number that another document holds here is taken as number + "-" +
-    // suffix; every such renumbering is listed.
-    QString suffix;
-    QStringList renumbered;
-    // Documents the method holds back before the import (by package id,
-    // with the reason), and every document not taken with why.
-    QHash<qint64, QString> held;
-    QStringList notTaken;
-    // The session a copy here of a document the sender reversed is reversed
-    // in (none: such a copy is only listed).
-    Session* session = nullptr;
-};
-// Documents with their lines, as drafts (orders keep their flag), under new
-// ids and with their customer mapped by number. A document that came before
-// (or this site's own) is passed over. One transaction each.
-void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, PackageFile& origins,
-                     DocumentImport& how);
+// How a reply names a record: its number and name, those it has.
+QString RecordLabel(const QVariant& number, const QVariant& name);
 
 // How many records a refusal of a package names before it counts the rest.
 constexpr int kRefusalNamesAtMost = 10;

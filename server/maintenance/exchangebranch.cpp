@@ -1,5 +1,9 @@
 #include "exchangebranch.h"
+#include "exchangemarks.h"
 #include "exchangelinks.h"
+#include "exchangerecords.h"
+#include "core/Uwriters.h"
+#include "core/methods.h"
 #include "tablefiles.h"
 
 #include <QDir>
@@ -7,27 +11,19 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
-const QString kBranchGroup = QStringLiteral("分店导出数据到总部");
-const QString kBranchName = QStringLiteral("本分店标识");
+using namespace exchangemarks;
+const QString& kBranchGroup = kBranchExport;
+const QString& kBranchName = kBranchStore;
 // The branch's mark of the goods it took in from head office: every goods
-// id up to it is head office's item.
-const QString kTakenInGroup = QStringLiteral("导入总部的数据");
-const QString kTakenInGoods = QStringLiteral("最后一个商品的标识");
-// The goods of the branch's own that a head-office package passed over,
-// at or below the mark.
-const QString kOwnGoods = QStringLiteral("本分店自己录入的商品");
-
-QString GoodsLabel(const QVariant& number, const QVariant& name)
-{
-    QStringList parts;
-    for (const QVariant& part : { number, name })
-        if (!part.toString().trimmed().isEmpty())
-            parts << part.toString().trimmed();
-    return parts.join(QLatin1Char(' '));
-}
+// id up to it is head office's item; the goods of the branch's own that a
+// head-office package passed over, at or below the mark, are listed.
+const QString& kTakenInGroup = kTakenIn;
+const QString& kTakenInGoods = kLastGoods;
+const QString kOwnGoods = OwnRecordsName(QStringLiteral("商品"));
 
 qint64 BranchMark(PackageFile& settings)
 {
@@ -64,6 +60,125 @@ void ExportLineGoods(QSqlDatabase& db, const QString& folder)
     q.finish();
     if (any)
         WriteTableFile(db, QStringLiteral("goods"), folder, where);
+}
+
+void ExportOwnStores(QSqlDatabase& db, const QString& folder)
+{
+    // The store it named is head office's, whatever its id; a branch that
+    // named none is refused at head office anyway.
+    const qint64 named = BranchStore(db);
+    if (named < 0)
+        return;
+    QStringList ids;
+    for (const qint64 id : OwnRecordIds(db, QStringLiteral("store")))
+        if (id != named)
+            ids << QString::number(id);
+    if (ids.isEmpty())
+        return;
+    WriteTableFile(db, QStringLiteral("store"), folder, QStringLiteral("id in (%1)").arg(ids.join(QLatin1Char(','))));
+}
+
+namespace {
+QString BranchStoreName(qint64 branch, qint64 store) { return QStringLiteral("分店%1的仓库%2").arg(branch).arg(store); }
+} // namespace
+
+QHash<qint64, qint64> BranchStoresHere(QSqlDatabase& db, qint64 branch)
+{
+    QHash<qint64, qint64> map;
+    const QString prefix = QStringLiteral("分店%1的仓库").arg(branch);
+    QSqlQuery q = RunSql(db, QStringLiteral("select name, f_value from systemset where mkey=? and substr(name, 1, ?)=?"),
+                         { kBranchesTakenIn, prefix.size(), prefix });
+    while (q.next()) {
+        bool ok = false;
+        const qint64 there = q.value(0).toString().mid(prefix.size()).toLongLong(&ok);
+        const qint64 here = q.value(1).toString().trimmed().toLongLong();
+        if (ok && here > 0)
+            map.insert(there, here);
+    }
+    return map;
+}
+
+QSet<qint64> BranchOwnStores(QSqlDatabase& db, PackageFile& stores, qint64 branch)
+{
+    QSet<qint64> own;
+    if (!stores.IsOpen())
+        return own;
+    // A store that head office has under its id, number and name is head
+    // office's, whatever the branch's marks say (a set made by hand).
+    for (const QSqlRecord& store : stores.Rows()) {
+        const qint64 id = store.value(QStringLiteral("id")).toLongLong();
+        if (id == branch)
+            continue;
+        QSqlQuery q = RunSql(db, QStringLiteral("select 1 from store where id=? and lower(trim(coalesce(number, '')))=lower(trim(?)) "
+                                                "and trim(coalesce(name, ''))=trim(?)"),
+                             { id, store.value(QStringLiteral("number")).toString(), store.value(QStringLiteral("name")).toString() });
+        if (!q.next())
+            own.insert(id);
+    }
+    return own;
+}
+
+QHash<qint64, qint64> TakeBranchStores(Session& s, PackageFile& stores, qint64 branch)
+{
+    QSqlDatabase& db = s.db;
+    QHash<qint64, qint64> map = BranchStoresHere(db, branch);
+    if (!stores.IsOpen())
+        return map;
+    QSqlQuery q = RunSql(db, QStringLiteral("select name, number from store where id=?"), { branch });
+    const bool named = q.next();
+    const QString branchName = named ? q.value(0).toString() : QString::number(branch);
+    const QString branchNumber = named && !q.value(1).toString().trimmed().isEmpty() ? q.value(1).toString().trimmed() : QString::number(branch);
+    q.finish();
+    const auto taken = [&](qint64 self, const QString& number, const QString& name) {
+        QSqlQuery t = RunSql(db, QStringLiteral("select 1 from store where id<>? and ((number=? and ?<>'') or name=?) limit 1"), { self, number, number, name });
+        return t.next();
+    };
+    const QSet<qint64> own = BranchOwnStores(db, stores, branch);
+    for (const QSqlRecord& store : stores.Rows()) {
+        const qint64 there = store.value(QStringLiteral("id")).toLongLong();
+        if (!own.contains(there))
+            continue;
+        QString number = store.value(QStringLiteral("number")).toString().trimmed();
+        QString name = store.value(QStringLiteral("name")).toString().trimmed();
+        // Another store here of that number or name: the branch's is told
+        // apart by the branch's.
+        qint64 here = map.value(there);
+        if (taken(here, number, name)) {
+            number = number.isEmpty() ? number : number + QStringLiteral("-") + branchNumber;
+            name = name + QStringLiteral("（") + branchName + QStringLiteral("）");
+        }
+        if (here != 0) {
+            q = RunSql(db, QStringLiteral("select number, name from store where id=?"), { here });
+            const bool kept = q.next();
+            const bool same = kept && q.value(0).toString() == number && q.value(1).toString() == name;
+            q.finish();
+            if (kept) {
+                // A rename there is a rename here.
+                if (!same && !taken(here, number, name)) {
+                    WriteTransaction tx(db);
+                    RunSql(db, QStringLiteral("update store set number=?, name=? where id=?"), { number, name, here });
+                    tx.Commit();
+                }
+                continue;
+            }
+        }
+        // Made as the record editor makes a store, with its stock rows.
+        const QString added = writeBaseinfo(s, { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                 QStringLiteral("number=^=%1|^|name=^=%2|^|description=^=%3")
+                                                     .arg(number, name, QStringLiteral("分店“%1”自己的仓库").arg(branchName)),
+                                                 QStringLiteral("false") });
+        bool ok = false;
+        here = added.toLongLong(&ok);
+        if (!ok || here <= 0)
+            continue; // its documents are then refused as another branch's
+        WriteTransaction tx(db);
+        RunSql(db, QStringLiteral("delete from systemset where mkey=? and name=?"), { kBranchesTakenIn, BranchStoreName(branch, there) });
+        RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+               { NewSystemsetId(db), kBranchesTakenIn, BranchStoreName(branch, there), QString::number(here) });
+        tx.Commit();
+        map.insert(there, here);
+    }
+    return map;
 }
 
 QString BranchSettingsWhere(QVariantList* binds)
@@ -107,12 +222,12 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
         const qint64 document = q.value(0).toLongLong();
         const QString id = q.value(1).toString();
         const QString branchItem = q.value(4).toBool()
-            ? QStringLiteral("商品“%1”（分店的标识%2）").arg(GoodsLabel(q.value(2), q.value(3)), id)
+            ? QStringLiteral("商品“%1”（分店的标识%2）").arg(RecordLabel(q.value(2), q.value(3)), id)
             : QStringLiteral("标识为%1的商品").arg(id);
         if (!goodsOf.contains(document))
             order << document;
         goodsOf[document] << (q.value(5).toBool()
-                                  ? QStringLiteral("%1在总部是另一个商品“%2”").arg(branchItem, GoodsLabel(q.value(6), q.value(7)))
+                                  ? QStringLiteral("%1在总部是另一个商品“%2”").arg(branchItem, RecordLabel(q.value(6), q.value(7)))
                                   : QStringLiteral("%1在总部没有录入").arg(branchItem));
     }
     q.finish();
@@ -130,7 +245,7 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
     return held;
 }
 
-QString OtherBranchRefusal(QSqlDatabase& db, PackageFile& headers, PackageFile& origins, qint64 branch)
+QString OtherBranchRefusal(QSqlDatabase& db, PackageFile& headers, PackageFile& origins, qint64 branch, const QSet<qint64>& own)
 {
     if (!headers.IsOpen())
         return QString();
@@ -154,7 +269,7 @@ QString OtherBranchRefusal(QSqlDatabase& db, PackageFile& headers, PackageFile& 
             if (store > 0 && !stores.contains(store))
                 stores << store;
         }
-        if (stores.isEmpty() || stores.contains(branch))
+        if (stores.isEmpty() || stores.contains(branch) || std::any_of(stores.begin(), stores.end(), [&](qint64 s) { return own.contains(s); }))
             continue;
         if (++count > kRefusalNamesAtMost)
             continue;

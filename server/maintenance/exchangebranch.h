@@ -12,6 +12,22 @@
 // the caller with the where answered by BranchSettingsWhere).
 void ExportLineGoods(QSqlDatabase& db, const QString& folder);
 QString BranchSettingsWhere(QVariantList* binds);
+// Branch export: folder/store.db with the stores the branch made itself
+// (a back room of its own), when it has any.
+void ExportOwnStores(QSqlDatabase& db, const QString& folder);
+
+// At head office: the package ids of the stores of a branch package that
+// the branch made itself (not head office's store of that id, number and
+// name, nor the store it named as its own).
+QSet<qint64> BranchOwnStores(QSqlDatabase& db, PackageFile& stores, qint64 branch);
+// At head office: the stores a branch package says the branch made itself,
+// each known by (branch, its id there) and kept here as a store of its own,
+// made by the record writer at its first package (told apart by the
+// branch's name when another store here has its number or name) and renamed
+// as the branch renames it; the map from the branch's ids to the ids here.
+QHash<qint64, qint64> TakeBranchStores(Session& s, PackageFile& stores, qint64 branch);
+// The map of the branch's own stores kept so far.
+QHash<qint64, qint64> BranchStoresHere(QSqlDatabase& db, qint64 branch);
 
 // The branch documents of a package whose lines name goods that head office
 // has not got, or holds as another product: by package document id, the
@@ -20,5 +36,6 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
                                              PackageFile& settings);
 
 // The refusal of a package whose own documents keep goods only in stores
-// other than the branch it names; empty when there is none.
-QString OtherBranchRefusal(QSqlDatabase& db, PackageFile& headers, PackageFile& origins, qint64 branch);
+// other than the branch it names and the stores it made itself (their
+// package ids in own); empty when there is none.
+QString OtherBranchRefusal(QSqlDatabase& db, PackageFile& headers, PackageFile& origins, qint64 branch, const QSet<qint64>& own);

@@ -4,6 +4,8 @@
 // a package customer whose number a customer of another name holds here is
 // refused, and a branch numbers its customers with prefixes of its own.
 #include "exchange.h"
+#include "exchangecustomers.h"
+#include "exchangemarks.h"
 
 #include <QSqlQuery>
 
@@ -53,7 +55,7 @@ void BranchNumbering(QSqlDatabase& db)
     // The branch is known by the store it named for its exports.
     QSqlQuery q = RunSql(db, QStringLiteral("select s.id, trim(coalesce(s.number, '')) from systemset m join store s "
                                             "on s.id=cast(trim(m.f_value) as integer) where m.mkey=? and m.name=? and trim(m.f_value)<>''"),
-                         { QStringLiteral("分店导出数据到总部"), QStringLiteral("本分店标识") });
+                         { exchangemarks::kBranchExport, exchangemarks::kBranchStore });
     if (!q.next())
         return;
     const QString branch = q.value(1).toString().isEmpty() ? q.value(0).toString() : q.value(1).toString();

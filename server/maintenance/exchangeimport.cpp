@@ -1,6 +1,8 @@
 #include "exchange.h"
+#include "exchangeimport.h"
 #include "exchangelinks.h"
 #include "sqltext.h"
+#include "tablefiles.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -205,9 +207,13 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
             taken.insert({ origin.site, origin.id });
             continue;
         }
-        const QString held = how.held.contains(packageId) ? how.held.value(packageId) : links.Held(header);
-        if (!held.isEmpty()) {
+        if (how.held.contains(packageId)) {
+            how.notTaken << how.held.value(packageId);
+            continue;
+        }
+        if (const QString held = links.Held(header); !held.isEmpty()) {
             how.notTaken << held;
+            how.linkHeld.insert(packageId);
             continue;
         }
         const QString given = header.value(QStringLiteral("number")).toString();
@@ -239,6 +245,11 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         if (customer.isValid())
             row.Set(QStringLiteral("customerid"), customer);
         links.Translate(row, header);
+        for (const char* column : { "chstoreid", "jhstoreid", "jpstoreid", "jjstoreid" }) {
+            const QVariant store = header.value(QLatin1String(column));
+            if (!store.isNull() && how.stores.contains(store.toLongLong()))
+                row.Set(QLatin1String(column), how.stores.value(store.toLongLong()));
+        }
         row.Insert();
         if (!rowids.isEmpty()) {
             QStringList marks;
@@ -259,4 +270,21 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         if (number != given)
             how.renumbered << given + QStringLiteral(" → ") + number;
     }
+}
+
+void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { kCheckOrigins });
+    const bool kept = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    if (!kept)
+        return;
+    QString rows = QStringLiteral("storeid>=0");
+    if (!where.isEmpty())
+        rows += QStringLiteral(" and checkid in (select id from maincheck where ") + where + QStringLiteral(")");
+    q = RunSql(db, QStringLiteral("select count(*) from checkorigin where ") + rows, binds);
+    const bool any = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    if (any)
+        WriteTableFile(db, kCheckOrigins, folder, rows, binds);
 }

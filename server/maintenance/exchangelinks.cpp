@@ -1,6 +1,9 @@
 #include "exchangelinks.h"
 
+#include "core/Uwriters.h"
 #include "core/methods.h"
+#include "core/redcopies.h"
+#include "tablefiles.h"
 #include "posting/Uposting.h"
 
 #include <QSet>
@@ -9,6 +12,8 @@
 #include <functional>
 
 namespace {
+// How a red-letter copy's note begins, for packages made before copies
+// were tied to their originals.
 const QString kRedLetter = QStringLiteral("红字反冲");
 
 bool IsOrder(const QString& djtype) { return djtype.contains(QStringLiteral("订单")); }
@@ -36,12 +41,8 @@ QString WithLinkedDocuments(const QString& where, QVariantList* binds)
         QStringLiteral("select ysdjid from maincheck where ") + where,
         QStringLiteral("select pjdid from maincheck where ") + where,
         QStringLiteral("select o.id from maincheck o where o.djtype like '%订单%' and o.number in (select ddbh from maincheck where %1)").arg(where),
-        // A red-letter copy carries its original's number and type; the
-        // original is the reversed document before it that is no copy.
-        QStringLiteral("select o.id from maincheck c join maincheck o on o.number=c.number and o.djtype=c.djtype and o.id<c.id "
-                       "where c.id in (%1) and c.description like '红字反冲%' and o.ifrollback='true' "
-                       "and coalesce(o.description, '') not like '红字反冲%'")
-            .arg(chosen),
+        // The original of a red-letter copy, by the copy's tie.
+        OriginalsOf(chosen),
     };
     const QVariantList once = *binds;
     for (int i = 1; i < parts.size(); ++i)
@@ -49,9 +50,26 @@ QString WithLinkedDocuments(const QString& where, QVariantList* binds)
     return QStringLiteral("id in (") + parts.join(QStringLiteral(" union ")) + QStringLiteral(")");
 }
 
-PackageLinks::PackageLinks(QSqlDatabase& db, PackageFile& headers, PackageFile& origins, const DocumentImport& how)
-    : m_db(db), m_sender(how.sender), m_here(how.here)
+void ExportRedCopies(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds)
 {
+    QString rows = QStringLiteral("originalid is not null");
+    if (!where.isEmpty())
+        rows = QStringLiteral("checkid in (select id from maincheck where ") + where + QStringLiteral(")");
+    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from redcopy where ") + rows, binds);
+    const bool any = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    if (any)
+        WriteTableFile(db, kRedCopies, folder, rows, binds);
+}
+
+PackageLinks::PackageLinks(QSqlDatabase& db, PackageFile& headers, PackageFile& origins, const DocumentImport& how)
+    : m_db(db), m_sender(how.sender), m_here(how.here), m_waitingFor(how.waitingFor)
+{
+    // A package made before copies were tied knows them by their notes.
+    m_tiesKnown = how.redCopies && how.redCopies->IsOpen();
+    if (m_tiesKnown)
+        for (const QSqlRecord& tie : how.redCopies->Rows())
+            m_copyOf.insert(tie.value(QStringLiteral("checkid")).toLongLong(), tie.value(QStringLiteral("originalid")).toLongLong());
     const QList<QSqlRecord> rows = headers.Rows();
     QList<qint64> order;
     for (const QSqlRecord& header : rows) {
@@ -59,7 +77,7 @@ PackageLinks::PackageLinks(QSqlDatabase& db, PackageFile& headers, PackageFile& 
         m_byId.insert(id, header);
         order << id;
         const QString djtype = header.value(QStringLiteral("djtype")).toString();
-        if (IsOrder(djtype) && !header.value(QStringLiteral("description")).toString().startsWith(kRedLetter))
+        if (IsOrder(djtype) && !IsRedCopy(header))
             m_orders.insert(header.value(QStringLiteral("number")).toString(), id);
     }
     if (origins.IsOpen())
@@ -85,6 +103,13 @@ PackageLinks::PackageLinks(QSqlDatabase& db, PackageFile& headers, PackageFile& 
     };
     for (const qint64 id : order)
         place(id);
+}
+
+bool PackageLinks::IsRedCopy(const QSqlRecord& header) const
+{
+    if (m_tiesKnown)
+        return m_copyOf.contains(header.value(QStringLiteral("id")).toLongLong());
+    return header.value(QStringLiteral("description")).toString().startsWith(kRedLetter);
 }
 
 QPair<qint64, qint64> PackageLinks::OriginOf(qint64 packageId) const
@@ -116,6 +141,8 @@ PackageLinks::Target PackageLinks::TargetOf(qint64 packageId) const
     const auto header = m_byId.constFind(packageId);
     if (header != m_byId.constEnd())
         target.label = DocumentLabel(header->value(QStringLiteral("number")), header->value(QStringLiteral("djtype")));
+    else
+        target.label = m_waitingFor.value(packageId);
     return target;
 }
 
@@ -133,6 +160,22 @@ qint64 PackageLinks::OrderIn(const QSqlRecord& header) const
     return found;
 }
 
+PackageLinks::Target PackageLinks::OrderTakenBefore(const QString& ddbh) const
+{
+    // The sender's order of that number that an earlier package brought;
+    // while it is not here the document waits for it.
+    Target target;
+    target.label = QStringLiteral("“%1”（订单）").arg(ddbh);
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select m.id, m.number from maincheck m join checkorigin o on o.checkid=m.id and o.storeid=? "
+                                              "where m.djtype like '%订单%' and m.number=? order by m.id limit 1"),
+                         { m_sender, ddbh });
+    if (q.next()) {
+        target.local = q.value(0).toLongLong();
+        target.number = q.value(1).toString();
+    }
+    return target;
+}
+
 PackageLinks::Links PackageLinks::LinksOf(const QSqlRecord& header) const
 {
     Links links;
@@ -143,9 +186,9 @@ PackageLinks::Links PackageLinks::LinksOf(const QSqlRecord& header) const
         links.settled = TargetOf(settled);
     if (const qint64 sale = IdOf(header.value(QStringLiteral("pjdid"))); sale != 0)
         links.sale = TargetOf(sale);
-    if (!header.value(QStringLiteral("ddbh")).toString().isEmpty()) {
+    if (const QString ddbh = header.value(QStringLiteral("ddbh")).toString(); !ddbh.isEmpty()) {
         const qint64 order = OrderIn(header);
-        links.order = order != 0 ? TargetOf(order) : Target {};
+        links.order = order != 0 ? TargetOf(order) : OrderTakenBefore(ddbh);
     }
     return links;
 }
@@ -194,7 +237,7 @@ QString PackageLinks::Reversed(Session* session, const QSqlRecord& header)
     // Only the sender's own documents: a copy it took in from elsewhere and
     // reversed there undoes its own booking, not the original's.
     const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
-    if (header.value(QStringLiteral("description")).toString().startsWith(kRedLetter) || m_carried.contains(packageId))
+    if (IsRedCopy(header) || m_carried.contains(packageId))
         return QString();
     const qint64 local = LocalId(packageId);
     if (local == 0)
@@ -212,11 +255,29 @@ QString PackageLinks::Reversed(Session* session, const QSqlRecord& header)
     const QString what = QStringLiteral("单据%1已在%2反冲，")
                              .arg(DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype"))), SiteName());
     // An order is taken in with the flag it has there; one that was never
-    // audited here has booked nothing either.
+    // audited here has booked nothing either. It goes as a draft goes, by
+    // the document writer's delete; while documents here settle it or
+    // belong to it, it stays, marked reversed as its original is, so that
+    // they name a document that is there and none of them settles it.
     if (!audited) {
+        if (!session)
+            return what + QStringLiteral("本处未审核的“%1”请在本处删除。").arg(number);
+        QStringList naming;
+        QSqlQuery n = RunSql(m_db, QStringLiteral("select number, djtype from maincheck where (ysdjid=? or pjdid=?) and id<>? order by id"),
+                             { local, local, local });
+        while (n.next())
+            naming << DocumentLabel(n.value(0), n.value(1));
+        n.finish();
+        if (!naming.isEmpty()) {
+            WriteTransaction tx(m_db);
+            RunSql(m_db, QStringLiteral("update maincheck set ifrollback='true' where id=? and ifcheck='false'"), { local });
+            tx.Commit();
+            return what + QStringLiteral("本处未审核的“%1”已标为反冲，没有删除：本处的单据%2关联它。").arg(number, naming.join(QStringLiteral("、")));
+        }
+        const QString deleted = writecheckinfo(*session, { QString(), QStringLiteral("删除"), QString::number(local) });
+        if (!deleted.startsWith(QLatin1String("true")))
+            return what + QStringLiteral("本处未审核的“%1”没有删除（%2），请在本处删除。").arg(number, deleted);
         WriteTransaction tx(m_db);
-        RunSql(m_db, QStringLiteral("delete from detailcheck where checkid=?"), { local });
-        RunSql(m_db, QStringLiteral("delete from maincheck where id=?"), { local });
         RunSql(m_db, QStringLiteral("delete from checkorigin where checkid=?"), { local });
         tx.Commit();
         return what + QStringLiteral("本处未审核的“%1”已删除。").arg(number);

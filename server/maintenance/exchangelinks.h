@@ -3,10 +3,13 @@
 // document it settles (ysdjid), a processing record the sale it belongs to
 // (pjdid), a sale or purchase the order it executes (ddbh, by number). Ids
 // and numbers are the sender's; an import translates them to the documents
-// here, or holds the document while the one it names is not here. A
-// package also carries the originals of the red-letter copies it holds, so
-// that a document the sender reversed is never booked here.
+// here, or holds the document while the one it names is not here (an order
+// the package lacks included: the link is never emptied). A
+// package also carries the originals of the red-letter copies it holds with
+// the copies' ties (core/redcopies.h), so that a document the sender
+// reversed is never booked here, however its copy was renumbered.
 #include "exchange.h"
+#include "exchangeimport.h"
 
 #include <QHash>
 #include <QPair>
@@ -19,6 +22,10 @@ struct Session;
 // documents its documents name and by the originals of its red-letter
 // copies: the receiving site finds them in the same package.
 QString WithLinkedDocuments(const QString& where, QVariantList* binds);
+
+// The ties of the red-letter copies among the documents of where (every
+// copy when where is empty), written as "redcopy.db" when there are any.
+void ExportRedCopies(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds);
 
 // The documents of a package in the order an import takes them: every
 // document after the package's documents it names.
@@ -52,10 +59,12 @@ private:
     struct Links {
         std::optional<Target> settled, sale, order;
     };
+    bool IsRedCopy(const QSqlRecord& header) const;
     QPair<qint64, qint64> OriginOf(qint64 packageId) const;
     qint64 LocalId(qint64 packageId) const;
     Target TargetOf(qint64 packageId) const;
     qint64 OrderIn(const QSqlRecord& header) const;
+    Target OrderTakenBefore(const QString& ddbh) const;
     Links LinksOf(const QSqlRecord& header) const;
     QString SiteName() const;
 
@@ -64,7 +73,10 @@ private:
     qint64 m_here;
     QHash<qint64, QSqlRecord> m_byId;
     QHash<qint64, QPair<qint64, qint64>> m_carried;
+    bool m_tiesKnown = false;
+    QHash<qint64, qint64> m_copyOf; // package copy id -> its original's
     QMultiHash<QString, qint64> m_orders; // package orders by number
+    QHash<qint64, QString> m_waitingFor;
     QList<QSqlRecord> m_ordered;
 };
 

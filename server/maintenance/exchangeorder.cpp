@@ -9,7 +9,10 @@
 // (chainidentity.h). The same package again passes: an import that stopped
 // part way is run again.
 #include "chainidentity.h"
+#include "exchangemarks.h"
 #include "exchange.h"
+#include "exchangetaken.h"
+#include "exchangeorder.h"
 #include "tablefiles.h"
 
 #include <QDateTime>
@@ -17,11 +20,12 @@
 #include <QSqlQuery>
 
 namespace {
-const QString kExported = QStringLiteral("导出公司数据");
-const QString kImported = QStringLiteral("导入总部的数据");
-const QString kNumber = QStringLiteral("数据包序号");
-const QString kBranchExported = QStringLiteral("分店导出数据到总部");
-const QString kBranchImported = QStringLiteral("导入分店的数据");
+using namespace exchangemarks;
+const QString& kExported = kOfficeExport;
+const QString& kImported = kTakenIn;
+const QString& kNumber = kPackageNumber;
+const QString& kBranchExported = kBranchExport;
+const QString& kBranchImported = kBranchesTakenIn;
 
 QString BranchStampName(qint64 branch)
 {
@@ -105,7 +109,9 @@ void StampHeadOfficePackage(QSqlDatabase& db, const QString& folder)
     MakeChainKey(db);
     CountExport(db, kExported);
     QVariantList binds { kExported, kNumber };
-    const QString where = QStringLiteral("(mkey=? and name=?) or ") + ChainWhere(&binds);
+    // What it holds of each branch's documents goes back to the branches.
+    const QString taken = TakenWhere(&binds); // binds in the order of the text
+    const QString where = QStringLiteral("(mkey=? and name=?) or ") + taken + QStringLiteral(" or ") + ChainWhere(&binds);
     WriteTableFile(db, QStringLiteral("systemset"), folder, where, binds);
     SealPackage(db, folder);
 }
@@ -164,6 +170,7 @@ void KeepPackageStamp(QSqlDatabase& db, PackageFile& stamp)
 {
     WriteTransaction tx(db);
     TakeChainKey(db, stamp);
+    KeepTakenByHeadOffice(db, stamp);
     const Stamp package = PackageStamp(stamp);
     if (package.number < 0) {
         tx.Commit();

@@ -15,6 +15,8 @@
 // the head office's export raises its own marks, so a branch made from the
 // head office's backup knows the head office's records too.
 #include "exchange.h"
+#include "exchangerecords.h"
+#include "exchangemarks.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -23,7 +25,8 @@
 #include <utility>
 
 namespace {
-const QString kGroup = QStringLiteral("导入总部的数据");
+using namespace exchangemarks;
+const QString& kGroup = kTakenIn;
 
 struct Kind {
     QString table;
@@ -35,10 +38,10 @@ struct Kind {
 const QList<Kind>& Kinds()
 {
     static const QList<Kind> kinds {
-        { QStringLiteral("goods"), QStringLiteral("商品"), QStringLiteral("最后一个商品的标识"), QStringLiteral("本分店自己录入的商品") },
-        { QStringLiteral("employee"), QStringLiteral("职员"), QStringLiteral("最后一个职员的标识"), QStringLiteral("本分店自己录入的职员") },
-        { QStringLiteral("subject"), QStringLiteral("会计科目"), QStringLiteral("最后一个科目的标识"), QStringLiteral("本分店自己录入的科目") },
-        { QStringLiteral("store"), QStringLiteral("仓库"), QStringLiteral("最后一个仓库的标识"), QStringLiteral("本分店自己录入的仓库") },
+        { QStringLiteral("goods"), QStringLiteral("商品"), kLastGoods, OwnRecordsName(QStringLiteral("商品")) },
+        { QStringLiteral("employee"), QStringLiteral("职员"), kLastEmployee, OwnRecordsName(QStringLiteral("职员")) },
+        { QStringLiteral("subject"), QStringLiteral("会计科目"), kLastSubject, OwnRecordsName(QStringLiteral("科目")) },
+        { QStringLiteral("store"), QStringLiteral("仓库"), kLastStore, OwnRecordsName(QStringLiteral("仓库")) },
     };
     return kinds;
 }
@@ -106,15 +109,6 @@ QString OwnText(const QSet<qint64>& own)
     return texts.join(QLatin1Char(','));
 }
 
-QString Label(const QVariant& number, const QVariant& name)
-{
-    QStringList parts;
-    for (const QVariant& part : { number, name })
-        if (!part.toString().trimmed().isEmpty())
-            parts << part.toString().trimmed();
-    return parts.join(QLatin1Char(' '));
-}
-
 // The records of one table that the package would turn into others, named.
 QStringList OtherRecords(QSqlDatabase& db, const Kind& kind, PackageFile& rows, int* count)
 {
@@ -138,7 +132,7 @@ QStringList OtherRecords(QSqlDatabase& db, const Kind& kind, PackageFile& rows, 
     QStringList named;
     while (q.next())
         if (++*count <= kRefusalNamesAtMost)
-            named << QStringLiteral("%1：本分店的“%2”，总部的“%3”").arg(kind.label, Label(q.value(0), q.value(1)), Label(q.value(2), q.value(3)));
+            named << QStringLiteral("%1：本分店的“%2”，总部的“%3”").arg(kind.label, RecordLabel(q.value(0), q.value(1)), RecordLabel(q.value(2), q.value(3)));
     return named;
 }
 } // namespace
@@ -155,6 +149,20 @@ QString RecordsOfTheBranch(QSqlDatabase& db, const QList<QPair<QString, PackageF
         named, count, QStringLiteral("条记录"),
         QStringLiteral("商品、职员、会计科目和仓库只能在总部录入：请把本分店自己录入的这些记录交给总部录入。"
             "本分店还没有用过的记录可以删除后再导入；已经用过的，请与总部联系处理这些标识相同的记录。"));
+}
+
+QList<qint64> OwnRecordIds(QSqlDatabase& db, const QString& table)
+{
+    const Kind& kind = KindOf(table);
+    const Mark mark = ReadMark(db, kind);
+    QList<qint64> ids;
+    if (mark.value < 0)
+        return ids;
+    QSqlQuery q = RunSql(db, QStringLiteral("select id from main.%1 where id>? or instr(',' || ? || ',', ',' || id || ',')>0 order by id").arg(kind.table),
+                         { mark.value, OwnText(mark.own) });
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
 }
 
 void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& table)

@@ -723,6 +723,9 @@ qint64 CopyHeaderRedLetter(PostingContext& ctx, const QString& typeName)
     CopyRow(ctx, QStringLiteral("maincheck"), ctx.id,
         { { QStringLiteral("id"), newId }, { QStringLiteral("description"), description },
             { QStringLiteral("djtype"), Txt(*stored, QStringLiteral("djtype")) } });
+    // The copy stays its original's whatever is later made of its number
+    // and note (core/redcopies.h).
+    PostingExec(ctx, QStringLiteral("insert or replace into redcopy (checkid, originalid) values (?, ?)"), { newId, ctx.id });
     return newId;
 }
 

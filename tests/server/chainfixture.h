@@ -69,6 +69,54 @@ protected:
         return One(db, "select number from maincheck where id=?", { id }).toString();
     }
 
+    // What a site's export left in outtemp, kept in a folder of its own.
+    void Keep(const QString& name)
+    {
+        const QString folder = m_dir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QDir out(Outtemp());
+        for (const QString& file : out.entryList(QDir::Files)) {
+            QFile::remove(QDir(folder).filePath(file));
+            ASSERT_TRUE(QFile::rename(out.filePath(file), QDir(folder).filePath(file)));
+        }
+    }
+
+    // A kept package into an emptied intemp.
+    void Bring(const QString& name)
+    {
+        QDir in(Intemp());
+        for (const QString& file : in.entryList(QDir::Files))
+            in.remove(file);
+        QDir folder(m_dir.filePath(name));
+        for (const QString& file : folder.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(folder.filePath(file), in.filePath(file)));
+    }
+
+    void BranchExport(const QString& keep)
+    {
+        ASSERT_EQ(Branch()->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
+        Keep(keep);
+    }
+
+    // The site's backup in a folder of the server's.
+    QString BackUp(WireClient& site, const QString& name)
+    {
+        EXPECT_EQ(site.call(QStringLiteral("backup")), QStringLiteral("true"));
+        Keep(QStringLiteral("backup/") + name);
+        return m_dir.filePath(QStringLiteral("backup/") + name);
+    }
+
+    static QString Goods(const QString& db)
+    {
+        return One(db, "select group_concat(id || ':' || name, ',') from (select * from goods order by id)").toString();
+    }
+
+    static QString AddGoods(WireClient& site, const QString& name)
+    {
+        return site.call(QStringLiteral("writeBaseinfo"),
+                         { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=") + name, QStringLiteral("true") });
+    }
+
     // How far the books stand from what they hold, per site: the stock
     // subject from the stock value, the receivable and payable subjects from
     // the counterparts' balances, each subject from its opening and its

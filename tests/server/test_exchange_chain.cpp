@@ -28,29 +28,6 @@ protected:
         RaiseCounters(kOtherDb);
     }
 
-    // What a site's export left in outtemp, kept in a folder of its own.
-    void Keep(const QString& name)
-    {
-        const QString folder = m_dir.filePath(name);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QDir out(Outtemp());
-        for (const QString& file : out.entryList(QDir::Files)) {
-            QFile::remove(QDir(folder).filePath(file));
-            ASSERT_TRUE(QFile::rename(out.filePath(file), QDir(folder).filePath(file)));
-        }
-    }
-
-    // A kept package into an emptied intemp.
-    void Bring(const QString& name)
-    {
-        QDir in(Intemp());
-        for (const QString& file : in.entryList(QDir::Files))
-            in.remove(file);
-        QDir folder(m_dir.filePath(name));
-        for (const QString& file : folder.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(folder.filePath(file), in.filePath(file)));
-    }
-
     // A head office's goods as a package (ours, or the other chain's), kept
     // and read at the branch; the branch's reply.
     QString HeadOfficeGoods(bool otherChain, const QString& keep)
@@ -61,30 +38,6 @@ protected:
         return Branch()->call(QStringLiteral("dralldata"));
     }
 
-    void BranchExport(const QString& keep)
-    {
-        ASSERT_EQ(Branch()->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
-        Keep(keep);
-    }
-
-    // The site's backup in a folder of the server's.
-    QString BackUp(WireClient& site, const QString& name)
-    {
-        EXPECT_EQ(site.call(QStringLiteral("backup")), QStringLiteral("true"));
-        Keep(QStringLiteral("backup/") + name);
-        return m_dir.filePath(QStringLiteral("backup/") + name);
-    }
-
-    static QString Goods(const QString& db)
-    {
-        return One(db, "select group_concat(id || ':' || name, ',') from (select * from goods order by id)").toString();
-    }
-
-    static QString AddGoods(WireClient& site, const QString& name)
-    {
-        return site.call(QStringLiteral("writeBaseinfo"),
-                         { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=") + name, QStringLiteral("true") });
-    }
 };
 
 TEST_F(ChainIdentityTest, AnotherChainsPackagesAreRefusedBothWays)
@@ -247,6 +200,63 @@ TEST_F(ChainIdentityTest, BranchsOwnGoodsUnderItsMarkAreNotBookedAsHeadOfficesPr
                          .arg(NumberOf(kBranchDb, bought)));
     EXPECT_EQ(One(kDb, "select count(*) from maincheck where djtype='进货单'").toInt(), 0);
     EXPECT_EQ(One(kDb, "select group_concat(goodsid || ':' || kcnumber) from (select * from storegoods where storeid=2 order by goodsid)").toString(), stock);
+    EXPECT_EQ(Gaps(kDb), officeBooks);
+}
+
+// The rule the branch's marks rest on: every id a branch gives lies above
+// every id it ever held, so a record above its mark is its own, also after
+// it restored a backup from before its last head-office package.
+TEST_F(ChainIdentityTest, BranchsNewRecordsLieAboveEveryIdItHeldAlsoAfterARestore)
+{
+    SendGoods();
+    auto branch = Branch();
+    auto office = LoggedIn();
+    const QString saved = BackUp(*branch, QStringLiteral("branch"));
+    ASSERT_EQ(AddGoods(*office, QStringLiteral("总部镜片")), "4");
+    ASSERT_EQ(HeadOfficeGoods(false, QStringLiteral("p1")), QStringLiteral("true"));
+    ASSERT_EQ(One(kBranchDb, "select value from (select cast(f_value as integer) as value from systemset where mkey='导入总部的数据' and name='最后一个商品的标识')").toInt(), 4);
+
+    ASSERT_EQ(branch->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    const QString own = AddGoods(*branch, QStringLiteral("分店镜架"));
+    EXPECT_GT(own.toLongLong(), 4);
+    // Head office's next items never turn it into one of theirs.
+    ASSERT_EQ(AddGoods(*office, QStringLiteral("总部镜片5")), "5");
+    HeadOfficeGoods(false, QStringLiteral("p2"));
+    EXPECT_EQ(One(kBranchDb, "select name from goods where id=?", { own }).toString(), QStringLiteral("分店镜架"));
+    EXPECT_EQ(Gaps(kBranchDb), QStringLiteral("0|0|0|"));
+}
+
+// A branch package of new documents that never reaches head office (lost on
+// the way, or overwritten by the next one of the same name) loses nothing:
+// the branch offers again whatever head office has not said it holds.
+TEST_F(ChainIdentityTest, LostBranchPackageLosesNoSale)
+{
+    SendGoods();
+    auto branch = Branch();
+    auto office = LoggedIn();
+    const QString officeBooks = Gaps(kDb);
+    // The export window moves its mark past what a package held.
+    const auto exportNew = [&](const QString& keep) {
+        ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }), QStringLiteral("true"));
+        Keep(keep);
+        Exec(kBranchDb, "update systemset set f_value=(select max(id) + 1 from maincheck) where mkey='分店导出数据到总部' and name='最后一张业务单据的标识'");
+    };
+    const QString first = Sell(*branch, 1, 40);
+    exportNew(QStringLiteral("p1"));
+    Bring(QStringLiteral("p1"));
+    ASSERT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    // Head office's next package tells the branch what it holds.
+    ASSERT_EQ(HeadOfficeGoods(false, QStringLiteral("h1")), QStringLiteral("true"));
+
+    const QString lost = Sell(*branch, 2, 50);
+    exportNew(QStringLiteral("p2")); // never read
+    const QString next = Sell(*branch, 3, 60);
+    exportNew(QStringLiteral("p3"));
+    Bring(QStringLiteral("p3"));
+    ASSERT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    for (const QString& sale : { first, lost, next })
+        EXPECT_EQ(One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=2 and o.sourceid=?", { sale }).toInt(), 1)
+            << sale.toStdString();
     EXPECT_EQ(Gaps(kDb), officeBooks);
 }
 

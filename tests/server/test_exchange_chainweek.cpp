@@ -1,8 +1,10 @@
 // A chain's week drawn from a seed: a head office and two branches, each an
 // account set of a real server, record goods, rename them, sell, reverse
 // sales, export and read packages (the newest, an older one, the same one
-// twice, one mixed with another's file), and the branches back up and
-// restore. After every import the chain must hold: every site's books
+// twice, one mixed with another's file, packages of new documents lost on
+// the way), renumber the red-letter copies of their reversals, and the
+// branches back up and restore; the week closes with a round of packages
+// after which every sale a branch holds is at head office. After every import the chain must hold: every site's books
 // exact, a refused package changes nothing, a branch's goods are what the
 // head-office package it applied says, no branch document comes twice to
 // head office, and a sale a branch reversed before a package was made is
@@ -62,17 +64,32 @@ protected:
 
     // A retail sale of one unit from a branch's store, paid in cash and
     // audited; its id, or 0 when the store has none left to sell (the sale
-    // stays a draft, which books nothing).
+    // stays a draft, which books nothing) or the branch has no such goods.
     static qint64 SellAt(WireClient& client, int store, int goods, double amount)
     {
         const QString id = Save(client, QStringLiteral("零售单"),
                                 QStringLiteral("customerid=^=2|^|chstoreid=^=%1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=0").arg(store).arg(amount),
                                 QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2").arg(goods).arg(amount));
+        // A branch restored to before its first head-office package has
+        // no goods to sell.
+        if (id == QStringLiteral("此商品不存在，请重新选择商品。"))
+            return 0;
         const QString posted = Post(client, QStringLiteral("零售单"), id);
         if (posted.contains(QStringLiteral("负库存")))
             return 0;
         EXPECT_EQ(posted, QStringLiteral("true"));
         return id.toLongLong();
+    }
+
+    // Sales a branch reversed in any week so far, whatever a restore did
+    // since (the weeks run on the sets the ones before left).
+    QSet<qint64> reversedOnce[2];
+
+    // What the export window does after a package of new documents.
+    static void MoveDocumentMark(const QString& db)
+    {
+        Exec(db, "update systemset set f_value=(select coalesce(max(id), 0) + 1 from maincheck) "
+                 "where mkey='分店导出数据到总部' and name='最后一张业务单据的标识'");
     }
 
     // Runs one week; a broken invariant fails with the seed and its steps.
@@ -130,8 +147,8 @@ protected:
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[20] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10 };
-            const int kind = kKinds[pick(20)];
+            static const int kKinds[21] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11 };
+            const int kind = kKinds[pick(21)];
             switch (kind) {
             case 0: { // head office adds a goods item
                 const QString id = LoggedIn()->call(QStringLiteral("writeBaseinfo"),
@@ -213,19 +230,40 @@ protected:
                 const qint64 sale = sales[b].takeAt(pick(sales[b].size()));
                 const QString reply = Post(*LoggedInOn(site.set), QStringLiteral("零售单"), sale, QStringLiteral("反冲"));
                 steps << QStringLiteral("%1 %2 reverses %3: %4").arg(step).arg(site.db).arg(sale).arg(reply);
-                if (reply == QLatin1String("true"))
+                if (reply == QLatin1String("true")) {
                     undone[b] << qMakePair(sale, exports[b]);
+                    reversedOnce[b].insert(sale);
+                }
                 booksHold(site.db);
                 break;
             }
             case 8: { // a branch exports every document
                 if (!started[b])
                     break;
-                const QString reply = LoggedInOn(site.set)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) });
+                // Every document, or the new ones (the window then moves
+                // its mark); a package of new ones may be lost on the way.
+                const bool onlyNew = pick(2) == 0;
+                const QString reply = LoggedInOn(site.set)->call(QStringLiteral("fdtozb"), { BranchChoices({ onlyNew ? "RadioButton1" : "RadioButton2" }) });
                 if (reply != QLatin1String("true"))
                     fail(QStringLiteral("%1's export answered %2").arg(site.db, reply));
-                sent[b].append({ keep(), {}, ++exports[b] });
-                steps << QStringLiteral("%1 %2 exports package %3").arg(step).arg(site.db).arg(exports[b]);
+                if (onlyNew)
+                    MoveDocumentMark(site.db);
+                const bool lost = onlyNew && pick(3) == 0;
+                const QString folder = keep();
+                ++exports[b];
+                if (!lost)
+                    sent[b].append({ folder, {}, exports[b] });
+                steps << QStringLiteral("%1 %2 exports package %3%4%5").arg(step).arg(site.db).arg(exports[b])
+                             .arg(onlyNew ? QStringLiteral(" of new documents") : QString(), lost ? QStringLiteral(", lost") : QString());
+                break;
+            }
+            case 11: { // a branch renumbers the red-letter copy of a reversal (修改单据编号)
+                if (undone[b].isEmpty())
+                    break;
+                const qint64 sale = undone[b].at(pick(undone[b].size())).first;
+                Exec(site.db, "update maincheck set number=?, zy='', description=? where id=(select checkid from redcopy where originalid=?)",
+                     { QStringLiteral("TH%1-%2").arg(step).arg(sale), QStringLiteral("退货%1").arg(step), sale });
+                steps << QStringLiteral("%1 %2 renumbers the red copy of %3").arg(step).arg(site.db).arg(sale);
                 break;
             }
             case 9:
@@ -259,7 +297,7 @@ protected:
                 bring(sent[b][which].folder);
                 const QString before = SetOf(kDb);
                 const QString reply = LoggedIn()->call(QStringLiteral("drfddata"));
-                steps << QStringLiteral("%1 head office reads %2's package %3: %4").arg(step).arg(site.db).arg(which + 1).arg(reply.left(60));
+                steps << QStringLiteral("%1 head office reads %2's package %3: %4").arg(step).arg(site.db).arg(which + 1).arg(reply.left(120));
                 if (!reply.startsWith(QStringLiteral("true"))) {
                     if (SetOf(kDb) != before)
                         fail(QStringLiteral("a refused branch package changed head office"));
@@ -283,9 +321,46 @@ protected:
                                       .toInt();
                 if (twice != 0)
                     fail(QStringLiteral("a branch document is twice at head office"));
+                // No document names a settled document or sale that is gone.
+                const int nowhere = One(kDb, "select count(*) from maincheck r where (coalesce(r.ysdjid, 0)<>0 and not exists "
+                                             "(select 1 from maincheck m where m.id=r.ysdjid)) or (coalesce(r.pjdid, 0)<>0 and not exists "
+                                             "(select 1 from maincheck m where m.id=r.pjdid))")
+                                        .toInt();
+                if (nowhere != 0)
+                    fail(QStringLiteral("a document at head office names one that is gone"));
                 booksHold(kDb);
                 break;
             }
+            }
+        }
+        // The week closes: head office exports, each branch reads it and
+        // sends its new documents, head office reads them. Every sale a
+        // branch holds audited and unreversed is then at head office, lost
+        // packages or not.
+        if (!HasFailure()) {
+            const QString reply = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) });
+            const QString closing = keep();
+            for (int b = 0; b < 2 && reply == QLatin1String("true"); ++b) {
+                const Site& site = branches[b];
+                bring(closing);
+                const QString read = LoggedInOn(site.set)->call(QStringLiteral("dralldata"));
+                if (!read.startsWith(QStringLiteral("true")))
+                    continue; // a branch that cannot take it (a restore's gap) is told so
+                if (LoggedInOn(site.set)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }) != QLatin1String("true"))
+                    continue;
+                MoveDocumentMark(site.db);
+                bring(keep());
+                const QString taken = LoggedIn()->call(QStringLiteral("drfddata"));
+                steps << QStringLiteral("close: %1 reads head office: %2; head office reads its new documents: %3").arg(site.db, read.left(40), taken.left(60));
+                const QString held = One(site.db, "select group_concat(id) from maincheck where djtype='零售单' and ifcheck='true' and ifrollback='false' "
+                                                  "and coalesce(description, '') not like '红字反冲%'").toString();
+                // (A sale reversed and then given back by a restore of the
+                // branch stays as head office took its reversal.)
+                for (const QString& sale : held.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    if (!reversedOnce[b].contains(sale.toLongLong()) && One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?",
+                            { site.store, sale }).toInt() != 1)
+                        fail(QStringLiteral("sale %1 of %2 never reached head office").arg(sale, site.db));
+                booksHold(kDb);
             }
         }
         if (qEnvironmentVariableIsSet("PQ_CHAIN_WEEK_VERBOSE"))

@@ -186,7 +186,7 @@ TEST_F(OriginTest, DocumentsThatTravelThereAndBackArriveOnce)
 
     // And once more to the branch: its own documents, now also at the head
     // office, do not come back to it; the branch only keeps the newer
-    // package's stamp.
+    // package's stamp and how far head office holds its documents.
     const QString stamp = QStringLiteral("select f_value from systemset where mkey='导入总部的数据' and name='数据包序号'");
     EXPECT_EQ(One("branch", stamp).toString(), "1");
     const QString made = One("branch", "select f_param from systemset where mkey='导入总部的数据' and name='数据包序号'").toString();
@@ -197,6 +197,9 @@ TEST_F(OriginTest, DocumentsThatTravelThereAndBackArriveOnce)
     EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
     EXPECT_EQ(One("branch", stamp).toString(), "2");
     Exec("branch", "update systemset set f_value='1', f_param=? where mkey='导入总部的数据' and name='数据包序号'", { made });
+    // Head office now holds the branch's documents up to its 5th.
+    EXPECT_EQ(One("branch", "select f_value from systemset where mkey='分店导出数据到总部' and name='总部已收到的单据'").toString(), "5");
+    Exec("branch", "update systemset set f_value='0' where mkey='分店导出数据到总部' and name='总部已收到的单据'");
     EXPECT_EQ(SetOf("branch"), branchBefore);
 }
 

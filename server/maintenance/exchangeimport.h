@@ -1,0 +1,74 @@
+#pragma once
+// Records and documents taken in from a package: medical records by their
+// customer, documents by where they were made (checkorigin).
+#include "exchange.h"
+
+#include <QSet>
+
+// An import that stops with a reply of its own (the rows committed before
+// it stay).
+struct ImportStop {
+    QString reply;
+};
+
+// Medical records matched by customer number and examination date; a
+// record of an unknown customer is passed over. One transaction each.
+void ImportRecords(QSqlDatabase& db, PackageFile& records);
+
+// Documents taken in from another site are kept with where they came from:
+// the site (a branch by the id of its store, the head office as 0) and the
+// document's id there. That pair, not the number, tells whether a document
+// has come before.
+constexpr qint64 kHeadOfficeSite = 0;
+const QString kCheckOrigins = QStringLiteral("checkorigin");
+// Makes the table in an account set made before it (in a transaction of its
+// own), with every document already here counted as held before.
+void EnsureCheckOrigins(QSqlDatabase& db);
+// Inside the caller's transaction: the origins are forgotten and every
+// document now here counts as held before origins were kept (the row of site
+// -1 keeps the highest such id). Those documents may be copies taken in
+// earlier, known then by number, type, date and amount.
+void ResetCheckOrigins(QSqlDatabase& db);
+// The origins of the documents a package holds: the rows of the set's table
+// for the documents that match where (every one when where is empty),
+// written as "checkorigin.db" when there are any.
+void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds);
+
+struct DocumentImport {
+    // The text the import stops with when a document's customer or lines
+    // cannot be found in the package.
+    QString packageFault;
+    // The site that sent the package, and this one (-1 for a branch that has
+    // not named its store).
+    qint64 sender = kHeadOfficeSite;
+    qint64 here = -1;
+    // A number that another document holds here is taken as number + "-" +
+    // suffix; every such renumbering is listed.
+    QString suffix;
+    QStringList renumbered;
+    // Documents the method holds back before the import (by package id,
+    // with the reason), and every document not taken with why.
+    QHash<qint64, QString> held;
+    QStringList notTaken;
+    // The documents not taken because a document they name is not here (by
+    // package id): they wait (heldback.h).
+    QSet<qint64> linkHeld;
+    // The session a copy here of a document the sender reversed is reversed
+    // in (none: such a copy is only listed).
+    Session* session = nullptr;
+    // Documents the package's documents name that it does not carry, with
+    // how the reply names them (documents held here before: what they
+    // waited for): a link to one holds the document while it is not here.
+    QHash<qint64, QString> waitingFor;
+    // The sender's stores as they are here (a branch's own stores at head
+    // office), by the sender's id; a store not in it has one id everywhere.
+    QHash<qint64, qint64> stores;
+    // The package's ties of its red-letter copies (none or not open: a
+    // package made before copies were tied).
+    PackageFile* redCopies = nullptr;
+};
+// Documents with their lines, as drafts (orders keep their flag), under new
+// ids and with their customer mapped by number. A document that came before
+// (or this site's own) is passed over. One transaction each.
+void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, PackageFile& origins,
+                     DocumentImport& how);

@@ -1,0 +1,13 @@
+#include "exchangemarks.h"
+
+#include "core/Urecord.h"
+
+#include <QSqlQuery>
+
+qint64 exchangemarks::BranchStore(QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id"), { kBranchExport, kBranchStore });
+    bool ok = false;
+    const qint64 store = q.next() ? q.value(0).toString().trimmed().toLongLong(&ok) : -1;
+    return ok ? store : -1;
+}

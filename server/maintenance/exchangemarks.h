@@ -1,0 +1,46 @@
+#pragma once
+// The settings rows (systemset: group, name) the exchange keeps its marks
+// and names in, each named once here and read through one reader each.
+//
+// Groups: each export window and each import keeps its rows under the
+// name of its right. Head office's export ("导出公司数据") keeps the
+// watermarks of its export window and its count of exports; a branch's
+// export ("分店导出数据到总部") keeps the store it names as its own, its
+// watermarks and its count; a branch's import of head-office packages
+// ("导入总部的数据") keeps per table the highest id taken in from head
+// office (the mark) and the branch's own ids under it (exchangerecords.cpp),
+// with the stamp of the last package it applied; head office's import of
+// branch packages ("导入分店的数据") keeps a stamp per branch.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace exchangemarks {
+const QString kOfficeExport = QStringLiteral("导出公司数据");
+const QString kBranchExport = QStringLiteral("分店导出数据到总部");
+const QString kTakenIn = QStringLiteral("导入总部的数据");
+const QString kBranchesTakenIn = QStringLiteral("导入分店的数据");
+
+// Under kBranchExport: the head-office store the branch named as its own.
+const QString kBranchStore = QStringLiteral("本分店标识");
+// Under kOfficeExport and kBranchExport: the count of exports; under
+// kTakenIn: the stamp of the last head-office package applied.
+const QString kPackageNumber = QStringLiteral("数据包序号");
+
+// Watermarks of the export windows (under kOfficeExport, kBranchExport).
+const QString kLastCustomer = QStringLiteral("最后一个客商的标识");
+const QString kLastRecord = QStringLiteral("最后一个客户病历的标识");
+const QString kLastGoods = QStringLiteral("最后一个商品的标识");
+const QString kLastStock = QStringLiteral("最后一个库存商品的标识");
+const QString kLastEmployee = QStringLiteral("最后一个职员的标识");
+const QString kLastSubject = QStringLiteral("最后一个科目的标识");
+const QString kLastStore = QStringLiteral("最后一个仓库的标识");
+const QString kLastDocument = QStringLiteral("最后一张业务单据的标识");
+
+// Under kTakenIn, per table: the highest id taken in is the watermark row
+// of that table (kLastGoods …), the branch's own ids under it this one.
+inline QString OwnRecordsName(const QString& label) { return QStringLiteral("本分店自己录入的") + label; }
+
+// The store a branch named as its own; -1 when it has named none (a head
+// office, or a branch before its first export).
+qint64 BranchStore(QSqlDatabase& db);
+} // namespace exchangemarks
