@@ -20,6 +20,7 @@
 // window's change every 200 ms while 8 clerks sell without pause; a read
 // that sorts a billion rows of 1000 bytes.
 #include "testlogin.h"
+#include "gatebench.h"
 #include "salebench.h"
 
 #include "cardtext.h"
@@ -38,6 +39,7 @@
 #include <functional>
 #include <memory>
 
+using namespace gatebench;
 using namespace salebench;
 
 namespace {
@@ -81,22 +83,6 @@ struct Answers {
         texts[text]++;
     }
 };
-
-// What the process holds in deleted files (SQLite's temporary files).
-qint64 DeletedFilesBytes()
-{
-    qint64 bytes = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        const QByteArray link = QFile::encodeName(fds.filePath(fd));
-        char target[4096];
-        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
-        struct stat file {};
-        if (n > 0 && QByteArray(target, int(n)).endsWith(" (deleted)") && ::stat(link.constData(), &file) == 0)
-            bytes += file.st_size;
-    }
-    return bytes;
-}
 
 const QString kCard = QStringLiteral("K001");
 
@@ -159,7 +145,7 @@ void HugeSort(quint16 port, std::atomic<bool>&, Answers* answers)
     std::atomic<bool> reading { true };
     std::thread watch([&] {
         while (reading) {
-            const qint64 now = DeletedFilesBytes();
+            const qint64 now = DeletedFilesBytes(Held::Size);
             QMutexLocker hold(&answers->lock);
             answers->tempPeak = std::max(answers->tempPeak, now);
             hold.unlock();
@@ -217,19 +203,6 @@ bool PrepareRound(QString* error)
     return ok;
 }
 
-QString EndlessUpdate(qint64 steps)
-{
-    return QStringLiteral("UPDATE goods SET name=name WHERE id=(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<%1) "
-                          "SELECT max(x) FROM c)")
-        .arg(steps);
-}
-
-// A round's own folder in folder (the system's temporary folder when empty).
-QString RoundFolder(const QString& folder)
-{
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/bench_gate_attacks-XXXXXX");
-}
-
 // A fresh account set in dir and a server on it; the program ends when
 // either cannot be made.
 void StartOn(const QTemporaryDir& dir, SocketServer& server, const std::function<void()>& before = {})
@@ -252,15 +225,11 @@ void StartOn(const QTemporaryDir& dir, SocketServer& server, const std::function
 // idle server.
 qint64 Calibrate(double ms, const QString& folder)
 {
-    QTemporaryDir dir(RoundFolder(folder));
+    QTemporaryDir dir(RoundFolder(folder, "bench_gate_attacks"));
     SocketServer server;
     StartOn(dir, server);
-    QString error;
     WireClient link;
-    if (!ConnectLoggedIn(link, server.port(), 5000, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        std::exit(1);
-    }
+    LogInOrEnd(link, server.port());
     qint64 steps = 200000;
     double took = 0;
     for (int round = 0; round < 6; ++round) {
@@ -285,7 +254,7 @@ qint64 Calibrate(double ms, const QString& folder)
 
 void RunRound(const Attack& attack, double seconds, const QString& folder, Waits* waits, Answers* answers)
 {
-    QTemporaryDir dir(RoundFolder(folder));
+    QTemporaryDir dir(RoundFolder(folder, "bench_gate_attacks"));
     SocketServer server;
     StartOn(dir, server, attack.before);
     QString error;

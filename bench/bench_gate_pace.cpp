@@ -14,6 +14,7 @@
 // UPDATE whose endless subquery is cut to run 3.5 s alone, and the same
 // with 4.8 s.
 #include "testlogin.h"
+#include "gatebench.h"
 #include "salebench.h"
 
 #include <QDir>
@@ -24,21 +25,10 @@
 #include <atomic>
 #include <memory>
 
+using namespace gatebench;
 using namespace salebench;
 
 namespace {
-
-QString EndlessUpdate(qint64 steps)
-{
-    return QStringLiteral("UPDATE goods SET name=name WHERE id=(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<%1) "
-                          "SELECT max(x) FROM c)")
-        .arg(steps);
-}
-
-QString RoundFolder(const QString& folder)
-{
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/bench_gate_pace-XXXXXX");
-}
 
 void StartOn(const QTemporaryDir& dir, SocketServer& server)
 {
@@ -54,15 +44,11 @@ void StartOn(const QTemporaryDir& dir, SocketServer& server)
 // what it then takes (*took).
 qint64 Calibrate(double ms, const QString& folder, double* took)
 {
-    QTemporaryDir dir(RoundFolder(folder));
+    QTemporaryDir dir(RoundFolder(folder, "bench_gate_pace"));
     SocketServer server;
     StartOn(dir, server);
-    QString error;
     WireClient link;
-    if (!ConnectLoggedIn(link, server.port(), 5000, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        std::exit(1);
-    }
+    LogInOrEnd(link, server.port());
     qint64 steps = 20000;
     for (int round = 0; round < 12; ++round) {
         QElapsedTimer clock;
@@ -97,7 +83,7 @@ struct Round {
 
 void RunRound(int streams, const QString& sql, double seconds, const QString& folder, Round* r)
 {
-    QTemporaryDir dir(RoundFolder(folder));
+    QTemporaryDir dir(RoundFolder(folder, "bench_gate_pace"));
     SocketServer server;
     StartOn(dir, server);
     std::atomic<bool> stop { false };

@@ -8,6 +8,7 @@
 //   bench_spill_readers [folder]
 //       (default: the system's temporary folder; it needs some GB free)
 #include "testlogin.h"
+#include "gatebench.h"
 #include "salebench.h"
 
 #include "core/clientbounds.h"
@@ -22,25 +23,10 @@
 
 #include <atomic>
 
+using namespace gatebench;
 using namespace salebench;
 
 namespace {
-
-// What the process holds in deleted files (SQLite's temporary files).
-qint64 DeletedFilesBytes()
-{
-    qint64 bytes = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        const QByteArray link = QFile::encodeName(fds.filePath(fd));
-        char target[4096];
-        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
-        struct stat file {};
-        if (n > 0 && QByteArray(target, int(n)).endsWith(" (deleted)") && ::stat(link.constData(), &file) == 0)
-            bytes += file.st_blocks * 512;
-    }
-    return bytes;
-}
 
 const QString kSort = QStringLiteral("select x from (with recursive c(i) as (select 1 union all select i+1 from c where i<1000000000) "
                                      "select randomblob(1000) as x from c) order by x");
@@ -68,7 +54,7 @@ int main(int argc, char** argv)
         std::atomic<qint64> peak { 0 };
         std::thread watch([&] {
             while (reading) {
-                const qint64 now = DeletedFilesBytes();
+                const qint64 now = DeletedFilesBytes(Held::Allocated);
                 if (now > peak)
                     peak = now;
                 QThread::msleep(20);

@@ -184,34 +184,32 @@ LiveCounters ReadLiveCounters(QSqlDatabase& db)
     return live;
 }
 
+namespace {
+
+// Raises the systemset row (group, name) to value, or adds it; a row
+// already at or above it stays.
+void RaiseSetting(QSqlDatabase& db, const QString& group, const QString& name, qint64 value)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=?"), { group, name });
+    if (q.next()) {
+        const qint64 row = q.value(0).toLongLong();
+        const qint64 now = q.value(1).toString().trimmed().toLongLong();
+        q.finish();
+        if (now < value)
+            RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(value), row });
+    } else {
+        q.finish();
+        RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+               { NewSystemsetId(db), group, name, QString::number(value) });
+    }
+}
+
+} // namespace
+
 void ContinueCounters(QSqlDatabase& db, const LiveCounters& live)
 {
-    for (const auto& [table, value] : live.counters) {
-        QSqlQuery q = RunSql(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=?"), { kCounterGroup, table });
-        if (q.next()) {
-            const qint64 row = q.value(0).toLongLong();
-            const qint64 now = q.value(1).toString().trimmed().toLongLong();
-            q.finish();
-            if (now < value)
-                RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(value), row });
-        } else {
-            q.finish();
-            RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
-                   { NewSystemsetId(db), kCounterGroup, table, QString::number(value) });
-        }
-    }
-    for (const auto& [key, value] : live.exports) {
-        QSqlQuery q = RunSql(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=?"), { key.first, key.second });
-        if (q.next()) {
-            const qint64 row = q.value(0).toLongLong();
-            const qint64 now = q.value(1).toString().trimmed().toLongLong();
-            q.finish();
-            if (now < value)
-                RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(value), row });
-        } else {
-            q.finish();
-            RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
-                   { NewSystemsetId(db), key.first, key.second, QString::number(value) });
-        }
-    }
+    for (const auto& [table, value] : live.counters)
+        RaiseSetting(db, kCounterGroup, table, value);
+    for (const auto& [key, value] : live.exports)
+        RaiseSetting(db, key.first, key.second, value);
 }
