@@ -1,9 +1,12 @@
 #include "exchange.h"
 #include "exchangerecords.h"
 #include "exchangeorder.h"
+#include "exchangetaken.h"
 #include "exchangemarks.h"
 #include "maintenance.h"
 #include "tablefiles.h"
+
+#include <algorithm>
 
 namespace {
 using namespace exchangemarks;
@@ -62,10 +65,16 @@ QString dcalldata(Session& s, const QStringList& args)
             WriteTableFile(s.db, QStringLiteral("userinfo"), folder);
             WriteTableFile(s.db, QStringLiteral("userright"), folder);
         }
+        // From which id on it offers every document: one package serves
+        // every branch, so it starts where the one furthest behind is.
+        const qint64 first = choices.On(QStringLiteral("RadioButton9")) ? FirstNewOfficeDocument(s.db, WatermarkId(marks.value(kDocuments)))
+                           : choices.On(QStringLiteral("RadioButton10")) ? 0
+                                                                          : -1;
+        KeepFirstOffered(s.db, first, kGroup);
         ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit3"), QStringLiteral("edit4") }, marks.value(kRecords),
                                   { QStringLiteral("RadioButton9"), QStringLiteral("RadioButton10"), QStringLiteral("RadioButton11"),
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
-                                  marks.value(kDocuments));
+                                  QString::number(std::max<qint64>(first, 0)));
         WriteTableFile(s.db, QStringLiteral("t_blob"), folder);
         QStringList records;
         if (choices.On(QStringLiteral("CheckBox2")))

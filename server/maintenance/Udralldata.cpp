@@ -8,6 +8,7 @@
 #include "exchangeorder.h"
 #include "exchangeimport.h"
 #include "heldback.h"
+#include "exchangetaken.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "tablefiles.h"
@@ -324,6 +325,7 @@ QString dralldata(Session& s, const QStringList&)
             ForgetHeldAgain(s.db, how.sender, headers);
             ImportDocuments(s.db, headers, lines, customers, origins, how);
             KeepHeld(s.db, how.sender, headers, how.linkHeld);
+            KeepTakenOfHeadOffice(s.db, stamp, headers, how);
         }
         later = TakeHeld(s.db, how);
     } catch (const ImportStop& stop) {

@@ -150,6 +150,7 @@ QString drfddata(Session& s, const QStringList&)
     DeferredFlush flush(s.db);
     try {
         KeepBranchPackageStamp(s.db, settings, how.sender);
+        KeepHeldAtBranch(s.db, how.sender, settings);
         how.stores = TakeBranchStores(s, stores, how.sender);
         if (customers.IsOpen())
             ImportBranchCustomers(s.db, customers);
