@@ -302,6 +302,7 @@ QString dralldata(Session& s, const QStringList&)
     how.redCopies = &redCopies;
     QStringList later;
     try {
+        AdoptHeadOfficeDocuments(s.db);
         KeepPackageStamp(s.db, stamp);
         if (customers.IsOpen())
             ImportHeadOfficeCustomers(s.db, customers);

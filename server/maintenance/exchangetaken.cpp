@@ -190,3 +190,16 @@ qint64 FirstNewOfficeDocument(QSqlDatabase& db, qint64 mark)
     }
     return first;
 }
+
+void AdoptHeadOfficeDocuments(QSqlDatabase& db)
+{
+    if (ReadValue(db, kTakenIn, kPackageNumber).first != 0 || ReadValue(db, kTakenIn, kHeldOfHeadOffice).first != 0
+        || ReadValue(db, kOfficeExport, kPackageNumber).first == 0)
+        return;
+    EnsureCheckOrigins(db);
+    WriteTransaction tx(db);
+    RunSql(db, QStringLiteral("insert or ignore into checkorigin (storeid, sourceid, checkid) select ?, m.id, m.id from maincheck m "
+                              "where not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)"),
+           { kHeadOfficeSite });
+    tx.Commit();
+}

@@ -64,3 +64,11 @@ void KeepHeldAtBranch(QSqlDatabase& db, qint64 branch, PackageFile& settings);
 // window's mark (its own rows under kOfficeExport then carry it, with
 // KeepFirstOffered(db, first, kOfficeExport); TakenWhere selects it).
 qint64 FirstNewOfficeDocument(QSqlDatabase& db, qint64 mark);
+
+// A branch made from head office's backup, before its first head-office
+// package (in a transaction of its own): the documents it holds that came
+// from no other site are head office's, under head office's ids, and are
+// known so from now on; they never come to it again, nor go back to head
+// office as the branch's. A set is such a branch when it holds head office's
+// count of exports and has applied no head-office package yet.
+void AdoptHeadOfficeDocuments(QSqlDatabase& db);

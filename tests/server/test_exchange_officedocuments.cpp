@@ -162,3 +162,45 @@ TEST_F(OfficeDocumentsTest, RestoredBranchGetsAgainWhatItsRestoreTookAway)
 }
 
 } // namespace
+
+namespace {
+using namespace exchangetest;
+
+// A branch made from head office's backup holds head office's documents of
+// then under head office's ids: a head-office package that offers them again
+// (for a branch further behind) and its own first package of every document
+// bring none of them twice.
+TEST_F(OfficeDocumentsTest, BranchMadeFromHeadOfficesBackupTakesNoneOfItsDocumentsTwice)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    OfficeExportsNew(QStringLiteral("h1"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h1")), QStringLiteral("true"));
+    Answer(kBranchSet, QStringLiteral("e1"));
+    const QString before = OfficeSells(*office, 40);
+    OfficeExportsNew(QStringLiteral("h2")); // the east branch does not read it
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+
+    // The west branch is made from that backup and names its store.
+    ASSERT_EQ(LoggedInOn(kWestSet)->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '分店导出数据到总部', '本分店标识', '3' from systemset");
+    const int held = One(kWestDb, "select count(*) from maincheck").toInt();
+    const QString after = OfficeSells(*office, 60);
+    OfficeExportsNew(QStringLiteral("h3"));
+    ASSERT_TRUE(PackageDocuments(QStringLiteral("h3")).startsWith(before));
+    ASSERT_EQ(Read(kWestSet, kWestDb, QStringLiteral("h3")), QStringLiteral("true"));
+    EXPECT_EQ(One(kWestDb, "select count(*) from maincheck").toInt(), held + 1);
+    EXPECT_EQ(Copies(kWestDb, after), 1);
+
+    // Its first package of every document brings head office none of its own.
+    const int atOffice = One(kDb, "select count(*) from maincheck").toInt();
+    const QString books = Gaps(kDb);
+    ASSERT_EQ(LoggedInOn(kWestSet)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("w1"));
+    Bring(QStringLiteral("w1"));
+    EXPECT_TRUE(LoggedIn()->call(QStringLiteral("drfddata")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck").toInt(), atOffice);
+    EXPECT_EQ(Gaps(kDb), books);
+}
+
+} // namespace
