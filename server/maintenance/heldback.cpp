@@ -3,6 +3,7 @@
 #include "core/redcopies.h"
 #include "exchangebranch.h"
 #include "exchangelinks.h"
+#include "schema.h"
 #include "sqltext.h"
 #include "tablefiles.h"
 
@@ -27,11 +28,7 @@ const QList<QPair<QString, QString>>& HeldFiles()
     return files;
 }
 
-QString HeldRoot(QSqlDatabase& db)
-{
-    const QFileInfo set(db.databaseName());
-    return set.absolutePath() + QStringLiteral("/") + set.completeBaseName() + QStringLiteral(".held");
-}
+QString HeldRoot(QSqlDatabase& db) { return HeldDocumentsFolder(db.databaseName()); }
 
 QString SenderFolder(QSqlDatabase& db, qint64 sender) { return HeldRoot(db) + QStringLiteral("/") + QString::number(sender); }
 

@@ -227,6 +227,42 @@ TEST_F(ChainLinksTest, HeldSaleComesInByALaterPackageThatBringsItsOrder)
     EXPECT_EQ(SetOf(kDb), after);
 }
 
+// Held documents wait beside the account set, not in it: a restore of the
+// set's backup keeps them, since they are still their sender's documents
+// waiting for theirs, and they come in once, when that comes.
+TEST_F(ChainLinksTest, HeldSaleStillComesInAfterHeadOfficeRestoresItsBackup)
+{
+    SendGoods();
+    auto branch = Branch();
+    auto office = LoggedIn();
+    const QString officeBooks = Gaps(kDb);
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+    const QString sale = SaleOfAnOrder(*branch);
+    BranchExport(QStringLiteral("p1"));
+    AlterPackage(QStringLiteral("p1"), QStringLiteral("maincheck.db"), QStringLiteral("delete from maincheck where id=10"));
+    Bring(QStringLiteral("p1"));
+    ASSERT_TRUE(office->call(QStringLiteral("drfddata")).contains(QStringLiteral("它关联的单据“000001”（订单）不在本处")));
+    const QString held = HeldDocumentsFolder(BusinessDbPath(kDb));
+    ASSERT_TRUE(QFileInfo::exists(held));
+
+    ASSERT_EQ(office->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    // A package with the order and without the sale brings both.
+    BranchExport(QStringLiteral("p2"));
+    AlterPackage(QStringLiteral("p2"), QStringLiteral("maincheck.db"), QStringLiteral("delete from maincheck where id=") + sale);
+    Bring(QStringLiteral("p2"));
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")),
+              QStringLiteral("true\n单据“%1”（批发单）此前没有导入，它关联的单据现已在本处，已导入。").arg(NumberOf(kBranchDb, sale)));
+    ASSERT_NE(CopyAtHeadOffice(sale), 0);
+    EXPECT_EQ(One(kDb, "select count(*) from checkorigin where storeid=2 and sourceid=?", { sale }).toInt(), 1);
+    EXPECT_EQ(Gaps(kDb), officeBooks);
+    // The branch's every document once more: none comes twice.
+    const QString after = SetOf(kDb);
+    Bring(QStringLiteral("p2"));
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    EXPECT_EQ(SetOf(kDb), after);
+}
+
 TEST_F(ChainLinksTest, BranchWithABackRoomOfItsOwnSendsItsDocumentsNamingItHere)
 {
     SendGoods();
