@@ -2,6 +2,7 @@
 #include "exchangerecords.h"
 #include "exchangeorder.h"
 #include "exchangetaken.h"
+#include "exchangebranch.h"
 #include "exchangemarks.h"
 #include "maintenance.h"
 #include "tablefiles.h"
@@ -47,13 +48,23 @@ QString dcalldata(Session& s, const QStringList& args)
             WriteAllOrNew(s.db, QStringLiteral("customer"), folder, choices.On(QStringLiteral("RadioButton1")),
                           choices.On(QStringLiteral("RadioButton2")), marks.value(kCustomers));
         if (choices.On(QStringLiteral("CheckBox2"))) {
-            WriteTableFile(s.db, QStringLiteral("store"), folder);
+            // The stores it keeps for the branches stay theirs: a branch
+            // would take its own back room as a new store of head office's.
+            WriteTableFile(s.db, QStringLiteral("store"), folder, NotBranchesStores(QStringLiteral("id")));
             const bool all = choices.On(QStringLiteral("RadioButton3"));
             const bool recent = choices.On(QStringLiteral("RadioButton4"));
             WriteAllOrNew(s.db, QStringLiteral("goods"), folder, all, false, QString());
-            WriteAllOrNew(s.db, QStringLiteral("storegoods"), folder, all, false, QString());
             WriteAllOrNew(s.db, QStringLiteral("goods"), folder, false, recent, marks.value(kGoods));
-            WriteAllOrNew(s.db, QStringLiteral("storegoods"), folder, false, recent, marks.value(kStock));
+            // Nor their stock rows, but for the first one, which tells the
+            // branch the rows join its own.
+            for (const bool part : { all, recent }) {
+                if (!part)
+                    continue;
+                const QString from = QStringLiteral("id>=%1").arg(all ? 0 : WatermarkId(marks.value(kStock)));
+                WriteTableFile(s.db, QStringLiteral("storegoods"), folder,
+                               QStringLiteral("%1 and (%2 or id=(select min(id) from storegoods where %1))")
+                                   .arg(from, NotBranchesStores(QStringLiteral("storeid"))));
+            }
         }
         if (choices.On(QStringLiteral("CheckBox3")))
             WriteAllOrNew(s.db, QStringLiteral("employee"), folder, choices.On(QStringLiteral("RadioButton5")),

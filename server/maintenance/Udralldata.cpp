@@ -9,6 +9,7 @@
 #include "exchangeimport.h"
 #include "heldback.h"
 #include "exchangetaken.h"
+#include "exchangebranch.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "tablefiles.h"
@@ -321,6 +322,8 @@ QString dralldata(Session& s, const QStringList&)
         if (users.IsOpen() && rights.IsOpen())
             ReplaceUsers(s.db, users, rights);
         how.here = exchangemarks::BranchStore(s.db);
+        // Its own back rooms as head office keeps them, named as here.
+        how.stores = OwnStoresAtHeadOffice(stamp, how.here);
         how.session = &s;
         if (headers.IsOpen()) {
             ForgetHeldAgain(s.db, how.sender, headers);
