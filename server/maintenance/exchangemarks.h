@@ -43,4 +43,7 @@ inline QString OwnRecordsName(const QString& label) { return QStringLiteral("本
 // The store a branch named as its own; -1 when it has named none (a head
 // office, or a branch before its first export).
 qint64 BranchStore(QSqlDatabase& db);
+// A branch: a set that named its store or applied a head-office package
+// that carried a stamp. Any other set is taken for a head office.
+bool IsBranch(QSqlDatabase& db);
 } // namespace exchangemarks
