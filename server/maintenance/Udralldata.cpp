@@ -17,6 +17,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -148,12 +149,22 @@ bool AppendStock(QSqlDatabase& db, const QString& alias)
     const QString columns = SharedColumns(db, alias, QStringLiteral("storegoods"));
     const qint64 shared = siteranges::kRangesFrom;
     const siteranges::Range own = OwnRange(db, QStringLiteral("goods"));
-    QSqlQuery h = RunSql(db, QStringLiteral("select coalesce(max(id), 0) from main.storegoods where id<?"), { shared });
-    const qint64 highest = h.next() ? h.value(0).toLongLong() : 0;
+    // The highest of head office's rows taken in or passed over, also when
+    // the rows passed over were the last ones.
+    QSqlQuery h = RunSql(db, QStringLiteral("select coalesce(max(id), 0), (select max(cast(f_value as integer)) from systemset where mkey=? and name=?) "
+                                            "from main.storegoods where id<?"),
+                         { exchangemarks::kTakenIn, exchangemarks::kLastStock, shared });
+    const qint64 highest = h.next() ? std::max(h.value(0).toLongLong(), h.value(1).toLongLong()) : 0;
     h.finish();
     const qint64 first = One(db, QStringLiteral("select coalesce(min(id), 0) from %1.storegoods").arg(alias));
     if (highest != 0 && highest < first)
         return false;
+    const qint64 last = One(db, QStringLiteral("select coalesce(max(id), 0) from %1.storegoods").arg(alias));
+    if (last > highest && own.low <= own.high) {
+        RunSql(db, QStringLiteral("delete from systemset where mkey=? and name=?"), { exchangemarks::kTakenIn, exchangemarks::kLastStock });
+        RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+               { NewSystemsetId(db), exchangemarks::kTakenIn, exchangemarks::kLastStock, QString::number(last) });
+    }
     RunSql(db, QStringLiteral("insert into main.storegoods (%1) select %1 from %2.storegoods where id>? and id<? and goodsid not between ? and ?")
                    .arg(columns, alias),
            { highest, shared, own.low, own.high });

@@ -135,6 +135,34 @@ TEST_F(OwnGoodsTest, OnlyTheBranchThatMadeAnItemRenamesIt)
     EXPECT_EQ(One(kWestDb, "select name from goods where id=?", { frame }).toString(), QStringLiteral("分店镜架改"));
 }
 
+// Head office's stock rows of the branch's own goods are the branch's to
+// keep, not to take: a package of head office's new goods made after them
+// still joins the stock rows the branch took before.
+TEST_F(OwnGoodsTest, PackageOfNewGoodsAfterTheBranchsOwnPasses)
+{
+    ASSERT_EQ(OfficeGoodsTo(kBranchSet, QStringLiteral("h1")), QStringLiteral("true"));
+    auto branch = Branch();
+    auto office = LoggedIn();
+    const QString frame = AddGoods(*branch, QStringLiteral("分店镜架"));
+    ASSERT_TRUE(BranchToHeadOffice().startsWith(QStringLiteral("true\n")));
+    ASSERT_EQ(OfficeGoodsTo(kBranchSet, QStringLiteral("h2")), QStringLiteral("true"));
+    // The export window then moves its marks to the counters.
+    for (const auto& [mark, table] : { std::pair { "最后一个商品的标识", "goods" }, std::pair { "最后一个库存商品的标识", "storegoods" } })
+        Exec(kDb, "update systemset set f_value=(select f_value from systemset where mkey='标识' and name=?) where mkey='导出公司数据' and name=?",
+             { QLatin1String(table), QString::fromUtf8(mark) });
+    const QString item = AddGoods(*office, QStringLiteral("总部镜片"));
+    const QString branchBooks = Gaps(kBranchDb);
+
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox2", "RadioButton4" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("h3"));
+    Bring(QStringLiteral("h3"));
+    EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select name from goods where id=?", { item }).toString(), QStringLiteral("总部镜片"));
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where goodsid=?", { item }).toInt(), 3);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where goodsid=?", { frame }).toInt(), 3);
+    EXPECT_EQ(Gaps(kBranchDb), branchBooks);
+}
+
 // A branch made from head office's backup: an item head office added after
 // its last export is head office's, so head office's rename of it arrives.
 TEST_F(OwnGoodsTest, BranchMadeFromHeadOfficesBackupTakesItsRenames)
