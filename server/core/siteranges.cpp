@@ -29,8 +29,6 @@ Range OfCounter(qint64 value)
     return OfSite((next - kRangesFrom) / kRangeSize);
 }
 
-qint64 SiteOf(qint64 id) { return id < kRangesFrom ? -1 : (id - kRangesFrom) / kRangeSize; }
-
 void TakeSite(QSqlDatabase& db, qint64 site)
 {
     if (site < 0)

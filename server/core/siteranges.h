@@ -37,8 +37,6 @@ constexpr Range kShared { 0, kRangesFrom - 1 };
 Range OfSite(qint64 site);
 // The range a counter standing at value counts in.
 Range OfCounter(qint64 value);
-// The site whose range holds id; -1 for an id of the shared range.
-qint64 SiteOf(qint64 id);
 
 // Inside the caller's transaction: the counters of the ranged tables of the
 // set move into the range of site (to its first id - 1 when they stand

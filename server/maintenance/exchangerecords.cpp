@@ -1,19 +1,20 @@
-// Goods, employees, account subjects and stores keep the head office's ids
-// at a branch, so a record a branch adds itself takes an id that head office
-// gives to another record sooner or later. Merging by id would turn the
+// Account subjects and stores, and goods and employees a branch added before
+// it had a range of its own (core/siteranges.h), keep the head office's ids
+// at a branch, so such a record a branch adds itself takes an id that head
+// office gives to another record sooner or later. Merging by id would turn the
 // branch's record, with everything that names it (stock, loans, document
 // lines, the journal), into that other record; such a package is refused
 // before anything is written, naming the records.
 //
 // A branch tells its copies of head-office records from the ones it added
 // by the highest id of each table it has taken in from head office (the
-// mark): every id a branch gives lies above all the ids it holds, so a record
-// above the mark is the branch's own. A record of its own that a package
+// mark): every id a branch gives among the shared ids lies above all the
+// shared ids it holds, so a record above the mark is the branch's own. A record of its own that a package
 // passed over while the mark rose beyond it stays listed as the branch's.
 // Numbers tell nothing there: both sites count numbers from the same shipped
 // counter. A new account set starts with the marks of its shipped records;
-// the head office's export raises its own marks, so a branch made from the
-// head office's backup knows the head office's records too.
+// the head office's export and its backup raise its own marks, so a branch
+// made from the head office's backup knows the head office's records too.
 //
 // Marks are the rule of records made before ranges only: a goods item,
 // stock row or employee a branch that knows its site adds takes an id of its
