@@ -4,6 +4,7 @@
 
 #include "schema.h"
 #include "sessionconnections.h"
+#include "settingscache.h"
 #include "sqlitehandle.h"
 #include "statementcache.h"
 #include "sqltext.h"
@@ -704,6 +705,9 @@ std::unique_ptr<WriteGate::Pass> TurnToWrite(QSqlDatabase& db)
 WriteTransaction::WriteTransaction(QSqlDatabase& db)
     : m_db(db), m_pass(TurnToWrite(db))
 {
+    // A connection opened elsewhere than through OpenDatabaseFile watches
+    // the settings it changes from its first transaction.
+    SettingsCache::Watch(m_db);
     RunSql(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;
     MarkWriting(m_db, true);
