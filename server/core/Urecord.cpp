@@ -1,9 +1,11 @@
 #include "Urecord.h"
+#include "siteranges.h"
 
 #include "datecheck.h"
 
 #include "schema.h"
 #include "sessionconnections.h"
+#include "settingscache.h"
 #include "sqlitehandle.h"
 #include "statementcache.h"
 #include "sqltext.h"
@@ -272,10 +274,19 @@ bool RecordRow::Load(qint64 id)
     m_loaded = false;
     if (!FirstRow(m_db, q))
         return false;
-    for (int i = 0; i < q.count(); ++i) {
-        const int at = IndexOf(q.fieldName(i));
-        if (at >= 0)
-            m_values[at] = q.value(i);
+    // "select *" answers the table's columns in their declared order, as
+    // the shape holds them (read again when the schema changed): a row takes
+    // them by position, and by name only when the count differs.
+    const int count = q.count();
+    if (count == int(m_shape.columns.size())) {
+        for (int i = 0; i < count; ++i)
+            m_values[i] = q.value(i);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const int at = IndexOf(q.fieldName(i));
+            if (at >= 0)
+                m_values[at] = q.value(i);
+        }
     }
     m_loaded = true;
     m_loadedId = id;
@@ -459,11 +470,15 @@ CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QString
             kh.khname = pair[1];
             kh.hasKhname = true;
         }
+        if (extra && !row.HasColumn(name))
+            continue;
         bool held = false;
         for (const QString& w : withheld)
-            if (w.compare(name, Qt::CaseInsensitive) == 0)
+            if (w.size() == name.size() && w.compare(name, Qt::CaseInsensitive) == 0) {
                 held = true;
-        if (!held && row.HasColumn(name))
+                break;
+            }
+        if (!held)
             row.SetText(name, pair[1]);
     }
     return kh;
@@ -471,9 +486,14 @@ CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QString
 
 void ZeroEmptyFloats(RecordRow& row)
 {
-    for (const TableColumn& c : row.Columns())
-        if (c.kind == ColumnKind::Float && row.IsNull(c.name))
-            row.Set(c.name, 0.0);
+    const QList<TableColumn>& columns = row.m_shape.columns;
+    for (int i = 0; i < columns.size(); ++i) {
+        QVariant& v = row.m_values[i];
+        if (columns[i].kind == ColumnKind::Float && (!v.isValid() || v.isNull())) {
+            v = 0.0;
+            row.m_changed[i] = true;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -491,7 +511,56 @@ qint64 HighestId(QSqlDatabase& db, const QString& table)
 
 bool IsSystemset(const QString& table) { return table.compare(QLatin1String("systemset"), Qt::CaseInsensitive) == 0; }
 
+// The highest id of a table inside a range (0 when it holds none there).
+qint64 HighestIdIn(QSqlDatabase& db, const QString& table, const siteranges::Range& range)
+{
+    DirectQuery q(db, QStringLiteral("select max(id) from %1 where id between ? and ?").arg(SqlIdent(table)));
+    RunDirect(db, q, { range.low, range.high });
+    return FirstRow(db, q) ? q.value(0).toLongLong() : 0;
+}
+
+// The range the counter of a ranged table counts in: the shared one when
+// the counter is missing or no whole number.
+siteranges::Range CounterRange(QSqlDatabase& db, const QString& table)
+{
+    const qint64 now = ReadCounter(db, table);
+    return now < 0 ? siteranges::kShared : siteranges::OfCounter(now);
+}
+
+// NextId of a ranged table: its counter's range bounds the highest id it
+// continues from, so other sites' ids held here never move it.
+qint64 NextRangedId(QSqlDatabase& db, const QString& table)
+{
+    qint64 row = 0;
+    QVariant value;
+    if (FindSetRow(db, CounterKey, table, &row, &value)) {
+        const qint64 now = CounterValue(value, table);
+        const qint64 next = std::max(now, HighestIdIn(db, table, siteranges::OfCounter(now))) + 1;
+        UpdateSetValue(db, row, QString::number(next));
+        return next;
+    }
+    const qint64 highest = HighestIdIn(db, table, siteranges::kShared);
+    InsertSetRow(db, NewSystemsetId(db), CounterKey, table, QString::number(highest + 1));
+    return highest + 1;
+}
+
 } // namespace
+
+qint64 ReadCounter(QSqlDatabase& db, const QString& table)
+{
+    qint64 row = 0;
+    QVariant value;
+    if (!FindSetRow(db, CounterKey, table, &row, &value))
+        return -1;
+    bool ok = false;
+    const qint64 now = value.toString().trimmed().toLongLong(&ok);
+    return ok ? now : -1;
+}
+
+qint64 HighestOwnId(QSqlDatabase& db, const QString& table)
+{
+    return siteranges::IsRanged(table) ? HighestIdIn(db, table, CounterRange(db, table)) : HighestId(db, table);
+}
 
 qint64 NewSystemsetId(QSqlDatabase& db)
 {
@@ -513,6 +582,8 @@ qint64 NextId(QSqlDatabase& db, const QString& table)
 {
     if (IsSystemset(table))
         return NewSystemsetId(db);
+    if (siteranges::IsRanged(table))
+        return NextRangedId(db, table);
     // The counter never gives an id its table already holds: missing, or
     // at or below the highest id, it continues above that id. The counter
     // row and the highest id are read in one statement.
@@ -554,7 +625,7 @@ void SetCounter(QSqlDatabase& db, const QString& table, qint64 value)
 
 void RaiseCounter(QSqlDatabase& db, const QString& table)
 {
-    const qint64 highest = HighestId(db, table);
+    const qint64 highest = HighestOwnId(db, table);
     qint64 id = 0;
     QVariant value;
     if (FindSetRow(db, CounterKey, table, &id, &value)) {
@@ -704,6 +775,9 @@ std::unique_ptr<WriteGate::Pass> TurnToWrite(QSqlDatabase& db)
 WriteTransaction::WriteTransaction(QSqlDatabase& db)
     : m_db(db), m_pass(TurnToWrite(db))
 {
+    // A connection opened elsewhere than through OpenDatabaseFile watches
+    // the settings it changes from its first transaction.
+    SettingsCache::Watch(m_db);
     RunSql(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;
     MarkWriting(m_db, true);

@@ -3,6 +3,8 @@
 // timebook.db in outtemp.
 #include "maintenance.h"
 #include "tablefiles.h"
+#include "exchangemarks.h"
+#include "exchangerecords.h"
 
 #include "core/Urecord.h"
 #include "schema.h"
@@ -49,6 +51,10 @@ QString backup(Session& s, const QStringList&)
     const QString connection = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
     try {
+        // A branch made from head office's backup knows every record in it
+        // as head office's, also those added since head office's last export.
+        if (!exchangemarks::IsBranch(s.db))
+            MarkHeadOfficeRecords(s.db, { QStringLiteral("goods"), QStringLiteral("store"), QStringLiteral("employee"), QStringLiteral("subject") });
         RunSql(s.db, QStringLiteral("VACUUM INTO ?"), { snapshot });
         {
             QString error;

@@ -6,6 +6,7 @@
 #include "exchangeorder.h"
 #include "exchangeimport.h"
 #include "exchangebranch.h"
+#include "branchgoods.h"
 #include "heldback.h"
 #include "exchangetaken.h"
 #include "maintenance.h"
@@ -142,7 +143,7 @@ QString drfddata(Session& s, const QStringList&)
             return refusal;
         if (const QString people = CustomersOfOtherPeople(s.db, customers); !people.isEmpty())
             return people;
-        how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings);
+        how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         how.session = &s;
     } catch (const std::exception&) {
         return QStringLiteral("false");
@@ -158,6 +159,8 @@ QString drfddata(Session& s, const QStringList&)
             ImportRecords(s.db, records);
         if (!headers.IsOpen())
             return kNotBranch;
+        // The branch's own goods before the documents that name them.
+        const QStringList goodsAdded = TakeBranchGoods(s.db, goods, how.sender);
         ForgetHeldAgain(s.db, how.sender, headers);
         ImportDocuments(s.db, headers, lines, customers, origins, how);
         KeepHeld(s.db, how.sender, headers, how.linkHeld);
@@ -166,7 +169,7 @@ QString drfddata(Session& s, const QStringList&)
         if (!flush.Durable())
             return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
-        reply << how.renumbered << how.notTaken << later;
+        reply << goodsAdded << how.renumbered << how.notTaken << later;
         return reply.join(QLatin1Char('\n'));
     } catch (const ImportStop& stop) {
         return stop.reply;
