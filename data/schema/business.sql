@@ -606,6 +606,20 @@ CREATE TABLE redcopy (
   originalid INTEGER NOT NULL
 );
 
+-- Customers taken in from another site's exchange package: the site that
+-- made them (a branch by its store's id, the head office as 0), their id
+-- there and their id here, with their details as last taken (taken) so that
+-- only a change made there moves them here. A customer without a row is
+-- this site's own. The imports also make the table in an account set made
+-- before it.
+CREATE TABLE customerorigin (
+  siteid INTEGER NOT NULL,
+  sourceid INTEGER NOT NULL,
+  customerid INTEGER NOT NULL UNIQUE,
+  taken TEXT,
+  PRIMARY KEY (siteid, sourceid)
+);
+
 -- Field catalogue of the account set (the client reads its local copy).
 CREATE TABLE databaseset (
   etname TEXT,

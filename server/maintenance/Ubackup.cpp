@@ -33,6 +33,9 @@ const QStringList& BackupTables()
         QStringLiteral("customerbz"), QStringLiteral("customersw"), QStringLiteral("workmb"),
         // The red-letter copies' ties go with the documents they tie.
         QStringLiteral("redcopy"),
+        // The identities of the customers taken from other sites go with
+        // the customers.
+        QStringLiteral("customerorigin"),
     };
     return tables;
 }

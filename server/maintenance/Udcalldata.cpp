@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "exchangecustomers.h"
 #include "exchangerecords.h"
 #include "exchangeorder.h"
 #include "exchangemarks.h"
@@ -75,6 +76,7 @@ QString dcalldata(Session& s, const QStringList& args)
         if (choices.On(QStringLiteral("CheckBox4")))
             records << QStringLiteral("subject");
         MarkHeadOfficeRecords(s.db, records);
+        ExportCustomerOrigins(s.db, folder);
         StampHeadOfficePackage(s.db, folder);
     } catch (const std::exception&) {
         return QStringLiteral("false");
