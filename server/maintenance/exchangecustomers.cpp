@@ -192,6 +192,13 @@ QString SiteSuffix(QSqlDatabase& db, qint64 site)
     return number.isEmpty() ? QString::number(site) : number;
 }
 
+// The last fitting date of a customer here.
+QString LocalDate(QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(pjrq, '') from customer where id=?"), { id });
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 QString RenumberedLine(const QString& name, const QString& given, const QString& number)
 {
     return QStringLiteral("客商“%1”的编号“%2”在本店已有，改为“%3”。").arg(name.trimmed(), given.trimmed(), number);
@@ -313,10 +320,15 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
         if (matched && identities)
             RunSql(db, QStringLiteral("insert or replace into customerorigin (siteid, sourceid, customerid, taken) values (?, ?, ?, ?)"),
                    { identity.first, identity.second, id, details });
+        const QString pjrq = customer.value(QStringLiteral("pjrq")).toString();
         const bool fromMaker = how.sender == identity.first || how.sender == 0;
-        if (fromMaker && ((matched && identities) || (known && known->details != details))) {
-            // Its maker's details (first taken, or changed there since)
-            // hold here too.
+        // Its maker's details changed there since they were last taken hold
+        // here too; at the first match, only when they are the later ones
+        // (as customers merged by number were kept up before).
+        const bool changed = known && known->details != details;
+        const QString localDate = matched && identities ? LocalDate(db, id) : QString();
+        const bool later = !pjrq.isEmpty() && !localDate.isEmpty() && pjrq > localDate;
+        if (fromMaker && (changed || later)) {
             RecordRow row(db, QStringLiteral("customer"));
             if (row.Load(id)) {
                 CopyPackageRow(row, customer, NotDetails(), true, !how.openingBalances);
@@ -327,7 +339,6 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
             if (known)
                 RunSql(db, QStringLiteral("update customerorigin set taken=? where siteid=? and sourceid=?"), { details, identity.first, identity.second });
         }
-        const QString pjrq = customer.value(QStringLiteral("pjrq")).toString();
         if (!pjrq.isEmpty())
             RunSql(db, QStringLiteral("update customer set pjrq=? where id=? and (pjrq is null or pjrq='' or pjrq<?)"), { pjrq, id, pjrq });
         if (how.openingBalances)

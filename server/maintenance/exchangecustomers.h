@@ -31,7 +31,9 @@
 // package brings them changed since the last it took, from the maker itself
 // or from head office, which relays every branch's customers. A site's own
 // correction of another site's customer stays until the maker's next
-// change; a site never takes changes of the customers it made itself.
+// change; a site never takes changes of the customers it made itself. At
+// the first match by number and name the package's details are taken only
+// when its last fitting date (pjrq) is the later one.
 #include "exchange.h"
 
 #include <QHash>
