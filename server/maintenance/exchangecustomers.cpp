@@ -68,6 +68,9 @@ using Identity = QPair<qint64, qint64>; // (site, id there)
 struct Known {
     qint64 customer = 0;
     QString details;
+    // A customer of this site's own matched by number and name: the row is
+    // another name of it, not where it was made.
+    bool matched = false;
 };
 
 // The customers here and who they are, kept up to date as the import goes.
@@ -82,14 +85,13 @@ public:
             Number(id, q.value(1).toString());
         }
         q.finish();
-        q = RunSql(db, QStringLiteral("select siteid, sourceid, customerid, taken from customerorigin"));
-        while (q.next()) {
-            m_rows.insert({ q.value(0).toLongLong(), q.value(1).toLongLong() }, { q.value(2).toLongLong(), q.value(3).toString() });
-            m_claimed.insert(q.value(2).toLongLong());
-        }
+        q = RunSql(db, QStringLiteral("select siteid, sourceid, customerid, taken, matched from customerorigin"));
+        while (q.next())
+            Keep({ q.value(0).toLongLong(), q.value(1).toLongLong() }, q.value(2).toLongLong(), q.value(3).toString(), q.value(4).toInt() != 0);
     }
     bool Exists(qint64 id) const { return m_names.contains(id); }
-    bool Claimed(qint64 id) const { return m_claimed.contains(id); }
+    // Whether the customer was taken from a package (made at another site).
+    bool Taken(qint64 id) const { return m_taken.contains(id); }
     // The row of an identity; null when it has none (or names a customer
     // that is gone).
     const Known* Row(const Identity& identity) const
@@ -98,18 +100,21 @@ public:
         return it != m_rows.constEnd() && Exists(it->customer) ? &*it : nullptr;
     }
     bool HasStaleRow(const Identity& identity) const { return m_rows.contains(identity) && !Row(identity); }
-    void Keep(const Identity& identity, qint64 customer, const QString& details)
+    void Keep(const Identity& identity, qint64 customer, const QString& details, bool matched)
     {
-        if (const auto old = m_rows.constFind(identity); old != m_rows.constEnd())
-            m_claimed.remove(old->customer);
-        m_rows.insert(identity, { customer, details });
-        m_claimed.insert(customer);
+        m_rows.insert(identity, { customer, details, matched });
+        if (matched)
+            m_matchedSites[customer].insert(identity.first);
+        else
+            m_taken.insert(customer);
     }
-    // A customer here of that number and name that no identity claims.
-    qint64 Unclaimed(const QString& number, const QString& name, bool anyClaim) const
+    // A customer of this site's own of that number and name that no
+    // customer of that site is matched with yet (any customer of them, for
+    // a package without identities).
+    qint64 Unclaimed(const QString& number, const QString& name, qint64 site, bool any) const
     {
         for (const qint64 id : m_numbers.value(NumberKey(number)))
-            if (m_names.value(id) == name.trimmed() && (anyClaim || !Claimed(id)))
+            if (m_names.value(id) == name.trimmed() && (any || (!Taken(id) && !m_matchedSites.value(id).contains(site))))
                 return id;
         return 0;
     }
@@ -131,9 +136,8 @@ public:
     }
     void Number(qint64 id, const QString& number)
     {
-        const QString old = m_numberOf.value(id);
         if (m_numberOf.contains(id))
-            m_numbers[NumberKey(old)].removeAll(id);
+            m_numbers[NumberKey(m_numberOf.value(id))].removeAll(id);
         m_numberOf.insert(id, number);
         m_numbers[NumberKey(number)].append(id);
     }
@@ -145,7 +149,8 @@ private:
     QHash<qint64, QString> m_numberOf;
     QHash<QString, QList<qint64>> m_numbers;
     QHash<Identity, Known> m_rows;
-    QSet<qint64> m_claimed;
+    QSet<qint64> m_taken;
+    QHash<qint64, QSet<qint64>> m_matchedSites;
 };
 
 // Opening and running balance of a subject found by name; none, nothing.
@@ -208,7 +213,7 @@ QString RenumberedLine(const QString& name, const QString& given, const QString&
 void EnsureCustomerOrigins(QSqlDatabase& db)
 {
     RunSql(db, QStringLiteral("create table if not exists customerorigin (siteid INTEGER NOT NULL, sourceid INTEGER NOT NULL, "
-                              "customerid INTEGER NOT NULL UNIQUE, taken TEXT, PRIMARY KEY (siteid, sourceid))"));
+                              "customerid INTEGER NOT NULL, taken TEXT, matched INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (siteid, sourceid))"));
 }
 
 void ExportCustomerOrigins(QSqlDatabase& db, const QString& folder)
@@ -218,7 +223,7 @@ void ExportCustomerOrigins(QSqlDatabase& db, const QString& folder)
         return;
     }
     EnsureCustomerOrigins(db);
-    WriteTableFile(db, kCustomerOrigins, folder, QStringLiteral("customerid in (select id from customer)"));
+    WriteTableFile(db, kCustomerOrigins, folder, QStringLiteral("matched=0 and customerid in (select id from customer)"));
 }
 
 void ForgetGoneCustomerOrigins(QSqlDatabase& db)
@@ -245,8 +250,7 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
             suffixes.insert(site, SiteSuffix(db, site));
         return suffixes.value(site);
     };
-    QStringList skipped = NotDetails();
-    skipped.removeAll(QStringLiteral("pjrq")); // new customers take it
+    const QString keep = QStringLiteral("insert or replace into customerorigin (siteid, sourceid, customerid, taken, matched) values (?, ?, ?, ?, ?)");
     for (const QSqlRecord& customer : customers.Rows()) {
         const qint64 packageId = customer.value(QStringLiteral("id")).toLongLong();
         const QString given = customer.value(QStringLiteral("number")).toString();
@@ -255,19 +259,17 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
         const QString details = Details(customer);
         const QString suffix = identities ? suffixOf(identity.first) : how.suffix;
         qint64 id = 0;
-        bool own = false;
         const Known* known = nullptr;
         if (identities) {
             known = people.Row(identity);
             if (known)
                 id = known->customer;
-            else if (identity.first == how.here && people.Exists(identity.second) && !people.Claimed(identity.second))
-                id = identity.second;
-            own = identity.first == how.here;
+            else if (identity.first == how.here && people.Exists(identity.second) && !people.Taken(identity.second))
+                id = identity.second; // back at its maker
         }
         bool matched = false;
         if (id == 0) {
-            id = people.Unclaimed(given, name, !identities);
+            id = people.Unclaimed(given, name, identity.first, !identities);
             matched = id != 0;
         }
         WriteTransaction tx(db);
@@ -298,37 +300,40 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
                 MoveSubject(db, QStringLiteral("期初资本"), ys - yf);
             }
             if (identities)
-                RunSql(db, QStringLiteral("insert or replace into customerorigin (siteid, sourceid, customerid, taken) values (?, ?, ?, ?)"),
-                       { identity.first, identity.second, id, details });
+                RunSql(db, keep, { identity.first, identity.second, id, details, 0 });
             tx.Commit();
             people.Name(id, name);
             people.Number(id, number);
             if (identities)
-                people.Keep(identity, id, details);
+                people.Keep(identity, id, details, false);
             if (number != given)
                 how.renumbered << RenumberedLine(name, given, number);
             how.local.insert(packageId, id);
             continue;
         }
         how.local.insert(packageId, id);
-        if (own || how.mapOnly) {
+        // This site's own customer back from another site, or the customers
+        // of held documents: found, nothing more.
+        if ((known == nullptr && !matched) || how.mapOnly) {
             tx.Commit();
             continue;
         }
-        QString number;
-        // Known from now on by its identity.
+        // Known from now on by that identity too.
         if (matched && identities)
-            RunSql(db, QStringLiteral("insert or replace into customerorigin (siteid, sourceid, customerid, taken) values (?, ?, ?, ?)"),
-                   { identity.first, identity.second, id, details });
+            RunSql(db, keep, { identity.first, identity.second, id, details, 1 });
         const QString pjrq = customer.value(QStringLiteral("pjrq")).toString();
+        // A customer taken from its maker follows the maker's changes (head
+        // office relays them); one of this site's own matched with another
+        // site's follows head office's only. At the first match the
+        // package's details are taken when they are the later ones, as
+        // customers merged by number were kept up before.
         const bool fromMaker = how.sender == identity.first || how.sender == 0;
-        // Its maker's details changed there since they were last taken hold
-        // here too; at the first match, only when they are the later ones
-        // (as customers merged by number were kept up before).
-        const bool changed = known && known->details != details;
+        const bool follows = known && (known->matched ? how.sender == 0 : fromMaker);
+        const bool changed = follows && known->details != details;
         const QString localDate = matched && identities ? LocalDate(db, id) : QString();
-        const bool later = !pjrq.isEmpty() && !localDate.isEmpty() && pjrq > localDate;
-        if (fromMaker && (changed || later)) {
+        const bool later = fromMaker && !pjrq.isEmpty() && !localDate.isEmpty() && pjrq > localDate;
+        QString number;
+        if (changed || later) {
             RecordRow row(db, QStringLiteral("customer"));
             if (row.Load(id)) {
                 CopyPackageRow(row, customer, NotDetails(), true, !how.openingBalances);
@@ -345,7 +350,9 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
             ShiftOpening(db, id, customer);
         tx.Commit();
         if (matched && identities)
-            people.Keep(identity, id, details);
+            people.Keep(identity, id, details, true);
+        else if (changed)
+            people.Keep(identity, id, details, known->matched);
         if (!number.isEmpty()) {
             const QString before = people.NumberOf(id);
             people.Name(id, name);
@@ -353,8 +360,6 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
             if (number != given && number != before)
                 how.renumbered << RenumberedLine(name, given, number);
         }
-        if (known && !matched && !number.isEmpty())
-            people.Keep(identity, id, details);
     }
 }
 

@@ -6,34 +6,37 @@
 // (head office 0, a branch the store it named, chainidentity.h) and its id
 // there, never by its number or name, which clerks change. Each account set
 // keeps the customers it took from packages in customerorigin (site, id at
-// that site -> id here); a customer without a row is the set's own, known
-// as (this site, its id). One identity is one customer here and one
-// customer here has at most one identity (the table's two keys).
+// that site -> id here); a customer without such a row is the set's own,
+// known as (this site, its id). One identity is one customer here, and a
+// customer here has one identity of its own: the table's key, and a
+// customer's own identity never being a row of another identity's.
 //
 // Packages. Beside customer.db a package carries customerorigin.db: the
-// sender's rows, so that a customer the sender took from a third site keeps
-// that site's identity. A package without it (made before identities were
-// kept) has its customers matched by number and name together, else taken
-// as new customers.
+// sender's rows of the customers it took in, so that a customer the sender
+// took from a third site keeps that site's identity. A package without it
+// (made before identities were kept) has its customers matched by number
+// and name together, else taken as new customers.
 //
 // Receiving. A package customer is found by its identity; a customer coming
-// back to its maker is the maker's own row. One not found matches, once, a
-// customer here of the same number and the same name that no other identity
-// claims yet (how a running chain moves over: customers merged by number
-// before keep their row), else it is added under a new id. A number another
-// customer holds here gives the added one the number followed by "-" and the
-// maker's store number ("总部" for head office), as documents are
-// renumbered, and the reply says so. A package is never refused for its
-// customers.
+// back to its maker is the maker's own row. One not found is matched with a
+// customer of this site's own of the same number and the same name that no
+// customer of that site is matched with yet (how a running chain moves
+// over: customers merged by number before stay one), the identity then
+// being another name of it here (matched), else it is added under a new id.
+// A number another customer holds here gives the added one the number
+// followed by "-" and the maker's store number ("总部" for head office), as
+// documents are renumbered, and the reply says so. A package is never
+// refused for its customers.
 //
 // Changes. The details of a customer (everything but its balances, points
 // and the counts its sales keep) follow its maker: a site takes them when a
 // package brings them changed since the last it took, from the maker itself
 // or from head office, which relays every branch's customers. A site's own
 // correction of another site's customer stays until the maker's next
-// change; a site never takes changes of the customers it made itself. At
-// the first match by number and name the package's details are taken only
-// when its last fitting date (pjrq) is the later one.
+// change; a site never takes changes of the customers it made itself, but a
+// branch's own customer matched with head office's follows head office's.
+// At the first match the package's details are taken only when its last
+// fitting date (pjrq) is the later one.
 #include "exchange.h"
 
 #include <QHash>

@@ -77,13 +77,15 @@ protected:
     {
         return One(kDb, "select checkid from checkorigin where storeid=? and sourceid=?", { store, id }).toLongLong();
     }
-    // No identity names two customers, no customer has two identities, and
-    // no identity row names a customer that is gone.
+    // No identity row names a customer that is gone, a customer taken in
+    // has one identity, and no customer of this site's own is taken in.
     static void OneCustomerPerIdentity(const QString& db)
     {
         EXPECT_EQ(One(db, "select count(*) from customerorigin o where not exists (select 1 from customer c where c.id=o.customerid)").toInt(), 0)
             << db.toStdString();
-        EXPECT_EQ(One(db, "select count(*) - count(distinct customerid) from customerorigin").toInt(), 0) << db.toStdString();
+        EXPECT_EQ(One(db, "select count(*) - count(distinct customerid) from customerorigin where matched=0").toInt(), 0) << db.toStdString();
+        EXPECT_EQ(One(db, "select count(*) from customerorigin a join customerorigin b on a.customerid=b.customerid "
+                          "where a.matched=0 and b.matched=1").toInt(), 0) << db.toStdString();
     }
 };
 
@@ -283,6 +285,30 @@ TEST_F(CustomerIdentityTest, OlderPackageMatchesByNumberAndNameOnly)
     EXPECT_EQ(Named(kBranchDb, QStringLiteral("张三")), 1);
     EXPECT_EQ(Gaps(kBranchDb), books);
     EXPECT_EQ(One(kBranchDb, "select count(*) from customerorigin").toInt(), 0);
+}
+
+// 李四 (K002) was at all three sites before customers kept identities.
+// Matched at each site by number and name, in whichever order packages go,
+// it stays one customer everywhere, and head office's rename reaches both
+// branches.
+TEST_F(CustomerIdentityTest, CustomerMergedByNumberBeforeStaysOneWhateverTheOrder)
+{
+    EXPECT_EQ(CustomersTo(kWestSet), QStringLiteral("true"));
+    EXPECT_EQ(FromBranch(), QStringLiteral("true"));
+    EXPECT_EQ(CustomersTo(kWestSet), QStringLiteral("true"));
+    EXPECT_EQ(FromBranch(kWestSet), QStringLiteral("true"));
+    EXPECT_EQ(CustomersTo(kBranchSet), QStringLiteral("true"));
+    EXPECT_EQ(FromBranch(), QStringLiteral("true"));
+    Exec(kDb, "update customer set name='李思' where id=6");
+    EXPECT_EQ(CustomersTo(kWestSet), QStringLiteral("true"));
+    EXPECT_EQ(CustomersTo(kBranchSet), QStringLiteral("true"));
+    EXPECT_EQ(FromBranch(kWestSet), QStringLiteral("true"));
+    EXPECT_EQ(FromBranch(), QStringLiteral("true"));
+    for (const QString& db : { kDb, kBranchDb, kWestDb }) {
+        EXPECT_EQ(One(db, "select group_concat(name) from customer where number like 'K002%'").toString(), QStringLiteral("李思"))
+            << db.toStdString();
+        OneCustomerPerIdentity(db);
+    }
 }
 
 } // namespace
