@@ -223,7 +223,7 @@ void ExportCustomerOrigins(QSqlDatabase& db, const QString& folder)
         return;
     }
     EnsureCustomerOrigins(db);
-    WriteTableFile(db, kCustomerOrigins, folder, QStringLiteral("matched=0 and customerid in (select id from customer)"));
+    WriteTableFile(db, kCustomerOrigins, folder, QStringLiteral("customerid in (select id from customer)"));
 }
 
 void ForgetGoneCustomerOrigins(QSqlDatabase& db)
@@ -238,11 +238,21 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
         return;
     EnsureCustomerOrigins(db);
     const bool identities = origins.IsOpen();
+    // Where the sender's customers were made, and the other sites'
+    // customers it found them to be.
     QHash<qint64, Identity> carried;
-    if (identities)
-        for (const QSqlRecord& o : origins.Rows())
-            carried.insert(o.value(QStringLiteral("customerid")).toLongLong(),
-                           { o.value(QStringLiteral("siteid")).toLongLong(), o.value(QStringLiteral("sourceid")).toLongLong() });
+    QHash<qint64, QList<Identity>> aliases;
+    if (identities) {
+        for (const QSqlRecord& o : origins.Rows()) {
+            const bool withMatches = o.contains(QStringLiteral("matched"));
+            const qint64 customer = o.value(QStringLiteral("customerid")).toLongLong();
+            const Identity identity { o.value(QStringLiteral("siteid")).toLongLong(), o.value(QStringLiteral("sourceid")).toLongLong() };
+            if (withMatches && o.value(QStringLiteral("matched")).toInt() != 0)
+                aliases[customer].append(identity);
+            else
+                carried.insert(customer, identity);
+        }
+    }
     People people(db);
     QHash<qint64, QString> suffixes;
     const auto suffixOf = [&](qint64 site) {
@@ -267,7 +277,17 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
             else if (identity.first == how.here && people.Exists(identity.second) && !people.Taken(identity.second))
                 id = identity.second; // back at its maker
         }
-        bool matched = false;
+        // Not known by where it was made: by the other names the sender
+        // knows it by, else by number and name.
+        for (const Identity& other : aliases.value(packageId)) {
+            if (id != 0)
+                break;
+            if (const Known* row = people.Row(other))
+                id = row->customer;
+            else if (other.first == how.here && people.Exists(other.second) && !people.Taken(other.second))
+                id = other.second;
+        }
+        bool matched = id != 0 && !known && !(identity.first == how.here && id == identity.second);
         if (id == 0) {
             id = people.Unclaimed(given, name, identity.first, !identities);
             matched = id != 0;

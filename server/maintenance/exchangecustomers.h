@@ -12,13 +12,15 @@
 // customer's own identity never being a row of another identity's.
 //
 // Packages. Beside customer.db a package carries customerorigin.db: the
-// sender's rows of the customers it took in, so that a customer the sender
-// took from a third site keeps that site's identity. A package without it
+// sender's rows, so that a customer the sender took from a third site keeps
+// that site's identity, and one it matched with another site's customer is
+// known as that one too. A package without it
 // (made before identities were kept) has its customers matched by number
 // and name together, else taken as new customers.
 //
 // Receiving. A package customer is found by its identity; a customer coming
-// back to its maker is the maker's own row. One not found is matched with a
+// back to its maker is the maker's own row. One not found is found by the
+// identities the sender matched it with, else matched with a
 // customer of this site's own of the same number and the same name that no
 // customer of that site is matched with yet (how a running chain moves
 // over: customers merged by number before stay one), the identity then

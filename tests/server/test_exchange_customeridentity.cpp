@@ -77,15 +77,13 @@ protected:
     {
         return One(kDb, "select checkid from checkorigin where storeid=? and sourceid=?", { store, id }).toLongLong();
     }
-    // No identity row names a customer that is gone, a customer taken in
-    // has one identity, and no customer of this site's own is taken in.
+    // No identity row names a customer that is gone, and a customer taken
+    // in was made at one site.
     static void OneCustomerPerIdentity(const QString& db)
     {
         EXPECT_EQ(One(db, "select count(*) from customerorigin o where not exists (select 1 from customer c where c.id=o.customerid)").toInt(), 0)
             << db.toStdString();
         EXPECT_EQ(One(db, "select count(*) - count(distinct customerid) from customerorigin where matched=0").toInt(), 0) << db.toStdString();
-        EXPECT_EQ(One(db, "select count(*) from customerorigin a join customerorigin b on a.customerid=b.customerid "
-                          "where a.matched=0 and b.matched=1").toInt(), 0) << db.toStdString();
     }
 };
 
@@ -309,6 +307,23 @@ TEST_F(CustomerIdentityTest, CustomerMergedByNumberBeforeStaysOneWhateverTheOrde
             << db.toStdString();
         OneCustomerPerIdentity(db);
     }
+}
+
+// The branch's own 李四 was matched with head office's when head office's
+// customers first came; renamed at the branch since, it still reaches head
+// office as head office's 李四 with the branch's sale, not as a new customer.
+TEST_F(CustomerIdentityTest, BranchCustomerMatchedWithHeadOfficesStaysThatOneAfterARename)
+{
+    SendGoods();
+    ASSERT_EQ(Here(kBranchDb, 0, 6), 2);
+    Exec(kBranchDb, "update customer set name='李四娘' where id=2");
+    const QString books = Gaps(kDb);
+    const QString sale = Sell(*Branch(), 1, 40);
+    EXPECT_EQ(FromBranch(), QStringLiteral("true"));
+    EXPECT_EQ(One(kDb, "select customerid from maincheck where id=?", { CopyAtHeadOffice(2, sale) }).toLongLong(), 6);
+    EXPECT_EQ(One(kDb, "select group_concat(name) from customer where number like 'K002%'").toString(), QStringLiteral("李四"));
+    EXPECT_EQ(Gaps(kDb), books);
+    OneCustomerPerIdentity(kDb);
 }
 
 } // namespace
