@@ -1,6 +1,7 @@
 // backup: the tables of the account set as table files in outtemp, all
 // read from one snapshot; dckqdata: the attendance of a period as
 // timebook.db in outtemp.
+#include "exchangecustomers.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
@@ -52,6 +53,9 @@ QString backup(Session& s, const QStringList&)
     const QString connection = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
     try {
+        // A set made before customers kept their identities has the table
+        // from its first backup on.
+        EnsureCustomerOrigins(s.db);
         RunSql(s.db, QStringLiteral("VACUUM INTO ?"), { snapshot });
         {
             QString error;

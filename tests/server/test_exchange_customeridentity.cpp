@@ -326,4 +326,19 @@ TEST_F(CustomerIdentityTest, BranchCustomerMatchedWithHeadOfficesStaysThatOneAft
     OneCustomerPerIdentity(kDb);
 }
 
+// An account set made before customers kept their identities backs up,
+// sends and takes packages, and keeps the identities from then on.
+TEST_F(CustomerIdentityTest, SetMadeBeforeIdentitiesBacksUpAndExchanges)
+{
+    for (const QString& db : { kDb, kBranchDb })
+        Exec(db, "drop table customerorigin");
+    EXPECT_EQ(Branch()->call(QStringLiteral("backup")), QStringLiteral("true"));
+    EXPECT_TRUE(QFile::exists(QDir(Outtemp()).filePath(QStringLiteral("customerorigin.db"))));
+    Carry();
+    EXPECT_EQ(FromBranch(), QStringLiteral("true"));
+    EXPECT_EQ(CustomersTo(kBranchSet), QStringLiteral("true"));
+    EXPECT_EQ(Here(kBranchDb, 0, 5), One(kBranchDb, "select id from customer where number='K001'").toLongLong());
+    EXPECT_EQ(One(kDb, "select count(*) from customer where number like 'K002%'").toInt(), 1);
+}
+
 } // namespace
