@@ -232,6 +232,12 @@ void ForgetGoneCustomerOrigins(QSqlDatabase& db)
     RunSql(db, QStringLiteral("delete from customerorigin where customerid not in (select id from customer)"));
 }
 
+void ResetCustomerOrigins(QSqlDatabase& db)
+{
+    EnsureCustomerOrigins(db);
+    RunSql(db, QStringLiteral("delete from customerorigin"));
+}
+
 void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& origins, CustomerImport& how)
 {
     if (!customers.IsOpen())

@@ -54,6 +54,10 @@ void ExportCustomerOrigins(QSqlDatabase& db, const QString& folder);
 // Inside the caller's transaction, after a restore: rows of customers the
 // restore took away go.
 void ForgetGoneCustomerOrigins(QSqlDatabase& db);
+// Inside the caller's transaction, after an older installation's data
+// replaced the customers: every row goes (its customers are this site's
+// own until a package matches them by number and name).
+void ResetCustomerOrigins(QSqlDatabase& db);
 
 struct CustomerImport {
     // The site that sent the package and this one (-1: a branch that has
