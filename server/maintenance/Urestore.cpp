@@ -164,7 +164,9 @@ QString RestoredReply(const QStringList& restored)
 {
     QStringList kept;
     for (const QString& table : BackupTables())
-        if (!restored.contains(table, Qt::CaseInsensitive))
+        // (A backup made before customers kept their identities is whole:
+        // the restore keeps those of the customers it brings back.)
+        if (!restored.contains(table, Qt::CaseInsensitive) && table.compare(kCustomerOrigins, Qt::CaseInsensitive) != 0)
             kept << TableCalled(table);
     if (kept.isEmpty())
         return QStringLiteral("true");

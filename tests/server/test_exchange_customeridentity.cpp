@@ -341,4 +341,28 @@ TEST_F(CustomerIdentityTest, SetMadeBeforeIdentitiesBacksUpAndExchanges)
     EXPECT_EQ(One(kDb, "select count(*) from customer where number like 'K002%'").toInt(), 1);
 }
 
+// A backup made before customers kept their identities restores whole: the
+// customers it brings back keep theirs, those it takes away go with them,
+// and head office's next package makes no customer twice.
+TEST_F(CustomerIdentityTest, RestoreOfABackupMadeBeforeIdentitiesKeepsThoseOfItsCustomers)
+{
+    SendGoods();
+    const QString backup = BackUp(*Branch(), QStringLiteral("before"));
+    ASSERT_TRUE(QFile::remove(QDir(backup).filePath(QStringLiteral("customerorigin.db"))));
+    const QString rows = One(kBranchDb, "select group_concat(siteid || ':' || sourceid || ':' || customerid) from customerorigin").toString();
+    Exec(kDb, "insert into customer (id, number, name, class) values (900, 'K900', '赵六', '/批发客户')");
+    RaiseCounters(kDb);
+    EXPECT_EQ(CustomersTo(kBranchSet), QStringLiteral("true"));
+    ASSERT_NE(Here(kBranchDb, 0, 900), 0);
+
+    EXPECT_EQ(Branch()->call(QStringLiteral("restore"), { backup }), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select group_concat(siteid || ':' || sourceid || ':' || customerid) from customerorigin").toString(), rows);
+    const QString books = Gaps(kBranchDb);
+    EXPECT_EQ(CustomersTo(kBranchSet), QStringLiteral("true"));
+    for (const char* name : { "赵六", "张三", "李四" })
+        EXPECT_EQ(Named(kBranchDb, QString::fromUtf8(name)), 1) << name;
+    EXPECT_EQ(Gaps(kBranchDb), books);
+    OneCustomerPerIdentity(kBranchDb);
+}
+
 } // namespace
