@@ -1,4 +1,5 @@
 #include "Urecord.h"
+#include "siteranges.h"
 
 #include "datecheck.h"
 
@@ -491,7 +492,56 @@ qint64 HighestId(QSqlDatabase& db, const QString& table)
 
 bool IsSystemset(const QString& table) { return table.compare(QLatin1String("systemset"), Qt::CaseInsensitive) == 0; }
 
+// The highest id of a table inside a range (0 when it holds none there).
+qint64 HighestIdIn(QSqlDatabase& db, const QString& table, const siteranges::Range& range)
+{
+    DirectQuery q(db, QStringLiteral("select max(id) from %1 where id between ? and ?").arg(SqlIdent(table)));
+    RunDirect(db, q, { range.low, range.high });
+    return FirstRow(db, q) ? q.value(0).toLongLong() : 0;
+}
+
+// The range the counter of a ranged table counts in: the shared one when
+// the counter is missing or no whole number.
+siteranges::Range CounterRange(QSqlDatabase& db, const QString& table)
+{
+    const qint64 now = ReadCounter(db, table);
+    return now < 0 ? siteranges::kShared : siteranges::OfCounter(now);
+}
+
+// NextId of a ranged table: its counter's range bounds the highest id it
+// continues from, so other sites' ids held here never move it.
+qint64 NextRangedId(QSqlDatabase& db, const QString& table)
+{
+    qint64 row = 0;
+    QVariant value;
+    if (FindSetRow(db, CounterKey, table, &row, &value)) {
+        const qint64 now = CounterValue(value, table);
+        const qint64 next = std::max(now, HighestIdIn(db, table, siteranges::OfCounter(now))) + 1;
+        UpdateSetValue(db, row, QString::number(next));
+        return next;
+    }
+    const qint64 highest = HighestIdIn(db, table, siteranges::kShared);
+    InsertSetRow(db, NewSystemsetId(db), CounterKey, table, QString::number(highest + 1));
+    return highest + 1;
+}
+
 } // namespace
+
+qint64 ReadCounter(QSqlDatabase& db, const QString& table)
+{
+    qint64 row = 0;
+    QVariant value;
+    if (!FindSetRow(db, CounterKey, table, &row, &value))
+        return -1;
+    bool ok = false;
+    const qint64 now = value.toString().trimmed().toLongLong(&ok);
+    return ok ? now : -1;
+}
+
+qint64 HighestOwnId(QSqlDatabase& db, const QString& table)
+{
+    return siteranges::IsRanged(table) ? HighestIdIn(db, table, CounterRange(db, table)) : HighestId(db, table);
+}
 
 qint64 NewSystemsetId(QSqlDatabase& db)
 {
@@ -513,6 +563,8 @@ qint64 NextId(QSqlDatabase& db, const QString& table)
 {
     if (IsSystemset(table))
         return NewSystemsetId(db);
+    if (siteranges::IsRanged(table))
+        return NextRangedId(db, table);
     // The counter never gives an id its table already holds: missing, or
     // at or below the highest id, it continues above that id. The counter
     // row and the highest id are read in one statement.
@@ -554,7 +606,7 @@ void SetCounter(QSqlDatabase& db, const QString& table, qint64 value)
 
 void RaiseCounter(QSqlDatabase& db, const QString& table)
 {
-    const qint64 highest = HighestId(db, table);
+    const qint64 highest = HighestOwnId(db, table);
     qint64 id = 0;
     QVariant value;
     if (FindSetRow(db, CounterKey, table, &id, &value)) {

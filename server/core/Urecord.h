@@ -177,13 +177,22 @@ void ZeroEmptyFloats(RecordRow& row);
 
 // The next id of a table from its counter row ("标识", table), created when
 // missing. A counter that is missing, or at or below the highest id of its
-// table, continues above that id. Runs inside the caller's transaction.
+// table, continues above that id; for goods, their stock rows and employees
+// counted inside the set's own range (core/siteranges.h). Runs inside the
+// caller's transaction.
 qint64 NextId(QSqlDatabase& db, const QString& table);
 // The first id of a run of consecutive ids; the counter is left at the last
 // one. A run of no rows still uses up one id.
 qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows);
 // Sets the counter row of a table (which must exist) to a value.
 void SetCounter(QSqlDatabase& db, const QString& table, qint64 value);
+// The value of the counter row of a table; -1 when it has none or it is no
+// whole number.
+qint64 ReadCounter(QSqlDatabase& db, const QString& table);
+// The highest id of a table that the set's counter of it may continue from:
+// for goods, their stock rows and employees only the ids of the set's own
+// range (core/siteranges.h); 0 when there is none.
+qint64 HighestOwnId(QSqlDatabase& db, const QString& table);
 // Raises the counter row of a table to at least its highest id, making it
 // when it is missing; for a table whose rows were written with ids of their
 // own.

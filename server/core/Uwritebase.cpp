@@ -164,17 +164,21 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
         InsertStockRows(db, rows);
     } else if (wname == StoreKind) {
         QList<QPair<qint64, qint64>> rows;
-        QSqlQuery mq = RunSql(db, QStringLiteral("select max(id) as maxid from goods"));
-        const qint64 maxId = mq.next() ? mq.value(0).toLongLong() : 0;
-        mq.finish();
         // Goods without a class are not services either: they get a row too.
-        for (qint64 lower = 0; lower < maxId; lower += 30000) {
+        // Read in runs of ids that follow each other (the ids of branches'
+        // goods lie far above head office's).
+        for (qint64 after = 0;;) {
             QSqlQuery q = RunSql(db,
                                  QStringLiteral("select id from goods where (class is null or class not like '/服务项目%') "
-                                                "and id>? and id<=? order by id"),
-                                 { lower, lower + 30000 });
-            while (q.next())
-                rows.append({ id, q.value(0).toLongLong() });
+                                                "and id>? order by id limit 30000"),
+                                 { after });
+            const qsizetype before = rows.size();
+            while (q.next()) {
+                after = q.value(0).toLongLong();
+                rows.append({ id, after });
+            }
+            if (rows.size() - before < 30000)
+                break;
         }
         InsertStockRows(db, rows);
     }

@@ -4,6 +4,8 @@
 #include "exchangecustomers.h"
 #include "maintenance.h"
 #include "tablefiles.h"
+#include "exchangemarks.h"
+#include "exchangerecords.h"
 
 #include "core/Urecord.h"
 #include "schema.h"
@@ -56,6 +58,10 @@ QString backup(Session& s, const QStringList&)
         // A set made before customers kept their identities has the table
         // from its first backup on.
         EnsureCustomerOrigins(s.db);
+        // A branch made from head office's backup knows every record in it
+        // as head office's, also those added since head office's last export.
+        if (!exchangemarks::IsBranch(s.db))
+            MarkHeadOfficeRecords(s.db, { QStringLiteral("goods"), QStringLiteral("store"), QStringLiteral("employee"), QStringLiteral("subject") });
         RunSql(s.db, QStringLiteral("VACUUM INTO ?"), { snapshot });
         {
             QString error;

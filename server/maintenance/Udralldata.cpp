@@ -5,6 +5,7 @@
 #include "exchange.h"
 #include "exchangecustomers.h"
 #include "exchangerecords.h"
+#include "core/siteranges.h"
 #include "exchangeorder.h"
 #include "exchangeimport.h"
 #include "heldback.h"
@@ -16,6 +17,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -46,13 +48,24 @@ void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
     RunSql(db, QStringLiteral("insert into t_blob (f_name, f_value) values (?, ?)"), { name, rows.first().value(QStringLiteral("f_value")) });
 }
 
+// The range of the branch's own goods, stock rows and employees (none:
+// low > high): head office sends them back, but only the branch changes them.
+siteranges::Range OwnRange(QSqlDatabase& db, const QString& table)
+{
+    const qint64 site = exchangemarks::BranchStore(db);
+    return site >= 0 && siteranges::IsRanged(table) ? siteranges::OfSite(site) : siteranges::Range { 0, -1 };
+}
+
 // Inside the caller's transaction: every row of a package table, attached
-// under alias, into the local table by id. The rows carry the head office's
-// ids: new local rows are numbered after them.
+// under alias, into the local table by id, but the rows of the branch's own
+// range. The rows carry the ids of the site that made them: new local rows
+// are numbered after them (in the branch's own range once it has one).
 void MergeById(QSqlDatabase& db, const QString& alias, const QString& table)
 {
     const QString columns = SharedColumns(db, alias, table);
-    RunSql(db, QStringLiteral("insert or replace into main.%1 (%2) select %2 from %3.%1").arg(SqlIdent(table), columns, alias));
+    const siteranges::Range own = OwnRange(db, table);
+    RunSql(db, QStringLiteral("insert or replace into main.%1 (%2) select %2 from %3.%1 where id not between ? and ?").arg(SqlIdent(table), columns, alias),
+           { own.low, own.high });
     RaiseCounter(db, table);
 }
 
@@ -67,14 +80,33 @@ qint64 One(QSqlDatabase& db, const QString& sql)
 // false (nothing written) when they do not join the branch's rows.
 bool AppendStock(QSqlDatabase& db, const QString& alias)
 {
+    // Head office's stock rows have ids of the shared range; the branch's
+    // own rows (of its own range) are left, and so are head office's rows
+    // of the branch's own goods, which the branch keeps itself.
     const QString columns = SharedColumns(db, alias, QStringLiteral("storegoods"));
-    const qint64 highest = One(db, QStringLiteral("select coalesce(max(id), 0) from main.storegoods"));
+    const qint64 shared = siteranges::kRangesFrom;
+    const siteranges::Range own = OwnRange(db, QStringLiteral("goods"));
+    // The highest of head office's rows taken in or passed over, also when
+    // the rows passed over were the last ones.
+    QSqlQuery h = RunSql(db, QStringLiteral("select coalesce(max(id), 0), (select max(cast(f_value as integer)) from systemset where mkey=? and name=?) "
+                                            "from main.storegoods where id<?"),
+                         { exchangemarks::kTakenIn, exchangemarks::kLastStock, shared });
+    const qint64 highest = h.next() ? std::max(h.value(0).toLongLong(), h.value(1).toLongLong()) : 0;
+    h.finish();
     const qint64 first = One(db, QStringLiteral("select coalesce(min(id), 0) from %1.storegoods").arg(alias));
     if (highest != 0 && highest < first)
         return false;
-    RunSql(db, QStringLiteral("insert into main.storegoods (%1) select %1 from %2.storegoods where id>?").arg(columns, alias), { highest });
-    RunSql(db, QStringLiteral("update main.storegoods set kcnumber=qckcnumber, kcmoney=qckcmoney where id>?"), { highest });
-    QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(sum(kcmoney), 0) from main.storegoods where id>?"), { highest });
+    const qint64 last = One(db, QStringLiteral("select coalesce(max(id), 0) from %1.storegoods").arg(alias));
+    if (last > highest && own.low <= own.high) {
+        RunSql(db, QStringLiteral("delete from systemset where mkey=? and name=?"), { exchangemarks::kTakenIn, exchangemarks::kLastStock });
+        RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+               { NewSystemsetId(db), exchangemarks::kTakenIn, exchangemarks::kLastStock, QString::number(last) });
+    }
+    RunSql(db, QStringLiteral("insert into main.storegoods (%1) select %1 from %2.storegoods where id>? and id<? and goodsid not between ? and ?")
+                   .arg(columns, alias),
+           { highest, shared, own.low, own.high });
+    RunSql(db, QStringLiteral("update main.storegoods set kcnumber=qckcnumber, kcmoney=qckcmoney where id>? and id<?"), { highest, shared });
+    QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(sum(kcmoney), 0) from main.storegoods where id>? and id<?"), { highest, shared });
     const double value = q.next() ? q.value(0).toDouble() : 0;
     q.finish();
     MoveSubject(db, QStringLiteral("库存商品"), value);
@@ -243,6 +275,7 @@ QString dralldata(Session& s, const QStringList&)
     people.openingBalances = true;
     try {
         KeepPackageStamp(s.db, stamp);
+        TakeOwnSite(s.db);
         people.here = exchangemarks::BranchStore(s.db);
         ImportCustomers(s.db, customers, customerOrigins, people);
         how.customers = people.local;

@@ -6,6 +6,7 @@
 #include "exchangeorder.h"
 #include "exchangeimport.h"
 #include "exchangebranch.h"
+#include "branchgoods.h"
 #include "heldback.h"
 #include "exchangetaken.h"
 #include "maintenance.h"
@@ -94,7 +95,7 @@ QString drfddata(Session& s, const QStringList&)
         const QSet<qint64> ownStores = BranchOwnStores(s.db, stores, how.sender);
         if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender, ownStores); !refusal.isEmpty())
             return refusal;
-        how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings);
+        how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         how.session = &s;
     } catch (const std::exception&) {
         return QStringLiteral("false");
@@ -113,6 +114,8 @@ QString drfddata(Session& s, const QStringList&)
             ImportRecords(s.db, records, people.local);
         if (!headers.IsOpen())
             return kNotBranch;
+        // The branch's own goods before the documents that name them.
+        const QStringList goodsAdded = TakeBranchGoods(s.db, goods, how.sender);
         ForgetHeldAgain(s.db, how.sender, headers);
         ImportDocuments(s.db, headers, lines, origins, how);
         KeepHeld(s.db, how.sender, headers, how.linkHeld);
@@ -121,7 +124,7 @@ QString drfddata(Session& s, const QStringList&)
         if (!flush.Durable())
             return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
-        reply << people.renumbered << how.renumbered << how.notTaken << later;
+        reply << goodsAdded << people.renumbered << how.renumbered << how.notTaken << later;
         return reply.join(QLatin1Char('\n'));
     } catch (const ImportStop& stop) {
         return stop.reply;

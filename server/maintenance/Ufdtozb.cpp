@@ -4,6 +4,7 @@
 #include "exchangeorder.h"
 #include "exchangemarks.h"
 #include "exchangebranch.h"
+#include "exchangerecords.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
@@ -22,6 +23,7 @@ QString fdtozb(Session& s, const QStringList& args)
     try {
         marks = SeedWatermarks(s.db, group, { customers, records, documents });
         BranchNumbering(s.db);
+        TakeOwnSite(s.db);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }

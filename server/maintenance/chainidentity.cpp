@@ -167,11 +167,10 @@ LiveCounters ReadLiveCounters(QSqlDatabase& db)
         tables.insert(q.value(0).toString());
     q.finish();
     for (auto& [table, value] : counters) {
-        if (tables.contains(table.toLower()) && table.compare(QLatin1String("systemset"), Qt::CaseInsensitive) != 0) {
-            QSqlQuery t(db);
-            if (t.exec(QStringLiteral("select max(id) from main.%1").arg(SqlIdent(table))) && t.next() && !t.isNull(0))
-                value = std::max(value, t.value(0).toLongLong());
-        }
+        // Only the ids the counter may continue from: a head office's
+        // counter of goods never moves into a branch's range.
+        if (tables.contains(table.toLower()) && table.compare(QLatin1String("systemset"), Qt::CaseInsensitive) != 0)
+            value = std::max(value, HighestOwnId(db, table));
         live.counters.append({ table, value });
     }
     for (const auto& [group, name] : { QPair<QString, QString> { exchangemarks::kOfficeExport, exchangemarks::kPackageNumber },

@@ -2,6 +2,8 @@
 #include "exchangemarks.h"
 #include "exchangelinks.h"
 #include "exchangerecords.h"
+#include "branchgoods.h"
+#include "core/siteranges.h"
 #include "core/Uwriters.h"
 #include "core/methods.h"
 #include "tablefiles.h"
@@ -50,16 +52,22 @@ QString BranchOwnGoods(PackageFile& settings)
 
 void ExportLineGoods(QSqlDatabase& db, const QString& folder)
 {
+    // Every goods item of the branch's own range goes along (they are few),
+    // so a rename here is a rename at head office.
+    const auto [low, high] = OwnGoodsRange(db);
+    QString where = QStringLiteral("id between ? and ?");
+    const QVariantList binds { low, high };
     const QString lines = QDir(folder).filePath(TableFileName(QStringLiteral("detailcheck")));
-    if (!QFileInfo::exists(lines))
-        return;
-    AttachedPackage attached(db, lines, QStringLiteral("pklinegoods"));
-    const QString where = QStringLiteral("id in (select goodsid from pklinegoods.detailcheck)");
-    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from main.goods where ") + where);
+    std::optional<AttachedPackage> attached;
+    if (QFileInfo::exists(lines)) {
+        attached.emplace(db, lines, QStringLiteral("pklinegoods"));
+        where += QStringLiteral(" or id in (select goodsid from pklinegoods.detailcheck)");
+    }
+    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from main.goods where ") + where, binds);
     const bool any = q.next() && q.value(0).toLongLong() > 0;
     q.finish();
     if (any)
-        WriteTableFile(db, QStringLiteral("goods"), folder, where);
+        WriteTableFile(db, QStringLiteral("goods"), folder, where, binds);
 }
 
 void ExportOwnStores(QSqlDatabase& db, const QString& folder)
@@ -188,7 +196,7 @@ QString BranchSettingsWhere(QVariantList* binds)
 }
 
 QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& goods,
-                                             PackageFile& settings)
+                                             PackageFile& settings, qint64 branch)
 {
     QHash<qint64, QString> held;
     if (!headers.IsOpen() || !lines.IsOpen())
@@ -202,20 +210,25 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
     // A line's goods item is head office's item of that id when head office
     // has one, and the branch took it in from head office (at or below its
     // mark and not on its own list) or it has the number and name the branch
-    // sent. What the branch did not describe is only looked for.
+    // sent. What the branch did not describe is only looked for. An id of a
+    // range is the item itself: the branch's own items it carries are taken
+    // in before its documents (branchgoods.h), another site's must be here.
+    const siteranges::Range range = siteranges::OfSite(branch);
     const QString sent = attachedGoods ? QStringLiteral("p.number, p.name, p.id is not null") : QStringLiteral("null, null, 0");
     const QString join = attachedGoods ? QStringLiteral("left join pkheldgoods.goods p on p.id=l.goodsid") : QString();
+    const QString missing = attachedGoods ? QStringLiteral("g.id is null and not (p.id is not null and l.goodsid between ? and ?)")
+                                          : QStringLiteral("g.id is null");
     const QString other = attachedGoods
-        ? QStringLiteral(" or (p.id is not null and (l.goodsid>? or instr(',' || ? || ',', ',' || l.goodsid || ',')>0) "
+        ? QStringLiteral(" or (p.id is not null and l.goodsid<? and (l.goodsid>? or instr(',' || ? || ',', ',' || l.goodsid || ',')>0) "
                          "and not (lower(trim(coalesce(p.number, '')))=lower(trim(coalesce(g.number, ''))) "
                          "and trim(coalesce(p.name, ''))=trim(coalesce(g.name, ''))))")
         : QString();
     QSqlQuery q = RunSql(db,
                          QStringLiteral("select distinct l.checkid, l.goodsid, %1, g.id is not null, g.number, g.name from pkheldlines.detailcheck l %2 "
-                                        "left join main.goods g on g.id=l.goodsid where coalesce(l.goodsid, 0)<>0 and (g.id is null%3) "
+                                        "left join main.goods g on g.id=l.goodsid where coalesce(l.goodsid, 0)<>0 and (%3%4) "
                                         "order by l.checkid, l.goodsid")
-                             .arg(sent, join, other),
-                         attachedGoods ? QVariantList { mark, own } : QVariantList {});
+                             .arg(sent, join, missing, other),
+                         attachedGoods ? QVariantList { range.low, range.high, siteranges::kRangesFrom, mark, own } : QVariantList {});
     QHash<qint64, QStringList> goodsOf;
     QList<qint64> order;
     while (q.next()) {

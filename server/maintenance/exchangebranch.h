@@ -7,7 +7,8 @@
 #include <QHash>
 
 // Branch export: folder/goods.db with the goods the lines already written
-// to folder/detailcheck.db name, and the branch's mark of the goods it took
+// to folder/detailcheck.db name and every goods item of the branch's own
+// range (branchgoods.h), and the branch's mark of the goods it took
 // in from head office beside its name in folder/systemset.db (written by
 // the caller with the where answered by BranchSettingsWhere).
 void ExportLineGoods(QSqlDatabase& db, const QString& folder);
@@ -31,9 +32,11 @@ QHash<qint64, qint64> BranchStoresHere(QSqlDatabase& db, qint64 branch);
 
 // The branch documents of a package whose lines name goods that head office
 // has not got, or holds as another product: by package document id, the
-// line of the reply that names the document and the goods.
+// line of the reply that names the document and the goods. Goods of the
+// branch's own range (branch: the store it named) that the package carries
+// are taken in before the documents and hold none.
 QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& goods,
-                                             PackageFile& settings);
+                                             PackageFile& settings, qint64 branch);
 
 // The refusal of a package whose own documents keep goods only in stores
 // other than the branch it names and the stores it made itself (their

@@ -11,3 +11,11 @@ qint64 exchangemarks::BranchStore(QSqlDatabase& db)
     const qint64 store = q.next() ? q.value(0).toString().trimmed().toLongLong(&ok) : -1;
     return ok ? store : -1;
 }
+
+bool exchangemarks::IsBranch(QSqlDatabase& db)
+{
+    if (BranchStore(db) >= 0)
+        return true;
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from systemset where mkey=? and name=? limit 1"), { kTakenIn, kPackageNumber });
+    return q.next();
+}

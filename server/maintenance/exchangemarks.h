@@ -37,10 +37,15 @@ const QString kLastStore = QStringLiteral("最后一个仓库的标识");
 const QString kLastDocument = QStringLiteral("最后一张业务单据的标识");
 
 // Under kTakenIn, per table: the highest id taken in is the watermark row
-// of that table (kLastGoods …), the branch's own ids under it this one.
+// of that table (kLastGoods …), the branch's own ids under it this one; for
+// stock rows (kLastStock) the highest of head office's a package carried,
+// taken in or passed over (those of the branch's own goods).
 inline QString OwnRecordsName(const QString& label) { return QStringLiteral("本分店自己录入的") + label; }
 
 // The store a branch named as its own; -1 when it has named none (a head
 // office, or a branch before its first export).
 qint64 BranchStore(QSqlDatabase& db);
+// A branch: a set that named its store or applied a head-office package
+// that carried a stamp. Any other set is taken for a head office.
+bool IsBranch(QSqlDatabase& db);
 } // namespace exchangemarks

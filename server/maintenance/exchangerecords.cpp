@@ -1,22 +1,31 @@
-// Goods, employees, account subjects and stores keep the head office's ids
-// at a branch, so a record a branch adds itself takes an id that head office
-// gives to another record sooner or later. Merging by id would turn the
+// Account subjects and stores, and goods and employees a branch added before
+// it had a range of its own (core/siteranges.h), keep the head office's ids
+// at a branch, so such a record a branch adds itself takes an id that head
+// office gives to another record sooner or later. Merging by id would turn the
 // branch's record, with everything that names it (stock, loans, document
 // lines, the journal), into that other record; such a package is refused
 // before anything is written, naming the records.
 //
 // A branch tells its copies of head-office records from the ones it added
 // by the highest id of each table it has taken in from head office (the
-// mark): every id a branch gives lies above all the ids it holds, so a record
-// above the mark is the branch's own. A record of its own that a package
+// mark): every id a branch gives among the shared ids lies above all the
+// shared ids it holds, so a record above the mark is the branch's own. A record of its own that a package
 // passed over while the mark rose beyond it stays listed as the branch's.
 // Numbers tell nothing there: both sites count numbers from the same shipped
 // counter. A new account set starts with the marks of its shipped records;
-// the head office's export raises its own marks, so a branch made from the
-// head office's backup knows the head office's records too.
+// the head office's export and its backup raise its own marks, so a branch
+// made from the head office's backup knows the head office's records too.
+//
+// Marks are the rule of records made before ranges only: a goods item,
+// stock row or employee a branch that knows its site adds takes an id of its
+// own range (core/siteranges.h), always its own, and an id of another
+// site's range is never its own. So the marks, the lists under them and the
+// refusal look at the shared range (ids below siteranges::kRangesFrom)
+// alone.
 #include "exchange.h"
 #include "exchangerecords.h"
 #include "exchangemarks.h"
+#include "core/siteranges.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -126,9 +135,9 @@ QStringList OtherRecords(QSqlDatabase& db, const Kind& kind, PackageFile& rows, 
     AttachedPackage attached(db, rows.Path(), QStringLiteral("pkowned"));
     QSqlQuery q = RunSql(db,
                          QStringLiteral("select g.number, g.name, p.number, p.name from pkowned.%1 p join main.%1 g on g.id=p.id "
-                                        "where %2 and not (%3) order by g.id")
+                                        "where g.id<? and %2 and not (%3) order by g.id")
                              .arg(kind.table, own, same),
-                         binds);
+                         QVariantList { siteranges::kRangesFrom } + binds);
     QStringList named;
     while (q.next())
         if (++*count <= kRefusalNamesAtMost)
@@ -156,10 +165,14 @@ QList<qint64> OwnRecordIds(QSqlDatabase& db, const QString& table)
     const Kind& kind = KindOf(table);
     const Mark mark = ReadMark(db, kind);
     QList<qint64> ids;
-    if (mark.value < 0)
+    const qint64 site = BranchStore(db);
+    const siteranges::Range range = site >= 0 && siteranges::IsRanged(kind.table) ? siteranges::OfSite(site) : siteranges::Range { -1, -1 };
+    if (mark.value < 0 && range.low < 0)
         return ids;
-    QSqlQuery q = RunSql(db, QStringLiteral("select id from main.%1 where id>? or instr(',' || ? || ',', ',' || id || ',')>0 order by id").arg(kind.table),
-                         { mark.value, OwnText(mark.own) });
+    QSqlQuery q = RunSql(db, QStringLiteral("select id from main.%1 where (id<? and ?>=0 and (id>? or instr(',' || ? || ',', ',' || id || ',')>0)) "
+                                            "or id between ? and ? order by id")
+                                 .arg(kind.table),
+                         { siteranges::kRangesFrom, mark.value, mark.value, OwnText(mark.own), range.low, range.high });
     while (q.next())
         ids << q.value(0).toLongLong();
     return ids;
@@ -168,7 +181,7 @@ QList<qint64> OwnRecordIds(QSqlDatabase& db, const QString& table)
 void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& table)
 {
     const Kind& kind = KindOf(table);
-    QSqlQuery q = RunSql(db, QStringLiteral("select min(id), max(id) from %1.%2").arg(alias, kind.table));
+    QSqlQuery q = RunSql(db, QStringLiteral("select min(id), max(id) from %1.%2 where id<?").arg(alias, kind.table), { siteranges::kRangesFrom });
     const bool any = q.next() && !q.isNull(1);
     const qint64 lowest = any ? q.value(0).toLongLong() : 0;
     const qint64 highest = any ? q.value(1).toLongLong() : 0;
@@ -201,12 +214,22 @@ void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& t
         WriteRow(db, ownRow, kind.own, OwnText(kept));
 }
 
+void TakeOwnSite(QSqlDatabase& db)
+{
+    const qint64 site = BranchStore(db);
+    if (site < 0)
+        return;
+    WriteTransaction tx(db);
+    siteranges::TakeSite(db, site);
+    tx.Commit();
+}
+
 void MarkHeadOfficeRecords(QSqlDatabase& db, const QStringList& tables)
 {
     WriteTransaction tx(db);
     for (const QString& table : tables) {
         const Kind& kind = KindOf(table);
-        QSqlQuery q = RunSql(db, QStringLiteral("select max(id) from main.%1").arg(kind.table));
+        QSqlQuery q = RunSql(db, QStringLiteral("select max(id) from main.%1 where id<?").arg(kind.table), { siteranges::kRangesFrom });
         const bool any = q.next() && !q.isNull(0);
         const qint64 highest = any ? q.value(0).toLongLong() : 0;
         q.finish();

@@ -9,12 +9,18 @@
 // branch added itself that package rows of other records would take over.
 QString RecordsOfTheBranch(QSqlDatabase& db, const QList<QPair<QString, PackageFile*>>& packages);
 // At a branch: the ids of the records of a table (goods, employee, subject,
-// store) it made itself: above its mark or listed under it; none when it
-// keeps no mark.
+// store) it made itself: those of its own range (core/siteranges.h), and
+// among the shared ids those above its mark or listed under it (none when it
+// keeps no mark).
 QList<qint64> OwnRecordIds(QSqlDatabase& db, const QString& table);
 // Inside the caller's transaction: the rows of a table of a package,
-// attached under alias, counted as taken in from head office.
+// attached under alias, counted as taken in from head office (the mark
+// rises over shared ids only).
 void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& table);
 // At the head office, in a transaction of its own: every record of those
 // tables is head office's, so a branch made from its backup knows them.
 void MarkHeadOfficeRecords(QSqlDatabase& db, const QStringList& tables);
+// In a transaction of its own: a branch that named its store takes that
+// store's range for the goods, stock rows and employees it adds
+// (core/siteranges.h); nothing for a set that named none.
+void TakeOwnSite(QSqlDatabase& db);

@@ -117,6 +117,17 @@ protected:
                          { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=") + name, QStringLiteral("true") });
     }
 
+    // A goods item the branch added itself before it gave ids of a range of
+    // its own (a set from before ranges): an id among head office's; its id.
+    static QString LegacyBranchGoods(WireClient& branch, const QString& name)
+    {
+        for (const char* table : { "goods", "storegoods" })
+            Exec(kBranchDb, QStringLiteral("update systemset set f_value=(select coalesce(max(id), 0) from %1 where id<1000000000) "
+                                           "where mkey='标识' and name='%1'")
+                                .arg(QLatin1String(table)));
+        return AddGoods(branch, name);
+    }
+
     // How far the books stand from what they hold, per site: the stock
     // subject from the stock value, the receivable and payable subjects from
     // the counterparts' balances, each subject from its opening and its

@@ -180,7 +180,7 @@ TEST_F(ChainIdentityTest, BranchsOwnGoodsUnderItsMarkAreNotBookedAsHeadOfficesPr
     SendGoods();
     auto branch = Branch();
     auto office = LoggedIn();
-    ASSERT_EQ(AddGoods(*branch, QStringLiteral("分店镜架")), "4");
+    ASSERT_EQ(LegacyBranchGoods(*branch, QStringLiteral("分店镜架")), "4");
     ASSERT_EQ(AddGoods(*office, QStringLiteral("总部镜片2")), "4");
     // A head-office package of goods 5 on passed the branch's item 4 over:
     // the branch keeps it as its own under a mark of 5.

@@ -18,6 +18,8 @@
 // run more, as bench/bench_chain_week.cpp does.
 #include "chainfixture.h"
 
+#include "core/siteranges.h"
+
 #include <cstdio>
 #include <random>
 
@@ -200,6 +202,57 @@ protected:
         return QString();
     }
 
+    // A branch's step on goods of its own (it knows its site once it read a
+    // head-office package): it adds an item (an id of its own range), renames
+    // one, or buys 2 of one into its store; what it did, for the steps.
+    QString OwnGoodsStep(const QString& set, const QString& db, int store, int roll, int step)
+    {
+        const siteranges::Range own = siteranges::OfSite(store);
+        const QString ids = One(db, "select group_concat(id) from goods where id between ? and ?", { own.low, own.high }).toString();
+        const QStringList items = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (items.isEmpty() || roll % 3 == 0) {
+            const QString id = LoggedInOn(set)->call(QStringLiteral("writeBaseinfo"),
+                                                     { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(),
+                                                       QStringLiteral("name=^=%1自己的商品%2").arg(db).arg(step), QStringLiteral("true") });
+            if (!own.Holds(id.toLongLong()))
+                ADD_FAILURE() << db.toStdString() << "'s own goods item took id " << id.toStdString();
+            return QStringLiteral("adds its own goods %1").arg(id);
+        }
+        const QString item = items.at((roll / 3) % items.size());
+        if (roll % 3 == 1) {
+            Exec(db, "update goods set name=? where id=?", { QStringLiteral("%1自己的商品%2改%3").arg(db, item).arg(step), item });
+            return QStringLiteral("renames its own goods %1").arg(item);
+        }
+        const QString bought = Save(*LoggedInOn(set), QStringLiteral("进货单"),
+                                    QStringLiteral("jhstoreid=^=%1|^|customerid=^=2|^|cjmoney=^=100|^|sfmoney=^=100|^|subjectid=^=1").arg(store),
+                                    QStringLiteral("goodsid=^=%1|^|number=^=2|^|price=^=50|^|je=^=100|^|zk=^=1").arg(item));
+        const QString posted = bought.toLongLong() > 0 ? Post(*LoggedInOn(set), QStringLiteral("进货单"), bought) : bought;
+        return QStringLiteral("buys 2 of its own goods %1 (document %2): %3").arg(item, bought, posted.left(40));
+    }
+
+    // After head office read a branch package: head office holds the
+    // branch's own goods the package carried as the package has them, and
+    // counts its own goods below every branch's range.
+    static QString OwnGoodsAtHeadOffice(const QString& folder, int store)
+    {
+        const siteranges::Range own = siteranges::OfSite(store);
+        const QString carried = FileOne(QDir(folder).filePath(QStringLiteral("goods.db")),
+                                        QStringLiteral("select group_concat(id || ':' || name) from (select id, name from goods where id between %1 and %2 order by id)")
+                                            .arg(own.low).arg(own.high));
+        if (!carried.isEmpty()) {
+            const QString here = One(kDb, "select group_concat(id || ':' || name) from (select id, name from goods where id between ? and ? order by id)",
+                                     { own.low, own.high }).toString();
+            for (const QString& item : carried.split(QLatin1Char(',')))
+                if (!here.split(QLatin1Char(',')).contains(item))
+                    return QStringLiteral("head office does not hold the branch's goods %1 (it holds %2)").arg(item, here);
+        }
+        for (const char* table : { "goods", "storegoods" })
+            if (One(kDb, "select cast(f_value as integer) from systemset where mkey='标识' and name=?", { QLatin1String(table) }).toLongLong()
+                >= siteranges::kRangesFrom)
+                return QStringLiteral("head office's counter of %1 moved into a branch's range").arg(QLatin1String(table));
+        return QString();
+    }
+
     // Runs one week; a broken invariant fails with the seed and its steps.
     void Week(unsigned seed)
     {
@@ -255,8 +308,8 @@ protected:
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[21] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11 };
-            const int kind = kKinds[pick(21)];
+            static const int kKinds[22] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12 };
+            const int kind = kKinds[pick(22)];
             if (pick(5) == 0)
                 if (const QString done = CustomerStep(step, draw, started); !done.isEmpty())
                     steps << done;
@@ -312,8 +365,10 @@ protected:
                     started[b] = true;
                     const QHash<qint64, QString> here = goodsOf(site.db);
                     const Package& p = office[which];
+                    // (the branch's own goods are the branch's: head office
+                    // never changes them)
                     for (auto it = p.goods.constBegin(); it != p.goods.constEnd(); ++it)
-                        if (here.value(it.key()) != it.value())
+                        if (!siteranges::OfSite(site.store).Holds(it.key()) && here.value(it.key()) != it.value())
                             fail(QStringLiteral("%1's goods %2 is “%3”, the package says “%4”").arg(site.db).arg(it.key()).arg(here.value(it.key()), it.value()));
                 } else if (!reply.startsWith(QStringLiteral("总部导出的商品信息不连续")) && SetOf(site.db) != before) {
                     // (a stock gap keeps the goods taken before it, as it always did)
@@ -368,6 +423,13 @@ protected:
                              .arg(onlyNew ? QStringLiteral(" of new documents") : QString(), lost ? QStringLiteral(", lost") : QString());
                 break;
             }
+            case 12: { // a branch adds, renames or buys goods of its own
+                if (!started[b])
+                    break;
+                steps << QStringLiteral("%1 %2 %3").arg(step).arg(site.db, OwnGoodsStep(site.set, site.db, site.store, pick(30), step));
+                booksHold(site.db);
+                break;
+            }
             case 11: { // a branch renumbers the red-letter copy of a reversal (修改单据编号)
                 if (undone[b].isEmpty())
                     break;
@@ -413,6 +475,8 @@ protected:
                     if (SetOf(kDb) != before)
                         fail(QStringLiteral("a refused branch package changed head office"));
                 } else {
+                    if (const QString wrong = OwnGoodsAtHeadOffice(sent[b][which].folder, site.store); !wrong.isEmpty())
+                        fail(wrong);
                     // Every sale the branch reversed before the package was
                     // made is nowhere unreversed at head office.
                     for (const auto& [sale, at] : undone[b]) {

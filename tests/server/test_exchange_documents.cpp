@@ -24,9 +24,9 @@ TEST_P(BranchsOwnGoods, AreNeverBookedAsAnotherProductAtHeadOffice)
     SendGoods();
     auto branch = Branch();
     auto office = LoggedIn();
-    // Both sites number goods from the shipped counter.
-    const QString own = branch->call(QStringLiteral("writeBaseinfo"),
-                                     { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=分店镜架"), QStringLiteral("true") });
+    // Both sites number goods from the shipped counter; the branch's item is
+    // one it made before it had ids of its own.
+    const QString own = LegacyBranchGoods(*branch, QStringLiteral("分店镜架"));
     ASSERT_EQ(own, "4");
     if (c.headOfficeItem)
         ASSERT_EQ(office->call(QStringLiteral("writeBaseinfo"),
@@ -131,9 +131,7 @@ TEST_F(ChainTest, DocumentWhoseSettledDocumentIsHeldIsHeldToo)
 {
     SendGoods();
     auto branch = Branch();
-    ASSERT_EQ(branch->call(QStringLiteral("writeBaseinfo"),
-                           { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=分店镜架"), QStringLiteral("true") }),
-              "4");
+    ASSERT_EQ(LegacyBranchGoods(*branch, QStringLiteral("分店镜架")), "4");
     Exec(kBranchDb, "update storegoods set qckcnumber=5, qckcmoney=50, kcnumber=5, kcmoney=50 where goodsid=4 and storeid=2");
     Exec(kBranchDb, "update subject set qcmoney=qcmoney+50, ljmoney=ljmoney+50 where name in ('库存商品', '期初资本')");
     // A sale on credit of the branch's own item, and the receipt for it.

@@ -228,11 +228,12 @@ TEST_F(BackupTest, RestoreRoundTripInEveryForm)
     for (int i = 0; i < 6; ++i)
         ASSERT_NE(Sell(*client, 1 + i % 3, 10 + i, i < 3 ? QStringLiteral("2024-02-10") : QStringLiteral("2024-03-05")), QStringLiteral("false"));
     const QString totals = Totals();
-    const QString tables = SetText();
 
     // The table files of backup, as a folder and packed; the set's own file,
-    // as a file and packed.
+    // as a file and packed. (A head office's backup first raises its marks
+    // of the records it holds: the set is taken as it stands then.)
     ASSERT_EQ(client->call(QStringLiteral("backup")), QStringLiteral("true"));
+    const QString tables = SetText();
     const QString folder = QDir(Backup()).filePath(QStringLiteral("tables"));
     ASSERT_TRUE(QDir().mkpath(folder));
     QStringList tableFiles;
