@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "openedwatch.h"
 #include "reportindexes.h"
 
 #include "datadir.h"
@@ -16,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QSqlRecord>
 #include <QUrl>
+#include <atomic>
 #include <QVariant>
 
 #include <algorithm>
@@ -447,6 +449,10 @@ bool LoadSeedFile(QSqlDatabase db, const QString& seedPath, QString* error)
     return LoadSeed(db, seedPath, RowFilter(), error);
 }
 
+static std::atomic<OpenedConnectionWatch> g_openedWatch { nullptr };
+
+void SetOpenedConnectionWatch(OpenedConnectionWatch watch) { g_openedWatch = watch; }
+
 QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName, QString* error, const QString& uriOptions)
 {
     if (!QFileInfo(path).isFile()) {
@@ -484,8 +490,11 @@ QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName
             else
                 MapForReading(db);
         }
-        if (why.isEmpty())
+        if (why.isEmpty()) {
+            if (const OpenedConnectionWatch watch = g_openedWatch.load())
+                watch(db);
             return db;
+        }
     }
     DropConnection(connectionName);
     SetError(error, QStringLiteral("cannot open %1: %2").arg(path, why));

@@ -17,9 +17,21 @@ QString SqlQuote(const QString& value)
 
 QString SqlIdent(const QString& name)
 {
-    QString inner = name;
-    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    // Built in one piece: statements quote their every column this way.
+    QString out;
+    out.reserve(name.size() + 2);
+    out += QLatin1Char('"');
+    if (!name.contains(QLatin1Char('"'))) {
+        out += name;
+    } else {
+        for (const QChar c : name) {
+            out += c;
+            if (c == QLatin1Char('"'))
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
 }
 
 QString SqlNumber(double value)

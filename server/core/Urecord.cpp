@@ -5,6 +5,7 @@
 
 #include "schema.h"
 #include "sessionconnections.h"
+#include "settingscache.h"
 #include "sqlitehandle.h"
 #include "statementcache.h"
 #include "sqltext.h"
@@ -273,10 +274,19 @@ bool RecordRow::Load(qint64 id)
     m_loaded = false;
     if (!FirstRow(m_db, q))
         return false;
-    for (int i = 0; i < q.count(); ++i) {
-        const int at = IndexOf(q.fieldName(i));
-        if (at >= 0)
-            m_values[at] = q.value(i);
+    // "select *" answers the table's columns in their declared order, as
+    // the shape holds them (read again when the schema changed): a row takes
+    // them by position, and by name only when the count differs.
+    const int count = q.count();
+    if (count == int(m_shape.columns.size())) {
+        for (int i = 0; i < count; ++i)
+            m_values[i] = q.value(i);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const int at = IndexOf(q.fieldName(i));
+            if (at >= 0)
+                m_values[at] = q.value(i);
+        }
     }
     m_loaded = true;
     m_loadedId = id;
@@ -460,11 +470,15 @@ CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QString
             kh.khname = pair[1];
             kh.hasKhname = true;
         }
+        if (extra && !row.HasColumn(name))
+            continue;
         bool held = false;
         for (const QString& w : withheld)
-            if (w.compare(name, Qt::CaseInsensitive) == 0)
+            if (w.size() == name.size() && w.compare(name, Qt::CaseInsensitive) == 0) {
                 held = true;
-        if (!held && row.HasColumn(name))
+                break;
+            }
+        if (!held)
             row.SetText(name, pair[1]);
     }
     return kh;
@@ -472,9 +486,14 @@ CustomerItems ApplyRecordText(RecordRow& row, const QString& text, const QString
 
 void ZeroEmptyFloats(RecordRow& row)
 {
-    for (const TableColumn& c : row.Columns())
-        if (c.kind == ColumnKind::Float && row.IsNull(c.name))
-            row.Set(c.name, 0.0);
+    const QList<TableColumn>& columns = row.m_shape.columns;
+    for (int i = 0; i < columns.size(); ++i) {
+        QVariant& v = row.m_values[i];
+        if (columns[i].kind == ColumnKind::Float && (!v.isValid() || v.isNull())) {
+            v = 0.0;
+            row.m_changed[i] = true;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -756,6 +775,9 @@ std::unique_ptr<WriteGate::Pass> TurnToWrite(QSqlDatabase& db)
 WriteTransaction::WriteTransaction(QSqlDatabase& db)
     : m_db(db), m_pass(TurnToWrite(db))
 {
+    // A connection opened elsewhere than through OpenDatabaseFile watches
+    // the settings it changes from its first transaction.
+    SettingsCache::Watch(m_db);
     RunSql(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;
     MarkWriting(m_db, true);

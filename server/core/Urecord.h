@@ -143,6 +143,7 @@ public:
     void Update();
 
 private:
+    friend void ZeroEmptyFloats(RecordRow& row);
     int IndexOf(const QString& name) const;
     int Require(const QString& name) const;
 

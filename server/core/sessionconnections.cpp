@@ -4,6 +4,7 @@
 #include "clientsql.h"
 #include "reportindexes.h"
 #include "schema.h"
+#include "settingscache.h"
 #include "sqlitehandle.h"
 
 #include <QFile>
@@ -109,7 +110,7 @@ void CloseSessionConnections(Session& session, const QString& name)
     session.db.close();
 }
 
-WriterScope::WriterScope(Session& session, WriteGate::Turn turn) : m_session(session)
+WriterScope::WriterScope(Session& session, WriteGate::Turn turn) : m_session(session), m_turn(turn)
 {
     if (!m_session.writer.isOpen() || !m_session.db.isOpen())
         return;
@@ -120,6 +121,9 @@ WriterScope::WriterScope(Session& session, WriteGate::Turn turn) : m_session(ses
 
 WriterScope::~WriterScope()
 {
+    // A change a client sent may have touched any setting.
+    if (m_turn == WriteGate::Turn::Client)
+        SettingsCache::Drop(m_session.db);
     if (!m_swapped)
         return;
     // A method ends its transactions itself; what it left running would hold

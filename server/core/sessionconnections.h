@@ -55,6 +55,7 @@ public:
 
 private:
     Session& m_session;
+    WriteGate::Turn m_turn;
     std::unique_ptr<WriteGate::Pass> m_pass;
     bool m_swapped = false;
 };

@@ -157,6 +157,13 @@ int WriteGate::Pass::Waiting(const QString& path)
     return int(queue->counters.size() + queue->clients.size());
 }
 
+bool WriteGate::Pass::HeldHere(const QString& path)
+{
+    Queue* queue = QueueOf(path);
+    QMutexLocker hold(&queue->lock);
+    return queue->holder == QThread::currentThreadId();
+}
+
 WriteGate::Pass::~Pass()
 {
     if (!m_queue)

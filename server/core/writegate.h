@@ -52,6 +52,8 @@ public:
         static std::unique_ptr<Pass> IfFree(const QString& path);
         // How many wait for the turn of the file at path.
         static int Waiting(const QString& path);
+        // Whether the calling thread holds the turn of the file at path.
+        static bool HeldHere(const QString& path);
 
     private:
         Pass() = default;

@@ -1,5 +1,7 @@
 #include "primitives.h"
 
+#include "core/settingscache.h"
+
 #include "books.h"
 
 #include "core/statementcache.h"
@@ -158,8 +160,9 @@ const QList<QSqlRecord>& SettingRows(PostingContext& ctx, const QString& mkey)
 {
     auto it = ctx.settings.constFind(mkey);
     if (it == ctx.settings.constEnd())
-        it = ctx.settings.insert(mkey,
-            PostingRows(ctx, QStringLiteral("select * from systemset where mkey=? order by id"), { mkey }));
+        it = ctx.settings.insert(mkey, SettingsCache::Rows(ctx.db, mkey, [&] {
+            return PostingRows(ctx, QStringLiteral("select * from systemset where mkey=? order by id"), { mkey });
+        }));
     return *it;
 }
 
@@ -168,7 +171,7 @@ std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, c
     const QString key = mkey + QLatin1Char('\n') + name;
     auto it = ctx.setting.constFind(key);
     if (it == ctx.setting.constEnd())
-        it = ctx.setting.insert(key, StoredSettingRow(ctx, mkey, name));
+        it = ctx.setting.insert(key, SettingsCache::Row(ctx.db, mkey, name, [&] { return StoredSettingRow(ctx, mkey, name); }));
     return *it;
 }
 
