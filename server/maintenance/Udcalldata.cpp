@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "exchangecustomers.h"
 #include "exchangerecords.h"
 #include "exchangeorder.h"
 #include "exchangetaken.h"
@@ -95,6 +96,7 @@ QString dcalldata(Session& s, const QStringList& args)
         if (choices.On(QStringLiteral("CheckBox4")))
             records << QStringLiteral("subject");
         MarkHeadOfficeRecords(s.db, records);
+        ExportCustomerOrigins(s.db, folder);
         StampHeadOfficePackage(s.db, folder);
     } catch (const std::exception&) {
         return QStringLiteral("false");
