@@ -6,6 +6,7 @@
 #include "tablefiles.h"
 #include "exchangemarks.h"
 #include "exchangerecords.h"
+#include "exchangetaken.h"
 
 #include "core/Urecord.h"
 #include "schema.h"
@@ -60,8 +61,10 @@ QString backup(Session& s, const QStringList&)
         EnsureCustomerOrigins(s.db);
         // A branch made from head office's backup knows every record in it
         // as head office's, also those added since head office's last export.
-        if (!exchangemarks::IsBranch(s.db))
+        if (!exchangemarks::IsBranch(s.db)) {
             MarkHeadOfficeRecords(s.db, { QStringLiteral("goods"), QStringLiteral("store"), QStringLiteral("employee"), QStringLiteral("subject") });
+            KeepDocumentsOfBackup(s.db);
+        }
         RunSql(s.db, QStringLiteral("VACUUM INTO ?"), { snapshot });
         {
             QString error;

@@ -46,6 +46,10 @@ const QString kLastDocument = QStringLiteral("最后一张业务单据的标识"
 const QString kFirstOffered = QStringLiteral("本数据包起始单据");
 const QString kHeldAtHeadOffice = QStringLiteral("总部已收到的单据");
 const QString kHeldOfHeadOffice = QStringLiteral("本店已收到的总部单据");
+// Under kOfficeExport: the highest document id head office held when it
+// last made a backup; a branch made from that backup holds those documents
+// as head office's, and those above it as its own.
+const QString kDocumentsOfBackup = QStringLiteral("备份时最后一张单据");
 inline QString HeldOfBranchName(qint64 branch) { return QStringLiteral("分店%1已收到的单据").arg(branch); }
 inline QString HeldAtBranchName(qint64 branch) { return QStringLiteral("分店%1已收到的总部单据").arg(branch); }
 

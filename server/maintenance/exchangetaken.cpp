@@ -1,5 +1,7 @@
 #include "exchangetaken.h"
 
+#include <limits>
+
 #include "chainidentity.h"
 #include "exchangemarks.h"
 
@@ -196,10 +198,26 @@ void AdoptHeadOfficeDocuments(QSqlDatabase& db)
     if (ReadValue(db, kTakenIn, kPackageNumber).first != 0 || ReadValue(db, kTakenIn, kHeldOfHeadOffice).first != 0
         || ReadValue(db, kOfficeExport, kPackageNumber).first == 0)
         return;
+    // The documents the set had when head office made the backup it came
+    // from are head office's; one the branch saved since is its own. A
+    // backup made before head office kept that count gives every document
+    // to head office.
+    const auto [backupRow, ofBackup] = ReadValue(db, kOfficeExport, kDocumentsOfBackup);
+    const qint64 upTo = backupRow != 0 && ofBackup >= 0 ? ofBackup : std::numeric_limits<qint64>::max();
     EnsureCheckOrigins(db);
     WriteTransaction tx(db);
     RunSql(db, QStringLiteral("insert or ignore into checkorigin (storeid, sourceid, checkid) select ?, m.id, m.id from maincheck m "
-                              "where not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)"),
-           { kHeadOfficeSite });
+                              "where m.id<=? and not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)"),
+           { kHeadOfficeSite, upTo });
+    tx.Commit();
+}
+
+void KeepDocumentsOfBackup(QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(max(id), 0) from maincheck"));
+    const qint64 highest = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    WriteTransaction tx(db);
+    WriteValue(db, kOfficeExport, kDocumentsOfBackup, highest);
     tx.Commit();
 }

@@ -72,3 +72,7 @@ qint64 FirstNewOfficeDocument(QSqlDatabase& db, qint64 mark);
 // office as the branch's. A set is such a branch when it holds head office's
 // count of exports and has applied no head-office package yet.
 void AdoptHeadOfficeDocuments(QSqlDatabase& db);
+// Head office's backup, before the set is copied (a transaction of its
+// own): how far its documents go, so that a branch made from the backup
+// tells head office's documents from those it saves itself.
+void KeepDocumentsOfBackup(QSqlDatabase& db);

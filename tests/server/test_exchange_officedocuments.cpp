@@ -203,4 +203,40 @@ TEST_F(OfficeDocumentsTest, BranchMadeFromHeadOfficesBackupTakesNoneOfItsDocumen
     EXPECT_EQ(Gaps(kDb), books);
 }
 
+// A branch made from head office's backup that sells before it reads head
+// office's first package: the documents of the backup are head office's,
+// the sale is the branch's own and reaches head office.
+TEST_F(OfficeDocumentsTest, BranchMadeFromHeadOfficesBackupKeepsWhatItSavedItselfAsItsOwn)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    OfficeExportsNew(QStringLiteral("h1"));
+    OfficeSells(*office, 40);
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+
+    ASSERT_EQ(LoggedInOn(kWestSet)->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '分店导出数据到总部', '本分店标识', '3' from systemset");
+    Exec(kWestDb, "update systemset set f_value='true' where mkey='其它配置' and name='允许负库存'");
+    auto west = LoggedInOn(kWestSet);
+    const QString own = Save(*west, QStringLiteral("零售单"),
+                             QStringLiteral("customerid=^=6|^|chstoreid=^=3|^|sfmoney=^=55|^|skje=^=55|^|subjectid=^=0"),
+                             QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=55|^|je=^=55"));
+    ASSERT_EQ(Post(*west, QStringLiteral("零售单"), own), QStringLiteral("true"));
+    const QString ownNumber = NumberOf(kWestDb, own);
+
+    OfficeExportsNew(QStringLiteral("h2"));
+    ASSERT_EQ(Read(kWestSet, kWestDb, QStringLiteral("h2")), QStringLiteral("true"));
+    EXPECT_EQ(One(kWestDb, "select count(*) from checkorigin where checkid=?", { own }).toInt(), 0);
+
+    const QString books = Gaps(kDb);
+    const int atOffice = One(kDb, "select count(*) from maincheck").toInt();
+    ASSERT_EQ(west->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("w1"));
+    Bring(QStringLiteral("w1"));
+    EXPECT_TRUE(LoggedIn()->call(QStringLiteral("drfddata")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck").toInt(), atOffice + 1);
+    EXPECT_EQ(One(kDb, "select count(*) from checkorigin where storeid=3 and sourceid=?", { own }).toInt(), 1) << ownNumber.toStdString();
+    EXPECT_EQ(Gaps(kDb), books);
+}
+
 } // namespace

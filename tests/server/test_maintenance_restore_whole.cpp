@@ -102,7 +102,7 @@ TEST_F(RestoreWholeTest, FilesOfTwoWritersAreRefusedAndChangeNothing)
     ASSERT_NE(Sell(*client, 1, 300), QStringLiteral("false"));
     ASSERT_NE(Sell(*client, 2, 100), QStringLiteral("false"));
     ASSERT_EQ(BookFaults(), QStringList());
-    const QString now = WholeSetText();
+    QString now = WholeSetText();
 
     // Files of another writer into the same folder: a later backup's, and
     // files with no backup's mark at all (as an exchange package writes).
@@ -114,6 +114,8 @@ TEST_F(RestoreWholeTest, FilesOfTwoWritersAreRefusedAndChangeNothing)
             ASSERT_TRUE(QFile::copy(QDir(Outtemp()).filePath(name), QDir(folder).filePath(name)));
     }
     ASSERT_EQ(client->call(QStringLiteral("backup")), QStringLiteral("true"));
+    // A head office's backup first notes how far its records and documents go.
+    now = WholeSetText();
     for (const char* table : { "subchange.db", "storegoods.db" }) {
         const QString later = QDir(mixedLater).filePath(QString::fromUtf8(table));
         ASSERT_TRUE(QFile::remove(later));
