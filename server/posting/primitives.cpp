@@ -612,6 +612,29 @@ bool SubjectExists(PostingContext& ctx, qint64 subjectid)
     return PostingRow(ctx, QStringLiteral("select id from subject where id=?"), { subjectid }).has_value();
 }
 
+qint64 NewJournalId(PostingContext& ctx)
+{
+    PostingTrail& t = ctx.trail;
+    if (t.lastJournalId == 0) {
+        // The counter gives an id above every row of the journal, so the
+        // ones after it are free as well.
+        t.lastJournalId = NextId(ctx.db, QStringLiteral("subchange"));
+        t.journalCounterBehind = false;
+    } else {
+        ++t.lastJournalId;
+        t.journalCounterBehind = true;
+    }
+    return t.lastJournalId;
+}
+
+void SettleJournalCounter(PostingContext& ctx)
+{
+    if (!ctx.trail.journalCounterBehind)
+        return;
+    SetCounter(ctx.db, QStringLiteral("subchange"), ctx.trail.lastJournalId);
+    ctx.trail.journalCounterBehind = false;
+}
+
 void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
 {
     const double delta = column == JournalColumn::Increase ? amount : -amount;
@@ -620,7 +643,7 @@ void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, do
         || !AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } }))
         throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
     NoteSubjectMove(ctx, subjectid, delta);
-    const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
+    const qint64 id = NewJournalId(ctx);
     const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
     PostingExec(ctx,
         QStringLiteral("insert into subchange (id, checkid, subjectid, ") + col + QStringLiteral(") values (?,?,?,?)"),
