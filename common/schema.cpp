@@ -586,6 +586,15 @@ QString BusinessDbPath(const QString& db)
     return QDir(DataDir()).absoluteFilePath(db + QStringLiteral(".db"));
 }
 
+QString HeldDocumentsFolder(const QString& setFile)
+{
+    // A connection names its file as an SQLite URI.
+    QUrl uri(setFile);
+    uri.setQuery(QString());
+    const QFileInfo set(uri.isLocalFile() ? uri.toLocalFile() : setFile);
+    return set.absolutePath() + QStringLiteral("/") + set.completeBaseName() + QStringLiteral(".held");
+}
+
 QString LocalDbPath()
 {
     return QDir(DataDir()).absoluteFilePath(QStringLiteral("local.db"));

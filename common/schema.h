@@ -30,6 +30,10 @@ bool MakeTemplate(const QString& path, QString* error = nullptr);
 QString TemplatePath();
 // DataDir()/<db>.db
 QString BusinessDbPath(const QString& db);
+// The folder beside an account-set file (its path, or the URI a connection
+// names it by) where the documents an import held back wait
+// (<dir>/<name>.held): it belongs to that set and goes with it.
+QString HeldDocumentsFolder(const QString& setFile);
 
 // The client's DataDir()/local.db and the server's DataDir()/serverset.db,
 // made from their scripts and seed files when missing.

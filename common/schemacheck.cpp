@@ -49,13 +49,13 @@ QString DeclaredTypeOf(const QString& ftype)
 }
 
 // Tables the catalogue leaves out: the client keeps a systemset of its own
-// in local.db, databaseset is the catalogue itself, and checkorigin and
-// redcopy are the exchange's and the posting's own records that no window
-// shows.
+// in local.db, databaseset is the catalogue itself, and checkorigin,
+// customerorigin and redcopy are the exchange's and the posting's own
+// records that no window shows.
 bool OutsideCatalogue(const QString& table)
 {
     return table == QLatin1String("systemset") || table == QLatin1String("databaseset") || table == QLatin1String("checkorigin")
-        || table == QLatin1String("redcopy");
+        || table == QLatin1String("customerorigin") || table == QLatin1String("redcopy");
 }
 
 void CheckCatalogue(QSqlDatabase& db, const QString& where, const Tables& business, bool complete,

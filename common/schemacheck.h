@@ -9,7 +9,8 @@
 //   that matches the column's declared type ("整型"/"自动加一型" INTEGER,
 //   "实型" REAL, "字符型"/"逻辑型" TEXT);
 // - the local databaseset lists every column of every business table but
-//   systemset (local.db has its own), databaseset, checkorigin and redcopy;
+//   systemset (local.db has its own), databaseset, checkorigin,
+//   customerorigin and redcopy;
 // - every table named by a writeset "主表名"/"细表名" row exists in the
 //   business database (local, and serverset when given);
 // - every business table with an id column has its "标识" counter in

@@ -606,6 +606,24 @@ CREATE TABLE redcopy (
   originalid INTEGER NOT NULL
 );
 
+-- Customers of other sites: the site that made them (a branch by its
+-- store's id, the head office as 0) and their id there, with their id here
+-- and their details as last taken (taken), so that only a change made there
+-- moves them here. A row with matched 0 is a customer taken in from a
+-- package (made there); matched 1 is this site's own customer found to be
+-- that one by number and name (customers merged by number before
+-- identities were kept), which keeps its own identity. A customer with no
+-- matched-0 row is this site's own. The imports also make the table in an
+-- account set made before it.
+CREATE TABLE customerorigin (
+  siteid INTEGER NOT NULL,
+  sourceid INTEGER NOT NULL,
+  customerid INTEGER NOT NULL,
+  taken TEXT,
+  matched INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (siteid, sourceid)
+);
+
 -- Field catalogue of the account set (the client reads its local copy).
 CREATE TABLE databaseset (
   etname TEXT,

@@ -7,6 +7,7 @@
 #include "setusers.h"
 #include "sqltext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -257,8 +258,12 @@ Outcome Delete(Tdata& data, const QString& name)
         bool shared = false;
         for (const Row& r : Load(data))
             shared = shared || r.db == row.db;
-        if (IsSafeDbName(row.db) && !shared)
+        if (IsSafeDbName(row.db) && !shared) {
             RemoveDbFiles(BusinessDbPath(row.db));
+            // The documents its imports held back go with it: a set made
+            // later under the same name must not take them in.
+            QDir(HeldDocumentsFolder(BusinessDbPath(row.db))).removeRecursively();
+        }
     }
     Reload(data);
     return Shown(true, QString(), QString());

@@ -1,6 +1,7 @@
 // backup: the tables of the account set as table files in outtemp, all
 // read from one snapshot; dckqdata: the attendance of a period as
 // timebook.db in outtemp.
+#include "exchangecustomers.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 #include "exchangemarks.h"
@@ -35,6 +36,9 @@ const QStringList& BackupTables()
         QStringLiteral("customerbz"), QStringLiteral("customersw"), QStringLiteral("workmb"),
         // The red-letter copies' ties go with the documents they tie.
         QStringLiteral("redcopy"),
+        // The identities of the customers taken from other sites go with
+        // the customers.
+        QStringLiteral("customerorigin"),
     };
     return tables;
 }
@@ -51,6 +55,9 @@ QString backup(Session& s, const QStringList&)
     const QString connection = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
     try {
+        // A set made before customers kept their identities has the table
+        // from its first backup on.
+        EnsureCustomerOrigins(s.db);
         // A branch made from head office's backup knows every record in it
         // as head office's, also those added since head office's last export.
         if (!exchangemarks::IsBranch(s.db))

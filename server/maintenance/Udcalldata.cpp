@@ -1,9 +1,14 @@
 #include "exchange.h"
+#include "exchangecustomers.h"
 #include "exchangerecords.h"
 #include "exchangeorder.h"
+#include "exchangetaken.h"
+#include "exchangebranch.h"
 #include "exchangemarks.h"
 #include "maintenance.h"
 #include "tablefiles.h"
+
+#include <algorithm>
 
 namespace {
 using namespace exchangemarks;
@@ -44,13 +49,23 @@ QString dcalldata(Session& s, const QStringList& args)
             WriteAllOrNew(s.db, QStringLiteral("customer"), folder, choices.On(QStringLiteral("RadioButton1")),
                           choices.On(QStringLiteral("RadioButton2")), marks.value(kCustomers));
         if (choices.On(QStringLiteral("CheckBox2"))) {
-            WriteTableFile(s.db, QStringLiteral("store"), folder);
+            // The stores it keeps for the branches stay theirs: a branch
+            // would take its own back room as a new store of head office's.
+            WriteTableFile(s.db, QStringLiteral("store"), folder, NotBranchesStores(QStringLiteral("id")));
             const bool all = choices.On(QStringLiteral("RadioButton3"));
             const bool recent = choices.On(QStringLiteral("RadioButton4"));
             WriteAllOrNew(s.db, QStringLiteral("goods"), folder, all, false, QString());
-            WriteAllOrNew(s.db, QStringLiteral("storegoods"), folder, all, false, QString());
             WriteAllOrNew(s.db, QStringLiteral("goods"), folder, false, recent, marks.value(kGoods));
-            WriteAllOrNew(s.db, QStringLiteral("storegoods"), folder, false, recent, marks.value(kStock));
+            // Nor their stock rows, but for the first one, which tells the
+            // branch the rows join its own.
+            for (const bool part : { all, recent }) {
+                if (!part)
+                    continue;
+                const QString from = QStringLiteral("id>=%1").arg(all ? 0 : WatermarkId(marks.value(kStock)));
+                WriteTableFile(s.db, QStringLiteral("storegoods"), folder,
+                               QStringLiteral("%1 and (%2 or id=(select min(id) from storegoods where %1))")
+                                   .arg(from, NotBranchesStores(QStringLiteral("storeid"))));
+            }
         }
         if (choices.On(QStringLiteral("CheckBox3")))
             WriteAllOrNew(s.db, QStringLiteral("employee"), folder, choices.On(QStringLiteral("RadioButton5")),
@@ -62,10 +77,16 @@ QString dcalldata(Session& s, const QStringList& args)
             WriteTableFile(s.db, QStringLiteral("userinfo"), folder);
             WriteTableFile(s.db, QStringLiteral("userright"), folder);
         }
+        // From which id on it offers every document: one package serves
+        // every branch, so it starts where the one furthest behind is.
+        const qint64 first = choices.On(QStringLiteral("RadioButton9")) ? FirstNewOfficeDocument(s.db, WatermarkId(marks.value(kDocuments)))
+                           : choices.On(QStringLiteral("RadioButton10")) ? 0
+                                                                          : -1;
+        KeepFirstOffered(s.db, first, kGroup);
         ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit3"), QStringLiteral("edit4") }, marks.value(kRecords),
                                   { QStringLiteral("RadioButton9"), QStringLiteral("RadioButton10"), QStringLiteral("RadioButton11"),
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
-                                  marks.value(kDocuments));
+                                  QString::number(std::max<qint64>(first, 0)));
         WriteTableFile(s.db, QStringLiteral("t_blob"), folder);
         QStringList records;
         if (choices.On(QStringLiteral("CheckBox2")))
@@ -75,6 +96,7 @@ QString dcalldata(Session& s, const QStringList& args)
         if (choices.On(QStringLiteral("CheckBox4")))
             records << QStringLiteral("subject");
         MarkHeadOfficeRecords(s.db, records);
+        ExportCustomerOrigins(s.db, folder);
         StampHeadOfficePackage(s.db, folder);
     } catch (const std::exception&) {
         return QStringLiteral("false");

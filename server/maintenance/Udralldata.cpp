@@ -9,6 +9,8 @@
 #include "exchangeorder.h"
 #include "exchangeimport.h"
 #include "heldback.h"
+#include "exchangetaken.h"
+#include "exchangebranch.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "tablefiles.h"
@@ -31,69 +33,6 @@ void MoveSubject(QSqlDatabase& db, const QString& name, double amount)
 {
     if (amount != 0)
         RunSql(db, QStringLiteral("update subject set qcmoney=qcmoney+?, ljmoney=ljmoney+? where name=?"), { amount, amount, name });
-}
-
-void ImportHeadOfficeCustomers(QSqlDatabase& db, PackageFile& customers)
-{
-    struct Local {
-        qint64 id;
-        double qcxfmoney, qcysmoney, qcyfmoney, qcjf;
-        QString pjrq;
-    };
-    QHash<QString, Local> known;
-    QSqlQuery q = RunSql(db, QStringLiteral("select id, number, qcxfmoney, qcysmoney, qcyfmoney, qcjf, pjrq from customer"));
-    while (q.next())
-        known.insert(q.value(1).toString().toLower(), { q.value(0).toLongLong(), q.value(2).toDouble(), q.value(3).toDouble(),
-                                                        q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toString() });
-    q.finish();
-    const auto number = [](const QSqlRecord& r, const char* name) { return r.value(QLatin1String(name)).toDouble(); };
-    for (const QSqlRecord& customer : customers.Rows()) {
-        const auto local = known.constFind(customer.value(QStringLiteral("number")).toString().toLower());
-        const double ys = number(customer, "qcysmoney");
-        const double yf = number(customer, "qcyfmoney");
-        WriteTransaction tx(db);
-        if (local == known.constEnd()) {
-            RecordRow row(db, QStringLiteral("customer"));
-            CopyPackageRow(row, customer, { QStringLiteral("id") }, true, false);
-            row.Set(QStringLiteral("id"), NextId(db, QStringLiteral("customer")));
-            row.Set(QStringLiteral("jf"), number(customer, "qcjf"));
-            row.Set(QStringLiteral("xfmoney"), number(customer, "qcxfmoney"));
-            row.Set(QStringLiteral("ysmoney"), ys);
-            row.Set(QStringLiteral("yfmoney"), yf);
-            row.Insert();
-            MoveSubject(db, QStringLiteral("应收款"), ys);
-            MoveSubject(db, QStringLiteral("应付款"), yf);
-            MoveSubject(db, QStringLiteral("期初资本"), ys - yf);
-        } else {
-            const QString pjrq = customer.value(QStringLiteral("pjrq")).toString();
-            if (!pjrq.isEmpty() && !local->pjrq.isEmpty() && pjrq > local->pjrq) {
-                RecordRow row(db, QStringLiteral("customer"));
-                if (row.Load(local->id)) {
-                    // The opening values stay local here; the shift below
-                    // moves them with their current values.
-                    CopyPackageRow(row, customer,
-                                   { QStringLiteral("xfmoney"), QStringLiteral("ysmoney"), QStringLiteral("jf"), QStringLiteral("yfmoney"),
-                                     QStringLiteral("id"), QStringLiteral("qcxfmoney"), QStringLiteral("qcysmoney"),
-                                     QStringLiteral("qcyfmoney"), QStringLiteral("qcjf") },
-                                   true, false);
-                    row.Update();
-                }
-            }
-            const double dJf = number(customer, "qcjf") - local->qcjf;
-            const double dXf = number(customer, "qcxfmoney") - local->qcxfmoney;
-            const double dYs = ys - local->qcysmoney;
-            const double dYf = yf - local->qcyfmoney;
-            if (dJf != 0 || dXf != 0 || dYs != 0 || dYf != 0) {
-                RunSql(db, QStringLiteral("update customer set qcjf=?, qcxfmoney=?, qcysmoney=?, qcyfmoney=?, jf=jf+?, xfmoney=xfmoney+?, "
-                                          "ysmoney=ysmoney+?, yfmoney=yfmoney+? where id=?"),
-                       { number(customer, "qcjf"), number(customer, "qcxfmoney"), ys, yf, dJf, dXf, dYs, dYf, local->id });
-                MoveSubject(db, QStringLiteral("应收款"), dYs);
-                MoveSubject(db, QStringLiteral("应付款"), dYf);
-                MoveSubject(db, QStringLiteral("期初资本"), dYs - dYf);
-            }
-        }
-        tx.Commit();
-    }
 }
 
 // Replaces the local category tree of that name by the package's.
@@ -273,6 +212,7 @@ QString dralldata(Session& s, const QStringList&)
     if (!trees.Exists())
         return kNotHeadOffice;
     PackageFile customers(folder, QStringLiteral("customer"));
+    PackageFile customerOrigins(folder, kCustomerOrigins);
     PackageFile records(folder, QStringLiteral("customerbl"));
     PackageFile goods(folder, QStringLiteral("goods"));
     PackageFile stock(folder, QStringLiteral("storegoods"));
@@ -291,6 +231,7 @@ QString dralldata(Session& s, const QStringList&)
     if (!trees.Check({ QStringLiteral("f_name"), QStringLiteral("f_value") })
         || damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq"), QStringLiteral("qcysmoney"),
                                 QStringLiteral("qcyfmoney"), QStringLiteral("qcxfmoney"), QStringLiteral("qcjf") })
+        || damaged(customerOrigins, { QStringLiteral("siteid"), QStringLiteral("sourceid"), QStringLiteral("customerid") })
         || damaged(records, { QStringLiteral("number"), QStringLiteral("jcrq") })
         || damaged(goods, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") })
         || damaged(stock, { QStringLiteral("id"), QStringLiteral("kcnumber"), QStringLiteral("kcmoney"), QStringLiteral("qckcnumber"),
@@ -320,8 +261,6 @@ QString dralldata(Session& s, const QStringList&)
                                                            { QStringLiteral("store"), &stores } });
         if (!refusal.isEmpty())
             return refusal;
-        if (const QString people = CustomersOfOtherPeople(s.db, customers); !people.isEmpty())
-            return people;
     } catch (const std::exception&) {
         return kFailed;
     }
@@ -332,13 +271,19 @@ QString dralldata(Session& s, const QStringList&)
     how.suffix = QStringLiteral("总部");
     how.redCopies = &redCopies;
     QStringList later;
+    CustomerImport people;
+    people.sender = kHeadOfficeSite;
+    people.suffix = how.suffix;
+    people.openingBalances = true;
     try {
+        AdoptHeadOfficeDocuments(s.db);
         KeepPackageStamp(s.db, stamp);
         TakeOwnSite(s.db);
-        if (customers.IsOpen())
-            ImportHeadOfficeCustomers(s.db, customers);
+        people.here = exchangemarks::BranchStore(s.db);
+        ImportCustomers(s.db, customers, customerOrigins, people);
+        how.customers = people.local;
         if (records.IsOpen())
-            ImportRecords(s.db, records);
+            ImportRecords(s.db, records, people.local);
         if (goods.IsOpen()) {
             if (!ImportGoods(s.db, trees, goods, stock, stores))
                 return kStockGap;
@@ -352,11 +297,14 @@ QString dralldata(Session& s, const QStringList&)
         if (users.IsOpen() && rights.IsOpen())
             ReplaceUsers(s.db, users, rights);
         how.here = exchangemarks::BranchStore(s.db);
+        // Its own back rooms as head office keeps them, named as here.
+        how.stores = OwnStoresAtHeadOffice(stamp, how.here);
         how.session = &s;
         if (headers.IsOpen()) {
             ForgetHeldAgain(s.db, how.sender, headers);
-            ImportDocuments(s.db, headers, lines, customers, origins, how);
+            ImportDocuments(s.db, headers, lines, origins, how);
             KeepHeld(s.db, how.sender, headers, how.linkHeld);
+            KeepTakenOfHeadOffice(s.db, stamp, headers, how);
         }
         later = TakeHeld(s.db, how);
     } catch (const ImportStop& stop) {
@@ -367,6 +315,6 @@ QString dralldata(Session& s, const QStringList&)
     if (!flush.Durable())
         return kFailed;
     QStringList reply { QStringLiteral("true") };
-    reply << how.renumbered << how.notTaken << later;
+    reply << people.renumbered << how.renumbered << how.notTaken << later;
     return reply.join(QLatin1Char('\n'));
 }

@@ -7,6 +7,7 @@
 #include "core/orderlinks.h"
 #include "core/setusers.h"
 #include "exchange.h"
+#include "exchangecustomers.h"
 #include "exchangeimport.h"
 #include "maintenance.h"
 #include "oldimport.h"
@@ -238,6 +239,9 @@ QString drbeforedata(Session& s, const QStringList& args)
         // The older installation's documents come with no record of where
         // those it took in came from.
         ResetCheckOrigins(s.db);
+        // Nor of the customers it took from other sites: they are matched
+        // again by number and name.
+        ResetCustomerOrigins(s.db);
         // Its deliveries named their orders by number only.
         OrderLinks::LinkStoredDocuments(s.db);
         tx.Commit();

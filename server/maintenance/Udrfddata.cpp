@@ -19,54 +19,6 @@ namespace {
 const QString kNotBranch = QStringLiteral("此数据包不是分店导出的数据。");
 const QString kNoBranchNamed = QStringLiteral("此数据包没有注明是哪个分店导出的（或注明的分店在总部不存在），请分店选择本分店的全名后重新导出数据。");
 
-// Customer columns whose values stay with the branch.
-const QStringList& BranchBalances()
-{
-    static const QStringList names = { QStringLiteral("qcxfmoney"), QStringLiteral("qcjf"), QStringLiteral("qcysmoney"),
-                                       QStringLiteral("qcyfmoney"), QStringLiteral("xfmoney"), QStringLiteral("ysmoney"),
-                                       QStringLiteral("yfmoney"), QStringLiteral("jf") };
-    return names;
-}
-
-void ImportBranchCustomers(QSqlDatabase& db, PackageFile& customers)
-{
-    struct Local {
-        qint64 id;
-        QString pjrq;
-    };
-    QHash<QString, Local> known;
-    QSqlQuery q = RunSql(db, QStringLiteral("select id, number, pjrq from customer"));
-    while (q.next())
-        known.insert(q.value(1).toString().toLower(), { q.value(0).toLongLong(), q.value(2).toString() });
-    q.finish();
-    QStringList skipped = BranchBalances();
-    skipped << QStringLiteral("id");
-    for (const QSqlRecord& customer : customers.Rows()) {
-        const auto local = known.constFind(customer.value(QStringLiteral("number")).toString().toLower());
-        if (local == known.constEnd()) {
-            WriteTransaction tx(db);
-            RecordRow row(db, QStringLiteral("customer"));
-            CopyPackageRow(row, customer, skipped, true, true);
-            row.Set(QStringLiteral("id"), NextId(db, QStringLiteral("customer")));
-            for (const QString& name : BranchBalances())
-                row.Set(name, 0);
-            row.Insert();
-            tx.Commit();
-        } else {
-            const QString pjrq = customer.value(QStringLiteral("pjrq")).toString();
-            if (pjrq.isEmpty() || local->pjrq.isEmpty() || pjrq <= local->pjrq)
-                continue;
-            WriteTransaction tx(db);
-            RecordRow row(db, QStringLiteral("customer"));
-            if (!row.Load(local->id))
-                continue;
-            CopyPackageRow(row, customer, skipped, true, true);
-            row.Update();
-            tx.Commit();
-        }
-    }
-}
-
 // The branch a package names: its store's id and the number its documents
 // are renumbered with. False when the package names none, or a store that
 // is not here.
@@ -99,6 +51,7 @@ QString drfddata(Session& s, const QStringList&)
     if (!FolderWritable(folder))
         return QStringLiteral("false");
     PackageFile customers(folder, QStringLiteral("customer"));
+    PackageFile customerOrigins(folder, kCustomerOrigins);
     PackageFile records(folder, QStringLiteral("customerbl"));
     PackageFile headers(folder, QStringLiteral("maincheck"));
     PackageFile lines(folder, QStringLiteral("detailcheck"));
@@ -110,6 +63,7 @@ QString drfddata(Session& s, const QStringList&)
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
     if (damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq") })
+        || damaged(customerOrigins, { QStringLiteral("siteid"), QStringLiteral("sourceid"), QStringLiteral("customerid") })
         || damaged(records, { QStringLiteral("number"), QStringLiteral("jcrq") })
         || damaged(headers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("ifrollback"), QStringLiteral("customerid"),
                               QStringLiteral("djtype") })
@@ -141,8 +95,6 @@ QString drfddata(Session& s, const QStringList&)
         const QSet<qint64> ownStores = BranchOwnStores(s.db, stores, how.sender);
         if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender, ownStores); !refusal.isEmpty())
             return refusal;
-        if (const QString people = CustomersOfOtherPeople(s.db, customers); !people.isEmpty())
-            return people;
         how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         how.session = &s;
     } catch (const std::exception&) {
@@ -151,24 +103,29 @@ QString drfddata(Session& s, const QStringList&)
     DeferredFlush flush(s.db);
     try {
         KeepBranchPackageStamp(s.db, settings, how.sender);
+        KeepHeldAtBranch(s.db, how.sender, settings);
         how.stores = TakeBranchStores(s, stores, how.sender);
-        if (customers.IsOpen())
-            ImportBranchCustomers(s.db, customers);
+        CustomerImport people;
+        people.sender = how.sender;
+        people.here = kHeadOfficeSite;
+        people.suffix = how.suffix;
+        ImportCustomers(s.db, customers, customerOrigins, people);
+        how.customers = people.local;
         if (records.IsOpen())
-            ImportRecords(s.db, records);
+            ImportRecords(s.db, records, people.local);
         if (!headers.IsOpen())
             return kNotBranch;
         // The branch's own goods before the documents that name them.
         const QStringList goodsAdded = TakeBranchGoods(s.db, goods, how.sender);
         ForgetHeldAgain(s.db, how.sender, headers);
-        ImportDocuments(s.db, headers, lines, customers, origins, how);
+        ImportDocuments(s.db, headers, lines, origins, how);
         KeepHeld(s.db, how.sender, headers, how.linkHeld);
         KeepTakenOfBranch(s.db, how.sender, settings, headers, origins, how);
         const QStringList later = TakeHeld(s.db, how);
         if (!flush.Durable())
             return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
-        reply << goodsAdded << how.renumbered << how.notTaken << later;
+        reply << goodsAdded << people.renumbered << how.renumbered << how.notTaken << later;
         return reply.join(QLatin1Char('\n'));
     } catch (const ImportStop& stop) {
         return stop.reply;

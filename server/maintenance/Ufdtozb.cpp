@@ -54,6 +54,8 @@ QString fdtozb(Session& s, const QStringList& args)
         QVariantList binds;
         QString where = BranchSettingsWhere(&binds);
         where += QStringLiteral(" or ") + FirstOfferedWhere(&binds);
+        where += QStringLiteral(" or ") + HeldOfHeadOfficeWhere(&binds);
+        ExportCustomerOrigins(s.db, folder);
         StampBranchPackage(s.db, folder, where, binds);
     } catch (const std::exception&) {
         return QStringLiteral("false");

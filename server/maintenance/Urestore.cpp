@@ -6,6 +6,7 @@
 // a backup that the source lacked (a backup made before covered fewer).
 #include "chainidentity.h"
 #include "exchange.h"
+#include "exchangecustomers.h"
 #include "exchangeimport.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
@@ -163,7 +164,9 @@ QString RestoredReply(const QStringList& restored)
 {
     QStringList kept;
     for (const QString& table : BackupTables())
-        if (!restored.contains(table, Qt::CaseInsensitive))
+        // (A backup made before customers kept their identities is whole:
+        // the restore keeps those of the customers it brings back.)
+        if (!restored.contains(table, Qt::CaseInsensitive) && table.compare(kCustomerOrigins, Qt::CaseInsensitive) != 0)
             kept << TableCalled(table);
     if (kept.isEmpty())
         return QStringLiteral("true");
@@ -204,12 +207,14 @@ QString restore(Session& s, const QStringList& args)
         } else {
             files << path;
         }
+        EnsureCustomerOrigins(db);
         const QHash<QString, QString> business = TablesOf(db, QStringLiteral("main"));
         // An account-set file made before the exchange kept its record of
         // documents taken in is an account-set file all the same.
         QStringList allTables = business.values();
         allTables.removeIf([](const QString& t) {
-            return t.compare(kCheckOrigins, Qt::CaseInsensitive) == 0 || t.compare(kRedCopies, Qt::CaseInsensitive) == 0;
+            return t.compare(kCheckOrigins, Qt::CaseInsensitive) == 0 || t.compare(kRedCopies, Qt::CaseInsensitive) == 0
+                || t.compare(kCustomerOrigins, Qt::CaseInsensitive) == 0;
         });
 
         // An account-set file: one that holds every business table.
@@ -290,6 +295,10 @@ QString restore(Session& s, const QStringList& args)
             else if (business.contains(kCheckOrigins))
                 RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
         }
+        // A backup made before customers kept their identities: those of
+        // the customers it took away go; the rest stay theirs.
+        if (!sourceTables.contains(kCustomerOrigins))
+            ForgetGoneCustomerOrigins(db);
         // A backup made before red-letter copies were tied: the ties of its
         // copies are learnt again, those of documents it took away go.
         if (!sourceTables.contains(kRedCopies))

@@ -106,6 +106,39 @@ QHash<qint64, qint64> BranchStoresHere(QSqlDatabase& db, qint64 branch)
     return map;
 }
 
+namespace {
+// The rows "分店<branch>的仓库<its id>" under kBranchesTakenIn, whatever the branch.
+const QString kAnyBranchStore = QStringLiteral("substr(name, 1, 2)='分店' and instr(name, '的仓库')>0");
+} // namespace
+
+QString NotBranchesStores(const QString& column)
+{
+    return QStringLiteral("%1 not in (select cast(f_value as integer) from systemset where mkey='%2' and %3)")
+        .arg(column, kBranchesTakenIn, kAnyBranchStore);
+}
+
+QString BranchStoresWhere(QVariantList* binds)
+{
+    *binds << kBranchesTakenIn;
+    return QStringLiteral("(mkey=? and %1)").arg(kAnyBranchStore);
+}
+
+QHash<qint64, qint64> OwnStoresAtHeadOffice(PackageFile& settings, qint64 branch)
+{
+    QHash<qint64, qint64> map;
+    if (!settings.IsOpen() || branch < 0)
+        return map;
+    const QString prefix = BranchStoreName(branch, 0).chopped(1);
+    for (const QSqlRecord& row : settings.Rows(QStringLiteral("mkey=? and substr(name, 1, ?)=?"), { kBranchesTakenIn, prefix.size(), prefix })) {
+        bool ok = false;
+        const qint64 there = row.value(QStringLiteral("name")).toString().mid(prefix.size()).toLongLong(&ok);
+        const qint64 here = row.value(QStringLiteral("f_value")).toString().trimmed().toLongLong();
+        if (ok && here > 0)
+            map.insert(here, there);
+    }
+    return map;
+}
+
 QSet<qint64> BranchOwnStores(QSqlDatabase& db, PackageFile& stores, qint64 branch)
 {
     QSet<qint64> own;

@@ -29,6 +29,17 @@ QSet<qint64> BranchOwnStores(QSqlDatabase& db, PackageFile& stores, qint64 branc
 QHash<qint64, qint64> TakeBranchStores(Session& s, PackageFile& stores, qint64 branch);
 // The map of the branch's own stores kept so far.
 QHash<qint64, qint64> BranchStoresHere(QSqlDatabase& db, qint64 branch);
+// Head office's export: the condition (on a column holding a store id) that
+// leaves out the stores it keeps for the branches (every branch's back
+// rooms stay that branch's: none goes to a branch as a store of head
+// office's), and the selection of the rows that map them, which its
+// settings file carries so that a branch reads head office's documents
+// naming its own back room as naming it.
+QString NotBranchesStores(const QString& column);
+QString BranchStoresWhere(QVariantList* binds);
+// A branch applying a head-office package: its own stores as head office
+// keeps them, from head office's ids to its own.
+QHash<qint64, qint64> OwnStoresAtHeadOffice(PackageFile& settings, qint64 branch);
 
 // The branch documents of a package whose lines name goods that head office
 // has not got, or holds as another product: by package document id, the

@@ -10,39 +10,40 @@
 
 #include <optional>
 
-void ImportRecords(QSqlDatabase& db, PackageFile& records)
+void ImportRecords(QSqlDatabase& db, PackageFile& records, const QHash<qint64, qint64>& customers)
 {
     struct Customer {
-        qint64 id;
         QString number;
         QString name;
     };
-    QHash<QString, Customer> customers;
+    QHash<qint64, Customer> here;
     QSqlQuery q = RunSql(db, QStringLiteral("select id, number, name from customer"));
     while (q.next())
-        customers.insert(q.value(1).toString().toLower(), { q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString() });
+        here.insert(q.value(0).toLongLong(), { q.value(1).toString(), q.value(2).toString() });
     q.finish();
+    const auto key = [](qint64 customer, const QVariant& date) { return QString::number(customer) + QChar(0x1f) + date.toString().toLower(); };
     QSet<QString> known;
-    q = RunSql(db, QStringLiteral("select number, jcrq from customerbl"));
+    q = RunSql(db, QStringLiteral("select customerid, jcrq from customerbl"));
     while (q.next())
-        known.insert(q.value(0).toString().toLower() + QChar(0x1f) + q.value(1).toString().toLower());
+        known.insert(key(q.value(0).toLongLong(), q.value(1)));
     q.finish();
     for (const QSqlRecord& record : records.Rows()) {
-        const QString number = record.value(QStringLiteral("number")).toString();
-        if (known.contains(number.toLower() + QChar(0x1f) + record.value(QStringLiteral("jcrq")).toString().toLower()))
+        const auto local = customers.constFind(record.value(QStringLiteral("customerid")).toLongLong());
+        if (local == customers.constEnd() || !here.contains(*local))
             continue;
-        const auto customer = customers.constFind(number.toLower());
-        if (customer == customers.constEnd())
+        const QString at = key(*local, record.value(QStringLiteral("jcrq")));
+        if (known.contains(at))
             continue;
         WriteTransaction tx(db);
         RecordRow row(db, QStringLiteral("customerbl"));
         CopyPackageRow(row, record, {}, false, false);
         row.Set(QStringLiteral("id"), NextId(db, QStringLiteral("customerbl")));
-        row.Set(QStringLiteral("customerid"), customer->id);
-        row.Set(QStringLiteral("number"), customer->number);
-        row.Set(QStringLiteral("name"), customer->name);
+        row.Set(QStringLiteral("customerid"), *local);
+        row.Set(QStringLiteral("number"), here.value(*local).number);
+        row.Set(QStringLiteral("name"), here.value(*local).name);
         row.Insert();
         tx.Commit();
+        known.insert(at);
     }
 }
 
@@ -146,8 +147,7 @@ QString FreeNumber(const QString& number, const QString& suffix, const QSet<QStr
 }
 } // namespace
 
-void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, PackageFile& origins,
-                     DocumentImport& how)
+void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& origins, DocumentImport& how)
 {
     EnsureCheckOrigins(db);
     QSet<QPair<qint64, qint64>> taken = OriginsHere(db);
@@ -157,15 +157,6 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
     while (q.next())
         numbers.insert(q.value(0).toString().toLower());
     q.finish();
-    QHash<QString, qint64> localCustomers;
-    q = RunSql(db, QStringLiteral("select id, number from customer"));
-    while (q.next())
-        localCustomers.insert(q.value(1).toString().toLower(), q.value(0).toLongLong());
-    q.finish();
-    QHash<qint64, QString> packageCustomers;
-    if (customers.IsOpen())
-        for (const QSqlRecord& c : customers.Rows())
-            packageCustomers.insert(c.value(QStringLiteral("id")).toLongLong(), c.value(QStringLiteral("number")).toString());
     // A document the sender itself took in from a third site keeps that
     // site's origin.
     QHash<qint64, Origin> carried;
@@ -218,16 +209,13 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         }
         const QString given = header.value(QStringLiteral("number")).toString();
         const QString number = FreeNumber(given, how.suffix, numbers);
-        // The customer by number only: a foreign id must never reach a
-        // local customer's balance.
+        // The customer as it is here: the sender's id must never reach a
+        // customer here of that id.
         QVariant customer;
         const QVariant named = header.value(QStringLiteral("customerid"));
         if (!named.isNull() && !named.toString().isEmpty() && named.toLongLong() != 0) {
-            const auto inPackage = packageCustomers.constFind(named.toLongLong());
-            if (inPackage == packageCustomers.constEnd())
-                throw ImportStop { how.packageFault };
-            const auto local = localCustomers.constFind(inPackage->toLower());
-            if (local == localCustomers.constEnd())
+            const auto local = how.customers.constFind(named.toLongLong());
+            if (local == how.customers.constEnd())
                 throw ImportStop { how.packageFault };
             customer = *local;
         }

@@ -11,9 +11,11 @@ struct ImportStop {
     QString reply;
 };
 
-// Medical records matched by customer number and examination date; a
-// record of an unknown customer is passed over. One transaction each.
-void ImportRecords(QSqlDatabase& db, PackageFile& records);
+// Medical records of the package's customers (package id -> id here,
+// exchangecustomers.h), a record known here by its customer and examination
+// date passed over, as is one of a customer the package does not carry. One
+// transaction each.
+void ImportRecords(QSqlDatabase& db, PackageFile& records, const QHash<qint64, qint64>& customers);
 
 // Documents taken in from another site are kept with where they came from:
 // the site (a branch by the id of its store, the head office as 0) and the
@@ -66,9 +68,12 @@ struct DocumentImport {
     // The package's ties of its red-letter copies (none or not open: a
     // package made before copies were tied).
     PackageFile* redCopies = nullptr;
+    // The package's customers as they are here, by the sender's id
+    // (exchangecustomers.h); a document naming one not in it stops the
+    // import with packageFault.
+    QHash<qint64, qint64> customers;
 };
 // Documents with their lines, as drafts (orders keep their flag), under new
-// ids and with their customer mapped by number. A document that came before
+// ids and with their customer as it is here (how.customers). A document that came before
 // (or this site's own) is passed over. One transaction each.
-void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& customers, PackageFile& origins,
-                     DocumentImport& how);
+void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& origins, DocumentImport& how);

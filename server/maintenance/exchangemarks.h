@@ -36,6 +36,19 @@ const QString kLastSubject = QStringLiteral("最后一个科目的标识");
 const QString kLastStore = QStringLiteral("最后一个仓库的标识");
 const QString kLastDocument = QStringLiteral("最后一张业务单据的标识");
 
+// What each side holds of the other's documents (exchangetaken.h). Under
+// kBranchExport and kOfficeExport: from which id a package of documents
+// offers every one; under kBranchExport: how far head office holds the
+// branch's documents, as head office last said; under kTakenIn: how far the
+// branch holds head office's, which its packages tell head office; head
+// office keeps per branch what it was told (under kOfficeExport) and what
+// it holds of that branch's documents (under kBranchesTakenIn).
+const QString kFirstOffered = QStringLiteral("本数据包起始单据");
+const QString kHeldAtHeadOffice = QStringLiteral("总部已收到的单据");
+const QString kHeldOfHeadOffice = QStringLiteral("本店已收到的总部单据");
+inline QString HeldOfBranchName(qint64 branch) { return QStringLiteral("分店%1已收到的单据").arg(branch); }
+inline QString HeldAtBranchName(qint64 branch) { return QStringLiteral("分店%1已收到的总部单据").arg(branch); }
+
 // Under kTakenIn, per table: the highest id taken in is the watermark row
 // of that table (kLastGoods …), the branch's own ids under it this one; for
 // stock rows (kLastStock) the highest of head office's a package carried,

@@ -12,6 +12,7 @@
 #include "exchangemarks.h"
 #include "exchange.h"
 #include "exchangetaken.h"
+#include "exchangebranch.h"
 #include "exchangeorder.h"
 #include "tablefiles.h"
 
@@ -111,7 +112,9 @@ void StampHeadOfficePackage(QSqlDatabase& db, const QString& folder)
     QVariantList binds { kExported, kNumber };
     // What it holds of each branch's documents goes back to the branches.
     const QString taken = TakenWhere(&binds); // binds in the order of the text
-    const QString where = QStringLiteral("(mkey=? and name=?) or ") + taken + QStringLiteral(" or ") + ChainWhere(&binds);
+    QString where = QStringLiteral("(mkey=? and name=?) or ") + taken + QStringLiteral(" or ") + ChainWhere(&binds);
+    // Which of its stores are the branches' own, for the documents naming them.
+    where += QStringLiteral(" or ") + BranchStoresWhere(&binds);
     WriteTableFile(db, QStringLiteral("systemset"), folder, where, binds);
     SealPackage(db, folder);
 }

@@ -10,10 +10,9 @@
 
 namespace {
 using namespace exchangemarks;
-const QString kHeldHere = QStringLiteral("总部已收到的单据");
-const QString kFirstOffered = QStringLiteral("本数据包起始单据");
+const QString& kHeldHere = kHeldAtHeadOffice;
 
-QString TakenName(qint64 branch) { return QStringLiteral("分店%1已收到的单据").arg(branch); }
+QString TakenName(qint64 branch) { return HeldOfBranchName(branch); }
 
 // A settings row: its id (0: none) and whole-number value (-1: none).
 QPair<qint64, qint64> ReadValue(QSqlDatabase& db, const QString& group, const QString& name)
@@ -35,12 +34,35 @@ void WriteValue(QSqlDatabase& db, const QString& group, const QString& name, qin
     else if (old != value)
         RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { QString::number(value), row });
 }
+
+// The whole-number value of a package's settings row; -1 when it has none.
+qint64 PackageValue(PackageFile& settings, const QString& group, const QString& name)
+{
+    if (!settings.IsOpen())
+        return -1;
+    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { group, name });
+    bool ok = false;
+    const qint64 value = rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("f_value")).toString().trimmed().toLongLong(&ok);
+    return ok && value >= 0 ? value : -1;
+}
+
+// How far a receiver holds a sender's documents after one of its packages:
+// it held them up to before; the package offered every one from first on,
+// its documents (as counted) go up to highest, and the first of them not
+// taken (-1: none) is firstMissing. Only on from what it held: documents
+// between were in a package that never came.
+qint64 HeldAfter(qint64 before, qint64 first, qint64 highest, qint64 firstMissing)
+{
+    if (first > before + 1)
+        return before;
+    return firstMissing >= 0 ? std::max(before, firstMissing - 1) : std::max(before, highest);
+}
 } // namespace
 
-void KeepFirstOffered(QSqlDatabase& db, qint64 first)
+void KeepFirstOffered(QSqlDatabase& db, qint64 first, const QString& group)
 {
     WriteTransaction tx(db);
-    WriteValue(db, kBranchExport, kFirstOffered, first);
+    WriteValue(db, group, kFirstOffered, first);
     tx.Commit();
 }
 
@@ -75,11 +97,7 @@ void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& settings, P
         if ((how.held.contains(id) || how.linkHeld.contains(id)) && (firstMissing < 0 || id < firstMissing))
             firstMissing = id;
     }
-    qint64 held = before;
-    // Only on from what it held: documents between were in a package that
-    // never came.
-    if (first <= before + 1)
-        held = firstMissing >= 0 ? std::max(before, firstMissing - 1) : std::max(before, highest);
+    const qint64 held = HeldAfter(before, first, highest, firstMissing);
     WriteTransaction tx(db);
     WriteValue(db, kBranchesTakenIn, TakenName(branch), held);
     tx.Commit();
@@ -87,8 +105,8 @@ void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& settings, P
 
 QString TakenWhere(QVariantList* binds)
 {
-    *binds << kBranchesTakenIn << QStringLiteral("已收到的单据");
-    return QStringLiteral("(mkey=? and instr(name, ?)>0)");
+    *binds << kBranchesTakenIn << HeldOfBranchName(0).mid(QStringLiteral("分店0").size()) << kOfficeExport << kFirstOffered;
+    return QStringLiteral("(mkey=? and instr(name, ?)>0) or (mkey=? and name=?)");
 }
 
 void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp)
@@ -114,4 +132,74 @@ qint64 FirstNewDocument(QSqlDatabase& db, qint64 mark)
 {
     const qint64 held = ReadValue(db, kBranchExport, kHeldHere).second;
     return held < 0 ? mark : std::min(mark, held + 1);
+}
+
+QString HeldOfHeadOfficeWhere(QVariantList* binds)
+{
+    *binds << kTakenIn << kHeldOfHeadOffice;
+    return QStringLiteral("(mkey=? and name=?)");
+}
+
+void KeepTakenOfHeadOffice(QSqlDatabase& db, PackageFile& stamp, PackageFile& headers, const DocumentImport& how)
+{
+    if (!headers.IsOpen())
+        return;
+    const qint64 first = PackageValue(stamp, kOfficeExport, kFirstOffered);
+    if (first < 0)
+        return; // a period's documents, or a package made before
+    const qint64 known = ReadValue(db, kTakenIn, kHeldOfHeadOffice).second;
+    // A branch that has told nothing yet starts at the package: what came
+    // before it came by the export window's mark, as it always did.
+    const qint64 before = known >= 0 ? known : std::max<qint64>(first - 1, 0);
+    // Every document of the package counts, by its id at head office: head
+    // office's own, and those it took in from the branches (this one's own
+    // among them, which it holds already).
+    qint64 highest = -1;
+    qint64 firstMissing = -1;
+    for (const QSqlRecord& header : headers.Rows()) {
+        const qint64 id = header.value(QStringLiteral("id")).toLongLong();
+        highest = std::max(highest, id);
+        if ((how.held.contains(id) || how.linkHeld.contains(id)) && (firstMissing < 0 || id < firstMissing))
+            firstMissing = id;
+    }
+    WriteTransaction tx(db);
+    WriteValue(db, kTakenIn, kHeldOfHeadOffice, HeldAfter(before, first, highest, firstMissing));
+    tx.Commit();
+}
+
+void KeepHeldAtBranch(QSqlDatabase& db, qint64 branch, PackageFile& settings)
+{
+    const qint64 held = PackageValue(settings, kTakenIn, kHeldOfHeadOffice);
+    if (held < 0)
+        return; // a branch that has not said yet: it is not waited for
+    WriteTransaction tx(db);
+    WriteValue(db, kOfficeExport, HeldAtBranchName(branch), held);
+    tx.Commit();
+}
+
+qint64 FirstNewOfficeDocument(QSqlDatabase& db, qint64 mark)
+{
+    qint64 first = mark;
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and instr(name, ?)>0"),
+                         { kOfficeExport, HeldAtBranchName(0).mid(QStringLiteral("分店0").size()) });
+    while (q.next()) {
+        bool ok = false;
+        const qint64 held = q.value(0).toString().trimmed().toLongLong(&ok);
+        if (ok && held >= 0)
+            first = std::min(first, held + 1);
+    }
+    return first;
+}
+
+void AdoptHeadOfficeDocuments(QSqlDatabase& db)
+{
+    if (ReadValue(db, kTakenIn, kPackageNumber).first != 0 || ReadValue(db, kTakenIn, kHeldOfHeadOffice).first != 0
+        || ReadValue(db, kOfficeExport, kPackageNumber).first == 0)
+        return;
+    EnsureCheckOrigins(db);
+    WriteTransaction tx(db);
+    RunSql(db, QStringLiteral("insert or ignore into checkorigin (storeid, sourceid, checkid) select ?, m.id, m.id from maincheck m "
+                              "where not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)"),
+           { kHeadOfficeSite });
+    tx.Commit();
 }

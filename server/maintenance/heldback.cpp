@@ -2,7 +2,9 @@
 
 #include "core/redcopies.h"
 #include "exchangebranch.h"
+#include "exchangecustomers.h"
 #include "exchangelinks.h"
+#include "schema.h"
 #include "sqltext.h"
 #include "tablefiles.h"
 
@@ -16,22 +18,19 @@
 
 namespace {
 // The package files a held document keeps, and the column naming its
-// document (none: the customers of the held documents).
+// document (none: the customers of the held documents, and their
+// identities).
 const QList<QPair<QString, QString>>& HeldFiles()
 {
     static const QList<QPair<QString, QString>> files = {
         { QStringLiteral("maincheck"), QStringLiteral("id") },      { QStringLiteral("detailcheck"), QStringLiteral("checkid") },
         { kCheckOrigins, QStringLiteral("checkid") },              { kRedCopies, QStringLiteral("checkid") },
-        { QStringLiteral("customer"), QString() },
+        { QStringLiteral("customer"), QString() },                 { kCustomerOrigins, QString() },
     };
     return files;
 }
 
-QString HeldRoot(QSqlDatabase& db)
-{
-    const QFileInfo set(db.databaseName());
-    return set.absolutePath() + QStringLiteral("/") + set.completeBaseName() + QStringLiteral(".held");
-}
+QString HeldRoot(QSqlDatabase& db) { return HeldDocumentsFolder(db.databaseName()); }
 
 QString SenderFolder(QSqlDatabase& db, qint64 sender) { return HeldRoot(db) + QStringLiteral("/") + QString::number(sender); }
 
@@ -151,7 +150,8 @@ void KeepHeld(QSqlDatabase& db, qint64 sender, PackageFile& headers, const QSet<
         const QString list = columns.join(QLatin1Char(','));
         // The customers of the held documents, as the package has them.
         const QString where = column.isEmpty()
-            ? QStringLiteral("id in (select customerid from heldk2.maincheck)")
+            ? QStringLiteral("%1 in (select customerid from heldk2.maincheck)")
+                  .arg(table == kCustomerOrigins ? QStringLiteral("customerid") : QStringLiteral("id"))
             : QStringLiteral("%1 in (%2)").arg(column, IdList(ids));
         std::optional<Attach> documents;
         if (column.isEmpty())
@@ -179,12 +179,15 @@ QStringList TakeHeld(QSqlDatabase& db, const DocumentImport& base)
             PackageFile headers(folder, QStringLiteral("maincheck"));
             PackageFile lines(folder, QStringLiteral("detailcheck"));
             PackageFile customers(folder, QStringLiteral("customer"));
+            PackageFile customerOrigins(folder, kCustomerOrigins);
             PackageFile origins(folder, kCheckOrigins);
             PackageFile redCopies(folder, kRedCopies);
             if (!headers.Check({ QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("djtype") }) || !lines.Check({ QStringLiteral("checkid") }))
                 continue;
             if (customers.Exists())
                 customers.Check({ QStringLiteral("id"), QStringLiteral("number") });
+            if (customerOrigins.Exists())
+                customerOrigins.Check({ QStringLiteral("siteid"), QStringLiteral("sourceid"), QStringLiteral("customerid") });
             if (origins.Exists())
                 origins.Check({ QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") });
             if (redCopies.Exists())
@@ -214,7 +217,16 @@ QStringList TakeHeld(QSqlDatabase& db, const DocumentImport& base)
                 how.suffix = q.next() && !q.value(0).toString().trimmed().isEmpty() ? q.value(0).toString().trimmed() : QString::number(sender);
             }
             try {
-                ImportDocuments(db, headers, lines, customers, origins, how);
+                // Their customers were taken with their package: found
+                // again by identity (one gone since comes again).
+                CustomerImport people;
+                people.sender = sender;
+                people.here = base.here;
+                people.suffix = how.suffix;
+                people.mapOnly = true;
+                ImportCustomers(db, customers, customerOrigins, people);
+                how.customers = people.local;
+                ImportDocuments(db, headers, lines, origins, how);
             } catch (const ImportStop&) {
                 continue; // they wait on
             }

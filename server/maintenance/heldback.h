@@ -7,7 +7,11 @@
 // what they wait for is here; a later package of their sender that carries
 // one of them again replaces it (its newer state, reversed included), and
 // one taken in leaves the folder. A document held for its goods is not kept
-// here: its sender's next packages bring it again.
+// here: its sender's next packages bring it again. The folder goes with its
+// set when the set is deleted; a restore of the set keeps it: its documents
+// are their sender's, in the sender's ids, and still wait for theirs (what
+// the restore took away comes again from its senders, who offer again what
+// the set no longer says it holds).
 #include "exchange.h"
 #include "exchangeimport.h"
 

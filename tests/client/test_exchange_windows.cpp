@@ -97,8 +97,8 @@ TEST_F(ExchangeWindows, HeadOfficeExportReachesTheBranchThroughItsArchive)
     EXPECT_EQ(suggestedNames, QStringList { u"总部导出的数据2024-03-01"_s });
     QStringList entries = TBackupFile::ArchiveEntries(archive);
     entries.sort();
-    EXPECT_EQ(entries, (QStringList { u"customer.db"_s, u"customerbl.db"_s, u"detailcheck.db"_s, u"goods.db"_s, u"maincheck.db"_s,
-                                      u"store.db"_s, u"storegoods.db"_s, u"systemset.db"_s, u"t_blob.db"_s, u"userinfo.db"_s, u"userright.db"_s }));
+    EXPECT_EQ(entries, (QStringList { u"customer.db"_s, u"customerbl.db"_s, u"customerorigin.db"_s, u"detailcheck.db"_s, u"goods.db"_s,
+                                      u"maincheck.db"_s, u"store.db"_s, u"storegoods.db"_s, u"systemset.db"_s, u"t_blob.db"_s, u"userinfo.db"_s, u"userright.db"_s }));
     EXPECT_TRUE(Files(m_head.Outtemp()).isEmpty());
     // Watermarks only for the kinds sent as "all" or "new".
     EXPECT_EQ(Setting(m_head, kHeadGroup, u"最后一个客商的标识"_s), u"6"_s);
@@ -135,7 +135,7 @@ TEST_F(ExchangeWindows, HeadOfficeExportReachesTheBranchThroughItsArchive)
     EXPECT_EQ(One(m_branch, u"select count(*) from goods"_s), u"3"_s);
     EXPECT_EQ(One(m_branch, u"select sum(kcnumber) from storegoods where storeid=2"_s), u"30"_s);
     EXPECT_EQ(One(m_branch, u"select count(*) from customer where number in ('K001','K002','B900')"_s), u"3"_s);
-    // Documents arrive as drafts under new ids with the customer by number;
+    // Documents arrive as drafts under new ids with the customer as it is here;
     // the order keeps its flag and the reversed one stays behind.
     EXPECT_EQ(One(m_branch, u"select ifcheck from maincheck where number='HX1'"_s), u"false"_s);
     EXPECT_EQ(One(m_branch, u"select c.number from maincheck m join customer c on c.id=m.customerid where m.number='HX1'"_s), u"K001"_s);

@@ -12,8 +12,8 @@ TEST_F(ExchangeTest, HeadOfficePackageImportedAtBranchAndAppliedTwiceAddsNothing
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"),
                            { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
               QStringLiteral("true"));
-    EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "detailcheck.db", "goods.db", "maincheck.db", "store.db", "storegoods.db",
-                                              "systemset.db", "t_blob.db", "userinfo.db", "userright.db" }));
+    EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "customerorigin.db", "detailcheck.db", "goods.db", "maincheck.db", "store.db",
+                                              "storegoods.db", "systemset.db", "t_blob.db", "userinfo.db", "userright.db" }));
     EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("maincheck.db"), "select count(*) from maincheck"), "3");
     Carry();
 
@@ -68,7 +68,7 @@ TEST_F(ExchangeTest, BranchDocumentsAtHeadOfficeByNumber)
 
     auto branch = Branch();
     ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ "CheckBox1", "RadioButton5", "RadioButton2" }) }), QStringLiteral("true"));
-    EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "detailcheck.db", "maincheck.db", "systemset.db" }));
+    EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "customerorigin.db", "detailcheck.db", "maincheck.db", "systemset.db" }));
     // Beside the branch's name and mark: from which document on it offers
     // every one, the package's place among the branch's exports and the
     // files it is made of.
@@ -78,7 +78,7 @@ TEST_F(ExchangeTest, BranchDocumentsAtHeadOfficeByNumber)
               "3:最后一个商品的标识=0,本分店标识=2,本数据包起始单据=0");
     EXPECT_EQ(FileOne(settings, "select f_value from systemset where mkey='分店导出数据到总部' and name='数据包序号'"), "1");
     EXPECT_EQ(FileOne(settings, "select group_concat(name) from (select name from systemset where mkey='数据包文件' order by name)"),
-              "customer.db,detailcheck.db,maincheck.db");
+              "customer.db,customerorigin.db,detailcheck.db,maincheck.db");
     Carry();
 
     auto office = LoggedIn();

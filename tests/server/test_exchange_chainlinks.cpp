@@ -227,6 +227,42 @@ TEST_F(ChainLinksTest, HeldSaleComesInByALaterPackageThatBringsItsOrder)
     EXPECT_EQ(SetOf(kDb), after);
 }
 
+// Held documents wait beside the account set, not in it: a restore of the
+// set's backup keeps them, since they are still their sender's documents
+// waiting for theirs, and they come in once, when that comes.
+TEST_F(ChainLinksTest, HeldSaleStillComesInAfterHeadOfficeRestoresItsBackup)
+{
+    SendGoods();
+    auto branch = Branch();
+    auto office = LoggedIn();
+    const QString officeBooks = Gaps(kDb);
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+    const QString sale = SaleOfAnOrder(*branch);
+    BranchExport(QStringLiteral("p1"));
+    AlterPackage(QStringLiteral("p1"), QStringLiteral("maincheck.db"), QStringLiteral("delete from maincheck where id=10"));
+    Bring(QStringLiteral("p1"));
+    ASSERT_TRUE(office->call(QStringLiteral("drfddata")).contains(QStringLiteral("它关联的单据“000001”（订单）不在本处")));
+    const QString held = HeldDocumentsFolder(BusinessDbPath(kDb));
+    ASSERT_TRUE(QFileInfo::exists(held));
+
+    ASSERT_EQ(office->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    // A package with the order and without the sale brings both.
+    BranchExport(QStringLiteral("p2"));
+    AlterPackage(QStringLiteral("p2"), QStringLiteral("maincheck.db"), QStringLiteral("delete from maincheck where id=") + sale);
+    Bring(QStringLiteral("p2"));
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")),
+              QStringLiteral("true\n单据“%1”（批发单）此前没有导入，它关联的单据现已在本处，已导入。").arg(NumberOf(kBranchDb, sale)));
+    ASSERT_NE(CopyAtHeadOffice(sale), 0);
+    EXPECT_EQ(One(kDb, "select count(*) from checkorigin where storeid=2 and sourceid=?", { sale }).toInt(), 1);
+    EXPECT_EQ(Gaps(kDb), officeBooks);
+    // The branch's every document once more: none comes twice.
+    const QString after = SetOf(kDb);
+    Bring(QStringLiteral("p2"));
+    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    EXPECT_EQ(SetOf(kDb), after);
+}
+
 TEST_F(ChainLinksTest, BranchWithABackRoomOfItsOwnSendsItsDocumentsNamingItHere)
 {
     SendGoods();
@@ -267,6 +303,57 @@ TEST_F(ChainLinksTest, BranchWithABackRoomOfItsOwnSendsItsDocumentsNamingItHere)
     ASSERT_TRUE(office->call(QStringLiteral("drfddata")).startsWith(QStringLiteral("true")));
     EXPECT_EQ(One(kDb, "select name from store where id=?", { backRoom }).toString(), QStringLiteral("后仓库"));
     EXPECT_EQ(One(kDb, "select count(*) from store").toInt(), 4);
+    EXPECT_EQ(Gaps(kDb), officeBooks);
+}
+
+// Head office keeps a branch's back room as a store of that branch: its
+// packages never give it to the branch as a new store of head office's, and
+// its documents naming it reach the branch naming the branch's own.
+TEST_F(ChainLinksTest, HeadOfficesPackagesGiveNoBranchItsOwnBackRoomAgain)
+{
+    SendGoods();
+    auto branch = Branch();
+    auto office = LoggedIn();
+    // The branch's back room is its store 4, head office's third store.
+    Exec(kBranchDb, "update systemset set f_value='3' where mkey='标识' and name='store'");
+    ASSERT_EQ(branch->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                             QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") }),
+              "4");
+    const QString moved = Save(*branch, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=4"), QStringLiteral("goodsid=^=1|^|number=^=2"));
+    ASSERT_EQ(Post(*branch, QStringLiteral("同价调拨单"), moved), QStringLiteral("true"));
+    BranchExport(QStringLiteral("p1"));
+    Bring(QStringLiteral("p1"));
+    ASSERT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    const qint64 backRoom = One(kDb, "select id from store where name='后仓'").toLongLong();
+    ASSERT_EQ(backRoom, 3);
+    ASSERT_EQ(Post(*office, QStringLiteral("同价调拨单"), CopyAtHeadOffice(moved)), QStringLiteral("true"));
+    // Head office moves one more into it itself.
+    const QString more = Save(*office, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=3"), QStringLiteral("goodsid=^=2|^|number=^=1"));
+    ASSERT_EQ(Post(*office, QStringLiteral("同价调拨单"), more), QStringLiteral("true"));
+    const QString officeBooks = Gaps(kDb);
+    const QString branchBooks = Gaps(kBranchDb);
+    const QString stores = One(kBranchDb, "select group_concat(id || ':' || name, ',') from (select * from store order by id)").toString();
+
+    // Head office's stores, goods and new documents.
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox2", "RadioButton3", "RadioButton10" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("h1"));
+    Bring(QStringLiteral("h1"));
+    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || name, ',') from (select * from store order by id)").toString(), stores);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=3").toInt(), 0);
+    EXPECT_EQ(One(kBranchDb, "select jhstoreid from maincheck m join checkorigin o on o.checkid=m.id where o.storeid=0 and o.sourceid=?", { more }).toLongLong(), 4);
+    EXPECT_EQ(Gaps(kBranchDb), branchBooks);
+
+    // The back room stays the branch's own: its sale from there reaches head
+    // office naming head office's copy.
+    const QString sale = Save(*branch, QStringLiteral("零售单"), QStringLiteral("customerid=^=2|^|chstoreid=^=4|^|sfmoney=^=30|^|skje=^=30|^|subjectid=^=0"),
+                              QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=30|^|je=^=30"));
+    ASSERT_EQ(Post(*branch, QStringLiteral("零售单"), sale), QStringLiteral("true"));
+    BranchExport(QStringLiteral("p2"));
+    Bring(QStringLiteral("p2"));
+    ASSERT_TRUE(office->call(QStringLiteral("drfddata")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kDb, "select chstoreid from maincheck where id=?", { CopyAtHeadOffice(sale) }).toLongLong(), backRoom);
+    EXPECT_EQ(One(kDb, "select count(*) from store where name like '后仓%'").toInt(), 1);
     EXPECT_EQ(Gaps(kDb), officeBooks);
 }
 

@@ -8,7 +8,10 @@
 // exact, a refused package changes nothing, a branch's goods are what the
 // head-office package it applied says, no branch document comes twice to
 // head office, and a sale a branch reversed before a package was made is
-// never held unreversed at head office once that package is read. A
+// never held unreversed at head office once that package is read. Now and
+// then a site adds or renames a customer or a branch sells on account to
+// one; every customer identity is then one customer at each site and head
+// office's copy of a branch document names the branch's customer. A
 // failing seed prints its steps.
 //
 // The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST)
@@ -92,6 +95,111 @@ protected:
     {
         Exec(db, "update systemset set f_value=(select coalesce(max(id), 0) + 1 from maincheck) "
                  "where mkey='分店导出数据到总部' and name='最后一张业务单据的标识'");
+    }
+
+    // Customers in the week, now and then a step of their own: a site adds
+    // a customer under one of a few numbers (so that the sites' numbers
+    // meet), renames one, or a branch sells on account to one. The step's
+    // line; empty when nothing was done.
+    QString CustomerStep(int step, std::mt19937& draw, const bool started[2])
+    {
+        const auto pick = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+        const int at = pick(3); // head office, the east branch, the west branch
+        const QString db = at == 0 ? kDb : at == 1 ? kBranchDb : kWestDb;
+        const auto site = [&]() { return at == 0 ? LoggedIn() : LoggedInOn(at == 1 ? kBranchSet : kWestSet); };
+        const int customers = One(db, "select count(*) from customer").toInt();
+        switch (pick(3)) {
+        case 0: {
+            const qint64 id = site()->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("批发客户录入"), QStringLiteral("添加"), QString(),
+                                                                              QStringLiteral("name=^=客户%1|^|class=^=/批发客户").arg(step),
+                                                                              QStringLiteral("true") })
+                                  .toLongLong();
+            const QString number = QStringLiteral("KH%1").arg(pick(3));
+            Exec(db, "update customer set number=? where id=?", { number, id });
+            return QStringLiteral("%1 %2 adds customer %3 as %4").arg(step).arg(db).arg(id).arg(number);
+        }
+        case 1: {
+            if (customers == 0)
+                return QString();
+            const qint64 id = One(db, "select id from customer order by id limit 1 offset ?", { pick(customers) }).toLongLong();
+            Exec(db, "update customer set name=? where id=?", { QStringLiteral("客户改%1").arg(step), id });
+            return QStringLiteral("%1 %2 renames customer %3").arg(step).arg(db).arg(id);
+        }
+        default: {
+            if (at == 0 || !started[at - 1])
+                return QString();
+            // Balances move only for customers of a class.
+            const int classed = One(db, "select count(*) from customer where class like '/批发客户%'").toInt();
+            if (classed == 0)
+                return QString();
+            const qint64 id = One(db, "select id from customer where class like '/批发客户%' order by id limit 1 offset ?", { pick(classed) }).toLongLong();
+            const int store = at == 1 ? 2 : 3;
+            const int amount = 10 + pick(90);
+            const QString sale = Save(*site(), QStringLiteral("批发单"),
+                                      QStringLiteral("chstoreid=^=%1|^|customerid=^=%2|^|cjmoney=^=%3|^|sfmoney=^=0|^|subjectid=^=1").arg(store).arg(id).arg(amount),
+                                      QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2|^|zk=^=1").arg(1 + pick(3)).arg(amount));
+            const QString posted = Post(*site(), QStringLiteral("批发单"), sale);
+            return QStringLiteral("%1 %2 sells on account to customer %3 (document %4): %5").arg(step).arg(db).arg(id).arg(sale, posted.left(40));
+        }
+        }
+    }
+
+    // Every customer identity is one customer at each site, and head
+    // office's copy of a branch document names the customer the branch's
+    // names. Empty when that holds.
+    static QString CustomerFaults()
+    {
+        using Identity = QPair<qint64, qint64>;
+        struct Known {
+            QHash<Identity, qint64> customers; // every identity row
+            QHash<qint64, Identity> made;      // customer -> where it was made
+        };
+        const auto read = [](const QString& db, Known& known) -> QString {
+            const QString rows = One(db, "select group_concat(siteid || ',' || sourceid || ',' || customerid || ',' || matched, ';') from customerorigin").toString();
+            for (const QString& row : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QStringList f = row.split(QLatin1Char(','));
+                const Identity identity { f.at(0).toLongLong(), f.at(1).toLongLong() };
+                known.customers.insert(identity, f.at(2).toLongLong());
+                if (f.at(3) == QLatin1String("0")) {
+                    if (known.made.contains(f.at(2).toLongLong()))
+                        return QStringLiteral("customer %1 of %2 was made at two sites").arg(f.at(2), db);
+                    known.made.insert(f.at(2).toLongLong(), identity);
+                }
+            }
+            const int gone = One(db, "select count(*) from customerorigin o where not exists (select 1 from customer c where c.id=o.customerid)").toInt();
+            if (gone != 0)
+                return QStringLiteral("%1 identities of %2 name a customer that is gone").arg(gone).arg(db);
+            return QString();
+        };
+        Known office;
+        if (const QString fault = read(kDb, office); !fault.isEmpty())
+            return fault;
+        const QPair<QString, int> branches[] = { { kBranchDb, 2 }, { kWestDb, 3 } };
+        for (const auto& [db, store] : branches) {
+            Known branch;
+            if (const QString fault = read(db, branch); !fault.isEmpty())
+                return fault;
+            QHash<qint64, qint64> named; // the branch's documents' customers
+            const QString documents = One(db, "select group_concat(id || ',' || coalesce(customerid, 0), ';') from maincheck").toString();
+            for (const QString& row : documents.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                named.insert(row.section(QLatin1Char(','), 0, 0).toLongLong(), row.section(QLatin1Char(','), 1, 1).toLongLong());
+            const QString copies = One(kDb, "select group_concat(o.sourceid || ',' || coalesce(m.customerid, 0), ';') from checkorigin o "
+                                            "join maincheck m on m.id=o.checkid where o.storeid=?", { store })
+                                       .toString();
+            for (const QString& row : copies.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const qint64 document = row.section(QLatin1Char(','), 0, 0).toLongLong();
+                const qint64 atOffice = row.section(QLatin1Char(','), 1, 1).toLongLong();
+                const qint64 atBranch = named.value(document);
+                if (atBranch == 0)
+                    continue; // none, or a document a restore took back
+                const Identity identity = branch.made.value(atBranch, Identity { store, atBranch });
+                const qint64 expected = office.customers.value(identity, identity.first == 0 ? identity.second : 0);
+                if (expected != atOffice)
+                    return QStringLiteral("head office's copy of %1's document %2 names customer %3, the branch's customer %4 is %5 there")
+                        .arg(db).arg(document).arg(atOffice).arg(atBranch).arg(expected);
+            }
+        }
+        return QString();
     }
 
     // A branch's step on goods of its own (it knows its site once it read a
@@ -202,6 +310,9 @@ protected:
             // most often, a backup or a restore least.
             static const int kKinds[22] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12 };
             const int kind = kKinds[pick(22)];
+            if (pick(5) == 0)
+                if (const QString done = CustomerStep(step, draw, started); !done.isEmpty())
+                    steps << done;
             switch (kind) {
             case 0: { // head office adds a goods item
                 const QString id = LoggedIn()->call(QStringLiteral("writeBaseinfo"),
@@ -248,7 +359,7 @@ protected:
                              .arg(step).arg(site.db).arg(which + 1).arg(mixed ? QStringLiteral(" mixed") : QString(), reply.left(60));
                 const bool sameBytes = !mixed || FileBytes(QDir(Intemp()).filePath(QStringLiteral("goods.db")))
                         == FileBytes(QDir(office[which].folder).filePath(QStringLiteral("goods.db")));
-                if (reply == QLatin1String("true")) {
+                if (reply.startsWith(QStringLiteral("true"))) { // (with the customers given numbers of their own)
                     if (!sameBytes)
                         fail(QStringLiteral("a package mixed with an older one's goods file was taken"));
                     started[b] = true;
@@ -396,6 +507,8 @@ protected:
                 break;
             }
             }
+            if (const QString fault = CustomerFaults(); !fault.isEmpty())
+                fail(fault);
         }
         // The week closes: head office exports, each branch reads it and
         // sends its new documents, head office reads them. Every sale a

@@ -1,22 +1,13 @@
-// Customers are matched by number between the sites. With the shipped
-// numbering both sites give PF000001 to their first wholesale customer: a
-// package customer whose number a customer of another name holds is refused,
-// naming both, at either end; a branch numbers with prefixes of its own once
-// it has named its store.
+// Customers travel between the sites by who made them, not by number. With
+// the shipped numbering both sites give PF000001 to their first wholesale
+// customer: the other site's customer of that number is taken as a customer
+// of its own under the number followed by its maker's store number (or
+// "总部"), and the reply says so; nothing is refused. A branch numbers with
+// prefixes of its own once it has named its store.
 #include "exchangefixture.h"
 
 namespace {
 using namespace exchangetest;
-
-QString Refusal(const QString& line)
-{
-    return QStringList { QStringLiteral("没有导入任何数据：数据包中的往来客商与本店的往来客商编号相同而名称不同，"
-                                        "按编号合并会把一个人的往来款算到另一个人身上："),
-                         line,
-                         QStringLiteral("总部和每个分店的客商编号要用各自的前缀（自动编号配置）：请给其中一方的客商改用本店自己的编号；"
-                                        "如果是同一个客商，请把两处的名称改成一致。然后重新导出数据。") }
-        .join(QLatin1Char('\n'));
-}
 
 class ExchangeCustomerTest : public ExchangeTest {
 protected:
@@ -40,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(ExchangeCustomerTest, BranchCustomerUnderHeadOfficeCustomersNumberIsRefusedAtHeadOffice)
+TEST_F(ExchangeCustomerTest, BranchCustomerUnderHeadOfficeCustomersNumberIsACustomerOfItsOwnAtHeadOffice)
 {
     const qint64 zhang = AddWholesale(*LoggedIn(), QStringLiteral("张三"));
     Exec(kDb, "update customer set qcysmoney=100, ysmoney=100 where id=?", { zhang });
@@ -53,16 +44,16 @@ TEST_F(ExchangeCustomerTest, BranchCustomerUnderHeadOfficeCustomersNumberIsRefus
     Exec(kBranchDb, "update customer set ysmoney=300 where id=?", { li });
     Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '2')");
 
-    const QString office = SetOf(kDb);
-    EXPECT_EQ(BranchSends(), Refusal(QStringLiteral("编号“PF000001”：数据包中的“李四”，本店的“张三”")));
-    EXPECT_EQ(SetOf(kDb), office);
-    EXPECT_DOUBLE_EQ(One(kDb, "select ysmoney from customer where id=?", { zhang }).toDouble(), 100);
+    EXPECT_EQ(BranchSends(), QStringLiteral("true\n客商“李四”的编号“PF000001”在本店已有，改为“PF000001-02”。"));
+    EXPECT_EQ(One(kDb, "select c.name || ' ' || c.number || ' ' || c.ysmoney from maincheck m join customer c on c.id=m.customerid "
+                       "where m.number='FD1'").toString(),
+              QStringLiteral("李四 PF000001-02 0.0"));
+    EXPECT_EQ(One(kDb, "select name || ' ' || ysmoney from customer where number='PF000001'").toString(), QStringLiteral("张三 100.0"));
     EXPECT_DOUBLE_EQ(One(kDb, "select ljmoney from subject where name='应收款'").toDouble(), 100);
 
     // The export gave the branch a numbering of its own: its next customer
     // takes the store's number after the shipped prefix (the counter goes
-    // on), and 李四 renumbered so reaches head office as a customer of its
-    // own.
+    // on); 李四 renumbered at the branch is renumbered at head office too.
     EXPECT_EQ(One(kBranchDb, "select group_concat(f_value, ',') from (select f_value from systemset where mkey='自动编号配置' "
                              "and name in ('零售客户自动编号前缀', '批发客户自动编号前缀', '供货商自动编号前缀') order by name)")
                   .toString(),
@@ -71,13 +62,14 @@ TEST_F(ExchangeCustomerTest, BranchCustomerUnderHeadOfficeCustomersNumberIsRefus
     EXPECT_EQ(NumberOf(kBranchDb, wang), QStringLiteral("PF02000002"));
     Exec(kBranchDb, "update customer set number='PF02000099' where id=?", { li });
     EXPECT_EQ(BranchSends(), QStringLiteral("true"));
-    EXPECT_EQ(One(kDb, "select c.name from maincheck m join customer c on c.id=m.customerid where m.number='FD1'").toString(),
-              QStringLiteral("李四"));
+    EXPECT_EQ(One(kDb, "select c.name || ' ' || c.number from maincheck m join customer c on c.id=m.customerid where m.number='FD1'").toString(),
+              QStringLiteral("李四 PF02000099"));
+    EXPECT_EQ(One(kDb, "select count(*) from customer where name='李四' and number like 'PF%'").toInt(), 1);
     EXPECT_EQ(One(kDb, "select name || ' ' || ysmoney from customer where number='PF000001'").toString(), QStringLiteral("张三 100.0"));
     EXPECT_DOUBLE_EQ(One(kDb, "select ljmoney from subject where name='应收款'").toDouble(), 100);
 }
 
-TEST_F(ExchangeCustomerTest, HeadOfficeCustomerUnderBranchCustomersNumberIsRefusedAtTheBranch)
+TEST_F(ExchangeCustomerTest, HeadOfficeCustomerUnderBranchCustomersNumberIsACustomerOfItsOwnAtTheBranch)
 {
     const qint64 zhang = AddWholesale(*LoggedIn(), QStringLiteral("张三"));
     Exec(kDb, "update customer set qcysmoney=100, ysmoney=100 where id=?", { zhang });
@@ -86,11 +78,16 @@ TEST_F(ExchangeCustomerTest, HeadOfficeCustomerUnderBranchCustomersNumberIsRefus
     Exec(kBranchDb, "update subject set qcmoney=300, ljmoney=300 where name in ('应收款', '期初资本')");
     ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1" }) }), QStringLiteral("true"));
     Carry();
-    const QString branch = SetOf(kBranchDb);
-    EXPECT_EQ(Branch()->call(QStringLiteral("dralldata")), Refusal(QStringLiteral("编号“PF000001”：数据包中的“张三”，本店的“李四”")));
-    EXPECT_EQ(SetOf(kBranchDb), branch);
+    EXPECT_EQ(Branch()->call(QStringLiteral("dralldata")), QStringLiteral("true\n客商“张三”的编号“PF000001”在本店已有，改为“PF000001-总部”。"));
+    EXPECT_EQ(One(kBranchDb, "select name || ' ' || ysmoney from customer where number='PF000001'").toString(), QStringLiteral("李四 300.0"));
+    EXPECT_EQ(One(kBranchDb, "select name || ' ' || ysmoney from customer where number='PF000001-总部'").toString(), QStringLiteral("张三 100.0"));
     EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='应收款'").toDouble(),
                      One(kBranchDb, "select sum(ysmoney) from customer").toDouble());
+    // Read again, nothing more is added or renumbered.
+    ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1" }) }), QStringLiteral("true"));
+    Carry();
+    EXPECT_EQ(Branch()->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select count(*) from customer where name='张三' and number like 'PF%'").toInt(), 1);
 }
 
 // A branch that has chosen prefixes of its own keeps them.

@@ -70,7 +70,7 @@ protected:
 TEST_F(DamagedPackageTest, EveryDamagedTableFileRefusesTheBranchsPackageAtHeadOffice)
 {
     const QStringList files = BranchPackage();
-    ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "detailcheck.db", "maincheck.db", "systemset.db" }));
+    ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "maincheck.db", "systemset.db" }));
     auto office = LoggedIn();
     const QString before = SetOf(kDb);
     for (const Damage damage : { Damage::CutTo40Percent, Damage::NotADatabase })
@@ -90,8 +90,8 @@ TEST_F(DamagedPackageTest, EveryDamagedTableFileRefusesTheBranchsPackageAtHeadOf
 TEST_F(DamagedPackageTest, EveryDamagedTableFileRefusesTheHeadOfficesPackageAtABranch)
 {
     const QStringList files = HeadOfficePackage();
-    ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "detailcheck.db", "employee.db", "goods.db", "maincheck.db",
-                                   "store.db", "storegoods.db", "subject.db", "systemset.db", "t_blob.db", "userinfo.db", "userright.db" }));
+    ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "employee.db", "goods.db",
+                                   "maincheck.db", "store.db", "storegoods.db", "subject.db", "systemset.db", "t_blob.db", "userinfo.db", "userright.db" }));
     auto branch = Branch();
     const QString before = SetOf(kBranchDb);
     for (const Damage damage : { Damage::CutTo40Percent, Damage::NotADatabase })

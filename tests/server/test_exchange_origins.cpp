@@ -191,6 +191,7 @@ TEST_F(OriginTest, DocumentsThatTravelThereAndBackArriveOnce)
     EXPECT_EQ(One("branch", stamp).toString(), "1");
     const QString made = One("branch", "select f_param from systemset where mkey='导入总部的数据' and name='数据包序号'").toString();
     const QString branchBefore = SetOf("branch");
+    const QString firstHeld = One("branch", "select f_value from systemset where mkey='导入总部的数据' and name='本店已收到的总部单据'").toString();
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton10" }) }), QStringLiteral("true"));
     EXPECT_TRUE(QFileInfo::exists(QDir(Outtemp()).filePath("checkorigin.db")));
     Carry();
@@ -200,6 +201,10 @@ TEST_F(OriginTest, DocumentsThatTravelThereAndBackArriveOnce)
     // Head office now holds the branch's documents up to its 5th.
     EXPECT_EQ(One("branch", "select f_value from systemset where mkey='分店导出数据到总部' and name='总部已收到的单据'").toString(), "5");
     Exec("branch", "update systemset set f_value='0' where mkey='分店导出数据到总部' and name='总部已收到的单据'");
+    // And it holds head office's documents up to head office's last.
+    const QString heldOfOffice = QStringLiteral("select f_value from systemset where mkey='导入总部的数据' and name='本店已收到的总部单据'");
+    EXPECT_EQ(One("branch", heldOfOffice).toString(), One(kDb, "select max(id) from maincheck").toString());
+    Exec("branch", "update systemset set f_value=? where mkey='导入总部的数据' and name='本店已收到的总部单据'", { firstHeld });
     EXPECT_EQ(SetOf("branch"), branchBefore);
 }
 

@@ -34,9 +34,11 @@ TEST_F(PackageTest, FirstExportOfNewRowsSeedsWatermarksAndNextOneOverlapsByOneRo
     auto office = LoggedIn();
     const QString choices = HeadOfficeChoices({ "CheckBox1", "RadioButton2", "CheckBox2", "RadioButton4", "RadioButton9" });
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { choices }), QStringLiteral("true"));
+    // Seven watermarks, and the first document the package offers.
     EXPECT_EQ(One(kDb, "select count(*) || ':' || group_concat(distinct f_value) from systemset where mkey='导出公司数据' and name<>'数据包序号'")
                   .toString(),
-              "7:0");
+              "8:0");
+    EXPECT_EQ(One(kDb, "select f_value from systemset where mkey='导出公司数据' and name='本数据包起始单据'").toString(), "0");
     EXPECT_EQ(One(kDb, "select f_value from systemset where mkey='导出公司数据' and name='数据包序号'").toString(), "1");
     EXPECT_EQ(Rows("customer.db", "customer"), "5,6");
     EXPECT_EQ(Rows("goods.db", "goods"), "1,2,3");

@@ -25,15 +25,13 @@ TEST_F(ExchangeTest, KnownCustomerTakesOpeningShiftAndNewerDetails)
     EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='应收款'").toDouble(), 150);
     EXPECT_DOUBLE_EQ(One(kBranchDb, "select qcmoney from subject where name='期初资本'").toDouble(), 150);
 
-    // A name head office changed is another person to the branch until the
-    // branch's customer has that name too.
+    // A name head office changed is head office's customer renamed.
     Exec(kDb, "update customer set name='李四新', pjrq='2024-02-02' where number='K002'");
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
               QStringLiteral("true"));
     Carry();
-    EXPECT_TRUE(branch->call(QStringLiteral("dralldata")).contains(QStringLiteral("编号“K002”：数据包中的“李四新”，本店的“李四”")));
-    Exec(kBranchDb, "update customer set name='李四新' where number='K002'");
     EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select id || '|' || name from customer where number='K002'").toString(), "2|李四新");
     EXPECT_EQ(One(kBranchDb, "select qcysmoney || '|' || pjrq from customer where number='K002'").toString(), "150.0|2024-02-02");
 }
 

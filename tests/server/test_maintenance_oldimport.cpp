@@ -85,6 +85,9 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
 {
     MakeOlderFolder();
     Exec(kDb, QStringLiteral("insert into workmb (id, content) values (55, '取镜提醒')"));
+    // A customer taken from a branch before: its id names another customer
+    // once the older data is in.
+    Exec(kDb, QStringLiteral("insert into customerorigin (siteid, sourceid, customerid, matched) values (2, 7, 1, 0)"));
     ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
 
     struct Case {
@@ -116,6 +119,7 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
         { "guarded table missing that names no record keeps its rows", QStringLiteral("select count(*) from workmb where id=55"), QStringLiteral("1") },
         { "counters raised to the highest id", QStringLiteral("select f_value from systemset where mkey='标识' and name='customer'"), QStringLiteral("2") },
         { "userright counter raised", QStringLiteral("select f_value from systemset where mkey='标识' and name='userright'"), QStringLiteral("2") },
+        { "no customer known as another site's", QStringLiteral("select count(*) from customerorigin"), QStringLiteral("0") },
         { "its documents counted as held before origins were kept", QStringLiteral("select group_concat(storeid||':'||checkid) from checkorigin"), QStringLiteral("-1:3") },
         { "counters made for tables the older settings did not count", QStringLiteral("select group_concat(name||'='||f_value, ',') from (select * from systemset "
                                                                                        "where mkey='标识' and name in ('subject', 'userinfo', 'goods') order by name)"),

@@ -645,6 +645,27 @@ TEST_F(AccountSetTest, DeleteRemovesInactiveSetAndRefusesActiveOne)
     EXPECT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
 }
 
+TEST_F(AccountSetTest, DeleteTakesTheDocumentsItsImportsHeldBackAlong)
+{
+    ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+    const QString held = QDir(DataDir()).filePath(QStringLiteral("fendian.held/0"));
+    ASSERT_TRUE(QDir().mkpath(held));
+    QFile waiting(QDir(held).filePath(QStringLiteral("maincheck.db")));
+    ASSERT_TRUE(waiting.open(QIODevice::WriteOnly));
+    waiting.write("x");
+    waiting.close();
+    // Another set's held documents stay.
+    const QString other = QDir(DataDir()).filePath(QStringLiteral("deroziv.held/2"));
+    ASSERT_TRUE(QDir().mkpath(other));
+
+    ASSERT_TRUE(AccountSets::Delete(Data(), QStringLiteral("分店")).done);
+    EXPECT_FALSE(QFileInfo::exists(QDir(DataDir()).filePath(QStringLiteral("fendian.held"))));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    // A set made again under that name starts with nothing held.
+    ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+    EXPECT_FALSE(QFileInfo::exists(QDir(DataDir()).filePath(QStringLiteral("fendian.held"))));
+}
+
 TEST_F(AccountSetTest, DeleteRefusedWhileAClientWorksInTheSet)
 {
     ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);

@@ -1,0 +1,206 @@
+// Head office's documents reach every branch whatever becomes of its
+// packages: a package lost on the way (or overwritten by the next one) loses
+// nothing, since head office keeps offering what a branch has not said it
+// holds; a branch restored from an older backup says less and gets again
+// what the restore took away; a branch passes over what it already holds
+// when head office offers it again for a branch further behind. Every
+// site's books hold after each import.
+#include "chainfixture.h"
+
+#include <QRegularExpression>
+
+namespace {
+using namespace exchangetest;
+
+class OfficeDocumentsTest : public ChainTest {
+protected:
+    void beforeStart() override
+    {
+        ChainTest::beforeStart();
+        Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        Exec(kBranchDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        Exec(kWestDb, "insert or replace into store (id, number, name) values (1, '001', '总店'), (2, '02', '东门分店'), (3, '03', '西门分店')");
+        Exec(kWestDb, "insert into customer (id, number, name, class) values (2, 'K002', '李四', '/批发客户')");
+        Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
+        PastOpeningStage(kWestDb);
+        RaiseCounters(kWestDb);
+    }
+
+    // Head office sells one unit of goods 1 from the east store's stock it
+    // keeps, in cash, audited; the sale's id.
+    static QString OfficeSells(WireClient& office, double amount)
+    {
+        const QString id = Save(office, QStringLiteral("零售单"),
+                                QStringLiteral("customerid=^=6|^|chstoreid=^=2|^|sfmoney=^=%1|^|skje=^=%1|^|subjectid=^=0").arg(amount),
+                                QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=%1|^|je=^=%1").arg(amount));
+        EXPECT_EQ(Post(office, QStringLiteral("零售单"), id), QStringLiteral("true"));
+        return id;
+    }
+
+    // Head office's package of new documents, kept under a name; the export
+    // window then moves its mark past what the package held.
+    void OfficeExportsNew(const QString& keep)
+    {
+        ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "RadioButton9" }) }), QStringLiteral("true"));
+        Keep(keep);
+        Exec(kDb, "update systemset set f_value=(select max(id) + 1 from maincheck) where mkey='导出公司数据' and name='最后一张业务单据的标识'");
+    }
+
+    // A kept head-office package read at a branch; its reply. Its books and
+    // head office's stay where they were.
+    QString Read(const QString& set, const QString& db, const QString& keep)
+    {
+        const QString books = Gaps(db);
+        Bring(keep);
+        const QString reply = LoggedInOn(set)->call(QStringLiteral("dralldata"));
+        EXPECT_EQ(Gaps(db), books) << db.toStdString();
+        return reply;
+    }
+
+    // A branch's package of new documents read at head office, which so
+    // learns what the branch holds of its own.
+    void Answer(const QString& set, const QString& keep)
+    {
+        const QString books = Gaps(kDb);
+        ASSERT_EQ(LoggedInOn(set)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }), QStringLiteral("true"));
+        Keep(keep);
+        Bring(keep);
+        ASSERT_TRUE(LoggedIn()->call(QStringLiteral("drfddata")).startsWith(QStringLiteral("true")));
+        EXPECT_EQ(Gaps(kDb), books);
+    }
+
+    // How many copies of head office's document a branch holds.
+    static int Copies(const QString& db, const QString& id)
+    {
+        return One(db, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=0 and o.sourceid=?", { id }).toInt();
+    }
+
+    // The documents of a kept package, by head office's ids.
+    QString PackageDocuments(const QString& keep) const
+    {
+        return TableText(QDir(m_dir.filePath(keep)).filePath(QStringLiteral("maincheck.db")), QStringLiteral("maincheck"))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .replaceInStrings(QRegularExpression(QStringLiteral("^id:(\\d+)\\|.*")), QStringLiteral("\\1"))
+            .join(QLatin1Char(','));
+    }
+};
+
+TEST_F(OfficeDocumentsTest, LostPackageLosesNoDocumentAndBranchesPassOverWhatTheyHold)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    // Both branches take head office's first documents and tell it so.
+    OfficeExportsNew(QStringLiteral("h1"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h1")), QStringLiteral("true"));
+    ASSERT_EQ(Read(kWestSet, kWestDb, QStringLiteral("h1")), QStringLiteral("true"));
+    Answer(kBranchSet, QStringLiteral("e1"));
+    Answer(kWestSet, QStringLiteral("w1"));
+
+    const QString lostSale = OfficeSells(*office, 40);
+    OfficeExportsNew(QStringLiteral("h2")); // lost on the way
+    const QString nextSale = OfficeSells(*office, 60);
+    OfficeExportsNew(QStringLiteral("h3"));
+    EXPECT_EQ(PackageDocuments(QStringLiteral("h3")), lostSale + QLatin1Char(',') + nextSale);
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h3")), QStringLiteral("true"));
+    EXPECT_EQ(Copies(kBranchDb, lostSale), 1);
+    EXPECT_EQ(Copies(kBranchDb, nextSale), 1);
+
+    // The east branch says it holds both; the west, which read nothing
+    // since, holds head office's next package back to where it stands, and
+    // the east passes over what it holds.
+    Answer(kBranchSet, QStringLiteral("e2"));
+    const QString third = OfficeSells(*office, 70);
+    OfficeExportsNew(QStringLiteral("h4"));
+    EXPECT_EQ(PackageDocuments(QStringLiteral("h4")), QStringList({ lostSale, nextSale, third }).join(QLatin1Char(',')));
+    const int held = One(kBranchDb, "select count(*) from maincheck").toInt();
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h4")), QStringLiteral("true"));
+    for (const QString& sale : { lostSale, nextSale, third })
+        EXPECT_EQ(Copies(kBranchDb, sale), 1) << sale.toStdString();
+    EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck").toInt(), held + 1);
+    ASSERT_EQ(Read(kWestSet, kWestDb, QStringLiteral("h4")), QStringLiteral("true"));
+    for (const QString& sale : { lostSale, nextSale, third })
+        EXPECT_EQ(Copies(kWestDb, sale), 1) << sale.toStdString();
+
+    // Once both have said so, head office offers nothing of those again.
+    Answer(kBranchSet, QStringLiteral("e3"));
+    Answer(kWestSet, QStringLiteral("w3"));
+    OfficeSells(*office, 30);
+    OfficeExportsNew(QStringLiteral("h5"));
+    EXPECT_EQ(PackageDocuments(QStringLiteral("h5")), One(kDb, "select max(id) from maincheck").toString());
+}
+
+TEST_F(OfficeDocumentsTest, RestoredBranchGetsAgainWhatItsRestoreTookAway)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    OfficeExportsNew(QStringLiteral("h1"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h1")), QStringLiteral("true"));
+    const QString saved = BackUp(*Branch(), QStringLiteral("east"));
+
+    const QString first = OfficeSells(*office, 40);
+    OfficeExportsNew(QStringLiteral("h2"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h2")), QStringLiteral("true"));
+    Answer(kBranchSet, QStringLiteral("e1"));
+    const QString second = OfficeSells(*office, 60);
+    OfficeExportsNew(QStringLiteral("h3"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h3")), QStringLiteral("true"));
+    EXPECT_EQ(Copies(kBranchDb, first), 1);
+    EXPECT_EQ(Copies(kBranchDb, second), 1);
+
+    // Restored, the branch holds neither sale and says so with its next
+    // package; head office's next package brings both again.
+    ASSERT_EQ(Branch()->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    EXPECT_EQ(Copies(kBranchDb, first), 0);
+    EXPECT_EQ(Copies(kBranchDb, second), 0);
+    const QString books = Gaps(kBranchDb);
+    Answer(kBranchSet, QStringLiteral("e2"));
+    OfficeExportsNew(QStringLiteral("h4"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h4")), QStringLiteral("true"));
+    EXPECT_EQ(Copies(kBranchDb, first), 1);
+    EXPECT_EQ(Copies(kBranchDb, second), 1);
+    EXPECT_EQ(Gaps(kBranchDb), books);
+}
+
+} // namespace
+
+namespace {
+using namespace exchangetest;
+
+// A branch made from head office's backup holds head office's documents of
+// then under head office's ids: a head-office package that offers them again
+// (for a branch further behind) and its own first package of every document
+// bring none of them twice.
+TEST_F(OfficeDocumentsTest, BranchMadeFromHeadOfficesBackupTakesNoneOfItsDocumentsTwice)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    OfficeExportsNew(QStringLiteral("h1"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h1")), QStringLiteral("true"));
+    Answer(kBranchSet, QStringLiteral("e1"));
+    const QString before = OfficeSells(*office, 40);
+    OfficeExportsNew(QStringLiteral("h2")); // the east branch does not read it
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+
+    // The west branch is made from that backup and names its store.
+    ASSERT_EQ(LoggedInOn(kWestSet)->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '分店导出数据到总部', '本分店标识', '3' from systemset");
+    const int held = One(kWestDb, "select count(*) from maincheck").toInt();
+    const QString after = OfficeSells(*office, 60);
+    OfficeExportsNew(QStringLiteral("h3"));
+    ASSERT_TRUE(PackageDocuments(QStringLiteral("h3")).startsWith(before));
+    ASSERT_EQ(Read(kWestSet, kWestDb, QStringLiteral("h3")), QStringLiteral("true"));
+    EXPECT_EQ(One(kWestDb, "select count(*) from maincheck").toInt(), held + 1);
+    EXPECT_EQ(Copies(kWestDb, after), 1);
+
+    // Its first package of every document brings head office none of its own.
+    const int atOffice = One(kDb, "select count(*) from maincheck").toInt();
+    const QString books = Gaps(kDb);
+    ASSERT_EQ(LoggedInOn(kWestSet)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("w1"));
+    Bring(QStringLiteral("w1"));
+    EXPECT_TRUE(LoggedIn()->call(QStringLiteral("drfddata")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck").toInt(), atOffice);
+    EXPECT_EQ(Gaps(kDb), books);
+}
+
+} // namespace
