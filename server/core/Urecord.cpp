@@ -578,12 +578,12 @@ qint64 NewSystemsetId(QSqlDatabase& db)
     return highest + 2;
 }
 
-qint64 NextId(QSqlDatabase& db, const QString& table)
+namespace {
+
+// The first of a run of ids of a table that is neither ranged nor systemset
+// itself, the counter moved once to the last of them.
+qint64 TakeIds(QSqlDatabase& db, const QString& table, qint64 rows)
 {
-    if (IsSystemset(table))
-        return NewSystemsetId(db);
-    if (siteranges::IsRanged(table))
-        return NextRangedId(db, table);
     // The counter never gives an id its table already holds: missing, or
     // at or below the highest id, it continues above that id. The counter
     // row and the highest id are read in one statement.
@@ -596,18 +596,31 @@ qint64 NextId(QSqlDatabase& db, const QString& table)
             const qint64 id = q.value(0).toLongLong();
             const qint64 next = std::max(CounterValue(q.value(1), table), q.value(2).toLongLong()) + 1;
             q.finish();
-            UpdateSetValue(db, id, QString::number(next));
+            UpdateSetValue(db, id, QString::number(next + rows - 1));
             return next;
         }
     }
     const qint64 highest = HighestId(db, table);
     const qint64 rowId = NewSystemsetId(db);
-    InsertSetRow(db, rowId, CounterKey, table, QString::number(highest + 1));
+    InsertSetRow(db, rowId, CounterKey, table, QString::number(highest + rows));
     return highest + 1;
+}
+
+} // namespace
+
+qint64 NextId(QSqlDatabase& db, const QString& table)
+{
+    if (IsSystemset(table))
+        return NewSystemsetId(db);
+    if (siteranges::IsRanged(table))
+        return NextRangedId(db, table);
+    return TakeIds(db, table, 1);
 }
 
 qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows)
 {
+    if (!IsSystemset(table) && !siteranges::IsRanged(table))
+        return TakeIds(db, table, std::max<qint64>(rows, 1));
     const qint64 first = NextId(db, table);
     if (rows > 1)
         SetCounter(db, table, first + rows - 1);

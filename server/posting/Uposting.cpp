@@ -147,6 +147,7 @@ void CommitBlock(PostingContext& ctx, const QString& failureText)
     if (!ctx.tx)
         return;
     BookEmptiedRows(ctx);
+    SettleJournalCounter(ctx);
     CheckBooks(ctx); // refuses, and the frame rolls back
     try {
         ctx.tx->Commit();

@@ -238,7 +238,7 @@ void BookEmptiedRows(PostingContext& ctx)
         if (reversal && ctx.trail.auditResidue != 0) {
             const long double kept = ctx.trail.auditResidue;
             auto row = [&](const QString& name, long double amount) {
-                const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
+                const qint64 id = NewJournalId(ctx);
                 const QString column = amount > 0 ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
                 PostingExec(ctx, QStringLiteral("insert into subchange (id, checkid, subjectid, ") + column + QStringLiteral(") values (?,?,?,?)"),
                     { id, home, SubjectByName(ctx, name), static_cast<double>(std::fabs(static_cast<double>(amount))) });

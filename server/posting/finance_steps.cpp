@@ -16,7 +16,7 @@ void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column
 {
     const double delta = column == JournalColumn::Increase ? amount : -amount;
     MoveSubject(ctx, subjectid, delta);
-    const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
+    const qint64 id = NewJournalId(ctx);
     const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
     PostingExec(ctx,
         QStringLiteral("insert into subchange (id, checkid, subjectid, ") + col + QStringLiteral(") values (?,?,?,?)"),

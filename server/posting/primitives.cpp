@@ -8,6 +8,8 @@
 #include "numtext.h"
 #include "sqltext.h"
 
+#include <QSqlField>
+
 #include <array>
 #include <cmath>
 
@@ -91,31 +93,39 @@ bool AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QL
 
 namespace {
 
-// The place of a column in a record, found by its name. A posting reads the
-// same few columns by the same names over and over, and a record looks a
-// name up by comparing it, without case, with each of its columns in turn:
-// so the place each name was last found at is remembered, and taken when
-// the column there still has that very name.
-int FieldIndex(const QSqlRecord& r, const QString& name)
+// A column of a record found by its name. A posting reads the same few
+// columns by the same names over and over, and a record looks a name up by
+// comparing it, without case, with each of its columns in turn: so the
+// place each name was last found at is remembered, and taken when the
+// column there still has that very name. A record hands out its columns
+// only as copies: one copy serves both that check and the value.
+struct SeenField {
+    const QChar* name = nullptr;
+    int count = -1;
+    int index = -1;
+};
+
+SeenField& SeenSlot(const QString& name, int count)
 {
-    struct Seen {
-        const QChar* name = nullptr;
-        int count = -1;
-        int index = -1;
-    };
-    thread_local std::array<Seen, 256> seen {};
-    const int count = r.count();
-    Seen& s = seen[((reinterpret_cast<quintptr>(name.constData()) >> 4) ^ quintptr(count)) & 255];
-    if (s.name == name.constData() && s.count == count && s.index >= 0 && r.fieldName(s.index) == name)
-        return s.index;
-    const int index = r.indexOf(name);
-    s = { name.constData(), count, index };
-    return index;
+    thread_local std::array<SeenField, 256> seen {};
+    return seen[((reinterpret_cast<quintptr>(name.constData()) >> 4) ^ quintptr(count)) & 255];
 }
 
 } // namespace
 
-QVariant Field(const QSqlRecord& r, const QString& name) { return r.value(FieldIndex(r, name)); }
+QVariant Field(const QSqlRecord& r, const QString& name)
+{
+    const int count = r.count();
+    SeenField& s = SeenSlot(name, count);
+    if (s.name == name.constData() && s.count == count && s.index >= 0) {
+        const QSqlField field = r.field(s.index);
+        if (field.name() == name)
+            return field.value();
+    }
+    const int index = r.indexOf(name);
+    s = { name.constData(), count, index };
+    return r.value(index);
+}
 
 double Num(const QSqlRecord& r, const QString& name)
 {
@@ -612,6 +622,29 @@ bool SubjectExists(PostingContext& ctx, qint64 subjectid)
     return PostingRow(ctx, QStringLiteral("select id from subject where id=?"), { subjectid }).has_value();
 }
 
+qint64 NewJournalId(PostingContext& ctx)
+{
+    PostingTrail& t = ctx.trail;
+    if (t.lastJournalId == 0) {
+        // The counter gives an id above every row of the journal, so the
+        // ones after it are free as well.
+        t.lastJournalId = NextId(ctx.db, QStringLiteral("subchange"));
+        t.journalCounterBehind = false;
+    } else {
+        ++t.lastJournalId;
+        t.journalCounterBehind = true;
+    }
+    return t.lastJournalId;
+}
+
+void SettleJournalCounter(PostingContext& ctx)
+{
+    if (!ctx.trail.journalCounterBehind)
+        return;
+    SetCounter(ctx.db, QStringLiteral("subchange"), ctx.trail.lastJournalId);
+    ctx.trail.journalCounterBehind = false;
+}
+
 void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount)
 {
     const double delta = column == JournalColumn::Increase ? amount : -amount;
@@ -620,7 +653,7 @@ void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, do
         || !AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } }))
         throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
     NoteSubjectMove(ctx, subjectid, delta);
-    const qint64 id = NextId(ctx.db, QStringLiteral("subchange"));
+    const qint64 id = NewJournalId(ctx);
     const QString col = column == JournalColumn::Increase ? QStringLiteral("zjmoney") : QStringLiteral("jsmoney");
     PostingExec(ctx,
         QStringLiteral("insert into subchange (id, checkid, subjectid, ") + col + QStringLiteral(") values (?,?,?,?)"),

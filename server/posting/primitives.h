@@ -190,6 +190,13 @@ enum class JournalColumn { Increase, Decrease }; // zjmoney, jsmoney
 // The id of a system subject by name (case ignored); 0 when missing.
 qint64 SubjectByName(PostingContext& ctx, const QString& name);
 bool SubjectExists(PostingContext& ctx, qint64 subjectid);
+// The id of a new journal row (subchange) of the open block. Every journal
+// row a block writes takes its id here: the first from the counter, the
+// next ones following on from it, and the counter is brought up to the last
+// by SettleJournalCounter before the commit (in the block's transaction, so
+// a rollback takes back both).
+qint64 NewJournalId(PostingContext& ctx);
+void SettleJournalCounter(PostingContext& ctx);
 // Moves the subject (zjmoney: balance grows by amount, jsmoney: shrinks) and
 // appends its journal row. A subject that is not there refuses the posting
 // with "操作失败。": its movement must not land on another subject.

@@ -25,4 +25,9 @@ struct PostingTrail {
     long double auditResidue = 0;
     // The red-letter copy the reversal made (0: none yet).
     qint64 redLetterId = 0;
+    // The last journal id the block took (0: none yet), and whether the
+    // counter row still stands below it: the ids after the first follow on
+    // from it, and the counter is written once before the commit.
+    qint64 lastJournalId = 0;
+    bool journalCounterBehind = false;
 };

@@ -394,3 +394,36 @@ TEST_F(SalePosting, EmptyingARowTakesTheResidueAndEmptyRowCostsThePurchasePrice)
     EXPECT_EQ(Number(QStringLiteral("select ckmoney from detailcheck where checkid=?"), { more }), 8); // jhprice 4
     EXPECT_EQ(KcMoney(m_stock), -8);
 }
+
+// A posting writes several journal rows but moves the journal's counter
+// once: the rows still take distinct ids in a run above every earlier row,
+// and the counter ends at the last of them, also when a reversal took
+// rows away.
+TEST_F(SalePosting, JournalRowsTakeARunOfIdsAndTheCounterEndsOnTheLast)
+{
+    auto counter = [&] { return Value(QStringLiteral("select f_value from systemset where mkey='标识' and name='subchange'")).toLongLong(); };
+    auto top = [&] { return Value(QStringLiteral("select coalesce(max(id),0) from subchange")).toLongLong(); };
+    const qint64 first = Sell(Retail, 100, 100, { Line(1, 60), Line(1, 40) });
+    ASSERT_EQ(Post(Retail, first), QStringLiteral("true"));
+    const qint64 before = counter();
+    EXPECT_EQ(before, top());
+
+    const qint64 doc = Sell(Retail, 100, 100, { Line(1, 60), Line(1, 40) });
+    ASSERT_EQ(Post(Retail, doc), QStringLiteral("true"));
+    const qint64 rows = Value(QStringLiteral("select count(*) from subchange where checkid=?"), { doc }).toLongLong();
+    ASSERT_GE(rows, 3);
+    EXPECT_EQ(Value(QStringLiteral("select min(id) || '-' || max(id) || '/' || count(distinct id) from subchange where checkid=?"), { doc }).toString(),
+        QStringLiteral("%1-%2/%3").arg(before + 1).arg(before + rows).arg(rows));
+    EXPECT_EQ(counter(), before + rows);
+
+    // The reversal takes those rows away; their ids are not given again.
+    ASSERT_EQ(Post(Retail, doc, ReverseAction), QStringLiteral("true"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from subchange where checkid=?"), { doc }).toLongLong(), 0);
+    const qint64 afterReversal = counter();
+    EXPECT_GE(afterReversal, before + rows);
+    const qint64 next = Sell(Retail, 100, 100, { Line(1, 100) });
+    ASSERT_EQ(Post(Retail, next), QStringLiteral("true"));
+    EXPECT_EQ(Value(QStringLiteral("select min(id) from subchange where checkid=?"), { next }).toLongLong(), afterReversal + 1);
+    EXPECT_EQ(counter(), top());
+    ExpectBooksAgree();
+}

@@ -180,6 +180,33 @@ TEST_F(RecordTextTest, RunsAndRollback)
     EXPECT_EQ(Counter(QStringLiteral("detailcheck")), QStringLiteral("100"));
 }
 
+// A run moves its counter once, to its last id, from wherever the counter
+// stood: missing, behind the table's highest id, or ahead of it.
+TEST_F(RecordTextTest, ARunStartsAboveTheTableAndLeavesTheCounterOnItsLastId)
+{
+    struct Case {
+        const char* what;
+        qint64 counter; // -1: no counter row
+        qint64 first;
+    };
+    const Case cases[] = {
+        { "no counter row", -1, 8 },
+        { "counter behind the table", 3, 8 },
+        { "counter ahead of the table", 20, 21 },
+    };
+    Exec(QStringLiteral("insert into subchange (id, checkid, subjectid) values (7, 1, 1)"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral("delete from systemset where mkey='标识' and name='subchange'"));
+        if (c.counter >= 0)
+            PutCounter(QStringLiteral("subchange"), c.counter);
+        WriteTransaction tx(m_session.db);
+        EXPECT_EQ(NextIdRun(m_session.db, QStringLiteral("subchange"), 4), c.first);
+        EXPECT_EQ(Counter(QStringLiteral("subchange")), QString::number(c.first + 3));
+        EXPECT_EQ(NextId(m_session.db, QStringLiteral("subchange")), c.first + 4);
+    }
+}
+
 struct NumberCase {
     const char* prefix;  // nullptr: no prefix row
     qint64 counter;      // -1: no counter row
