@@ -50,8 +50,11 @@ const QString kHeldOfHeadOffice = QStringLiteral("本店已收到的总部单据
 // last made a backup; a branch made from that backup holds those documents
 // as head office's, and those above it as its own.
 const QString kDocumentsOfBackup = QStringLiteral("备份时最后一张单据");
-inline QString HeldOfBranchName(qint64 branch) { return QStringLiteral("分店%1已收到的单据").arg(branch); }
-inline QString HeldAtBranchName(qint64 branch) { return QStringLiteral("分店%1已收到的总部单据").arg(branch); }
+// The rows per branch end so: "分店<store>" + the ending.
+const QString kHeldOfBranchEnding = QStringLiteral("已收到的单据");
+const QString kHeldAtBranchEnding = QStringLiteral("已收到的总部单据");
+inline QString HeldOfBranchName(qint64 branch) { return QStringLiteral("分店%1").arg(branch) + kHeldOfBranchEnding; }
+inline QString HeldAtBranchName(qint64 branch) { return QStringLiteral("分店%1").arg(branch) + kHeldAtBranchEnding; }
 
 // Under kTakenIn, per table: the highest id taken in is the watermark row
 // of that table (kLastGoods …), the branch's own ids under it this one; for

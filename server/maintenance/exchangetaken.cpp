@@ -14,8 +14,6 @@ namespace {
 using namespace exchangemarks;
 const QString& kHeldHere = kHeldAtHeadOffice;
 
-QString TakenName(qint64 branch) { return HeldOfBranchName(branch); }
-
 // A settings row: its id (0: none) and whole-number value (-1: none).
 QPair<qint64, qint64> ReadValue(QSqlDatabase& db, const QString& group, const QString& name)
 {
@@ -59,6 +57,23 @@ qint64 HeldAfter(qint64 before, qint64 first, qint64 highest, qint64 firstMissin
         return before;
     return firstMissing >= 0 ? std::max(before, firstMissing - 1) : std::max(before, highest);
 }
+
+// HeldAfter over the documents of a package (by their ids at the sender),
+// leaving out those in skip.
+qint64 HeldAfterPackage(qint64 before, qint64 first, PackageFile& headers, const DocumentImport& how, const QSet<qint64>& skip = {})
+{
+    qint64 highest = -1;
+    qint64 firstMissing = -1;
+    for (const QSqlRecord& header : headers.Rows()) {
+        const qint64 id = header.value(QStringLiteral("id")).toLongLong();
+        if (skip.contains(id))
+            continue;
+        highest = std::max(highest, id);
+        if ((how.held.contains(id) || how.linkHeld.contains(id)) && (firstMissing < 0 || id < firstMissing))
+            firstMissing = id;
+    }
+    return HeldAfter(before, first, highest, firstMissing);
+}
 } // namespace
 
 void KeepFirstOffered(QSqlDatabase& db, qint64 first, const QString& group)
@@ -79,35 +94,23 @@ void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& settings, P
 {
     if (!headers.IsOpen() || !settings.IsOpen())
         return;
-    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { kBranchExport, kFirstOffered });
-    bool ok = false;
-    const qint64 first = rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("f_value")).toString().trimmed().toLongLong(&ok);
-    if (!ok || first < 0)
+    const qint64 first = PackageValue(settings, kBranchExport, kFirstOffered);
+    if (first < 0)
         return; // a period's documents, or a package made before
-    const qint64 before = std::max<qint64>(ReadValue(db, kBranchesTakenIn, TakenName(branch)).second, 0);
+    const qint64 before = std::max<qint64>(ReadValue(db, kBranchesTakenIn, HeldOfBranchName(branch)).second, 0);
     QSet<qint64> carried;
     if (origins.IsOpen())
         for (const QSqlRecord& o : origins.Rows(QStringLiteral("storeid>=0")))
             carried.insert(o.value(QStringLiteral("checkid")).toLongLong());
-    qint64 highest = -1;
-    qint64 firstMissing = -1;
-    for (const QSqlRecord& header : headers.Rows()) {
-        const qint64 id = header.value(QStringLiteral("id")).toLongLong();
-        if (carried.contains(id))
-            continue;
-        highest = std::max(highest, id);
-        if ((how.held.contains(id) || how.linkHeld.contains(id)) && (firstMissing < 0 || id < firstMissing))
-            firstMissing = id;
-    }
-    const qint64 held = HeldAfter(before, first, highest, firstMissing);
+    const qint64 held = HeldAfterPackage(before, first, headers, how, carried);
     WriteTransaction tx(db);
-    WriteValue(db, kBranchesTakenIn, TakenName(branch), held);
+    WriteValue(db, kBranchesTakenIn, HeldOfBranchName(branch), held);
     tx.Commit();
 }
 
 QString TakenWhere(QVariantList* binds)
 {
-    *binds << kBranchesTakenIn << HeldOfBranchName(0).mid(QStringLiteral("分店0").size()) << kOfficeExport << kFirstOffered;
+    *binds << kBranchesTakenIn << kHeldOfBranchEnding << kOfficeExport << kFirstOffered;
     return QStringLiteral("(mkey=? and instr(name, ?)>0) or (mkey=? and name=?)");
 }
 
@@ -116,7 +119,7 @@ void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp)
     const qint64 store = BranchStore(db);
     if (!stamp.IsOpen() || store < 0)
         return;
-    const QList<QSqlRecord> rows = stamp.Rows(QStringLiteral("mkey=? and name=?"), { kBranchesTakenIn, TakenName(store) });
+    const QList<QSqlRecord> rows = stamp.Rows(QStringLiteral("mkey=? and name=?"), { kBranchesTakenIn, HeldOfBranchName(store) });
     if (rows.isEmpty()) {
         // A head office that tells what it holds (its packages carry the
         // chain key) and names nothing of this branch holds none of it.
@@ -156,16 +159,9 @@ void KeepTakenOfHeadOffice(QSqlDatabase& db, PackageFile& stamp, PackageFile& he
     // Every document of the package counts, by its id at head office: head
     // office's own, and those it took in from the branches (this one's own
     // among them, which it holds already).
-    qint64 highest = -1;
-    qint64 firstMissing = -1;
-    for (const QSqlRecord& header : headers.Rows()) {
-        const qint64 id = header.value(QStringLiteral("id")).toLongLong();
-        highest = std::max(highest, id);
-        if ((how.held.contains(id) || how.linkHeld.contains(id)) && (firstMissing < 0 || id < firstMissing))
-            firstMissing = id;
-    }
+    const qint64 held = HeldAfterPackage(before, first, headers, how);
     WriteTransaction tx(db);
-    WriteValue(db, kTakenIn, kHeldOfHeadOffice, HeldAfter(before, first, highest, firstMissing));
+    WriteValue(db, kTakenIn, kHeldOfHeadOffice, held);
     tx.Commit();
 }
 
@@ -183,7 +179,7 @@ qint64 FirstNewOfficeDocument(QSqlDatabase& db, qint64 mark)
 {
     qint64 first = mark;
     QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and instr(name, ?)>0"),
-                         { kOfficeExport, HeldAtBranchName(0).mid(QStringLiteral("分店0").size()) });
+                         { kOfficeExport, kHeldAtBranchEnding });
     while (q.next()) {
         bool ok = false;
         const qint64 held = q.value(0).toString().trimmed().toLongLong(&ok);
