@@ -617,6 +617,18 @@ qint64 NextId(QSqlDatabase& db, const QString& table)
     return TakeIds(db, table, 1);
 }
 
+void InsertStockRows(QSqlDatabase& db, const QList<QPair<qint64, qint64>>& storeGoods)
+{
+    qint64 id = NextIdRun(db, QStringLiteral("storegoods"), storeGoods.size());
+    for (const auto& [storeId, goodsId] : storeGoods) {
+        RunSql(db,
+               QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, kcnumber, qckcmoney, kcmoney, reallynumber, ifcheck) "
+                              "values (?, ?, ?, 0, 0, 0, 0, 0, ' ')"),
+               { id, storeId, goodsId });
+        ++id;
+    }
+}
+
 qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows)
 {
     if (!IsSystemset(table) && !siteranges::IsRanged(table))

@@ -185,6 +185,9 @@ qint64 NextId(QSqlDatabase& db, const QString& table);
 // The first id of a run of consecutive ids; the counter is left at the last
 // one. A run of no rows still uses up one id.
 qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows);
+// Empty stock rows (storeid, goodsid) under a run of new ids, as the record
+// editor makes them for a new goods item or store.
+void InsertStockRows(QSqlDatabase& db, const QList<QPair<qint64, qint64>>& storeGoods);
 // Sets the counter row of a table (which must exist) to a value.
 void SetCounter(QSqlDatabase& db, const QString& table, qint64 value);
 // The value of the counter row of a table; -1 when it has none or it is no

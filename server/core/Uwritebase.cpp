@@ -106,18 +106,6 @@ QStringList Withheld(Session& s, const QString& wname, const QString& table)
     return held;
 }
 
-void InsertStockRows(QSqlDatabase& db, const QList<QPair<qint64, qint64>>& storeGoods)
-{
-    qint64 id = NextIdRun(db, QStringLiteral("storegoods"), storeGoods.size());
-    for (const auto& [storeId, goodsId] : storeGoods) {
-        RunSql(db,
-               QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, kcnumber, qckcmoney, kcmoney, reallynumber, ifcheck) "
-                              "values (?, ?, ?, 0, 0, 0, 0, 0, ' ')"),
-               { id, storeId, goodsId });
-        ++id;
-    }
-}
-
 // Stores are told apart by number in exchange packages and by name in the
 // computed reports: a store that takes another's number or name is refused.
 QString StoreDuplicate(QSqlDatabase& db, const QString& wname, const RecordRow& row, qint64 id)

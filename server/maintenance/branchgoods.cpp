@@ -45,12 +45,10 @@ QStringList TakeBranchGoods(QSqlDatabase& db, PackageFile& goods, qint64 branch)
         fresh.Insert();
         // Services keep no stock, as when the record editor adds a store.
         if (!item.value(QStringLiteral("class")).toString().startsWith(QStringLiteral("/服务项目")) && !stores.isEmpty()) {
-            qint64 stock = NextIdRun(db, QStringLiteral("storegoods"), stores.size());
+            QList<QPair<qint64, qint64>> stockRows;
             for (const qint64 store : std::as_const(stores))
-                RunSql(db,
-                       QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, kcnumber, qckcmoney, kcmoney, reallynumber, ifcheck) "
-                                      "values (?, ?, ?, 0, 0, 0, 0, 0, ' ')"),
-                       { stock++, store, id });
+                stockRows.append({ store, id });
+            InsertStockRows(db, stockRows);
         }
         added << QStringLiteral("分店“%1”自己录入的商品“%2”已录入总部。")
                      .arg(branchName, RecordLabel(item.value(QStringLiteral("number")), item.value(QStringLiteral("name"))));
