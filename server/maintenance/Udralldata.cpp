@@ -28,13 +28,6 @@ const QString kNotHeadOffice = QStringLiteral("此数据包不是总部导出的
 const QString kStockGap = QStringLiteral("总部导出的商品信息不连续，请让总部导出全部商品后再进行此项操作。");
 const QString kPackage = QStringLiteral("pk");
 
-// Opening and running balance of a subject found by name; none, nothing.
-void MoveSubject(QSqlDatabase& db, const QString& name, double amount)
-{
-    if (amount != 0)
-        RunSql(db, QStringLiteral("update subject set qcmoney=qcmoney+?, ljmoney=ljmoney+? where name=?"), { amount, amount, name });
-}
-
 // Replaces the local category tree of that name by the package's.
 void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
 {
@@ -111,8 +104,8 @@ bool AppendStock(QSqlDatabase& db, const QString& alias)
     QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(sum(kcmoney), 0) from main.storegoods where id>? and id<?"), { highest, shared });
     const double value = q.next() ? q.value(0).toDouble() : 0;
     q.finish();
-    MoveSubject(db, QStringLiteral("库存商品"), value);
-    MoveSubject(db, QStringLiteral("期初资本"), value);
+    MoveOpeningSubject(db, QStringLiteral("库存商品"), value);
+    MoveOpeningSubject(db, QStringLiteral("期初资本"), value);
     RaiseCounter(db, QStringLiteral("storegoods"));
     return true;
 }

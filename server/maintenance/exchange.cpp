@@ -343,6 +343,12 @@ QHash<qint64, QVariantList> PackageFile::RowidsBy(const QString& column)
     return rowids;
 }
 
+void MoveOpeningSubject(QSqlDatabase& db, const QString& name, double amount)
+{
+    if (amount != 0)
+        RunSql(db, QStringLiteral("update subject set qcmoney=qcmoney+?, ljmoney=ljmoney+? where name=?"), { amount, amount, name });
+}
+
 void CopyPackageRow(RecordRow& row, const QSqlRecord& from, const QStringList& skipped, bool memoRule, bool useToYt)
 {
     const QStringList memos = memoRule ? MemoColumns(row.Table()) : QStringList();

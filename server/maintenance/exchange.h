@@ -89,6 +89,9 @@ private:
 // A package column "use" goes into yt when useToYt is set.
 
 void CopyPackageRow(RecordRow& row, const QSqlRecord& from, const QStringList& skipped, bool memoRule, bool useToYt);
+// Inside the caller's transaction: the opening and running balance of a
+// subject found by name move by amount (no subject of that name: nothing).
+void MoveOpeningSubject(QSqlDatabase& db, const QString& name, double amount);
 
 // Attaches a package file read only under an alias for a bulk copy, and
 // detaches it again.

@@ -153,13 +153,6 @@ private:
     QHash<qint64, QSet<qint64>> m_matchedSites;
 };
 
-// Opening and running balance of a subject found by name; none, nothing.
-void MoveSubject(QSqlDatabase& db, const QString& name, double amount)
-{
-    if (amount != 0)
-        RunSql(db, QStringLiteral("update subject set qcmoney=qcmoney+?, ljmoney=ljmoney+? where name=?"), { amount, amount, name });
-}
-
 double Figure(const QSqlRecord& r, const QString& name) { return r.value(name).toDouble(); }
 
 // A branch reading head office's opening balances of a customer it has:
@@ -181,9 +174,9 @@ void ShiftOpening(QSqlDatabase& db, qint64 id, const QSqlRecord& customer)
                               "ysmoney=ysmoney+?, yfmoney=yfmoney+? where id=?"),
            { Figure(customer, QStringLiteral("qcjf")), Figure(customer, QStringLiteral("qcxfmoney")), Figure(customer, QStringLiteral("qcysmoney")),
              Figure(customer, QStringLiteral("qcyfmoney")), dJf, dXf, dYs, dYf, id });
-    MoveSubject(db, QStringLiteral("应收款"), dYs);
-    MoveSubject(db, QStringLiteral("应付款"), dYf);
-    MoveSubject(db, QStringLiteral("期初资本"), dYs - dYf);
+    MoveOpeningSubject(db, QStringLiteral("应收款"), dYs);
+    MoveOpeningSubject(db, QStringLiteral("应付款"), dYf);
+    MoveOpeningSubject(db, QStringLiteral("期初资本"), dYs - dYf);
 }
 
 // How a customer made at a site is renumbered here: head office as "总部",
@@ -321,9 +314,9 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
             if (how.openingBalances) {
                 const double ys = Figure(customer, QStringLiteral("qcysmoney"));
                 const double yf = Figure(customer, QStringLiteral("qcyfmoney"));
-                MoveSubject(db, QStringLiteral("应收款"), ys);
-                MoveSubject(db, QStringLiteral("应付款"), yf);
-                MoveSubject(db, QStringLiteral("期初资本"), ys - yf);
+                MoveOpeningSubject(db, QStringLiteral("应收款"), ys);
+                MoveOpeningSubject(db, QStringLiteral("应付款"), yf);
+                MoveOpeningSubject(db, QStringLiteral("期初资本"), ys - yf);
             }
             if (identities)
                 RunSql(db, keep, { identity.first, identity.second, id, details, 0 });
