@@ -6,6 +6,8 @@
 
 #include <poll.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -43,6 +45,27 @@ thread_local int t_link = -1;
 
 // What all clients' statements hold in temporary files now.
 std::atomic<qint64> g_spilledAll { 0 };
+
+// A statement's temporary files grow by this much between two looks at the
+// room left on their disk: a few of them at once stay well inside
+// kKeptFreeBytes.
+constexpr qint64 kFreeLookBytes = qint64(8) * 1024 * 1024;
+
+std::atomic<FreeLook> g_freeLook { nullptr };
+
+// The folder SQLite's default file system makes temporary files in: the
+// first of these that is a folder it may write into.
+QByteArray TemporaryFolder()
+{
+    const char* const candidates[] = { sqlite3_temp_directory, ::getenv("SQLITE_TMPDIR"), ::getenv("TMPDIR"), "/var/tmp", "/usr/tmp",
+        "/tmp" };
+    for (const char* folder : candidates) {
+        struct stat st {};
+        if (folder && ::stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder, W_OK | X_OK) == 0)
+            return QByteArray(folder);
+    }
+    return QByteArrayLiteral(".");
+}
 
 // SQLite's own allocator, under ours.
 sqlite3_mem_methods g_base {};
@@ -260,6 +283,16 @@ Bound::~Bound()
 
 qint64 SpilledAll() { return g_spilledAll.load(); }
 
+qint64 TemporaryFolderFree()
+{
+    struct statvfs disk {};
+    if (::statvfs(TemporaryFolder().constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
+FreeLook SetFreeLook(FreeLook look) { return g_freeLook.exchange(look); }
+
 bool Bound::Check()
 {
     if (Stopped() != Stop::None)
@@ -304,6 +337,9 @@ QString Bound::Text(Stop why) const
     case Stop::SpilledAll:
         return QStringLiteral("应用服务器上同时运行的查询所需的临时空间合计超过 %1 MB，该语句已中止；请稍后再试或缩小范围。")
             .arg(kMaxSpilledAllBytes / (1024 * 1024));
+    case Stop::DiskLow:
+        return QStringLiteral("应用服务器的磁盘剩余空间不足，该语句所需的临时空间会占用录单所需的最后 %1 MB，已中止；请清理应用服务器的磁盘或缩小范围后再试。")
+            .arg(kKeptFreeBytes / (1024 * 1024));
     case Stop::Answer:
         return QStringLiteral("查询结果过大：应用服务器一次只能送出 %1 MB 以内的数据，请缩小查询范围。")
             .arg(MaxAnswerBytes() / (1024 * 1024));
@@ -333,12 +369,27 @@ bool Bound::Spill(qint64 bytes)
 {
     const qint64 mine = m_spilled.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     const qint64 all = g_spilledAll.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    if (bytes <= 0 || (mine <= kMaxSpilledBytes && all <= kMaxSpilledAllBytes))
+    Stop why = Stop::None;
+    if (bytes <= 0)
+        return true;
+    if (mine > kMaxSpilledBytes)
+        why = Stop::Spilled;
+    else if (all > kMaxSpilledAllBytes)
+        why = Stop::SpilledAll;
+    else if (qint64 next = m_nextFreeLook.load(std::memory_order_relaxed);
+             mine >= next && m_nextFreeLook.compare_exchange_strong(next, mine + kFreeLookBytes, std::memory_order_relaxed)) {
+        // Room for this growth and the next look's, above what the disk keeps.
+        const FreeLook look = g_freeLook.load();
+        const qint64 free = look ? look() : TemporaryFolderFree();
+        if (free >= 0 && free - bytes - kFreeLookBytes < kKeptFreeBytes)
+            why = Stop::DiskLow;
+    }
+    if (why == Stop::None)
         return true;
     // The file does not grow: it counts for nothing more.
     m_spilled.fetch_sub(bytes, std::memory_order_relaxed);
     g_spilledAll.fetch_sub(bytes, std::memory_order_relaxed);
-    End(mine > kMaxSpilledBytes ? Stop::Spilled : Stop::SpilledAll);
+    End(why);
     return false;
 }
 
@@ -394,6 +445,10 @@ QString ErrorText(int sqliteCode)
 {
     if ((sqliteCode & 0xff) == SQLITE_TOOBIG)
         return QStringLiteral("数据过大：单个文本或二进制数据不能超过 %1 MB。").arg(kMaxValueBytes / (1024 * 1024));
+    // The disk itself is full (or a statement's spill met another
+    // program's): the statement was rolled back.
+    if ((sqliteCode & 0xff) == SQLITE_FULL)
+        return QStringLiteral("应用服务器的磁盘已满，该语句已中止；请清理应用服务器的磁盘后再试。");
     return QString();
 }
 

@@ -47,12 +47,24 @@ constexpr qint64 kMaxSpilledBytes = qint64(1024) * 1024 * 1024;
 constexpr qint64 kMaxSpilledAllBytes = 2 * kMaxSpilledBytes;
 // What all clients' statements hold in temporary files now.
 qint64 SpilledAll();
+// What the disk of the temporary files keeps free whatever the clients'
+// statements spill: the counters' saves and the log's growth until its
+// next checkpoint need far less. A disk with less room than the bounds
+// above ends a statement here instead of filling up under the counters.
+constexpr qint64 kKeptFreeBytes = qint64(256) * 1024 * 1024;
+// How much room the disk of the temporary files has left (negative: not
+// known); the statements' temporary files go where SQLite puts them.
+using FreeLook = qint64 (*)();
+qint64 TemporaryFolderFree();
+// Makes look the way the bounds learn that room (null: the disk's own
+// figure); answers the way before.
+FreeLook SetFreeLook(FreeLook look);
 // What the server may hold of one answer at once: the largest frame a
 // client takes.
 qsizetype MaxAnswerBytes();
 
 // Why a client's statement was ended before it was done.
-enum class Stop { None, TimeUp, LinkGone, Memory, Answer, Written, Spilled, SpilledAll };
+enum class Stop { None, TimeUp, LinkGone, Memory, Answer, Written, Spilled, SpilledAll, DiskLow };
 
 // The bound of one client's statement, shared by the threads it runs on.
 class Bound {
@@ -83,8 +95,9 @@ public:
     bool Write(qint64 bytes);
     // Counts bytes the statement's temporary files grow by (negative: a
     // file shrank or went); false, with the statement ended and nothing
-    // counted, beyond kMaxSpilledBytes, or beyond kMaxSpilledAllBytes for
-    // all statements together.
+    // counted, beyond kMaxSpilledBytes, beyond kMaxSpilledAllBytes for
+    // all statements together, or where the disk would keep less than
+    // kKeptFreeBytes free.
     bool Spill(qint64 bytes);
 
 private:
@@ -93,6 +106,7 @@ private:
     std::atomic<qsizetype> m_held { 0 };
     std::atomic<qint64> m_written { 0 };
     std::atomic<qint64> m_spilled { 0 };
+    std::atomic<qint64> m_nextFreeLook { 0 }; // of m_spilled
     qint64 m_deadline = 0; // CLOCK_MONOTONIC nanoseconds
     int m_timeoutMs = 0;
     int m_link = -1;
@@ -144,8 +158,8 @@ bool Prepare(sqlite3* connection);
 bool CountsMemory();
 
 // The text of an SQLite error a client's statement failed with, when the
-// error is one of a bound (a value beyond the length limit); empty for
-// any other.
+// error is one of a bound (a value beyond the length limit) or a full disk;
+// empty for any other.
 QString ErrorText(int sqliteCode);
 
 } // namespace ClientBounds

@@ -5,7 +5,8 @@
 // need; what it held, and what a killed server left, goes back without
 // keeping a clerk's call past the write bound or the server from listening;
 // the client's change gets its turn within the write bound; the sort ends
-// at its bound of temporary space with its text. The clerks' waits are
+// at its bound of temporary space with its text, or before it takes the
+// room its disk keeps for the counters where the disk has less. The clerks' waits are
 // measured against a clerk's call on the same machine in the same run.
 #include "bookinvariants.h"
 #include "cardtext.h"
@@ -238,12 +239,24 @@ TEST(ClientAttacks, ASortBeyondTheBoundOfTemporarySpaceEndsWithItsTextAndAnHones
     TwoClerks clerks(server.port, counters);
     std::atomic<bool> reading { true };
     std::atomic<qint64> held { 0 };
+    // The room on the disk of the temporary files, as it was and at its least.
+    const qint64 room = ClientBounds::TemporaryFolderFree();
+    std::atomic<qint64> leastRoom { room };
     std::thread watch([&] {
         while (reading) {
             Longest(held, DeletedFilesBytes(pid));
+            const qint64 now = ClientBounds::TemporaryFolderFree();
+            if (now >= 0 && now < leastRoom)
+                leastRoom = now;
             QThread::msleep(20);
         }
     });
+    // A disk with room for the bound and some to spare for the other tests
+    // ends the sort at its bound; a smaller one ends it before it takes
+    // the room the counters keep.
+    const qint64 mb = 1024 * 1024;
+    const bool roomy = room > ClientBounds::kMaxSpilledBytes + ClientBounds::kKeptFreeBytes + 512 * mb;
+    const QString diskLow = ClientBounds::Bound(0, -1).Text(ClientBounds::Stop::DiskLow);
     struct Case {
         const char* what;
         QString sql;
@@ -273,13 +286,20 @@ TEST(ClientAttacks, ASortBeyondTheBoundOfTemporarySpaceEndsWithItsTextAndAnHones
         } catch (const ServerError& e) {
             answer = e.text();
         }
-        EXPECT_EQ(answer, c.answer);
+        if (answer == diskLow && !roomy) {
+            // It took no more than the room above what the disk keeps.
+            EXPECT_LE(held, room - ClientBounds::kKeptFreeBytes + 64 * mb) << "room " << room;
+            continue;
+        }
+        EXPECT_EQ(answer, c.answer) << "room " << room;
         // It spilled to disk, no more than the bound.
-        EXPECT_GT(held, 250 * 1024 * 1024);
-        EXPECT_LE(held, ClientBounds::kMaxSpilledBytes + 64 * 1024 * 1024);
+        EXPECT_GT(held, 250 * mb);
+        EXPECT_LE(held, ClientBounds::kMaxSpilledBytes + 64 * mb);
     }
     reading = false;
     watch.join();
+    // Other programs write on the disk too: the room kept is held to half.
+    EXPECT_GT(leastRoom, qMin(room, ClientBounds::kKeptFreeBytes) / 2) << "room " << room;
     clerks.WaitForSales(4);
     clerks.Stop();
     // The clerks sold on.

@@ -441,10 +441,28 @@ TEST_F(ClientBoundsTest, ThePartsOfAStatementOnOtherThreadsEndWithIt)
 // for each: readers that spill at once end with their text once the sum
 // would pass the bound, whatever their number, and the space a finished
 // reader gave back is there for the next. Each keeps its own share.
+namespace {
+
+// The room the disk of the temporary files has in a test: a disk of its
+// size, less what the statements spill on it.
+std::atomic<qint64> g_diskRoom { qint64(1) << 50 };
+
+qint64 DiskRoomLeft() { return g_diskRoom.load() - ClientBounds::SpilledAll(); }
+
+// The bounds look at the test's disk while it lives.
+struct TestDisk {
+    explicit TestDisk(qint64 room) : before(ClientBounds::SetFreeLook(&DiskRoomLeft)) { g_diskRoom = room; }
+    ~TestDisk() { ClientBounds::SetFreeLook(before); }
+    ClientBounds::FreeLook before;
+};
+
+} // namespace
+
 TEST(ClientSpillBounds, ReadersBeyondTheSharedBoundEndWithTheirText)
 {
     using namespace ClientBounds;
     const qint64 mb = 1024 * 1024;
+    const TestDisk roomy(qint64(1) << 50);
     const qint64 before = SpilledAll();
     auto reader = [] { return std::make_unique<Bound>(0, -1); };
     // As the file layer counts a statement's temporary files growing.
@@ -491,4 +509,55 @@ TEST(ClientSpillBounds, ReadersBeyondTheSharedBoundEndWithTheirText)
     third.reset();
     fourth.reset();
     EXPECT_EQ(SpilledAll(), before);
+}
+
+// A disk with less room than the bounds: a statement ends before its
+// temporary files take the last of it, whatever it was allowed, and the
+// disk keeps room for the counters' saves. Its text says why.
+TEST(ClientSpillBounds, AStatementEndsBeforeItTakesTheRoomTheCountersKeep)
+{
+    using namespace ClientBounds;
+    const qint64 mb = 1024 * 1024;
+    const qint64 before = SpilledAll();
+    const TestDisk small(700 * mb + before);
+    auto spill = [](Bound& b, qint64 bytes, qint64 step) {
+        qint64 done = 0;
+        for (; done < bytes; done += step)
+            if (!b.Spill(qMin(step, bytes - done)))
+                break;
+        return done;
+    };
+    qint64 lowest = DiskRoomLeft();
+    {
+        Bound reader(0, -1);
+        // 4 MB at a time, as a sort's spill grows.
+        for (qint64 done = 0; done < 1000 * mb && reader.Spill(4 * mb); done += 4 * mb)
+            lowest = qMin(lowest, DiskRoomLeft());
+        EXPECT_EQ(reader.Stopped(), Stop::DiskLow);
+        EXPECT_EQ(reader.Text(reader.Stopped()),
+            QStringLiteral("应用服务器的磁盘剩余空间不足，该语句所需的临时空间会占用录单所需的最后 256 MB，已中止；请清理应用服务器的磁盘或缩小范围后再试。"));
+        EXPECT_GE(lowest, kKeptFreeBytes);
+        EXPECT_GT(SpilledAll() - before, 300 * mb) << "it ran as far as the room allowed";
+        // Others beside it find no room left.
+        Bound second(0, -1), third(0, -1);
+        EXPECT_EQ(spill(second, 100 * mb, 64 * mb), 0);
+        EXPECT_EQ(spill(third, 100 * mb, 64 * mb), 0);
+        EXPECT_EQ(second.Stopped(), Stop::DiskLow);
+        EXPECT_EQ(third.Stopped(), Stop::DiskLow);
+        EXPECT_GE(DiskRoomLeft(), kKeptFreeBytes);
+    }
+    EXPECT_EQ(SpilledAll(), before);
+    // Once the room is back a statement runs.
+    Bound after(0, -1);
+    EXPECT_EQ(spill(after, 300 * mb, 4 * mb), 300 * mb);
+    EXPECT_EQ(after.Stopped(), Stop::None);
+}
+
+// A client's statement that meets a full disk answers in the system's
+// words, not SQLite's.
+TEST(ClientSpillBounds, AFullDiskAnswersInTheSystemsWords)
+{
+    const ClientSql::Scope checked;
+    EXPECT_EQ(checked.failureText(QStringLiteral("database or disk is full"), SQLITE_FULL),
+        QStringLiteral("应用服务器的磁盘已满，该语句已中止；请清理应用服务器的磁盘后再试。"));
 }
