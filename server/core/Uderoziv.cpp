@@ -20,6 +20,7 @@
 #include "sqltext.h"
 #include "vaviravo.h"
 #include "wire.h"
+#include "writercore.h"
 
 #include <QAtomicInt>
 #include <QDeadlineTimer>
@@ -163,6 +164,7 @@ int Veruduzi::IdleIntervalAfterFailedOpen() { return g_idleIntervalAfterFailure;
 
 void Veruduzi::start()
 {
+    WriterCore::OnEveryCore();
     t_current = this;
     m_socket = new QTcpSocket(this);
     if (!m_socket->setSocketDescriptor(m_descriptor)) {

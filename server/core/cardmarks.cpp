@@ -5,6 +5,7 @@
 #include "numtext.h"
 #include "schema.h"
 #include "sessionconnections.h"
+#include "writercore.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -376,6 +377,7 @@ CardMarksAfterStart::CardMarksAfterStart(const QStringList& paths)
         return;
     // The rest while the counters work, in short turns at the write gate.
     m_thread = std::thread([this, rest] {
+        WriterCore::OnEveryCore();
         for (const QString& path : rest)
             GiveBackCardMovesOfEndedSessions(path, [this] { return !m_stop.load(); });
         m_done = true;

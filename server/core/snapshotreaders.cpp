@@ -6,6 +6,7 @@
 #include "reportindexes.h"
 #include "schema.h"
 #include "sqlitehandle.h"
+#include "writercore.h"
 
 #include <QAtomicInt>
 #include <QSemaphore>
@@ -50,6 +51,7 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
     threads.reserve(size_t(n));
     for (int p = 0; p < n; ++p)
         threads.emplace_back([&, p] {
+            WriterCore::OnEveryCore();
             const QString name = QStringLiteral("snapshotreader-%1-%2").arg(serial).arg(p);
             {
                 QString error;

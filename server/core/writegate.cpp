@@ -1,6 +1,7 @@
 #include "writegate.h"
 
 #include "sessionlimits.h"
+#include "writercore.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
@@ -116,6 +117,13 @@ WriteGate::Pass::Pass(const QString& path, Turn turn) : m_queue(QueueOf(path)), 
         Waiter me;
         me.askedNs = now;
         (turn == Turn::Counter ? m_queue->counters : m_queue->clients).append(&me);
+        // A writer that waits moves onto the writers' core meanwhile, and
+        // wakes there for its turn. One that finds the gate free writes
+        // where it is: moving would only delay it.
+        hold.unlock();
+        WriterCore::Take();
+        m_core = true;
+        hold.relock();
         while (!me.granted) {
             // The first change waiting takes the gate kept for counters
             // once the time it was kept for is over.
@@ -165,6 +173,13 @@ bool WriteGate::Pass::HeldHere(const QString& path)
 }
 
 WriteGate::Pass::~Pass()
+{
+    release();
+    if (m_core)
+        WriterCore::Leave();
+}
+
+void WriteGate::Pass::release()
 {
     if (!m_queue)
         return;

@@ -19,7 +19,8 @@
 // any two of them. Within the share, a counter's release that finds no
 // counter waiting keeps the gate for counters for kCounterGraceMs: a
 // clerk's next call of the same sale (the audit after the save) comes
-// within it and goes first, instead of waiting for a whole change.
+// within it and goes first, instead of waiting for a whole change. A writer
+// that has to wait takes the writers' core for its turn (writercore.h).
 class WriteGate {
 public:
     enum class Turn { Counter, Client };
@@ -57,7 +58,10 @@ public:
 
     private:
         Pass() = default;
+        // Lets the turn go to whoever is next.
+        void release();
         struct Queue* m_queue = nullptr;
         Turn m_turn = Turn::Counter;
+        bool m_core = false; // the thread took the writers' core for it
     };
 };

@@ -3,6 +3,7 @@
 // order they asked when no counter waits.
 #include "core/sessionlimits.h"
 #include "core/writegate.h"
+#include "core/writercore.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,4 +154,71 @@ TEST(WriteGate, AChangePassesWhileCountersKeepAskingOnceTheirShareIsOver)
     SetSessionLimits(before);
     EXPECT_TRUE(changed);
     EXPECT_GE(callsAfter.load(), 20) << "the counters went on after the change";
+}
+
+namespace {
+
+// The cores the calling thread may run on.
+cpu_set_t CoresOfThisThread()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ::sched_getaffinity(0, sizeof cores, &cores);
+    return cores;
+}
+
+cpu_set_t CoresOfTheProcess()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ::sched_getaffinity(::getpid(), sizeof cores, &cores);
+    return cores;
+}
+
+} // namespace
+
+// A writer that waits for its turn writes on the writers' core, and is back
+// on every core once it lets the gate go; one that finds the gate free
+// writes where it is. A thread started by a writer in its turn puts itself
+// back on every core. With one core there is nothing to move.
+TEST(WriteGate, AWriterThatWaitedWritesOnTheWritersCoreAndGoesBackOnEveryCore)
+{
+    const cpu_set_t every = CoresOfTheProcess();
+    const int writers = WriterCore::Core();
+    if (CPU_COUNT(&every) < 2) {
+        EXPECT_EQ(writers, -1);
+    } else {
+        ASSERT_GE(writers, 0);
+        EXPECT_TRUE(CPU_ISSET(writers, &every));
+    }
+    const QString key = QStringLiteral("gate-core");
+    auto held = std::make_unique<WriteGate::Pass>(key);
+    const cpu_set_t free = CoresOfThisThread();
+    EXPECT_TRUE(CPU_EQUAL(&every, &free)) << "the gate was free: the writer stays where it is";
+    cpu_set_t inTurn, started, after;
+    int ranOn = -1;
+    std::thread waiter([&] {
+        {
+            WriteGate::Pass turn(key);
+            inTurn = CoresOfThisThread();
+            ranOn = ::sched_getcpu();
+            std::thread([&] {
+                WriterCore::OnEveryCore();
+                started = CoresOfThisThread();
+            }).join();
+        }
+        after = CoresOfThisThread();
+    });
+    EXPECT_TRUE(WaitForWaiting(key, 1));
+    held.reset();
+    waiter.join();
+    if (writers >= 0) {
+        EXPECT_EQ(CPU_COUNT(&inTurn), 1);
+        EXPECT_TRUE(CPU_ISSET(writers, &inTurn));
+        EXPECT_EQ(ranOn, writers);
+    } else {
+        EXPECT_TRUE(CPU_EQUAL(&every, &inTurn));
+    }
+    EXPECT_TRUE(CPU_EQUAL(&every, &started));
+    EXPECT_TRUE(CPU_EQUAL(&every, &after));
 }
