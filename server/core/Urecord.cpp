@@ -191,6 +191,19 @@ QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& value
     return q;
 }
 
+QList<QSqlRecord> ReadRows(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    DirectQuery q(db, sql);
+    RunDirect(db, q, values);
+    QList<QSqlRecord> rows;
+    while (q.next())
+        rows.append(q.record());
+    // A read that failed part way is no shorter list of rows.
+    if (q.failed())
+        ThrowSqlFailure(db, q.lastError());
+    return rows;
+}
+
 qint64 KeyValue(const QString& key)
 {
     bool ok = false;

@@ -101,6 +101,10 @@ TableShape ShapeOfTable(QSqlDatabase& db, const QString& table);
 // text when it fails. The figures an INSERT or UPDATE binds are checked
 // first (CheckBoundFigures).
 QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// The rows of a read that runs for every document a counter saves, bound
+// and read through SQLite itself from the connection's statement cache;
+// throws RecordError as RunSql does.
+QList<QSqlRecord> ReadRows(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 // Every floating-point value bound to a statement that writes rows passes
 // CheckFigure; statements that only read are not looked at.
 void CheckBoundFigures(const QString& sql, const QVariantList& values);

@@ -158,30 +158,23 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
     // each read once.
     static const QString headerSql = QStringLiteral("select m.djtype, m.sfmoney, s.name, m.") + HeaderReferenceColumns().join(QStringLiteral(", m."))
         + QStringLiteral(" from maincheck m left join subject s on s.id=m.subjectid where m.id=?");
-    QSqlQuery q = RunSql(db, headerSql, { docId });
     QString djtype, headerSubject;
     double paid = 0;
     QHash<QString, QVariant> header;
-    if (q.next()) {
-        djtype = q.value(0).toString();
-        paid = q.value(1).toDouble();
-        headerSubject = q.value(2).toString();
+    for (const QSqlRecord& h : ReadRows(db, headerSql, { docId })) {
+        djtype = h.value(0).toString();
+        paid = h.value(1).toDouble();
+        headerSubject = h.value(2).toString();
         for (qsizetype i = 0; i < HeaderReferenceColumns().size(); ++i)
-            header.insert(HeaderReferenceColumns().at(i), q.value(int(3 + i)));
+            header.insert(HeaderReferenceColumns().at(i), h.value(int(3 + i)));
     }
-    q.finish();
     const QList<RuledLine> lines = ReadRuledLines(
-        [&db](const QString& sql, const QVariantList& values) {
-            QList<QSqlRecord> out;
-            QSqlQuery rows = RunSql(db, sql, values);
-            while (rows.next())
-                out.append(rows.record());
-            return out;
-        },
-        docId);
+        [&db](const QString& sql, const QVariantList& values) { return ReadRows(db, sql, values); }, docId);
     const auto missing = FindMissingReference(
         [&header](const QString& column) { return header.value(column); },
-        [&db](const QString& table, qint64 id) { return RunSql(db, QStringLiteral("select 1 from ") + table + QStringLiteral(" where id=?"), { id }).next(); },
+        [&db](const QString& table, qint64 id) {
+            return !ReadRows(db, QStringLiteral("select 1 from ") + table + QStringLiteral(" where id=?"), { id }).isEmpty();
+        },
         lines);
     if (missing)
         return WriterReferenceText(missing->kind);
