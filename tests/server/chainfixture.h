@@ -92,6 +92,16 @@ protected:
             ASSERT_TRUE(QFile::copy(folder.filePath(file), in.filePath(file)));
     }
 
+    // The kept package read again at head office takes nothing twice: it
+    // answers plain "true" and head office's set stays as it was.
+    void ExpectReadAgainChangesNothing(WireClient& office, const QString& name)
+    {
+        const QString before = SetOf(kDb);
+        Bring(name);
+        EXPECT_EQ(office.call(QStringLiteral("drfddata")), QStringLiteral("true"));
+        EXPECT_EQ(SetOf(kDb), before);
+    }
+
     void BranchExport(const QString& keep)
     {
         ASSERT_EQ(Branch()->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));

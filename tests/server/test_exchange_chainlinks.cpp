@@ -221,10 +221,7 @@ TEST_F(ChainLinksTest, HeldSaleComesInByALaterPackageThatBringsItsOrder)
     EXPECT_EQ(One(kDb, "select sfnumberhj from detailcheck where checkid=? and goodsid=1", { order }).toDouble(), 2);
     EXPECT_EQ(Gaps(kDb), officeBooks);
     // Read again, nothing comes twice.
-    const QString after = SetOf(kDb);
-    Bring(QStringLiteral("p2"));
-    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
-    EXPECT_EQ(SetOf(kDb), after);
+    ExpectReadAgainChangesNothing(*office, QStringLiteral("p2"));
 }
 
 // Held documents wait beside the account set, not in it: a restore of the
@@ -257,10 +254,7 @@ TEST_F(ChainLinksTest, HeldSaleStillComesInAfterHeadOfficeRestoresItsBackup)
     EXPECT_EQ(One(kDb, "select count(*) from checkorigin where storeid=2 and sourceid=?", { sale }).toInt(), 1);
     EXPECT_EQ(Gaps(kDb), officeBooks);
     // The branch's every document once more: none comes twice.
-    const QString after = SetOf(kDb);
-    Bring(QStringLiteral("p2"));
-    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("true"));
-    EXPECT_EQ(SetOf(kDb), after);
+    ExpectReadAgainChangesNothing(*office, QStringLiteral("p2"));
 }
 
 TEST_F(ChainLinksTest, BranchWithABackRoomOfItsOwnSendsItsDocumentsNamingItHere)
