@@ -40,7 +40,9 @@ public:
     {
         if (s_dir)
             return;
-        s_dir = new QTemporaryDir;
+        // Removed when the test program ends, the databases in it with it.
+        static QTemporaryDir dir;
+        s_dir = &dir;
         SetScriptDir(QStringLiteral(PQ_SOURCE_DIR "/data"));
         SetDataDir(s_dir->path());
         QString error;

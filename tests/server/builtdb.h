@@ -13,8 +13,10 @@
 // "serverset".
 inline QString BuiltDatabase(const QString& kind)
 {
-    static QTemporaryDir* dir = new QTemporaryDir;
-    const QString file = dir->filePath(kind + QStringLiteral(".db"));
+    // Removed when the test program ends: every test runs as its own
+    // program, so a folder left behind would be one per test.
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(kind + QStringLiteral(".db"));
     if (!QFile::exists(file)) {
         QString error;
         if (!BuildDatabaseFile(kind, file, &error))
