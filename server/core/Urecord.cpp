@@ -191,13 +191,13 @@ QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& value
     return q;
 }
 
-QList<QSqlRecord> ReadRows(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+QList<DirectRow> ReadRows(QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
     DirectQuery q(db, sql);
     RunDirect(db, q, values);
-    QList<QSqlRecord> rows;
+    QList<DirectRow> rows;
     while (q.next())
-        rows.append(q.record());
+        rows.append(q.row());
     // A read that failed part way is no shorter list of rows.
     if (q.failed())
         ThrowSqlFailure(db, q.lastError());

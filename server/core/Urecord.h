@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "writegate.h"
+#include "directrow.h"
 
 // The building blocks of the record writers: one record row of a business
 // table applied from its record text, the id counters and the automatic
@@ -104,7 +105,7 @@ QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& value
 // The rows of a read that runs for every document a counter saves, bound
 // and read through SQLite itself from the connection's statement cache;
 // throws RecordError as RunSql does.
-QList<QSqlRecord> ReadRows(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+QList<DirectRow> ReadRows(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 // Every floating-point value bound to a statement that writes rows passes
 // CheckFigure; statements that only read are not looked at.
 void CheckBoundFigures(const QString& sql, const QVariantList& values);

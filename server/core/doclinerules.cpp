@@ -65,7 +65,7 @@ QString NamedSubjectRefusal(const QString& headerSubject, const QList<RuledLine>
 QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId)
 {
     QList<RuledLine> lines;
-    for (const QSqlRecord& r : rows(QStringLiteral("select d.number, d.je, g.name as goodsname, g.class as goodsclass, s.name as subjectname, "
+    for (const DirectRow& r : rows(QStringLiteral("select d.number, d.je, g.name as goodsname, g.class as goodsclass, s.name as subjectname, "
                                                    "d.goodsid, g.id is not null as goodsfound, d.subjectid, s.id is not null as subjectfound, d.debit, d.lender, "
                                                    "d.price "
                                                    "from detailcheck d left join goods g on g.id=d.goodsid "

@@ -25,9 +25,9 @@
 // The document writer refuses such a document, and posting refuses to audit
 // one that was stored all the same.
 #include "subjectclass.h"
+#include "directrow.h"
 
 #include <QList>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,7 +35,7 @@
 #include <functional>
 
 // Runs a select and answers its rows.
-using RecordRows = std::function<QList<QSqlRecord>(const QString& sql, const QVariantList& values)>;
+using RecordRows = std::function<QList<DirectRow>(const QString& sql, const QVariantList& values)>;
 
 // What the rules read of a line.
 struct RuledLine {

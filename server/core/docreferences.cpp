@@ -4,11 +4,11 @@
 #include "cardlinks.h"
 #include "doclinerules.h"
 #include "numtext.h"
+#include "directrow.h"
 
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 
@@ -161,7 +161,7 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
     QString djtype, headerSubject;
     double paid = 0;
     QHash<QString, QVariant> header;
-    for (const QSqlRecord& h : ReadRows(db, headerSql, { docId })) {
+    for (const DirectRow& h : ReadRows(db, headerSql, { docId })) {
         djtype = h.value(0).toString();
         paid = h.value(1).toDouble();
         headerSubject = h.value(2).toString();

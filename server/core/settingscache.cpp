@@ -21,8 +21,8 @@ struct Kept {
     // Reads under way: while one is, every change of systemset drops.
     int reading = 0;
     QSet<qint64> ids; // the rows kept, by id (systemset's rowid)
-    QHash<QString, std::optional<QSqlRecord>> rows; // mkey + "\n" + name
-    QHash<QString, QList<QSqlRecord>> lists;         // by mkey
+    QHash<QString, std::optional<DirectRow>> rows; // mkey + "\n" + name
+    QHash<QString, QList<DirectRow>> lists;         // by mkey
 
     void DropLocked()
     {
@@ -69,10 +69,10 @@ void RolledBack(void* arg)
 
 // Notes the ids of rows about to be kept; false (nothing is kept) when a
 // row has none.
-bool KeepIds(Kept& kept, const QList<QSqlRecord>& rows)
+bool KeepIds(Kept& kept, const QList<DirectRow>& rows)
 {
     QList<qint64> ids;
-    for (const QSqlRecord& row : rows) {
+    for (const DirectRow& row : rows) {
         const QVariant id = row.value(QStringLiteral("id"));
         bool ok = false;
         const qint64 value = id.toLongLong(&ok);
@@ -139,36 +139,36 @@ void Watch(const QSqlDatabase& db)
     sqlite3_rollback_hook(handle, RolledBack, kept);
 }
 
-std::optional<QSqlRecord> Row(const QSqlDatabase& db, const QString& mkey, const QString& name,
-    const std::function<std::optional<QSqlRecord>()>& read)
+std::optional<DirectRow> Row(const QSqlDatabase& db, const QString& mkey, const QString& name,
+    const std::function<std::optional<DirectRow>()>& read)
 {
     const QString key = mkey + QLatin1Char('\n') + name;
-    return ReadKept<std::optional<QSqlRecord>>(
+    return ReadKept<std::optional<DirectRow>>(
         db,
-        [&](const Kept& kept) -> std::optional<std::optional<QSqlRecord>> {
+        [&](const Kept& kept) -> std::optional<std::optional<DirectRow>> {
             const auto it = kept.rows.constFind(key);
             if (it == kept.rows.constEnd())
                 return std::nullopt;
             return *it;
         },
-        [&](Kept& kept, const std::optional<QSqlRecord>& value) {
+        [&](Kept& kept, const std::optional<DirectRow>& value) {
             if (!value || KeepIds(kept, { *value }))
                 kept.rows.insert(key, value);
         },
         read);
 }
 
-QList<QSqlRecord> Rows(const QSqlDatabase& db, const QString& mkey, const std::function<QList<QSqlRecord>()>& read)
+QList<DirectRow> Rows(const QSqlDatabase& db, const QString& mkey, const std::function<QList<DirectRow>()>& read)
 {
-    return ReadKept<QList<QSqlRecord>>(
+    return ReadKept<QList<DirectRow>>(
         db,
-        [&](const Kept& kept) -> std::optional<QList<QSqlRecord>> {
+        [&](const Kept& kept) -> std::optional<QList<DirectRow>> {
             const auto it = kept.lists.constFind(mkey);
             if (it == kept.lists.constEnd())
                 return std::nullopt;
             return *it;
         },
-        [&](Kept& kept, const QList<QSqlRecord>& value) {
+        [&](Kept& kept, const QList<DirectRow>& value) {
             if (KeepIds(kept, value))
                 kept.lists.insert(mkey, value);
         },

@@ -1,4 +1,5 @@
 #pragma once
+#include "directrow.h"
 // The business settings of an account set (the rows of systemset other than
 // its counters) as the postings read them, kept between calls. A sale reads
 // the same few settings on every call; they change seldom, and every change
@@ -15,7 +16,6 @@
 // seen.
 #include <QList>
 #include <QSqlDatabase>
-#include <QSqlRecord>
 #include <QString>
 
 #include <functional>
@@ -29,10 +29,10 @@ void Watch(const QSqlDatabase& db);
 
 // The setting row (mkey, name), from what is kept when the calling thread
 // holds the file's write gate; read otherwise, and kept when it may be.
-std::optional<QSqlRecord> Row(const QSqlDatabase& db, const QString& mkey, const QString& name,
-    const std::function<std::optional<QSqlRecord>()>& read);
+std::optional<DirectRow> Row(const QSqlDatabase& db, const QString& mkey, const QString& name,
+    const std::function<std::optional<DirectRow>()>& read);
 // All rows of a key, the same way.
-QList<QSqlRecord> Rows(const QSqlDatabase& db, const QString& mkey, const std::function<QList<QSqlRecord>()>& read);
+QList<DirectRow> Rows(const QSqlDatabase& db, const QString& mkey, const std::function<QList<DirectRow>()>& read);
 
 // Drops what is kept of the file of db.
 void Drop(const QSqlDatabase& db);

@@ -353,8 +353,10 @@ bool DirectQuery::exec(const QVariantList& values)
     m_done = false;
     m_pendingRow = step();
     // A schema change since the last run may have changed the columns.
-    if (m_statement->shape.count() != sqlite3_column_count(stmt))
+    if (m_statement->shape.count() != sqlite3_column_count(stmt)) {
         m_statement->shape = ShapeOf(stmt, m_pendingRow);
+        m_statement->rowShape = std::make_shared<const DirectShape>(m_statement->shape);
+    }
     return !failed();
 }
 
@@ -396,4 +398,21 @@ QSqlRecord DirectQuery::record() const
         for (int i = 0; i < r.count(); ++i)
             r.setValue(i, value(i));
     return r;
+}
+
+DirectRow DirectQuery::row() const
+{
+    if (!m_statement)
+        return DirectRow();
+    if (!m_statement->rowShape)
+        m_statement->rowShape = std::make_shared<const DirectShape>(m_statement->shape);
+    QVariantList values;
+    if (m_onRow) {
+        const int n = count();
+        static const QVariant null(QMetaType::fromType<QString>());
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values.append(ColumnValue(m_statement->stmt, i, null));
+    }
+    return DirectRow(m_statement->rowShape, std::move(values));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "directrow.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,6 +55,7 @@ struct DirectStatement {
     QSqlQuery owner;
     sqlite3_stmt* stmt = nullptr;
     QSqlRecord shape;     // the columns named and typed as Qt reads them
+    std::shared_ptr<const DirectShape> rowShape; // the same, for the rows read
     bool running = false; // a DirectQuery has it
 };
 
@@ -82,6 +85,9 @@ public:
     QVariant value(int i) const;
     // The row as QSqlQuery::record() would give it.
     QSqlRecord record() const;
+    // The row's values with the statement's columns: what record() holds,
+    // without a copy of the columns for every row.
+    DirectRow row() const;
     // Rows changed by the statement just run.
     int numRowsAffected() const { return m_changes; }
     bool failed() const { return !m_error.isEmpty(); }

@@ -134,6 +134,7 @@ bool CheckCall(PostingContext& ctx)
 void BeginBlock(PostingContext& ctx)
 {
     ctx.tx = std::make_unique<WriteTransaction>(ctx.db);
+    ctx.subjectIds.clear();
     StartTrail(ctx);
     // The header guard, met before anything moves: a document that another
     // call audited (or reversed) since the frame looked at it fails here.

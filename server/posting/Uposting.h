@@ -2,11 +2,11 @@
 #include "core/methods.h"
 #include "core/Urecord.h"
 #include "trail.h"
+#include "core/directrow.h"
 
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -41,14 +41,16 @@ struct PostingContext {
     bool AllowNegativeCost = true;
 
     // The document's header as the call read it.
-    QSqlRecord header;
+    DirectRow header;
     bool headerLoaded = false;
     // Business settings by mkey, read once per call at their first use and
     // never kept beyond it (another counter may change them).
-    QHash<QString, QList<QSqlRecord>> settings;             // by mkey
-    QHash<QString, std::optional<QSqlRecord>> setting;      // by mkey + "\n" + name
+    QHash<QString, QList<DirectRow>> settings;             // by mkey
+    QHash<QString, std::optional<DirectRow>> setting;      // by mkey + "\n" + name
     // The block's transaction while it is open.
     std::unique_ptr<WriteTransaction> tx;
+    // Subject ids by name, found while the block's transaction is open.
+    QHash<QString, qint64> subjectIds;
     // What the open block has moved.
     PostingTrail trail;
 

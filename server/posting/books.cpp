@@ -42,7 +42,7 @@ QHash<qint64, int> Natures(PostingContext& ctx, const QSet<qint64>& ids)
     QVariantList values;
     for (qint64 id : ids)
         values << id;
-    for (const QSqlRecord& r : PostingRows(ctx,
+    for (const DirectRow& r : PostingRows(ctx,
              QStringLiteral("select id, class from subject where id in (") + Marks(values.size()) + QStringLiteral(")"), values))
         natures.insert(Int(r, QStringLiteral("id")), Nature(Txt(r, QStringLiteral("class"))));
     return natures;
@@ -52,7 +52,7 @@ bool AuditJournalAgrees(PostingContext& ctx)
 {
     QHash<qint64, long double> journal;
     long double imbalance = 0, magnitude = 0;
-    for (const QSqlRecord& r : PostingRows(ctx,
+    for (const DirectRow& r : PostingRows(ctx,
              QStringLiteral("select j.subjectid, j.zjmoney, j.jsmoney, s.id as found, s.class from subchange j "
                             "left join subject s on s.id=j.subjectid where j.checkid=? and j.id>? order by j.id"),
              { ctx.id, ctx.trail.journalFloor })) {
@@ -119,7 +119,7 @@ bool StockAgreesWithLines(PostingContext& ctx, bool audit, long double* valueMov
         QVariantList ids;
         for (auto it = ctx.trail.stock.cbegin(); it != ctx.trail.stock.cend(); ++it)
             ids << it.key();
-        for (const QSqlRecord& r : PostingRows(ctx,
+        for (const DirectRow& r : PostingRows(ctx,
                  QStringLiteral("select id, kcnumber, kcmoney from storegoods where id in (") + Marks(ids.size()) + QStringLiteral(")"),
                  ids)) {
             const PostingTrail::StockBefore before = ctx.trail.stock.value(Int(r, QStringLiteral("id")));
@@ -137,7 +137,7 @@ bool StockAgreesWithLines(PostingContext& ctx, bool audit, long double* valueMov
 
     // What the lines record, per goods item: taken in less given out.
     QHash<qint64, GoodsMove> recorded;
-    for (const QSqlRecord& r : PostingRows(ctx,
+    for (const DirectRow& r : PostingRows(ctx,
              QStringLiteral("select goodsid, rknumber, rkmoney, cknumber, ckmoney from detailcheck where checkid=?"), { ctx.id })) {
         GoodsMove& m = recorded[Int(r, QStringLiteral("goodsid"))];
         m.number += static_cast<long double>(Num(r, QStringLiteral("rknumber"))) - Num(r, QStringLiteral("cknumber"));
@@ -195,7 +195,7 @@ void NoteDeletedJournal(PostingContext& ctx)
 {
     long double stockBooked = 0;
     const qint64 stockSubject = SubjectByName(ctx, StockSubject);
-    for (const QSqlRecord& r :
+    for (const DirectRow& r :
         PostingRows(ctx, QStringLiteral("select subjectid, zjmoney, jsmoney from subchange where checkid=?"), { ctx.id })) {
         const long double moved = static_cast<long double>(Num(r, QStringLiteral("zjmoney"))) - Num(r, QStringLiteral("jsmoney"));
         ctx.trail.deletedJournal[Int(r, QStringLiteral("subjectid"))] += moved;

@@ -4,10 +4,10 @@
 #include "books.h"
 #include "references.h"
 
-long double LinesTotal(const QList<QSqlRecord>& lines)
+long double LinesTotal(const QList<DirectRow>& lines)
 {
     long double total = 0;
-    for (const QSqlRecord& line : lines)
+    for (const DirectRow& line : lines)
         total += Num(line, QStringLiteral("je"));
     return total;
 }
@@ -23,10 +23,10 @@ void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column
         { id, ctx.id, subjectid, amount });
 }
 
-long double PostLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, JournalColumn column)
+long double PostLineSubjects(PostingContext& ctx, const QList<DirectRow>& lines, JournalColumn column)
 {
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const double je = Num(line, QStringLiteral("je"));
         PostLineSubject(ctx, Int(line, QStringLiteral("subjectid")), column, je);
         total += je;
@@ -34,10 +34,10 @@ long double PostLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines
     return total;
 }
 
-long double MoveLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, int sign)
+long double MoveLineSubjects(PostingContext& ctx, const QList<DirectRow>& lines, int sign)
 {
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const double je = Num(line, QStringLiteral("je"));
         MoveSubject(ctx, Int(line, QStringLiteral("subjectid")), sign * je);
         total += je;

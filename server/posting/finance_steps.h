@@ -4,9 +4,9 @@
 // vouchers. They move account subjects and counterpart balances only, never
 // stock, and run inside the block's transaction like the other primitives.
 #include "primitives.h"
+#include "core/directrow.h"
 
 #include <QList>
-#include <QSqlRecord>
 
 inline const QString CounterpartMissingText = QStringLiteral("此往来客商尚未录入，请先录入再审核。");
 inline const QString CounterpartUnitMissingText = QStringLiteral("此往来单位尚未录入，请先录入再审核。");
@@ -14,7 +14,7 @@ inline const QString PayingAccountText = QStringLiteral("请录入付款帐户�
 inline const QString ReceivingAccountText = QStringLiteral("请录入收款帐户。");
 
 // The lines' total: je summed in line order.
-long double LinesTotal(const QList<QSqlRecord>& lines);
+long double LinesTotal(const QList<DirectRow>& lines);
 
 // A document line's own subject: it moves when it exists, and its journal
 // row is written with the line's subjectid (the row never names another
@@ -22,10 +22,10 @@ long double LinesTotal(const QList<QSqlRecord>& lines);
 void PostLineSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, double amount);
 // Posts every line's own subject (PostLineSubject) by its je in column;
 // answers the lines' total.
-long double PostLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, JournalColumn column);
+long double PostLineSubjects(PostingContext& ctx, const QList<DirectRow>& lines, JournalColumn column);
 // Reversal side: every line's own subject moves by sign × je, with no
 // journal row; answers the lines' total.
-long double MoveLineSubjects(PostingContext& ctx, const QList<QSqlRecord>& lines, int sign);
+long double MoveLineSubjects(PostingContext& ctx, const QList<DirectRow>& lines, int sign);
 
 // The other side of a money document's lines, on a subject named by id (the
 // header's account): moves with its journal row. A subject that is not

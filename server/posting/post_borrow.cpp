@@ -25,11 +25,11 @@ void BorrowInAudit(PostingContext& ctx)
     const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借进商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入借进商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
@@ -60,10 +60,10 @@ void BorrowInReversal(PostingContext& ctx)
     const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double rknumber = Num(line, QStringLiteral("rknumber"));
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
@@ -87,11 +87,11 @@ void BorrowGiveBackAudit(PostingContext& ctx)
     const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借进还出的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入借进还出的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
@@ -130,10 +130,10 @@ void BorrowGiveBackReversal(PostingContext& ctx)
     const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double cknumber = Num(line, QStringLiteral("cknumber"));
         const double ckmoney = Num(line, QStringLiteral("ckmoney"));
@@ -162,10 +162,10 @@ void BorrowToPurchaseAudit(PostingContext& ctx)
     const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借进转进货的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入借进转进货的商品。"));
 
     long double costTotal = 0, purchaseTotal = 0, difference = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
@@ -208,9 +208,9 @@ void BorrowToPurchaseReversal(PostingContext& ctx)
     const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     long double costTotal = 0, purchaseTotal = 0, difference = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const double jsmoney = Num(line, QStringLiteral("jsmoney"));
         const double je = Num(line, QStringLiteral("je"));
         MoveLoanIfThere(ctx, customer, Int(line, QStringLiteral("goodsid")), BorrowedSide, Num(line, QStringLiteral("number")), jsmoney);

@@ -29,11 +29,11 @@ void CostAdjustmentAudit(PostingContext& ctx)
     const qint64 store = RequireHeaderId(ctx, QStringLiteral("jhstoreid"), QStringLiteral("请录入分店仓库。"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入调价的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入调价的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
@@ -72,10 +72,10 @@ void CostAdjustmentReversal(PostingContext& ctx)
     const qint64 store = Int(ctx.header, QStringLiteral("jhstoreid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), store, manyLines);
         const double change = Num(line, QStringLiteral("rkmoney")) - Num(line, QStringLiteral("ckmoney"));
         row.kcmoney -= change;

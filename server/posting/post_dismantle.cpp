@@ -12,8 +12,8 @@ const QString MaterialType = QStringLiteral("原材料");
 const QString StockSubject = QStringLiteral("库存商品");
 const QString DifferenceSubject = QStringLiteral("商品拆装/生产差价");
 
-bool IsConsumed(const QSqlRecord& line) { return Txt(line, QStringLiteral("sptype")) != ProductType; }
-bool IsProduced(const QSqlRecord& line) { return Txt(line, QStringLiteral("sptype")) != MaterialType; }
+bool IsConsumed(const DirectRow& line) { return Txt(line, QStringLiteral("sptype")) != ProductType; }
+bool IsProduced(const DirectRow& line) { return Txt(line, QStringLiteral("sptype")) != MaterialType; }
 
 } // namespace
 
@@ -28,11 +28,11 @@ void DismantlingAudit(PostingContext& ctx)
         throw PostingRefusal(QStringLiteral("请录入收货仓库。"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入拆装/生产的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入拆装/生产的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double consumed = 0, produced = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         if (!IsConsumed(line))
             continue;
         const double number = Num(line, QStringLiteral("number"));
@@ -42,7 +42,7 @@ void DismantlingAudit(PostingContext& ctx)
         consumed += cost;
         UpdateLine(ctx, Int(line, QStringLiteral("id")), { { QStringLiteral("cknumber"), number }, { QStringLiteral("ckmoney"), cost } });
     }
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         if (!IsProduced(line))
             continue;
         const double number = Num(line, QStringLiteral("number"));
@@ -67,10 +67,10 @@ void DismantlingReversal(PostingContext& ctx)
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double consumed = 0, produced = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         if (!IsConsumed(line))
             continue;
         const double ckmoney = Num(line, QStringLiteral("ckmoney"));
@@ -78,7 +78,7 @@ void DismantlingReversal(PostingContext& ctx)
         StockIn(ctx, row, Num(line, QStringLiteral("cknumber")), ckmoney);
         consumed += ckmoney;
     }
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         if (!IsProduced(line))
             continue;
         StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), into, manyLines);

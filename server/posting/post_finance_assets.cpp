@@ -26,7 +26,7 @@ void AssetAudit(PostingContext& ctx, const AssetDeal& d)
 {
     RequireHeader(ctx);
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入固定资产项目。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入固定资产项目。"));
     RequireLineSubjects(lines, QStringLiteral("请录入固定资产项目。"));
     const long double total = PostLineSubjects(ctx, lines, Along(d.direction));
     const double sfmoney = Num(ctx.header, QStringLiteral("sfmoney"));

@@ -95,7 +95,7 @@ void CounterSubjectAudit(PostingContext& ctx)
         throw PostingRefusal(v.headerCheck);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, v.emptyText);
+    const QList<DirectRow> lines = RequireLines(ctx, v.emptyText);
     RequireLineSubjects(lines, v.emptyText);
     const long double total = PostLineSubjects(ctx, lines, ColumnOf(v.lineSign));
 

@@ -17,7 +17,7 @@ const QString FundTransfer = QStringLiteral("提现/存现/转帐单");
 const QString NoExpenseText = QStringLiteral("请录入费用项目。");
 
 struct MoneyDoc {
-    QList<QSqlRecord> lines;
+    QList<DirectRow> lines;
     long double total = 0;
     double sfmoney = 0;
     qint64 subjectid = 0;
@@ -41,7 +41,7 @@ MoneyDoc OpenMoneyDoc(PostingContext& ctx, bool reversal, const QString& emptyTe
         throw PostingRefusal(emptyText);
     if (!reversal)
         RequireLineSubjects(doc.lines, emptyText);
-    for (const QSqlRecord& line : doc.lines) {
+    for (const DirectRow& line : doc.lines) {
         const qint64 subject = Int(line, QStringLiteral("subjectid"));
         const double je = Num(line, QStringLiteral("je"));
         if (reversal)

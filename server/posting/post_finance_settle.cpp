@@ -65,7 +65,7 @@ void SettlementAudit(PostingContext& ctx, const Settlement& s)
     RequireHeader(ctx);
     BeginBlock(ctx);
     RequireSettledDocument(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, s.emptyText);
+    const QList<DirectRow> lines = RequireLines(ctx, s.emptyText);
     RequireLineSubjects(lines, s.emptyText);
     const JournalColumn lineColumn = s.direction > 0 ? JournalColumn::Increase : JournalColumn::Decrease;
     const long double total = PostLineSubjects(ctx, lines, lineColumn);

@@ -13,7 +13,7 @@ namespace {
 // The amount by which a line raises its subject's balance; none when the
 // subject is gone. Asset and expense subjects grow with debits, every other
 // subject with credits, by the root of its class as it is now.
-std::optional<double> LineAmount(PostingContext& ctx, const QSqlRecord& line)
+std::optional<double> LineAmount(PostingContext& ctx, const DirectRow& line)
 {
     const auto subject = PostingRow(ctx, QStringLiteral("select class from subject where id=?"), { Int(line, QStringLiteral("subjectid")) });
     if (!subject)
@@ -31,9 +31,9 @@ void VoucherAudit(PostingContext& ctx)
     // Its debits and credits agree: the audit has refused one that does not
     // before anything moves (references.h).
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     RequireLineSubjects(lines, MissingSubjectText);
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         // A line whose subject is gone has no nature, so no amount: it moves
         // nothing and gets no journal row.
         const auto amount = LineAmount(ctx, line);
@@ -59,11 +59,11 @@ void VoucherReversal(PostingContext& ctx)
     // Each subject moves back by what the audit booked on it, as its journal
     // rows of this voucher record it. Reading the nature again would move a
     // subject that changed class since the audit the wrong way.
-    const QList<QSqlRecord> booked = PostingRows(ctx,
+    const QList<DirectRow> booked = PostingRows(ctx,
         QStringLiteral("select subjectid, coalesce(sum(zjmoney),0) - coalesce(sum(jsmoney),0) as moved "
                        "from subchange where checkid=? group by subjectid order by min(id)"),
         { ctx.id });
-    for (const QSqlRecord& row : booked)
+    for (const DirectRow& row : booked)
         MoveSubject(ctx, Int(row, QStringLiteral("subjectid")), -Num(row, QStringLiteral("moved")));
     CompleteReversal(ctx, QStringLiteral("会计凭证"));
     CommitBlock(ctx, FailedReply);

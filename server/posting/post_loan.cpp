@@ -23,11 +23,11 @@ void LendOutAudit(PostingContext& ctx)
     const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借出的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入借出的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
@@ -57,10 +57,10 @@ void LendOutReversal(PostingContext& ctx)
     const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double cknumber = Num(line, QStringLiteral("cknumber"));
         const double ckmoney = Num(line, QStringLiteral("ckmoney"));
@@ -86,11 +86,11 @@ void LendReturnAudit(PostingContext& ctx)
     const qint64 customer = RequireHeaderId(ctx, QStringLiteral("customerid"), MissingCounterpartText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借出还回的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入借出还回的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
@@ -125,10 +125,10 @@ void LendReturnReversal(PostingContext& ctx)
     const qint64 customer = Int(ctx.header, QStringLiteral("customerid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double rknumber = Num(line, QStringLiteral("rknumber"));
         StockRow row = FindStockRow(ctx, goodsid, store, manyLines);
@@ -157,10 +157,10 @@ void LendToSaleAudit(PostingContext& ctx)
     const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入借转销售的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入借转销售的商品。"));
 
     long double costTotal = 0, salesTotal = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
@@ -206,9 +206,9 @@ void LendToSaleReversal(PostingContext& ctx)
     const qint64 account = Int(ctx.header, QStringLiteral("subjectid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     long double costTotal = 0, salesTotal = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const double jsmoney = Num(line, QStringLiteral("jsmoney"));
         MoveLoanIfThere(ctx, customer, Int(line, QStringLiteral("goodsid")), LentSide, Num(line, QStringLiteral("jsnumber")), jsmoney);
         // The audit took this cost out of "借出商品" whatever became of the

@@ -42,11 +42,11 @@ void PurchaseAudit(PostingContext& ctx)
 
     BeginBlock(ctx);
     LinkOrder(ctx, order);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入进货的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入进货的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
@@ -86,10 +86,10 @@ void PurchaseReversal(PostingContext& ctx)
     const qint64 order = PurchaseOrder(ctx);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
@@ -126,11 +126,11 @@ void PurchaseReturnAudit(PostingContext& ctx)
     const HeaderMoney m = ReadMoney(ctx);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入退货的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入退货的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0, costTotal = 0, difference = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
@@ -170,10 +170,10 @@ void PurchaseReturnReversal(PostingContext& ctx)
     const HeaderMoney m = ReadMoney(ctx);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0, costTotal = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), store, manyLines);
         const double ckmoney = Num(line, QStringLiteral("ckmoney"));
         StockIn(ctx, row, Num(line, QStringLiteral("cknumber")), ckmoney);

@@ -36,7 +36,7 @@ double SettingNumber(PostingContext& ctx, const QString& mkey, const QString& na
     return ok ? v : 0;
 }
 
-std::optional<QSqlRecord> CustomerRow(PostingContext& ctx, qint64 id)
+std::optional<DirectRow> CustomerRow(PostingContext& ctx, qint64 id)
 {
     if (id == 0)
         return std::nullopt;
@@ -137,7 +137,7 @@ QString MemberLevel(PostingContext& ctx, double jf, const QString& current)
         QStringLiteral("四级会员"), QStringLiteral("五级会员"), QStringLiteral("六级会员"), QStringLiteral("七级会员"),
     };
     int n = 0;
-    for (const QSqlRecord& row : SettingRows(ctx, DiscountKey)) {
+    for (const DirectRow& row : SettingRows(ctx, DiscountKey)) {
         const QString name = Txt(row, QStringLiteral("name"));
         if (notLadder.contains(name))
             continue;
@@ -173,12 +173,12 @@ void SaleAudit(PostingContext& ctx)
 
     BeginBlock(ctx);
     LinkOrder(ctx, order);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入销售的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入销售的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double A = 0, C = 0, P = 0;
     QString problems;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 lineId = Int(line, QStringLiteral("id"));
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
@@ -338,10 +338,10 @@ void SaleReversal(PostingContext& ctx)
     const qint64 order = SaleOrder(ctx);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double A = 0, C = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         auto row = LookupStockRow(ctx, goodsid, LineStore(ctx, goodsid), manyLines);
         if (row) {

@@ -58,11 +58,11 @@ void SalesReturnAudit(PostingContext& ctx)
     const double jfchange = Num(ctx.header, QStringLiteral("jfchange"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入销售退货的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入销售退货的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double A = 0, C = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
@@ -120,10 +120,10 @@ void SalesReturnReversal(PostingContext& ctx)
     const double jfchange = Num(ctx.header, QStringLiteral("jfchange"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double A = 0, C = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), store, manyLines);
         C += StockOut(ctx, row, Num(line, QStringLiteral("rknumber")), Num(line, QStringLiteral("rkmoney")));
         A += -Num(line, QStringLiteral("je"));

@@ -53,7 +53,7 @@ void OutgoingAudit(PostingContext& ctx, const OutgoingKind& kind)
     const qint64 from = RequireHeaderId(ctx, QStringLiteral("chstoreid"), QStringLiteral("请录入发货仓库。"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     if (kind.gift) {
         if (Int(ctx.header, QStringLiteral("customerid")) == 0)
             throw PostingRefusal(QStringLiteral("请输入往来客商。"));
@@ -63,7 +63,7 @@ void OutgoingAudit(PostingContext& ctx, const OutgoingKind& kind)
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const qint64 lineId = Int(line, QStringLiteral("id"));
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
@@ -100,10 +100,10 @@ void OutgoingReversal(PostingContext& ctx, const OutgoingKind& kind)
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const double cknumber = Num(line, QStringLiteral("cknumber"));
         const double ckmoney = Num(line, QStringLiteral("ckmoney"));
         // Nothing left with this gift line: nothing comes back.
@@ -131,13 +131,13 @@ void IncomingAudit(PostingContext& ctx, const IncomingKind& kind)
     const qint64 into = RequireHeaderId(ctx, QStringLiteral("jhstoreid"), kind.noStoreText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, kind.noLinesText);
+    const QList<DirectRow> lines = RequireLines(ctx, kind.noLinesText);
     if (kind.gift && Int(ctx.header, QStringLiteral("customerid")) == 0)
         throw PostingRefusal(MissingCounterpartText);
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         const double number = Num(line, QStringLiteral("number"));
         StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), into, manyLines);
         RefuseNegativeCostBefore(ctx, row);
@@ -162,10 +162,10 @@ void IncomingReversal(PostingContext& ctx, const IncomingKind& kind)
     const qint64 into = Int(ctx.header, QStringLiteral("jhstoreid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double total = 0;
-    for (const QSqlRecord& line : lines) {
+    for (const DirectRow& line : lines) {
         StockRow row = FindStockRow(ctx, Int(line, QStringLiteral("goodsid")), into, manyLines);
         total += TakeBackStock(ctx, row, Num(line, QStringLiteral("rknumber")), Num(line, QStringLiteral("rkmoney")), false);
     }

@@ -23,7 +23,7 @@ struct TransferLine {
     double rkmoney = 0;
 };
 
-TransferLine ReadLine(const QSqlRecord& r)
+TransferLine ReadLine(const DirectRow& r)
 {
     TransferLine l;
     l.id = Int(r, QStringLiteral("id"));
@@ -71,11 +71,11 @@ void SamePriceTransferAudit(PostingContext& ctx)
         throw PostingRefusal(SameStoreText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入同价调拨的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入同价调拨的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     QString problems;
-    for (const QSqlRecord& r : lines) {
+    for (const DirectRow& r : lines) {
         const TransferLine line = ReadLine(r);
         StockRow sending = FindStockRow(ctx, line.goodsid, from, manyLines);
         double cost = 0;
@@ -101,9 +101,9 @@ void SamePriceTransferReversal(PostingContext& ctx)
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
-    for (const QSqlRecord& r : lines) {
+    for (const DirectRow& r : lines) {
         const TransferLine line = ReadLine(r);
         StockRow receiving = FindStockRow(ctx, line.goodsid, into, manyLines);
         const double back = TakeBackStock(ctx, receiving, line.rknumber, line.rkmoney, true);
@@ -128,12 +128,12 @@ void PriceChangeTransferAudit(PostingContext& ctx)
         throw PostingRefusal(SameStoreText);
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = RequireLines(ctx, QStringLiteral("请录入变价调拨的商品。"));
+    const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入变价调拨的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 
     QString problems;
     long double difference = 0;
-    for (const QSqlRecord& r : lines) {
+    for (const DirectRow& r : lines) {
         const TransferLine line = ReadLine(r);
         StockRow sending = FindStockRow(ctx, line.goodsid, from, manyLines);
         double cost = 0;
@@ -164,10 +164,10 @@ void PriceChangeTransferReversal(PostingContext& ctx)
     const qint64 from = Int(ctx.header, QStringLiteral("chstoreid"));
 
     BeginBlock(ctx);
-    const QList<QSqlRecord> lines = LoadLines(ctx);
+    const QList<DirectRow> lines = LoadLines(ctx);
     const bool manyLines = lines.size() > StockPreloadLimit;
     long double difference = 0;
-    for (const QSqlRecord& r : lines) {
+    for (const DirectRow& r : lines) {
         const TransferLine line = ReadLine(r);
         StockRow receiving = FindStockRow(ctx, line.goodsid, into, manyLines);
         const double taken = TakeBackStock(ctx, receiving, line.rknumber, line.rkmoney, true);

@@ -39,20 +39,20 @@ QString SetList(const QList<QPair<QString, QVariant>>& fields, QVariantList* val
 
 // ---- reading -------------------------------------------------------------------
 
-QList<QSqlRecord> PostingRows(PostingContext& ctx, const QString& sql, const QVariantList& values)
+QList<DirectRow> PostingRows(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
-    QList<QSqlRecord> rows;
+    QList<DirectRow> rows;
     DirectQuery q(ctx.db, sql);
     RunPosting(q, sql, values);
     while (q.next())
-        rows.append(q.record());
+        rows.append(q.row());
     // A read that failed part way is no shorter list of rows.
     if (q.failed())
         throw MethodError(q.lastError());
     return rows;
 }
 
-std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values)
+std::optional<DirectRow> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values)
 {
     DirectQuery q(ctx.db, sql);
     RunPosting(q, sql, values);
@@ -61,7 +61,7 @@ std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, co
             throw MethodError(q.lastError());
         return std::nullopt;
     }
-    return q.record();
+    return q.row();
 }
 
 void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& values)
@@ -93,41 +93,36 @@ bool AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QL
 
 namespace {
 
-// A column of a record found by its name. A posting reads the same few
-// columns by the same names over and over, and a record looks a name up by
-// comparing it, without case, with each of its columns in turn: so the
-// place each name was last found at is remembered, and taken when the
-// column there still has that very name. A record hands out its columns
-// only as copies: one copy serves both that check and the value.
+// A column of a row found by its name. A posting reads the same few
+// columns by the same names over and over: the place each name was last
+// found at in a shape is remembered. The slot holds the name itself, so a
+// name that meets its slot's text at the same address is that very text.
 struct SeenField {
-    const QChar* name = nullptr;
-    int count = -1;
+    QString name;
+    quint64 shape = 0;
     int index = -1;
 };
 
-SeenField& SeenSlot(const QString& name, int count)
+SeenField& SeenSlot(const QString& name, quint64 shape)
 {
     thread_local std::array<SeenField, 256> seen {};
-    return seen[((reinterpret_cast<quintptr>(name.constData()) >> 4) ^ quintptr(count)) & 255];
+    return seen[((reinterpret_cast<quintptr>(name.constData()) >> 4) ^ quintptr(shape)) & 255];
 }
 
 } // namespace
 
-QVariant Field(const QSqlRecord& r, const QString& name)
+QVariant Field(const DirectRow& r, const QString& name)
 {
-    const int count = r.count();
-    SeenField& s = SeenSlot(name, count);
-    if (s.name == name.constData() && s.count == count && s.index >= 0) {
-        const QSqlField field = r.field(s.index);
-        if (field.name() == name)
-            return field.value();
-    }
-    const int index = r.indexOf(name);
-    s = { name.constData(), count, index };
-    return r.value(index);
+    const DirectShape* shape = r.shape();
+    if (!shape)
+        return QVariant();
+    SeenField& s = SeenSlot(name, shape->serial());
+    if (s.shape != shape->serial() || s.name.constData() != name.constData() || s.name.size() != name.size())
+        s = { name, shape->serial(), shape->indexOf(name) };
+    return r.value(s.index);
 }
 
-double Num(const QSqlRecord& r, const QString& name)
+double Num(const DirectRow& r, const QString& name)
 {
     const QVariant v = Field(r, name);
     if (v.isNull() || !v.isValid())
@@ -143,7 +138,7 @@ double ShopPoints(long double points)
     return static_cast<double>(std::round(cents) / 100.0L);
 }
 
-qint64 Int(const QSqlRecord& r, const QString& name)
+qint64 Int(const DirectRow& r, const QString& name)
 {
     const QVariant v = Field(r, name);
     if (v.isNull() || !v.isValid())
@@ -153,7 +148,7 @@ qint64 Int(const QSqlRecord& r, const QString& name)
     return v.toLongLong();
 }
 
-QString Txt(const QSqlRecord& r, const QString& name)
+QString Txt(const DirectRow& r, const QString& name)
 {
     const QVariant v = Field(r, name);
     if (v.isNull() || !v.isValid())
@@ -161,12 +156,12 @@ QString Txt(const QSqlRecord& r, const QString& name)
     return v.toString();
 }
 
-std::optional<QSqlRecord> StoredSettingRow(PostingContext& ctx, const QString& mkey, const QString& name)
+std::optional<DirectRow> StoredSettingRow(PostingContext& ctx, const QString& mkey, const QString& name)
 {
     return PostingRow(ctx, QStringLiteral("select * from systemset where mkey=? and name=? order by id"), { mkey, name });
 }
 
-const QList<QSqlRecord>& SettingRows(PostingContext& ctx, const QString& mkey)
+const QList<DirectRow>& SettingRows(PostingContext& ctx, const QString& mkey)
 {
     auto it = ctx.settings.constFind(mkey);
     if (it == ctx.settings.constEnd())
@@ -176,7 +171,7 @@ const QList<QSqlRecord>& SettingRows(PostingContext& ctx, const QString& mkey)
     return *it;
 }
 
-std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name)
+std::optional<DirectRow> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name)
 {
     const QString key = mkey + QLatin1Char('\n') + name;
     auto it = ctx.setting.constFind(key);
@@ -219,14 +214,14 @@ void RequireHeader(PostingContext& ctx)
         throw MethodError(QStringLiteral("document header is gone"));
 }
 
-QList<QSqlRecord> LoadLines(PostingContext& ctx)
+QList<DirectRow> LoadLines(PostingContext& ctx)
 {
     return PostingRows(ctx, QStringLiteral("select * from detailcheck where checkid=? order by id"), { ctx.id });
 }
 
-QList<QSqlRecord> RequireLines(PostingContext& ctx, const QString& emptyText)
+QList<DirectRow> RequireLines(PostingContext& ctx, const QString& emptyText)
 {
-    QList<QSqlRecord> lines = LoadLines(ctx);
+    QList<DirectRow> lines = LoadLines(ctx);
     if (lines.isEmpty())
         throw PostingRefusal(emptyText);
     return lines;
@@ -288,7 +283,7 @@ bool GoodsExists(PostingContext& ctx, qint64 goodsid)
 
 std::optional<StockRow> LookupStockRow(PostingContext& ctx, qint64 goodsid, qint64 storeid, bool manyLines)
 {
-    const QList<QSqlRecord> rows = PostingRows(ctx,
+    const QList<DirectRow> rows = PostingRows(ctx,
         QStringLiteral("select id, goodsid, storeid, kcnumber, kcmoney from storegoods "
                        "where goodsid=? and storeid=? order by id"),
         { goodsid, storeid });
@@ -296,7 +291,7 @@ std::optional<StockRow> LookupStockRow(PostingContext& ctx, qint64 goodsid, qint
     // takes the first row; a short one takes the row only when it is alone.
     if (rows.isEmpty() || (!manyLines && rows.size() != 1))
         return std::nullopt;
-    const QSqlRecord& r = rows.first();
+    const DirectRow& r = rows.first();
     StockRow row;
     row.id = Int(r, QStringLiteral("id"));
     row.goodsid = goodsid;
@@ -558,12 +553,12 @@ qint64 FindOrder(PostingContext& ctx, const QStringList& orderTypes)
     // number (or one made for no counterpart yet), the open one before an
     // executed one; two of them name none.
     values << number << Int(ctx.header, QStringLiteral("customerid"));
-    const QList<QSqlRecord> rows = PostingRows(ctx,
+    const QList<DirectRow> rows = PostingRows(ctx,
         QStringLiteral("select id, ifcheck from maincheck where ") + kinds
             + QStringLiteral(" and number=? and ifnull(customerid,0) in (0,?) order by id"),
         values);
     QList<qint64> open, all;
-    for (const QSqlRecord& r : rows) {
+    for (const DirectRow& r : rows) {
         all << Int(r, QStringLiteral("id"));
         if (Txt(r, QStringLiteral("ifcheck")) != QLatin1String("true"))
             open << Int(r, QStringLiteral("id"));
@@ -579,13 +574,13 @@ void LinkOrder(PostingContext& ctx, qint64 orderId)
         EditHeader(ctx, { { QStringLiteral("ddid"), orderId } });
 }
 
-void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const QSqlRecord& line, double delta)
+void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const DirectRow& line, double delta)
 {
     if (orderId == 0)
         return;
     const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
     const qint64 key = Int(line, QStringLiteral("ddhid"));
-    std::optional<QSqlRecord> target;
+    std::optional<DirectRow> target;
     if (key != 0)
         target = PostingRow(ctx,
             QStringLiteral("select id, sfnumberhj from detailcheck where checkid=? and coalesce(ddhid,id)=? and goodsid=? order by id"),
@@ -613,8 +608,16 @@ void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const QSqlRecord& lin
 
 qint64 SubjectByName(PostingContext& ctx, const QString& name)
 {
+    // Inside the block's transaction no other writer runs, and no posting
+    // adds, renames or removes a subject: a name found once stands.
+    if (ctx.tx)
+        if (const auto it = ctx.subjectIds.constFind(name); it != ctx.subjectIds.constEnd())
+            return *it;
     const auto row = PostingRow(ctx, QStringLiteral("select id from subject where name=? collate nocase order by id"), { name });
-    return row ? Int(*row, QStringLiteral("id")) : 0;
+    const qint64 id = row ? Int(*row, QStringLiteral("id")) : 0;
+    if (ctx.tx)
+        ctx.subjectIds.insert(name, id);
+    return id;
 }
 
 bool SubjectExists(PostingContext& ctx, qint64 subjectid)
@@ -771,7 +774,7 @@ void RedLetterCopy(PostingContext& ctx, const QString& typeName)
 {
     const qint64 newId = CopyHeaderRedLetter(ctx, typeName);
     ctx.trail.redLetterId = newId;
-    for (const QSqlRecord& line : LoadLines(ctx)) {
+    for (const DirectRow& line : LoadLines(ctx)) {
         const qint64 lineId = NextId(ctx.db, QStringLiteral("detailcheck"));
         CopyRow(ctx, QStringLiteral("detailcheck"), Int(line, QStringLiteral("id")),
             { { QStringLiteral("id"), lineId }, { QStringLiteral("checkid"), newId } });

@@ -1,9 +1,9 @@
 #pragma once
 #include "Uposting.h"
+#include "core/directrow.h"
 
 #include <QList>
 #include <QPair>
-#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -25,9 +25,9 @@ inline const QString MissingCounterpartText = QStringLiteral("请录入往来客
 // ---- reading ---------------------------------------------------------------
 
 // Rows of a statement with bound values, read out completely.
-QList<QSqlRecord> PostingRows(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
+QList<DirectRow> PostingRows(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
 // The first row, or none.
-std::optional<QSqlRecord> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
+std::optional<DirectRow> PostingRow(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
 // A statement that changes rows. The figures it binds are checked first: one
 // beyond what the books hold ends the posting with FigureRangeError.
 void PostingExec(PostingContext& ctx, const QString& sql, const QVariantList& values = {});
@@ -39,11 +39,11 @@ bool AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QL
 
 // The value of a record's column as it is stored (invalid when there is no
 // such column).
-QVariant Field(const QSqlRecord& r, const QString& name);
+QVariant Field(const DirectRow& r, const QString& name);
 // Field values of a record; NULL (or a missing column) reads as 0 or "".
-double Num(const QSqlRecord& r, const QString& name);
-qint64 Int(const QSqlRecord& r, const QString& name);
-QString Txt(const QSqlRecord& r, const QString& name);
+double Num(const DirectRow& r, const QString& name);
+qint64 Int(const DirectRow& r, const QString& name);
+QString Txt(const DirectRow& r, const QString& name);
 
 // Points as the shop sees and keeps them: two decimals, rounded half away
 // from zero after the binary residue of a rate (100 × 0.29 is
@@ -53,12 +53,12 @@ double ShopPoints(long double points);
 
 // A business setting row (mkey, name), the first when there are several,
 // read once per call at its first use.
-std::optional<QSqlRecord> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name);
+std::optional<DirectRow> SettingRow(PostingContext& ctx, const QString& mkey, const QString& name);
 // All setting rows of a key in id order, read once per call.
-const QList<QSqlRecord>& SettingRows(PostingContext& ctx, const QString& mkey);
+const QList<DirectRow>& SettingRows(PostingContext& ctx, const QString& mkey);
 // The setting row as stored now, for a step that must see it inside its
 // own transaction.
-std::optional<QSqlRecord> StoredSettingRow(PostingContext& ctx, const QString& mkey, const QString& name);
+std::optional<DirectRow> StoredSettingRow(PostingContext& ctx, const QString& mkey, const QString& name);
 // True when the setting row exists with f_value "true".
 bool SettingOn(PostingContext& ctx, const QString& mkey, const QString& name);
 
@@ -73,9 +73,9 @@ bool LoadHeader(PostingContext& ctx);
 // that vanished fails the posting.
 void RequireHeader(PostingContext& ctx);
 // The document's lines in their stored order.
-QList<QSqlRecord> LoadLines(PostingContext& ctx);
+QList<DirectRow> LoadLines(PostingContext& ctx);
 // The same, refusing a document without lines with emptyText.
-QList<QSqlRecord> RequireLines(PostingContext& ctx, const QString& emptyText);
+QList<DirectRow> RequireLines(PostingContext& ctx, const QString& emptyText);
 // Writes fields of one line.
 void UpdateLine(PostingContext& ctx, qint64 lineId, const QList<QPair<QString, QVariant>>& fields);
 // Fails the posting when the stored header is already audited (for an
@@ -181,7 +181,7 @@ void LinkOrder(PostingContext& ctx, qint64 orderId);
 // it) gets sfnumberhj += delta. A line that names none, or none the order
 // has, is given by the audit the first line of its goods that still waits
 // for some (else the first of its goods) and keeps it for the reversal.
-void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const QSqlRecord& line, double delta);
+void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const DirectRow& line, double delta);
 
 // ---- subjects and the journal -------------------------------------------------
 

@@ -91,9 +91,9 @@ void RefuseUnbookableDocument(PostingContext& ctx)
         throw PostingRefusal(refusal);
 }
 
-void RequireLineSubjects(const QList<QSqlRecord>& lines, const QString& noSubjectText)
+void RequireLineSubjects(const QList<DirectRow>& lines, const QString& noSubjectText)
 {
-    for (const QSqlRecord& line : lines)
+    for (const DirectRow& line : lines)
         if (Int(line, QStringLiteral("subjectid")) == 0)
             throw PostingRefusal(noSubjectText);
 }

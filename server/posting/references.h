@@ -1,8 +1,8 @@
 #pragma once
 #include "Uposting.h"
+#include "core/directrow.h"
 
 #include <QList>
-#include <QSqlRecord>
 
 // The refusals of an audit that come before anything moves: a document that
 // names a store, counterpart, subject, goods item or employee that is not
@@ -19,6 +19,6 @@ void RefuseUnbookableDocument(PostingContext& ctx);
 // The lines of a money document each name their subject: a line without one
 // is refused with the document's text for a missing line (the subjects its
 // lines name: "请录入费用项目。", "请录入收款帐户。", …).
-void RequireLineSubjects(const QList<QSqlRecord>& lines, const QString& noSubjectText);
+void RequireLineSubjects(const QList<DirectRow>& lines, const QString& noSubjectText);
 
 inline const QString MissingSubjectText = QStringLiteral("此科目尚未录入，请先录入再审核。");

@@ -4,6 +4,7 @@
 // figure changing.
 #include "core/Urecord.h"
 #include "core/statementcache.h"
+#include "posting/primitives.h"
 #include "schema.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,9 @@ TEST_F(DirectQueries, RowsReadAsQtReadsThem)
             ASSERT_TRUE(direct.next()) << "row " << rows;
             const QSqlRecord want = qt.record();
             const QSqlRecord got = direct.record();
+            const DirectRow row = direct.row();
             ASSERT_EQ(got.count(), want.count());
+            ASSERT_EQ(row.count(), want.count());
             for (int i = 0; i < want.count(); ++i) {
                 SCOPED_TRACE(want.fieldName(i).toStdString() + " of row " + std::to_string(rows));
                 EXPECT_EQ(got.fieldName(i), want.fieldName(i));
@@ -92,6 +95,12 @@ TEST_F(DirectQueries, RowsReadAsQtReadsThem)
                 EXPECT_EQ(got.value(i), want.value(i));
                 EXPECT_EQ(direct.value(i), qt.value(i));
                 EXPECT_EQ(got.field(i).tableName(), want.field(i).tableName());
+                EXPECT_EQ(row.fieldName(i), want.fieldName(i));
+                EXPECT_EQ(row.value(i).typeId(), want.value(i).typeId());
+                EXPECT_EQ(row.value(i).isNull(), want.value(i).isNull());
+                EXPECT_EQ(row.value(i), want.value(i));
+                EXPECT_EQ(row.value(want.fieldName(i)), want.value(want.fieldName(i)));
+                EXPECT_EQ(row.record().value(i), want.value(i));
             }
             ++rows;
         }
@@ -250,4 +259,41 @@ TEST_F(DirectQueries, AReadSnapshotHoldsReadsOnly)
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("directquery-other"));
+}
+
+// A row finds a column by name where a QSqlRecord of the same statement
+// finds it: the first of that name without regard to case, or the one of
+// "table.column"; and a name found in one shape is not taken for its place
+// in another.
+TEST_F(DirectQueries, ARowFindsItsColumnsWhereARecordFindsThem)
+{
+    Exec(QStringLiteral("insert into t (id, i, s) values (1, 7, '镜架')"));
+    Exec(QStringLiteral("insert into v values ('k1', 'v1')"));
+    const QString sql = QStringLiteral("select t.id as ID, t.i as id, t.s, v.k, v.v as S from t, v");
+    QSqlQuery qt(m_db);
+    ASSERT_TRUE(qt.exec(sql)) << qt.lastError().text().toStdString();
+    ASSERT_TRUE(qt.next());
+    DirectQuery direct(m_db, sql);
+    ASSERT_TRUE(direct.exec());
+    ASSERT_TRUE(direct.next());
+    const QSqlRecord want = qt.record();
+    const DirectRow row = direct.row();
+    for (const char* name : { "ID", "id", "Id", "s", "S", "k", "K", "v", "t.s", "T.S", "v.k", "t.k", "v.s", "missing", "" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(row.indexOf(QString::fromLatin1(name)), want.indexOf(QString::fromLatin1(name)));
+        EXPECT_EQ(row.value(QString::fromLatin1(name)), want.value(QString::fromLatin1(name)));
+        EXPECT_EQ(row.contains(QString::fromLatin1(name)), want.contains(QString::fromLatin1(name)));
+    }
+    // One name, two shapes that hold it at different places, read in turn.
+    DirectQuery other(m_db, QStringLiteral("select v.v, v.k as s from v"));
+    ASSERT_TRUE(other.exec());
+    ASSERT_TRUE(other.next());
+    const DirectRow second = other.row();
+    const QString s = QStringLiteral("s");
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(Field(row, s).toString(), QStringLiteral("镜架"));
+        EXPECT_EQ(Field(second, s).toString(), QStringLiteral("k1"));
+    }
+    EXPECT_FALSE(Field(row, QStringLiteral("missing")).isValid());
+    EXPECT_FALSE(Field(DirectRow(), s).isValid());
 }
