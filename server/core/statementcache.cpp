@@ -119,6 +119,9 @@ QSqlRecord ShapeOf(sqlite3_stmt* stmt, bool onRow)
     return shape;
 }
 
+// A NULL reads as Qt's driver reads it: a null text.
+const QVariant NullText { QMetaType::fromType<QString>() };
+
 // Qt's wording of a database error: SQLite's message, then what failed.
 QString ErrorText(sqlite3* connection, const char* what)
 {
@@ -353,10 +356,8 @@ bool DirectQuery::exec(const QVariantList& values)
     m_done = false;
     m_pendingRow = step();
     // A schema change since the last run may have changed the columns.
-    if (m_statement->shape.count() != sqlite3_column_count(stmt)) {
-        m_statement->shape = ShapeOf(stmt, m_pendingRow);
-        m_statement->rowShape = std::make_shared<const DirectShape>(m_statement->shape);
-    }
+    if (count() != sqlite3_column_count(stmt))
+        m_statement->shape = std::make_shared<const DirectShape>(ShapeOf(stmt, m_pendingRow));
     return !failed();
 }
 
@@ -374,45 +375,31 @@ bool DirectQuery::next()
 
 int DirectQuery::count() const
 {
-    return m_statement ? m_statement->shape.count() : 0;
+    return m_statement && m_statement->shape ? m_statement->shape->count() : 0;
 }
 
 QString DirectQuery::fieldName(int i) const
 {
-    return m_statement ? m_statement->shape.fieldName(i) : QString();
+    return i >= 0 && i < count() ? m_statement->shape->name(i) : QString();
 }
 
 QVariant DirectQuery::value(int i) const
 {
     if (!m_onRow || i < 0 || i >= count())
         return QVariant();
-    return ColumnValue(m_statement->stmt, i, QVariant(QMetaType::fromType<QString>()));
-}
-
-QSqlRecord DirectQuery::record() const
-{
-    if (!m_statement)
-        return QSqlRecord();
-    QSqlRecord r = m_statement->shape;
-    if (m_onRow)
-        for (int i = 0; i < r.count(); ++i)
-            r.setValue(i, value(i));
-    return r;
+    return ColumnValue(m_statement->stmt, i, NullText);
 }
 
 DirectRow DirectQuery::row() const
 {
     if (!m_statement)
         return DirectRow();
-    if (!m_statement->rowShape)
-        m_statement->rowShape = std::make_shared<const DirectShape>(m_statement->shape);
     QVariantList values;
     if (m_onRow) {
         const int n = count();
-        static const QVariant null(QMetaType::fromType<QString>());
         values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values.append(ColumnValue(m_statement->stmt, i, null));
+            values.append(value(i));
     }
-    return DirectRow(m_statement->rowShape, std::move(values));
+    return DirectRow(m_statement->shape, std::move(values));
 }

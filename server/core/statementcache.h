@@ -3,7 +3,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -54,8 +53,9 @@ void EndReadSnapshot(QSqlDatabase& db);
 struct DirectStatement {
     QSqlQuery owner;
     sqlite3_stmt* stmt = nullptr;
-    QSqlRecord shape;     // the columns named and typed as Qt reads them
-    std::shared_ptr<const DirectShape> rowShape; // the same, for the rows read
+    // The columns named and typed as Qt reads them; none before the first
+    // run, or for a statement without columns.
+    std::shared_ptr<const DirectShape> shape;
     bool running = false; // a DirectQuery has it
 };
 
@@ -83,10 +83,9 @@ public:
     int count() const;
     QString fieldName(int i) const;
     QVariant value(int i) const;
-    // The row as QSqlQuery::record() would give it.
-    QSqlRecord record() const;
-    // The row's values with the statement's columns: what record() holds,
-    // without a copy of the columns for every row.
+    // The row's values with the statement's columns (record() gives it as
+    // QSqlQuery::record() would), without a copy of the columns for every
+    // row.
     DirectRow row() const;
     // Rows changed by the statement just run.
     int numRowsAffected() const { return m_changes; }

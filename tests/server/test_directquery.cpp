@@ -82,8 +82,8 @@ TEST_F(DirectQueries, RowsReadAsQtReadsThem)
         while (qt.next()) {
             ASSERT_TRUE(direct.next()) << "row " << rows;
             const QSqlRecord want = qt.record();
-            const QSqlRecord got = direct.record();
             const DirectRow row = direct.row();
+            const QSqlRecord got = row.record();
             ASSERT_EQ(got.count(), want.count());
             ASSERT_EQ(row.count(), want.count());
             for (int i = 0; i < want.count(); ++i) {
@@ -100,7 +100,6 @@ TEST_F(DirectQueries, RowsReadAsQtReadsThem)
                 EXPECT_EQ(row.value(i).isNull(), want.value(i).isNull());
                 EXPECT_EQ(row.value(i), want.value(i));
                 EXPECT_EQ(row.value(want.fieldName(i)), want.value(want.fieldName(i)));
-                EXPECT_EQ(row.record().value(i), want.value(i));
             }
             ++rows;
         }
