@@ -2,6 +2,7 @@
 
 #include "cardlinks.h"
 #include "orderlinks.h"
+#include "posting/rights.h"
 #include "redcopies.h"
 #include "searchcodes.h"
 #include "cardmarks.h"
@@ -674,6 +675,15 @@ void Veruduzi::writeFrame(const QByteArray& frame, bool wait)
     }
 }
 
+bool Veruduzi::MayManageUsers()
+{
+    try {
+        return HasRight(m_session, QStringLiteral("用户管理权限"));
+    } catch (...) {
+        return false;
+    }
+}
+
 QCborMap Veruduzi::doExec(const QCborMap& request)
 {
     checkProvider(request);
@@ -683,6 +693,9 @@ QCborMap Veruduzi::doExec(const QCborMap& request)
     // waits for at most the one change that holds the gate (within its
     // bound) instead of failing on the file's lock. A statement that only
     // reads runs on the session's own connection, off the gate.
+    // A statement that names the users may change their scopes, as the
+    // user window does, for a user who may manage users.
+    const ClientSql::AllowScopes scopes(ClientSql::MayNameUsers(sql) && MayManageUsers());
     const bool reads = ClientSql::OnlyReads(m_session.db, sql);
     std::optional<WriterScope> onWriter;
     if (!reads)
@@ -710,6 +723,7 @@ QCborMap Veruduzi::doApply(const QCborMap& request)
 
     // The rows are saved in the client's turn at the gate, as exec saves.
     const WriterScope onWriter(m_session, WriteGate::Turn::Client);
+    const ClientSql::AllowScopes scopes(ClientSql::MayNameUsers(table) && MayManageUsers());
     QSqlQuery q(m_session.db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw RequestError { QueryError(q) };

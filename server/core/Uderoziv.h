@@ -79,6 +79,8 @@ private:
     // Writes one frame of an answer in frames; with wait, before it
     // returns the frame has left.
     void writeFrame(const QByteArray& frame, bool wait = true);
+    // Whether the session's user may change users' scopes by statement.
+    bool MayManageUsers();
     QCborMap doExec(const QCborMap& request);
     QCborMap doApply(const QCborMap& request);
     void checkProvider(const QCborMap& request) const;

@@ -1,5 +1,6 @@
 #include "clientsql.h"
 
+#include "booksguard.h"
 #include "exactsum.h"
 #include "queryrows.h"
 #include "sessionlimits.h"
@@ -15,11 +16,13 @@ namespace ClientSql {
 namespace {
 
 // Why a statement of a scope was refused.
-enum Refusal { None = 0, Statement = 1, Transaction = 2 };
+enum Refusal { None = 0, Statement = 1, Transaction = 2, Scopes = 3 };
 
 // Scopes open on this thread, and whether one of them refused a statement.
 thread_local int t_depth = 0;
 thread_local int t_refused = None;
+// Whether the statement's user may write users' scopes.
+thread_local bool t_scopesAllowed = false;
 
 bool Is(const char* text, const char* wanted) { return text && sqlite3_stricmp(text, wanted) == 0; }
 
@@ -77,7 +80,8 @@ bool Allowed(int action, const char* first, const char* second)
 // Users, their passwords and their rights belong to the server's calls,
 // which check the caller's rights: a client's statement reads the users
 // with every password as NULL (in a WHERE as much as in what it returns),
-// reads the rights, and changes only a user's scopes.
+// reads the rights, and changes only a user's scopes, and those only for a
+// user who may manage users (AllowScopes).
 bool UsersTable(const char* table) { return IsOneOf(table, { "userinfo", "userright", "rightinfo" }); }
 
 int GuardUsers(int action, const char* first, const char* second)
@@ -91,7 +95,12 @@ int GuardUsers(int action, const char* first, const char* second)
     case SQLITE_UPDATE:
         if (!UsersTable(first))
             return SQLITE_OK;
-        return Is(first, "userinfo") && IsOneOf(second, { "store", "sell", "customer", "subject" }) ? SQLITE_OK : SQLITE_DENY;
+        if (!Is(first, "userinfo") || !IsOneOf(second, { "store", "sell", "customer", "subject" }))
+            return SQLITE_DENY;
+        if (t_scopesAllowed)
+            return SQLITE_OK;
+        t_refused = t_refused ? t_refused : Scopes;
+        return SQLITE_DENY;
     default:
         return SQLITE_OK;
     }
@@ -133,6 +142,13 @@ QString RefusedText() { return QStringLiteral("不允许执行此语句。"); }
 QString TransactionRefusedText() { return QStringLiteral("不允许执行事务语句：客户端的每条语句各自提交。"); }
 
 QString SeveralRefusedText() { return QStringLiteral("不允许一次执行多条语句：客户端每次只能发送一条语句。"); }
+
+QString ScopesRefusedText() { return QStringLiteral("对不起，您没有此项操作的权限（用户管理权限）。"); }
+
+bool MayNameUsers(const QString& sql) { return sql.contains(QLatin1String("userinfo"), Qt::CaseInsensitive); }
+
+AllowScopes::AllowScopes(bool allowed) : m_outer(t_scopesAllowed) { t_scopesAllowed = allowed; }
+AllowScopes::~AllowScopes() { t_scopesAllowed = m_outer; }
 
 QString WithoutTrailingEmpties(const QString& sql)
 {
@@ -198,10 +214,10 @@ bool OnlyReads(QSqlDatabase db, const QString& sql)
     return reads;
 }
 
-bool PrepareConnection(QSqlDatabase db)
+bool PrepareConnection(QSqlDatabase db, bool guardBooks)
 {
     sqlite3* connection = SqliteHandle(db);
-    return connection && InstallExactSums(db) && InstallStockLines(db)
+    return connection && InstallExactSums(db) && InstallStockLines(db) && (!guardBooks || BooksGuard::Install(connection))
         && sqlite3_set_authorizer(connection, Authorize, nullptr) == SQLITE_OK && ClientBounds::Prepare(connection);
 }
 
@@ -246,6 +262,8 @@ QString Scope::failureText(const QString& databaseText, int sqliteCode) const
         return TransactionRefusedText();
     if (t_refused == Statement)
         return RefusedText();
+    if (t_refused == Scopes)
+        return ScopesRefusedText();
     if (stopped())
         return m_bound->Text(m_bound->Stopped());
     const QString bound = ClientBounds::ErrorText(sqliteCode);

@@ -10,7 +10,9 @@
 // on its own, so none holds the file's locks past its call. Users, their
 // passwords and rights are the server's calls' to write: a client's
 // statement reads every user's password as NULL and changes only a user's
-// scopes (store, sell, customer, subject). A client's
+// scopes (store, sell, customer, subject), and those only while AllowScopes
+// says its user may manage users. The books change only through the
+// server's writers (booksguard.h). A client's
 // statement also runs under the bounds of clientbounds.h. The server's own
 // statements on the same connections are neither checked nor bounded.
 #include "clientbounds.h"
@@ -30,6 +32,26 @@ QString RefusedText();
 QString TransactionRefusedText();
 // The error a text of several statements answers.
 QString SeveralRefusedText();
+// The error a change of a user's scopes answers when its user may not
+// manage users.
+QString ScopesRefusedText();
+
+// Whether a statement's text may change users' scopes: only one that names
+// their table does (no client's statement makes a view or a trigger).
+bool MayNameUsers(const QString& sql);
+
+// While it lives, the statements of the calling thread may change users'
+// scopes when allowed: their user holds the right to manage users.
+class AllowScopes {
+public:
+    explicit AllowScopes(bool allowed);
+    ~AllowScopes();
+    AllowScopes(const AllowScopes&) = delete;
+    AllowScopes& operator=(const AllowScopes&) = delete;
+
+private:
+    bool m_outer;
+};
 
 // The text of a client's statement without what follows its last
 // statement when that is only semicolons, blanks and comments: "DELETE FROM
@@ -43,9 +65,10 @@ QString WithoutTrailingEmpties(const QString& sql);
 bool OnlyReads(QSqlDatabase db, const QString& sql);
 
 // Sets up a connection that runs clients' statements: the server's own SQL
-// functions and the check. Every such connection is opened through here.
-// False when the connection is not an open SQLite connection.
-bool PrepareConnection(QSqlDatabase db);
+// functions and the check, and, unless it only reads, the guard of the
+// books. Every such connection is opened through here. False when the
+// connection is not an open SQLite connection.
+bool PrepareConnection(QSqlDatabase db, bool guardBooks = true);
 
 // What a part of a client's statement run on another thread carries there:
 // the check, and the statement's bound (empty outside a Scope).

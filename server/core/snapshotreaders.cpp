@@ -56,7 +56,7 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
             {
                 QString error;
                 QSqlDatabase db = OpenDatabaseFile(path, name, &error, BoundedWrites::ReadingOption());
-                if (db.isOpen() && ClientSql::PrepareConnection(db)) {
+                if (db.isOpen() && ClientSql::PrepareConnection(db, false)) {
                     MapForReading(db);
                     QSqlQuery q(db);
                     started[size_t(p)] = q.exec(QStringLiteral("PRAGMA query_only = 1")) && q.exec(QStringLiteral("BEGIN"))

@@ -105,8 +105,10 @@ TEST_F(LoginRights, NoStatementReadsOrWritesAPasswordOrGrantsARight)
     row.values = { { QStringLiteral("f_password"), QString() } };
     EXPECT_EQ(Answer([&] { return QString::number(clerk->apply(1, QStringLiteral("userinfo"), QStringLiteral("id"), { row })); }), refused);
     EXPECT_EQ(SetText(), before);
-    // A user's scopes stay the window's to write.
-    EXPECT_EQ(clerk->exec(1, QStringLiteral("update userinfo set store='总店' where id=5")), 1);
+    // A user's scopes are the user window's to write, for a user who may
+    // manage users: not this clerk.
+    EXPECT_EQ(Answer([&] { return QString::number(clerk->exec(1, QStringLiteral("update userinfo set store='总店' where id=5"))); }),
+              QStringLiteral("对不起，您没有此项操作的权限（用户管理权限）。"));
 }
 
 } // namespace
