@@ -3,6 +3,7 @@
 
 #include "formbinding.h"
 #include "loadeddraft.h"
+#include "retailchanges.h"
 #include "tablegrid.h"
 
 #include "encodings.h"
@@ -1389,16 +1390,9 @@ void TFwcheck::LoadStoredLinesAndTotals(QTableWidget* grid, bool second)
                 QString text;
                 if (!second && purchase && (f == QStringLiteral("price") || f == QStringLiteral("je"))) {
                     if (CanSeeCost || AutoLastPurchasePrice == kTrue) {
-                        const QString value = stored.value(f);
-                        if (TextNumber(value) != 0 || DocAction == kView) {
-                            text = value;
-                        } else {
-                            const int g = ClientDataSet3->Locate(QStringLiteral("id"), stored.value(QStringLiteral("goodsid")));
-                            if (g >= 0) {
-                                const double jh = TextNumber(ValueText(ClientDataSet3->Value(g, QStringLiteral("jhprice"))));
-                                text = f == QStringLiteral("price") ? NumText(jh) : NumText(TextNumber(stored.value(QStringLiteral("number"))) * jh);
-                            }
-                        }
+                        // A stored price is the price, 0 included: the last purchase price
+                        // is offered when a line is keyed, never put in place of a stored one.
+                        text = stored.value(f);
                         if (entry == QStringLiteral("进货退货单录入") && f == QStringLiteral("je"))
                             text = DocSave::ShownStoredValue(entry, f, text);
                     }
@@ -1611,6 +1605,10 @@ void TFwcheck::WalkTypedCell(QTableWidget* grid, int col, int row)
             ++c;
         }
         const WritesetRow* next = DocLines::RowOfColumn(Qgetset1, c);
+        // A purchase line's 零售价 changes the goods' retail price: Return passes it
+        // by, so keys meant for the next line never land in it.
+        if (next && c == Roles.RetailPriceCol && DocLines::DocTypeIn(DocEntryName, { u"进货单" }))
+            continue;
         if (!next || next->readonly != kTrue)
             break;
     }
@@ -1881,6 +1879,12 @@ QString TFwcheck::RequestAudit(const QString& type, const QString& key, bool* me
 {
     *messages = true;
     *refused = false;
+    // A purchase that would change retail prices says which and asks first.
+    const QString prices = RetailChanges::Question(*ClientDataSet4, type, key.toLongLong());
+    if (!prices.isEmpty() && Ask(prices) != 1) {
+        *messages = false;
+        return prices;
+    }
     auto call = [&](const QString& answer) {
         try {
             return CounterCall(QStringLiteral("shcheck"), { type, key, QStringLiteral("审核"), answer });
