@@ -647,10 +647,19 @@ void TFwcheck::FormShow()
 
     CentreInArea(this, AvailableArea(this));
     FinishCaption();
-    QPalette pal = m_work->palette();
-    pal.setColor(QPalette::WindowText, Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? Qt::red : Qt::black);
-    pal.setColor(QPalette::Text, Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? Qt::red : Qt::black);
-    m_work->setPalette(pal);
+    // The texts of a reversed document show red, the others black. The work area
+    // takes a palette of its own only when the one it inherits shows otherwise: a
+    // palette set on a widget is a new palette each time, and the style keeps what
+    // it drew for every palette, so a palette per window grows the client for good.
+    const QColor textColor = Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? QColor(Qt::red) : QColor(Qt::black);
+    if (m_work->testAttribute(Qt::WA_SetPalette))
+        m_work->setPalette(QPalette());
+    if (m_work->palette().color(QPalette::WindowText) != textColor || m_work->palette().color(QPalette::Text) != textColor) {
+        QPalette pal = m_work->palette();
+        pal.setColor(QPalette::WindowText, textColor);
+        pal.setColor(QPalette::Text, textColor);
+        m_work->setPalette(pal);
+    }
     if (DocAction == kView)
         MakeReadOnly();
     Notebook1->setCurrentIndex(DocAction == kView ? 1 : 0);
