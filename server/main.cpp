@@ -110,6 +110,7 @@ int main(int argc, char** argv)
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
             char c;
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+            ServerLog::Write(QStringLiteral("应用服务器收到停止信号，停止。"));
             QCoreApplication::quit();
         });
         struct sigaction sa = {};
@@ -130,9 +131,8 @@ int main(int argc, char** argv)
     };
 
     const StartupReport report = startup.Run(listen, portOverride, options.value(listenOption));
-    if (report.status == StartupReport::AlreadyRunning)
-        return 0;
-    if (report.status == StartupReport::Failed) {
+    // A second server on the same data folder says why it does not start.
+    if (report.status == StartupReport::Failed || report.status == StartupReport::AlreadyRunning) {
         Report(report.error);
         ServerLog::Write(report.error);
         if (g_withWindow)
@@ -157,6 +157,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TFmain> window;
     if (g_withWindow) {
         window = std::make_unique<TFmain>(startup, report);
+        window->SetClientCount([&listener] { return listener.sessionCount(); });
         window->ShowAtStart();
         if (!told.isEmpty())
             QTimer::singleShot(0, window.get(), [w = window.get(), told] { ShowMessage(w, told.join(QLatin1Char('\n')), QStringLiteral("确认")); });

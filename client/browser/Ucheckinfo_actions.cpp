@@ -1,6 +1,7 @@
 // The actions of the drafts and of the business history.
 #include "Ucheckinfo.h"
 
+#include "entry/retailchanges.h"
 #include "pickers/Udialog.h"
 #include "postingreply.h"
 #include "pickers/pickerlinks.h"
@@ -87,6 +88,9 @@ void TFcheckinfo::SpeedButton4Click()
         if (ClientDataSet2.IsEmpty() || ClientDataSet2.Text(0, QStringLiteral("ifcheck")) == QLatin1String("true"))
             continue;
         if (!PickerCheckRight(DocRightName(type, QStringLiteral("审核权限")), true))
+            continue;
+        const QString prices = RetailChanges::Question(ClientDataSet2, type, id.toLongLong());
+        if (!prices.isEmpty() && !AskYesNo(prices))
             continue;
         QString reply = ::data->Call(QStringLiteral("shcheck"), { type, id, QStringLiteral("审核"), QString() });
         bool show = true;

@@ -3,6 +3,7 @@
 
 #include "formbinding.h"
 #include "loadeddraft.h"
+#include "retailchanges.h"
 #include "tablegrid.h"
 
 #include "encodings.h"
@@ -646,10 +647,19 @@ void TFwcheck::FormShow()
 
     CentreInArea(this, AvailableArea(this));
     FinishCaption();
-    QPalette pal = m_work->palette();
-    pal.setColor(QPalette::WindowText, Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? Qt::red : Qt::black);
-    pal.setColor(QPalette::Text, Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? Qt::red : Qt::black);
-    m_work->setPalette(pal);
+    // The texts of a reversed document show red, the others black. The work area
+    // takes a palette of its own only when the one it inherits shows otherwise: a
+    // palette set on a widget is a new palette each time, and the style keeps what
+    // it drew for every palette, so a palette per window grows the client for good.
+    const QColor textColor = Qmcheck.Text(QStringLiteral("ifrollback")) == kTrue ? QColor(Qt::red) : QColor(Qt::black);
+    if (m_work->testAttribute(Qt::WA_SetPalette))
+        m_work->setPalette(QPalette());
+    if (m_work->palette().color(QPalette::WindowText) != textColor || m_work->palette().color(QPalette::Text) != textColor) {
+        QPalette pal = m_work->palette();
+        pal.setColor(QPalette::WindowText, textColor);
+        pal.setColor(QPalette::Text, textColor);
+        m_work->setPalette(pal);
+    }
     if (DocAction == kView)
         MakeReadOnly();
     Notebook1->setCurrentIndex(DocAction == kView ? 1 : 0);
@@ -1389,16 +1399,9 @@ void TFwcheck::LoadStoredLinesAndTotals(QTableWidget* grid, bool second)
                 QString text;
                 if (!second && purchase && (f == QStringLiteral("price") || f == QStringLiteral("je"))) {
                     if (CanSeeCost || AutoLastPurchasePrice == kTrue) {
-                        const QString value = stored.value(f);
-                        if (TextNumber(value) != 0 || DocAction == kView) {
-                            text = value;
-                        } else {
-                            const int g = ClientDataSet3->Locate(QStringLiteral("id"), stored.value(QStringLiteral("goodsid")));
-                            if (g >= 0) {
-                                const double jh = TextNumber(ValueText(ClientDataSet3->Value(g, QStringLiteral("jhprice"))));
-                                text = f == QStringLiteral("price") ? NumText(jh) : NumText(TextNumber(stored.value(QStringLiteral("number"))) * jh);
-                            }
-                        }
+                        // A stored price is the price, 0 included: the last purchase price
+                        // is offered when a line is keyed, never put in place of a stored one.
+                        text = stored.value(f);
                         if (entry == QStringLiteral("进货退货单录入") && f == QStringLiteral("je"))
                             text = DocSave::ShownStoredValue(entry, f, text);
                     }
@@ -1611,6 +1614,10 @@ void TFwcheck::WalkTypedCell(QTableWidget* grid, int col, int row)
             ++c;
         }
         const WritesetRow* next = DocLines::RowOfColumn(Qgetset1, c);
+        // A purchase line's 零售价 changes the goods' retail price: Return passes it
+        // by, so keys meant for the next line never land in it.
+        if (next && c == Roles.RetailPriceCol && DocLines::DocTypeIn(DocEntryName, { u"进货单" }))
+            continue;
         if (!next || next->readonly != kTrue)
             break;
     }
@@ -1881,6 +1888,12 @@ QString TFwcheck::RequestAudit(const QString& type, const QString& key, bool* me
 {
     *messages = true;
     *refused = false;
+    // A purchase that would change retail prices says which and asks first.
+    const QString prices = RetailChanges::Question(*ClientDataSet4, type, key.toLongLong());
+    if (!prices.isEmpty() && Ask(prices) != 1) {
+        *messages = false;
+        return prices;
+    }
     auto call = [&](const QString& answer) {
         try {
             return CounterCall(QStringLiteral("shcheck"), { type, key, QStringLiteral("审核"), answer });

@@ -168,7 +168,13 @@ void TFwcheck::SelectHeaderField(int ord, QWidget* sender)
     PickRequest req;
     if (!row.xzparam.isEmpty())
         req.extraCondition = row.xzparam;
-    const QString filter = DocHeader::TypedPickerFilter(xz, display, shown);
+    // Only text the clerk typed filters the list: a field that still shows a chosen
+    // or proposed record (its key stands; typing clears it) offers every record.
+    // A retail sale's customer keeps its key while typed over, so its text filters.
+    const bool keptWhileTyped = keyColumn.compare(QStringLiteral("customerid"), Qt::CaseInsensitive) == 0
+        && EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" });
+    const bool chosen = !keptWhileTyped && !key.isEmpty() && key != QStringLiteral("0");
+    const QString filter = chosen ? QString() : DocHeader::TypedPickerFilter(xz, display, shown);
     if (!filter.isEmpty())
         req.extraCondition = filter;
     req.mode = xz;

@@ -131,6 +131,7 @@ TFcchoose::TFcchoose(QWidget* parent) : QDialog(parent)
     connect(TreeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->exec(TreeView1->viewport()->mapToGlobal(pos)); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { Guarded([this] { SpeedButton4Click(); }); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now) { m_nodeHighlighted = now != nullptr; });
 
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("类别："), this));
@@ -214,6 +215,7 @@ void TFcchoose::FormShow()
     RefreshIcons();
     if (TreeView1->topLevelItemCount() > 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    m_nodeHighlighted = false; // the tree just read has its current node by itself
     setWindowTitle(caption + QString(7, QLatin1Char(' ')) + kHint);
     TreeView1->setFocus();
 }
@@ -350,6 +352,7 @@ void TFcchoose::SpeedButton4Click()
         return;
     Edit1->setText(ClassPath(selected));
     Edit1->setFocus();
+    m_nodeHighlighted = false;
 }
 
 void TFcchoose::Move(bool (*move)(QTreeWidget*, QTreeWidgetItem*))
@@ -434,10 +437,15 @@ void TFcchoose::SpeedButton8Click()
 void TFcchoose::SpeedButton7Click()
 {
     Edit1->clear();
+    m_nodeHighlighted = false;
 }
 
 void TFcchoose::SpeedButton5Click()
 {
+    // A node highlighted after the last 选中 or 清除 is the one meant.
+    static_cast<TreeView*>(TreeView1)->FinishEditing();
+    if (m_nodeHighlighted && TreeView1->currentItem())
+        Edit1->setText(ClassPath(TreeView1->currentItem()));
     Picked = true;
     ChosenPath = Edit1->text();
     if (!BeginClose())

@@ -105,4 +105,6 @@ private:
     bool BeginClose();
     bool m_shown = false;
     bool m_closing = false;
+    // The clerk highlighted a node since the tree was read, 选中 or 清除: 确定 takes it.
+    bool m_nodeHighlighted = false;
 };

@@ -131,12 +131,15 @@ void AcceptLogin(TFdialog& d)
         // Refused for another reason (too many failures meanwhile): said as
         // the server says it, and not counted as a wrong password.
         d.Message(reply);
+        password->clear();
         password->setFocus();
         return;
     }
     ++d.FailedLogins;
     if (d.FailedLogins < 3) {
+        // The refused password is not left to be sent again: the field is typed anew.
         d.Message(kWrongPassword);
+        password->clear();
         password->setFocus();
         return;
     }
@@ -163,6 +166,17 @@ void AcceptOwnPassword(TFdialog& d)
 {
     if (!TypedTwiceAlike(d, QStringLiteral("edit2"), QStringLiteral("edit3")))
         return;
+    // The server compares the old password and keeps the new one: no one reads
+    // a password back. Refused, the window stays with what was typed, the old
+    // password to be typed again.
+    const QString reply = ::data->Call(QStringLiteral("changepassword"), { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")) });
+    if (reply != kTrue) {
+        d.Message(reply);
+        auto* old = d.Find<QLineEdit>(QStringLiteral("edit1"));
+        old->clear();
+        old->setFocus();
+        return;
+    }
     d.Results = QStringList { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")) };
     d.Accepted = true;
     d.CloseWithResults();
@@ -180,7 +194,11 @@ void BuildUserPassword(TFdialog& d)
     d.EnterNext(name);
     QLineEdit* password = d.Row(QStringLiteral("用户密码(不能使用中文)"), d.AddMaskEdit(QStringLiteral("edit2"), 0, 0));
     password->setText(d.Input(1));
-    d.EnterAccepts(password);
+    d.EnterNext(password);
+    // Asked twice: no one can read it back, and a slip would lock the user out.
+    QLineEdit* again = d.Row(QStringLiteral("确认密码"), d.AddMaskEdit(QStringLiteral("edit3"), 0, 0));
+    again->setText(d.Input(1));
+    d.EnterAccepts(again);
     d.FinishLayout();
 }
 
@@ -192,6 +210,8 @@ void AcceptUserPassword(TFdialog& d)
         name->setFocus();
         return;
     }
+    if (!TypedTwiceAlike(d, QStringLiteral("edit2"), QStringLiteral("edit3")))
+        return;
     d.Results = QStringList { name->text(), d.Text(QStringLiteral("edit2")) };
     d.CloseWithResults();
 }

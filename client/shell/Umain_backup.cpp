@@ -36,6 +36,9 @@ bool TFmain::FormClose()
     // Nobody logged in (a failed start-up ends here too): nothing to back up.
     if (OperatorName.isEmpty() || ProgramEnding() || !::data)
         return true;
+    // A user who may not back up is not asked: a "yes" of his would back up nothing.
+    if (!CheckRight(kBackupRight, false))
+        return true;
     MakeBackupFolders();
     const Answer answer = AskYesNoCancel(u"是否让系统自动备份？"_s + u"\r"_s + u"数据备份在：【"_s + QDir::toNativeSeparators(BackupFolder())
                                              + u"】"_s + u"\r"_s + u"配置备份在：【"_s
@@ -44,8 +47,6 @@ bool TFmain::FormClose()
     if (answer == Answer::Cancel)
         return false;
     if (answer == Answer::No)
-        return true;
-    if (!CheckRight(kBackupRight, false))
         return true;
 
     // Each step on its own: a failure shows its box and the next step runs;

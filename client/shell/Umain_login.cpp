@@ -217,13 +217,11 @@ void TFmain::N212Click()
 
 void TFmain::N216Click()
 {
+    // The dialog has the server change the password; it closes accepted once
+    // the server took the new one.
     const DialogOutcome change = AskDialog(QStringLiteral("修改密码"), {}, this);
-    if (!change.accepted)
-        return;
-    // The server compares the old password and keeps the new one: no one
-    // reads a password back.
-    const QString reply = ::data->Call(QStringLiteral("changepassword"), { change.results.value(0), change.results.value(1) });
-    ShowMessage(reply == kTrue ? QStringLiteral("密码修改成功。") : reply, kInfoCaption);
+    if (change.accepted)
+        ShowMessage(QStringLiteral("密码修改成功。"), kInfoCaption);
 }
 
 bool TFmain::CheckRight(const QString& right, bool message)

@@ -253,13 +253,19 @@ qint64 Tdata::NextLocalId(QString* error)
 
 bool Tdata::SaveConnectionSettings(const ConnectionSettings& settings, QString* error)
 {
+    // The port is written when it is another than the one in force (a table
+    // without a port row listens on the default) or the stored one is no port.
+    const ConnectionSettings now = ReadConnectionSettings();
+    const bool newPort = settings.port != now.port || !now.badPort.isEmpty();
     if (!Begin(error))
         return false;
-    const QList<QPair<QString, QString>> rows = {
+    QList<QPair<QString, QString>> rows = {
         { kAddressName, settings.serverAddress },
         { kAdminNameName, settings.adminName },
         { kAdminPasswordName, settings.adminPassword },
     };
+    if (newPort)
+        rows.append({ kPortName, QString::number(settings.port) });
     for (const auto& [name, typed] : rows) {
         const QString value = typed.isNull() ? QStringLiteral("") : typed; // empty, never NULL
         QSqlQuery find(m_db);

@@ -211,6 +211,10 @@ void SaleAudit(PostingContext& ctx)
                 continue;
             }
             const double ml = je - out.cost;
+            // Only a user who may see costs answers the below-cost question; anybody else
+            // learns that the sale needs such a user and nothing about the cost.
+            if (ml < 0 && !HasRight(ctx.session, QStringLiteral("查看成本及毛利权限")))
+                throw PostingRefusal(QStringLiteral("对不起，此单据须由有权审批的人员审核入帐。"));
             if (ml < 0 && !ctx.Confirmed())
                 throw PostingRefusal(QStringLiteral("【") + GoodsName(ctx, goodsid) + QStringLiteral("】")
                     + QStringLiteral("的销售价低于成本价，是否继续审核？"));

@@ -73,6 +73,8 @@ void TFdialog::BuildDialog()
     connect(m_edit1, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(m_edit2, &QLineEdit::returnPressed, this, &TFdialog::OkClick);
 
+    m_edit1->setText(Inputs.value(0));
+    m_edit2->setText(Inputs.value(1));
     setFixedSize(m_group->x() + m_group->width() + 10, ok->y() + ok->height() + 10);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -83,12 +85,15 @@ void TFdialog::OkClick()
 {
     if (DialogMode != QStringLiteral("创建帐套") || !m_edit1)
         return;
-    const QString message = AccountSets::CheckDialogEntries(m_edit1->text(), m_edit2->text());
+    // A name is taken without the spaces around it: a name of spaces is no name.
+    const QString name = m_edit1->text().trimmed();
+    const QString message = AccountSets::CheckDialogEntries(name, m_edit2->text());
     if (!message.isEmpty()) {
         ShowMessage(this, message, QStringLiteral("提示"));
+        (name.isEmpty() ? m_edit1 : m_edit2)->setFocus();
         return;
     }
     Results.clear();
-    Results << m_edit1->text() << m_edit2->text();
+    Results << name << m_edit2->text();
     accept();
 }

@@ -19,6 +19,8 @@ public:
 
     QString DialogMode;
     QStringList Results;
+    // What the fields start with (a refused entry shown again).
+    QStringList Inputs;
 
     // For tests and openers that want to look at the run-time controls.
     QLineEdit* edit1() const { return m_edit1; }

@@ -67,14 +67,16 @@ TFmain::TFmain(ServerStartup& startup, const StartupReport& report, QWidget* par
     form->addWidget(Edit2, 1, 1);
     form->addWidget(new QLabel(QStringLiteral("系统管理员密码"), connection), 2, 0);
     form->addWidget(Edit3, 2, 1);
+    AddPortAndNote(form, connection, 3, report.port ? report.port : quint16(report.settings.port));
     SpeedButton3 = new QPushButton(QStringLiteral("启用设置(&B)"), connection);
-    form->addWidget(SpeedButton3, 3, 1, Qt::AlignRight);
+    form->addWidget(SpeedButton3, 5, 1, Qt::AlignRight);
     connect(SpeedButton3, &QPushButton::clicked, this, &TFmain::SpeedButton3Click);
 
     // 本机的IP地址
     auto* host = new QGroupBox(QStringLiteral("本机的IP地址"), central);
     auto* hostLayout = new QHBoxLayout(host);
-    Label5 = new QLabel(GetLocalIP(), host);
+    Label5 = new QLabel(LocalAddresses(), host);
+    Label5->setTextInteractionFlags(Qt::TextSelectableByMouse);
     hostLayout->addWidget(Label5);
 
     auto* top = new QHBoxLayout;
@@ -110,6 +112,7 @@ TFmain::TFmain(ServerStartup& startup, const StartupReport& report, QWidget* par
     connect(SpeedButton4, &QPushButton::clicked, this, &TFmain::SpeedButton4Click);
     connect(SpeedButton5, &QPushButton::clicked, this, &TFmain::SpeedButton5Click);
     column->addWidget(sets);
+    column->addWidget(MakeLogGroup(central));
 
     setCentralWidget(central);
     FillGrid(report.accountSets);
@@ -167,10 +170,15 @@ void TFmain::changeEvent(QEvent* event)
 
 void TFmain::closeEvent(QCloseEvent* event)
 {
+    if (!m_stopping && !AskToStop(QString())) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (m_tray)
         m_tray->hide();
-    QCoreApplication::quit();
+    if (!m_stopping)
+        Stop(QStringLiteral("退出系统"));
 }
 
 void TFmain::FillGrid(const QList<AccountSets::Row>& rows)
@@ -210,33 +218,44 @@ bool TFmain::SelectedSet(QString* name, QString* db, QString* param) const
 
 void TFmain::SpeedButton3Click()
 {
-    if (!AskYesNo(this, QStringLiteral("是否真的启用当前的数据库连接设置？。"), kConfirm))
+    bool portOk = false;
+    const int port = EditPort->text().trimmed().toInt(&portOk);
+    if (!portOk || port < 1 || port > 65535) {
+        ShowMessage(this, QStringLiteral("端口应为 1 到 65535 之间的整数。"), QStringLiteral("提示"));
+        EditPort->setFocus();
         return;
-    ConnectionSettings s;
+    }
+    if (!AskToStop(QStringLiteral("是否真的启用当前的数据库连接设置？。")))
+        return;
+    ConnectionSettings s = m_startup.Data().ReadConnectionSettings();
     s.serverAddress = Edit1->text();
     s.adminName = Edit2->text();
     s.adminPassword = Edit3->text();
+    s.port = port;
     QString why;
     if (!m_startup.Data().SaveConnectionSettings(s, &why)) {
         ShowMessage(this, QStringLiteral("发生") + why + QStringLiteral("错误"), QStringLiteral("提示"));
         return;
     }
     ShowMessage(this, QStringLiteral("数据库连接设置已启用，系统将自动关闭，请重新运行系统即可。"), kConfirm);
-    QCoreApplication::quit();
+    Stop(QStringLiteral("启用设置"));
 }
 
 void TFmain::SpeedButton1Click()
 {
-    TFdialog dialog(this);
-    dialog.DialogMode = QStringLiteral("创建帐套");
-    dialog.exec();
-    if (dialog.Results.size() != 2)
-        return;
-    const AccountSets::Outcome o = AccountSets::Create(m_startup.Data(), dialog.Results.at(0), dialog.Results.at(1));
-    if (o.done)
-        RefreshGrid();
-    if (!o.message.isEmpty())
-        ShowMessage(this, o.message, o.caption);
+    // A refused name opens the dialog again with what was typed.
+    QStringList typed;
+    for (;;) {
+        TFdialog dialog(this);
+        dialog.DialogMode = QStringLiteral("创建帐套");
+        dialog.Inputs = typed;
+        dialog.exec();
+        if (dialog.Results.size() != 2)
+            return;
+        if (CreateSet(dialog.Results.at(0), dialog.Results.at(1)))
+            return;
+        typed = dialog.Results;
+    }
 }
 
 void TFmain::SpeedButton5Click()
@@ -244,14 +263,14 @@ void TFmain::SpeedButton5Click()
     QString name, db, param;
     if (!SelectedSet(&name, &db, &param) || param == AccountSets::kActiveMark)
         return;
-    if (!AskYesNo(this, QStringLiteral("是否真的启用当前选中的帐套？。"), kConfirm))
+    if (!AskToStop(QStringLiteral("是否真的启用当前选中的帐套？。")))
         return;
     const AccountSets::Outcome o = AccountSets::Activate(m_startup.Data(), name);
     RefreshGrid();
     if (!o.message.isEmpty())
         ShowMessage(this, o.message, o.caption);
     if (o.quit)
-        QCoreApplication::quit();
+        Stop(QStringLiteral("启用帐套“") + name + QStringLiteral("”"));
 }
 
 void TFmain::SpeedButton4Click()

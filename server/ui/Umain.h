@@ -2,11 +2,13 @@
 #include "core/startup.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSystemTrayIcon;
 class QTableWidget;
@@ -32,10 +34,25 @@ public:
     // Refills StringGrid1 from the local table.
     void RefreshGrid();
 
+    // How many clients are connected now (none when not set).
+    void SetClientCount(std::function<int()> count) { m_clientCount = std::move(count); }
+    // Asks before the server stops while clients are connected, naming how
+    // many, after question (which may be empty: then nothing is asked of a
+    // server without clients). True when the stop goes ahead.
+    bool AskToStop(const QString& question);
+    // Logs the stop and its reason, and ends the program.
+    void Stop(const QString& why);
+    // The machine's network addresses, one a line (the loopback only when it has no other).
+    static QString LocalAddresses();
+    // Rereads the last lines of the server's log into LogView.
+    void RefreshLog();
+
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
+    QLineEdit* EditPort = nullptr;
     QLabel* Label5 = nullptr;
+    QPlainTextEdit* LogView = nullptr;
     QTableWidget* StringGrid1 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QPushButton* SpeedButton3 = nullptr;
@@ -63,8 +80,16 @@ private:
     bool SelectedSet(QString* name, QString* db, QString* param) const;
     void ShowFromTray();
 
+    // The port row, the note on the fields nothing reads, and the log's view.
+    void AddPortAndNote(class QGridLayout* form, QWidget* parent, int row, quint16 port);
+    QWidget* MakeLogGroup(QWidget* parent);
+    // The name typed into 创建帐套 refused or taken.
+    bool CreateSet(const QString& name, const QString& db);
+
     ServerStartup& m_startup;
     QSystemTrayIcon* m_tray = nullptr;
+    std::function<int()> m_clientCount;
+    bool m_stopping = false;
 };
 
 // The caption of the window and the tooltip of its tray icon.

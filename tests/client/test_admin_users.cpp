@@ -161,6 +161,7 @@ TEST_F(AdminWindowTest, PasswordRenameAndScopes)
         script.Then([](TFdialog& d) {
             d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(QStringLiteral("收银员甲"));
             d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(QStringLiteral("a'b\"c"));
+            d.Find<QLineEdit>(QStringLiteral("edit3"))->setText(QStringLiteral("a'b\"c")); // asked twice
             d.AcceptDialog();
         });
         w.EditPassword();

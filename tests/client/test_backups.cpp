@@ -109,7 +109,8 @@ TEST_F(Backups, TheExitQuestionDecides)
     } cases[] = {
         { "超级用户", Answer::Cancel, false, false },
         { "超级用户", Answer::No, true, false },
-        { "张三", Answer::Yes, true, false }, // without the backup right: no box, no archive
+        { "张三", Answer::Yes, true, false }, // without the backup right: no question, no archive
+        { "张三", Answer::Cancel, true, false },
         { "超级用户", Answer::Yes, true, true },
     };
     for (const auto& c : cases) {
@@ -123,7 +124,7 @@ TEST_F(Backups, TheExitQuestionDecides)
         const std::string what = std::string(c.user) + " " + std::to_string(int(c.answer));
         EXPECT_EQ(Close(), c.closes) << what;
         EXPECT_EQ(m_captured->ends, c.closes ? 1 : 0) << what;
-        EXPECT_EQ(questions.size(), 1) << what;
+        EXPECT_EQ(questions.size(), c.user == std::string("张三") ? 0 : 1) << what;
         EXPECT_TRUE(m_captured->shown.isEmpty()) << what;
         EXPECT_TRUE(m_main->isEnabled()) << what;
         EXPECT_EQ(Files(BackupFolder()), c.archives ? QStringList { u"backup2012-08-28.bck"_s } : QStringList {}) << what;

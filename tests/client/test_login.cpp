@@ -64,6 +64,8 @@ TEST_F(Login, PasswordsAcceptedRefusedAndTheThirdWrongOneEndsTheProgram)
         for (const QString& password : c.passwords) {
             d->Find<QLineEdit>(QStringLiteral("maskedit1"))->setText(password);
             d->AcceptDialog();
+            if (d->isVisible()) // refused: the password is typed anew
+                EXPECT_EQ(d->Find<QLineEdit>(QStringLiteral("maskedit1"))->text(), QString()) << password.toStdString();
         }
         const std::string what = (QString::fromUtf8(c.user) + c.passwords.join(QLatin1Char(','))).toStdString();
         EXPECT_EQ(putOff.modes, QString::fromUtf8(c.user) == QStringLiteral("超级用户") ? QStringList { QStringLiteral("设置密码") } : QStringList {}) << what;
@@ -156,6 +158,21 @@ TEST_F(Login, UserPasswordModeKeepsTheSuperUsersNameAndNeedsAName)
     EXPECT_EQ(d->Find<QLineEdit>(QStringLiteral("edit2"))->echoMode(), QLineEdit::Password);
     d->AcceptDialog();
     EXPECT_EQ(d->Results, (QStringList { QStringLiteral("超级用户"), QStringLiteral("x") }));
+
+    // The password is asked twice: two different ones keep the window open, the second to type again.
+    auto twice = Open(QStringLiteral("用户密码"), { QStringLiteral("张三"), QString() });
+    twice->Find<QLineEdit>(QStringLiteral("edit2"))->setText(QStringLiteral("pw1"));
+    twice->Find<QLineEdit>(QStringLiteral("edit3"))->setText(QStringLiteral("pw2"));
+    twice->AcceptDialog();
+    EXPECT_TRUE(twice->Results.isEmpty());
+    EXPECT_TRUE(twice->isVisible());
+    EXPECT_EQ(twice->Find<QLineEdit>(QStringLiteral("edit3"))->text(), QString());
+    EXPECT_EQ(twice->Find<QLineEdit>(QStringLiteral("edit3"))->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("两次输入的新密码不一致，请重新输入。"), QStringLiteral("提示") } }));
+    m_captured->shown.clear();
+    twice->Find<QLineEdit>(QStringLiteral("edit3"))->setText(QStringLiteral("pw1"));
+    twice->AcceptDialog();
+    EXPECT_EQ(twice->Results, (QStringList { QStringLiteral("张三"), QStringLiteral("pw1") }));
 
     auto e = Open(QStringLiteral("用户密码"), { QStringLiteral("张三"), QString() });
     EXPECT_TRUE(e->Find<QLineEdit>(QStringLiteral("edit1"))->isEnabled());
@@ -380,10 +397,12 @@ TEST_F(Login, OwnPasswordNeedsTheOldOneAndTheNewOneTwice)
         const char* typed[3]; // old, new, new again
         QString shown;
         bool changed;
+        const char* left[3]; // the fields of the window left open
     } cases[] = {
-        { { "abc", "n3w", "n3W" }, QStringLiteral("两次输入的新密码不一致，请重新输入。"), false },
-        { { "ABC", "n3w", "n3w" }, QStringLiteral("对不起，您的旧密码输入不正确。"), false },
-        { { "abc", "it's ' ok", "it's ' ok" }, QStringLiteral("密码修改成功。"), true },
+        { { "abc", "n3w", "n3W" }, QStringLiteral("两次输入的新密码不一致，请重新输入。"), false, { "abc", "n3w", "" } },
+        // A wrong old password keeps the window and the new one typed; the old one is typed again.
+        { { "ABC", "n3w", "n3w" }, QStringLiteral("对不起，您的旧密码输入不正确。"), false, { "", "n3w", "n3w" } },
+        { { "abc", "it's ' ok", "it's ' ok" }, QStringLiteral("密码修改成功。"), true, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed[1]);
@@ -404,8 +423,13 @@ TEST_F(Login, OwnPasswordNeedsTheOldOneAndTheNewOneTwice)
                 if (i < 2)
                     EXPECT_EQ(d->focusWidget(), fields[i + 1]);
             }
-            if (d->isVisible()) // the two new ones differ: the window stays
+            EXPECT_EQ(d->isVisible(), !c.changed); // refused: the window stays
+            if (d->isVisible()) {
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(fields[i]->text(), QString::fromUtf8(c.left[i])) << i;
+                EXPECT_EQ(d->focusWidget(), fields[c.left[0][0] ? 2 : 0]);
                 d->reject();
+            }
         });
         m_main->N216Click();
         EXPECT_TRUE(steps.done());

@@ -550,6 +550,38 @@ TEST_F(Pickers, TreeEditedMovedAndSavedInTheBlob)
     EXPECT_EQ(w.ChosenPath, S("/") + second->text(0) + S("/树脂片"));
 }
 
+// 确定 takes the node the clerk clicked, without 选中; the node the tree
+// opens on is no choice, and 清除 leaves the class empty.
+TEST_F(Pickers, OkTakesTheClickedNode)
+{
+    const struct {
+        const char* what;
+        bool click, clear;
+        bool chosen;
+    } cases[] = {
+        { "clicked, then OK", true, false, true },
+        { "opened and OK", false, false, false },
+        { "clicked, cleared, OK", true, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFcchoose w;
+        w.TreeKind = S("商品类别");
+        Show(w);
+        ASSERT_GT(w.TreeView1->topLevelItemCount(), 1);
+        QTreeWidgetItem* node = w.TreeView1->topLevelItem(1);
+        if (c.click) {
+            QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, w.TreeView1->visualItemRect(node).center());
+            ASSERT_EQ(w.TreeView1->currentItem(), node);
+        }
+        if (c.clear)
+            QTest::mouseClick(w.SpeedButton7, Qt::LeftButton);
+        QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+        EXPECT_TRUE(w.Picked);
+        EXPECT_EQ(w.ChosenPath, c.chosen ? S("/") + node->text(0) : QString());
+    }
+}
+
 TEST_F(Pickers, CustomerTreeKeepsItsThreeRootsAndRefusesAnUnrightfulSave)
 {
     const QString stored = S("select f_value from t_blob where f_name='客商类别'");

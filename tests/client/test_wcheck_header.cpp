@@ -680,3 +680,42 @@ TEST_F(DocumentHeader, ARestrictedClerkFindsOnlyTheCustomersOfHisScope)
         }
     }
 }
+
+// A store field proposes the store of the last document; its button still
+// offers every store. Only what the clerk typed filters the list.
+TEST_F(DocumentHeader, AStoreChooserOpenedByItsButtonOffersEveryStoreUnlessTheClerkTyped)
+{
+    Exec(QStringLiteral("insert into store (id, number, name) values (2, '02', '分店')"));
+    Exec(QStringLiteral("update systemset set f_value='2' where mkey='标识' and name='store'"));
+    Exec(QStringLiteral("insert into maincheck (id, djtype, rq, jhstoreid, chstoreid, ifcheck) values (1, '商品调价单', '2024-03-01', 1, 1, 'true')"));
+    Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name='maincheck'"));
+    TFwcheck w;
+    ASSERT_TRUE(ShowNew(w, QStringLiteral("变价调拨单录入")));
+    ASSERT_EQ(w.Qmcheck.Text(QStringLiteral("jhstoreid")), QStringLiteral("1"));
+    QLineEdit* field = Edit(w, QStringLiteral("name,jhstoreid,id"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("总店"));
+    QToolButton* button = ButtonOf(w, QStringLiteral("name,jhstoreid,id"));
+    ASSERT_TRUE(button);
+    m_answer = TFwcheck::PickResult {};
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(m_requests.size(), 1);
+    EXPECT_FALSE(m_requests.at(0).extraCondition.contains(QStringLiteral("总店"))) << m_requests.at(0).extraCondition.toStdString();
+
+    // Typed over, the text is a filter.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("02"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("jhstoreid")), QString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(m_requests.size(), 2);
+    EXPECT_TRUE(m_requests.at(1).extraCondition.contains(QStringLiteral("'%02%'"))) << m_requests.at(1).extraCondition.toStdString();
+
+    // The pick of 分店 is taken, and the transfer goes from 总店 to 分店.
+    Answer(PickedRow(QStringLiteral("store"), 2));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(w.Qmcheck.Text(QStringLiteral("jhstoreid")), QStringLiteral("2"));
+    EXPECT_EQ(field->text(), QStringLiteral("分店"));
+    w.close();
+}

@@ -182,6 +182,37 @@ TEST_F(SalePosting, BelowCostAsksThenYesPosts)
     EXPECT_EQ(Number(QStringLiteral("select ml from detailcheck where checkid=?"), { doc }), -1);
 }
 
+TEST_F(SalePosting, BelowCostIsAnsweredOnlyByAUserWhoSeesCosts)
+{
+    struct Case {
+        const char* what;
+        QMap<QString, QString> grants;
+        QString first, yes;
+    } cases[] = {
+        { "without the cost right, even a yes", {}, QStringLiteral("对不起，此单据须由有权审批的人员审核入帐。"),
+            QStringLiteral("对不起，此单据须由有权审批的人员审核入帐。") },
+        { "with the cost right", { { QStringLiteral("查看成本及毛利权限"), QString() } },
+            QStringLiteral("【护理液】的销售价低于成本价，是否继续审核？"), QStringLiteral("true") },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        m_session.SessionUser = QStringLiteral("超级用户");
+        const qint64 doc = Sell(Retail, 4, 4, { Line(1, 4) }); // cost 5
+        const QString clerk = QStringLiteral("店员%1").arg(++n);
+        UseUser(clerk, c.grants);
+        const QStringList before = Snapshot();
+        EXPECT_EQ(Post(Retail, doc), c.first) << c.what;
+        EXPECT_EQ(Snapshot(), before) << c.what;
+        EXPECT_EQ(Post(Retail, doc, AuditAction, QStringLiteral("yes")), c.yes) << c.what;
+        // A sale at or above cost needs no such right.
+        m_session.SessionUser = QStringLiteral("超级用户");
+        const qint64 fair = Sell(Retail, 10, 10, { Line(1, 10) });
+        m_session.SessionUser = clerk;
+        EXPECT_EQ(Post(Retail, fair), QStringLiteral("true")) << c.what;
+    }
+    ExpectBooksAgree();
+}
+
 TEST_F(SalePosting, CashSaleWithoutCustomer)
 {
     const qint64 doc = Sell(Retail, 50, 50, { Line(4, 50) }, { { "customerid", 0 } });

@@ -4,6 +4,7 @@
 #include "Udialog.h"
 #include "addressopener.h"
 #include "Umain.h"
+#include "core/serverlog.h"
 #include "core/serverstate.h"
 #include "core/startup.h"
 #include "datadir.h"
@@ -184,7 +185,8 @@ TEST_F(ServerWindowTest, ShowsSettingsGroupsGridAndMenu)
     QStringList groups;
     for (const QGroupBox* g : m_window->findChildren<QGroupBox*>())
         groups << g->title();
-    EXPECT_EQ(groups, (QStringList { QStringLiteral("数据库连接设置"), QStringLiteral("本机的IP地址"), QStringLiteral("帐套设置") }));
+    EXPECT_EQ(groups, (QStringList { QStringLiteral("数据库连接设置"), QStringLiteral("本机的IP地址"), QStringLiteral("帐套设置"),
+                          QStringLiteral("运行日志") }));
 
     EXPECT_EQ(m_window->Edit1->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(m_window->Edit2->text(), QStringLiteral("SYSDBA"));
@@ -243,9 +245,142 @@ TEST_F(ServerWindowTest, CreateShowsNewInactiveSetAndRefusesDuplicates)
             return true;
         },
         Box(&seen),
+        // Refused, the dialog comes again with what was typed.
+        [&](QWidget* top) {
+            auto* dialog = qobject_cast<TFdialog*>(top);
+            if (!dialog)
+                return false;
+            seen << dialog->edit1()->text() + QLatin1Char('/') + dialog->edit2()->text();
+            dialog->reject();
+            return true;
+        },
     });
-    EXPECT_EQ(seen, QStringList { QStringLiteral("提示|已经存在相同的帐套。") });
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("提示|已经存在相同的帐套。"), QStringLiteral("另一个/fendian") }));
     EXPECT_EQ(Cell(2, 0), QString());
+}
+
+// A name is taken without the spaces around it: one of spaces only is no
+// name, and one that differs from a set's only by spaces is that set's.
+TEST_F(ServerWindowTest, CreateTrimsTheNameAndRefusesBlankOrSpacedTwins)
+{
+    CreateThroughDialog(QStringLiteral(" 分店一 "), QStringLiteral("fendian1"));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("分店一"));
+    const struct {
+        const char* name;
+        const char* db;
+        const char* message;
+    } cases[] = {
+        { "   ", "fendian2", "请输入帐套名称。" },
+        { "分店一 ", "fendian2", "已经存在相同的帐套。" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList seen;
+        Run(m_window->SpeedButton1, {
+            [&](QWidget* top) {
+                auto* dialog = qobject_cast<TFdialog*>(top);
+                if (!dialog)
+                    return false;
+                dialog->edit1()->setText(QString::fromUtf8(c.name));
+                dialog->edit2()->setText(QString::fromUtf8(c.db));
+                dialog->OkClick();
+                return true;
+            },
+            Box(&seen),
+            [&](QWidget* top) {
+                auto* dialog = qobject_cast<TFdialog*>(top);
+                if (!dialog)
+                    return false;
+                seen << dialog->edit2()->text();
+                dialog->reject();
+                return true;
+            },
+        });
+        EXPECT_EQ(seen, (QStringList { QStringLiteral("提示|") + QString::fromUtf8(c.message), QString::fromUtf8(c.db) }));
+        EXPECT_EQ(Cell(2, 0), QString());
+        EXPECT_EQ(ServerState::AccountSetList().size(), 2);
+    }
+}
+
+// With clients connected the window asks before it stops the server, naming
+// how many; every stop is logged with its reason.
+TEST_F(ServerWindowTest, AStopWithClientsConnectedAsksAndEveryStopIsLogged)
+{
+    int clients = 2;
+    m_window->SetClientCount([&clients] { return clients; });
+    QFile::remove(ServerLog::Path());
+    m_window->show();
+    QApplication::processEvents();
+
+    // 退出系统 with two clients: asked, No keeps the window and the server.
+    QStringList seen;
+    {
+        ModalScript script({ Box(&seen, false) });
+        m_window->N2Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(script.done());
+    }
+    const QString warning = QStringLiteral("现在有2个客户端连接在应用服务器上，应用服务器停止后它们都将断开，未保存的工作会丢失。");
+    EXPECT_EQ(seen, QStringList { QStringLiteral("确认|") + warning + QStringLiteral("\n是否真的停止应用服务器？") });
+    EXPECT_TRUE(m_window->isVisible());
+    QFile log(ServerLog::Path());
+    EXPECT_FALSE(log.exists() && log.size() > 0);
+
+    // 启用帐套 names them in its own question.
+    CreateThroughDialog(QStringLiteral("分店"), QStringLiteral("fendian"));
+    seen.clear();
+    m_window->StringGrid1->selectRow(1);
+    Run(m_window->SpeedButton5, { Box(&seen, false) });
+    EXPECT_EQ(seen, QStringList { QStringLiteral("确认|") + warning + QStringLiteral("\n是否真的启用当前选中的帐套？。") });
+
+    // Yes stops, and the log says why and whom it cut off; so does a stop without clients, unasked.
+    seen.clear();
+    {
+        ModalScript script({ Box(&seen, true) });
+        m_window->N2Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_FALSE(m_window->isVisible());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    log.close();
+    EXPECT_TRUE(logged.contains(QStringLiteral("应用服务器停止（退出系统），断开2个客户端。"))) << logged.toStdString();
+
+    TFmain quiet(*m_startup, m_report);
+    quiet.show();
+    QApplication::processEvents();
+    quiet.close();
+    EXPECT_FALSE(quiet.isVisible());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("应用服务器停止（退出系统），断开0个客户端。")));
+    log.close();
+    // The log's last lines are in the window.
+    quiet.RefreshLog();
+    EXPECT_TRUE(quiet.LogView->toPlainText().endsWith(QStringLiteral("应用服务器停止（退出系统），断开0个客户端。")));
+}
+
+// The port is shown and changed here; the fields nothing reads are shown
+// greyed with a word on why; the addresses are the machine's own.
+TEST_F(ServerWindowTest, ThePortIsShownAndChangedAndTheAddressesAreTheMachines)
+{
+    EXPECT_EQ(m_window->EditPort->text(), QString::number(m_report.port ? m_report.port : 211));
+    for (QLineEdit* unused : { m_window->Edit1, m_window->Edit2, m_window->Edit3 })
+        EXPECT_FALSE(unused->isEnabled());
+    for (const QString& address : m_window->Label5->text().split(QLatin1Char('\n')))
+        EXPECT_FALSE(QHostAddress(address).isNull()) << address.toStdString();
+
+    QStringList seen;
+    m_window->EditPort->setText(QStringLiteral("0"));
+    Run(m_window->SpeedButton3, { Box(&seen) });
+    EXPECT_EQ(seen, QStringList { QStringLiteral("提示|端口应为 1 到 65535 之间的整数。") });
+    EXPECT_EQ(m_startup->Data().ReadConnectionSettings().port, 211);
+
+    seen.clear();
+    m_window->EditPort->setText(QStringLiteral("2110"));
+    Run(m_window->SpeedButton3, { Box(&seen, true), Box(&seen) });
+    EXPECT_EQ(m_startup->Data().ReadConnectionSettings().port, 2110);
+    EXPECT_EQ(m_startup->Data().ReadConnectionSettings().serverAddress, QStringLiteral("127.0.0.1"));
 }
 
 TEST_F(ServerWindowTest, DialogAsksForEmptyEntriesAndStaysOpen)
@@ -396,7 +531,7 @@ bool Listening(quint16 port)
     return s.waitForConnected(200);
 }
 
-TEST(ServerProgramTest, SecondStartLeavesSilentlyAndTermEndsCleanly)
+TEST(ServerProgramTest, SecondStartSaysWhyAndFailsAndTermEndsCleanly)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
@@ -414,7 +549,9 @@ TEST(ServerProgramTest, SecondStartLeavesSilentlyAndTermEndsCleanly)
     second.start(QStringLiteral(PQ_BINARY_DIR "/bin/server"),
                  { QStringLiteral("--data-dir"), data, QStringLiteral("--port"), QString::number(CandidatePort()) });
     ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0);
+    // It says why it will not start, and fails.
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second.readAll()).contains(QStringLiteral("已有一个应用服务器在使用数据文件夹")));
     EXPECT_TRUE(Listening(port));
 
     first.Process().terminate();

@@ -4,6 +4,8 @@
 #include "reports/actions/documentaccountactions.h"
 
 #include "browser/Ucheckinfo.h"
+#include "entry/retailchanges.h"
+#include "shell/clientdataset.h"
 #include "pickers/pickerlinks.h"
 #include "postingreply.h"
 #include "reports/actions/actionsupport.h"
@@ -111,6 +113,10 @@ void DeleteDraft(TFquery& w, QWidget*)
 // failure names the draft.
 void ApproveDraft(const QString& type, const QString& id, const QString& number)
 {
+    ClientDataSet lines(&::data->SocketConnection1, 2);
+    const QString prices = RetailChanges::Question(lines, type, id.toLongLong());
+    if (!prices.isEmpty() && !AskYesNo(prices, QStringLiteral("确认")))
+        return;
     auto call = [&](const QString& answer) {
         return ::data->Call(QStringLiteral("shcheck"), { type, id, QStringLiteral("审核"), answer });
     };
