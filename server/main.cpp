@@ -111,7 +111,9 @@ int main(int argc, char** argv)
             char c;
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
             ServerLog::Write(QStringLiteral("应用服务器收到停止信号，停止。"));
-            QCoreApplication::quit();
+            // exit, not quit: quit would first ask the window, which asks the user
+            // when clients are connected; a stop signal is not asked.
+            QCoreApplication::exit(0);
         });
         struct sigaction sa = {};
         sa.sa_handler = OnStopSignal;

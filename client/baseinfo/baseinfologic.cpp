@@ -148,9 +148,9 @@ bool QuarterMultiple(double v)
 QString LensPowerRefusal(const QString& qgd, const QString& sgd)
 {
     if (Signed(qgd))
-        return QStringLiteral("球镜度前不能加正负号。");
+        return QStringLiteral("球镜度前不能加正负号，度数的正负由镜片类型决定。");
     if (Signed(sgd))
-        return QStringLiteral("柱镜度前不能加正负号。");
+        return QStringLiteral("柱镜度前不能加正负号，度数的正负由镜片类型决定。");
     if (!TwoDecimalForm(qgd))
         return QStringLiteral("球镜度的格式不对，应为'0.00'");
     if (!TwoDecimalForm(sgd))

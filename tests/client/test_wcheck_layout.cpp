@@ -90,3 +90,33 @@ TEST_F(DocumentLayoutMenu, AHeaderFieldDroppedInTheLayoutWindowLeavesTheRebuiltW
 }
 
 } // namespace
+
+// Ordinary documents show black texts on the palette their windows share (a
+// palette of each window's own would make the style keep a new set of
+// drawings per window); a reversed document's texts show red.
+TEST_F(DocumentLayoutMenu, OrdinaryDocumentsShareOnePaletteAndAReversedOneShowsRed)
+{
+    OneFrameShop();
+    TFwcheck first, second;
+    ASSERT_TRUE(ShowNew(first, QStringLiteral("零售单录入")));
+    ASSERT_TRUE(ShowNew(second, QStringLiteral("零售单录入")));
+    QWidget* a = first.ScrollBox1->widget();
+    QWidget* b = second.ScrollBox1->widget();
+    EXPECT_FALSE(a->testAttribute(Qt::WA_SetPalette));
+    EXPECT_EQ(a->palette().cacheKey(), b->palette().cacheKey());
+    EXPECT_EQ(a->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(a->palette().color(QPalette::Text), QColor(Qt::black));
+    first.close();
+    second.close();
+
+    Exec(QStringLiteral("insert into maincheck (id, djtype, number, rq, chstoreid, ifcheck, ifrollback) "
+                        "values (7, '零售单', '000007', '2024-03-01', 1, 'true', 'true')"));
+    TFwcheck reversed;
+    reversed.DocEntryName = QStringLiteral("零售单录入");
+    reversed.DocAction = QStringLiteral("查看");
+    reversed.DocId = 7;
+    reversed.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reversed.ScrollBox1->widget()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(reversed.ScrollBox1->widget()->palette().color(QPalette::Text), QColor(Qt::red));
+}
