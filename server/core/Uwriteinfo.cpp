@@ -4,6 +4,7 @@
 // (errorcl).
 #include "Urecord.h"
 #include "Uwriters.h"
+#include "cardchecks.h"
 #include "cardlinks.h"
 #include "cardmarks.h"
 #include "cardtext.h"
@@ -13,6 +14,7 @@
 #include "methods.h"
 #include "numtext.h"
 #include "payrows.h"
+#include "settingrights.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -90,6 +92,8 @@ QString SaveSetting(Session& s, const QString& data1)
     // text (an SMS text, say) is kept instead of cutting the text short.
     const QString value = items.mid(2).join(QLatin1Char('|'));
     try {
+        if (const QString refusal = SettingRights::Refusal(s, mkey); !refusal.isEmpty())
+            return refusal;
         WriteTransaction tx(s.db);
         QSqlQuery q = RunSql(s.db,
                              QStringLiteral("select id from systemset where lower(mkey)=lower(?) and lower(name)=lower(?) order by id limit 1"),
@@ -179,6 +183,8 @@ QString cardinout(Session& s, const QStringList& args)
     try {
         if (!marked)
             throw RecordError(QStringLiteral("储值卡的单据标记不对"));
+        if (const QString refusal = CardChecks::Refusal(s, topUp, PipeText::At(items, 2)); !refusal.isEmpty())
+            return refusal;
         WriteTransaction tx(s.db);
         if (mark != 0) {
             AddCardMoveLinks(s.db);

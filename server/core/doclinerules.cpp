@@ -87,9 +87,6 @@ QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<Rule
     return NamedSubjectRefusal(headerSubject, lines, CounterpartSubjects(), QStringLiteral("往来客商的应收应付款"));
 }
 
-namespace {
-
-// A money amount is a whole number of cents (what a double keeps of one).
 bool WholeCents(double amount)
 {
     const double cents = amount * 100;
@@ -97,8 +94,6 @@ bool WholeCents(double amount)
     // cent, however small, is never taken for a cent.
     return std::fabs(cents - std::round(cents)) <= std::fabs(cents) * 8 * DBL_EPSILON;
 }
-
-} // namespace
 
 QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& lines)
 {

@@ -66,6 +66,9 @@ QString GoodsValueSubjectRefusal(const QString& headerSubject, const QList<Ruled
 // that names "应收款" or "应付款"; empty when none does.
 QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<RuledLine>& lines);
 
+// A money amount is a whole number of cents (what a double keeps of one).
+bool WholeCents(double amount);
+
 // The refusal of a money line (one that names a subject: a receipt's,
 // an expense's, a voucher's) whose amount is not a whole number of cents, a
 // fraction of a cent included; of a voucher (djtype "会计凭证") whose debits

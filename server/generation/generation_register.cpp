@@ -17,7 +17,7 @@ void RegisterGenerationMethods()
     RegisterMethod(QStringLiteral("pypk_qdetail"), pypk_qdetail);
     RegisterMethod(QStringLiteral("makeskd_query"), makeskd_query);
     RegisterMethod(QStringLiteral("makefkd_query"), makefkd_query);
-    RegisterMethod(QStringLiteral("makejhdd_main"), makejhdd_main);
+    RegisterMethod(QStringLiteral("makejhdd_main"), NeedingRight(QStringLiteral("进货订货权限"), makejhdd_main));
     RegisterMethod(QStringLiteral("makejhd_checkinfo"), NeedingRight(purchase, makejhd_checkinfo));
     RegisterMethod(QStringLiteral("makexsd_checkinfo"), makexsd_checkinfo);
     RegisterMethod(QStringLiteral("xsddtojhdd_checkinfo"), xsddtojhdd_checkinfo);

@@ -4,6 +4,7 @@
 #include "postingreply.h"
 #include "primitives.h"
 #include "references.h"
+#include "rights.h"
 
 #include "core/datecheck.h"
 #include "core/statementcache.h"
@@ -220,6 +221,9 @@ QString shcheck(Session& session, const QStringList& args)
         const qint64 id = Arg(args, 1).trimmed().toLongLong(&ok);
         if (!ok)
             return FailedReply;
+        // The rights of the windows that audit and reverse, whoever calls.
+        if (const QString refusal = PostingRightRefusal(session, Arg(args, 0), Arg(args, 2)); !refusal.isEmpty())
+            return refusal;
         return PostDocument(session, Arg(args, 0), id, Arg(args, 2), Arg(args, 3), session.SessionUser, session.SessionDate);
     } catch (...) {
         return FailedReply;

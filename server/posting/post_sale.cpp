@@ -286,8 +286,13 @@ void SaleAudit(PostingContext& ctx)
         if (!buyer)
             throw PostingRefusal(QStringLiteral("此往来客商尚未录入，请先录入再审核。"));
         const double limit = Num(*buyer, QStringLiteral("ysuplimit"));
-        if (limit > 0 && Num(*buyer, QStringLiteral("ysmoney")) + cjmoney - sfmoney > limit && !ctx.Confirmed())
-            throw PostingRefusal(Txt(*buyer, QStringLiteral("name")) + QStringLiteral("的应收款已经超过其应收上限，是否继续发货？"));
+        if (limit > 0 && Num(*buyer, QStringLiteral("ysmoney")) + cjmoney - sfmoney > limit) {
+            if (!ctx.Confirmed())
+                throw PostingRefusal(Txt(*buyer, QStringLiteral("name")) + QStringLiteral("的应收款已经超过其应收上限，是否继续发货？"));
+            // Going on past the limit is a right of its own.
+            if (!HasRight(ctx.session, QStringLiteral("允许审核有超额应收款的批发单")))
+                throw PostingRefusal(QStringLiteral("对不起，您不能审核有超额应收款的批发单。"));
+        }
         MoveCounterpartRow(ctx, customerid, sfmoney - cjmoney);
     }
 

@@ -62,3 +62,21 @@ bool HasRightParam(Session& session, const QString& rightName, QString& param)
     }
     return ifhave == QLatin1String("true");
 }
+
+QString AuditRightName(const QString& djtype)
+{
+    if (djtype == QStringLiteral("零售单") || djtype == QStringLiteral("批发单"))
+        return QStringLiteral("销售单审核权限");
+    return djtype + QStringLiteral("审核权限");
+}
+
+QString PostingRightRefusal(Session& session, const QString& djtype, const QString& dotype)
+{
+    QStringList rights { AuditRightName(djtype) };
+    if (dotype == QStringLiteral("反冲"))
+        rights << QStringLiteral("红字反冲权限");
+    for (const QString& right : rights)
+        if (!HasRight(session, right))
+            return QStringLiteral("对不起，您没有此项操作的权限（%1）。").arg(right);
+    return QString();
+}

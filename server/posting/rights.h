@@ -17,3 +17,12 @@ bool HasRightParam(Session& session, const QString& rightName, QString& param);
 // "对不起，您没有此项操作的权限（" + the right + "）。" and changes nothing.
 // An empty right: the super user only ("只有超级用户才有此项操作的权限。").
 MethodFn NeedingRight(const QString& rightName, MethodFn fn);
+
+// The right of the windows that audit documents of type djtype: the type
+// followed by "审核权限", where 零售单 and 批发单 both use "销售单审核权限".
+QString AuditRightName(const QString& djtype);
+
+// Why the session's user may not audit (dotype "审核") or reverse ("反冲")
+// a document of type djtype: an audit needs the type's audit right, a
+// reversal that and "红字反冲权限" too. Empty when he may.
+QString PostingRightRefusal(Session& session, const QString& djtype, const QString& dotype);

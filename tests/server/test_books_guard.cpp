@@ -164,6 +164,9 @@ TEST_F(BooksGuardWire, AClerksStatementsCannotRewriteTheBooks)
     EXPECT_EQ(Books().join('\n'), before);
     EXPECT_TRUE(Faults().isEmpty()) << Faults().join('\n').toStdString();
 
+    // The owner's statements (the maintenance tool's) are not held to it.
+    EXPECT_EQ(boss->exec(1, QStringLiteral("update customer set ysmoney=ysmoney where id=2")), 1);
+
     // The server's own writers go on: the sale is reversed by posting.
     EXPECT_EQ(boss->call(QStringLiteral("shcheck"), { QStringLiteral("批发单"), d.sale, QStringLiteral("反冲"), QString() }),
               QStringLiteral("true"));

@@ -22,6 +22,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         Exec(kDb, QStringLiteral("delete from pay"));
         Exec(kDb, QStringLiteral("insert into userinfo (id, number, name, store) values (51, '51', '东店文员', '东店'), (52, '52', '西店文员', '西店')"));
+        // Both hold the right of the wage window.
+        Exec(kDb, QStringLiteral("insert into userright (id, userid, rightid, ifhave) select 900 + u.id, u.id, r.id, 'true' "
+                                 "from userinfo u, rightinfo r where u.id in (51, 52) and r.name='工资管理权限'"));
     }
     void Pay(int id, const char* year, const char* month, const char* store, const char* name, double gross, double deducted = 0)
     {
