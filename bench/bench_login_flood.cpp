@@ -14,6 +14,7 @@
 #include "benchserver.h"
 
 #include "core/loginthrottle.h"
+#include "core/serverstate.h"
 #include "core/serverlog.h"
 #include "wire.h"
 
@@ -133,7 +134,13 @@ int main(int argc, char** argv)
     SetDataDir(dir.path());
     QString error;
     SocketServer server;
-    if (!CopyTemplateToDefaultSet(&error) || !server.start(0, &error, QHostAddress::LocalHost)) {
+    if (!EnsureServerSetDb(&error) || !CopyTemplateToDefaultSet(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    ServerState::AddAccountSet(QStringLiteral("默认帐套"), QStringLiteral("deroziv"));
+    ServerState::SetActiveSet(QStringLiteral("默认帐套"), QStringLiteral("deroziv"));
+    if (!server.start(0, &error, QHostAddress::LocalHost)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
