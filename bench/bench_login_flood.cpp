@@ -99,6 +99,7 @@ void Round(const char* what, quint16 port, int logins, int nameBytes, int addres
     }
     const qint64 before = ResidentKb();
     QMap<QString, int> answers;
+    QStringList sizes;
     QElapsedTimer clock;
     clock.start();
     const QString large(nameBytes / 3, QChar(u'名')); // three bytes each in UTF-8
@@ -108,6 +109,10 @@ void Round(const char* what, quint16 port, int logins, int nameBytes, int addres
         const QString name = i % 2 ? large + QString::number(i) : QStringLiteral("%1").arg(i, 40, 10, QLatin1Char('x'));
         const QString answer = devices[size_t(i % addresses)]->Login(name);
         ++answers[answer.left(12)];
+        // The resident size as the flood goes on: it levels off once every
+        // device's session has taken a large request.
+        if ((i + 1) % (logins / 5 > 0 ? logins / 5 : 1) == 0)
+            sizes << QString::number(ResidentKb());
     }
     const double seconds = clock.elapsed() / 1000.0;
     const qint64 after = ResidentKb();
@@ -115,7 +120,8 @@ void Round(const char* what, quint16 port, int logins, int nameBytes, int addres
                 addresses, seconds, logins / seconds);
     for (auto it = answers.cbegin(); it != answers.cend(); ++it)
         std::printf("    %6d  %s…\n", it.value(), qPrintable(it.key()));
-    std::printf("    resident size: %lld KB before, %lld KB after (%+lld KB)\n", before, after, after - before);
+    std::printf("    resident size: %lld KB before, %lld KB after (%+lld KB); after each fifth: %s KB\n", before, after, after - before,
+                qPrintable(sizes.join(QStringLiteral(", "))));
     std::printf("    failure table: %lld rows (at most %lld of each kind)\n", static_cast<long long>(LoginThrottle::Rows()),
                 static_cast<long long>(LoginThrottle::MostRows()));
     std::printf("    server.log + server.log.1: %lld bytes (turns at %lld)\n", LogBytes(), ServerLog::MostBytes());
