@@ -9,6 +9,7 @@
 #include "cardmarks.h"
 #include "clientbounds.h"
 #include "clientsql.h"
+#include "loggedinuser.h"
 #include "login.h"
 #include "parallelgroup.h"
 #include "stocklines.h"
@@ -414,10 +415,12 @@ QCborMap Veruduzi::handle(const QCborMap& request)
 {
     const QString op = request.value(QStringLiteral("op")).toString();
     // Before a login the session answers only the few calls that lead to
-    // one; nothing else runs.
-    if (!m_session.LoggedIn
-        && !(op == QLatin1String("call") && Vaviravo::OpenBeforeLogin(request.value(QStringLiteral("method")).toString())))
-        return Wire::ErrorReply(Login::NotLoggedInText());
+    // one; nothing else runs. A user deleted or given another password
+    // since his login is logged out here, before anything of the request.
+    const bool openBeforeLogin = op == QLatin1String("call") && Vaviravo::OpenBeforeLogin(request.value(QStringLiteral("method")).toString());
+    const QString loggedOut = LoggedInUser::Check(m_session);
+    if (!m_session.LoggedIn && !openBeforeLogin)
+        return Wire::ErrorReply(loggedOut.isEmpty() ? Login::NotLoggedInText() : loggedOut);
     // The client's statements of the call are ended when it hangs up.
     const ClientBounds::Link link(m_socket ? int(m_socket->socketDescriptor()) : -1);
     try {

@@ -1,9 +1,13 @@
 // Users and their rights: writeuserinfo adds and deletes users, userright
 // writes a user's grants, copyqx copies one user's scopes and grants to
-// another.
+// another. 超级用户 is the owner's: only he changes his own row, rights or
+// password, he cannot be deleted, and no one else takes his name. Every
+// change reaches the changed user's open sessions at once (loggedinuser.h).
 #include "Urecord.h"
 #include "Uwriters.h"
 #include "encodings.h"
+#include "loggedinuser.h"
+#include "login.h"
 #include "methods.h"
 #include "numtext.h"
 #include "passwords.h"
@@ -20,6 +24,26 @@ const QString Taken = QStringLiteral("此用户已经存在。");
 const QString SuperUser = QStringLiteral("超级用户");
 const QString DiscountRight = QStringLiteral("销售打折权限");
 const QString RoundingRight = QStringLiteral("收款去零头权限");
+const QString SuperUserOnly = QStringLiteral("只有超级用户才能修改超级用户。");
+const QString SuperUserStays = QStringLiteral("超级用户不能被删除。");
+
+// The name of the user of id; empty when there is none.
+QString UserName(QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select name from userinfo where id=?"), { id });
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// Whether the session may change the user named name: 超级用户 only by
+// himself.
+bool MayChange(const Session& s, const QString& name) { return name != SuperUser || s.SessionUser == SuperUser; }
+
+// The users' sessions follow what was written; the session's own user too.
+void Changed(Session& s)
+{
+    LoggedInUser::UsersChanged();
+    LoggedInUser::Refresh(s);
+}
 
 // The id of a user by name; 0 when there is none.
 qint64 UserId(QSqlDatabase& db, const QString& name)
@@ -35,6 +59,10 @@ QString AddUser(Session& s, const QString& pstring)
     const QString name = PipeText::At(items, 1);
     if (name.isEmpty())
         return NoName; // a user no one could name at the login
+    if (name.size() > Login::kMostNameChars)
+        return Login::NameTooLongText();
+    if (name == SuperUser)
+        return Taken; // there is one only, and he is never made again
     try {
         // The name check runs inside the transaction, so two clients adding
         // the same name at once cannot both succeed.
@@ -57,9 +85,12 @@ QString DeleteUser(Session& s, const QString& pstring)
     try {
         WriteTransaction tx(s.db);
         const qint64 id = KeyValue(pstring);
+        if (UserName(s.db, id) == SuperUser)
+            return SuperUserStays;
         RunSql(s.db, QStringLiteral("delete from userright where userid=?"), { id });
         RunSql(s.db, QStringLiteral("delete from userinfo where id=?"), { id });
         tx.Commit();
+        Changed(s);
         return True;
     } catch (const std::exception&) {
         return Failed;
@@ -102,6 +133,9 @@ QString userright(Session& s, const QStringList& args)
         if (name == RoundingRight && !FiniteNumber(roundingParam))
             return False;
     }
+    // (A writing method: no one writes between this read and the change.)
+    if (!MayChange(s, UserName(db, userId)))
+        throw MethodError(SuperUserOnly);
     try {
         WriteTransaction tx(db);
         for (const auto& [name, value] : items) {
@@ -134,6 +168,7 @@ QString userright(Session& s, const QStringList& args)
                 RunSql(db, QStringLiteral("update userright set f_param=? where id=?"), { roundingParam, id });
         }
         tx.Commit();
+        Changed(s);
         return True;
     } catch (const std::exception&) {
         return False;
@@ -152,6 +187,10 @@ QString userpassword(Session& s, const QStringList& args)
     const QString password = Arg(args, 2);
     if (name.isEmpty())
         return NoName;
+    if (name.size() > Login::kMostNameChars)
+        return Login::NameTooLongText();
+    if (password.size() > Login::kMostPasswordChars)
+        return Login::PasswordTooLongText();
     // The digest is worked out before the write gate is taken.
     const QString digest = password.isEmpty() ? QString() : Passwords::Digest(password);
     try {
@@ -162,9 +201,15 @@ QString userpassword(Session& s, const QStringList& args)
             return Failed;
         // The super user keeps his name: it is what makes him the super
         // user, and no one else can take it.
-        if (q.value(0).toString() == SuperUser)
-            name = SuperUser;
+        const QString current = q.value(0).toString();
         q.finish();
+        if (!MayChange(s, current))
+            return SuperUserOnly;
+        const bool super = current == SuperUser;
+        if (super)
+            name = SuperUser;
+        else if (name == SuperUser)
+            return Taken;
         QSqlQuery same = RunSql(s.db, QStringLiteral("select 1 from userinfo where name=? and id<>?"), { name, id });
         if (same.next())
             return Taken;
@@ -173,6 +218,7 @@ QString userpassword(Session& s, const QStringList& args)
         if (!password.isEmpty())
             RunSql(s.db, QStringLiteral("update userinfo set f_password=? where id=?"), { digest, id });
         tx.Commit();
+        Changed(s);
         return True;
     } catch (const std::exception&) {
         return Failed;
@@ -182,6 +228,8 @@ QString userpassword(Session& s, const QStringList& args)
 QString copyqx(Session& s, const QStringList& args)
 {
     QSqlDatabase& db = s.db;
+    if (!MayChange(s, Arg(args, 1)))
+        throw MethodError(SuperUserOnly);
     try {
         // One transaction for the scopes and every grant: the destination
         // ends with all of the source's grants or keeps its own.
@@ -211,6 +259,7 @@ QString copyqx(Session& s, const QStringList& args)
                    { id, dest, g[0], g[1], g[2] });
         }
         tx.Commit();
+        Changed(s);
         return True;
     } catch (const std::exception&) {
         return False;

@@ -19,6 +19,12 @@ struct Session {
     // the session answers only the calls open before a login.
     bool LoggedIn = false;
     QString SessionUser;        // the user who logged in; setparam names no other
+    // His row and his password as kept when he logged in (or changed it
+    // himself), and the users' version the session last checked against:
+    // loggedinuser.h keeps SessionUser true while the session lives.
+    qint64 SessionUserId = 0;
+    QString SessionUserKept;
+    quint64 UsersSeen = 0;
     QString PeerAddress;        // the client's address, for the login's log
     QString SessionDate;        // business date "yyyy-MM-dd", from setparam
     QString SessionDb;          // database name of the set this session opened

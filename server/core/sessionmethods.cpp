@@ -1,6 +1,7 @@
 // The session methods of the remote data module: who works and on which
 // date, the account sets, keep-alive, the server's time and news.
 #include "Uderoziv.h"
+#include "loggedinuser.h"
 #include "methods.h"
 #include "serverstate.h"
 #include "textfuncs.h"
@@ -75,8 +76,7 @@ QString setzt(Session& s, const QStringList& a)
     Veruduzi& module = Module();
     // The users of the other set log in there: whoever worked here is
     // logged out, also when the set does not open.
-    s.LoggedIn = false;
-    s.SessionUser.clear();
+    LoggedInUser::End(s);
     auto fail = [&] {
         module.closeDatabase();
         module.restartTimerAfterFailedOpen();

@@ -1,6 +1,5 @@
 #include "deferredflush.h"
 #include "exchangemarks.h"
-#include "core/passwords.h"
 #include "chainidentity.h"
 #include "exchange.h"
 #include "exchangecustomers.h"
@@ -175,24 +174,6 @@ void ImportSubjects(QSqlDatabase& db, PackageFile& trees, PackageFile& subjects)
     tx.Commit();
 }
 
-// Users and their rights replaced together.
-void ReplaceUsers(QSqlDatabase& db, PackageFile& users, PackageFile& rights)
-{
-    AttachedPackage u(db, users.Path(), QStringLiteral("pku"));
-    AttachedPackage r(db, rights.Path(), QStringLiteral("pkr"));
-    const QString userColumns = SharedColumns(db, QStringLiteral("pku"), QStringLiteral("userinfo"));
-    const QString rightColumns = SharedColumns(db, QStringLiteral("pkr"), QStringLiteral("userright"));
-    WriteTransaction tx(db);
-    RunSql(db, QStringLiteral("delete from main.userinfo"));
-    RunSql(db, QStringLiteral("insert into main.userinfo (%1) select %1 from pku.userinfo").arg(userColumns));
-    RunSql(db, QStringLiteral("delete from main.userright"));
-    RunSql(db, QStringLiteral("insert into main.userright (%1) select %1 from pkr.userright").arg(rightColumns));
-    RaiseCounter(db, QStringLiteral("userinfo"));
-    RaiseCounter(db, QStringLiteral("userright"));
-    // A head office that kept passwords as typed sends them so.
-    Passwords::DigestPlainPasswords(db);
-    tx.Commit();
-}
 } // namespace
 
 QString dralldata(Session& s, const QStringList&)
@@ -287,8 +268,8 @@ QString dralldata(Session& s, const QStringList&)
             ImportById(s.db, trees, QStringLiteral("职员类别"), employees, QStringLiteral("employee"));
         if (subjects.IsOpen())
             ImportSubjects(s.db, trees, subjects);
-        if (users.IsOpen() && rights.IsOpen())
-            ReplaceUsers(s.db, users, rights);
+        // Who may log in is the branch's own: the users and rights of a
+        // package are never taken.
         how.here = exchangemarks::BranchStore(s.db);
         // Its own back rooms as head office keeps them, named as here.
         how.stores = OwnStoresAtHeadOffice(stamp, how.here);

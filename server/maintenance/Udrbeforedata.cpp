@@ -9,13 +9,14 @@
 #include "exchange.h"
 #include "exchangecustomers.h"
 #include "exchangeimport.h"
+#include "keptusers.h"
 #include "maintenance.h"
 #include "oldimport.h"
 #include "paradox.h"
 #include "serverfolders.h"
 #include "tablefiles.h"
 
-#include "core/passwords.h"
+#include "core/loggedinuser.h"
 #include "core/searchcodes.h"
 #include "core/Urecord.h"
 #include "schema.h"
@@ -201,6 +202,7 @@ QString drbeforedata(Session& s, const QStringList& args)
             return QStringLiteral("相同版本");
         LargeCache cache(s.db);
         WriteTransaction tx(s.db);
+        const QString superPassword = KeptUsers::SuperUserPassword(s.db);
         for (const Step& step : kSteps) {
             const QString table = QLatin1String(step.table);
             if (table == QLatin1String("customer")) {
@@ -232,10 +234,11 @@ QString drbeforedata(Session& s, const QStringList& args)
                 run();
         }
         import.CopyTrees();
+        // The older installation's users come in, only as digests, and
+        // 超级用户 keeps the password he has here.
+        KeptUsers::SecureImportedUsers(s.db, superPassword);
         import.RaiseCounters();
         UpperSearchCodes(s.db);
-        // The older installation kept passwords as typed: only digests stay.
-        Passwords::DigestPlainPasswords(s.db);
         // The older installation's documents come with no record of where
         // those it took in came from.
         ResetCheckOrigins(s.db);
@@ -245,6 +248,7 @@ QString drbeforedata(Session& s, const QStringList& args)
         // Its deliveries named their orders by number only.
         OrderLinks::LinkStoredDocuments(s.db);
         tx.Commit();
+        LoggedInUser::UsersChanged();
         return QStringLiteral("true");
     } catch (const std::exception&) {
         return QStringLiteral("false");

@@ -4,10 +4,12 @@
 // before anything is written; the tables are replaced in one transaction.
 // Table files replace the tables they hold; the reply names the tables of
 // a backup that the source lacked (a backup made before covered fewer).
+// The users, their passwords and rights are the live set's (keptusers.h).
 #include "chainidentity.h"
 #include "exchange.h"
 #include "exchangecustomers.h"
 #include "exchangeimport.h"
+#include "keptusers.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "serverfolders.h"
@@ -15,7 +17,6 @@
 
 #include "backupfile.h"
 #include "core/Urecord.h"
-#include "core/passwords.h"
 #include "core/setusers.h"
 #include "sqltext.h"
 #include "schema.h"
@@ -281,7 +282,9 @@ QString restore(Session& s, const QStringList& args)
         WriteTransaction tx(db);
         const LiveCounters live = ReadLiveCounters(db);
         for (const QString& table : restored) {
-            if (!sourceTables.contains(table.toLower()))
+            // Who may log in stays as it is: a backup never brings back a
+            // user, a password or a right the set no longer has.
+            if (!sourceTables.contains(table.toLower()) || KeptUsers::KeptByRestore(table))
                 continue;
             CopyTable(db, src.Alias(), table);
         }
@@ -306,8 +309,6 @@ QString restore(Session& s, const QStringList& args)
         // The restored set never gives again an id or a package number the
         // replaced one gave.
         ContinueCounters(db, live);
-        // A backup made before passwords were digests keeps them as typed.
-        Passwords::DigestPlainPasswords(db);
         tx.Commit();
         return RestoredReply(restored);
     } catch (const std::exception&) {

@@ -152,12 +152,12 @@ TEST_F(ServerLogin, FailedLoginsAreSlowedPerAddressAndUserAndWrittenToTheLog)
         return link->call(QStringLiteral("login"), { QString::fromUtf8(user), QString::fromUtf8(password) });
     };
     const QString wrong = QStringLiteral("密码不正确，请重新输入。");
-    // Three failures cost nothing; after the fourth the next try waits 2 s,
-    // and is refused unchecked, right password or not, until then.
+    // Three tries, as the login window allows; after the third failure the
+    // next try waits 2 s, and is refused unchecked, right password or not,
+    // until then.
     EXPECT_EQ(login("店员", "a"), wrong);
     EXPECT_EQ(login("店员", "b"), wrong);
     EXPECT_EQ(login("店员", "c"), wrong);
-    EXPECT_EQ(login("店员", "d"), wrong);
     EXPECT_EQ(login("店员", "pw1"), QStringLiteral("登录失败的次数太多，请2秒后再试。"));
     // Another user from the same address is not held up.
     EXPECT_EQ(login("超级用户", ""), QStringLiteral("true"));
@@ -184,8 +184,7 @@ TEST_F(ServerLogin, FailedLoginsAreSlowedPerAddressAndUserAndWrittenToTheLog)
                          QStringLiteral("登录失败：") + who + QStringLiteral("店员，密码不正确（连续第 2 次）"),
                          QStringLiteral("登录失败：") + who + QStringLiteral("店员，密码不正确（连续第 3 次）"),
                          QStringLiteral("登录失败：") + who + QStringLiteral("店员，密码不正确（连续第 4 次）"),
-                         QStringLiteral("登录失败：") + who + QStringLiteral("店员，密码不正确（连续第 5 次）"),
-                         QStringLiteral("登录成功：") + who + QStringLiteral("店员，此前连续失败 5 次"),
+                         QStringLiteral("登录成功：") + who + QStringLiteral("店员，此前连续失败 4 次"),
                          QStringLiteral("登录失败：") + who + QStringLiteral("店员，密码不正确（连续第 1 次）"),
                          QStringLiteral("登录成功：") + who + QStringLiteral("店员，此前连续失败 1 次"),
                          QStringLiteral("登录失败：") + who + QStringLiteral("陌生人，没有此用户（连续第 1 次）"),

@@ -1,5 +1,5 @@
 // Passwords kept as typed become digests: those of an existing shop's sets
-// at the first start of the server, and those of a restored backup.
+// at the first start of the server; a restored backup brings none back.
 #include "maintenancefixture.h"
 
 #include "quickdigests.h"
@@ -88,7 +88,7 @@ protected:
     const QuickDigests m_quickDigests;
 };
 
-TEST_F(RestoredPasswords, ABackupWhosePasswordsAreKeptAsTypedIsRestoredWithTheirDigests)
+TEST_F(RestoredPasswords, ABackupsPasswordsKeptAsTypedNeverComeBack)
 {
     // A backup made before passwords were digests.
     const QString backup = QDir(Backup()).filePath(QStringLiteral("older.db"));
@@ -101,10 +101,10 @@ TEST_F(RestoredPasswords, ABackupWhosePasswordsAreKeptAsTypedIsRestoredWithTheir
     }
     QSqlDatabase::removeDatabase(QStringLiteral("older-backup"));
     ASSERT_EQ(LoggedIn()->call(QStringLiteral("restore"), { backup }), QStringLiteral("true"));
-    ExpectDigestsOf(Kept(kDb), { QString(), QStringLiteral("pw 2") });
-    // and 店员 logs in with it
+    // The restore keeps the live users: no password as typed comes in.
+    ExpectDigestsOf(Kept(kDb), { QString() });
     auto clerk = ConnectWithoutLogin();
-    EXPECT_EQ(clerk->call(QStringLiteral("login"), { QStringLiteral("店员"), QStringLiteral("pw 2") }), QStringLiteral("true"));
+    EXPECT_EQ(clerk->call(QStringLiteral("login"), { QStringLiteral("店员"), QStringLiteral("pw 2") }), QStringLiteral("此用户不存在，请重新输入用户名。"));
 }
 
 } // namespace

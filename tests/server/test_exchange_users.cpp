@@ -1,0 +1,34 @@
+// Who may log in at a branch is the branch's own: a head-office package
+// that carries its users and rights changes none of the branch's.
+#include "exchangefixture.h"
+
+#include "quickdigests.h"
+
+namespace {
+using namespace exchangetest;
+
+TEST_F(ExchangeTest, AHeadOfficePackageNeverDecidesWhoLogsInAtTheBranch)
+{
+    const QuickDigests quick;
+    // The head office's owner has a password and a clerk of its own; the
+    // branch's 超级用户 has none yet and a clerk of the branch's.
+    Exec(kDb, QStringLiteral("insert into userinfo (id, number, name, f_password) values (5, '05', '总部店员', ?)"), { Passwords::Digest(QStringLiteral("hq")) });
+    Exec(kDb, QStringLiteral("insert into userright (id, userid, rightid, ifhave) select 500, 5, id, 'true' from rightinfo where name='用户管理权限'"));
+    Exec(kBranchDb, QStringLiteral("insert into userinfo (id, number, name, f_password) values (5, '05', '分店店员', ?)"), { Passwords::Digest(QStringLiteral("br")) });
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("userpassword"), { QStringLiteral("1"), QStringLiteral("超级用户"), QStringLiteral("hq boss") }),
+              QStringLiteral("true"));
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
+              QStringLiteral("true"));
+    Carry();
+    const auto users = [] {
+        return TableText(BusinessDbPath(kBranchDb), QStringLiteral("userinfo")) + TableText(BusinessDbPath(kBranchDb), QStringLiteral("userright"));
+    };
+    const QString before = users();
+    auto branch = Branch();
+    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    EXPECT_EQ(users(), before);
+    EXPECT_EQ(One(kBranchDb, QStringLiteral("select count(*) from goods")).toInt(), 3) << "the rest of the package came in";
+}
+
+} // namespace
