@@ -7,6 +7,7 @@
 #include "passwords.h"
 #include "serverlog.h"
 #include "sessionconnections.h"
+#include "setusers.h"
 
 #include <QSqlQuery>
 
@@ -66,6 +67,7 @@ QString login(Session& s, const QStringList& args)
         ServerLog::Write(QStringLiteral("登录成功：%1，此前连续失败 %2 次").arg(Attempt(s, name), QString::number(failures)));
     s.LoggedIn = true;
     s.SessionUser = name;
+    SetUsers::SignedIn(name);
     return QStringLiteral("true");
 }
 
