@@ -18,6 +18,8 @@
 #include "schema.h"
 #include "serverstate.h"
 #include "setusers.h"
+#include "setupgrade.h"
+#include "serverlog.h"
 #include "sessionconnections.h"
 #include "sessionlimits.h"
 #include "sqltext.h"
@@ -221,13 +223,16 @@ namespace {
 // made before they named their orders by id learn to; one made before
 // red-letter copies were tied to their originals learns the ties; search
 // codes kept in mixed case are put in one.
-void AddMissingReportIndexes(QSqlDatabase conn)
+void AddMissingReportIndexes(QSqlDatabase conn, const QString& db)
 {
     EnsureReportIndexes(conn);
-    AddMissingCardMoveLinks(conn);
-    OrderLinks::AddMissingOrderLinks(conn);
-    EnsureRedCopies(conn);
-    PutSearchCodesInOneCase(conn);
+    if (const QStringList changes = SetUpgrade::Convert(conn); !changes.isEmpty()) {
+        QString setName = db;
+        for (const QString& item : ServerState::AccountSetList())
+            if (item.section(QLatin1Char('='), 1) == db)
+                setName = item.section(QLatin1Char('='), 0, 0);
+        ServerLog::Write(SetUpgrade::ChangedText(setName, changes));
+    }
     EnsurePlannerStatistics(conn);
 }
 
@@ -260,7 +265,7 @@ bool Veruduzi::openSetDatabase(const QString& db, QString* error)
         SetUsers::Enter(db);
         t_enteredSet = db;
         if (OpenSessionConnections(m_session, BusinessDbPath(db), name, &why)) {
-            AddMissingReportIndexes(m_session.db);
+            AddMissingReportIndexes(m_session.db, db);
             return true;
         }
         SetUsers::Leave(std::exchange(t_enteredSet, QString()));
@@ -414,6 +419,10 @@ void Veruduzi::onReadyRead()
 QCborMap Veruduzi::handle(const QCborMap& request)
 {
     const QString op = request.value(QStringLiteral("op")).toString();
+    // The set was restored or deleted while this session sat before its
+    // login (setusers.h): it is opened afresh, or found gone.
+    if (SetUsers::Displaced() && !m_session.SessionDb.isEmpty())
+        openSetDatabase(m_session.SessionDb);
     // Before a login the session answers only the few calls that lead to
     // one; nothing else runs. A user deleted or given another password
     // since his login is logged out here, before anything of the request.

@@ -246,7 +246,7 @@ Outcome Delete(Tdata& data, const QString& name)
     // none is on it, and none opens it while it goes.
     SetUsers::Hold alone(row.db, 0);
     if (!alone.held())
-        return Shown(false, SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("删除此帐套")), kConfirm);
+        return Shown(false, SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("删除此帐套"), alone.users()), kConfirm);
 
     QSqlQuery q(data.Db());
     q.prepare(QStringLiteral("delete from systemset where mkey = ? and name = ?"));

@@ -8,6 +8,7 @@
 #include "passwords.h"
 #include "serverlog.h"
 #include "sessionconnections.h"
+#include "setusers.h"
 
 #include <QHostAddress>
 #include <QSqlQuery>
@@ -114,6 +115,7 @@ QString login(Session& s, const QStringList& args)
     if (const int failures = LoginThrottle::Succeeded(s.PeerAddress, name))
         ServerLog::Write(QStringLiteral("登录成功：%1，此前连续失败 %2 次").arg(Attempt(s, name), QString::number(failures)));
     LoggedInUser::Begin(s, id, name, stored);
+    SetUsers::SignedIn(name);
     return QStringLiteral("true");
 }
 

@@ -1,6 +1,6 @@
 #include "sessionconnections.h"
 
-#include "boundedwrites.h"
+#include "logframes.h"
 #include "clientsql.h"
 #include "reportindexes.h"
 #include "schema.h"
@@ -31,7 +31,7 @@ QString WriterName(const QString& name) { return name + QStringLiteral("-writer"
 // shares a cache between connections that open the same file name through
 // the same VFS, so a file removed and made anew under the same name never
 // joins the cache of the one that was there before. The files of that VFS
-// count what a client's change writes (boundedwrites.h).
+// count what a client's change writes (logframes.h).
 QString WriterUriOptions(const QString& path)
 {
     const QString shared = QStringLiteral("cache=shared");
@@ -39,7 +39,7 @@ QString WriterUriOptions(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &file) != 0)
         return shared; // nothing to open: the open fails and says why
     const QByteArray vfs = "unix-inode-" + QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
-    if (!BoundedWrites::Register(vfs))
+    if (!LogFrames::Register(vfs))
         return shared;
     return shared + QStringLiteral("&vfs=") + QString::fromLatin1(vfs);
 }
@@ -67,7 +67,7 @@ bool OpenSessionConnections(Session& session, const QString& path, const QString
     CloseSessionConnections(session, name);
     session.db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
-    session.db = OpenConnection(path, name, BoundedWrites::ReadingOption(), error);
+    session.db = OpenConnection(path, name, LogFrames::ReadingOption(), error);
     if (!session.db.isOpen())
         return false;
     // The writing connection joins the shared cache while no other session

@@ -1,6 +1,6 @@
 #include "snapshotreaders.h"
 
-#include "boundedwrites.h"
+#include "logframes.h"
 
 #include "clientsql.h"
 #include "reportindexes.h"
@@ -55,7 +55,7 @@ Outcome RunOnce(QSqlDatabase session, const QString& path, int n, const std::fun
             const QString name = QStringLiteral("snapshotreader-%1-%2").arg(serial).arg(p);
             {
                 QString error;
-                QSqlDatabase db = OpenDatabaseFile(path, name, &error, BoundedWrites::ReadingOption());
+                QSqlDatabase db = OpenDatabaseFile(path, name, &error, LogFrames::ReadingOption());
                 if (db.isOpen() && ClientSql::PrepareConnection(db, false)) {
                     MapForReading(db);
                     QSqlQuery q(db);

@@ -7,6 +7,7 @@
 #include "datadir.h"
 #include "schema.h"
 #include "serverstate.h"
+#include "setupgrade.h"
 #include "sessionlimits.h"
 #include "sqltext.h"
 
@@ -67,6 +68,64 @@ QString NotASetFile(const QString& path)
     return QString();
 }
 
+// Why the template the sets are made from cannot make one, empty when it
+// can: besides what makes any file no set, a database without the tables
+// of a set.
+QString NotATemplate(const QString& path)
+{
+    if (const QString why = NotASetFile(path); !why.isEmpty())
+        return why;
+    if (!QFileInfo::exists(path))
+        return QString();
+    const QString name = QStringLiteral("template_check");
+    bool tables = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            tables = !q.exec(QStringLiteral("select count(*) from sqlite_master where type='table' and name='userinfo'")) || !q.next()
+                || q.value(0).toInt() > 0;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return tables ? QString() : QStringLiteral("没有帐套的数据表");
+}
+
+// Renames the file at path to a name of its own beside it; that name, or
+// empty when it cannot be renamed. A log beside it belongs to no database
+// afterwards.
+QString SetAside(const QString& path)
+{
+    const QString stamp = path + QStringLiteral(".unusable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString aside = stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside))
+        return QString();
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    return aside;
+}
+
+// A template that cannot make a set (a copy of it that failed) is set
+// aside, so that the sets made from it are made from the shipped tables:
+// the notice, empty when it was usable.
+QString SetAsideUnusableTemplate()
+{
+    const QString path = TemplatePath();
+    const QString why = NotATemplate(path);
+    if (why.isEmpty())
+        return QString();
+    const QString aside = SetAside(path);
+    if (aside.isEmpty())
+        return QStringLiteral("帐套模板文件“%1”不是可用的帐套（%2），也不能改名放在一边，请检查此文件。").arg(QDir::toNativeSeparators(path), why);
+    return QStringLiteral("帐套模板文件“%1”不是可用的帐套（%2），已改名为“%3”放在一边，并已用系统自带的数据表重新建立。")
+        .arg(QDir::toNativeSeparators(path), why, QFileInfo(aside).fileName());
+}
+
 // Sets the unusable files of the registered sets aside under a name of
 // their own: a notice per file; *emptyDefault when the default set's file
 // was an empty one (nothing of it is lost when it is made anew).
@@ -80,18 +139,12 @@ QStringList SetAsideUnusableFiles(const QList<AccountSets::Row>& rows, bool* emp
         const QString why = NotASetFile(path);
         if (why.isEmpty())
             continue;
-        const QString stamp = path + QStringLiteral(".unusable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-        QString aside = stamp;
-        for (int n = 2; QFileInfo::exists(aside); ++n)
-            aside = stamp + QLatin1Char('-') + QString::number(n);
-        if (!QFile::rename(path, aside)) {
+        const QString aside = SetAside(path);
+        if (aside.isEmpty()) {
             notices << QStringLiteral("帐套“%1”的数据库文件“%2”不是可用的帐套（%3），也不能改名放在一边，请检查此文件。")
                            .arg(row.name, QDir::toNativeSeparators(path), why);
             continue;
         }
-        // A log beside it belongs to no database now.
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
         QString notice = QStringLiteral("帐套“%1”的数据库文件“%2”不是可用的帐套（%3），已改名为“%4”放在一边。")
                              .arg(row.name, QDir::toNativeSeparators(path), why, QFileInfo(aside).fileName());
         if (row.db == AccountSets::kDefaultDb && QFileInfo(aside).size() == 0) {
@@ -180,6 +233,8 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     // A table that has never had a good start has no safety copy yet.
     const bool firstStart = !QFile::exists(Tdata::SafetyCopyPath());
     QString why;
+    if (const QString notice = SetAsideUnusableTemplate(); !notice.isEmpty())
+        report.notices << notice;
     if (!m_data.Open(&why) || !EnsureTemplate(&why)) {
         report.error = why;
         return report;
@@ -198,7 +253,7 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     // (the shipped table registers it). Later, a lost file is reported as
     // one that cannot be opened instead of being replaced by an empty one.
     bool emptyDefault = false;
-    report.notices = SetAsideUnusableFiles(AccountSets::Load(m_data), &emptyDefault);
+    report.notices += SetAsideUnusableFiles(AccountSets::Load(m_data), &emptyDefault);
     if (active.db == AccountSets::kDefaultDb && (madeDefault || firstStart || emptyDefault)
         && !QFile::exists(BusinessDbPath(active.db)))
         AccountSets::CopyTemplate(active.db);
@@ -218,9 +273,15 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     // first session opens, or, when there are many, the rest while the
     // counters work.
     QStringList sets;
+    QList<QPair<QString, QString>> named;
     for (const AccountSets::Row& set : report.accountSets)
-        if (IsSafeDbName(set.db) && QFile::exists(BusinessDbPath(set.db)))
+        if (IsSafeDbName(set.db) && QFile::exists(BusinessDbPath(set.db)) && !sets.contains(BusinessDbPath(set.db))) {
             sets << BusinessDbPath(set.db);
+            named.append({ set.name, BusinessDbPath(set.db) });
+        }
+    // A set of an older installation is brought up to this server's before
+    // anything else changes it, with a copy of it as it was.
+    report.notices += SetUpgrade::UpgradeSetFiles(named);
     m_cardMarks = std::make_unique<CardMarksAfterStart>(sets);
     // Passwords kept as typed (a set from before digests, a file put in by
     // hand) become digests before anyone logs in.

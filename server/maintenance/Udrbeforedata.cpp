@@ -178,7 +178,7 @@ QString drbeforedata(Session& s, const QStringList& args)
     // Like a restore, the import replaces the set under the others' windows.
     SetUsers::Hold alone(s.SessionDb, 1);
     if (!s.SessionDb.isEmpty() && !alone.held())
-        return SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("导入低版本数据"));
+        return SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("导入低版本数据"), alone.users());
     QTemporaryDir work(QDir::temp().filePath(QStringLiteral("oldimport-XXXXXX")));
     QString oldFile;
     QString folder;

@@ -145,6 +145,28 @@ const QString kMixedFiles = QStringLiteral("这些数据文件不是同一次备
 QString TableCalled(const QString& table)
 {
     static const QHash<QString, QString> called {
+        { QStringLiteral("customer"), QStringLiteral("客户和供应商") },
+        { QStringLiteral("customerbl"), QStringLiteral("客户病历") },
+        { QStringLiteral("databaseset"), QStringLiteral("数据表设置") },
+        { QStringLiteral("detailcheck"), QStringLiteral("单据明细") },
+        { QStringLiteral("employee"), QStringLiteral("职员") },
+        { QStringLiteral("goods"), QStringLiteral("商品") },
+        { QStringLiteral("goodsinout"), QStringLiteral("借入借出商品") },
+        { QStringLiteral("maincheck"), QStringLiteral("单据") },
+        { QStringLiteral("monthtable"), QStringLiteral("会计月份") },
+        { QStringLiteral("pay"), QStringLiteral("工资") },
+        { QStringLiteral("rightinfo"), QStringLiteral("权限目录") },
+        { QStringLiteral("store"), QStringLiteral("分店仓库") },
+        { QStringLiteral("storegoods"), QStringLiteral("库存") },
+        { QStringLiteral("subchange"), QStringLiteral("科目明细帐") },
+        { QStringLiteral("subject"), QStringLiteral("会计科目") },
+        { QStringLiteral("submonth"), QStringLiteral("科目月结存") },
+        { QStringLiteral("systemparam"), QStringLiteral("数据字典") },
+        { QStringLiteral("systemset"), QStringLiteral("系统设置") },
+        { QStringLiteral("t_blob"), QStringLiteral("类别") },
+        { QStringLiteral("timebook"), QStringLiteral("考勤记录") },
+        { QStringLiteral("userinfo"), QStringLiteral("用户") },
+        { QStringLiteral("userright"), QStringLiteral("用户权限") },
         { QStringLiteral("card"), QStringLiteral("储值卡") },
         { QStringLiteral("cardinout"), QStringLiteral("储值卡充值消费记录") },
         { QStringLiteral("customergoods"), QStringLiteral("客户商品价格记录") },
@@ -155,8 +177,7 @@ QString TableCalled(const QString& table)
         { QStringLiteral("customersw"), QStringLiteral("事务") },
         { QStringLiteral("workmb"), QStringLiteral("事务模板") },
     };
-    const QString what = called.value(table);
-    return what.isEmpty() ? table : what + QStringLiteral("（") + table + QStringLiteral("）");
+    return called.value(table.toLower(), QStringLiteral("其它数据"));
 }
 
 // "true" when every table a backup writes came back; otherwise the tables
@@ -167,7 +188,10 @@ QString RestoredReply(const QStringList& restored)
     for (const QString& table : BackupTables())
         // (A backup made before customers kept their identities is whole:
         // the restore keeps those of the customers it brings back.)
-        if (!restored.contains(table, Qt::CaseInsensitive) && table.compare(kCustomerOrigins, Qt::CaseInsensitive) != 0)
+        // (Nor is one without the red-letter copies' ties: they are learnt
+        // from the documents it brought back.)
+        if (!restored.contains(table, Qt::CaseInsensitive) && table.compare(kCustomerOrigins, Qt::CaseInsensitive) != 0
+            && table.compare(kRedCopies, Qt::CaseInsensitive) != 0 && !kept.contains(TableCalled(table)))
             kept << TableCalled(table);
     if (kept.isEmpty())
         return QStringLiteral("true");
@@ -187,7 +211,7 @@ QString restore(Session& s, const QStringList& args)
     // and no session opens it until the restore is over.
     SetUsers::Hold alone(s.SessionDb, 1);
     if (!s.SessionDb.isEmpty() && !alone.held())
-        return SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("恢复数据"));
+        return SetUsers::InUseText(qMax(1, alone.others()), QStringLiteral("恢复数据"), alone.users());
     QTemporaryDir staging(QDir(ExchangeFolder(QStringLiteral("intemp"))).exists()
                               ? QDir(ExchangeFolder(QStringLiteral("intemp"))).filePath(QStringLiteral(".restore-XXXXXX"))
                               : QDir::temp().filePath(QStringLiteral("restore-XXXXXX")));

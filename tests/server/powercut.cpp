@@ -25,6 +25,17 @@ std::mutex g_lock;
 std::map<std::string, Synced> g_files; // by the name SQLite opened the file by
 bool g_keeping = false;
 bool g_failLogSyncs = false;
+int g_failLogWrite = 0;
+PowerCut::LogWrite g_failKind = PowerCut::LogWrite::Any;
+std::vector<int> g_logWrites;
+
+// A frame's header written alone, of a frame that ends a commit (the
+// database's size after it stands at its bytes 4-7).
+bool IsCommitHeader(const void* data, int amount)
+{
+    const auto* b = static_cast<const unsigned char*>(data);
+    return amount == 24 && (b[4] | b[5] | b[6] | b[7]) != 0;
+}
 sqlite3_vfs* g_platform = nullptr;
 
 // The layer's file: its methods, the file's name, then the platform's file.
@@ -37,6 +48,12 @@ static_assert(sizeof(LayerFile) % 8 == 0);
 
 LayerFile* Of(sqlite3_file* f) { return reinterpret_cast<LayerFile*>(f); }
 sqlite3_file* P(sqlite3_file* f) { return Of(f)->Platform(); }
+
+bool IsLog(sqlite3_file* f)
+{
+    const std::string* name = Of(f)->name;
+    return name && name->size() > 4 && name->compare(name->size() - 4, 4, "-wal") == 0;
+}
 
 std::string Canonical(const QString& path)
 {
@@ -73,6 +90,11 @@ int Read(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) { return
 int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
 {
     std::lock_guard hold(g_lock);
+    if (IsLog(f) && (g_failKind == PowerCut::LogWrite::Any || IsCommitHeader(data, amount))) {
+        g_logWrites.push_back(amount);
+        if (int(g_logWrites.size()) == g_failLogWrite)
+            return SQLITE_IOERR_WRITE;
+    }
     if (g_keeping && Of(f)->name)
         Meet(*Of(f)->name);
     const int rc = P(f)->pMethods->xWrite(P(f), data, amount, offset);
@@ -95,7 +117,7 @@ int Sync(sqlite3_file* f, int flags)
     std::lock_guard hold(g_lock);
     if (g_keeping && Of(f)->name)
         Meet(*Of(f)->name);
-    if (g_failLogSyncs && Of(f)->name && Of(f)->name->size() > 4 && Of(f)->name->compare(Of(f)->name->size() - 4, 4, "-wal") == 0)
+    if (g_failLogSyncs && IsLog(f))
         return SQLITE_IOERR_FSYNC;
     const int rc = P(f)->pMethods->xSync(P(f), flags);
     if (rc != SQLITE_OK || !g_keeping || !Of(f)->name)
@@ -213,7 +235,24 @@ PowerCut::~PowerCut()
     std::lock_guard hold(g_lock);
     g_keeping = false;
     g_failLogSyncs = false;
+    g_failLogWrite = 0;
+    g_failKind = LogWrite::Any;
+    g_logWrites.clear();
     g_files.clear();
+}
+
+void PowerCut::FailLogWrite(int nth, LogWrite kind)
+{
+    std::lock_guard hold(g_lock);
+    g_failLogWrite = nth;
+    g_failKind = kind;
+    g_logWrites.clear();
+}
+
+QList<int> PowerCut::LogWrites()
+{
+    std::lock_guard hold(g_lock);
+    return QList<int>(g_logWrites.begin(), g_logWrites.end());
 }
 
 void PowerCut::FailLogSyncs(bool on)

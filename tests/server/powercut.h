@@ -8,6 +8,7 @@
 // While a PowerCut lives, the layer is SQLite's default: connections opened
 // meanwhile without a layer named in their URI write through it. Files the
 // layer opens for the first time count as synced as they are then.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,4 +29,16 @@ public:
     // the platform's file, as a failing disk answers: a server killed then
     // leaves the log as written, a power cut as last synced.
     static void FailLogSyncs(bool on);
+
+    // The writes into a log FailLogWrite counts: every one, or only those
+    // of a commit frame's header alone (a commit writing it again with its
+    // checksum).
+    enum class LogWrite { Any, CommitHeader };
+    // From now, the nth write of that kind into a log fails as a failing
+    // disk answers (SQLITE_IOERR_WRITE) and reaches nothing; 0 fails none.
+    // Either way the writes are counted afresh from here.
+    static void FailLogWrite(int nth, LogWrite kind = LogWrite::Any);
+    // The sizes of the writes of that kind into a log since the last
+    // FailLogWrite, the failed one included.
+    static QList<int> LogWrites();
 };

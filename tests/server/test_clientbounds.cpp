@@ -302,6 +302,9 @@ TEST_F(ClientBoundsTest, AReadSentThroughExecTakesNoTurnAtTheWriteGate)
 
 TEST_F(ClientBoundsTest, AValueBeyondTheLengthLimitIsRefused)
 {
+    // Time enough for the largest of them to be built on a busy machine:
+    // only the length limit ends them.
+    Bound(600000, 600000);
     auto client = Connect();
     const QString tooBig = ClientBounds::ErrorText(SQLITE_TOOBIG);
     const struct {

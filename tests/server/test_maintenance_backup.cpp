@@ -296,7 +296,11 @@ TEST_F(BackupTest, RestoreGivesBackTheCardsAndMessagesOfTheBackup)
     const QString first22AtBackup = TablesText(first22);
     ASSERT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 150);
     const QString tables = CopyOfOuttemp(QStringLiteral("tables"));
-    const QString before = CopyOfOuttemp(QStringLiteral("before"), kCardsAndMessages); // as a backup made before wrote it
+    // as a backup made before wrote it: without the cards and messages, the
+    // customers' notes and affairs, the message templates and the red-letter
+    // copies' ties
+    const QString before = CopyOfOuttemp(QStringLiteral("before"),
+        kCardsAndMessages + QStringList { QStringLiteral("customerbz"), QStringLiteral("customersw"), QStringLiteral("workmb"), QStringLiteral("redcopy") });
 
     ASSERT_NO_FATAL_FAILURE(later());
     ASSERT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 180);
@@ -305,13 +309,14 @@ TEST_F(BackupTest, RestoreGivesBackTheCardsAndMessagesOfTheBackup)
     EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from cardinout")).toInt(), 1) << "the card journal at the backup";
     EXPECT_EQ(WithoutCounters(TablesText(BackupTables())), WithoutCounters(atBackup));
 
-    // A backup without those tables restores the others and names them;
-    // they keep their later state.
+    // A backup without those tables restores the others and names them in
+    // the system's words (the ties, learnt again from the documents, are
+    // not among them); they keep their later state.
     ASSERT_NO_FATAL_FAILURE(later());
     const QString keptLater = TablesText(kCardsAndMessages);
     EXPECT_EQ(client->call(QStringLiteral("restore"), { before }),
-              QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：储值卡（card）、储值卡充值消费记录（cardinout）、客户商品价格记录（customergoods）、"
-                                             "短信收发记录（noteinout）、消息记录（news）、短信（note）。"));
+              QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：储值卡、储值卡充值消费记录、客户商品价格记录、"
+                             "短信收发记录、消息记录、短信、客户备注、事务、事务模板。"));
     EXPECT_EQ(WithoutCounters(TablesText(first22)), WithoutCounters(first22AtBackup));
     EXPECT_EQ(TablesText(kCardsAndMessages), keptLater);
     EXPECT_EQ(One(kDb, QStringLiteral("select ljmoney from card where id=1")).toDouble(), 180);

@@ -150,7 +150,7 @@ TEST_F(RestoreWholeTest, RefusedWhileAnotherClerkWorksInTheSet)
         ASSERT_NE(Sell(*clerk, 1, 300), QStringLiteral("false"));
         const QString now = WholeSetText();
         EXPECT_EQ(owner->call(QStringLiteral("restore"), { QStringLiteral("outtemp") }),
-                  QStringLiteral("有1个客户端正在使用此帐套，请让这些客户端先退出系统，再恢复数据。"));
+                  QStringLiteral("有1个客户端正在使用此帐套（用户：超级用户），请让这些客户端先退出系统，再恢复数据。"));
         EXPECT_EQ(WholeSetText(), now);
         EXPECT_NE(Sell(*clerk, 2, 25), QStringLiteral("false")) << "the clerk goes on";
         EXPECT_EQ(BookFaults(), QStringList());
@@ -161,6 +161,26 @@ TEST_F(RestoreWholeTest, RefusedWhileAnotherClerkWorksInTheSet)
     EXPECT_EQ(BookFaults(), QStringList());
 
     EXPECT_EQ(BookFaults(), QStringList());
+}
+
+TEST_F(RestoreWholeTest, AClientThatHasNotLoggedInHoldsNothingBack)
+{
+    OpeningStock();
+    auto owner = LoggedIn();
+    ASSERT_EQ(owner->call(QStringLiteral("backup")), QStringLiteral("true"));
+    ASSERT_NE(Sell(*owner, 1, 300), QStringLiteral("false"));
+    // a counter at its login window
+    auto counter = ConnectWithoutLogin();
+    ASSERT_FALSE(counter->call(QStringLiteral("loginusers")).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(WaitForSessions(2));
+
+    EXPECT_EQ(owner->call(QStringLiteral("restore"), { QStringLiteral("outtemp") }), QStringLiteral("true"));
+    EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from maincheck")).toInt(), 0);
+    EXPECT_EQ(BookFaults(), QStringList());
+    // the counter logs in on the set as restored
+    EXPECT_FALSE(counter->call(QStringLiteral("loginusers")).isEmpty());
+    LogIn(*counter);
+    EXPECT_EQ(counter->open(1, QStringLiteral("select count(*) from maincheck")).rows.value(0).value(0).toInt(), 0);
 }
 
 } // namespace

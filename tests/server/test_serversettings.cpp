@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/Userver.h"
 #include "core/setusers.h"
+#include "core/passwords.h"
 #include "wire.h"
 #include "datadir.h"
 #include "schema.h"
@@ -24,6 +25,8 @@
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -200,6 +203,114 @@ TEST_F(ServerSettingsTest, AnEmptyFileInPlaceOfTheDefaultSetIsSetAsideAndSaid)
     EXPECT_EQ(r.notices, QStringList { QStringLiteral("帐套“默认帐套”的数据库文件“%1”不是可用的帐套（文件是空的），已改名为“%2”放在一边。默认帐套已重新建立。")
                                            .arg(QDir::toNativeSeparators(path), aside.at(0)) });
     EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+TEST_F(ServerSettingsTest, AnUnusableTemplateIsSetAsideAndTheSetIsMadeFromTheShippedTables)
+{
+    // a fresh data folder whose template is a copy that failed: empty, or a
+    // database without the tables of a set
+    const struct {
+        const char* what;
+        QString why;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        { "empty", QStringLiteral("文件是空的"), [](const QString& path) { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); } },
+        { "no tables", QStringLiteral("没有帐套的数据表"),
+          [](const QString& path) {
+              {
+                  QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+                  d.setDatabaseName(path);
+                  ASSERT_TRUE(d.open());
+                  QSqlQuery(d).exec(QStringLiteral("create table other (id integer)"));
+                  d.close();
+              }
+              QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+          } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(DataDir()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(DataDir()));
+        ServerState::Reset();
+        c.make(TemplatePath());
+
+        ServerStartup startup;
+        const StartupReport r = Start(startup);
+        ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+        EXPECT_TRUE(r.databaseReady);
+        const QStringList aside = QDir(DataDir()).entryList({ QStringLiteral("deroziv_backup.db.unusable-*") }, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(r.notices,
+                  QStringList { QStringLiteral("帐套模板文件“%1”不是可用的帐套（%2），已改名为“%3”放在一边，并已用系统自带的数据表重新建立。")
+                                    .arg(QDir::toNativeSeparators(TemplatePath()), c.why, aside.at(0)) });
+
+        // the set is whole: a client logs in
+        SocketServer server;
+        QString error;
+        ASSERT_TRUE(server.start(0, &error, QHostAddress::LocalHost)) << S(error);
+        {
+            WireClient client;
+            ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &error)) << S(error);
+            EXPECT_TRUE(client.call(QStringLiteral("loginusers")).contains(QStringLiteral("超级用户")));
+            EXPECT_EQ(client.call(QStringLiteral("login"), { QStringLiteral("超级用户"), QString() }), QStringLiteral("true"));
+            client.close();
+        }
+        server.stop();
+    }
+}
+
+TEST_F(ServerSettingsTest, AnUpgradeSaysWhatItChangedAndKeepsTheSetAsItWas)
+{
+    {
+        ServerStartup first;
+        ASSERT_EQ(Start(first).status, StartupReport::Started);
+    }
+    const QString path = BusinessDbPath(QStringLiteral("deroziv"));
+    const QString copy = path + QStringLiteral(".before-upgrade");
+    EXPECT_FALSE(QFile::exists(copy)) << "a set that needed nothing keeps no copy";
+    // the set as an older installation left it: a password as typed, search
+    // codes in mixed case, and no mark of the upgrade
+    const auto on = [](const QString& file, const QStringList& sql) {
+        QStringList out;
+        {
+            QSqlDatabase d = OpenDatabaseFile(file, QStringLiteral("older"));
+            for (const QString& statement : sql) {
+                QSqlQuery q(d);
+                EXPECT_TRUE(q.exec(statement)) << S(statement) << S(q.lastError().text());
+                out << (q.next() ? q.value(0).toString() : QString());
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        return out;
+    };
+    on(path, { QStringLiteral("update userinfo set f_password='secret' where name='超级用户'"),
+               QStringLiteral("insert into goods (id, name, spelling) values (9001, '镜架', 'jj'), (9002, '镜片', 'Jp')"),
+               QStringLiteral("PRAGMA user_version=0") });
+    ServerState::Reset();
+
+    {
+        ServerStartup again;
+        const StartupReport r = Start(again);
+        ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+        EXPECT_EQ(r.notices, QStringList { QStringLiteral("帐套“默认帐套”已升级：用户密码改为加密保存（1 行）；助记码改为大写（2 行）。升级前的帐套已保存为“%1”。")
+                                               .arg(QDir::toNativeSeparators(copy)) });
+    }
+    EXPECT_EQ(on(copy, { QStringLiteral("select f_password from userinfo where name='超级用户'"),
+                         QStringLiteral("select group_concat(spelling, ',') from (select spelling from goods where id>9000 order by id)") }),
+              (QStringList { QStringLiteral("secret"), QStringLiteral("jj,Jp") }));
+    const QStringList now = on(path, { QStringLiteral("select f_password from userinfo where name='超级用户'"),
+                                       QStringLiteral("select group_concat(spelling, ',') from (select spelling from goods where id>9000 order by id)") });
+    EXPECT_TRUE(Passwords::IsDigest(now.value(0))) << S(now.value(0));
+    EXPECT_EQ(now.value(1), QStringLiteral("JJ,JP"));
+
+    // the next start has nothing to say, and the copy stays as it was
+    const QDateTime copied = QFileInfo(copy).lastModified();
+    ServerState::Reset();
+    ServerStartup third;
+    const StartupReport r = Start(third);
+    ASSERT_EQ(r.status, StartupReport::Started) << S(r.error);
+    EXPECT_EQ(r.notices, QStringList());
+    EXPECT_EQ(QFileInfo(copy).lastModified(), copied);
 }
 
 TEST_F(ServerSettingsTest, AFileThatIsNoSetIsSetAsideAndTheClientIsToldInWords)
@@ -676,9 +787,10 @@ TEST_F(AccountSetTest, DeleteRefusedWhileAClientWorksInTheSet)
         WireClient clerk;
         ASSERT_TRUE(clerk.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &error)) << S(error);
         ASSERT_EQ(clerk.call(QStringLiteral("setzt"), { QStringLiteral("分店") }), QStringLiteral("true"));
+        ASSERT_EQ(clerk.call(QStringLiteral("login"), { QStringLiteral("超级用户"), QString() }), QStringLiteral("true"));
         const AccountSets::Outcome refused = AccountSets::Delete(Data(), QStringLiteral("分店"));
         EXPECT_FALSE(refused.done);
-        EXPECT_EQ(refused.message, QStringLiteral("有1个客户端正在使用此帐套，请让这些客户端先退出系统，再删除此帐套。"));
+        EXPECT_EQ(refused.message, QStringLiteral("有1个客户端正在使用此帐套（用户：超级用户），请让这些客户端先退出系统，再删除此帐套。"));
         EXPECT_TRUE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
         EXPECT_EQ(ServerState::AccountSetDb(QStringLiteral("分店")), QStringLiteral("fendian"));
     }
@@ -687,6 +799,37 @@ TEST_F(AccountSetTest, DeleteRefusedWhileAClientWorksInTheSet)
     EXPECT_TRUE(o.done) << S(o.message);
     EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
     EXPECT_EQ(SetUsers::Count(QStringLiteral("fendian")), 0);
+    server.stop();
+}
+
+TEST_F(AccountSetTest, AClientThatHasNotLoggedInHoldsNoDeleteBack)
+{
+    ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+    SocketServer server;
+    QString error;
+    ASSERT_TRUE(server.start(0, &error, QHostAddress::LocalHost)) << S(error);
+    WireClient counter;
+    ASSERT_TRUE(counter.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000, &error)) << S(error);
+    // at the login window of the set
+    ASSERT_EQ(counter.call(QStringLiteral("setzt"), { QStringLiteral("分店") }), QStringLiteral("true"));
+    ASSERT_FALSE(counter.call(QStringLiteral("loginusers")).isEmpty());
+
+    const AccountSets::Outcome o = AccountSets::Delete(Data(), QStringLiteral("分店"));
+    EXPECT_TRUE(o.done) << S(o.message);
+    EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+    // the counter's next call finds the set gone and logs in nowhere
+    const auto answer = [&counter](const QString& method, const QStringList& args) {
+        try {
+            return counter.call(method, args);
+        } catch (const ServerError& e) {
+            return e.text();
+        }
+    };
+    EXPECT_TRUE(answer(QStringLiteral("loginusers"), {}).contains(QStringLiteral("分店")));
+    EXPECT_NE(answer(QStringLiteral("login"), { QStringLiteral("超级用户"), QString() }), QStringLiteral("true"));
+    EXPECT_EQ(SetUsers::Count(QStringLiteral("fendian")), 0);
+    EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+    counter.close();
     server.stop();
 }
 

@@ -1,4 +1,4 @@
-#include "boundedwrites.h"
+#include "logframes.h"
 
 #include "clientbounds.h"
 
@@ -10,7 +10,7 @@
 
 #include <sqlite3.h>
 
-namespace BoundedWrites {
+namespace LogFrames {
 
 namespace {
 
@@ -39,6 +39,10 @@ struct Gathered {
     std::vector<char> bytes;
     sqlite3_int64 start = 0;
     bool commitPage = false; // the last write was the header of a commit frame
+    // The commit frame is in the file: what the commit still writes (the
+    // headers it writes again with their checksums) goes on at once, until
+    // the writer lets the log go.
+    bool committed = false;
 };
 
 // Above this a transaction's frames go on in parts: the most the default
@@ -49,15 +53,31 @@ constexpr size_t kGatherLimit = 0x1ffff;
 constexpr int kFrameHeader = 24;
 constexpr int kCommitSizeAt = 4;
 
+// Writes what is gathered. Bytes whose write failed stay gathered: the
+// failure is the answer of the call that asked, and they are tried again by
+// the next one, or let go with the transaction that did not commit.
 int HandOn(CountedFile* counted)
 {
     Gathered* g = counted->gathered;
     if (!g || g->bytes.empty())
         return SQLITE_OK;
     const int rc = counted->real->pMethods->xWrite(counted->real, g->bytes.data(), int(g->bytes.size()), g->start);
+    if (rc != SQLITE_OK)
+        return rc;
     g->bytes.clear();
     g->commitPage = false;
     return rc;
+}
+
+// The frames of a transaction that did not commit, when its writer lets the
+// log go or closes it: read by nobody, never written.
+void LetGo(CountedFile* counted)
+{
+    if (Gathered* g = counted->gathered) {
+        g->bytes.clear();
+        g->commitPage = false;
+        g->committed = false;
+    }
 }
 
 int HandOn(sqlite3_file* file) { return HandOn(reinterpret_cast<CountedFile*>(file)); }
@@ -65,6 +85,11 @@ int HandOn(sqlite3_file* file) { return HandOn(reinterpret_cast<CountedFile*>(fi
 int GatherFrame(CountedFile* counted, const void* from, int bytes, sqlite3_int64 offset)
 {
     Gathered& g = *counted->gathered;
+    if (g.committed) {
+        if (const int rc = HandOn(counted); rc != SQLITE_OK)
+            return rc;
+        return counted->real->pMethods->xWrite(counted->real, from, bytes, offset);
+    }
     const bool follows = !g.bytes.empty() && offset == g.start + sqlite3_int64(g.bytes.size());
     if (!follows || g.bytes.size() + size_t(bytes) > kGatherLimit) {
         const bool commitPage = follows && g.commitPage;
@@ -82,7 +107,11 @@ int GatherFrame(CountedFile* counted, const void* from, int bytes, sqlite3_int64
         g.commitPage = (b[0] | b[1] | b[2] | b[3]) != 0;
         return SQLITE_OK;
     }
-    return g.commitPage ? HandOn(counted) : SQLITE_OK;
+    if (!g.commitPage)
+        return SQLITE_OK;
+    const int rc = HandOn(counted);
+    g.committed = rc == SQLITE_OK;
+    return rc;
 }
 
 // The files SQLite makes for a statement's or a transaction's own use and
@@ -105,15 +134,12 @@ int Close(sqlite3_file* file)
         counted->pairedDatabase->pairedLog = nullptr;
     counted->pairedLog = counted->pairedDatabase = nullptr;
     sqlite3_file* real = counted->real;
-    int rc = SQLITE_OK;
     if (counted->gathered) {
-        if (real->pMethods)
-            rc = HandOn(counted);
+        LetGo(counted);
         delete counted->gathered;
         counted->gathered = nullptr;
     }
-    const int closed = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
-    return rc != SQLITE_OK ? rc : closed;
+    return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
 }
 
 int Read(sqlite3_file* file, void* into, int bytes, sqlite3_int64 offset)
@@ -220,14 +246,14 @@ constexpr int kLogWriterLock = 0;
 
 int ShmLock(sqlite3_file* file, int offset, int n, int flags)
 {
-    // Frames still gathered when the writer lets the log go are those of a
-    // transaction that did not commit: they go where they would have gone
-    // (past the last commit, read by nobody) while the log is still ours,
-    // and never over another writer's frames later.
+    // A commit has written everything it needs before it lets the log go
+    // (see the header): what is still gathered belongs to a transaction
+    // that did not commit, and is never written over frames another writer
+    // commits later.
     auto* counted = reinterpret_cast<CountedFile*>(file);
     if ((flags & SQLITE_SHM_UNLOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset <= kLogWriterLock && offset + n > kLogWriterLock
         && counted->pairedLog)
-        HandOn(counted->pairedLog);
+        LetGo(counted->pairedLog);
     sqlite3_file* real = Real(file);
     return real->pMethods->iVersion >= 2 ? real->pMethods->xShmLock(real, offset, n, flags) : SQLITE_IOERR_SHMLOCK;
 }
@@ -378,4 +404,4 @@ QString ReadingOption()
     return Register(name) ? QStringLiteral("vfs=") + QString::fromLatin1(name) : QString();
 }
 
-} // namespace BoundedWrites
+} // namespace LogFrames
