@@ -223,7 +223,7 @@ protected:
         const QString type = Of(id, QStringLiteral("djtype"));
         const QString reply = Post(type, id, QStringLiteral("反冲"));
         if (!Done(reply)) {
-            if (type != QLatin1String("其它收入单"))
+            if (type != QStringLiteral("其它收入单"))
                 Fail(QStringLiteral("%1 %2 not reversed: %3").arg(type).arg(id).arg(reply));
             Check(QStringLiteral("%1 %2 kept: %3").arg(type).arg(id).arg(reply));
             return false;
@@ -288,8 +288,17 @@ protected:
             }
             }
         }
-        // Every kept document can be reversed, in any order (a top-up once
-        // what the card spent of it is given back).
+        // The drafts left go (a card's money back with them); every kept
+        // document can be reversed, in any order (a top-up once what the
+        // card spent of it is given back).
+        for (const qint64 id : Ids(QStringLiteral("select id from maincheck where djtype in ('批发单','零售单') and ifcheck<>'true'"))) {
+            const QString reply = Call(QStringLiteral("writecheckinfo"), { Of(id, QStringLiteral("djtype")) + QStringLiteral("录入"), QStringLiteral("删除"),
+                                                                            QString::number(id), QString(), QString(), QStringLiteral("false"),
+                                                                            QStringLiteral("false") });
+            if (!Done(reply))
+                Fail(QStringLiteral("draft %1 not deleted: %2").arg(id).arg(reply));
+            Check(QStringLiteral("draft %1 deleted").arg(id));
+        }
         for (int round = 0; round < 4 && !HasFailure(); ++round) {
             QList<qint64> docs = Reversible();
             if (docs.isEmpty())
