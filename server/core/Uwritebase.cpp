@@ -171,6 +171,9 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
         InsertStockRows(db, rows);
     }
     ApplyRecordText(row, data1, Withheld(s, wname, table));
+    if (IsCustomerKind(wname))
+        if (const QString refusal = CounterpartRootRefusal(wname, row.Text(QStringLiteral("class"))); !refusal.isEmpty())
+            return refusal; // rolled back with the transaction
     if (autoNumber)
         row.SetIfColumn(QStringLiteral("number"), number);
     row.Set(QStringLiteral("id"), id);
@@ -216,6 +219,9 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
         if (const QString refusal = SubjectClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class")),
                 row.Number(QStringLiteral("qcmoney")), row.Number(QStringLiteral("ljmoney")));
             !refusal.isEmpty())
+            return refusal;
+    if (IsCustomerKind(wname) && row.Text(QStringLiteral("class")) != oldClass)
+        if (const QString refusal = CounterpartRootRefusal(wname, row.Text(QStringLiteral("class"))); !refusal.isEmpty())
             return refusal;
     if (IsCustomerKind(wname))
         if (const QString refusal = CounterpartClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class"))); !refusal.isEmpty())

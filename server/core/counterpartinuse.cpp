@@ -38,3 +38,12 @@ QString CounterpartClassChangeRefusal(QSqlDatabase& db, qint64 customerId, const
         return QStringLiteral("此往来客商已有审核的单据，不能在客户与供货商之间改变类别。");
     return QString();
 }
+
+QString CounterpartRootRefusal(const QString& wname, const QString& newClass)
+{
+    if (newClass.isEmpty() || KindOfClass(newClass) != CounterpartKind::Other)
+        return QString();
+    if (wname == QStringLiteral("供货商录入"))
+        return QStringLiteral("类别必需包含[/供货商]");
+    return QStringLiteral("类别必需包含[/零售客户]或[/批发客户]");
+}

@@ -16,3 +16,9 @@ QString CounterpartDeleteRefusal(QSqlDatabase& db, qint64 customerId);
 // The refusal of moving the counterpart from oldClass to newClass; empty
 // when the move stays on its side or nothing holds it there.
 QString CounterpartClassChangeRefusal(QSqlDatabase& db, qint64 customerId, const QString& oldClass, const QString& newClass);
+
+// The refusal of a counterpart class under none of the roots the books know
+// (the retail and wholesale customers', the suppliers'): posting would book
+// its receivable or payable without moving any balance. wname is the
+// editor's kind, whose words the refusal uses; an empty class is left alone.
+QString CounterpartRootRefusal(const QString& wname, const QString& newClass);

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
 
 namespace OrderLinks {
 
@@ -39,7 +40,7 @@ QString GoodsName(QSqlDatabase& db, qint64 goods)
 // The order kinds a delivery of the type executes.
 QString KindsOf(const QString& djtype)
 {
-    if (djtype == QLatin1String("进货单"))
+    if (djtype == QStringLiteral("进货单"))
         return QStringLiteral("('进货订单')");
     return QStringLiteral("('销售订单','零售订单')");
 }
@@ -174,10 +175,11 @@ QList<StoredLine> StoredLines(QSqlDatabase& db, qint64 checkid)
 {
     QList<StoredLine> lines;
     QSqlQuery q = RunSql(db,
-        QStringLiteral("select id, ifnull(goodsid,0), price, ifnull(sfnumberhj,0), ifnull(ddhid,0) from detailcheck where checkid=? order by id"),
+        QStringLiteral("select id, ifnull(goodsid,0), price, ifnull(sfnumberhj,0), ifnull(ddhid,0), number from detailcheck where checkid=? order by id"),
         { checkid });
     while (q.next())
-        lines.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toLongLong() });
+        lines.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toLongLong(),
+                       q.value(5).toDouble() });
     return lines;
 }
 
@@ -198,17 +200,44 @@ QString CarryLines(QSqlDatabase& db, const QString& djtype, qint64 checkid, cons
             now.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(), q.value(3).toDouble() });
     }
     QList<bool> matched(before.size(), false);
-    for (const bool samePrice : { true, false })
+    const auto match = [&](const std::function<bool(const StoredLine&, const NewLine&)>& same) {
         for (int b = 0; b < before.size(); ++b) {
             if (matched[b])
                 continue;
             for (NewLine& n : now)
-                if (n.from < 0 && n.goods == before[b].goods && (!samePrice || n.price == before[b].price)) {
+                if (n.from < 0 && n.goods == before[b].goods && same(before[b], n)) {
                     n.from = b;
                     matched[b] = true;
                     break;
                 }
         }
+    };
+    // A line left as it was (the lines may be in another order).
+    match([](const StoredLine& b, const NewLine& n) { return n.price == b.price && n.number == b.number; });
+    // Goods with as many lines left as before: the same lines in the same
+    // order, whatever the clerk changed on them (a price, a quantity).
+    {
+        QHash<qint64, int> left;
+        for (int b = 0; b < before.size(); ++b)
+            if (!matched[b])
+                ++left[before[b].goods];
+        for (const NewLine& n : now)
+            if (n.from < 0)
+                --left[n.goods];
+        for (int b = 0; b < before.size(); ++b) {
+            if (matched[b] || left.value(before[b].goods) != 0)
+                continue;
+            for (NewLine& n : now)
+                if (n.from < 0 && n.goods == before[b].goods) {
+                    n.from = b;
+                    matched[b] = true;
+                    break;
+                }
+        }
+    }
+    // Goods whose lines were added or removed: the same price, then in order.
+    match([](const StoredLine& b, const NewLine& n) { return n.price == b.price; });
+    match([](const StoredLine&, const NewLine&) { return true; });
     if (order) {
         for (int b = 0; b < before.size(); ++b)
             if (!matched[b] && before[b].delivered != 0)

@@ -41,12 +41,15 @@ struct StoredLine {
     double price = 0;
     double delivered = 0; // sfnumberhj
     qint64 key = 0;       // ddhid (an order line: its identity)
+    double number = 0;
 };
 QList<StoredLine> StoredLines(QSqlDatabase& db, qint64 checkid);
 
 // After a save wrote the lines of the document anew: each earlier line's
-// link goes to the new line of the same goods (the same price first, then
-// in their order). For an order, what was delivered on a line stays with
+// link goes to the new line of the same goods: one the same in price and
+// quantity first; then, where the lines of a goods left are as many as
+// before, in their order (a price or a quantity changed); then the same
+// price; then in their order. For an order, what was delivered on a line stays with
 // it; a line delivered in part that is gone, or whose quantity is now below
 // what was delivered, refuses the save (the text; empty when it stands).
 QString CarryLines(QSqlDatabase& db, const QString& djtype, qint64 checkid, const QList<StoredLine>& before);

@@ -21,6 +21,13 @@ const QString kLater = QStringLiteral("substr(ifnull(m.rq,''),1,10)>?");
 // Of them, those whose effects are in the balances (a reversed document and
 // its red-letter copy moved nothing in the end).
 const QString kLaterBooked = kLater + QStringLiteral(" and m.ifcheck='true' and m.ifrollback='false'");
+// What the closed year leaves besides them: the open orders with what was
+// delivered on them and the deposit noted, the business templates, and the
+// drafts a card paid or was topped up by (the card money stays with them, to
+// be audited or given back by their delete). The year's other documents go.
+const QString kKept = QStringLiteral("(") + kLater
+    + QStringLiteral(" or (ifnull(m.ifcheck,'')<>'true' and (m.djtype in ('进货订单','销售订单','零售订单') or m.djtype like '%模板' "
+                     "or exists (select 1 from cardinout k where k.checkid=m.id))))");
 
 // Per subject, what the journal of the later documents moved it by.
 QHash<qint64, long double> SubjectsMovedLater(Session& s, const QString& day)
@@ -130,12 +137,44 @@ void OpenStock(Session& s, const QString& day)
         RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber-?, qckcmoney=kcmoney-? where goodsid=? and storeid=?"), m);
 }
 
+// Points and the amount spent open at what they were at the closing day:
+// the later documents' changes (as the points list adds them up: a buyer's
+// jfchange, an introducer's jsrjfchange) and what they counted as spent
+// (a sale, a return, a customer's receipt, payment or other income) are
+// taken off.
+void OpenPointsAndSpending(Session& s, const QString& day)
+{
+    const QString customer = QStringLiteral("(substr(ifnull(c.class,''),1,5) in ('/零售客户','/批发客户'))");
+    QSqlQuery q = RunSql(s.db,
+        QStringLiteral("select id, total(p), total(x) from ("
+                       "select m.customerid as id, m.jfchange as p, case "
+                       "when m.djtype in ('零售单','批发单') then m.sfmoney "
+                       "when m.djtype='销售退货单' then -m.sfmoney "
+                       "when m.djtype in ('收款单','其它收入单') and m.sfmoney>0 and ") + customer
+            + QStringLiteral(" then m.sfmoney "
+                             "when m.djtype='付款单' and m.sfmoney>0 and ") + customer
+            + QStringLiteral(" then -m.sfmoney else 0 end as x "
+                             "from maincheck m left join customer c on c.id=m.customerid where ") + kLaterBooked
+            + QStringLiteral(" and ifnull(m.customerid,0)<>0 "
+                             "union all select m.jsrid, m.jsrjfchange, 0 from maincheck m where ") + kLaterBooked
+            + QStringLiteral(" and ifnull(m.jsrid,0)<>0) group by id"),
+        { day, day });
+    QList<QVariantList> moves;
+    while (q.next())
+        if (q.value(1).toDouble() != 0 || q.value(2).toDouble() != 0)
+            moves.append({ q.value(1).toDouble(), q.value(2).toDouble(), q.value(0).toLongLong() });
+    q.finish();
+    for (const QVariantList& m : moves)
+        RunSql(s.db, QStringLiteral("update customer set qcjf=jf-?, qcxfmoney=xfmoney-? where id=?"), m);
+}
+
 // Counterparts open at what they owed and were owed at the closing day: a
 // later document moved its counterpart's balance by its increase less its
 // decrease (the receivable of a customer, the payable of a supplier).
 void OpenCounterparts(Session& s, const QString& day)
 {
     RunSql(s.db, QStringLiteral("update customer set qcyfmoney=yfmoney,qcysmoney=ysmoney,qcxfmoney=xfmoney,qcjf=jf"));
+    OpenPointsAndSpending(s, day);
     QSqlQuery q = RunSql(s.db,
         QStringLiteral("select m.customerid, total(m.increase) - total(m.decrease) from maincheck m where ") + kLaterBooked
             + QStringLiteral(" and ifnull(m.customerid,0)<>0 group by m.customerid"),
@@ -175,17 +214,26 @@ void OpenLoans(Session& s, const QString& day)
 }
 
 // Cards open at their money of the closing day; their later moves stay: a
-// move of a later document, or one of no document made after the day.
+// move of a document the year end keeps, one of a window whose document is
+// not saved yet (its save or its giving back still comes), or one of no
+// document made after the day.
 void OpenCards(Session& s, const QString& day)
 {
-    const QString later = QStringLiteral(
-        "(exists (select 1 from maincheck m where m.id=c.checkid and substr(ifnull(m.rq,''),1,10)>?) "
-        "or (not exists (select 1 from maincheck m where m.id=c.checkid) and substr(ifnull(c.rq,''),1,10)>?))");
+    const QString later = QStringLiteral("(exists (select 1 from maincheck m where m.id=c.checkid and ") + kKept
+        + QStringLiteral(") or ifnull(c.checkid,0)<0 "
+                         "or (ifnull(c.checkid,0)=0 and substr(ifnull(c.rq,''),1,10)>?))");
     RunSql(s.db, QStringLiteral("update card set qcmoney=ljmoney-(select total(c.zjmoney)-total(c.jsmoney) from cardinout c "
                                 "where c.cardid=card.id and ") + later + QStringLiteral(")"),
         { day, day });
     RunSql(s.db, QStringLiteral("delete from cardinout where id not in (select c.id from cardinout c where ") + later + QStringLiteral(")"),
         { day, day });
+}
+
+// The open month's start, empty when no month is open.
+QString OpenMonthStart(Session& s)
+{
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select qsdate from monthtable where yf='本月' order by id desc limit 1"));
+    return q.next() ? q.value(0).toString().left(10) : QString();
 }
 
 } // namespace
@@ -197,6 +245,10 @@ QString njc(Session& s, const QStringList&)
     const QDate closing = QDate::fromString(s.SessionDate, QStringLiteral("yyyy-MM-dd"));
     const QString day = closing.isValid() ? closing.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("9999-12-31");
     return InClosingTransaction(s, [&]() -> QString {
+        // The closed months lie before the open one: a closing day before
+        // its start would take back what they closed.
+        if (const QString start = OpenMonthStart(s); !start.isEmpty() && start > day)
+            return QStringLiteral("当前日期小于本月起始日期，不能进行年结存。");
         OpenSubjects(s, day);
         OpenStock(s, day);
         OpenCounterparts(s, day);
@@ -205,10 +257,16 @@ QString njc(Session& s, const QStringList&)
         for (const char* table : { "monthtable", "submonth", "news", "noteinout" })
             EmptyTable(s, QLatin1String(table));
         RunSql(s.db, QStringLiteral("delete from subchange where checkid not in (select m.id from maincheck m where ") + kLater + QStringLiteral(")"), { day });
-        RunSql(s.db, QStringLiteral("delete from detailcheck where checkid not in (select m.id from maincheck m where ") + kLater + QStringLiteral(")"), { day });
-        RunSql(s.db, QStringLiteral("delete from maincheck where substr(ifnull(rq,''),1,10)<=?"), { day });
+        RunSql(s.db, QStringLiteral("delete from detailcheck where checkid not in (select m.id from maincheck m where ") + kKept + QStringLiteral(")"), { day });
+        RunSql(s.db, QStringLiteral("delete from maincheck where id not in (select m.id from maincheck m where ") + kKept + QStringLiteral(")"), { day });
         RunSql(s.db, QStringLiteral("delete from timebook where substr(ifnull(rq,''),1,10)<=?"), { day });
         ReturnToOpeningStage(s);
+        // The new year's first month starts the day after the closing day,
+        // as after a month close: the kept documents of its days can be
+        // reversed and its drafts audited.
+        if (closing.isValid())
+            RunSql(s.db, QStringLiteral("insert into monthtable (id, yf, qsdate) values (?,'本月',?)"),
+                { NextId(s.db, QStringLiteral("monthtable")), closing.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) });
         return QStringLiteral("年结存完成，现在系统进入期初建帐阶段。");
     });
 }

@@ -11,6 +11,7 @@
 #include "exchangeimport.h"
 #include "keptusers.h"
 #include "maintenance.h"
+#include "core/orderlinks.h"
 #include "core/redcopies.h"
 #include "serverfolders.h"
 #include "tablefiles.h"
@@ -302,6 +303,13 @@ QString restore(Session& s, const QStringList& args)
 
         Attached src(db, stagedSet);
         const QHash<QString, QString> sourceTables = TablesOf(db, src.Alias());
+        // A backup made before deliveries named their orders by id: its
+        // documents learn the links once they are in.
+        const auto lacks = [&](const QString& table, const QString& column) {
+            return restored.contains(table, Qt::CaseInsensitive) && sourceTables.contains(table)
+                && !ShapeOf(db, src.Alias(), sourceTables.value(table)).columns.contains(column);
+        };
+        const bool unlinked = lacks(QStringLiteral("maincheck"), QStringLiteral("ddid")) || lacks(QStringLiteral("detailcheck"), QStringLiteral("ddhid"));
         LargeCache cache(db);
         WriteTransaction tx(db);
         const LiveCounters live = ReadLiveCounters(db);
@@ -330,6 +338,8 @@ QString restore(Session& s, const QStringList& args)
         // copies are learnt again, those of documents it took away go.
         if (!sourceTables.contains(kRedCopies))
             LearnRedCopies(db);
+        if (unlinked)
+            OrderLinks::LinkStoredDocuments(db);
         // The restored set never gives again an id or a package number the
         // replaced one gave.
         ContinueCounters(db, live);

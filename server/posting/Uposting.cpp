@@ -18,6 +18,10 @@ const QString StageName = QStringLiteral("是否为期初建帐阶段");
 
 void AppendFirstMonth(PostingContext& ctx)
 {
+    // After a year end the first month is already there: it starts the day
+    // after the closing day.
+    if (PostingRow(ctx, QStringLiteral("select id from monthtable where yf='本月'")))
+        return;
     const qint64 id = NextId(ctx.db, QStringLiteral("monthtable"));
     PostingExec(ctx, QStringLiteral("insert into monthtable (id, yf, qsdate) values (?, '本月', ?)"), { id, ctx.curdate });
 }

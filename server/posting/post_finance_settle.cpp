@@ -10,6 +10,7 @@
 #include "core/settlements.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -60,6 +61,42 @@ double SettledPart(PostingContext& ctx, double amount)
     return std::min(amount, open);
 }
 
+// After the reversal of a receipt (or payment): the document it settled
+// keeps what the settlements still standing settle of it, worked out again
+// in the order they were entered, each taking at most what the ones before
+// it left open, so whichever of them goes first the document shows what
+// remains owed. What the document holds as settled besides them (paid at
+// the sale, marked paid) stays. Each standing settlement keeps in its own
+// skje what the document could not take.
+double Cents(long double amount) { return static_cast<double>(std::round(amount * 100) / 100); }
+
+void ResettleAfterReversal(PostingContext& ctx, double amount)
+{
+    const qint64 ysdjid = Int(ctx.header, QStringLiteral("ysdjid"));
+    if (ysdjid == 0)
+        return;
+    const auto settled = PostingRow(ctx, QStringLiteral("select cjmoney, skje from maincheck where id=?"), { ysdjid });
+    if (!settled)
+        return;
+    const QList<DirectRow> standing = PostingRows(ctx,
+        QStringLiteral("select id, sfmoney, skje from maincheck where ysdjid=? and djtype=? and id<>? and ifcheck='true' "
+                       "and ifrollback='false' order by id"),
+        { ysdjid, ctx.djtype, ctx.id });
+    const long double cjmoney = Num(*settled, QStringLiteral("cjmoney"));
+    long double done = static_cast<long double>(Num(*settled, QStringLiteral("skje"))) - (amount - Num(ctx.header, QStringLiteral("skje")));
+    for (const DirectRow& r : standing)
+        done -= static_cast<long double>(Num(r, QStringLiteral("sfmoney"))) - Num(r, QStringLiteral("skje"));
+    for (const DirectRow& r : standing) {
+        const long double paid = Num(r, QStringLiteral("sfmoney"));
+        const long double part = paid <= 0 ? paid : std::min(paid, std::max<long double>(0, cjmoney - done));
+        const double left = Cents(paid - part);
+        if (left != Num(r, QStringLiteral("skje")))
+            PostingExec(ctx, QStringLiteral("update maincheck set skje=? where id=?"), { left, Int(r, QStringLiteral("id")) });
+        done += part;
+    }
+    PostingExec(ctx, QStringLiteral("update maincheck set skje=? where id=?"), { Cents(done), ysdjid });
+}
+
 void SettlementAudit(PostingContext& ctx, const Settlement& s)
 {
     RequireHeader(ctx);
@@ -99,7 +136,7 @@ void SettlementReversal(PostingContext& ctx, const Settlement& s)
     }
     DeleteJournal(ctx);
     MarkReversed(ctx);
-    MoveSettled(ctx, -(amount - Num(ctx.header, QStringLiteral("skje"))));
+    ResettleAfterReversal(ctx, amount);
     RedLetterCopy(ctx, s.type);
     CommitBlock(ctx, FailedReply);
 }

@@ -2,6 +2,7 @@
 // unpaid part; purchase returns send goods back at moving average cost.
 
 #include "blocks.h"
+#include "orderfill.h"
 #include "primitives.h"
 
 namespace {
@@ -42,6 +43,7 @@ void PurchaseAudit(PostingContext& ctx)
 
     BeginBlock(ctx);
     LinkOrder(ctx, order);
+    FillOrderLines(ctx, order);
     const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入进货的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 

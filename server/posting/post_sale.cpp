@@ -4,6 +4,7 @@
 
 #include "blocks.h"
 #include "cardmoves.h"
+#include "orderfill.h"
 #include "posting_sale.h"
 #include "primitives.h"
 #include "rights.h"
@@ -173,6 +174,7 @@ void SaleAudit(PostingContext& ctx)
 
     BeginBlock(ctx);
     LinkOrder(ctx, order);
+    FillOrderLines(ctx, order);
     const QList<DirectRow> lines = RequireLines(ctx, QStringLiteral("请录入销售的商品。"));
     const bool manyLines = lines.size() > StockPreloadLimit;
 

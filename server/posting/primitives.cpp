@@ -585,6 +585,11 @@ void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const DirectRow& line
         target = PostingRow(ctx,
             QStringLiteral("select id, sfnumberhj from detailcheck where checkid=? and coalesce(ddhid,id)=? and goodsid=? order by id"),
             { orderId, key, goodsid });
+    // A reversal takes back exactly where its audit counted: a line whose
+    // audit found no order line of its goods counted nowhere, whatever
+    // lines the order has since.
+    if (!target && ctx.dotype != AuditAction)
+        return;
     if (!target) {
         // A line the clerk typed names no order line (nor does one whose
         // order line is not there, as an order taken in from another site

@@ -548,7 +548,7 @@ namespace {
 // The cycle of a set: opening balances entered in the window, a sale
 // audited, the month and the year closed over the wire; the new opening
 // values are the former balances, the window lists them, and the next
-// audit opens a new first month.
+// audit books in the first month the year end opened.
 TEST_F(OpeningWindow, TheCycleOfASet)
 {
     {
@@ -570,10 +570,11 @@ TEST_F(OpeningWindow, TheCycleOfASet)
         w.EditOpeningValue();
     }
     EXPECT_EQ(One(S("select kcnumber||'|'||kcmoney from storegoods where id=12")).toString(), S("5.0|10.0"));
-    const auto sale = [&](int number) {
+    const auto sale = [&](int number, const QString& rq) {
         Exec(QStringLiteral("insert into maincheck (id, djtype, number, rq, ifcheck, ifrollback, chstoreid, cjmoney, sfmoney, subjectid, runner) "
-                            "values (%1, '零售单', 'N%1', '2024-03-01', 'false', 'false', 1, 30, 30, 1, '超级用户')")
-                 .arg(number));
+                            "values (%1, '零售单', 'N%1', '%2', 'false', 'false', 1, 30, 30, 1, '超级用户')")
+                 .arg(number)
+                 .arg(rq));
         Exec(QStringLiteral("insert into detailcheck (checkid, goodsid, number, je, price, zk) values (%1, 2, 1, 30, 30, 1)").arg(number));
         for (const char* table : { "maincheck", "detailcheck" })
             Exec(QStringLiteral("update systemset set f_value=(select max(id) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
@@ -583,11 +584,14 @@ TEST_F(OpeningWindow, TheCycleOfASet)
         return reply;
     };
     Exec(S("delete from monthtable"));
-    ASSERT_EQ(sale(901), S("true"));
+    ASSERT_EQ(sale(901, S("2024-03-01")), S("true"));
     EXPECT_EQ(One(S("select kcnumber||'|'||kcmoney from storegoods where id=12")).toString(), S("4.0|8.0"));
     ASSERT_EQ(m_module->Call(S("yjc"), { S("2024-03") }), S("月结存已完成,从现在开始进入下一个月。"));
+    // The year closes on the open month's first day; the new year's first
+    // month starts the day after it.
+    ASSERT_EQ(m_module->Call(S("setparam"), { S("超级用户|2024-03-02") }), S("deroziv|默认帐套"));
     ASSERT_EQ(m_module->Call(S("njc")), S("年结存完成，现在系统进入期初建帐阶段。"));
-    EXPECT_EQ(One(S("select count(*) from monthtable")).toInt(), 0);
+    EXPECT_EQ(One(S("select group_concat(qsdate) from monthtable")).toString(), S("2024-03-03"));
     {
         TFbegininfo w;
         Open(w, Opening::kStock);
@@ -604,8 +608,8 @@ TEST_F(OpeningWindow, TheCycleOfASet)
         w.QueryOpeningRows();
         EXPECT_EQ(Cell(w, "期初应收款", 1), S("50"));
     }
-    ASSERT_EQ(sale(902), S("true"));
-    EXPECT_EQ(One(S("select count(*) from monthtable")).toInt(), 1);
+    ASSERT_EQ(sale(902, S("2024-03-03")), S("true"));
+    EXPECT_EQ(One(S("select group_concat(qsdate) from monthtable")).toString(), S("2024-03-03"));
 }
 
 } // namespace

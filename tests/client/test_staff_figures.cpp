@@ -74,3 +74,42 @@ TEST_F(StaffFigures, ProfitIsWhatTheSaleEarnedAfterItsDiscount)
     EXPECT_NEAR(Num(*w, "销售毛利", zhang), 160 - cost, 0.01);
     EXPECT_NEAR(Num(*w, "本期创利", zhang), 160 - cost, 0.01);
 }
+
+// What the customer paid from a stored-value card is no discount: a sale of
+// 920 paid 400 by card (the books take the card's part off the deal amount)
+// counts 920 for its salesperson, as paid in cash; the salesperson's own
+// discount on another sale still lowers the figures.
+TEST_F(StaffFigures, ACardPaymentCountsAsWhatTheCustomerPaid)
+{
+    Captured boxes;
+    const qint64 byCard = Sale(1, 520, { Line(1, 2, 460) });
+    Exec(QStringLiteral("insert into card (id, number, ljmoney) values (1, 'K1', 600)"));
+    Exec(QStringLiteral("insert into cardinout (id, cardid, rq, jsmoney, checkid) values (1, 1, '2024-03-01', 400, %1)").arg(byCard));
+    const qint64 inCash = Sale(2, 920, { Line(1, 2, 460) });
+    Sale(2, 80, { Line(2, 1, 100) }); // 李四 gave 20 off
+    const double cardCost = Db(QStringLiteral("select total(ckmoney) from detailcheck where checkid=%1").arg(byCard));
+    const double cashCost = Db(QStringLiteral("select total(ckmoney) from detailcheck where checkid=%1").arg(inCash));
+
+    auto commission = Open("职员提成查询");
+    for (const char* t : { "零售单", "批发单", "销售退货单", "借转销售单" })
+        Tick(*commission, t, true);
+    Type(*commission, "提成计算公式：（营业员销售额－任务额", QStringLiteral("0"));
+    Type(*commission, "）*提成比例(%)", QStringLiteral("10"));
+    commission->SpeedButton1Click();
+    ASSERT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    const int zhang = RowOf(*commission, "职员名称", S("张三")), li = RowOf(*commission, "职员名称", S("李四"));
+    ASSERT_GT(zhang, 0);
+    ASSERT_GT(li, 0);
+    EXPECT_NEAR(Num(*commission, "销售金额", zhang), 920, 0.001);
+    EXPECT_NEAR(Num(*commission, "提成", zhang), 92, 0.001);
+    EXPECT_NEAR(Num(*commission, "销售金额", li), 1000, 0.001) << "920 in cash and 80 after the discount";
+
+    auto statistics = Open("职员销售统计");
+    statistics->SpeedButton1Click();
+    ASSERT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    const int zhangRow = RowOf(*statistics, "职员名称", S("张三"));
+    ASSERT_GT(zhangRow, 0);
+    EXPECT_NEAR(Num(*statistics, "销售收入", zhangRow), 920, 0.01);
+    EXPECT_NEAR(Num(*statistics, "销售毛利", zhangRow), 920 - cardCost, 0.01);
+    ASSERT_NEAR(cardCost, cashCost, 0.01);
+}

@@ -54,8 +54,12 @@ TEST_F(ClosingYear, YearEndTurnsBalancesIntoOpeningValuesAndEmptiesTheHistory)
     EXPECT_EQ(Row(QStringLiteral("select qcysmoney||'/'||qcyfmoney||'/'||qcxfmoney||'/'||qcjf from customer")), QStringLiteral("80.0/5.0/300.0/12.0"));
     EXPECT_EQ(Row(QStringLiteral("select qcjjnumber||'/'||qcjjmoney||'/'||qcjcnumber||'/'||qcjcmoney from goodsinout")), QStringLiteral("2.0/20.0/3.0/30.0"));
     EXPECT_EQ(Row(QStringLiteral("select qcmoney||'/'||ljmoney from card")), QStringLiteral("66.0/66.0"));
-    for (const QString& table : YearEmptied)
-        EXPECT_EQ(Count(QStringLiteral("select count(*) from %1").arg(table)), 0) << table.toStdString();
+    for (const QString& table : YearEmptied) {
+        if (table != QLatin1String("monthtable"))
+            EXPECT_EQ(Count(QStringLiteral("select count(*) from %1").arg(table)), 0) << table.toStdString();
+    }
+    // The new year's first month starts the day after the closing day.
+    EXPECT_EQ(Row(QStringLiteral("select yf||'/'||qsdate from monthtable")), QStringLiteral("本月/2024-03-02"));
     EXPECT_EQ(StageRows(), 0);
     ExpectBooksAgree();
 }

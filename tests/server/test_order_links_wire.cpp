@@ -167,7 +167,8 @@ TEST_F(OrderLinksOverWire, EachLineOfOneGoodsCountsItsOwnDelivery)
     const qint64 typed = Saved(QStringLiteral("批发单"),
         { { "customerid", "1" }, { "chstoreid", "1" }, { "cjmoney", "600" }, { "sfmoney", "0" }, { "ddbh", number } }, { G(1, 4, 150) });
     ASSERT_EQ(Post(QStringLiteral("批发单"), typed), QStringLiteral("true"));
-    EXPECT_EQ(Delivered(order), QStringLiteral("4 0")) << "the first line that waits takes the whole line";
+    EXPECT_EQ(Delivered(order), QStringLiteral("3 1")) << "the first line that waits takes what it owes, the next the rest";
+    EXPECT_EQ(Row(QStringLiteral("select number, je from detailcheck where checkid=? order by id"), { typed }), QStringLiteral("3/450 1/150"));
     ASSERT_EQ(Post(QStringLiteral("批发单"), typed, QStringLiteral("反冲")), QStringLiteral("true"));
     EXPECT_EQ(Delivered(order), QStringLiteral("0 0"));
     EXPECT_EQ(Faults(), QStringList());
@@ -324,5 +325,65 @@ TEST_F(OrderLinksOverWire, AnOlderSetsDeliveriesAreLinkedAsTheyWereCounted)
     ASSERT_EQ(Post(QStringLiteral("批发单"), d3), QStringLiteral("true"));
     EXPECT_EQ(Delivered(o3), QStringLiteral("1"));
     EXPECT_EQ(Delivered(o2), QStringLiteral("0"));
+    EXPECT_EQ(Faults(), QStringList());
+}
+
+// A delivery of goods the order did not have counts on no line; extended
+// with that goods afterwards, the order keeps its new line at 0 when the
+// delivery is reversed.
+TEST_F(OrderLinksOverWire, AReversalTakesBackOnlyWhereItsAuditCounted)
+{
+    const Items header { { "customerid", "1" }, { "chstoreid", "1" } };
+    const qint64 order = Order(QStringLiteral("销售订单"), header, { { G(1, 5, 40), 0 } });
+    const QString number = Of(order, QStringLiteral("number"));
+    const qint64 sale = Saved(QStringLiteral("批发单"),
+        { { "customerid", "1" }, { "chstoreid", "1" }, { "cjmoney", "50" }, { "sfmoney", "0" }, { "ddbh", number } }, { G(2, 1, 50) });
+    ASSERT_EQ(Post(QStringLiteral("批发单"), sale), QStringLiteral("true"));
+    EXPECT_EQ(Delivered(order), QStringLiteral("0"));
+    ASSERT_EQ(Modify(QStringLiteral("销售订单"), order, header, { { G(1, 5, 40), 0 }, { G(2, 3, 50), 0 } }), QString::number(order));
+    ASSERT_EQ(Post(QStringLiteral("批发单"), sale, QStringLiteral("反冲")), QStringLiteral("true"));
+    EXPECT_EQ(Delivered(order), QStringLiteral("0 0"));
+    EXPECT_EQ(Faults(), QStringList());
+}
+
+// Order lines (3 @100, 1 @150) of one goods; the clerk raises the first
+// line of the delivery made from it to 150 before the audit: each line
+// still counts on its own order line, and the order can be saved again.
+TEST_F(OrderLinksOverWire, APriceChangedOnADeliveryLineKeepsItsLink)
+{
+    const Items header { { "customerid", "1" }, { "chstoreid", "1" } };
+    const qint64 order = Order(QStringLiteral("销售订单"), header, { { G(1, 3, 100), 3 }, { G(1, 1, 150), 1 } });
+    const qint64 sale = Made(QStringLiteral("makexsd_checkinfo"), order);
+    ASSERT_EQ(Modify(QStringLiteral("批发单"), sale, header + Items { { "cjmoney", "600" }, { "sfmoney", "0" } }, { { G(1, 3, 150), 0 }, { G(1, 1, 150), 0 } }),
+        QString::number(sale));
+    ASSERT_EQ(Post(QStringLiteral("批发单"), sale), QStringLiteral("true"));
+    EXPECT_EQ(Delivered(order), QStringLiteral("3 1"));
+    EXPECT_EQ(Faults(), QStringList());
+    EXPECT_EQ(Modify(QStringLiteral("销售订单"), order, header, { { G(1, 3, 100), 0 }, { G(1, 1, 150), 0 } }), QString::number(order));
+    EXPECT_EQ(Delivered(order), QStringLiteral("3 1"));
+    ASSERT_EQ(Post(QStringLiteral("批发单"), sale, QStringLiteral("反冲")), QStringLiteral("true"));
+    EXPECT_EQ(Delivered(order), QStringLiteral("0 0"));
+    EXPECT_EQ(Faults(), QStringList());
+}
+
+// A purchase of 8 + 8 made by hand against a 进货订单 of 16, audited
+// before deliveries named their orders: the set opened again learns its
+// link, and the purchase's reversal gives the order back its 16.
+TEST_F(OrderLinksOverWire, AnOlderSetsPurchasesAreLinkedToo)
+{
+    const qint64 order = Order(QStringLiteral("进货订单"), { { "customerid", "3" }, { "jhstoreid", "1" } }, { { G(1, 16, 30), 0 } });
+    const QString number = Of(order, QStringLiteral("number"));
+    const qint64 purchase = Saved(QStringLiteral("进货单"),
+        { { "customerid", "3" }, { "jhstoreid", "1" }, { "cjmoney", "480" }, { "sfmoney", "0" }, { "ddbh", number } }, { G(1, 8, 30), G(1, 8, 30) });
+    ASSERT_EQ(Post(QStringLiteral("进货单"), purchase), QStringLiteral("true"));
+    ASSERT_EQ(Delivered(order), QStringLiteral("16"));
+    Exec(Db, QStringLiteral("drop index maincheck_ddid"));
+    Exec(Db, QStringLiteral("alter table maincheck drop column ddid"));
+    Exec(Db, QStringLiteral("alter table detailcheck drop column ddhid"));
+
+    m_client = LoggedIn(); // the set is opened again
+    EXPECT_EQ(Of(purchase, QStringLiteral("ifnull(ddid,0)")), QString::number(order));
+    ASSERT_EQ(Post(QStringLiteral("进货单"), purchase, QStringLiteral("反冲")), QStringLiteral("true"));
+    EXPECT_EQ(Delivered(order), QStringLiteral("0"));
     EXPECT_EQ(Faults(), QStringList());
 }

@@ -67,3 +67,42 @@ TEST_F(SettleCapOverWire, AMoneyDocumentsAmountIsWhatItsLinesComeTo)
     EXPECT_EQ(Of(receipt, QStringLiteral("cjmoney, sfmoney")), QStringLiteral("35/35"));
     EXPECT_EQ(Faults(), QStringList());
 }
+
+// A sale of 300 on credit, two receipts of 200 naming it (the second
+// settles 100), reversed in either order: what the sale shows open is what
+// the customer owes, less what a standing receipt holds unsettled.
+TEST_F(SettleCapOverWire, AReversalLeavesTheSaleWithWhatTheStandingReceiptsSettle)
+{
+    // The customer's documents as the statement shows them: each standing
+    // sale's open part less each standing receipt's unsettled part.
+    auto documents = [] {
+        return Row(QStringLiteral("select round(total(case when djtype='批发单' then cjmoney-skje else -skje end), 2) from maincheck "
+                                  "where customerid=1 and ifcheck='true' and ifrollback='false' and djtype in ('批发单','收款单')"));
+    };
+    for (const bool firstGoesFirst : { true, false }) {
+        SCOPED_TRACE(firstGoesFirst ? "the first receipt reversed first" : "the second receipt reversed first");
+        const QString before = Balance(1);
+        const qint64 sale = CreditSale(300);
+        const qint64 first = Receipt(sale, 200);
+        const qint64 second = Receipt(sale, 200);
+        ASSERT_EQ(Of(sale, QStringLiteral("skje")), QStringLiteral("300"));
+        ASSERT_EQ(Of(second, QStringLiteral("skje")), QStringLiteral("100"));
+        const qint64 one = firstGoesFirst ? first : second, other = firstGoesFirst ? second : first;
+
+        ASSERT_EQ(Post(QStringLiteral("收款单"), one, QStringLiteral("反冲")), QStringLiteral("true"));
+        EXPECT_EQ(Of(sale, QStringLiteral("skje")), QStringLiteral("200"));
+        EXPECT_EQ(Of(other, QStringLiteral("skje")), QStringLiteral("0"));
+        EXPECT_EQ(Balance(1), QStringLiteral("100/0"));
+        EXPECT_EQ(documents(), QStringLiteral("100"));
+        EXPECT_EQ(Faults(), QStringList());
+
+        ASSERT_EQ(Post(QStringLiteral("收款单"), other, QStringLiteral("反冲")), QStringLiteral("true"));
+        EXPECT_EQ(Of(sale, QStringLiteral("skje")), QStringLiteral("0"));
+        EXPECT_EQ(Balance(1), QStringLiteral("300/0"));
+        EXPECT_EQ(documents(), QStringLiteral("300"));
+        EXPECT_EQ(Faults(), QStringList());
+        ASSERT_EQ(Post(QStringLiteral("批发单"), sale, QStringLiteral("反冲")), QStringLiteral("true"));
+        EXPECT_EQ(Balance(1), before);
+        EXPECT_EQ(Faults(), QStringList());
+    }
+}

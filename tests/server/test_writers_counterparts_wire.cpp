@@ -96,3 +96,37 @@ TEST_F(CounterpartsOverWire, ACounterpartDoesNotCrossToTheSuppliersWhileItHoldsA
     EXPECT_EQ(MoveTo(QStringLiteral("零售客户录入"), 13, QStringLiteral("/供货商/零售")), QStringLiteral("13"));
     EXPECT_EQ(Faults(), QStringList());
 }
+
+// A class under none of the customers' and suppliers' roots is refused,
+// added or changed to, in the editor's words: a credit sale to such a
+// counterpart would book a receivable that no balance holds.
+TEST_F(CounterpartsOverWire, AClassOutsideTheCounterpartRootsIsRefused)
+{
+    const int before = Row(QStringLiteral("select count(*) from customer")).toInt();
+    const struct {
+        const char* what;
+        QString wname;
+        QString cls;
+        QString reply;
+    } cases[] = {
+        { "a wholesale customer", QStringLiteral("批发客户录入"), QStringLiteral("/其它往来"), QStringLiteral("类别必需包含[/零售客户]或[/批发客户]") },
+        { "a retail customer", QStringLiteral("零售客户录入"), QStringLiteral("/员工"), QStringLiteral("类别必需包含[/零售客户]或[/批发客户]") },
+        { "a supplier", QStringLiteral("供货商录入"), QStringLiteral("/其它往来/房东"), QStringLiteral("类别必需包含[/供货商]") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Call(QStringLiteral("writeBaseinfo"),
+                      { c.wname, QStringLiteral("添加"), QString(), QStringLiteral("name=^=新往来|^|class=^=") + c.cls, QStringLiteral("true") }),
+            c.reply);
+        EXPECT_EQ(MoveTo(c.wname, 13, c.cls), c.reply);
+    }
+    EXPECT_EQ(Row(QStringLiteral("select count(*) from customer")).toInt(), before);
+    EXPECT_EQ(ClassOf(13), QStringLiteral("/零售客户"));
+    // Under a root it is taken.
+    EXPECT_EQ(MoveTo(QStringLiteral("零售客户录入"), 13, QStringLiteral("/零售客户/会员")), QStringLiteral("13"));
+    EXPECT_GT(Call(QStringLiteral("writeBaseinfo"), { QStringLiteral("批发客户录入"), QStringLiteral("添加"), QString(),
+                                                      QStringLiteral("name=^=新客户|^|class=^=/批发客户/华东"), QStringLiteral("true") })
+                  .toLongLong(),
+        0);
+    EXPECT_EQ(Faults(), QStringList());
+}

@@ -31,7 +31,7 @@ void SalesStatisticsReport(TFquery& w, const QString& mode)
                                               // Income and margin after each document's discount.
                                               QStringLiteral("select %1.id as id,%1.number as %1number,%1.name as %1name,maincheck.djtype as djtype,"
                                                              "sum(%2) as je,sum(%3) as ml")
-                                                  .arg(person, NetSales::LineAmountSql(), NetSales::LineMarginSql()),
+                                                  .arg(person, NetSales::LineAmountSql(employees), NetSales::LineMarginSql(employees)),
                                               PersonBoxes(run, employees));
 
     StagedTable t;

@@ -8,10 +8,12 @@
 namespace NetSales {
 
 // A line's amount after its share of the document's discount (for the
-// four sales document types; any other line's amount as it is).
-QString LineAmountSql();
+// four sales document types; any other line's amount as it is). With
+// cardPaid (the staff figures) what the customer paid from a stored-value
+// card is no discount: the salesperson sold the goods for it.
+QString LineAmountSql(bool cardPaid = false);
 // A line's margin less the same share.
-QString LineMarginSql();
+QString LineMarginSql(bool cardPaid = false);
 
 // The select list of a report with "sum(detailcheck.je)" of the commission
 // report counted after the documents' discounts.
