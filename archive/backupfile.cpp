@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <zip.h>
 
 namespace {
@@ -183,9 +186,34 @@ bool TBackupFile::UnpackArchive(const QString& archivePath, const QString& targe
             zip_discard(archive);
             return Fail(Failure::Damaged, QStringLiteral("文件名不正确：") + name);
         }
-        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE) || st.size > zip_uint64_t(std::numeric_limits<qint64>::max() / 4)) {
+            zip_discard(archive);
+            return Fail(Failure::Damaged, QStringLiteral("文件大小不明：") + name);
+        }
+        const qint64 size = qint64(st.size);
+        if (size > kExpansionFreeBytes && size / kMostExpansion > qint64(st.comp_size)) {
+            zip_discard(archive);
+            return Fail(Failure::NoRoom, QStringLiteral("备份文件中的“%1”解压后有%2 MB，是它压缩后大小的%3倍，不是备份写出的数据文件，没有解压。")
+                                             .arg(name)
+                                             .arg(size >> 20)
+                                             .arg(size / std::max<qint64>(1, qint64(st.comp_size))));
+        }
         entries.append({ zip_uint64_t(i), name, size });
         total += size;
+    }
+    // The disk keeps its room: checked before the first byte is written.
+    {
+        QString probe = QFileInfo(targetFolder).absoluteFilePath();
+        while (!QFileInfo::exists(probe) && QFileInfo(probe).absolutePath() != probe)
+            probe = QFileInfo(probe).absolutePath();
+        const qint64 free = QStorageInfo(probe).bytesAvailable();
+        if (free >= 0 && total + RoomKept > free) {
+            zip_discard(archive);
+            return Fail(Failure::NoRoom, QStringLiteral("解压备份文件需要%1 MB磁盘空间，磁盘上可用的只有%2 MB，还要为帐套留出%3 MB，没有解压。请先腾出磁盘空间。")
+                                             .arg((total + (1 << 20) - 1) >> 20)
+                                             .arg(free >> 20)
+                                             .arg(RoomKept >> 20));
+        }
     }
 
     const QDir target(targetFolder);
@@ -212,6 +240,7 @@ bool TBackupFile::UnpackArchive(const QString& archivePath, const QString& targe
             return Fail(Failure::Damaged, why);
         }
         // Written beside its place and put there only when complete.
+        qint64 written = 0;
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly)) {
             zip_fclose(stored);
@@ -229,6 +258,14 @@ bool TBackupFile::UnpackArchive(const QString& archivePath, const QString& targe
             }
             if (n == 0)
                 break;
+            // Never more than the archive said it holds.
+            if (written + n > entry.size) {
+                zip_fclose(stored);
+                zip_discard(archive);
+                out.cancelWriting();
+                return Fail(Failure::Damaged, QStringLiteral("文件比记载的大：") + name);
+            }
+            written += n;
             if (out.write(buffer.constData(), n) != n) {
                 zip_fclose(stored);
                 zip_discard(archive);
@@ -258,6 +295,8 @@ QString ArchiveErrorText(TBackupFile::Failure failure, const QString& text)
 {
     if (failure == TBackupFile::Failure::Damaged)
         return kArchiveDamagedText;
+    if (failure == TBackupFile::Failure::NoRoom)
+        return text;
     return QStringLiteral("发生") + text + QStringLiteral("错误");
 }
 

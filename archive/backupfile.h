@@ -19,7 +19,21 @@ public:
     enum class Failure {
         Damaged, // the archive cannot be read as a sound zip
         Other,   // a source file or a target that cannot be read or written
+        NoRoom,  // unpacked, it would not leave the room kept on the disk,
+                 // or it expands as no backup does (the text says which)
     };
+
+    // Unpacking leaves at least this much of the target's disk free: the
+    // room the account sets need to go on writing (their counters, logs and
+    // the restore's own copy). The sizes the archive states are checked
+    // before anything is written, and the bytes written as they come.
+    static constexpr qint64 kRoomKept = qint64(512) << 20;
+    qint64 RoomKept = kRoomKept;
+    // A stored file larger than kExpansionFreeBytes that unpacks to more
+    // than kMostExpansion times its packed size is no backup's file (the
+    // files of a set pack to a third or a tenth, not to a thousandth).
+    static constexpr qint64 kExpansionFreeBytes = qint64(64) << 20;
+    static constexpr qint64 kMostExpansion = 200;
 
     // The failure with its text (a file name and what went wrong).
     std::function<void(Failure failure, const QString& text)> OnError;

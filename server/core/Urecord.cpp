@@ -10,6 +10,7 @@
 #include "statementcache.h"
 #include "sqltext.h"
 #include "textfuncs.h"
+#include "wholetransaction.h"
 
 #include <QMutex>
 #include <QSqlError>
@@ -811,8 +812,18 @@ std::unique_ptr<WriteGate::Pass> TurnToWrite(QSqlDatabase& db)
 } // namespace
 
 WriteTransaction::WriteTransaction(QSqlDatabase& db)
-    : m_db(db), m_pass(TurnToWrite(db))
+    : m_db(db)
 {
+    // Inside a whole transaction of the connection: a savepoint of it,
+    // without a pass of its own (the whole transaction holds the turn).
+    // Nested ones end in the reverse order they began, so one name serves:
+    // each statement names the innermost savepoint of that name.
+    if (WholeTransaction::Holds(m_db)) {
+        RunSql(m_db, QStringLiteral("SAVEPOINT import_part"));
+        m_open = true;
+        return;
+    }
+    m_pass = TurnToWrite(db);
     // A connection opened elsewhere than through OpenDatabaseFile watches
     // the settings it changes from its first transaction.
     SettingsCache::Watch(m_db);
@@ -831,6 +842,11 @@ void WriteTransaction::Commit()
 {
     if (!m_open)
         return;
+    if (!m_pass) {
+        RunSql(m_db, QStringLiteral("RELEASE import_part"));
+        m_open = false;
+        return;
+    }
     MarkWriting(m_db, false);
     try {
         RunSql(m_db, QStringLiteral("COMMIT"));
@@ -851,6 +867,12 @@ void WriteTransaction::Rollback()
     if (!m_open)
         return;
     m_open = false;
+    if (!m_pass) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK TO import_part"));
+        q.exec(QStringLiteral("RELEASE import_part"));
+        return;
+    }
     MarkWriting(m_db, false);
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("ROLLBACK"));

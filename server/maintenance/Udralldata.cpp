@@ -13,6 +13,8 @@
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "tablefiles.h"
+#include "packagecheck.h"
+#include "core/wholetransaction.h"
 
 #include "sqltext.h"
 
@@ -140,19 +142,21 @@ bool ImportGoods(QSqlDatabase& db, PackageFile& trees, PackageFile& goods, Packa
 // transaction.
 void ImportById(QSqlDatabase& db, PackageFile& trees, const QString& tree, PackageFile& rows, const QString& table)
 {
-    AttachedPackage attached(db, rows.Path(), kPackage);
+    // An alias of each table's own: the whole import attaches each file once.
+    const QString alias = kPackage + QLatin1Char('_') + table;
+    AttachedPackage attached(db, rows.Path(), alias);
     WriteTransaction tx(db);
     if (!tree.isEmpty())
         ReplaceTree(db, trees, tree);
-    MergeById(db, kPackage, table);
-    MarkRecordsTakenIn(db, kPackage, table);
+    MergeById(db, alias, table);
+    MarkRecordsTakenIn(db, alias, table);
     tx.Commit();
 }
 
 // The subjects with their tree, in one transaction.
 void ImportSubjects(QSqlDatabase& db, PackageFile& trees, PackageFile& subjects)
 {
-    AttachedPackage attached(db, subjects.Path(), kPackage);
+    AttachedPackage attached(db, subjects.Path(), kPackage + QStringLiteral("_subject"));
     WriteTransaction tx(db);
     ReplaceTree(db, trees, QStringLiteral("科目类别"));
     for (const QSqlRecord& subject : subjects.Rows()) {
@@ -170,7 +174,7 @@ void ImportSubjects(QSqlDatabase& db, PackageFile& trees, PackageFile& subjects)
         }
     }
     RaiseCounter(db, QStringLiteral("subject"));
-    MarkRecordsTakenIn(db, kPackage, QStringLiteral("subject"));
+    MarkRecordsTakenIn(db, kPackage + QStringLiteral("_subject"), QStringLiteral("subject"));
     tx.Commit();
 }
 
@@ -182,6 +186,8 @@ QString dralldata(Session& s, const QStringList&)
     const QString folder = ExchangeFolder(QStringLiteral("intemp"));
     if (!FolderWritable(folder))
         return QStringLiteral("false");
+    if (const QString unsealed = UnsealedPackageFiles(folder); !unsealed.isEmpty())
+        return unsealed;
     PackageFile trees(folder, QStringLiteral("t_blob"));
     if (!trees.Exists())
         return kNotHeadOffice;
@@ -235,6 +241,8 @@ QString dralldata(Session& s, const QStringList&)
                                                            { QStringLiteral("store"), &stores } });
         if (!refusal.isEmpty())
             return refusal;
+        if (const QString faults = PackageFaults(s.db, folder); !faults.isEmpty())
+            return faults;
     } catch (const std::exception&) {
         return kFailed;
     }
@@ -250,6 +258,9 @@ QString dralldata(Session& s, const QStringList&)
     people.suffix = how.suffix;
     people.openingBalances = true;
     try {
+        // Everything the package brings in one transaction: refused or
+        // failing anywhere, the import leaves the set as it was.
+        WholeTransaction whole(s.db);
         AdoptHeadOfficeDocuments(s.db);
         KeepPackageStamp(s.db, stamp);
         TakeOwnSite(s.db);
@@ -274,9 +285,13 @@ QString dralldata(Session& s, const QStringList&)
         // Its own back rooms as head office keeps them, named as here.
         how.stores = OwnStoresAtHeadOffice(stamp, how.here);
         how.session = &s;
-        if (headers.IsOpen()) {
-            ForgetHeldAgain(s.db, how.sender, headers);
+        if (headers.IsOpen())
             ImportDocuments(s.db, headers, lines, origins, how);
+        whole.Commit();
+        if (headers.IsOpen()) {
+            // The held-back files beside the set, after the commit: those
+            // the package brings again wait no longer, those it holds wait.
+            ForgetHeldAgain(s.db, how.sender, headers);
             KeepHeld(s.db, how.sender, headers, how.linkHeld);
             KeepTakenOfHeadOffice(s.db, stamp, headers, how);
         }

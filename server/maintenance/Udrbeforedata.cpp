@@ -12,6 +12,7 @@
 #include "keptusers.h"
 #include "maintenance.h"
 #include "oldimport.h"
+#include "packagecheck.h"
 #include "paradox.h"
 #include "serverfolders.h"
 #include "tablefiles.h"
@@ -129,16 +130,17 @@ bool SameVersion(OldImport& import)
     }
 }
 
-// The Paradox tables of the folder that the import reads, as one work file.
-bool ReadParadoxFolder(const QString& folder, const QString& workFile)
+// The Paradox tables of the folder that the import reads, as one work file;
+// what could not be read, empty when every table was.
+QString ReadParadoxFolder(const QString& folder, const QString& workFile)
 {
     const QString connection = QStringLiteral("paradox-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool ok = true;
+    QString fault;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(workFile);
         if (!db.open()) {
-            ok = false;
+            fault = QStringLiteral("不能建立临时文件");
         } else {
             try {
                 RunSql(db, QStringLiteral("PRAGMA journal_mode=OFF"));
@@ -154,14 +156,57 @@ bool ReadParadoxFolder(const QString& folder, const QString& workFile)
                         CopyParadoxTable(file, db, table);
                 }
                 RunSql(db, QStringLiteral("COMMIT"));
+            } catch (const RecordError& e) {
+                fault = e.text();
             } catch (const std::exception&) {
-                ok = false;
+                fault = QStringLiteral("不能读取");
             }
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
-    return ok;
+    return fault;
+}
+
+const QString kNotImported = QStringLiteral("没有导入任何数据：");
+
+// The older data checked before anything is written: the tables the import
+// cannot do without present, every value of its column's kind, every row
+// with an id and each id once. The refusal, empty when sound.
+QString OlderDataFaults(QSqlDatabase& db, const QString& oldFile)
+{
+    const QString alias = QStringLiteral("olderchk_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    RunSql(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { SqliteFileUri(oldFile, true) });
+    QStringList missing;
+    QStringList faults;
+    try {
+        QHash<QString, QString> tables;
+        QSqlQuery q = RunSql(db, QStringLiteral("select name from %1.sqlite_master where type='table'").arg(alias));
+        while (q.next())
+            tables.insert(q.value(0).toString().toLower(), q.value(0).toString());
+        q.finish();
+        for (const Step& step : kSteps) {
+            const QString table = QLatin1String(step.table);
+            if (!tables.contains(table)) {
+                if (!step.guarded)
+                    missing << table + QStringLiteral(".db");
+                continue;
+            }
+            if (faults.size() < kRefusalNamesAtMost)
+                faults << RowFaults(db, alias, tables.value(table), table, table + QStringLiteral(".db"), IdRule::Older);
+        }
+    } catch (...) {
+        QSqlQuery d(db);
+        d.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+        throw;
+    }
+    QSqlQuery d(db);
+    d.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+    if (!missing.isEmpty())
+        return kNotImported + QStringLiteral("低版本数据中没有这些数据文件：") + missing.join(QStringLiteral("、"))
+            + QStringLiteral("。请选择低版本数据所在的文件夹（或文件）。");
+    return FaultRefusal(kNotImported + QStringLiteral("低版本数据中有不能导入的数据："), faults,
+                        QStringLiteral("请在低版本中改正这些数据后再导入。"));
 }
 
 } // namespace
@@ -187,8 +232,8 @@ QString drbeforedata(Session& s, const QStringList& args)
         if (pstring.isEmpty() || !QFileInfo(pstring).isDir() || !work.isValid())
             return QStringLiteral("false");
         oldFile = QDir(work.path()).filePath(QStringLiteral("older.db"));
-        if (!ReadParadoxFolder(folder, oldFile))
-            return QStringLiteral("false");
+        if (const QString fault = ReadParadoxFolder(folder, oldFile); !fault.isEmpty())
+            return kNotImported + QStringLiteral("不能读取低版本数据：") + fault + QStringLiteral("。");
     } else {
         if (!QFileInfo(pstring).isFile())
             return QStringLiteral("false");
@@ -196,6 +241,12 @@ QString drbeforedata(Session& s, const QStringList& args)
         folder = QFileInfo(pstring).absolutePath();
     }
 
+    try {
+        if (const QString faults = OlderDataFaults(s.db, oldFile); !faults.isEmpty())
+            return faults;
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
     try {
         OldImport import(s.db, oldFile, folder, paradox);
         if (!paradox && SameVersion(import))

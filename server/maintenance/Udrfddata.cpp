@@ -12,6 +12,8 @@
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "tablefiles.h"
+#include "packagecheck.h"
+#include "core/wholetransaction.h"
 
 #include <QSqlQuery>
 
@@ -50,6 +52,8 @@ QString drfddata(Session& s, const QStringList&)
     const QString folder = ExchangeFolder(QStringLiteral("intemp"));
     if (!FolderWritable(folder))
         return QStringLiteral("false");
+    if (const QString unsealed = UnsealedPackageFiles(folder); !unsealed.isEmpty())
+        return unsealed;
     PackageFile customers(folder, QStringLiteral("customer"));
     PackageFile customerOrigins(folder, kCustomerOrigins);
     PackageFile records(folder, QStringLiteral("customerbl"));
@@ -95,6 +99,8 @@ QString drfddata(Session& s, const QStringList&)
         const QSet<qint64> ownStores = BranchOwnStores(s.db, stores, how.sender);
         if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender, ownStores); !refusal.isEmpty())
             return refusal;
+        if (const QString faults = PackageFaults(s.db, folder); !faults.isEmpty())
+            return faults;
         how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         how.session = &s;
     } catch (const std::exception&) {
@@ -102,6 +108,9 @@ QString drfddata(Session& s, const QStringList&)
     }
     DeferredFlush flush(s.db);
     try {
+        // Everything the package brings in one transaction: refused or
+        // failing anywhere, the import leaves the set as it was.
+        WholeTransaction whole(s.db);
         KeepBranchPackageStamp(s.db, settings, how.sender);
         KeepHeldAtBranch(s.db, how.sender, settings);
         how.stores = TakeBranchStores(s, stores, how.sender);
@@ -117,8 +126,10 @@ QString drfddata(Session& s, const QStringList&)
             return kNotBranch;
         // The branch's own goods before the documents that name them.
         const QStringList goodsAdded = TakeBranchGoods(s.db, goods, how.sender);
-        ForgetHeldAgain(s.db, how.sender, headers);
         ImportDocuments(s.db, headers, lines, origins, how);
+        whole.Commit();
+        // The held-back files beside the set, after the commit.
+        ForgetHeldAgain(s.db, how.sender, headers);
         KeepHeld(s.db, how.sender, headers, how.linkHeld);
         KeepTakenOfBranch(s.db, how.sender, settings, headers, origins, how);
         const QStringList later = TakeHeld(s.db, how);

@@ -12,6 +12,7 @@
 #include "keptusers.h"
 #include "maintenance.h"
 #include "core/orderlinks.h"
+#include "packagecheck.h"
 #include "core/redcopies.h"
 #include "serverfolders.h"
 #include "tablefiles.h"
@@ -200,6 +201,45 @@ QString RestoredReply(const QStringList& restored)
         + QStringLiteral("。");
 }
 
+// The faults of the rows a restore would bring: every value of its
+// column's kind, every id present and once (positive in the tables whose
+// ids the system gives from 1 on), every stock row naming goods and a store
+// the restored set holds. The refusal, empty when sound.
+QString SourceFaults(QSqlDatabase& db, const QString& alias, const QHash<QString, QString>& sourceTables, const QStringList& restored,
+                     const QString& setFile)
+{
+    static const QStringList counted { QStringLiteral("customer"), QStringLiteral("customerbl"), QStringLiteral("goods"),
+                                       QStringLiteral("maincheck"), QStringLiteral("detailcheck"), QStringLiteral("storegoods") };
+    const auto label = [&](const QString& table) {
+        return setFile.isEmpty() ? TableFileName(table) : QStringLiteral("%1”中的表“%2").arg(setFile, table);
+    };
+    QStringList faults;
+    for (const QString& table : restored) {
+        const QString source = sourceTables.value(table.toLower());
+        if (source.isEmpty() || faults.size() >= kRefusalNamesAtMost)
+            continue;
+        faults << RowFaults(db, alias, source, table, label(table), counted.contains(table.toLower()) ? IdRule::Positive : IdRule::Present);
+    }
+    const QString stock = sourceTables.value(QStringLiteral("storegoods"));
+    if (faults.isEmpty() && !stock.isEmpty() && restored.contains(QStringLiteral("storegoods"), Qt::CaseInsensitive)) {
+        // Goods and stores as the restored set will hold them.
+        const auto holder = [&](const QString& table) {
+            return restored.contains(table, Qt::CaseInsensitive) && sourceTables.contains(table)
+                ? alias + QLatin1Char('.') + SqlIdent(sourceTables.value(table))
+                : QStringLiteral("main.") + table;
+        };
+        QSqlQuery q = RunSql(db, QStringLiteral("select s.rowid, s.id, s.goodsid, s.storeid from %1.%2 s where not exists (select 1 from %3 g where g.id=s.goodsid) "
+                                                "or not exists (select 1 from %4 t where t.id=s.storeid) limit %5")
+                                     .arg(alias, SqlIdent(stock), holder(QStringLiteral("goods")), holder(QStringLiteral("store")))
+                                     .arg(kRefusalNamesAtMost));
+        while (q.next())
+            faults << QStringLiteral("文件“%1”中id为%2的库存行所指的商品（goodsid=%3）或仓库（storeid=%4）在备份中没有")
+                          .arg(label(QStringLiteral("storegoods")), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    }
+    return FaultRefusal(QStringLiteral("没有恢复任何数据：备份中有不能恢复的数据："), faults,
+                        QStringLiteral("帐套中的数据没有任何改变。请选择一个完好的备份。"));
+}
+
 } // namespace
 
 QString restore(Session& s, const QStringList& args)
@@ -219,6 +259,12 @@ QString restore(Session& s, const QStringList& args)
     try {
         if (path.isEmpty() || !QFileInfo::exists(path) || !staging.isValid())
             return QStringLiteral("false");
+        // Only what was written and sealed: no log or journal beside a file.
+        QStringList unsealed = UnsealedFiles(QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath());
+        if (!QFileInfo(path).isDir())
+            unsealed.removeIf([&](const QString& fault) { return !fault.contains(QStringLiteral("“%1”").arg(QFileInfo(path).fileName())); });
+        if (!unsealed.isEmpty())
+            return FaultRefusal(QStringLiteral("没有恢复任何数据："), unsealed, QStringLiteral("帐套中的数据没有任何改变。"));
         QStringList files;
         bool fromFolder = false;
         if (QFileInfo(path).isDir()) {
@@ -226,8 +272,13 @@ QString restore(Session& s, const QStringList& args)
             fromFolder = true;
         } else if (IsArchive(path)) {
             TBackupFile archive;
+            QString noRoom;
+            archive.OnError = [&](TBackupFile::Failure failure, const QString& text) {
+                if (failure == TBackupFile::Failure::NoRoom)
+                    noRoom = text;
+            };
             if (!archive.UnpackArchive(path, staging.path()))
-                return QStringLiteral("false");
+                return noRoom.isEmpty() ? QStringLiteral("false") : QStringLiteral("没有恢复任何数据：") + noRoom;
             files = DbFiles(staging.path());
             fromFolder = true;
         } else {
@@ -303,6 +354,10 @@ QString restore(Session& s, const QStringList& args)
 
         Attached src(db, stagedSet);
         const QHash<QString, QString> sourceTables = TablesOf(db, src.Alias());
+        // Every row is checked before the first table is replaced.
+        if (const QString faults = SourceFaults(db, src.Alias(), sourceTables, restored, setFile.isEmpty() ? QString() : QFileInfo(setFile).fileName());
+            !faults.isEmpty())
+            return faults;
         // A backup made before deliveries named their orders by id: its
         // documents learn the links once they are in.
         const auto lacks = [&](const QString& table, const QString& column) {

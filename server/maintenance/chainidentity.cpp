@@ -80,6 +80,14 @@ QString OtherChainRefusal(QSqlDatabase& db, PackageFile& settings, bool fromHead
 {
     const QString package = PackageChainKey(settings);
     const QString here = ChainKey(db);
+    // A head office that numbers its packages puts its key in every one: a
+    // numbered package without it, here where the chain has a key, had its
+    // key taken out. (A branch's package carries none until the branch took
+    // its first package of head office.)
+    if (fromHeadOffice && package.isEmpty() && !here.isEmpty() && settings.IsOpen()
+        && !settings.Rows(QStringLiteral("name=?"), { exchangemarks::kPackageNumber }).isEmpty())
+        return QStringLiteral("没有导入任何数据：此数据包没有注明它来自哪个连锁（数据包中连锁的标识已被删除），不能确定它是本连锁总部导出的。"
+                              "请导入导出时的完整数据包，或请总部重新导出。");
     if (package.isEmpty() || package == here)
         return QString();
     // A branch takes the key of its first head-office package; a head office

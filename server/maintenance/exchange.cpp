@@ -1,8 +1,10 @@
 #include "exchange.h"
 #include "exchangeimport.h"
 #include "exchangelinks.h"
+#include "packagerows.h"
 #include "tablefiles.h"
 
+#include "core/wholetransaction.h"
 #include "schema.h"
 #include "sqltext.h"
 #include "textfuncs.h"
@@ -306,6 +308,23 @@ bool PackageFile::Check(const QStringList& columns)
     return m_open;
 }
 
+namespace {
+// About what a row read into memory takes.
+qint64 HeldSize(const QSqlRecord& row)
+{
+    qint64 size = 64;
+    for (int i = 0; i < row.count(); ++i) {
+        const QVariant v = row.value(i);
+        size += 48;
+        if (v.typeId() == QMetaType::QString)
+            size += v.toString().size() * 2;
+        else if (v.typeId() == QMetaType::QByteArray)
+            size += v.toByteArray().size();
+    }
+    return size;
+}
+} // namespace
+
 QList<QSqlRecord> PackageFile::Rows(const QString& where, const QVariantList& binds)
 {
     QList<QSqlRecord> rows;
@@ -324,8 +343,13 @@ QList<QSqlRecord> PackageFile::Rows(const QString& where, const QVariantList& bi
         q.addBindValue(v);
     if (!q.exec())
         throw RecordError(q.lastError().text());
-    while (q.next())
+    qint64 held = 0;
+    while (q.next()) {
         rows << q.record();
+        held += HeldSize(rows.constLast());
+        if (held > kPackageRowsHeldAtMost)
+            throw RecordError(TooLargeRefusal(m_path));
+    }
     return rows;
 }
 
@@ -378,7 +402,9 @@ AttachedPackage::AttachedPackage(QSqlDatabase& db, const QString& path, const QS
 AttachedPackage::~AttachedPackage()
 {
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("DETACH DATABASE %1").arg(m_alias));
+    // Read inside a whole import's transaction, it stays until that ends.
+    if (!q.exec(QStringLiteral("DETACH DATABASE %1").arg(m_alias)))
+        WholeTransaction::DetachLater(m_db, m_alias);
 }
 
 QString SharedColumns(QSqlDatabase& db, const QString& alias, const QString& table)

@@ -1,5 +1,6 @@
 #include "exchange.h"
 #include "exchangecustomers.h"
+#include "packagerows.h"
 #include "exchangemarks.h"
 #include "tablefiles.h"
 
@@ -260,7 +261,8 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
         return suffixes.value(site);
     };
     const QString keep = QStringLiteral("insert or replace into customerorigin (siteid, sourceid, customerid, taken, matched) values (?, ?, ?, ?, ?)");
-    for (const QSqlRecord& customer : customers.Rows()) {
+    for (PackageRows rows(customers); rows.Next();) {
+        const QSqlRecord& customer = rows.Row();
         const qint64 packageId = customer.value(QStringLiteral("id")).toLongLong();
         const QString given = customer.value(QStringLiteral("number")).toString();
         const QString name = customer.value(QStringLiteral("name")).toString();

@@ -1,6 +1,7 @@
 #include "exchange.h"
 #include "exchangeimport.h"
 #include "exchangelinks.h"
+#include "packagerows.h"
 #include "sqltext.h"
 #include "tablefiles.h"
 
@@ -12,38 +13,34 @@
 
 void ImportRecords(QSqlDatabase& db, PackageFile& records, const QHash<qint64, qint64>& customers)
 {
-    struct Customer {
-        QString number;
-        QString name;
-    };
-    QHash<qint64, Customer> here;
-    QSqlQuery q = RunSql(db, QStringLiteral("select id, number, name from customer"));
-    while (q.next())
-        here.insert(q.value(0).toLongLong(), { q.value(1).toString(), q.value(2).toString() });
-    q.finish();
-    const auto key = [](qint64 customer, const QVariant& date) { return QString::number(customer) + QChar(0x1f) + date.toString().toLower(); };
-    QSet<QString> known;
-    q = RunSql(db, QStringLiteral("select customerid, jcrq from customerbl"));
-    while (q.next())
-        known.insert(key(q.value(0).toLongLong(), q.value(1)));
-    q.finish();
-    for (const QSqlRecord& record : records.Rows()) {
+    // Read row by row, and what is here looked up by the indexes: a package
+    // of millions of records holds one of them in memory at a time.
+    for (PackageRows rows(records); rows.Next();) {
+        const QSqlRecord& record = rows.Row();
         const auto local = customers.constFind(record.value(QStringLiteral("customerid")).toLongLong());
-        if (local == customers.constEnd() || !here.contains(*local))
+        if (local == customers.constEnd())
             continue;
-        const QString at = key(*local, record.value(QStringLiteral("jcrq")));
-        if (known.contains(at))
+        QSqlQuery q = RunSql(db, QStringLiteral("select number, name from customer where id=?"), { *local });
+        if (!q.next())
+            continue;
+        const QString number = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        q.finish();
+        q = RunSql(db, QStringLiteral("select 1 from customerbl where customerid=? and lower(coalesce(jcrq, ''))=lower(?) limit 1"),
+                   { *local, record.value(QStringLiteral("jcrq")).toString() });
+        const bool known = q.next();
+        q.finish();
+        if (known)
             continue;
         WriteTransaction tx(db);
         RecordRow row(db, QStringLiteral("customerbl"));
         CopyPackageRow(row, record, {}, false, false);
         row.Set(QStringLiteral("id"), NextId(db, QStringLiteral("customerbl")));
         row.Set(QStringLiteral("customerid"), *local);
-        row.Set(QStringLiteral("number"), here.value(*local).number);
-        row.Set(QStringLiteral("name"), here.value(*local).name);
+        row.Set(QStringLiteral("number"), number);
+        row.Set(QStringLiteral("name"), name);
         row.Insert();
         tx.Commit();
-        known.insert(at);
     }
 }
 

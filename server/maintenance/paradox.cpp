@@ -118,6 +118,46 @@ const char* SqlType(char type)
 
 std::once_flag g_boot;
 
+// What is wrong with a field of a table's header: a length its kind never
+// has (empty when none).
+QString FieldFault(const pxfield_t& field)
+{
+    int expected = 0;
+    switch (field.px_ftype) {
+    case pxfShort:
+        expected = 2;
+        break;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        expected = 4;
+        break;
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp:
+        expected = 8;
+        break;
+    case pxfLogical:
+        expected = 1;
+        break;
+    case pxfBCD:
+        expected = 17;
+        break;
+    default:
+        break;
+    }
+    if (field.px_flen <= 0 || field.px_flen > 4096)
+        return QStringLiteral("长度（%1）不正确").arg(field.px_flen);
+    if (expected != 0 && field.px_flen != expected)
+        return QStringLiteral("长度（%1）不是它的类型的长度（%2）").arg(field.px_flen).arg(expected);
+    if ((field.px_ftype == pxfMemoBLOb || field.px_ftype == pxfFmtMemoBLOb || field.px_ftype == pxfBLOb || field.px_ftype == pxfOLE
+         || field.px_ftype == pxfGraphic)
+        && field.px_flen < 10)
+        return QStringLiteral("长度（%1）容不下备注的位置").arg(field.px_flen);
+    return QString();
+}
+
 quint32 Le32(const unsigned char* p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
 
 // The memo file of a table (".mb"), read here rather than by pxlib, whose
@@ -213,6 +253,19 @@ void CopyParadoxTable(const QString& paradoxFile, QSqlDatabase& db, const QStrin
     pxfield_t* fields = PX_get_fields(doc.get());
     if (fieldCount <= 0 || !fields)
         throw RecordError(QStringLiteral("不能读取文件：%1").arg(paradoxFile));
+    // The header is believed only where it agrees with itself: every field
+    // of its kind's length, and together exactly one record. Nothing is read
+    // from outside the record's buffer whatever a header says.
+    const int recordSize = PX_get_recordsize(doc.get());
+    int fieldBytes = 0;
+    for (int i = 0; i < fieldCount; ++i) {
+        const QString why = FieldFault(fields[i]);
+        if (!why.isEmpty())
+            throw RecordError(QStringLiteral("文件“%1”的第%2个字段%3").arg(info.fileName()).arg(i + 1).arg(why));
+        fieldBytes += fields[i].px_flen;
+    }
+    if (recordSize <= 0 || fieldBytes != recordSize)
+        throw RecordError(QStringLiteral("文件“%1”的记录长度（%2字节）与它的字段（共%3字节）不符").arg(info.fileName()).arg(recordSize).arg(fieldBytes));
     QStringList columns, marks;
     std::vector<int> offsets;
     int offset = 0;
@@ -229,7 +282,7 @@ void CopyParadoxTable(const QString& paradoxFile, QSqlDatabase& db, const QStrin
         throw RecordError(QStringLiteral("不能写入表：%1").arg(table));
 
     const int records = PX_get_num_records(doc.get());
-    std::vector<char> buffer(size_t(PX_get_recordsize(doc.get())) + 16);
+    std::vector<char> buffer(size_t(recordSize) + 16);
     for (int recno = 0; recno < records; ++recno) {
         if (!PX_get_record(doc.get(), recno, buffer.data()))
             throw RecordError(QStringLiteral("不能读取记录：%1").arg(paradoxFile));

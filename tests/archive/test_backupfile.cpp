@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <atomic>
@@ -205,6 +206,62 @@ TEST(BackupFile, DamagedArchivesSayTheFileIsDamagedAndWriteNothing)
     EXPECT_FALSE(r.file.UnpackArchive(dir.filePath(QStringLiteral("none.bck")), dir.filePath(QStringLiteral("t"))));
     ASSERT_EQ(r.errors.size(), 1);
     EXPECT_EQ(r.errors[0].failure, TBackupFile::Failure::Other);
+}
+
+// An archive unpacks only while the disk keeps the room the sets need, and
+// no stored file expands as no backup's does: both refused before a byte is
+// written.
+TEST(BackupFile, UnpackingKeepsTheDisksRoomAndRefusesABomb)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("a.db"));
+    Write(src, Bytes(300000, 'a'));
+    const QString archive = dir.filePath(QStringLiteral("a.bck"));
+    ASSERT_TRUE(TBackupFile().PackArchive({ src }, archive));
+    const QString root = dir.filePath(QStringLiteral("full"));
+    const QString target = root + QStringLiteral("/target");
+    QDir().mkpath(target);
+
+    // A disk whose free room is all kept: 300 kB do not fit.
+    Recorded full;
+    full.file.RoomKept = QStorageInfo(target).bytesAvailable();
+    EXPECT_FALSE(full.file.UnpackArchive(archive, target));
+    ASSERT_EQ(full.errors.size(), 1);
+    EXPECT_EQ(full.errors[0].failure, TBackupFile::Failure::NoRoom);
+    EXPECT_TRUE(full.Boxes().first().startsWith(QStringLiteral("解压备份文件需要1 MB磁盘空间"))) << full.Boxes().first().toStdString();
+    EXPECT_EQ(Tree(root), QStringList { QStringLiteral("target/") });
+
+    // 128 MiB of zeros packed as tightly as zip packs them.
+    const QString bomb = dir.filePath(QStringLiteral("bomb.bck"));
+    {
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(bomb).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_TRUE(z);
+        const QString zeros = dir.filePath(QStringLiteral("zeros"));
+        QFile f(zeros);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(128) << 20));
+        f.close();
+        zip_source_t* s = zip_source_file(z, QFile::encodeName(zeros).constData(), 0, -1);
+        const zip_int64_t at = zip_file_add(z, "goods.db", s, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(at, 0);
+        zip_set_file_compression(z, zip_uint64_t(at), ZIP_CM_DEFLATE, 9);
+        ASSERT_EQ(zip_close(z), 0);
+        QFile::remove(zeros);
+    }
+    ASSERT_LT(QFileInfo(bomb).size(), qint64(2) << 20);
+    const QString bombRoot = dir.filePath(QStringLiteral("bomb"));
+    QDir().mkpath(bombRoot + QStringLiteral("/target"));
+    Recorded r;
+    EXPECT_FALSE(r.file.UnpackArchive(bomb, bombRoot + QStringLiteral("/target")));
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.errors[0].failure, TBackupFile::Failure::NoRoom);
+    EXPECT_TRUE(r.Boxes().first().startsWith(QStringLiteral("备份文件中的“goods.db”解压后有128 MB"))) << r.Boxes().first().toStdString();
+    EXPECT_EQ(Tree(bombRoot), QStringList { QStringLiteral("target/") });
+
+    // With room, the sound archive unpacks.
+    Recorded ok;
+    EXPECT_TRUE(ok.file.UnpackArchive(archive, dir.filePath(QStringLiteral("fits"))));
 }
 
 TEST(BackupFile, ARestoredFileKeepsItsNameUnlessItIsAnotherSetsDatabase)

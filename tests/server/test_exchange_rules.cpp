@@ -47,10 +47,10 @@ TEST_F(ExchangeTest, StockRowsMustJoinTheBranchs)
     Carry();
     auto branch = Branch();
     EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("总部导出的商品信息不连续，请让总部导出全部商品后再进行此项操作。"));
-    // Customers and goods came before the stock; the stock, its subjects
-    // and the documents did not.
-    EXPECT_EQ(One(kBranchDb, "select count(*) from customer where number='K001'").toInt(), 1);
-    EXPECT_EQ(One(kBranchDb, "select group_concat(id) from (select id from goods order by id)").toString(), "1,2,3");
+    // The package is refused whole: neither the customers and goods before
+    // the stock, nor the stock, its subjects and the documents came.
+    EXPECT_EQ(One(kBranchDb, "select count(*) from customer where number='K001'").toInt(), 0);
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id) from (select id from goods order by id)").toString(), "1");
     EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || kcnumber) from storegoods").toString(), "1:4.0");
     EXPECT_DOUBLE_EQ(One(kBranchDb, "select ljmoney from subject where name='库存商品'").toDouble(), 0);
     EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck").toInt(), 0);
@@ -74,12 +74,13 @@ TEST_F(ExchangeTest, RefusedStockLeavesNoCounterBelowTheMergedRows)
     Carry();
     auto branch = Branch();
     ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("总部导出的商品信息不连续，请让总部导出全部商品后再进行此项操作。"));
-    // The head office's goods 2 and 3 were merged before the refusal.
-    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='goods'").toString(), "3");
+    // The refusal took nothing: neither head office's goods 2 and 3 nor a
+    // counter raised for them, and the branch numbers on from its own.
+    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='goods'").toString(), "1");
     const QString id = branch->call(QStringLiteral("writeBaseinfo"),
                                     { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(), QStringLiteral("name=^=新镜架"), QStringLiteral("true") });
-    EXPECT_EQ(id, "4");
-    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || name) from (select * from goods order by id)").toString(), "1:商品1,2:商品2,3:商品3,4:新镜架");
+    EXPECT_EQ(id, "2");
+    EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || name) from (select * from goods order by id)").toString(), "1:商品1,2:新镜架");
 }
 
 TEST_F(ExchangeTest, RecordsMatchedByNumberAndDate)

@@ -301,8 +301,92 @@ TEST_F(OldImportTest, FailuresLeaveTheSetAsItWas)
         MakeOlderFolder();
         c.spoil(*this);
         const QString before = WholeSet();
-        EXPECT_EQ(Call(Folder(), QString::fromUtf8(c.type)), QStringLiteral("false")) << c.what;
+        const QString reply = Call(Folder(), QString::fromUtf8(c.type));
+        // A table the import cannot do without is named.
+        if (QLatin1String(c.what) == QLatin1String("no maincheck"))
+            EXPECT_EQ(reply, QStringLiteral("没有导入任何数据：低版本数据中没有这些数据文件：maincheck.db。请选择低版本数据所在的文件夹（或文件）。"));
+        else
+            EXPECT_EQ(reply, QStringLiteral("false")) << c.what;
         EXPECT_EQ(WholeSet(), before) << c.what;
+    }
+}
+
+// A table whose header says what its records cannot hold is refused in
+// words: nothing is read outside a record, and no table is taken as empty.
+TEST_F(OldImportTest, AParadoxHeaderThatDisagreesWithItsRecordsIsRefused)
+{
+    struct Case {
+        const char* what;
+        int at;        // the header byte changed
+        char value;
+        const char* named;
+    };
+    // The record size is the header's first word; the fields' types and
+    // lengths follow its fixed part, a byte each.
+    const Case cases[] = {
+        { "first field of length 255", 0x79, char(255), "文件“maincheck.db”的第1个字段长度（255）" },
+        { "record size 1", 0x00, char(1), "maincheck.db" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(Folder()).removeRecursively();
+        MakeOlderFolder();
+        QFile table(Path("maincheck.db"));
+        ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+        const QByteArray head = table.read(0x80);
+        ASSERT_EQ(head.at(0x78), char(pxfLong));
+        ASSERT_EQ(head.at(0x79), char(4));
+        ASSERT_TRUE(table.seek(c.at));
+        if (c.at == 0x00)
+            ASSERT_EQ(table.write(QByteArray("\x01\x00", 2)), 2);
+        else
+            ASSERT_EQ(table.write(QByteArray(1, c.value)), 1);
+        table.close();
+        const QString before = WholeSet();
+        const QString reply = Call(Folder(), QStringLiteral("paradox"));
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("没有导入任何数据：不能读取低版本数据："))) << reply.toStdString();
+        EXPECT_TRUE(reply.contains(QString::fromUtf8(c.named))) << reply.toStdString();
+        EXPECT_EQ(WholeSet(), before);
+    }
+}
+
+// An older account-set file: a number column of words, a row without an id.
+TEST_F(OldImportTest, AnOlderFileWithWordsForNumbersOrRowsWithoutIdsIsRefused)
+{
+    struct Case {
+        const char* what;
+        QStringList sql;
+        const char* named;
+    };
+    const Case cases[] = {
+        { "money in words",
+          { "create table t_new as select * from maincheck", "drop table maincheck",
+            "create table maincheck (id TEXT, number TEXT, djtype TEXT, rq TEXT, sfmoney TEXT)", "drop table t_new",
+            "insert into maincheck values ('1', 'D1', '零售单', '2004-03-01', '壹佰')" },
+          "文件“maincheck.db”第1行sfmoney列的值“壹佰”不是数字" },
+        { "goods without an id",
+          { "create table t_new as select * from goods", "drop table goods", "alter table t_new rename to goods",
+            "insert into goods (id, name) values (5, '有编号'), (null, '无编号')" },
+          "文件“goods.db”第2行没有id" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString older = OlderSetFile();
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-crafted"));
+            d.setDatabaseName(older);
+            ASSERT_TRUE(d.open());
+            QSqlQuery q(d);
+            for (const QString& sql : c.sql)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older-crafted"));
+        const QString before = WholeSet();
+        const QString reply = Call(older, QStringLiteral("interbase"));
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("没有导入任何数据：低版本数据中有不能导入的数据："))) << reply.toStdString();
+        EXPECT_TRUE(reply.contains(QString::fromUtf8(c.named))) << reply.toStdString();
+        EXPECT_EQ(WholeSet(), before);
+        QFile::remove(older);
     }
 }
 
