@@ -277,8 +277,8 @@ QString PackageFaults(QSqlDatabase& db, const QString& folder)
         return FaultRefusal(lead, faults, todo);
 
     // The stock rows name goods and stores the package carries or this set
-    // holds.
-    if (files.contains(QStringLiteral("storegoods"))) {
+    // holds (stock travels with its goods: without them it is not taken).
+    if (files.contains(QStringLiteral("storegoods")) && files.contains(QStringLiteral("goods"))) {
         Checked stock(db, files.value(QStringLiteral("storegoods")));
         std::optional<Checked> goods, stores;
         if (files.contains(QStringLiteral("goods")))

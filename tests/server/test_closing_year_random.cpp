@@ -26,12 +26,13 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ShopOverWire::SetUp());
-        // Stock enough for every year.
-        Exec(Db, QStringLiteral("update storegoods set qckcnumber=qckcnumber+1000, kcnumber=kcnumber+1000, qckcmoney=qckcmoney+30000, "
-                                "kcmoney=kcmoney+30000 where goodsid=1"));
-        Exec(Db, QStringLiteral("update storegoods set qckcnumber=qckcnumber+1000, kcnumber=kcnumber+1000, qckcmoney=qckcmoney+20000, "
-                                "kcmoney=kcmoney+20000 where goodsid=2"));
-        Exec(Db, QStringLiteral("update subject set qcmoney=qcmoney+50000, ljmoney=ljmoney+50000 where name in ('库存商品','期初资本')"));
+        // Stock enough for every year (the sales of a closed year are not
+        // reversed: what they took stays taken).
+        Exec(Db, QStringLiteral("update storegoods set qckcnumber=qckcnumber+100000, kcnumber=kcnumber+100000, qckcmoney=qckcmoney+3000000, "
+                                "kcmoney=kcmoney+3000000 where goodsid=1"));
+        Exec(Db, QStringLiteral("update storegoods set qckcnumber=qckcnumber+100000, kcnumber=kcnumber+100000, qckcmoney=qckcmoney+2000000, "
+                                "kcmoney=kcmoney+2000000 where goodsid=2"));
+        Exec(Db, QStringLiteral("update subject set qcmoney=qcmoney+5000000, ljmoney=ljmoney+5000000 where name in ('库存商品','期初资本')"));
         Exec(Db, QStringLiteral("insert into card (id, number, customerid, ljmoney, qcmoney) values (1, 'K1', 5, 0, 0)"));
         m_day = QDate(2024, 3, 1);
     }

@@ -231,6 +231,8 @@ protected:
     // runs again.
     void KillInTheMiddle(const QString& seen)
     {
+        Check("before the import");
+        const QString before = m_counts;
         QString answer = QStringLiteral("<none>");
         WhileClerksSell([&] {
             QThread* import = QThread::create([&] {
@@ -259,7 +261,10 @@ protected:
         // The kill fell before the import answered.
         ASSERT_EQ(answer, QStringLiteral("<none>"));
         RestartAndCheck("killed in the middle of the import");
-        EXPECT_NE(m_counts, kWhole);
+        // The import is one transaction: the kill left the package wholly
+        // there or not at all (what another connection sees of it comes
+        // with its commit).
+        EXPECT_TRUE(m_counts == before || m_counts == kWhole) << m_counts.toStdString();
 
         ASSERT_EQ(Importer()->call(QStringLiteral("dralldata")), QStringLiteral("true"));
         Check("after the same package again");

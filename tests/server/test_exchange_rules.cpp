@@ -134,10 +134,14 @@ TEST_F(ExchangeTest, DocumentWhoseCustomerIsNotInThePackageStopsTheImport)
     // The package lists the file it lacks: refused whole, naming it.
     EXPECT_TRUE(office->call(QStringLiteral("drfddata")).contains(QStringLiteral("“customer.db”")));
     EXPECT_EQ(One(kDb, "select count(*) from maincheck where number like 'FD%'").toInt(), 0);
-    // A package of an earlier version lists nothing.
+    // A package of an earlier version lists nothing: the document naming
+    // the customer it lacks refuses it whole, named with its file and row,
+    // before any document is written.
     Unseal(Intemp());
-    EXPECT_EQ(office->call(QStringLiteral("drfddata")), QStringLiteral("此数据包不是分店导出的数据。"));
-    EXPECT_EQ(One(kDb, "select count(*) from maincheck where number like 'FD%'").toInt(), 1);
+    const QString reply = office->call(QStringLiteral("drfddata"));
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("没有导入任何数据"))) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QStringLiteral("文件“maincheck.db”第2行（单据FD2）的客户（customerid=1）"))) << reply.toStdString();
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck where number like 'FD%'").toInt(), 0);
     EXPECT_EQ(One(kDb, "select count(*) from customer where number='B900'").toInt(), 0);
 }
 
