@@ -1,6 +1,7 @@
 #include "clientsql.h"
 
 #include "exactsum.h"
+#include "goodsrates.h"
 #include "queryrows.h"
 #include "sessionlimits.h"
 #include "sqlitehandle.h"
@@ -201,8 +202,12 @@ bool OnlyReads(QSqlDatabase db, const QString& sql)
 bool PrepareConnection(QSqlDatabase db)
 {
     sqlite3* connection = SqliteHandle(db);
-    return connection && InstallExactSums(db) && InstallStockLines(db)
-        && sqlite3_set_authorizer(connection, Authorize, nullptr) == SQLITE_OK && ClientBounds::Prepare(connection);
+    if (!connection || !InstallExactSums(db) || !InstallStockLines(db))
+        return false;
+    // The rates' check belongs to the writing connections; a reader that
+    // cannot take it reads as well without it.
+    InstallGoodsRateCheck(db);
+    return sqlite3_set_authorizer(connection, Authorize, nullptr) == SQLITE_OK && ClientBounds::Prepare(connection);
 }
 
 Scope::Scope(Kind kind)
