@@ -1,6 +1,9 @@
 #include "treenodes.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +84,47 @@ QString TreeTextOf(const QList<TreeNode>& roots)
     QString out;
     AppendText(roots, 0, out);
     return out;
+}
+
+namespace {
+
+// Same-named siblings merged into the first of them, at every depth.
+void MergeSiblings(QList<TreeNode>& nodes)
+{
+    QList<TreeNode> merged;
+    for (TreeNode& node : nodes) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const TreeNode& m) { return m.text == node.text; });
+        if (same == merged.end())
+            merged.append(std::move(node));
+        else
+            same->children.append(node.children);
+    }
+    for (TreeNode& node : merged)
+        MergeSiblings(node.children);
+    nodes = std::move(merged);
+}
+
+} // namespace
+
+QString TidyTreeText(const QString& text)
+{
+    QList<TreeNode> roots;
+    QList<TreeNode*> chain;
+    for (const QString& raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        int tabs = 0;
+        while (tabs < raw.size() && raw.at(tabs) == QLatin1Char('\t'))
+            ++tabs;
+        const QString name = raw.mid(tabs).trimmed();
+        if (name.isEmpty())
+            continue;
+        const int level = std::min(tabs, int(chain.size()));
+        chain.resize(level);
+        QList<TreeNode>& siblings = level == 0 ? roots : chain.last()->children;
+        siblings.append({ name, {} });
+        chain.append(&siblings.last());
+    }
+    MergeSiblings(roots);
+    return TreeTextOf(roots);
 }
 
 QString TreeBlobName(const QString& treeKind)

@@ -22,6 +22,13 @@ struct TreeNode {
 bool ParseTreeText(const QString& text, QList<TreeNode>* roots, QString* error = nullptr);
 // The tree text of roots (depth-first, parents first).
 QString TreeTextOf(const QList<TreeNode>& roots);
+// A tree text another installation wrote, made what the category window
+// keeps: a line's depth is its tabs only, its name without the blanks
+// around it (a name led by a blank is that name, not a level deeper); a
+// line more than one level below the one before is that line's child; a
+// name given twice among the children of one node is one node, holding the
+// children of both in their order.
+QString TidyTreeText(const QString& text);
 
 // ---- fixed nodes of the category trees
 

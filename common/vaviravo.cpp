@@ -74,6 +74,8 @@ constexpr Entry kEntries[] = {
     { 54, "resetpoints", "pstring", "returnstring" },
     // A category tree saved with the records that keep its paths.
     { 55, "writeclasstree", "treekind,readtext,treetext,moves", "returnstring" },
+    // The server's date and time of one reading: a sign-in's stamp.
+    { 56, "getnowdatetime", "", "returnstring" },
 };
 
 struct Table {

@@ -24,9 +24,12 @@ struct Template {
 Template ReadTemplate(const QString& kind, const DocSave::RecordBuffer& b)
 {
     QStringList texts;
+    // A batch of contact lenses is one lot: its number and expiry belong
+    // to every lens of it.
     if (kind == QStringLiteral("隐形眼镜录入"))
         texts = { QStringLiteral("pm"), QStringLiteral("hsl"), QStringLiteral("hd"), QStringLiteral("jplx"), QStringLiteral("class"),
-                  QStringLiteral("ghs"), QStringLiteral("jfl"), QStringLiteral("tcl"), QStringLiteral("tcje"), QStringLiteral("unit") };
+                  QStringLiteral("ghs"), QStringLiteral("jfl"), QStringLiteral("tcl"), QStringLiteral("tcje"), QStringLiteral("unit"),
+                  QStringLiteral("spph"), QStringLiteral("spxq") };
     else if (kind == QStringLiteral("镜架录入") || kind == QStringLiteral("太阳镜录入"))
         texts = { QStringLiteral("pm"), QStringLiteral("class"), QStringLiteral("ghs"), QStringLiteral("jfl"), QStringLiteral("tcl"),
                   QStringLiteral("tcje"), QStringLiteral("unit"), QStringLiteral("blkd"), QStringLiteral("tc") };
@@ -63,7 +66,9 @@ void TFwbaseinfo::BatchEntry()
     auto zeroIfEmpty = [](const QString& t) { return t.isEmpty() ? QStringLiteral("0.00") : t; };
     const DialogOutcome range = frame
         ? AskDialog(QStringLiteral("型号颜色范围录入"), { Qbaseinfo.Text(QStringLiteral("xh")), Qbaseinfo.Text(QStringLiteral("color")) }, this)
-        : AskDialog(QStringLiteral("度数范围录入"), { zeroIfEmpty(Qbaseinfo.Text(QStringLiteral("qgd"))), zeroIfEmpty(Qbaseinfo.Text(QStringLiteral("sgd"))) },
+        : AskDialog(QStringLiteral("度数范围录入"),
+                    { zeroIfEmpty(Qbaseinfo.Text(QStringLiteral("qgd"))), zeroIfEmpty(Qbaseinfo.Text(QStringLiteral("sgd"))),
+                      Qbaseinfo.Text(QStringLiteral("jplx")) },
                     this);
     struct End {
         TFwbaseinfo* w;

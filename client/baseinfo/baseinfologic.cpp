@@ -316,6 +316,7 @@ namespace {
 struct NameRule {
     QStringList attributes;
     bool powers = false;
+    bool lot = false; // contact lenses: the lot (批号) ends the name
 };
 
 NameRule LensNameRule(const QString& k)
@@ -323,7 +324,7 @@ NameRule LensNameRule(const QString& k)
     if (In(k, { u"镜片录入", u"老花镜录入" }))
         return { { QStringLiteral("pm"), QStringLiteral("zsl"), QStringLiteral("mcqk"), QStringLiteral("xjg") }, true };
     if (k == QStringLiteral("隐形眼镜录入"))
-        return { { QStringLiteral("pm"), QStringLiteral("hsl"), QStringLiteral("hd") }, true };
+        return { { QStringLiteral("pm"), QStringLiteral("hsl"), QStringLiteral("hd") }, true, true };
     return {};
 }
 
@@ -344,6 +345,10 @@ QString ComposeName(const NameRule& rule, const DocSave::RecordBuffer& b)
         if (!Field(b, "sgd").isEmpty())
             add(QStringLiteral("/"), jplx.mid(2, 1) + Field(b, "sgd"));
     }
+    // Each lot of a power is a goods of its own (its expiry is the lot's):
+    // the lot ends the name, so two lots never share one.
+    if (rule.lot && !Field(b, "spph").isEmpty())
+        add(colon, QStringLiteral("批号") + Field(b, "spph"));
     return name;
 }
 

@@ -1,5 +1,6 @@
 #include "doclines.h"
 
+#include "cents.h"
 #include "numtext.h"
 
 #include <QRegularExpression>
@@ -320,7 +321,7 @@ LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int r, int c
                 grid.SetCell(R.DiscountCol, r, NumText(z));
             } else if (q * p != 0) {
                 z = 1;
-                a = q * p;
+                a = HalfUpCents(q * p);
             } else {
                 grid.SetCell(R.DiscountCol, r, QString());
                 z = 1;
@@ -338,7 +339,11 @@ LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int r, int c
     } else if (c == R.PointsCol && c > 0) {
         // the amount stays as read
     } else {
-        a = q * p * z;
+        // The amount is money the books and the customer's balance take:
+        // whole cents, the half cent rounded up, whatever the set's
+        // showing of decimals. What the price times the quantity and the
+        // discount leaves below the cent stays out of the books.
+        a = HalfUpCents(q * p * z);
     }
 
     // 6. Tax: prices include it.

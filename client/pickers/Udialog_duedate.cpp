@@ -67,12 +67,14 @@ void AcceptDueDate(TFdialog& d)
     QStringList results;
     for (int i = 0; i < m->rows.size(); ++i) {
         auto* edit = d.Find<QLineEdit>(QStringLiteral("edit") + QString::number(i + 1));
-        if (!edit->text().isEmpty() && !IsDateShaped(edit->text())) {
+        // Read as a date: 2026-02-30 has the shape of one and is none.
+        QString iso;
+        if (!edit->text().isEmpty() && (!IsDateShaped(edit->text().trimmed()) || !ReadTypedDate(edit->text(), &iso))) {
             d.Message(kDateShape);
             edit->setFocus();
             return;
         }
-        results.append(edit->text());
+        results.append(edit->text().isEmpty() ? QString() : iso);
     }
     results.append(BoolText(d.Find<QCheckBox>(QStringLiteral("checkbox1"))->isChecked()));
     d.Results = results;

@@ -29,6 +29,7 @@ struct NumberMode {
     QList<ValueRow> rows;
     const char* fill;   // what an empty field becomes before the check
     bool focusFailing;  // the first field that is not a number gets the focus
+    bool rates = false; // discount rates: 0 (none) or above 0 up to 1
 };
 
 const QList<NumberMode>& NumberModes()
@@ -52,7 +53,7 @@ const QList<NumberMode>& NumberModes()
             { "五级会员折扣", "edit6", 150, 5 },
             { "六级会员折扣", "edit7", 150, 6 },
             { "七级会员折扣", "edit8", 150, 7 } },
-          "0", true },
+          "0", true, true },
         // The transfer and purchase factors start as the wholesale and
         // price-3 factors: the opener passes the same "1" for all.
         { "修改商品折扣", "修改商品折扣", "请输入商品折扣率",
@@ -90,11 +91,21 @@ void AcceptNumbers(TFdialog& d)
     const NumberMode& m = FindNumberMode(d.DialogMode);
     const QStringList names = Names(int(m.rows.size()));
     FillEmpty(d, names, QString::fromUtf8(m.fill));
-    for (const QString& name : names) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
         if (!IsDecimalText(d.Text(name))) {
             d.Message(kNotNumber);
             if (m.focusFailing)
                 d.Find<QLineEdit>(name)->setFocus();
+            return;
+        }
+        // A rate is a share of the price: 85 typed for 85% would sell at 85
+        // times the price.
+        const double rate = d.Text(name).trimmed().toDouble();
+        if (m.rates && (rate < 0 || rate > 1)) {
+            d.Message(QStringLiteral("%1【%2】不是有效的折扣：折扣率须大于0且不超过1（八五折录入0.85），0表示不设此折扣。")
+                          .arg(QString::fromUtf8(m.rows.at(i).label), d.Text(name).trimmed()));
+            d.Find<QLineEdit>(name)->setFocus();
             return;
         }
     }

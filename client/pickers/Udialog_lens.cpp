@@ -209,7 +209,12 @@ void AcceptPowerRange(TFdialog& d)
     // lenses made is the template's one sign pair (its 镜片类型). A typed sign
     // is dropped from both ends alike, so both ends must have the same one:
     // −3.00 至 3.00 would be one lens of 3.00, not the span asked for.
-    auto range = [&d](const char* startName, const char* endName, const char* wrong, Range* out) {
+    // The template's lens type, when the opener gives it: a typed sign must
+    // be its sign, as the lens made takes that sign whatever was typed. The
+    // matrix shows spheres up to 30.00 and cylinders up to 6.00: a lens
+    // beyond could never be shown, counted or replenished.
+    const QString quadrant = d.Inputs.value(2);
+    auto range = [&d, &quadrant](const char* startName, const char* endName, const char* wrong, bool sphereRange, Range* out) {
         double startValue = 0, endValue = 0;
         long long endIndex = 0;
         int startSign = 0, endSign = 0;
@@ -230,6 +235,28 @@ void AcceptPowerRange(TFdialog& d)
             end->setFocus();
             return false;
         }
+        const QString what = sphereRange ? S("球镜度") : S("柱镜度");
+        if (Jp::Quadrants().contains(quadrant)) {
+            const int wanted = (sphereRange ? Jp::SphereSign(quadrant) : Jp::CylinderSign(quadrant)) == QLatin1Char('-') ? -1 : 1;
+            for (QLineEdit* field : { start, end }) {
+                // Only a sign typed counts: "0.50" is a magnitude.
+                const QString typed = field->text().trimmed();
+                const int sign = typed.startsWith(QLatin1Char('-')) ? -1 : typed.startsWith(QLatin1Char('+')) ? 1 : 0;
+                if (sign != 0 && Jp::Number(typed) != 0 && sign != wanted) {
+                    d.Message(S("镜片类型为【%1】，%2应为%3，不能录入【%4】。").arg(quadrant, what, wanted < 0 ? S("负数") : S("正数"), field->text().trimmed()));
+                    field->setFocus();
+                    return false;
+                }
+            }
+        }
+        const double limit = (sphereRange ? Jp::kMaxSphereIndex : Jp::kMaxCylinderIndex) * Jp::kStep;
+        for (QLineEdit* field : { start, end }) {
+            if ((field == start ? startValue : endValue) > limit) {
+                d.Message(S("%1【%2】超出了镜片的度数范围，%1最大为%3。").arg(what, field->text().trimmed(), Jp::MagnitudeText(limit)));
+                field->setFocus();
+                return false;
+            }
+        }
         if (out->start > endIndex) {
             d.Message(S("起始度数不能大于终止度数。"));
             start->setFocus();
@@ -239,7 +266,7 @@ void AcceptPowerRange(TFdialog& d)
         return true;
     };
     Range sphere, cylinder;
-    if (!range("edit1", "edit2", "球镜度输入不正确。", &sphere) || !range("edit3", "edit4", "柱镜度输入不正确。", &cylinder))
+    if (!range("edit1", "edit2", "球镜度输入不正确。", true, &sphere) || !range("edit3", "edit4", "柱镜度输入不正确。", false, &cylinder))
         return;
     const QString sphereInterval = d.Text(QStringLiteral("combobox1"));
     const QString cylinderInterval = d.Text(QStringLiteral("combobox2"));

@@ -2,6 +2,7 @@
 // account set: 用户登录, 修改密码, 设置密码, 用户密码, 日期录入, 当前日期,
 // 选择帐套.
 #include "Udialog.h"
+#include "dialogvalues.h"
 
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -257,9 +258,29 @@ void BuildDateRange(TFdialog& d)
     d.FinishLayout(rowRight + 10, save->y() + save->height() + 5, 25);
 }
 
+// Both dates are read as dates and handed on as the records keep them
+// (yyyy-MM-dd), so that a period compares as dates wherever it is used; a
+// text that is no date, or a period that ends before it begins, is refused.
 void AcceptDateRange(TFdialog& d)
 {
-    d.Results = QStringList { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("edit2")) };
+    QStringList dates;
+    for (const auto& [name, caption] : { std::pair { QStringLiteral("edit1"), kStartDate }, std::pair { QStringLiteral("edit2"), kEndDate } }) {
+        QString iso;
+        if (!ReadTypedDate(d.Text(name), &iso)) {
+            d.Message(NotADateText(caption, d.Text(name)));
+            if (auto* edit = d.Find<QLineEdit>(name))
+                edit->setFocus();
+            return;
+        }
+        d.Find<QLineEdit>(name)->setText(iso);
+        dates << iso;
+    }
+    if (dates.at(0) > dates.at(1)) {
+        d.Message(QStringLiteral("起始日期【%1】晚于终止日期【%2】，请重新输入。").arg(dates.at(0), dates.at(1)));
+        d.Find<QLineEdit>(QStringLiteral("edit1"))->setFocus();
+        return;
+    }
+    d.Results = dates;
     d.CloseWithResults();
 }
 

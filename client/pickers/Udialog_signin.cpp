@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -76,12 +77,21 @@ void AcceptSignIn(TFdialog& d)
         d.Message(QStringLiteral("请输入签到卡号。"));
         return;
     }
-    // The business date chosen at login, never the machine's date; a
-    // terminal left open past midnight on the day's date files the next
-    // morning under the new day.
-    const QString date = BusinessDateOn(WorkClockNow().date());
-    const QString reply
-        = ::data->Call(QStringLiteral("zyqd"), { PipeText::Join({ date, d.Text(kClock), card, shift }) });
+    // The date and the time of the swipe from one reading of the server's
+    // clock: a terminal whose own clock or business date is a day off
+    // never files 23:59 of one day under the next. A server that answers
+    // the time only leaves the business date with the time shown.
+    QString date = BusinessDateOn(WorkClockNow().date());
+    QString time = d.Text(kClock);
+    const QString now = ::data->Call(QStringLiteral("getnowdatetime"));
+    const QDateTime stamp = QDateTime::fromString(now.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (stamp.isValid()) {
+        date = stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
+        time = stamp.time().toString(QStringLiteral("hh:mm:ss"));
+        if (auto* clock = d.Find<QLabel>(kClock))
+            clock->setText(time);
+    }
+    const QString reply = ::data->Call(QStringLiteral("zyqd"), { PipeText::Join({ date, time, card, shift }) });
     d.Message(reply == QStringLiteral("false") ? QStringLiteral("操作失败。") : reply);
     // The window stays open, its fields as they are, for the next employee:
     // the card number is selected so that the next swipe replaces it.

@@ -4,6 +4,7 @@
 // of many goods in 设置单个仓库上下限).
 #include "Udialog.h"
 #include "dialogvalues.h"
+#include "jpmatrix.h"
 
 #include "sqltext.h"
 
@@ -64,6 +65,11 @@ void AcceptCount(TFdialog& d)
 {
     if (Empty(d, "edit1", "请输入盘点数量") || NotNumbers(d, { QStringLiteral("edit1") }))
         return;
+    if (d.Text(QStringLiteral("edit1")).trimmed().toDouble() < 0) {
+        d.Message(Jp::kNegativeCountText);
+        d.Find<QLineEdit>(QStringLiteral("edit1"))->setFocus();
+        return;
+    }
     d.Results = { d.Text(QStringLiteral("edit1")) };
     d.CloseWithResults();
 }

@@ -335,6 +335,12 @@ void TFjpchoose::BuildControls()
             connectClick(*a.button, a.handler);
             line->addSpacing(6);
         }
+        // The lot of contact lenses kept by lot: typed, as each lot is a
+        // goods of its own.
+        second->addWidget(Caption(S("批号"), product));
+        EditLot = edit("EditLot", 80);
+        second->addWidget(EditLot);
+        second->addSpacing(6);
         auto* group = new QButtonGroup(this);
         const struct {
             QRadioButton** button;
@@ -554,7 +560,7 @@ QString TFjpchoose::Quadrant() const
 Jp::Attributes TFjpchoose::CurrentAttributes() const
 {
     return { EditPm->text(), EditZsl->text(), EditMcqk->text(), EditXjg->text(),
-             EditHd->text(), EditHsl->text(), EditClass->text() };
+             EditHd->text(), EditHsl->text(), EditClass->text(), EditLot->text().trimmed() };
 }
 
 Jp::Cell TFjpchoose::CurrentCell() const
@@ -949,8 +955,9 @@ void TFjpchoose::SpeedButton4Click()
     const QList<Jp::Pick> picks = Jp::PairGoods(goods, CellValues, &bad);
     if (bad.valid()) {
         // Two goods records at one power: the cell's quantity would go to
-        // each of them.
-        Refuse(Jp::kPowerNotUniqueText, bad);
+        // each of them. Lots of one product are told apart by the lot.
+        const QStringList lots = Jp::LotsAt(goods, bad);
+        Refuse(lots.isEmpty() ? Jp::kPowerNotUniqueText : Jp::LotNotChosenText(lots), bad);
         return;
     }
     // A quantity typed at a power the product has no goods record for would

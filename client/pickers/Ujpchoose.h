@@ -80,7 +80,7 @@ public:
               *EditFdck = nullptr, *EditSm = nullptr;
     QDateEdit* DateTimePicker1 = nullptr;
     QLineEdit *EditPm = nullptr, *EditZsl = nullptr, *EditMcqk = nullptr, *EditXjg = nullptr, *EditHd = nullptr,
-              *EditHsl = nullptr, *EditClass = nullptr;
+              *EditHsl = nullptr, *EditClass = nullptr, *EditLot = nullptr;
     QLineEdit* EditAccount = nullptr; // 收款帐户 / 付款帐户
     QLineEdit* Edit14 = nullptr;      // 成交金额
     QLineEdit* EditPaid = nullptr;    // 实收金额 / 实付金额

@@ -2,6 +2,7 @@
 
 #include "Udialog.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <cmath>
@@ -46,6 +47,25 @@ bool IsDateShaped(const QString& text)
         }
     }
     return bytes.size() == 10 && bytes[4] == '-' && bytes[7] == '-';
+}
+
+bool ReadTypedDate(const QString& text, QString* iso)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = shape.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (!date.isValid())
+        return false;
+    if (iso)
+        *iso = date.toString(QStringLiteral("yyyy-MM-dd"));
+    return true;
+}
+
+QString NotADateText(const QString& caption, const QString& typed)
+{
+    return QStringLiteral("%1【%2】不是有效的日期，请按2026-03-01的格式输入。").arg(caption, typed.trimmed());
 }
 
 QList<QLineEdit*> BuildValueRows(TFdialog& d, const QList<ValueRow>& rows)

@@ -21,6 +21,13 @@ int CodePageLength(const QString& text);
 // A date of the form xxxx-xx-xx: ten code-page bytes with "-" as the 5th
 // and the 8th. Nothing else is looked at.
 bool IsDateShaped(const QString& text);
+// A typed date read as a date: year, month and day joined by "-", "/" or
+// "." (2026-3-1, 2026/03/01), blanks around it allowed, and a day that the
+// month has. *iso gets it as the records keep dates (2026-03-01). False for
+// anything else: 2026-02-30, 20260301, 2026-3.
+bool ReadTypedDate(const QString& text, QString* iso);
+// The words for a date that is not one, naming what was typed.
+QString NotADateText(const QString& caption, const QString& typed);
 
 // One labelled edit of a value-entry mode.
 struct ValueRow {

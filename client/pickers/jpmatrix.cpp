@@ -116,9 +116,9 @@ int MagnitudeIndex(const QString& text, int maxIndex)
         return -1;
     const double v = Number(text);
     long long whole = 0;
-    if (v < 0 || !WholeQuotient(v, &whole))
+    if (v < 0 || !WholeQuotient(v, &whole) || whole > maxIndex)
         return -1;
-    return int(qMin<long long>(whole, maxIndex));
+    return int(whole);
 }
 
 Cell CellOfGoods(const QString& qgd, const QString& sgd)
@@ -283,6 +283,8 @@ QString ProductCondition(const Attributes& a)
         { a.hd, " and goods.hd=", " and (goods.hd='' or goods.hd is null)" },
         { a.cls, " and goods.class=", nullptr },
         { a.xjg, " and goods.xjg=", " and (goods.xjg='' or goods.xjg is null)" },
+        // A lot narrows the product to it; no lot takes every lot.
+        { a.lot, " and goods.spph=", nullptr },
     };
     const bool withClass = !a.cls.isEmpty();
     QString sql;
@@ -448,6 +450,10 @@ OkPlan PlanOk(const Matrix& m, const QString& mode, const QString& quadrant, con
                     stop(kNotNumberText);
                     return plan;
                 }
+                if (Number(entry) < 0) {
+                    stop(kNegativeCountText);
+                    return plan;
+                }
             } else if (mode == kOpening) {
                 if (p.size() > 2) {
                     stop(kOpeningFormatText);
@@ -475,6 +481,27 @@ OkPlan PlanOk(const Matrix& m, const QString& mode, const QString& quadrant, con
     plan.sql = QStringLiteral("select * from goods where jplx=") + SqlQuote(quadrant) + ProductCondition(a)
         + QStringLiteral(" and (") + powers + QStringLiteral(") order by number");
     return plan;
+}
+
+QString LotNotChosenText(const QStringList& lots)
+{
+    return QStringLiteral("所选条件下同一度数有多个批号（%1），请在【批号】中录入要选的批号。").arg(lots.join(QStringLiteral("，")));
+}
+
+QStringList LotsAt(const QList<QHash<QString, QString>>& goods, const Cell& cell)
+{
+    QStringList lots;
+    int records = 0;
+    for (const auto& g : goods) {
+        if (CellOfGoods(g.value(QStringLiteral("qgd")), g.value(QStringLiteral("sgd"))) != cell)
+            continue;
+        ++records;
+        const QString lot = g.value(QStringLiteral("spph")).trimmed();
+        if (lot.isEmpty() || lots.contains(lot))
+            return {};
+        lots << lot;
+    }
+    return records > 1 ? lots : QStringList();
 }
 
 QList<Pick> PairGoods(const QList<QHash<QString, QString>>& goods, const QStringList& cellValues, Cell* bad)

@@ -49,6 +49,8 @@ inline const QString kCornerText = QStringLiteral("球/柱");
 inline const QString kTotalsText = QStringLiteral("合计：");
 inline const QString kNoEntryText = QStringLiteral("请录入镜片的数量。");
 inline const QString kNotNumberText = QStringLiteral("请输入数字。");
+// A count of the shelf is never below zero.
+inline const QString kNegativeCountText = QStringLiteral("实际数量不能小于零。");
 inline const QString kOpeningFormatText = QStringLiteral("请输入镜片的期初库存和期初成本单价，格式为：数量*成本单价。");
 inline const QString kChooseProductText = QStringLiteral("请先选择品名，折射率，膜层情况等。");
 inline const QString kDealNotNumberText = QStringLiteral("数量和价格请输入数字。");
@@ -56,6 +58,8 @@ inline const QString kDealNotNumberText = QStringLiteral("数量和价格请输�
 // that cell would go to each of them.
 inline const QString kPowerNotUniqueText =
     QStringLiteral("所选条件下同一度数有多个商品，请再选择品名，折射率，膜层情况等。");
+// The goods records of that power are lots of one product: the lot chooses.
+QString LotNotChosenText(const QStringList& lots);
 
 // A magnitude as the goods columns qgd and sgd store it and as the labels
 // show it: at least two decimals ("0.00", "1.25", "10.50").
@@ -87,9 +91,10 @@ Power PowerOfCell(const QString& quadrant, int row, int col);
 QString CellKey(int row, int col);
 
 // The index of a goods magnitude text (qgd or sgd) on the grid: the text
-// divided by 0.25 when that is a whole number; capped at maxIndex. -1 when
-// the text is not a number, is negative or lies off the 0.25 grid: such a
-// record has no cell of its own.
+// divided by 0.25 when that is a whole number, up to maxIndex. -1 when the
+// text is not a number, is negative, lies off the 0.25 grid or beyond the
+// matrix: such a record has no cell of its own (it is never shown in the
+// cell of another power).
 int MagnitudeIndex(const QString& text, int maxIndex);
 // The cell of a goods record by its qgd and sgd; invalid when it has none.
 Cell CellOfGoods(const QString& qgd, const QString& sgd);
@@ -165,6 +170,7 @@ struct Attributes {
     QString hd;   // 弧度
     QString hsl;  // 含水量
     QString cls;  // 类别 (goods.class)
+    QString lot;  // 批号 (goods.spph): one lot of a product that keeps several
 };
 // The clauses that restrict goods to the product (each begins " and ").
 // With a class: one equality per filled field. Without: equality for each
@@ -228,6 +234,9 @@ struct Pick {
 // When two records share one entered power the pairing fails: *bad names
 // that power's cell and nothing is paired.
 QList<Pick> PairGoods(const QList<QHash<QString, QString>>& goods, const QStringList& cellValues, Cell* bad);
+// The lots (spph) of the goods records at cell, when they differ; empty
+// when they do not (two records of one power that no lot tells apart).
+QStringList LotsAt(const QList<QHash<QString, QString>>& goods, const Cell& cell);
 
 // The entered cells that no goods record was paired with, in visiting
 // order, and the message that names their powers (empty when every entered

@@ -2,6 +2,7 @@
 
 #include "booksguard.h"
 #include "exactsum.h"
+#include "goodsrates.h"
 #include "queryrows.h"
 #include "sessionlimits.h"
 #include "sqlitehandle.h"
@@ -217,7 +218,12 @@ bool OnlyReads(QSqlDatabase db, const QString& sql)
 bool PrepareConnection(QSqlDatabase db, bool guardBooks)
 {
     sqlite3* connection = SqliteHandle(db);
-    return connection && InstallExactSums(db) && InstallStockLines(db) && (!guardBooks || BooksGuard::Install(connection))
+    if (!connection || !InstallExactSums(db) || !InstallStockLines(db))
+        return false;
+    // The rates' check belongs to the writing connections; a reader that
+    // cannot take it reads as well without it.
+    InstallGoodsRateCheck(db);
+    return (!guardBooks || BooksGuard::Install(connection))
         && sqlite3_set_authorizer(connection, Authorize, nullptr) == SQLITE_OK && ClientBounds::Prepare(connection);
 }
 

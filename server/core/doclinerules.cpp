@@ -98,9 +98,13 @@ bool WholeCents(double amount)
 QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& lines)
 {
     const bool voucher = djtype == QStringLiteral("会计凭证");
+    const auto kind = GoodsKinds().constFind(djtype);
+    // A goods line whose amount the books take as its value is money owed
+    // or paid as much as a money line is.
+    const bool goodsValued = kind != GoodsKinds().constEnd() && kind->amountIsValue;
     for (int i = 0; i < lines.size(); ++i) {
         const RuledLine& l = lines.at(i);
-        if (!voucher && (l.subjectid.isNull() || l.subjectid.toLongLong() == 0))
+        if (!voucher && !goodsValued && (l.subjectid.isNull() || l.subjectid.toLongLong() == 0))
             continue; // a goods line: its amount is its quantity's
         for (const double amount : voucher ? QList<double> { l.debit, l.lender } : QList<double> { l.je })
             if (!WholeCents(amount))
@@ -131,6 +135,15 @@ QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& line
     if (total > 0)
         return QString();
     return receipt ? QStringLiteral("收款金额必须大于零。") : QStringLiteral("付款金额必须大于零。");
+}
+
+QString HeaderMoneyRefusal(double deal, double paid)
+{
+    if (!WholeCents(deal))
+        return QStringLiteral("成交金额【%1】不是整分的金额，金额只能录入到分。").arg(NumberText(deal));
+    if (!WholeCents(paid))
+        return QStringLiteral("实收金额【%1】不是整分的金额，金额只能录入到分。").arg(NumberText(paid));
+    return QString();
 }
 
 QString GoodsQuantityRefusal(const QString& djtype, const QList<RuledLine>& lines)

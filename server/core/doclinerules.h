@@ -70,13 +70,18 @@ QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<Rule
 bool WholeCents(double amount);
 
 // The refusal of a money line (one that names a subject: a receipt's,
-// an expense's, a voucher's) whose amount is not a whole number of cents, a
+// an expense's, a voucher's) or of a goods line of a kind whose amount is
+// the value of what it moves (a purchase's, a sale's, a return's) whose amount is not a whole number of cents, a
 // fraction of a cent included; of a voucher (djtype "会计凭证") whose debits
 // and credits differ, compared in cents, or both come to nothing, naming the
 // two totals; of a receipt or payment whose lines come to 0 or less. Empty
 // for every other document, and for a receipt or payment without lines (its
 // posting asks for them).
 QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& lines);
+
+// The refusal of a header whose deal (成交金额) or amount paid (实收金额) is
+// not a whole number of cents: the receivable and the cash take them.
+QString HeaderMoneyRefusal(double deal, double paid);
 
 // The refusal of the first goods line of a document of type djtype that
 // moves its goods against its kind, an amount on no quantity, or a price

@@ -156,17 +156,18 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
 {
     // The header with what the rules read of it, its lines with theirs,
     // each read once.
-    static const QString headerSql = QStringLiteral("select m.djtype, m.sfmoney, s.name, m.") + HeaderReferenceColumns().join(QStringLiteral(", m."))
+    static const QString headerSql = QStringLiteral("select m.djtype, m.sfmoney, s.name, m.cjmoney, m.") + HeaderReferenceColumns().join(QStringLiteral(", m."))
         + QStringLiteral(" from maincheck m left join subject s on s.id=m.subjectid where m.id=?");
     QString djtype, headerSubject;
-    double paid = 0;
+    double paid = 0, deal = 0;
     QHash<QString, QVariant> header;
     for (const DirectRow& h : ReadRows(db, headerSql, { docId })) {
         djtype = h.value(0).toString();
         paid = h.value(1).toDouble();
         headerSubject = h.value(2).toString();
+        deal = h.value(3).toDouble();
         for (qsizetype i = 0; i < HeaderReferenceColumns().size(); ++i)
-            header.insert(HeaderReferenceColumns().at(i), h.value(int(3 + i)));
+            header.insert(HeaderReferenceColumns().at(i), h.value(int(4 + i)));
     }
     const QList<RuledLine> lines = ReadRuledLines(
         [&db](const QString& sql, const QVariantList& values) { return ReadRows(db, sql, values); }, docId);
@@ -187,6 +188,8 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
     if (const QString refusal = GoodsQuantityRefusal(djtype, lines); !refusal.isEmpty())
         return refusal;
     if (const QString refusal = DocumentTotalRefusal(djtype, lines); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = HeaderMoneyRefusal(deal, paid); !refusal.isEmpty())
         return refusal;
     const QString caption = NonNegativePaidCaption(djtype);
     if (!caption.isEmpty() && paid < 0)

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QDateTime>
 #include <QTime>
 
 namespace {
@@ -122,6 +123,13 @@ QString getnowtime(Session&, const QStringList&)
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
+// The server's date and time of one reading ("yyyy-MM-dd hh:mm:ss"), so
+// that a sign-in takes both from one clock.
+QString getnowdatetime(Session&, const QStringList&)
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
 QString updatenewsid(Session& s, const QStringList& a)
 {
     const int newsId = NewsIdValue(a.at(0));
@@ -158,6 +166,7 @@ void RegisterSessionMethods()
     RegisterMethod(QStringLiteral("Isactive"), Isactive);
     RegisterMethod(QStringLiteral("closedatabase"), closedatabase);
     RegisterMethod(QStringLiteral("getnowtime"), getnowtime);
+    RegisterMethod(QStringLiteral("getnowdatetime"), getnowdatetime);
     RegisterMethod(QStringLiteral("updatenewsid"), updatenewsid);
     RegisterMethod(QStringLiteral("ifgetnews"), ifgetnews);
 }

@@ -351,10 +351,28 @@ void OldImport::ApplyTreeDefaults()
         RunSql(m_db, QStringLiteral("update t_blob set f_value=? where f_name='科目类别'"), { TreeTextOf(roots) });
 }
 
+// Every tree as the category window keeps it: an older installation's
+// text may lead a name with blanks or give a name twice, which the pickers
+// and the by-class reports cannot read.
+void OldImport::TidyTrees()
+{
+    QList<QPair<QString, QString>> trees;
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select f_name, f_value from t_blob"));
+    while (q.next())
+        trees.append({ q.value(0).toString(), q.value(1).toString() });
+    q.finish();
+    for (const auto& [kind, text] : trees) {
+        const QString tidy = TidyTreeText(text);
+        if (tidy != text)
+            RunSql(m_db, QStringLiteral("update t_blob set f_value=? where f_name=?"), { tidy, kind });
+    }
+}
+
 void OldImport::CopyTrees()
 {
     const bool main = Guarded(QStringLiteral("t_blob"), [&] {
         CopyTable(QStringLiteral("t_blob"), false);
+        TidyTrees();
         ApplyTreeDefaults();
     });
     if (main)
@@ -371,7 +389,7 @@ void OldImport::CopyTrees()
         bool ok = false;
         const QString text = path.isEmpty() ? QString() : ReadOldTextFile(path, &ok);
         QList<TreeNode> roots;
-        if (!ok || !ParseTreeText(text, &roots))
+        if (!ok || !ParseTreeText(TidyTreeText(text), &roots))
             throw RecordError(QStringLiteral("tree file %1").arg(fileName));
         if (kind == QStringLiteral("商品类别")) {
             for (const QString& node : { QStringLiteral("服务项目"), QStringLiteral("设备") }) {

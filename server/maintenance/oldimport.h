@@ -44,6 +44,7 @@ public:
 private:
     QString Old(const QString& table) const;
     void ApplyTreeDefaults();
+    void TidyTrees();
 
     QSqlDatabase& m_db;
     QString m_alias;

@@ -83,6 +83,9 @@ void RefuseUnbookableDocument(PostingContext& ctx)
         throw PostingRefusal(refusal);
     if (const QString refusal = DocumentTotalRefusal(ctx.djtype, lines); !refusal.isEmpty())
         throw PostingRefusal(refusal);
+    if (const QString refusal = HeaderMoneyRefusal(Num(ctx.header, QStringLiteral("cjmoney")), Num(ctx.header, QStringLiteral("sfmoney")));
+        !refusal.isEmpty())
+        throw PostingRefusal(refusal);
 
     const QString caption = NonNegativePaidCaption(ctx.djtype);
     if (!caption.isEmpty() && Num(ctx.header, QStringLiteral("sfmoney")) < 0)

@@ -76,6 +76,45 @@ TEST_F(LensDialogModes, PowerRangeDialog)
     }
 }
 
+// With the template's lens type given, a typed sign must be the type's;
+// a power beyond the matrix (sphere 30.00, cylinder 6.00) is refused before
+// any lens is made.
+TEST_F(LensDialogModes, PowerRangeKeepsTheTypesSignsAndTheMatrix)
+{
+    const struct {
+        const char* quadrant;
+        const char* s1;
+        const char* s2;
+        const char* c1;
+        const char* c2;
+        QStringList results;
+        const char* message;
+    } cases[] = {
+        { "+/+", "1.00", "2.00", "-1.00", "-2.00", {}, "镜片类型为【+/+】，柱镜度应为正数，不能录入【-1.00】。" },
+        { "+/+", "1.00", "-2.00", "0", "0", {}, "起始度数与终止度数的正负号不同，一次只能录入同一正负号的度数范围。" },
+        { "-/-", "+1.00", "2.00", "0", "0", {}, "镜片类型为【-/-】，球镜度应为负数，不能录入【+1.00】。" },
+        { "-/+", "-1.00", "-1.00", "0.50", "-0.50", {}, "起始度数与终止度数的正负号不同，一次只能录入同一正负号的度数范围。" },
+        { "+/-", "1.00", "1.00", "0", "-0.50", { "4", "0", "0", "2", "0.25", "0.25" }, "" },
+        { "-/-", "-1.00", "-1.00", "-4.00", "-8.00", {}, "柱镜度【-8.00】超出了镜片的度数范围，柱镜度最大为6.00。" },
+        { "+/+", "29.00", "30.25", "0", "0", {}, "球镜度【30.25】超出了镜片的度数范围，球镜度最大为30.00。" },
+        { "-/-", "-30.00", "-30.00", "-4.00", "-6.00", { "120", "0", "16", "8", "0.25", "0.25" }, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.quadrant) + " " + c.s1 + ".." + c.s2 + " / " + c.c1 + ".." + c.c2);
+        m_captured->shown.clear();
+        DialogScript script;
+        script.Then([&c](TFdialog& d) {
+            d.Find<QLineEdit>(QStringLiteral("edit2"))->setText(S(c.s2));
+            d.Find<QLineEdit>(QStringLiteral("edit3"))->setText(S(c.c1));
+            d.Find<QLineEdit>(QStringLiteral("edit4"))->setText(S(c.c2));
+            d.AcceptDialog();
+        });
+        const DialogOutcome out = AskDialog(S("度数范围录入"), { S(c.s1), QStringLiteral("0.00"), S(c.quadrant) });
+        EXPECT_EQ(out.results, c.results);
+        EXPECT_EQ(m_captured->shown.value(0).text, S(c.message));
+    }
+}
+
 // The interval boxes show their items whole ("0.25", not "0.2") and stay
 // inside the dialog.
 TEST_F(LensDialogModes, PowerRangeIntervalsShowWhole)

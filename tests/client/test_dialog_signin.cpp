@@ -41,10 +41,12 @@ protected:
     }
 };
 
-TEST_F(SignIn, StaffSignInOneAfterAnotherOnTheBusinessDate)
+TEST_F(SignIn, StaffSignInOneAfterAnotherOnTheServersDate)
 {
     As(S("超级用户"));
-    m_main->BusinessDate = S("2011-03-15"); // not the machine's date
+    m_main->BusinessDate = S("2011-03-15"); // not the server's date: not filed
+    // The server runs on this machine: its date is today's.
+    const QString day = QDate::currentDate().toString(S("yyyy-MM-dd"));
     const int before = Rows();
     QString shownTime;
     bool ran = false;
@@ -76,7 +78,7 @@ TEST_F(SignIn, StaffSignInOneAfterAnotherOnTheBusinessDate)
         shift->setCurrentIndex(shift->findText(S("中班上班")));
         shownTime = clock->text();
         const QString first = Ok(d);
-        EXPECT_TRUE(first.startsWith(S("王芳中班上班【2011-03-15 "))) << first.toStdString();
+        EXPECT_TRUE(first.startsWith(S("王芳中班上班【") + day + S(" "))) << first.toStdString();
         EXPECT_TRUE(first.endsWith(S("】")));
         EXPECT_EQ(card->text(), S("8001")); // the field keeps its value,
         EXPECT_EQ(card->selectedText(), S("8001")); // ready to be replaced by the next card
@@ -86,7 +88,7 @@ TEST_F(SignIn, StaffSignInOneAfterAnotherOnTheBusinessDate)
         card->setText(S("9999"));
         EXPECT_EQ(Ok(d), S("签到卡号不正确，请重新输入。"));
         card->setText(S("8002"));
-        EXPECT_TRUE(Ok(d).startsWith(S("赵强中班上班【2011-03-15 ")));
+        EXPECT_TRUE(Ok(d).startsWith(S("赵强中班上班【") + day + S(" ")));
         d.CancelButton->click();
         EXPECT_FALSE(d.Timer1.isActive());
     });
@@ -96,10 +98,10 @@ TEST_F(SignIn, StaffSignInOneAfterAnotherOnTheBusinessDate)
     EXPECT_TRUE(outcome.results.isEmpty());
     EXPECT_FALSE(outcome.accepted);
     EXPECT_EQ(Rows(), before + 2);
-    EXPECT_EQ(Rows(S("rq='2011-03-15' and employeeid=501 and bsmc='中班上班'")), 1);
-    EXPECT_EQ(Rows(S("rq='2011-03-15' and employeeid=502 and bsmc='中班上班'")), 1);
+    EXPECT_EQ(Rows(S("rq='%1' and employeeid=501 and bsmc='中班上班'").arg(day)), 1);
+    EXPECT_EQ(Rows(S("rq='%1' and employeeid=502 and bsmc='中班上班'").arg(day)), 1);
     // The time sent is the clock's, as last shown (at most a second old).
-    const QString recorded = One(S("select qdtime from timebook where employeeid=501 and rq='2011-03-15'"));
+    const QString recorded = One(S("select qdtime from timebook where employeeid=501 and rq='%1'").arg(day));
     const QTime a = QTime::fromString(shownTime, S("hh:mm:ss"));
     const QTime b = QTime::fromString(recorded, S("hh:mm:ss"));
     ASSERT_TRUE(a.isValid() && b.isValid()) << recorded.toStdString();
@@ -206,6 +208,37 @@ TEST_F(SignInStandIn, AFailedWriteShowsTheFailureAndTheRecordIsTheBusinessDateAn
     EXPECT_EQ(m_captured->shown.first(), (Shown { S("操作失败。"), S("提示") }));
     // A "|" typed in the card cannot shift the items.
     EXPECT_EQ(sent, QStringList { S("2010-07-01|08:59:58|77｜01|晚班下班") });
+    dialog.reject();
+}
+
+// A swipe takes its date and time from one reading of the server's clock:
+// 23:59 on the 6th is filed on the 6th whatever the terminal's business date
+// or its own clock says.
+TEST_F(SignInStandIn, TheSwipeTakesTheServersDateAndTime)
+{
+    QStringList sent;
+    Start([&sent](const QString& method, const QCborMap& request) {
+        const QVariantList args = request.value(QStringLiteral("args")).toArray().toVariantList();
+        if (method == QLatin1String("getnowtime"))
+            return Result(QStringLiteral("23:58:59"));
+        if (method == QLatin1String("getnowdatetime"))
+            return Result(QStringLiteral("2026-03-06 23:59:00"));
+        if (method == QLatin1String("zyqd")) {
+            sent.append(args.value(0).toString());
+            return Result(QStringLiteral("张三早班上班【2026-03-06 23:59:00】"));
+        }
+        return ScriptedServer::Ok();
+    });
+    m_main = std::make_unique<TFmain>();
+    Fmain = m_main.get();
+    m_main->BusinessDate = S("2026-03-07");
+    TFdialog dialog;
+    dialog.DialogMode = S("职员签到");
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.Find<QLineEdit>(S("MaskEdit1"))->setText(S("5301"));
+    dialog.OkButton->click();
+    EXPECT_EQ(sent, QStringList { S("2026-03-06|23:59:00|5301|早班上班") });
     dialog.reject();
 }
 

@@ -119,6 +119,42 @@ TEST(DocLineRecalc, TableOfCases)
     }
 }
 
+// A line's amount is money the books and the customer's balance take:
+// whole cents, the half cent rounded away from zero, whether or not the set
+// shows two decimals; the binary noise of the product never decides.
+TEST(DocLineRecalc, AmountsAreWholeCents)
+{
+    const struct {
+        const char* q;
+        const char* p;
+        const char* z;
+        const char* flag;
+        const char* plain;
+        const char* twoDecimals;
+    } cases[] = {
+        { "1", "149.9", "0.85", "是", "127.42", "127.42" }, // 127.415
+        { "1", "19.9", "0.95", "是", "18.91", "18.91" },    // 18.905
+        { "3", "33.333", "1", "是", "100", "99.99" },       // 99.999; 3.00 x 33.33 as shown
+        { "2", "0.0025", "1", "否", "0.01", "" },            // the price shows as 0.00
+        { "1", "10.004", "1", "是", "10", "10.00" },
+        { "-1", "127.415", "1", "是", "-127.42", "-127.41" }, // shown 127.41 when cut
+    };
+    for (const auto& c : cases)
+        for (const bool two : { false, true }) {
+            SCOPED_TRACE(std::string(c.q) + " x " + c.p + " x " + c.z + (two ? " two decimals" : ""));
+            SaleLines s;
+            s.ctx.twoDecimals = two;
+            s.Goods(1, c.flag);
+            s.Set(s.qty, QString::fromUtf8(c.q));
+            s.Set(s.price, QString::fromUtf8(c.p));
+            s.Set(s.zk, QString::fromUtf8(c.z));
+            const LineOutcome out = s.Leave(s.price);
+            const QString want = QString::fromUtf8(two ? c.twoDecimals : c.plain);
+            EXPECT_EQ(s.At(s.je), want);
+            EXPECT_EQ(out.amountTotal, want);
+        }
+}
+
 TEST(DocLineRecalc, TypedAmountDoesNotSurviveTheNextRecalculation)
 {
     SaleLines s;
@@ -133,11 +169,12 @@ TEST(DocLineRecalc, TypedAmountDoesNotSurviveTheNextRecalculation)
     EXPECT_EQ(s.At(s.je), QStringLiteral("90"));
     EXPECT_EQ(out.amountTotal, QStringLiteral("90"));
     out = s.Leave(s.qty);
-    EXPECT_EQ(s.At(s.je), QStringLiteral("89.931"));
-    EXPECT_EQ(out.amountTotal, QStringLiteral("89.931"));
+    // 3 × 31 × 0.967 = 89.931: the amount is money, whole cents.
+    EXPECT_EQ(s.At(s.je), QStringLiteral("89.93"));
+    EXPECT_EQ(out.amountTotal, QStringLiteral("89.93"));
     EXPECT_EQ(out.qtyTotal, QStringLiteral("3"));
     EXPECT_TRUE(out.sendDisplay);
-    EXPECT_EQ(out.displayTotal, QStringLiteral("89.931"));
+    EXPECT_EQ(out.displayTotal, QStringLiteral("89.93"));
 }
 
 TEST(DocLineRecalc, TaxIncludedAmounts)
@@ -163,10 +200,11 @@ TEST(DocLineRecalc, TaxIncludedAmounts)
 
     // A tax below the fourth decimal is cut to "0", not left empty.
     s.Set(s.qty, QStringLiteral("1"));
-    s.Set(s.price, QStringLiteral("0.0005"));
+    s.Set(s.price, QStringLiteral("0.01"));
+    s.Set(s.rate, QStringLiteral("0.1"));
     s.Leave(s.qty);
     EXPECT_EQ(s.At(s.tax), QStringLiteral("0"));
-    EXPECT_EQ(s.At(s.uje), QStringLiteral("0.0004"));
+    EXPECT_EQ(s.At(s.uje), QStringLiteral("0.0099"));
 }
 
 TEST(DocLineRecalc, PointsDiscountDefaultsAndMemberDiscount)

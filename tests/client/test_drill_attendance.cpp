@@ -67,6 +67,37 @@ TEST(AttendanceRules, CountsAtBeforeAndAfterTheLimits)
               S("select * from employee where employee.name='张三' and employee.class like '%/店员%'"));
 }
 
+// Times compare as times of day on a 24-hour circle: a shift that crosses
+// midnight counts as it is worked, and a limit that is no time is refused.
+TEST(AttendanceRules, TimesCompareAsTimesAcrossMidnight)
+{
+    const struct {
+        const char* time;
+        const char* limit;
+        bool signIn;
+        bool off;
+    } cases[] = {
+        { "08:30:01", "08:30:00", true, true },
+        { "08:30:00", "08:30:00", true, false },
+        { "8:31:00", "08:30:00", true, true },   // an hour of one digit is still a time
+        { "00:10:00", "23:00:00", true, true },   // late for the night shift
+        { "23:50:00", "00:30:00", true, false },  // early for a shift that begins after midnight
+        { "00:40:00", "00:30:00", true, true },
+        { "00:30:00", "23:30:00", false, false }, // left after the night shift's end
+        { "23:00:00", "23:30:00", false, true },
+        { "23:50:00", "00:30:00", false, true },  // left before a shift that ends after midnight
+        { "2026-03-06 23:59:00", "23:00:00", true, true },
+        { "later", "23:00:00", true, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Attendance::OffTime(QString::fromLatin1(c.time), QString::fromLatin1(c.limit), c.signIn), c.off)
+            << c.time << (c.signIn ? " in at " : " out at ") << c.limit;
+    QStringList limits = kLimits;
+    limits[5] = QStringLiteral("25:61:00");
+    EXPECT_EQ(Attendance::CheckInput(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), limits),
+              S("晚班下班时间输入不正确，时间格式应为：【00:00:00】"));
+}
+
 TEST(AttendanceRules, DaysOfCoverAndTheRange)
 {
     const struct {
@@ -130,7 +161,9 @@ TEST_F(AttendanceReports, LatenessFollowUpAndDaysOfCoverRunInTheWindow)
 {
     Captured boxes;
     Exec(QStringLiteral("delete from employee"));
-    Exec(QStringLiteral("insert into employee (id, number, name) values (7, 'E7', '张三'), (8, 'E8', '李四')"));
+    Exec(QStringLiteral("insert into employee (id, number, name, spelling, class, qdkh, sex, birthday, bp, lxphone, txaddress, sfzh, rzrq) "
+                        "values (7, 'E7', '张三', 'ZS', '/店员', '5301', '女', '1990-01-01', '139', '13900000000', '一路', '110', '2020-01-01'), "
+                        "(8, 'E8', '李四', 'LS', '/店员', '5302', '男', '1991-01-01', '138', '13800000000', '二路', '120', '2021-01-01')"));
     Exec(QStringLiteral("insert into timebook (id, rq, employeeid, qdtime, bsmc) values (1, '2024-03-04', 7, '08:30:00', '早班上班'),"
                         "(2, '2024-03-05', 7, '08:31:00', '早班上班'), (3, '2024-03-05', 7, '11:00:00', '早班下班'), (4, '2024-04-01', 7, '09:00:00', '早班上班')"));
     TFquery late;
@@ -153,6 +186,11 @@ TEST_F(AttendanceReports, LatenessFollowUpAndDaysOfCoverRunInTheWindow)
     EXPECT_EQ(At(late, "早班迟到", zhang), QStringLiteral("1"));
     EXPECT_EQ(At(late, "早班早退", zhang), QStringLiteral("1"));
     EXPECT_EQ(At(late, "早班上班", li), QString());
+    // A count nobody was counted in is empty for everybody: no employee
+    // field slides into it.
+    for (const char* caption : { "中班上班", "中班迟到", "中班下班", "中班早退", "晚班上班", "晚班迟到", "晚班下班", "晚班早退" })
+        for (const int row : { zhang, li })
+            EXPECT_EQ(At(late, caption, row), QString()) << caption << " row " << row;
     EXPECT_EQ(late.PeriodStart, QStringLiteral("2024-03-01"));
     Shot(late, "query-lateness.png");
     late.close();

@@ -276,6 +276,8 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
         Click(w, "镜片盘点(&J)");
         EXPECT_EQ(asked.mode, S("镜片盘点"));
         EXPECT_EQ(asked.storeName, S("总店"));
+        EXPECT_EQ(boxes.shown.last().text, S("以下镜片的实际数量未能记入：\r【不在单中】3（此镜片在【总店】没有库存记录，请先录入期初或进货）"))
+            << "a count is never dropped without a word";
         EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/25/√ 3:0/0/"));
         EXPECT_EQ(At(w, "实际数量", 2), QStringLiteral("25"));
         EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：30 实际数量合计：27"));
@@ -309,6 +311,56 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
     EXPECT_EQ(Counts(), S("1:0/0/ 2:0/0/ 3:0/0/"));
     EXPECT_EQ(At(w, "实际数量", 1), QString());
     EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：0 实际数量合计：0"));
+    w.close();
+}
+
+// Every count typed is taken or named: a lens the list does not show is
+// counted in its row of the store's table (or named when the store keeps no
+// row of it); a count below zero is refused in the 盘点数量 dialog and in
+// the matrix, and nothing changes.
+TEST_F(GoodsStockActions, StocktakeCountsAreTakenOrNamed)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update goods set qgd='1.25', sgd='0.5' where id=2"));
+    Exec(QStringLiteral("update storegoods set pdnumber=0, reallynumber=0, ifcheck=' '"));
+    TFquery w;
+    QueryStocktake(w);
+    Click(w, "生成盘点表(&M)");
+    ASSERT_EQ(Counts(), S("1:10/0/ 2:20/0/ 3:0/0/"));
+    // A lens on the shelf whose row the list does not show (no stock, say).
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class, qgd, sgd) values (4, 'G004', '镜片D', '片', '/镜片', '2.00', '0.50')"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney, pdnumber) values (4, 1, 4, 0, 0, 0)"));
+    {
+        const QString before = Counts();
+        DialogScript script;
+        bool stillOpen = false;
+        script.Then([&](TFdialog& d) {
+            d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(QStringLiteral("-2"));
+            d.AcceptDialog();
+            stillOpen = d.isVisible();
+        });
+        w.StringGrid1->SetRow(1);
+        ReportActions::Run(QStringLiteral("N1Click"), w);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(boxes.shown.last().text, S("实际数量不能小于零。"));
+        EXPECT_EQ(Counts(), before);
+    }
+    SetLensMatrixRunner([&](const JpRequest&) {
+        JpOutcome o;
+        o.accepted = true;
+        Jp::Pick shown, hidden, unknown;
+        shown.goods = { { "id", "2" }, { "name", S("镜片B") }, { "qgd", "1.25" }, { "sgd", "0.5" } };
+        hidden.goods = { { "id", "4" }, { "name", S("镜片D") }, { "qgd", "2.00" }, { "sgd", "0.50" } };
+        unknown.goods = { { "id", "9" }, { "name", S("不在单中") }, { "qgd", "0" }, { "sgd", "0" } };
+        o.picks = { shown, hidden, unknown };
+        o.cellValues = { QStringLiteral("5*2=18"), QStringLiteral("8*2=2"), QStringLiteral("0*0=3") };
+        return o;
+    });
+    Click(w, "镜片盘点(&J)");
+    EXPECT_EQ(Column(QStringLiteral("select reallynumber||'/'||ifcheck from storegoods where id=4")), S("2.0/√"));
+    EXPECT_EQ(Column(QStringLiteral("select reallynumber from storegoods where id=2")).toDouble(), 18);
+    EXPECT_EQ(boxes.shown.last().text,
+        S("以下镜片不在当前的盘点列表中，实际数量已记入盘点表（重新查询即可看到）：\r【镜片D】2\r\r以下镜片的实际数量未能记入：\r【不在单中】3（此镜片在【总店】没有库存记录，请先录入期初或进货）"));
     w.close();
 }
 
@@ -635,7 +687,7 @@ TEST_F(GoodsStockActions, PricesSetScaledAndMemberDiscounts)
         script.Then(Type({ "1.1", "1", "1", "1", "1", "1" })).Then(DialogScript::Ok());
         Select(w, 1, 2);
         Click(w, "统一打折(&D)");
-        EXPECT_DOUBLE_EQ(One(QStringLiteral("select lsprice from goods where id=3")).toDouble(), 55.000000000000007);
+        EXPECT_EQ(One(QStringLiteral("select lsprice from goods where id=3")).toDouble(), 55.0);
         EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("55"));
         EXPECT_EQ(At(w, "进销差价", 2), QStringLiteral("50"));
         Shot(w, "goodsstock-prices-after-scaling.png");
@@ -673,6 +725,120 @@ TEST_F(GoodsStockActions, PricesSetScaledAndMemberDiscounts)
         EXPECT_EQ(At(w, "零售价", 2), QStringLiteral("99"));
     }
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    w.close();
+}
+
+// A scaled price is money: rounded to the cent, the half cent away from
+// zero, in the goods and in the grid alike, whatever binary noise the
+// product carries.
+TEST_F(GoodsStockActions, ScaledPricesAreWholeCents)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update goods set price2=0, price3=0, price4=0, dbprice=0, jhprice=0, jylsprice=0"));
+    TFquery w;
+    w.ReportName = S("商品价格查询");
+    w.show();
+    w.EditAfterLabel(S("商品类别"))->setText(S("/镜架"));
+    const struct {
+        const char* price;
+        const char* factor;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        { "19.9", "0.95", 18.91, "18.91" },    // 18.905, held as 18.904999…
+        { "149.9", "0.85", 127.42, "127.42" }, // 127.415, held as 127.41499…
+        { "50", "1.1", 55, "55" },             // 55.000000000000007
+        { "33.333", "1", 33.33, "33.33" },     // below the cent
+        { "0.01", "0.5", 0.01, "0.01" },       // half a cent
+        { "0.03", "0.1", 0, "0" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " x " + c.factor);
+        Exec(QStringLiteral("update goods set lsprice=%1 where id=1").arg(QString::fromLatin1(c.price)));
+        w.SpeedButton1Click();
+        ASSERT_EQ(At(w, "商品全名", 1), S("镜架A"));
+        DialogScript script;
+        script.Then(Type({ QString::fromLatin1(c.factor), "1", "1", "1", "1", "1" }));
+        Select(w, 1, 1);
+        Click(w, "统一打折(&D)");
+        EXPECT_EQ(One(QStringLiteral("select lsprice from goods where id=1")).toDouble(), c.stored);
+        EXPECT_EQ(At(w, "零售价", 1), QString::fromLatin1(c.shown));
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+}
+
+// A discount rate is a share of the price: 0 leaves it unset, anything
+// else lies above 0 and at most 1. 修改会员折扣 and 统一会员折扣 refuse
+// another rate in words, keep the dialog open and change nothing; a
+// statement that stores one all the same is refused by the server.
+TEST_F(GoodsStockActions, DiscountRatesAreSharesOfThePrice)
+{
+    Captured boxes;
+    Exec(QStringLiteral("update goods set lszk=0.9, lszk1=0, lszk2=0, lszk3=0, lszk4=0, lszk5=0, lszk6=0, lszk7=0"));
+    TFquery w;
+    w.ReportName = S("商品价格查询");
+    w.show();
+    w.EditAfterLabel(S("商品类别"))->setText(S("/镜架"));
+    w.SpeedButton1Click();
+    ASSERT_EQ(At(w, "商品全名", 1), S("镜架A"));
+    const auto refusal = [](const char* caption, const char* typed) {
+        return S("%1【%2】不是有效的折扣：折扣率须大于0且不超过1（八五折录入0.85），0表示不设此折扣。").arg(S(caption), S(typed));
+    };
+    const struct {
+        const char* action;
+        int field; // 1: 默认折扣 … 8: 七级会员折扣
+        const char* typed;
+        const char* caption;
+        bool taken;
+    } cases[] = {
+        { "修改会员折扣(&Z)", 1, "85", "默认折扣", false },
+        { "修改会员折扣(&Z)", 3, "-0.1", "二级会员折扣", false },
+        { "统一会员折扣(&K)", 8, "1.01", "七级会员折扣", false },
+        { "统一会员折扣(&K)", 1, "100", "默认折扣", false },
+        { "修改会员折扣(&Z)", 1, "0.85", "默认折扣", true },
+        { "统一会员折扣(&K)", 2, "1", "一级会员折扣", true },
+        { "修改会员折扣(&Z)", 1, "0", "默认折扣", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.typed);
+        const QString before = Column(QStringLiteral("select lszk||'/'||lszk1||'/'||lszk2||'/'||lszk7 from goods where id=1"));
+        boxes.shown.clear();
+        bool stillOpen = false;
+        DialogScript script;
+        script.Then([&](TFdialog& d) {
+            d.Find<QLineEdit>(QStringLiteral("edit%1").arg(c.field))->setText(S(c.typed));
+            d.AcceptDialog();
+            stillOpen = d.isVisible();
+        });
+        w.StringGrid1->SetRow(1);
+        Select(w, 1, 1);
+        Click(w, c.action);
+        if (c.taken) {
+            EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+            EXPECT_EQ(One(QStringLiteral("select lszk%1 from goods where id=1").arg(c.field == 1 ? QString() : QString::number(c.field - 1))).toDouble(),
+                QString::fromLatin1(c.typed).toDouble());
+        } else {
+            EXPECT_TRUE(stillOpen);
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_EQ(boxes.shown.at(0).text, refusal(c.caption, c.typed));
+            EXPECT_EQ(Column(QStringLiteral("select lszk||'/'||lszk1||'/'||lszk2||'/'||lszk7 from goods where id=1")), before);
+        }
+    }
+    // Past the dialog: the server refuses the statement itself.
+    for (const char* sql : { "update goods set lszk=85 where id=1", "update goods set lszk7=-1", "update goods set lszk3='八五折'" }) {
+        SCOPED_TRACE(sql);
+        const QString before = Column(QStringLiteral("select group_concat(lszk||'/'||lszk3||'/'||lszk7) from goods"));
+        w.ClientDataSet2.Close();
+        w.ClientDataSet2.CommandText = S(sql);
+        QString error;
+        try {
+            w.ClientDataSet2.Execute();
+        } catch (const ServerError& e) {
+            error = e.text();
+        }
+        EXPECT_TRUE(error.contains(S("商品的折扣率须大于0且不超过1（八五折录入0.85），0表示不设此折扣。"))) << error.toStdString();
+        EXPECT_EQ(Column(QStringLiteral("select group_concat(lszk||'/'||lszk3||'/'||lszk7) from goods")), before);
+    }
     w.close();
 }
 

@@ -58,11 +58,13 @@ TEST(JpMatrix, GoodsMagnitudesFindTheirCell)
 {
     EXPECT_EQ(Jp::CellOfGoods(QStringLiteral("1.25"), QStringLiteral("0.50")), (Jp::Cell { 6, 3 }));
     EXPECT_EQ(Jp::CellOfGoods(QStringLiteral("0.00"), QStringLiteral("0.00")), (Jp::Cell { 1, 1 }));
-    // Beyond the grid counts as the last row or column.
-    EXPECT_EQ(Jp::CellOfGoods(QStringLiteral("32.00"), QStringLiteral("8.00")), (Jp::Cell { 121, 25 }));
-    // No cell of its own: not a number, signed, off the grid.
-    for (const char* qgd : { "", "abc", "-1.25", "1.10" })
+    EXPECT_EQ(Jp::CellOfGoods(QStringLiteral("30.00"), QStringLiteral("6.00")), (Jp::Cell { 121, 25 }));
+    // No cell of its own: not a number, signed, off the grid, beyond it (a
+    // lens of 8.00 is never shown in the cell of 6.00).
+    for (const char* qgd : { "", "abc", "-1.25", "1.10", "30.25" })
         EXPECT_FALSE(Jp::CellOfGoods(QString::fromLatin1(qgd), QStringLiteral("0.00")).valid()) << qgd;
+    for (const char* sgd : { "6.25", "8.00" })
+        EXPECT_FALSE(Jp::CellOfGoods(QStringLiteral("1.00"), QString::fromLatin1(sgd)).valid()) << sgd;
     EXPECT_EQ(Jp::CellKey(6, 3), QStringLiteral("5*2"));
 }
 
@@ -172,6 +174,51 @@ TEST(JpMatrix, StockTextsNeverOverwriteEntries)
         EXPECT_FALSE(Jp::IsEntry(m.at(1, c)) || Jp::IsStockText(m.at(1, c))) << c;
 }
 
+// A lens beyond the matrix (cylinder 8.00) is never folded into the last
+// cell: neither its stock nor its proposal lands on the lens of 6.00.
+TEST(JpMatrix, PowersBeyondTheMatrixAreNotFolded)
+{
+    Jp::Matrix m;
+    Jp::ApplyStock(m, { { "1.00", "6.00", "5" }, { "1.00", "8.00", "3" }, { "31.00", "0.00", "2" } });
+    EXPECT_EQ(m.at(5, 25), S("：5"));
+    EXPECT_EQ(m.at(121, 1), QString());
+    Jp::Matrix r;
+    Jp::ApplyReplenishment(r, { { "1.00", "8.00", "10" } });
+    for (int row = 1; row <= Jp::kLastSphereRow; ++row)
+        for (int c = 1; c <= Jp::kLastCylinderCol; ++c)
+            EXPECT_TRUE(r.at(row, c).isEmpty()) << row << '*' << c;
+}
+
+// Lots of one power are told apart by the lot typed in the matrix: the
+// product condition narrows to it, and two records of one power that
+// differ by their lot ask for it by name.
+TEST(JpMatrix, LotsOfOnePowerAreChosenByTheLot)
+{
+    Jp::Attributes a;
+    a.pm = S("月抛");
+    a.cls = S("/隐形眼镜");
+    EXPECT_EQ(Jp::ProductCondition(a), S(" and goods.pm='月抛' and goods.class='/隐形眼镜'"));
+    a.lot = S("L'2");
+    EXPECT_EQ(Jp::ProductCondition(a), S(" and goods.pm='月抛' and goods.class='/隐形眼镜' and goods.spph='L''2'"));
+    auto lens = [](const char* id, const char* qgd, const char* lot) {
+        return QHash<QString, QString> { { "id", id }, { "qgd", qgd }, { "sgd", "0.00" }, { "spph", S(lot) } };
+    };
+    const QList<QHash<QString, QString>> lots { lens("1", "1.00", "L1"), lens("2", "1.00", "L2"), lens("3", "1.25", "L1") };
+    Jp::Cell bad;
+    EXPECT_TRUE(Jp::PairGoods(lots, { QStringLiteral("4*0=2") }, &bad).isEmpty());
+    EXPECT_EQ(bad, (Jp::Cell { 5, 1 }));
+    EXPECT_EQ(Jp::LotsAt(lots, bad), (QStringList { S("L1"), S("L2") }));
+    EXPECT_EQ(Jp::LotNotChosenText(Jp::LotsAt(lots, bad)), S("所选条件下同一度数有多个批号（L1，L2），请在【批号】中录入要选的批号。"));
+    // Two records that no lot tells apart: the product is not chosen.
+    EXPECT_TRUE(Jp::LotsAt({ lens("1", "1.00", "L1"), lens("2", "1.00", "L1") }, bad).isEmpty());
+    EXPECT_TRUE(Jp::LotsAt({ lens("1", "1.00", ""), lens("2", "1.00", "L2") }, bad).isEmpty());
+    // One lot chosen: one record per power, paired.
+    const QList<Jp::Pick> picks = Jp::PairGoods({ lens("2", "1.00", "L2") }, { QStringLiteral("4*0=2") }, &bad);
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks.first().goods.value("spph"), S("L2"));
+    EXPECT_FALSE(bad.valid());
+}
+
 TEST(JpMatrix, ProposalsFillOnlyEmptyCells)
 {
     Jp::Matrix m;
@@ -234,6 +281,8 @@ TEST(JpMatrix, OkEvaluationPerMode)
         { "镜片期初", "a", "", "请输入数字。" },
         { "镜片盘点", "4", "5*2=4", "" },
         { "镜片盘点", "3*12", "", "请输入数字。" },
+        { "镜片盘点", "-2", "", "实际数量不能小于零。" },
+        { "镜片盘点", "0", "5*2=0", "" },
     };
     for (const auto& c : cases) {
         Jp::Matrix m;

@@ -196,7 +196,7 @@ TEST_F(MaintCommands, AttendanceDeletedBetweenBothDatesIncluded)
         m_main->N236Click();
         EXPECT_EQ(questions.asked, L({ "是否真的删除某段时间内的考勤记录？" }));
     }
-    EXPECT_EQ(One(S("select count(*) from timebook")).toInt(), 4) << "a quote in a typed date is only text";
+    EXPECT_EQ(One(S("select count(*) from timebook")).toInt(), 4) << "a quote in a typed date is no date";
     {
         Questions questions({ false });
         DialogScript script;
@@ -212,7 +212,49 @@ TEST_F(MaintCommands, AttendanceDeletedBetweenBothDatesIncluded)
     QSqlQuery q(m_business);
     ASSERT_TRUE(q.exec(S("select group_concat(rq, ' ') from (select rq from timebook order by rq)")) && q.next());
     EXPECT_EQ(q.value(0).toString(), S("2024-03-01 2024-03-04"));
-    EXPECT_EQ(Texts(), L({ "考勤记录已删除。", "考勤记录已删除。" }));
+    EXPECT_EQ(Texts(), L({ "起始日期【2024-03-05' or '1'='1】不是有效的日期，请按2026-03-01的格式输入。", "考勤记录已删除。" }));
+}
+
+// The dates of 删除考勤记录 are read as dates: a month typed without its
+// zero is that month (and not every later month that sorts below it as
+// text), a date the calendar lacks or a period that ends before it begins
+// is refused and deletes nothing.
+TEST_F(MaintCommands, AttendanceDatesAreReadAsDates)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        const char* left;    // the days kept
+        const char* refusal; // the dialog's words, or none
+    } cases[] = {
+        { "2026-03-01", "2026-3-31", "2026-02-28 2026-04-01 2026-11-05", "" },
+        { "2026/3/1", "2026.03.31", "2026-02-28 2026-04-01 2026-11-05", "" },
+        { "2026-02-30", "2026-03-31", "2026-02-28 2026-03-01 2026-03-31 2026-04-01 2026-11-05",
+          "起始日期【2026-02-30】不是有效的日期，请按2026-03-01的格式输入。" },
+        { "2026-03-01", "三月底", "2026-02-28 2026-03-01 2026-03-31 2026-04-01 2026-11-05",
+          "终止日期【三月底】不是有效的日期，请按2026-03-01的格式输入。" },
+        { "2026-04-01", "2026-3-31", "2026-02-28 2026-03-01 2026-03-31 2026-04-01 2026-11-05",
+          "起始日期【2026-04-01】晚于终止日期【2026-03-31】，请重新输入。" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " .. " + c.to);
+        Exec(S("delete from timebook"));
+        Exec(S("insert into timebook (id, rq, employeeid, bsmc) values (1, '2026-02-28', 1, '早班上班'), (2, '2026-03-01', 1, '早班上班'), "
+               "(3, '2026-03-31', 1, '早班上班'), (4, '2026-04-01', 1, '早班上班'), (5, '2026-11-05', 1, '早班上班')"));
+        m_captured->shown.clear();
+        Questions questions;
+        DialogScript script;
+        script.Then([&](TFdialog& d) {
+            d.Find<QLineEdit>(S("edit1"))->setText(S(c.from));
+            d.Find<QLineEdit>(S("edit2"))->setText(S(c.to));
+            d.AcceptDialog();
+        });
+        m_main->N236Click();
+        QSqlQuery q(m_business);
+        ASSERT_TRUE(q.exec(S("select group_concat(rq, ' ') from (select rq from timebook order by rq)")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), S(c.left));
+        EXPECT_EQ(Texts(), *c.refusal ? L({ c.refusal }) : L({ "考勤记录已删除。" }));
+    }
 }
 
 TEST_F(MaintCommands, ErrorCorrectionWindowRunsAndCloses)

@@ -146,6 +146,47 @@ TEST_F(ByClassWalk, StockByClassOnTheCustomTabGivesOneRowPerCategory)
     w.close();
 }
 
+// The rows of a level add up to the ordinary result, on both tabs: goods
+// without a class or with a class the tree does not hold come in one 未分类
+// row, goods of a class the tree does not hold under a node in the node's
+// own row, and a name the tree holds twice is one row.
+TEST_F(ByClassWalk, StockByClassAddsUpToTheOrdinaryTotal)
+{
+    Captured boxes;
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class) values (4, 'G004', '无类商品', '个', ''), (5, 'G005', '旧类商品', '个', NULL), "
+                        "(6, 'G006', '旧分类商品', '个', '/旧类/甲'), (7, 'G007', '金属镜架', '副', '/镜架/金属'), (8, 'G008', '钛镜架', '副', '/镜架/钛')"));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (4, 1, 4, 2, 20), (5, 1, 5, 3, 30), (6, 1, 6, 4, 40), "
+                        "(7, 1, 7, 5, 50), (8, 1, 8, 6, 60)"));
+    Exec(QStringLiteral("update systemset set f_value='8' where mkey='标识' and name in ('goods','storegoods')"));
+    Exec(S("update t_blob set f_value='镜架\r\n\t金属\r\n\t金属\r\n镜片\r\n\t树脂\r\n\t玻璃\r\n镜架\r\n' where f_name='商品类别'"));
+    const auto sum = [](const QStringList& cells) {
+        double total = 0;
+        for (const QString& c : cells)
+            total += c.toDouble();
+        return total;
+    };
+    TFquery w;
+    w.ReportName = S("库存查询");
+    w.show();
+    w.SpeedButton1Click();
+    const double ordinary = sum(Column(w, "库存数量"));
+    ASSERT_EQ(ordinary, One(QStringLiteral("select sum(kcnumber) from storegoods")).toDouble());
+    for (QToolButton* start : { w.SpeedButton7, w.SpeedButton12 }) {
+        SCOPED_TRACE(start == w.SpeedButton7 ? "common tab" : "custom tab");
+        start->click();
+        EXPECT_EQ(Column(w, "商品类别"), (QStringList { S("镜架"), S("镜片"), S("未分类") }));
+        EXPECT_EQ(Column(w, "库存数量"), (QStringList { QStringLiteral("20"), QStringLiteral("23"), QStringLiteral("9") }));
+        EXPECT_EQ(sum(Column(w, "库存数量")), ordinary);
+        // Under 镜架: 金属 once; 钛, which the tree does not hold, with the
+        // node's own goods.
+        Walk(w, "下一层(&N)", "镜架");
+        EXPECT_EQ(Column(w, "商品类别"), (QStringList { S("金属"), S("/镜架") }));
+        EXPECT_EQ(Column(w, "库存数量"), (QStringList { QStringLiteral("5"), QStringLiteral("15") }));
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    w.close();
+}
+
 TEST_F(ByClassWalk, AnErrorMidWalkKeepsTheCategoriesShown)
 {
     Captured boxes;

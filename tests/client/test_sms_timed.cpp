@@ -166,9 +166,10 @@ TEST_F(SmsTimed, ALeapDayBirthdayIsGreetedOnTheTwentyEighthOfACommonYear)
     }
 }
 
-// The sign-in terminal left open past midnight files the morning's swipes
-// under the new day.
-TEST_F(SmsTimed, TheSignInTerminalLeftOpenPastMidnightFilesTheNewDay)
+// The sign-in terminal's own clock and business date file nothing: a swipe
+// takes its date and time from one reading of the server's clock, so a
+// terminal left open past midnight (or a day off) files the server's day.
+TEST_F(SmsTimed, TheSignInTerminalLeftOpenPastMidnightFilesTheServersDay)
 {
     Exec(QStringLiteral("insert or ignore into employee (id, number, name, qdkh) values (601, 'E61', '早班员', '6001')"));
     Exec(QStringLiteral("delete from timebook where employeeid=601"));
@@ -190,6 +191,10 @@ TEST_F(SmsTimed, TheSignInTerminalLeftOpenPastMidnightFilesTheNewDay)
     AskDialog(S("职员签到"));
     SetDialogRunner(previous);
     SetWorkClock(nullptr);
-    EXPECT_EQ(One(QStringLiteral("select group_concat(rq||' '||bsmc, ',') from (select rq, bsmc from timebook where employeeid=601 order by id)")),
-              S("2013-03-01 晚班下班,2013-03-02 早班上班"));
+    // The server runs on this machine: its day is today's (either side of a
+    // midnight passing during the test).
+    const QString filed = One(QStringLiteral("select group_concat(rq||' '||bsmc, ',') from (select rq, bsmc from timebook where employeeid=601 order by id)"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_TRUE(filed == today + S(" 晚班下班,") + today + S(" 早班上班") || filed.startsWith(yesterday)) << filed.toStdString();
 }

@@ -1022,6 +1022,43 @@ TEST_F(RecordEditor, LensBatchOfNineAndItsRerunThatCreatesNone)
     EXPECT_EQ(One(U("select count(*) from storegoods where goodsid in (select id from goods where pm='批量片')")).toLongLong(), 9 * stores);
 }
 
+// A batch of contact lenses is one lot: its 批号 and 效期 reach every lens
+// of it, and a second lot over the same powers makes lenses of its own
+// (the lot ends their names) instead of stopping at the first.
+TEST_F(RecordEditor, ContactLensLotsReachEveryLensOfTheirBatch)
+{
+    SetDialogRunner([&](TFdialog& d) {
+        EXPECT_EQ(d.DialogMode, U("度数范围录入"));
+        EXPECT_EQ(d.Inputs.value(2), U("-/-")) << "the dialog checks signs against the lens type";
+        d.Results = QStringList { U("4"), U("2"), U("0"), U("0"), U("0.25"), U("0.25") };
+        d.Accepted = true;
+    });
+    const struct {
+        const char* lot;
+        const char* expiry;
+    } lots[] = { { "L1", "2027-06-30" }, { "L2", "2027-12-31" } };
+    for (const auto& lot : lots) {
+        TFwbaseinfo w;
+        ASSERT_TRUE(Show(w, U("隐形眼镜录入"), U("添加")));
+        w.SetFieldText(U("pm"), U("批量隐形"));
+        w.SetFieldText(U("jplx"), U("-/-"));
+        w.SetFieldText(U("class"), U("/隐形眼镜/批量"));
+        w.SetFieldText(U("spph"), U(lot.lot));
+        w.SetFieldText(U("spxq"), U(lot.expiry));
+        w.SpeedButton5->click();
+        EXPECT_FALSE(w.BatchEntryActive);
+    }
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(QLatin1Char(' ')).toStdString();
+    QSqlQuery q(m_business);
+    ASSERT_TRUE(q.exec(U("select name||'|'||spph||'|'||spxq from goods where pm='批量隐形' order by id")));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    EXPECT_EQ(rows, (QStringList { U("批量隐形：-1.00/-0.00：批号L1|L1|2027-06-30"), U("批量隐形：-1.25/-0.00：批号L1|L1|2027-06-30"),
+                                   U("批量隐形：-1.50/-0.00：批号L1|L1|2027-06-30"), U("批量隐形：-1.00/-0.00：批号L2|L2|2027-12-31"),
+                                   U("批量隐形：-1.25/-0.00：批号L2|L2|2027-12-31"), U("批量隐形：-1.50/-0.00：批号L2|L2|2027-12-31") }));
+}
+
 TEST_F(RecordEditor, MessageReaderSkipsOthersAndRaisesTheReadMark)
 {
     Exec(U("delete from news"));

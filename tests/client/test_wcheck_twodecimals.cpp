@@ -28,9 +28,9 @@ protected:
 } // namespace
 
 // 1 × 117 and 0.333 × 33.335 typed: the second line shows 0.33 × 33.33, so
-// its amount is 10.99 (0.33 × 33.33 = 10.9989, cut), wherever the cursor
-// leaves it, and the sale is 127.99 on the screen, in the tables and in
-// the books.
+// its amount is 11.00 (0.33 × 33.33 = 10.9989, rounded to the cent),
+// wherever the cursor leaves it, and the sale is 128.00 on the screen, in
+// the tables and in the books.
 TEST_F(TwoDecimalDocuments, TheAmountShownIsTheAmountStoredAndBooked)
 {
     const struct {
@@ -55,21 +55,21 @@ TEST_F(TwoDecimalDocuments, TheAmountShownIsTheAmountStoredAndBooked)
         }
         EXPECT_EQ(Cell(w.Grid(), 2, qty), S("0.33"));
         EXPECT_EQ(Cell(w.Grid(), 2, price), S("33.33"));
-        EXPECT_EQ(Cell(w.Grid(), 2, amount), S("10.99"));
-        EXPECT_EQ(w.TotalLabel(S("hjmoney"))->text(), S("127.99"));
+        EXPECT_EQ(Cell(w.Grid(), 2, amount), S("11.00"));
+        EXPECT_EQ(w.TotalLabel(S("hjmoney"))->text(), S("128.00"));
         // The customer pays what he was told.
-        w.SetHeaderText(S("sfmoney"), S("127.99"));
+        w.SetHeaderText(S("sfmoney"), S("128.00"));
 
         QTest::mouseClick(w.SpeedButton4, Qt::LeftButton); // 审核入帐
         QCoreApplication::processEvents();
         ASSERT_TRUE(w.DocSaved) << ShownTexts().join('\n').toStdString();
         const QString id = QString::number(w.DocId);
         EXPECT_EQ(One(S("select ifcheck from maincheck where id=") + id).toString(), S("true"));
-        EXPECT_DOUBLE_EQ(One(S("select je from detailcheck where checkid=%1 and goodsid=2").arg(id)).toDouble(), 10.99);
-        EXPECT_DOUBLE_EQ(One(S("select cjmoney from maincheck where id=") + id).toDouble(), 127.99);
+        EXPECT_DOUBLE_EQ(One(S("select je from detailcheck where checkid=%1 and goodsid=2").arg(id)).toDouble(), 11);
+        EXPECT_DOUBLE_EQ(One(S("select cjmoney from maincheck where id=") + id).toDouble(), 128);
         // What the sale books as income is what the clerk was shown.
         EXPECT_DOUBLE_EQ(One(S("select total(j.zjmoney) - total(j.jsmoney) from subchange j join subject s on s.id=j.subjectid "
-                               "where j.checkid=%1 and s.class like '/收入成果类%'").arg(id)).toDouble(), 127.99);
+                               "where j.checkid=%1 and s.class like '/收入成果类%'").arg(id)).toDouble(), 128);
         EXPECT_EQ(JournalFaults(), QStringList());
         w.close();
     }

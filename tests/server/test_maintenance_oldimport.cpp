@@ -7,6 +7,7 @@
 #include "quickdigests.h"
 #include "pinyin.h"
 #include "snapshot.h"
+#include "treenodes.h"
 
 namespace {
 
@@ -279,6 +280,34 @@ TEST_F(OldImportTest, TreesFromTheOlderBlobTable)
     EXPECT_EQ(Tree(QStringLiteral("事务类别")), QStringLiteral("提醒内容\r\n处理结果\r\n"));
     EXPECT_EQ(Tree(QStringLiteral("客户备注类别")), QStringLiteral("配镜记录\r\n回访记录\r\n复查记录\r\n其它记录\r\n"));
     EXPECT_EQ(Q(QStringLiteral("select count(*) from t_blob")), QStringLiteral("5"));
+}
+
+// An older tree comes in as the category window keeps one: a name led by
+// blanks is that name at its own level, a name given twice under one node
+// is one node with the children of both, a line two levels deeper is a
+// child; from the blob table and from the tree files alike.
+const QString kMessyTree = QStringLiteral("镜架\r\n\t 金属\r\n\t\t钛\r\n\t金属 \r\n\t\t合金\r\n  \r\n\t塑料\r\n\t\t\t板材\r\n镜架\r\n\t金属\r\n镜片\r\n");
+const QString kTidyTree = QStringLiteral("镜架\r\n\t金属\r\n\t\t钛\r\n\t\t合金\r\n\t塑料\r\n\t\t板材\r\n镜片\r\n");
+
+TEST_F(OldImportTest, OlderTreesFromTheBlobTableComeInTidied)
+{
+    MakeOlderFolder();
+    QFile::remove(Path("Subject"));
+    if (!WriteParadoxTable(Path("T_BLOB.DB"), { { "f_name", pxfAlpha, 20 }, { "f_value", pxfMemoBLOb, 11 } }, { { QStringLiteral("商品类别"), kMessyTree } }))
+        ASSERT_TRUE(WriteParadoxTable(Path("T_BLOB.DB"), { { "f_name", pxfAlpha, 20 }, { "f_value", pxfAlpha, 200 } }, { { QStringLiteral("商品类别"), kMessyTree } }));
+    ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
+    EXPECT_EQ(Tree(QStringLiteral("商品类别")), kTidyTree);
+    QList<TreeNode> roots;
+    QString error;
+    EXPECT_TRUE(ParseTreeText(Tree(QStringLiteral("商品类别")), &roots, &error)) << error.toStdString();
+}
+
+TEST_F(OldImportTest, OlderTreeFilesComeInTidied)
+{
+    MakeOlderFolder();
+    ASSERT_TRUE(WriteOldText(Path("goods"), kMessyTree));
+    ASSERT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
+    EXPECT_EQ(Tree(QStringLiteral("商品类别")), kTidyTree + QStringLiteral("服务项目\r\n设备\r\n"));
 }
 
 TEST_F(OldImportTest, FailuresLeaveTheSetAsItWas)

@@ -374,3 +374,47 @@ TEST_F(LedgerOverWire, AmountsThatAreNotMoneyAndNegativePricesAreRefused)
     EXPECT_GT(voucher, 0);
     EXPECT_EQ(Faults(false), QStringList());
 }
+
+// The amount of a goods line that the books take as its value, the deal
+// (成交金额) and the amount paid (实收金额) reach the receivable, the cash and
+// the revenue: each is whole cents, or the document is refused naming it.
+// A deal in whole cents leaves a debt that a receipt pays off exactly.
+TEST_F(LedgerOverWire, GoodsAmountsDealsAndPaymentsAreWholeCents)
+{
+    auto client = LoggedIn();
+    ASSERT_NO_FATAL_FAILURE(BuyStock(*client));
+    auto notCents = [](int line, double amount) {
+        return QStringLiteral("第%1行的金额【%2】不是整分的金额，金额只能录入到分。").arg(line).arg(NumberText(amount));
+    };
+    auto header = [](const char* caption, double amount) {
+        return QStringLiteral("%1【%2】不是整分的金额，金额只能录入到分。").arg(QString::fromUtf8(caption), NumberText(amount));
+    };
+    auto retail = [](const char* deal, const char* paid) {
+        return Items { { "chstoreid", "1" }, { "customerid", "1" }, { "cjmoney", deal }, { "sfmoney", paid }, { "subjectid", Cash } };
+    };
+    const Items wholesale { { "chstoreid", "1" }, { "customerid", Wholesale }, { "cjmoney", "99.999" }, { "sfmoney", "0" } };
+    ExpectRefused(*client, {
+        { "retail line of 1 x 149.9 at 0.85", QStringLiteral("零售单"), retail("127.415", "127.415"), { G("1", 1, 127.415) },
+            notCents(1, 127.415), notCents(1, 127.415) },
+        { "wholesale of 3 x 33.333", QStringLiteral("批发单"), wholesale, { G("1", 3, 99.999) }, notCents(1, 99.999), notCents(1, 99.999) },
+        { "purchase of 3 x 33.333", QStringLiteral("进货单"),
+            { { "jhstoreid", "1" }, { "customerid", "3" }, { "cjmoney", "99.999" }, { "sfmoney", "0" } }, { G("1", 3, 99.999) },
+            notCents(1, 99.999), notCents(1, 99.999) },
+        { "return of 1 x 127.415", QStringLiteral("销售退货单"),
+            { { "jhstoreid", "1" }, { "customerid", Wholesale }, { "cjmoney", "-127.415" }, { "sfmoney", "0" } }, { G("1", -1, -127.415) },
+            notCents(1, -127.415), notCents(1, -127.415) },
+        { "deal of 127.415 on a line of 127.42", QStringLiteral("零售单"), retail("127.415", "127.42"), { G("1", 1, 127.42) },
+            header("成交金额", 127.415), header("成交金额", 127.415) },
+        { "127.415 paid of a deal of 127.42", QStringLiteral("零售单"), retail("127.42", "127.415"), { G("1", 1, 127.42) },
+            header("实收金额", 127.415), header("实收金额", 127.415) },
+    });
+    // 3 x 33.333 on credit, as the sale window rounds it: 100.00, paid off
+    // by a receipt of 100 to the cent.
+    Audited(*client, QStringLiteral("批发单"), { { "chstoreid", "1" }, { "customerid", Wholesale }, { "cjmoney", "100" }, { "sfmoney", "0" } },
+        { G("1", 3, 100) });
+    EXPECT_EQ(One(Db, QStringLiteral("select ysmoney from customer where id=2")).toDouble(), 100);
+    Audited(*client, QStringLiteral("收款单"), { { "customerid", Wholesale } }, { M(Cash, 100) });
+    EXPECT_EQ(One(Db, QStringLiteral("select ysmoney from customer where id=2")).toDouble(), 0);
+    EXPECT_EQ(Balance(Receivable), 0);
+    EXPECT_EQ(Faults(), QStringList());
+}

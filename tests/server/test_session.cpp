@@ -149,6 +149,12 @@ TEST_F(SessionTest, TimeOfDayAndClosedDatabase)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"))
                     .match(Call(*client, "getnowtime"))
                     .hasMatch());
+    // The date and the time of one reading.
+    const QDate before = QDate::currentDate();
+    const QString stamp = Call(*client, "getnowdatetime");
+    const QDateTime read = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_TRUE(read.isValid()) << stamp.toStdString();
+    EXPECT_TRUE(read.date() == before || read.date() == QDate::currentDate()) << stamp.toStdString();
     EXPECT_EQ(Call(*client, "closedatabase"), QString());
     EXPECT_THROW(client->open(1, QStringLiteral("select 1")), ServerError);
     EXPECT_EQ(Call(*client, "Isactive"), QString()) << "the session itself goes on";

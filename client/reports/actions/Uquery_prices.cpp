@@ -3,6 +3,7 @@
 // basis of the gross profit of "销售成本查询".
 #include "reports/actions/goodsstockactions.h"
 
+#include "cents.h"
 #include "numtext.h"
 #include "pickers/Udialog.h"
 #include "reports/actions/actionsupport.h"
@@ -132,9 +133,12 @@ void ScaleGoodsPrices(TFquery& w, QWidget*)
     if (outcome.results.size() < 6)
         return;
     const QStringList f = Numbers(outcome.results);
+    // A scaled price is money: rounded to the cent, a half cent away from
+    // zero (the nudge of a billionth makes the decimal 18.905, held a hair
+    // below it, round up as its decimal does), as the grid shows it.
     QStringList parts;
     for (int i = 0; i < 6; ++i)
-        parts << QStringLiteral("%1=%1*%2").arg(QLatin1String(kPrices[i].column), f.at(i));
+        parts << QStringLiteral("%1=round(%1*%2+((%1*%2>=0)*2-1)*1e-9,2)").arg(QLatin1String(kPrices[i].column), f.at(i));
     ExecuteStatement(w, QStringLiteral("update goods set ") + parts.join(QLatin1Char(','))
                             + SelectionWhere(w.Grid(), range, w.LastWhere, QStringLiteral("goods")));
     StringMatrix& m = w.Grid();
@@ -142,7 +146,7 @@ void ScaleGoodsPrices(TFquery& w, QWidget*)
         for (int i = 0; i < 6; ++i) {
             const int c = FindResultColumn(m, S(kPrices[i].caption));
             if (c > 0)
-                m.SetCell(c, r, GeneralNumber(TextNumber(m.Cell(c, r)) * f.at(i).toDouble()));
+                m.SetCell(c, r, GeneralNumber(HalfUpCents(TextNumber(m.Cell(c, r)) * f.at(i).toDouble())));
         }
         WriteMargin(m, r);
     }

@@ -11,6 +11,7 @@
 #include "reports/framework/reportactions.h"
 #include "shell/Uerror.h"
 #include "numtext.h"
+#include "sqltext.h"
 
 #include <QHash>
 #include <QMenu>
@@ -224,6 +225,29 @@ void BarcodeStocktake(TFquery& w, QWidget*)
 // fraction dropped.
 int PowerIndex(const QString& power) { return int(std::trunc(TextNumber(power) / 0.25 + 1e-9)); }
 
+struct HiddenCount {
+    bool taken = false;
+    QString why; // what kept it out
+};
+
+// Writes the count q of the lens goodsId into its row of the stocktaking
+// store's table, where the list shows no row of it.
+HiddenCount CountHiddenLens(TFquery& w, const QString& goodsId, const QString& q)
+{
+    Read(w, QStringLiteral("select sg.id, sg.kcnumber, sg.pdnumber from storegoods sg join store s on s.id=sg.storeid where s.name=")
+                + SqlQuote(w.StocktakeStore) + QStringLiteral(" and sg.goodsid=") + KeyLiteral(goodsId));
+    if (w.ClientDataSet3.IsEmpty())
+        return { false, S("（此镜片在【%1】没有库存记录，请先录入期初或进货）").arg(w.StocktakeStore) };
+    const QString id = w.ClientDataSet3.Text(0, QStringLiteral("id"));
+    const bool noTable = TextNumber(w.ClientDataSet3.Text(0, QStringLiteral("pdnumber"))) == 0
+        && TextNumber(w.ClientDataSet3.Text(0, QStringLiteral("kcnumber"))) != 0;
+    w.ClientDataSet3.Close();
+    if (noTable)
+        return { false, S("（尚未生成盘点表）") };
+    ExecuteStatement(w, QStringLiteral("update storegoods set reallynumber=") + q + QStringLiteral(",ifcheck='√' where id=") + KeyLiteral(id));
+    return { true, QString() };
+}
+
 void LensStocktake(TFquery& w, QWidget*)
 {
     if (!NeedsRows(w))
@@ -234,14 +258,22 @@ void LensStocktake(TFquery& w, QWidget*)
     const JpOutcome outcome = AskLensMatrix({ S("镜片盘点"), {}, w.StocktakeStore }, &w);
     if (!outcome.accepted)
         return;
+    QStringList taken, untaken;
     for (const Jp::Pick& lens : outcome.picks) {
-        const int row = FindRowByCell(m, nameCol, lens.goods.value(QStringLiteral("name")));
-        if (row == 0)
-            continue;
-        MakeCurrent(w, row);
         const QString cell = QString::number(PowerIndex(lens.goods.value(QStringLiteral("qgd")))) + QLatin1Char('*')
             + QString::number(PowerIndex(lens.goods.value(QStringLiteral("sgd"))));
         const QString q = StatementNumber(Jp::LineValue(outcome.cellValues, cell).section(QLatin1Char('*'), 0, 0));
+        const QString name = lens.goods.value(QStringLiteral("name"));
+        const int row = FindRowByCell(m, nameCol, name);
+        if (row == 0) {
+            // A lens the list does not show (its stock is 0, or another
+            // condition left it out) is counted all the same, in its row of
+            // the store's stocktaking table.
+            const HiddenCount hidden = CountHiddenLens(w, lens.goods.value(QStringLiteral("id")), q);
+            (hidden.taken ? taken : untaken) << S("【%1】%2").arg(name, q) + hidden.why;
+            continue;
+        }
+        MakeCurrent(w, row);
         ExecuteStatement(w, QStringLiteral("update storegoods set reallynumber=") + q + QStringLiteral(",ifcheck='√' where id=")
                                 + KeyLiteral(RowKey(m, row)));
         SetCellIf(m, counted, row, q);
@@ -249,6 +281,13 @@ void LensStocktake(TFquery& w, QWidget*)
         CellsChanged(w);
     }
     TotalsFollow(w);
+    QString text;
+    if (!taken.isEmpty())
+        text += S("以下镜片不在当前的盘点列表中，实际数量已记入盘点表（重新查询即可看到）：\r") + taken.join(QLatin1Char('\r'));
+    if (!untaken.isEmpty())
+        text += (text.isEmpty() ? QString() : S("\r\r")) + S("以下镜片的实际数量未能记入：\r") + untaken.join(QLatin1Char('\r'));
+    if (!text.isEmpty())
+        ShowMessage(text);
 }
 
 } // namespace

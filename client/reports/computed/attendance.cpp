@@ -4,6 +4,7 @@
 #include "sqltext.h"
 
 #include <QDate>
+#include <QTime>
 #include <cmath>
 
 namespace {
@@ -48,10 +49,36 @@ QString CheckInput(const QString& start, const QString& end, const QStringList& 
             return S("请输入") + ShiftMarks().at(i) + S("时间。");
     for (int i = 0; i < ShiftMarks().size(); ++i) {
         const QString& t = limits.at(i);
-        if (t.size() < 6 || t.at(2) != QLatin1Char(':') || t.at(5) != QLatin1Char(':'))
+        if (t.size() < 6 || t.at(2) != QLatin1Char(':') || t.at(5) != QLatin1Char(':') || SecondOfDay(t) < 0)
             return ShiftMarks().at(i) + S("时间输入不正确，时间格式应为：【00:00:00】");
     }
     return QString();
+}
+
+int SecondOfDay(const QString& text)
+{
+    // A sign-in's time may come with its date ("2026-03-06 23:59:00").
+    const QString t = text.trimmed().section(QLatin1Char(' '), -1);
+    for (const char* form : { "H:mm:ss", "H:mm" }) {
+        const QTime time = QTime::fromString(t, QString::fromLatin1(form));
+        if (time.isValid())
+            return time.msecsSinceStartOfDay() / 1000;
+    }
+    return -1;
+}
+
+bool OffTime(const QString& time, const QString& limit, bool signIn)
+{
+    const int at = SecondOfDay(time), due = SecondOfDay(limit);
+    if (at < 0 || due < 0)
+        return false;
+    constexpr int day = 24 * 3600;
+    // The clock is a circle: a sign-in up to half a day after its limit is
+    // late, one before it is early (23:50 for a shift that begins at 00:30);
+    // a sign-out up to half a day before its limit leaves early, one after it
+    // does not (00:30 after a shift that ends at 23:30).
+    const int after = ((at - due) % day + day) % day;
+    return signIn ? after > 0 && after < day / 2 : after >= day / 2;
 }
 
 namespace {
@@ -96,7 +123,7 @@ Counters Count(const QList<QVariantMap>& signs, const QStringList& limits)
         const QString time = s.value("qdtime").toString();
         add(CountCaptions().at(2 * at), id);
         const bool signIn = at % 2 == 0;
-        if (signIn ? time > limits.value(at) : time < limits.value(at))
+        if (OffTime(time, limits.value(at), signIn))
             add(CountCaptions().at(2 * at + 1), id);
     }
     return c;

@@ -24,8 +24,18 @@ struct EmployeeFilter {
 QString SignStatement(const QString& start, const QString& end, const EmployeeFilter& f);
 QString EmployeeStatement(const EmployeeFilter& f);
 
+// The second of the day of a time ("8:05:00", "08:05", a date before it
+// allowed); -1 when it is no time of day.
+int SecondOfDay(const QString& text);
+// Whether a sign-in (signIn) is late or a sign-out early against its limit,
+// both read as times of day on a 24-hour circle: up to half a day after a
+// sign-in's limit is late; up to half a day before a sign-out's limit is
+// early, so a shift that crosses midnight counts as it is worked. A time
+// that cannot be read counts as neither.
+bool OffTime(const QString& time, const QString& limit, bool signIn);
+
 // caption -> (employee id -> count). A sign-in later than its limit is
-// late, a sign-out earlier than its limit early; times compare as text.
+// late, a sign-out earlier than its limit early (OffTime).
 using Counters = QHash<QString, QHash<QString, QString>>;
 Counters Count(const QList<QVariantMap>& signs, const QStringList& limits);
 

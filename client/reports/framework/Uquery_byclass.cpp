@@ -71,6 +71,8 @@ std::optional<QList<std::optional<Wire::RowSet>>> TFquery::FoldedClassLevel(cons
                 out.append(std::nullopt);
             } else if (place.kind == ClassFold::Placement::Rows) {
                 out.append(ClassFold::CategoryRows(all, place));
+            } else if (categories.at(out.size()).path.isEmpty()) {
+                out.append(Wire::RowSet()); // nothing lies outside the tree
             } else {
                 // A category without records answers what the aggregates
                 // give over none.
@@ -103,7 +105,23 @@ void TFquery::FillClassLevel(const ResultGrid::Context& ctx)
         const ClassWalk::Category& c = categories[i];
         ShowProgress(c.label);
         ResultGrid::Filler filler(Grid(), ResultRows, ctx, c.label, &FillRow);
-        const QString sql = StandardQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact);
+        const QString sql = StandardQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact, c.outside);
+        if (c.path.isEmpty()) {
+            // 未分类 shows only when something lies outside the tree.
+            Wire::RowSet rows;
+            if (folded && folded->at(i)) {
+                rows = *folded->at(i);
+            } else {
+                ClientDataSet1.Open(sql);
+                rows = ClientDataSet1.Rows();
+            }
+            if (ClassFold::NothingIn(rows))
+                continue;
+            qint64 read = 0;
+            DrawBatch(filler, rows, &read);
+            ClientDataSet1.Keep(sql, rows);
+            continue;
+        }
         if (!folded || !folded->at(i)) {
             OpenInto(sql, filler);
             continue;

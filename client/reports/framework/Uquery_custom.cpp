@@ -3,6 +3,7 @@
 #include "Uquery.h"
 #include "draftcost.h"
 
+#include "reports/framework/classfold.h"
 #include "reports/framework/customquery.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -357,7 +358,7 @@ void TFquery::RunCustomByClass(const QList<ReadsetRow>& results, const QString& 
     for (int i = 0; i < categories.size(); ++i) {
         const ClassWalk::Category& c = categories[i];
         ShowProgress(c.label);
-        const QString sql = CustomQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact, having);
+        const QString sql = CustomQuery::ClassStatement(ReportName, LastWhere, c.path, c.exact, having, c.outside);
         if (folded && folded->at(i)) {
             ClientDataSet1.Keep(sql, *folded->at(i));
         } else {
@@ -369,6 +370,9 @@ void TFquery::RunCustomByClass(const QList<ReadsetRow>& results, const QString& 
                 break;
             }
         }
+        // 未分类 shows only when something lies outside the tree.
+        if (c.path.isEmpty() && ClassFold::NothingIn(ClientDataSet1.Rows()))
+            continue;
         FillResultGrid(c.label);
     }
     StringGrid1->ApplyLayout();

@@ -132,6 +132,8 @@ std::optional<QString> GroupedStatement(const QString& lastWhere, const QString&
     if (classColumn.isEmpty() || categories.isEmpty() || (!nodePath.isEmpty() && !PlainName(nodePath)))
         return std::nullopt;
     for (const ClassWalk::Category& c : categories) {
+        if (!c.outside.isEmpty() && c.path.isEmpty())
+            continue; // what lies under no root: placed by what is left
         const QString name = c.exact ? c.path : c.path.mid(nodePath.size() + 1);
         if (!PlainName(c.path) || (!c.exact && (name.isEmpty() || name.contains(QLatin1Char('/')))))
             return std::nullopt;
@@ -195,9 +197,27 @@ QList<Placement> Place(const Wire::RowSet& grouped, const QList<ClassWalk::Categ
         if (k.isValid() && !k.isNull())
             byFolded[Folded(k.toString())].append(r);
     }
+    // The keys no category's path names: what lies outside the tree.
+    QSet<QString> named;
+    for (const ClassWalk::Category& c : categories)
+        if (!c.path.isEmpty())
+            named.insert(Folded(c.path));
+    bool unnamed = false;
+    for (int r = 0; r < grouped.rows.size(); ++r) {
+        const QVariant& k = grouped.rows[r].value(0);
+        if (!k.isValid() || k.isNull() || !named.contains(Folded(k.toString())))
+            unnamed = true;
+    }
     QList<Placement> out;
     for (const ClassWalk::Category& c : categories) {
         Placement place;
+        if (!c.outside.isEmpty() && (c.path.isEmpty() || unnamed)) {
+            // The records of several keys together: the category's own
+            // statement adds them up.
+            place.kind = unnamed ? Placement::Own : Placement::Empty;
+            out.append(place);
+            continue;
+        }
         QSet<QString> keys;
         for (int r : byFolded.value(Folded(c.path))) {
             const QString k = grouped.rows[r].value(0).toString();
@@ -233,6 +253,20 @@ Wire::RowSet CategoryRows(const Wire::RowSet& grouped, const Placement& placemen
     for (int c = 0; c < kinds.size(); ++c)
         out.columns.append({ grouped.columns[c + 1].name, kinds[c].type() });
     return out;
+}
+
+bool NothingIn(const Wire::RowSet& rows)
+{
+    for (const QVariantList& row : rows.rows)
+        for (const QVariant& v : row) {
+            if (!v.isValid() || v.isNull())
+                continue;
+            bool number = false;
+            const double d = v.toString().toDouble(&number);
+            if (!number || d != 0)
+                return false;
+        }
+    return true;
 }
 
 } // namespace ClassFold

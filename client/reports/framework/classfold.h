@@ -46,4 +46,8 @@ QList<Placement> Place(const Wire::RowSet& grouped, const QList<ClassWalk::Categ
 // result.
 Wire::RowSet CategoryRows(const Wire::RowSet& grouped, const Placement& placement);
 
+// Whether a result holds nothing: no row, or only empty values and zeros
+// (what aggregates give over no records).
+bool NothingIn(const Wire::RowSet& rows);
+
 } // namespace ClassFold

@@ -50,13 +50,23 @@ QString Filter(const QString& report, Tab tab, const QString& path)
 
 QString ChildPath(const QString& nodePath, const QString& childText) { return nodePath + QLatin1Char('/') + childText; }
 
+QString UnclassifiedLabel() { return S("未分类"); }
+
 QList<Category> Categories(const QStringList& childTexts, const QString& nodePath)
 {
     QList<Category> out;
-    for (const QString& text : childTexts)
-        out.append({ ChildPath(nodePath, text), text, false });
+    QStringList paths;
+    for (const QString& text : childTexts) {
+        const QString path = ChildPath(nodePath, text);
+        if (paths.contains(path))
+            continue; // a name the tree holds twice is one category
+        paths << path;
+        out.append({ path, text, false, {} });
+    }
     if (!nodePath.isEmpty())
-        out.append({ nodePath, nodePath, true });
+        out.append({ nodePath, nodePath, true, paths });
+    else if (!paths.isEmpty())
+        out.append({ QString(), UnclassifiedLabel(), false, paths });
     return out;
 }
 

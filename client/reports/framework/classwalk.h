@@ -24,10 +24,18 @@ struct Category {
     QString path;  // the condition's path
     QString label; // the text the row shows under the category column
     bool exact = false; // the node's own records only
+    // The paths of the categories beside it: given, the category also holds
+    // what lies under its path and under none of them (see
+    // StandardQuery::ClassStatement).
+    QStringList outside;
 };
-// The categories of a level: with no node (nodePath empty) every root of
-// the tree, each with everything below it; under a node each subcategory
-// the same way, then the node's own records labelled with its path.
+// The categories of a level, each path once: with no node (nodePath empty)
+// every root of the tree, each with everything below it, then what lies
+// under no root (未分类); under a node each subcategory the same way, then
+// the node's own records, with what lies under the node but under none of
+// its subcategories, labelled with its path. So the rows of a level add up
+// to the node's records, whatever classes the records name.
+QString UnclassifiedLabel();
 QList<Category> Categories(const QStringList& childTexts, const QString& nodePath);
 // A child's path below a node's path ("" at the top).
 QString ChildPath(const QString& nodePath, const QString& childText);

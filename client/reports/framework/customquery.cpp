@@ -89,9 +89,10 @@ QString ClassGroupPart(const QString& report, const QString& lastWhere, bool exa
     return QStringLiteral(" group by maincheck.ifrollback");
 }
 
-QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool exact, const QString& having)
+QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool exact, const QString& having,
+                       const QStringList& outside)
 {
-    QString st = StandardQuery::ClassStatement(report, lastWhere, path, exact);
+    QString st = StandardQuery::ClassStatement(report, lastWhere, path, exact, outside);
     if (report != S("客户销售查询") && !ReportNames::IsGoodsByClass(report))
         return st;
     st += ClassGroupPart(report, lastWhere, exact);

@@ -56,7 +56,8 @@ Result Compose(const Input& in);
 // condition on lastWhere, the report's group part and the having part.
 // exact: the category's own records (the node itself) rather than the
 // category with everything below it.
-QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool exact, const QString& having);
+QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool exact, const QString& having,
+                       const QStringList& outside = {});
 
 // The group part of a category statement of the custom tab.
 QString ClassGroupPart(const QString& report, const QString& lastWhere, bool exact);

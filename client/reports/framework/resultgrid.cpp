@@ -1,4 +1,5 @@
 #include "resultgrid.h"
+#include "reports/computed/attendance.h"
 #include "netsales.h"
 
 #include "reportnames.h"
@@ -432,7 +433,7 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
         } else if (report == S("回访客户查询") && V == S("使用天数")) {
             cell = QString::number(DaysBetween(Named(rec, QStringLiteral("pjrq")), m_ctx.businessDate));
             consumes = false;
-        } else if (report == S("迟到早退查询") && m_ctx.attendance.contains(V)) {
+        } else if (report == S("迟到早退查询") && Attendance::CountCaptions().contains(V)) {
             cell = m_ctx.attendance.value(V).value(Named(rec, QStringLiteral("id")));
             consumes = false;
         } else if (report == S("调拨流水帐查询") && sameDocument

@@ -2,6 +2,7 @@
 // makes of the column, the general rule behind it and whether the cell reads
 // a field. A record then costs a few comparisons of small numbers per cell
 // instead of the chain of captions compared as texts.
+#include "reports/computed/attendance.h"
 #include "resultgrid.h"
 #include "netsales.h"
 
@@ -70,10 +71,14 @@ void Filler::PlanRules()
             r.own = Own::DaysUsed;
             r.ownConsumes = false;
             reads({ "pjrq" });
-        } else if (report == S("迟到早退查询") && m_ctx.attendance.contains(V)) {
+        } else if (report == S("迟到早退查询") && Attendance::CountCaptions().contains(V)) {
+            // A count column nobody was counted in stays empty: it never
+            // takes an employee field.
+            static const QHash<QString, QString> none;
             r.own = Own::Attendance;
             r.ownConsumes = false;
-            r.counts = &*m_ctx.attendance.constFind(V);
+            const auto counts = m_ctx.attendance.constFind(V);
+            r.counts = counts == m_ctx.attendance.constEnd() ? &none : &*counts;
             reads({ "id" });
         } else if (transfer) {
             r.documentColumn = !In(V, { "商品编号", "商品全名", "数量", "价格", "金额", "出库金额" });

@@ -367,11 +367,23 @@ QString ClassColumn(const QString& report)
     return QString();
 }
 
-QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool blockOfNodeItself)
+QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool blockOfNodeItself, const QStringList& outside)
 {
     const QString column = ClassColumn(report);
     if (column.isEmpty())
         return lastWhere;
+    if (!outside.isEmpty()) {
+        const QString c = QStringLiteral("ifnull(") + column + QStringLiteral(",'')");
+        QStringList under;
+        for (const QString& p : outside)
+            under << c + QLatin1Char('=') + SqlQuote(p) + QStringLiteral(" or ") + c + QStringLiteral(" like ") + SqlQuote(p + QStringLiteral("/%"));
+        const QString rest = QStringLiteral("not (") + under.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        if (path.isEmpty())
+            return lastWhere + Joiner(lastWhere) + rest;
+        const QString below = c + QStringLiteral(" like ") + SqlQuote(path + QStringLiteral("/%")) + QStringLiteral(" and ") + rest;
+        return lastWhere + Joiner(lastWhere) + QLatin1Char('(') + c + QLatin1Char('=') + SqlQuote(path) + QStringLiteral(" or (") + below
+            + QStringLiteral("))");
+    }
     if (blockOfNodeItself)
         return lastWhere + Joiner(lastWhere) + column + QLatin1Char('=') + SqlQuote(path);
     return lastWhere + Joiner(lastWhere) + QLatin1Char('(') + column + QLatin1Char('=') + SqlQuote(path) + QStringLiteral(" or ")

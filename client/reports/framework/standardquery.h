@@ -89,8 +89,13 @@ QString Finish(const QString& report, const QString& statement, const QString& g
 // "customer.class"); empty when its categories are not limited.
 QString ClassColumn(const QString& report);
 
-// The statement of one class of a by-class run (path "/镜片/…").
-QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool blockOfNodeItself);
+// The statement of one class of a by-class run (path "/镜片/…"). outside:
+// the paths of the categories beside it; given, the statement reads what
+// lies under path (everything when path is empty; with blockOfNodeItself
+// path's own records too) and under none of them: the records of classes
+// the tree does not hold, a record without a class included.
+QString ClassStatement(const QString& report, const QString& lastWhere, const QString& path, bool blockOfNodeItself,
+                       const QStringList& outside = {});
 
 // The user scopes of the report as one bracketed group per scope, each
 // joined by the where joiner; empty pieces add nothing.
