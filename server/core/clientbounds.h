@@ -8,7 +8,7 @@
 // the length limit of the connections clients' statements run on. The
 // checks run inside SQLite (its progress handler) on every thread the
 // statement's parts run on, between the frames of its answer, and within a
-// step that takes long: when it writes into the log (boundedwrites.h) and
+// step that takes long: when it writes into the log (logframes.h) and
 // when it asks for a large piece of memory.
 #include <QString>
 #include <QVariant>
