@@ -4,6 +4,7 @@
 #include "closing.h"
 
 #include "core/Urecord.h"
+#include "maintenance/exchangememory.h"
 #include "subjectclass.h"
 
 #include <QDate>
@@ -197,6 +198,11 @@ QString njc(Session& s, const QStringList&)
     const QDate closing = QDate::fromString(s.SessionDate, QStringLiteral("yyyy-MM-dd"));
     const QString day = closing.isValid() ? closing.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("9999-12-31");
     return InClosingTransaction(s, [&]() -> QString {
+        // The chain's documents are never closed away unsent or unbooked,
+        // and those closed are kept as such for the exchange.
+        if (const QString refusal = YearEndRefusal(s.db, day); !refusal.isEmpty())
+            return refusal;
+        KeepClosedDocuments(s.db, day);
         OpenSubjects(s, day);
         OpenStock(s, day);
         OpenCounterparts(s, day);

@@ -8,6 +8,8 @@
 #include "exchange.h"
 #include "exchangecustomers.h"
 #include "exchangeimport.h"
+#include "exchangememory.h"
+#include "exchangedropped.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "serverfolders.h"
@@ -166,7 +168,9 @@ QString RestoredReply(const QStringList& restored)
     for (const QString& table : BackupTables())
         // (A backup made before customers kept their identities is whole:
         // the restore keeps those of the customers it brings back.)
-        if (!restored.contains(table, Qt::CaseInsensitive) && table.compare(kCustomerOrigins, Qt::CaseInsensitive) != 0)
+        if (!restored.contains(table, Qt::CaseInsensitive) && table.compare(kCustomerOrigins, Qt::CaseInsensitive) != 0
+            && table.compare(kClosedDocuments, Qt::CaseInsensitive) != 0 && table.compare(kCheckOrigins, Qt::CaseInsensitive) != 0
+            && table.compare(kDroppedDocuments, Qt::CaseInsensitive) != 0)
             kept << TableCalled(table);
     if (kept.isEmpty())
         return QStringLiteral("true");
@@ -208,13 +212,17 @@ QString restore(Session& s, const QStringList& args)
             files << path;
         }
         EnsureCustomerOrigins(db);
+        EnsureClosedDocuments(db);
+        EnsureCheckOrigins(db);
+        EnsureDroppedDocuments(db);
         const QHash<QString, QString> business = TablesOf(db, QStringLiteral("main"));
         // An account-set file made before the exchange kept its record of
         // documents taken in is an account-set file all the same.
         QStringList allTables = business.values();
         allTables.removeIf([](const QString& t) {
             return t.compare(kCheckOrigins, Qt::CaseInsensitive) == 0 || t.compare(kRedCopies, Qt::CaseInsensitive) == 0
-                || t.compare(kCustomerOrigins, Qt::CaseInsensitive) == 0;
+                || t.compare(kCustomerOrigins, Qt::CaseInsensitive) == 0 || t.compare(kClosedDocuments, Qt::CaseInsensitive) == 0
+                || t.compare(kDroppedDocuments, Qt::CaseInsensitive) == 0;
         });
 
         // An account-set file: one that holds every business table.
@@ -277,6 +285,9 @@ QString restore(Session& s, const QStringList& args)
 
         Attached src(db, stagedSet);
         const QHash<QString, QString> sourceTables = TablesOf(db, src.Alias());
+        if (sourceTables.contains(QStringLiteral("systemset")))
+            if (const QString refusal = OfficeBackupOverBranchRefusal(db, src.Alias()); !refusal.isEmpty())
+                return refusal;
         LargeCache cache(db);
         WriteTransaction tx(db);
         const LiveCounters live = ReadLiveCounters(db);
