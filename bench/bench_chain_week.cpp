@@ -4,7 +4,7 @@
 // the steps and the time taken. A failing seed is printed with its steps by
 // the test itself.
 //
-//   bench_chain_week [seeds [first]]     (default 200 seeds from 1000)
+//   bench_chain_week [seeds [first [steps]]]     (default 300 seeds of 100 steps from 1000)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -20,13 +20,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int seeds = args.size() > 1 ? args.at(1).toInt() : 200;
+    const int seeds = args.size() > 1 ? args.at(1).toInt() : 300;
     const int first = args.size() > 2 ? args.at(2).toInt() : 1000;
-    constexpr int kStepsPerWeek = 70;
+    const int kStepsPerWeek = args.size() > 3 ? args.at(3).toInt() : 100;
     QProcess test;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PQ_CHAIN_WEEK_SEEDS"), QString::number(seeds));
     env.insert(QStringLiteral("PQ_CHAIN_WEEK_FIRST"), QString::number(first));
+    env.insert(QStringLiteral("PQ_CHAIN_WEEK_STEPS"), QString::number(kStepsPerWeek));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     test.setProcessEnvironment(env);
     test.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -55,7 +55,8 @@ QString DeclaredTypeOf(const QString& ftype)
 bool OutsideCatalogue(const QString& table)
 {
     return table == QLatin1String("systemset") || table == QLatin1String("databaseset") || table == QLatin1String("checkorigin")
-        || table == QLatin1String("customerorigin") || table == QLatin1String("redcopy");
+        || table == QLatin1String("customerorigin") || table == QLatin1String("redcopy") || table == QLatin1String("chainclosed")
+        || table == QLatin1String("chaindropped");
 }
 
 void CheckCatalogue(QSqlDatabase& db, const QString& where, const Tables& business, bool complete,

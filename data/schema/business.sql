@@ -596,6 +596,27 @@ CREATE TABLE checkorigin (
   PRIMARY KEY (storeid, sourceid)
 );
 
+-- Documents a year end took out of maincheck, with where they came from
+-- (storeid and sourceid as in checkorigin; storeid -2 for this site's own,
+-- sourceid then its id): the exchange counts them as here, so a closed
+-- document never comes again. Goes into backups with the documents.
+CREATE TABLE chainclosed (
+  checkid INTEGER PRIMARY KEY,
+  storeid INTEGER NOT NULL,
+  sourceid INTEGER NOT NULL,
+  rq TEXT
+);
+
+-- Drafts deleted here, by the site that made them (storeid, -2 for this
+-- site's own before it named its store) and their id there: no package
+-- brings them back, and a site's packages carry those of its own documents
+-- so that the other sites delete their draft copies.
+CREATE TABLE chaindropped (
+  storeid INTEGER NOT NULL,
+  sourceid INTEGER NOT NULL,
+  PRIMARY KEY (storeid, sourceid)
+);
+
 -- The red-letter copies and the documents they reverse (checkid the copy,
 -- originalid its original), written by the posting when it makes a copy:
 -- a copy is known by this tie, never by its number or note, which a clerk

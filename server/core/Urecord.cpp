@@ -1,5 +1,7 @@
 #include "Urecord.h"
 #include "siteranges.h"
+#include "maintenance/exchangemarks.h"
+#include "rangefull.h"
 
 #include "datecheck.h"
 
@@ -542,14 +544,23 @@ siteranges::Range CounterRange(QSqlDatabase& db, const QString& table)
 }
 
 // NextId of a ranged table: its counter's range bounds the highest id it
-// continues from, so other sites' ids held here never move it.
+// continues from, so other sites' ids held here never move it. A branch
+// that named its store counts in that store's range from its first record
+// on, and its last id is the last: a full range refuses.
 qint64 NextRangedId(QSqlDatabase& db, const QString& table)
 {
+    const qint64 site = exchangemarks::BranchStore(db);
+    if (site >= 0 && !siteranges::OfSite(site).Holds(ReadCounter(db, table) + 1)
+        && ReadCounter(db, table) != siteranges::OfSite(site).high)
+        siteranges::TakeSite(db, site);
     qint64 row = 0;
     QVariant value;
     if (FindSetRow(db, CounterKey, table, &row, &value)) {
         const qint64 now = CounterValue(value, table);
-        const qint64 next = std::max(now, HighestIdIn(db, table, siteranges::OfCounter(now))) + 1;
+        const siteranges::Range range = site >= 0 ? siteranges::OfSite(site) : siteranges::OfCounter(now);
+        const qint64 next = std::max(now, HighestIdIn(db, table, range)) + 1;
+        if (site >= 0 && next > range.high)
+            throw RangeFullError(siteranges::FullRangeText(table, range));
         UpdateSetValue(db, row, QString::number(next));
         return next;
     }

@@ -1,6 +1,7 @@
 // writeBaseinfo: adds, modifies and deletes one base record of an entry kind
 // (customers, suppliers, goods, stores, subjects, cards, notes, messages and
 // every other record the client's record editor keeps).
+#include "rangefull.h"
 #include "Urecord.h"
 #include "Uwriters.h"
 #include "counterpartinuse.h"
@@ -385,6 +386,8 @@ QString writeBaseinfo(Session& s, const QStringList& args)
         if (dotype == QStringLiteral("修改"))
             return ModifyRecord(s, wname, key, Arg(args, 3));
     } catch (const FigureRangeError& e) {
+        return e.text();
+    } catch (const RangeFullError& e) {
         return e.text();
     } catch (const NumberTextError&) {
         return QStringLiteral("请输入数字。"); // as the document writer says it

@@ -21,6 +21,7 @@
 #include "sqltext.h"
 #include "stocktakesheet.h"
 #include "textfuncs.h"
+#include "maintenance/exchangedropped.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -519,6 +520,9 @@ QString DeleteDocument(Session& s, const QString& key)
     if (executed)
         return noDraft;
     StocktakeSheet::PutBackDifference(db, id); // a stocktaking draft books nothing now
+    // The chain never takes a deleted draft again (rolled back with the
+    // delete when the document is no draft).
+    KeepDroppedDocument(db, id);
     RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { id });
     RunSql(db, QStringLiteral("delete from maincheck where ifcheck='false' and id=?"), { id });
     QSqlQuery left = RunSql(db, QStringLiteral("select id from maincheck where id=?"), { id });

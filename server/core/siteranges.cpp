@@ -29,6 +29,17 @@ Range OfCounter(qint64 value)
     return OfSite((next - kRangesFrom) / kRangeSize);
 }
 
+QString FullRangeText(const QString& table, const Range& range)
+{
+    const QString what = table.compare(QLatin1String("goods"), Qt::CaseInsensitive) == 0       ? QStringLiteral("商品")
+                       : table.compare(QLatin1String("storegoods"), Qt::CaseInsensitive) == 0 ? QStringLiteral("库存商品")
+                                                                                              : QStringLiteral("职员");
+    return QStringLiteral("本分店的%1标识已经用完（从%2到%3），不能再添加%1：再添加的%1会和其他分店的%1用同一个标识。请与总部联系。")
+        .arg(what)
+        .arg(range.low)
+        .arg(range.high);
+}
+
 void TakeSite(QSqlDatabase& db, qint64 site)
 {
     if (site < 0)

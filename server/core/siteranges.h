@@ -38,6 +38,9 @@ Range OfSite(qint64 site);
 // The range a counter standing at value counts in.
 Range OfCounter(qint64 value);
 
+// The refusal of a new record of a table whose range is used up.
+QString FullRangeText(const QString& table, const Range& range);
+
 // Inside the caller's transaction: the counters of the ranged tables of the
 // set move into the range of site (to its first id - 1 when they stand
 // outside it, or to the highest id the table holds in it). A set of no site

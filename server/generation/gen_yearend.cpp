@@ -4,6 +4,7 @@
 #include "closing.h"
 
 #include "core/Urecord.h"
+#include "maintenance/exchangememory.h"
 #include "subjectclass.h"
 
 #include <QDate>
@@ -249,6 +250,11 @@ QString njc(Session& s, const QStringList&)
         // its start would take back what they closed.
         if (const QString start = OpenMonthStart(s); !start.isEmpty() && start > day)
             return QStringLiteral("当前日期小于本月起始日期，不能进行年结存。");
+        // The chain's documents are never closed away unsent or unbooked,
+        // and those closed are kept as such for the exchange.
+        if (const QString refusal = YearEndRefusal(s.db, day); !refusal.isEmpty())
+            return refusal;
+        KeepClosedDocuments(s.db, day);
         OpenSubjects(s, day);
         OpenStock(s, day);
         OpenCounterparts(s, day);

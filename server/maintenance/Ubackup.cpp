@@ -2,6 +2,9 @@
 // read from one snapshot; dckqdata: the attendance of a period as
 // timebook.db in outtemp.
 #include "exchangecustomers.h"
+#include "exchangememory.h"
+#include "exchangedropped.h"
+#include "exchangeimport.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 #include "exchangemarks.h"
@@ -40,6 +43,9 @@ const QStringList& BackupTables()
         // The identities of the customers taken from other sites go with
         // the customers.
         QStringLiteral("customerorigin"),
+        // Where the documents taken from other sites came from, and the
+        // documents a year end closed, go with the documents.
+        QStringLiteral("checkorigin"), QStringLiteral("chainclosed"), QStringLiteral("chaindropped"),
     };
     return tables;
 }
@@ -59,6 +65,9 @@ QString backup(Session& s, const QStringList&)
         // A set made before customers kept their identities has the table
         // from its first backup on.
         EnsureCustomerOrigins(s.db);
+        EnsureClosedDocuments(s.db);
+        EnsureCheckOrigins(s.db);
+        EnsureDroppedDocuments(s.db);
         // A branch made from head office's backup knows every record in it
         // as head office's, also those added since head office's last export.
         if (!exchangemarks::IsBranch(s.db)) {

@@ -1,5 +1,6 @@
 #include "exchange.h"
 #include "exchangecustomers.h"
+#include "exchangedropped.h"
 #include "exchangerecords.h"
 #include "exchangeorder.h"
 #include "exchangetaken.h"
@@ -97,6 +98,7 @@ QString dcalldata(Session& s, const QStringList& args)
             records << QStringLiteral("subject");
         MarkHeadOfficeRecords(s.db, records);
         ExportCustomerOrigins(s.db, folder);
+        ExportDroppedDocuments(s.db, folder);
         StampHeadOfficePackage(s.db, folder);
     } catch (const std::exception&) {
         return QStringLiteral("false");

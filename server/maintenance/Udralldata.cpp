@@ -1,3 +1,4 @@
+#include "exchangedropped.h"
 #include "deferredflush.h"
 #include "exchangemarks.h"
 #include "chainidentity.h"
@@ -206,6 +207,7 @@ QString dralldata(Session& s, const QStringList&)
     PackageFile origins(folder, kCheckOrigins);
     PackageFile redCopies(folder, kRedCopies);
     PackageFile stamp(folder, QStringLiteral("systemset"));
+    PackageFile dropped(folder, kDroppedDocuments);
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
     if (!trees.Check({ QStringLiteral("f_name"), QStringLiteral("f_value") })
@@ -224,13 +226,16 @@ QString dralldata(Session& s, const QStringList&)
         || damaged(lines, { QStringLiteral("checkid") })
         || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") })
         || damaged(redCopies, { QStringLiteral("checkid"), QStringLiteral("originalid") })
-        || damaged(stamp, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value"), QStringLiteral("f_param") }))
+        || damaged(stamp, { QStringLiteral("mkey"), QStringLiteral("name"), QStringLiteral("f_value"), QStringLiteral("f_param") })
+        || damaged(dropped, { QStringLiteral("storeid"), QStringLiteral("sourceid") }))
         return kFailed;
     if ((goods.IsOpen() && !stock.IsOpen()) || (headers.IsOpen() && !lines.IsOpen()))
         return kFailed;
     try {
         if (const QString other = OtherChainRefusal(s.db, stamp, true); !other.isEmpty())
             return other;
+        if (const QString keyless = KeylessRefusal(s.db, stamp, -1); !keyless.isEmpty())
+            return keyless;
         if (const QString unsealed = UnsealedPackage(stamp); !unsealed.isEmpty())
             return unsealed;
         if (const QString older = OlderPackage(s.db, stamp); !older.isEmpty())
@@ -253,6 +258,7 @@ QString dralldata(Session& s, const QStringList&)
     how.suffix = QStringLiteral("总部");
     how.redCopies = &redCopies;
     QStringList later;
+    QStringList gone;
     CustomerImport people;
     people.sender = kHeadOfficeSite;
     people.suffix = how.suffix;
@@ -295,6 +301,7 @@ QString dralldata(Session& s, const QStringList&)
             KeepHeld(s.db, how.sender, headers, how.linkHeld);
             KeepTakenOfHeadOffice(s.db, stamp, headers, how);
         }
+        gone = TakeDroppedDocuments(s, dropped, how.sender, how.here);
         later = TakeHeld(s.db, how);
     } catch (const ImportStop& stop) {
         return stop.reply;
@@ -304,6 +311,6 @@ QString dralldata(Session& s, const QStringList&)
     if (!flush.Durable())
         return kFailed;
     QStringList reply { QStringLiteral("true") };
-    reply << people.renumbered << how.renumbered << how.notTaken << later;
+    reply << people.renumbered << how.renumbered << how.notTaken << gone << later;
     return reply.join(QLatin1Char('\n'));
 }

@@ -8,6 +8,7 @@
 #include "exchangebranch.h"
 #include "branchgoods.h"
 #include "heldback.h"
+#include "exchangedropped.h"
 #include "exchangetaken.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
@@ -64,6 +65,7 @@ QString drfddata(Session& s, const QStringList&)
     PackageFile redCopies(folder, kRedCopies);
     PackageFile goods(folder, QStringLiteral("goods"));
     PackageFile stores(folder, QStringLiteral("store"));
+    PackageFile dropped(folder, kDroppedDocuments);
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
     if (damaged(customers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("pjrq") })
@@ -76,7 +78,8 @@ QString drfddata(Session& s, const QStringList&)
         || damaged(origins, { QStringLiteral("storeid"), QStringLiteral("sourceid"), QStringLiteral("checkid") })
         || damaged(redCopies, { QStringLiteral("checkid"), QStringLiteral("originalid") })
         || damaged(goods, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") })
-        || damaged(stores, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") }))
+        || damaged(stores, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") })
+        || damaged(dropped, { QStringLiteral("storeid"), QStringLiteral("sourceid") }))
         return kNotBranch;
     if (headers.IsOpen() && !lines.IsOpen())
         return kNotBranch;
@@ -93,6 +96,8 @@ QString drfddata(Session& s, const QStringList&)
             return unsealed;
         if (!NamedBranch(s.db, settings, &how.sender, &how.suffix))
             return kNoBranchNamed;
+        if (const QString keyless = KeylessRefusal(s.db, settings, how.sender); !keyless.isEmpty())
+            return keyless;
         if (const QString older = OlderBranchPackage(s.db, settings, how.sender); !older.isEmpty())
             return older;
         // Nor is a package taken whose documents are another branch's.
@@ -112,6 +117,7 @@ QString drfddata(Session& s, const QStringList&)
         // failing anywhere, the import leaves the set as it was.
         WholeTransaction whole(s.db);
         KeepBranchPackageStamp(s.db, settings, how.sender);
+        KeepKeyedBranch(s.db, settings, how.sender);
         KeepHeldAtBranch(s.db, how.sender, settings);
         how.stores = TakeBranchStores(s, stores, how.sender);
         CustomerImport people;
@@ -132,11 +138,12 @@ QString drfddata(Session& s, const QStringList&)
         ForgetHeldAgain(s.db, how.sender, headers);
         KeepHeld(s.db, how.sender, headers, how.linkHeld);
         KeepTakenOfBranch(s.db, how.sender, settings, headers, origins, how);
+        const QStringList gone = TakeDroppedDocuments(s, dropped, how.sender, how.here);
         const QStringList later = TakeHeld(s.db, how);
         if (!flush.Durable())
             return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
-        reply << goodsAdded << people.renumbered << how.renumbered << how.notTaken << later;
+        reply << goodsAdded << people.renumbered << how.renumbered << how.notTaken << gone << later;
         return reply.join(QLatin1Char('\n'));
     } catch (const ImportStop& stop) {
         return stop.reply;

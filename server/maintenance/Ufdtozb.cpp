@@ -1,6 +1,8 @@
 #include "exchange.h"
 #include "exchangetaken.h"
 #include "exchangecustomers.h"
+#include "exchangeimport.h"
+#include "exchangedropped.h"
 #include "exchangeorder.h"
 #include "exchangemarks.h"
 #include "exchangebranch.h"
@@ -24,6 +26,8 @@ QString fdtozb(Session& s, const QStringList& args)
         marks = SeedWatermarks(s.db, group, { customers, records, documents });
         BranchNumbering(s.db);
         TakeOwnSite(s.db);
+        EnsureCheckOrigins(s.db);
+        AdoptHeadOfficeDocuments(s.db);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }
@@ -42,7 +46,9 @@ QString fdtozb(Session& s, const QStringList& args)
         ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit4"), QStringLiteral("edit5") }, marks.value(records),
                                   { QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"), QStringLiteral("RadioButton3"),
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
-                                  QString::number(std::max<qint64>(first, 0)));
+                                  QString::number(std::max<qint64>(first, 0)),
+                                  // Its own documents only: what it took in came from head office.
+                                  QStringLiteral("not exists (select 1 from checkorigin co where co.checkid=maincheck.id and co.storeid>=0)"));
         // The goods its documents' lines name, by number and name, so that
         // head office can tell whether they are its own items of those ids.
         ExportLineGoods(s.db, folder);
@@ -56,6 +62,7 @@ QString fdtozb(Session& s, const QStringList& args)
         where += QStringLiteral(" or ") + FirstOfferedWhere(&binds);
         where += QStringLiteral(" or ") + HeldOfHeadOfficeWhere(&binds);
         ExportCustomerOrigins(s.db, folder);
+        ExportDroppedDocuments(s.db, folder);
         StampBranchPackage(s.db, folder, where, binds);
     } catch (const std::exception&) {
         return QStringLiteral("false");

@@ -10,6 +10,8 @@
 #include "exchangecustomers.h"
 #include "exchangeimport.h"
 #include "keptusers.h"
+#include "exchangememory.h"
+#include "exchangedropped.h"
 #include "maintenance.h"
 #include "core/orderlinks.h"
 #include "packagecheck.h"
@@ -193,7 +195,9 @@ QString RestoredReply(const QStringList& restored)
         // (Nor is one without the red-letter copies' ties: they are learnt
         // from the documents it brought back.)
         if (!restored.contains(table, Qt::CaseInsensitive) && table.compare(kCustomerOrigins, Qt::CaseInsensitive) != 0
-            && table.compare(kRedCopies, Qt::CaseInsensitive) != 0 && !kept.contains(TableCalled(table)))
+            && table.compare(kRedCopies, Qt::CaseInsensitive) != 0 && table.compare(kClosedDocuments, Qt::CaseInsensitive) != 0
+            && table.compare(kCheckOrigins, Qt::CaseInsensitive) != 0 && table.compare(kDroppedDocuments, Qt::CaseInsensitive) != 0
+            && !kept.contains(TableCalled(table)))
             kept << TableCalled(table);
     if (kept.isEmpty())
         return QStringLiteral("true");
@@ -285,13 +289,17 @@ QString restore(Session& s, const QStringList& args)
             files << path;
         }
         EnsureCustomerOrigins(db);
+        EnsureClosedDocuments(db);
+        EnsureCheckOrigins(db);
+        EnsureDroppedDocuments(db);
         const QHash<QString, QString> business = TablesOf(db, QStringLiteral("main"));
         // An account-set file made before the exchange kept its record of
         // documents taken in is an account-set file all the same.
         QStringList allTables = business.values();
         allTables.removeIf([](const QString& t) {
             return t.compare(kCheckOrigins, Qt::CaseInsensitive) == 0 || t.compare(kRedCopies, Qt::CaseInsensitive) == 0
-                || t.compare(kCustomerOrigins, Qt::CaseInsensitive) == 0;
+                || t.compare(kCustomerOrigins, Qt::CaseInsensitive) == 0 || t.compare(kClosedDocuments, Qt::CaseInsensitive) == 0
+                || t.compare(kDroppedDocuments, Qt::CaseInsensitive) == 0;
         });
 
         // An account-set file: one that holds every business table.
@@ -354,6 +362,9 @@ QString restore(Session& s, const QStringList& args)
 
         Attached src(db, stagedSet);
         const QHash<QString, QString> sourceTables = TablesOf(db, src.Alias());
+        if (sourceTables.contains(QStringLiteral("systemset")))
+            if (const QString refusal = OfficeBackupOverBranchRefusal(db, src.Alias()); !refusal.isEmpty())
+                return refusal;
         // Every row is checked before the first table is replaced.
         if (const QString faults = SourceFaults(db, src.Alias(), sourceTables, restored, setFile.isEmpty() ? QString() : QFileInfo(setFile).fileName());
             !faults.isEmpty())

@@ -101,6 +101,40 @@ QString OtherChainRefusal(QSqlDatabase& db, PackageFile& settings, bool fromHead
                           "请先把本总部导出的数据导入该分店，再由分店重新导出数据。");
 }
 
+namespace {
+QString KeyedBranchName(qint64 branch) { return QStringLiteral("分店%1用连锁标识").arg(branch); }
+} // namespace
+
+QString KeylessRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch)
+{
+    if (!settings.IsOpen() || !PackageChainKey(settings).isEmpty() || ChainKey(db).isEmpty())
+        return QString();
+    if (branch < 0)
+        return QStringLiteral("没有导入任何数据：此数据包没有连锁标识，不是本店所属总部现在导出的（它是旧版本或另一家店导出的）。"
+                              "请导入本店所属总部最新导出的数据。");
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from systemset where mkey=? and name=?"),
+                         { exchangemarks::kBranchesTakenIn, KeyedBranchName(branch) });
+    if (!q.next())
+        return QString();
+    return QStringLiteral("没有导入任何数据：此数据包没有连锁标识，是旧版本或另一家店导出的，而它注明的分店早已导出过带本连锁标识的数据："
+                          "它不是这个分店导出的。请导入这个分店最新导出的数据。");
+}
+
+void KeepKeyedBranch(QSqlDatabase& db, PackageFile& settings, qint64 branch)
+{
+    if (branch < 0 || PackageChainKey(settings).isEmpty())
+        return;
+    WriteTransaction tx(db);
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from systemset where mkey=? and name=?"),
+                         { exchangemarks::kBranchesTakenIn, KeyedBranchName(branch) });
+    const bool known = q.next();
+    q.finish();
+    if (!known)
+        RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, '1')"),
+               { NewSystemsetId(db), exchangemarks::kBranchesTakenIn, KeyedBranchName(branch) });
+    tx.Commit();
+}
+
 void TakeChainKey(QSqlDatabase& db, PackageFile& settings)
 {
     const QString package = PackageChainKey(settings);
@@ -159,6 +193,24 @@ QString UnsealedPackage(PackageFile& settings)
     return QStringLiteral("没有导入任何数据：数据包中的文件“%1”不是与此数据包一起导出的（或已缺失、已改动），"
                           "数据包不完整。请导入导出时的完整数据包，或请对方重新导出。")
         .arg(wrong.join(QStringLiteral("”、“")));
+}
+
+QString OfficeBackupOverBranchRefusal(QSqlDatabase& db, const QString& alias)
+{
+    using namespace exchangemarks;
+    const auto has = [&](const QString& schema, const QString& group, const QString& name) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select 1 from %1.systemset where mkey=? and name=? limit 1").arg(schema), { group, name });
+        return q.next();
+    };
+    const bool exchanged = has(QStringLiteral("main"), kBranchExport, kPackageNumber) || has(QStringLiteral("main"), kTakenIn, kPackageNumber);
+    if (BranchStore(db) < 0 || !exchanged)
+        return QString();
+    const bool branchBackup = has(alias, kBranchExport, kBranchStore) || has(alias, kTakenIn, kPackageNumber);
+    const bool officeBackup = has(alias, kOfficeExport, kPackageNumber) || has(alias, kOfficeExport, kDocumentsOfBackup);
+    if (branchBackup || !officeBackup)
+        return QString();
+    return QStringLiteral("没有恢复：这是总部帐套的备份，本帐套是已经与总部交换过数据的分店帐套。恢复它，本分店会失去本分店标识"
+                          "和还没有导出到总部的单据、商品。请用本分店自己的备份恢复；要用总部的备份建立分店，请新建一个帐套再恢复。");
 }
 
 LiveCounters ReadLiveCounters(QSqlDatabase& db)

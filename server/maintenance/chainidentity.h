@@ -48,6 +48,16 @@ QString ChainWhere(QVariantList* binds);
 // Before anything is written: the refusal of a package of another chain
 // (fromHeadOffice: a head-office package read at a branch), else empty.
 QString OtherChainRefusal(QSqlDatabase& db, PackageFile& settings, bool fromHeadOffice);
+// Before anything is written, once the set has its chain key: the refusal
+// of a package without one unless its sender has never sent one with it
+// (branch: the sending branch at head office; -1 for head office's package
+// read at a branch, whose key the branch took from head office), else empty.
+// A package made by an older version of the chain's own site is taken until
+// that site sends with the key; another shop's is never taken in its place.
+QString KeylessRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch);
+// Head office, in a transaction of its own, once it applies a branch's
+// package with the chain key: the branch sends with it from now on.
+void KeepKeyedBranch(QSqlDatabase& db, PackageFile& settings, qint64 branch);
 // Inside the caller's transaction: a branch without a chain key takes the
 // key of the head-office package it applies.
 void TakeChainKey(QSqlDatabase& db, PackageFile& settings);
@@ -59,6 +69,13 @@ void SealPackage(QSqlDatabase& db, const QString& folder);
 // the ones its settings file lists, naming the file; empty for a whole
 // package or one made before packages were sealed.
 QString UnsealedPackage(PackageFile& settings);
+
+// A restore, before anything is written (the source attached under alias):
+// the refusal of head office's backup over a branch that has exchanged
+// packages already (it would lose its store, and what it has not sent);
+// empty otherwise. A branch is made from head office's backup in a set of
+// its own.
+QString OfficeBackupOverBranchRefusal(QSqlDatabase& db, const QString& alias);
 
 // A restore over the live set: the counters of its settings, read before
 // the tables are replaced, and raised again after (inside the restore's

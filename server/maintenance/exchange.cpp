@@ -171,7 +171,7 @@ void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices&
 }
 
 void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
-                     const QString& watermark)
+                     const QString& watermark, const QString& newOnly)
 {
     // keys: new, all, period, from, to
     for (int mode = 0; mode < 3; ++mode) {
@@ -190,6 +190,8 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         if (mode == 0) {
             where = QStringLiteral("id>=?");
             binds = { WatermarkId(watermark) };
+            if (!newOnly.isEmpty())
+                where += QStringLiteral(" and ") + newOnly;
         } else {
             where = QStringLiteral("rq>=? and rq<=?");
             binds = { choices.Value(keys.at(3)), choices.Value(keys.at(4)) };
@@ -198,43 +200,28 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         WriteTableFile(db, QStringLiteral("maincheck"), folder, where, binds);
         ExportCheckOrigins(db, folder, where, binds);
         ExportRedCopies(db, folder, where, binds);
-        QVariantList documents;
-        QVariantList customers;
-        QSqlQuery q = RunSql(db, QStringLiteral("select id, customerid from maincheck where ") + where + QStringLiteral(" order by id"), binds);
-        while (q.next()) {
-            documents << q.value(0).toLongLong();
-            if (!q.isNull(1) && !q.value(1).toString().isEmpty())
-                customers << q.value(1).toLongLong();
-        }
+        // The lines of the chosen documents and the customers they name,
+        // selected by the documents themselves however many there are.
+        const QString chosen = QStringLiteral("(select id from maincheck where ") + where + QStringLiteral(")");
+        WriteTableFile(db, QStringLiteral("detailcheck"), folder, QStringLiteral("checkid in ") + chosen, binds);
+        const QString named = QStringLiteral("id in (select customerid from maincheck where ") + where + QStringLiteral(")");
+        QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from customer where ") + named, binds);
+        const bool any = q.next() && q.value(0).toLongLong() > 0;
         q.finish();
-        const int counted = int(documents.size());
-        if (counted > kIdListLimit)
-            WriteTableFile(db, QStringLiteral("detailcheck"), folder);
-        else if (documents.isEmpty())
-            WriteTableFile(db, QStringLiteral("detailcheck"), folder, QStringLiteral("checkid=0"));
-        else
-            WriteTableFile(db, QStringLiteral("detailcheck"), folder, QStringLiteral("checkid in ") + InList(counted), documents);
-        // The same customer named by several documents is one row of the
-        // file; the list only has to stay under the bound.
-        QVariantList distinct;
-        QSet<qint64> seen;
-        for (const QVariant& id : customers)
-            if (!seen.contains(id.toLongLong())) {
-                seen.insert(id.toLongLong());
-                distinct << id;
-            }
-        MergeCustomersOf(db, folder, distinct, counted);
+        if (any)
+            MergeCustomerFile(db, folder, named, binds);
     }
 }
 
 void ExportRecordsAndDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& recordDates,
-                               const QString& recordMark, const QStringList& documentKeys, const QString& documentMark)
+                               const QString& recordMark, const QStringList& documentKeys, const QString& documentMark,
+                               const QString& newOnly)
 {
     if (choices.On(QStringLiteral("CheckBox6")))
         ExportRecords(db, folder, choices,
                       QStringList { QStringLiteral("RadioButton12"), QStringLiteral("RadioButton13"), QStringLiteral("RadioButton14") } + recordDates,
                       recordMark);
-    ExportDocuments(db, folder, choices, documentKeys, documentMark);
+    ExportDocuments(db, folder, choices, documentKeys, documentMark, newOnly);
 }
 
 QStringList MemoColumns(const QString& table)

@@ -44,13 +44,17 @@ void MergeCustomersOf(QSqlDatabase& db, const QString& folder, const QVariantLis
 // all / new / period and the two date keys of the period.
 void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
                    const QString& watermark);
+// A package's lines are those of its documents and its customers those
+// they name, never the whole table. newOnly (a condition on maincheck, empty
+// for none) narrows the new documents: a branch offers its own only.
 void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
-                     const QString& watermark);
+                     const QString& watermark, const QString& newOnly = QString());
 // Both export windows: the records when "CheckBox6" is on (buttons 12, 13
 // and 14, the period between the two recordDates keys), then the documents
 // (documentKeys: new, all, period, from, to).
 void ExportRecordsAndDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& recordDates,
-                               const QString& recordMark, const QStringList& documentKeys, const QString& documentMark);
+                               const QString& recordMark, const QStringList& documentKeys, const QString& documentMark,
+                               const QString& newOnly = QString());
 
 // The text columns of a business table that hold free text, from the marks
 // in the business schema script.

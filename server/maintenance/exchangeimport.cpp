@@ -2,6 +2,8 @@
 #include "exchangeimport.h"
 #include "exchangelinks.h"
 #include "packagerows.h"
+#include "exchangememory.h"
+#include "exchangedropped.h"
 #include "sqltext.h"
 #include "tablefiles.h"
 
@@ -71,10 +73,12 @@ struct Origin {
 };
 
 // The origins of the documents taken in before whose copies are still here
-// (a copy deleted since, or lost to a restore, comes again), read once.
+// or were closed by a year end (a copy deleted since, or lost to a restore,
+// comes again), read once.
 QSet<QPair<qint64, qint64>> OriginsHere(QSqlDatabase& db)
 {
-    QSet<QPair<qint64, qint64>> here;
+    QSet<QPair<qint64, qint64>> here = ClosedOrigins(db);
+    here.unite(DroppedOrigins(db));
     QSqlQuery q = RunSql(db, QStringLiteral("select o.storeid, o.sourceid from checkorigin o join maincheck m on m.id=o.checkid where o.storeid>=0"));
     while (q.next())
         here.insert({ q.value(0).toLongLong(), q.value(1).toLongLong() });
@@ -127,7 +131,10 @@ bool AlreadyHere(QSqlDatabase& db, const Origin& origin, const DocumentImport& h
     if (origin.site != how.here)
         return false;
     QSqlQuery q = RunSql(db, QStringLiteral("select 1 from maincheck where id=?"), { origin.id });
-    return q.next();
+    if (q.next())
+        return true;
+    q.finish();
+    return ClosedOwnDocument(db, origin.id) || DroppedHere(db, origin.site, origin.id, how.here);
 }
 
 // A number no document here holds: the number itself, or with the suffix

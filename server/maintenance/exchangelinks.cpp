@@ -122,7 +122,10 @@ qint64 PackageLinks::LocalId(qint64 packageId) const
     const auto [site, source] = OriginOf(packageId);
     if (site == m_here) {
         QSqlQuery q = RunSql(m_db, QStringLiteral("select id from maincheck where id=?"), { source });
-        return q.next() ? q.value(0).toLongLong() : 0;
+        if (q.next())
+            return q.value(0).toLongLong();
+        // One of this site's own that a restore took away and a package
+        // brought back: its copy.
     }
     QSqlQuery q = RunSql(m_db, QStringLiteral("select m.id from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?"),
                          { site, source });

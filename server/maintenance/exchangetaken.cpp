@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "chainidentity.h"
+#include "exchangememory.h"
 #include "exchangemarks.h"
 
 #include <QSet>
@@ -133,10 +134,13 @@ void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp)
         WriteValue(db, kBranchExport, kHeldHere, held);
 }
 
-qint64 FirstNewDocument(QSqlDatabase& db, qint64 mark)
+qint64 FirstNewDocument(QSqlDatabase& db, qint64)
 {
+    // Every document head office has not confirmed, from the first export
+    // on: a package lost or overwritten before head office read it loses
+    // nothing, and one head office confirmed never goes again.
     const qint64 held = ReadValue(db, kBranchExport, kHeldHere).second;
-    return held < 0 ? mark : std::min(mark, held + 1);
+    return held < 0 ? 0 : held + 1;
 }
 
 QString HeldOfHeadOfficeWhere(QVariantList* binds)
@@ -191,8 +195,10 @@ qint64 FirstNewOfficeDocument(QSqlDatabase& db, qint64 mark)
 
 void AdoptHeadOfficeDocuments(QSqlDatabase& db)
 {
+    // (Head office's backup carries its count of exports once it exported,
+    // and the mark of its documents in any case.)
     if (ReadValue(db, kTakenIn, kPackageNumber).first != 0 || ReadValue(db, kTakenIn, kHeldOfHeadOffice).first != 0
-        || ReadValue(db, kOfficeExport, kPackageNumber).first == 0)
+        || (ReadValue(db, kOfficeExport, kPackageNumber).first == 0 && ReadValue(db, kOfficeExport, kDocumentsOfBackup).first == 0))
         return;
     // The documents the set had when head office made the backup it came
     // from are head office's; one the branch saved since is its own. A
@@ -205,6 +211,7 @@ void AdoptHeadOfficeDocuments(QSqlDatabase& db)
     RunSql(db, QStringLiteral("insert or ignore into checkorigin (storeid, sourceid, checkid) select ?, m.id, m.id from maincheck m "
                               "where m.id<=? and not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)"),
            { kHeadOfficeSite, upTo });
+    AdoptClosedDocuments(db, upTo);
     tx.Commit();
 }
 

@@ -43,8 +43,9 @@ QString TakenWhere(QVariantList* binds);
 // A branch applying a head-office package (inside the caller's
 // transaction): what head office says it holds of this branch.
 void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp);
-// A branch's export of new documents: the first id to offer, from the
-// window's mark.
+// A branch's export of new documents: the first id to offer, the first
+// head office has not confirmed (0 while head office has said nothing),
+// whatever the window's mark.
 qint64 FirstNewDocument(QSqlDatabase& db, qint64 mark);
 // A branch's export, in a transaction of its own: the first id its package
 // offers every document from (-1: a period's), and the selection of that
@@ -70,7 +71,9 @@ qint64 FirstNewOfficeDocument(QSqlDatabase& db, qint64 mark);
 // from no other site are head office's, under head office's ids, and are
 // known so from now on; they never come to it again, nor go back to head
 // office as the branch's. A set is such a branch when it holds head office's
-// count of exports and has applied no head-office package yet.
+// count of exports or the mark of its backup and has applied no head-office
+// package yet; a branch's export and its import of head office's package
+// both ask first.
 void AdoptHeadOfficeDocuments(QSqlDatabase& db);
 // Head office's backup, before the set is copied (a transaction of its
 // own): how far its documents go, so that a branch made from the backup

@@ -128,14 +128,20 @@ protected:
     }
 
     // A goods item the branch added itself before it gave ids of a range of
-    // its own (a set from before ranges): an id among head office's; its id.
+    // its own (a set from before ranges, which had not named its store
+    // then): an id among head office's; its id.
     static QString LegacyBranchGoods(WireClient& branch, const QString& name)
     {
         for (const char* table : { "goods", "storegoods" })
             Exec(kBranchDb, QStringLiteral("update systemset set f_value=(select coalesce(max(id), 0) from %1 where id<1000000000) "
                                            "where mkey='标识' and name='%1'")
                                 .arg(QLatin1String(table)));
-        return AddGoods(branch, name);
+        const QVariant row = One(kBranchDb, "select id from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
+        const QVariant store = One(kBranchDb, "select f_value from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
+        Exec(kBranchDb, "delete from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
+        const QString id = AddGoods(branch, name);
+        Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (?, '分店导出数据到总部', '本分店标识', ?)", { row, store });
+        return id;
     }
 
     // How far the books stand from what they hold, per site: the stock

@@ -261,3 +261,58 @@ TEST_F(ChainIdentityTest, LostBranchPackageLosesNoSale)
 }
 
 } // namespace
+
+TEST_F(ChainIdentityTest, AKeyedChainTakesNoPackageWithoutTheKeyFromASiteThatSentItsKey)
+{
+    // An older version's package (no chain key, no seal), made of one of ours.
+    const auto StripKey = [](const QString& folder) {
+        Unseal(folder);
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strip"));
+            d.setDatabaseName(QDir(folder).filePath(QStringLiteral("systemset.db")));
+            ASSERT_TRUE(d.open());
+            QSqlQuery q(d);
+            ASSERT_TRUE(q.exec(QStringLiteral("delete from systemset where mkey='连锁'")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("strip"));
+    };
+    SendGoods();
+    auto office = LoggedIn();
+    Sell(*Branch(), 1, 30);
+    ASSERT_TRUE(BranchToHeadOffice().startsWith(QStringLiteral("true")));
+
+    // Another shop's package made by the previous version names the branch.
+    Sell(*Branch(), 2, 40);
+    BranchExport(QStringLiteral("keyless"));
+    StripKey(m_dir.filePath(QStringLiteral("keyless")));
+    const QString office0 = SetOf(kDb);
+    Bring(QStringLiteral("keyless"));
+    const QString refused = office->call(QStringLiteral("drfddata"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("没有导入任何数据：此数据包没有连锁标识"))) << refused.toStdString();
+    EXPECT_EQ(SetOf(kDb), office0);
+
+    // Nor does a branch that holds the key take a head-office package without it.
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox2", "RadioButton3", "RadioButton10" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("office"));
+    StripKey(m_dir.filePath(QStringLiteral("office")));
+    const QString branch0 = SetOf(kBranchDb);
+    Bring(QStringLiteral("office"));
+    const QString refusedHere = Branch()->call(QStringLiteral("dralldata"));
+    EXPECT_TRUE(refusedHere.startsWith(QStringLiteral("没有导入任何数据：此数据包没有连锁标识"))) << refusedHere.toStdString();
+    EXPECT_EQ(SetOf(kBranchDb), branch0);
+}
+
+TEST_F(ChainIdentityTest, HeadOfficesBackupIsNotRestoredOverABranchInUse)
+{
+    SendGoods();
+    auto branch = Branch();
+    ASSERT_EQ(AddGoods(*branch, QStringLiteral("分店镜架")).toLongLong() > 1000000000, true);
+    const QString own = BackUp(*branch, QStringLiteral("branch"));
+    const QString saved = BackUp(*LoggedIn(), QStringLiteral("office"));
+    const QString before = SetOf(kBranchDb);
+    const QString reply = branch->call(QStringLiteral("restore"), { saved });
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("没有恢复：这是总部帐套的备份"))) << reply.toStdString();
+    EXPECT_EQ(SetOf(kBranchDb), before);
+    // Its own backup restores as before.
+    EXPECT_EQ(branch->call(QStringLiteral("restore"), { own }), QStringLiteral("true"));
+}

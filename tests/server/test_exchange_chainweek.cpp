@@ -3,7 +3,9 @@
 // sales, export and read packages (the newest, an older one, the same one
 // twice, one mixed with another's file, packages of new documents lost on
 // the way), renumber the red-letter copies of their reversals, and the
-// branches back up and restore; the week closes with a round of packages
+// branches back up and restore, and any site closes its month or its year
+// (head office auditing its copies of the branches' documents first); the
+// week closes with a round of packages
 // after which every sale a branch holds is at head office. After every import the chain must hold: every site's books
 // exact, a refused package changes nothing, a branch's goods are what the
 // head-office package it applied says, no branch document comes twice to
@@ -14,11 +16,12 @@
 // office's copy of a branch document names the branch's customer. A
 // failing seed prints its steps.
 //
-// The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST)
-// run more, as bench/bench_chain_week.cpp does.
+// The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST,
+// PQ_CHAIN_WEEK_STEPS) run more, as bench/bench_chain_week.cpp does.
 #include "chainfixture.h"
 
 #include "core/siteranges.h"
+#include "maintenance/exchangememory.h"
 
 #include <cstdio>
 #include <random>
@@ -26,7 +29,13 @@
 namespace {
 using namespace exchangetest;
 
-constexpr int kSteps = 70;
+// Steps of a week: 70 here, PQ_CHAIN_WEEK_STEPS when set.
+int Steps()
+{
+    bool ok = false;
+    const int steps = qEnvironmentVariableIntValue("PQ_CHAIN_WEEK_STEPS", &ok);
+    return ok && steps > 0 ? steps : 70;
+}
 
 struct Site {
     QString set;
@@ -65,11 +74,15 @@ protected:
         Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
         PastOpeningStage(kWestDb);
         RaiseCounters(kWestDb);
+        // Head office's record of the documents its year ends closed, which
+        // the week's checks read from the start.
+        Direct(kDb, [](QSqlDatabase& d) { EnsureClosedDocuments(d); });
     }
 
     // A retail sale of one unit from a branch's store, paid in cash and
     // audited; its id, or 0 when the store has none left to sell (the sale
-    // stays a draft, which books nothing) or the branch has no such goods.
+    // stays a draft, which books nothing), the branch has no such goods or
+    // its month is closed past the day.
     static qint64 SellAt(WireClient& client, int store, int goods, double amount)
     {
         const QString id = Save(client, QStringLiteral("零售单"),
@@ -79,8 +92,10 @@ protected:
         // no goods to sell.
         if (id == QStringLiteral("此商品不存在，请重新选择商品。"))
             return 0;
-        const QString posted = Post(client, QStringLiteral("零售单"), id);
-        if (posted.contains(QStringLiteral("负库存")))
+        // (yes: the first audit after a year end opens the new year.)
+        const QString posted = client.call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), id, QStringLiteral("审核"), QStringLiteral("yes") });
+        // Nor can it audit a sale of a day its month close has closed.
+        if (posted.contains(QStringLiteral("负库存")) || posted.startsWith(QStringLiteral("本单据的日期小于本月的起始日期")))
             return 0;
         EXPECT_EQ(posted, QStringLiteral("true"));
         return id.toLongLong();
@@ -303,13 +318,14 @@ protected:
                 fail(QStringLiteral("the books of %1 moved: %2 (were %3)").arg(db, Gaps(db), books.value(db)));
         };
 
-        for (int step = 0; step < kSteps && !HasFailure(); ++step) {
+        const int weekSteps = Steps();
+        for (int step = 0; step < weekSteps && !HasFailure(); ++step) {
             const int b = pick(2);
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[22] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12 };
-            const int kind = kKinds[pick(22)];
+            static const int kKinds[24] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14 };
+            const int kind = kKinds[pick(24)];
             if (pick(5) == 0)
                 if (const QString done = CustomerStep(step, draw, started); !done.isEmpty())
                     steps << done;
@@ -430,6 +446,39 @@ protected:
                 booksHold(site.db);
                 break;
             }
+            case 13: { // a site closes its year; head office audits its copies of the branches' documents first
+                const bool atOffice = pick(2) == 0;
+                const QString db = atOffice ? kDb : site.db;
+                auto client = atOffice ? LoggedIn() : LoggedInOn(site.set);
+                if (atOffice) {
+                    const QString drafts = One(kDb, "select group_concat(m.id || ':' || m.djtype) from maincheck m join checkorigin o on o.checkid=m.id "
+                                                    "where o.storeid>=0 and m.ifcheck<>'true' and m.ifrollback<>'true'").toString();
+                    for (const QString& draft : drafts.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                        Post(*client, draft.section(QLatin1Char(':'), 1), draft.section(QLatin1Char(':'), 0, 0));
+                }
+                const QString before = SetOf(db);
+                const QString reply = client->call(QStringLiteral("njc"));
+                steps << QStringLiteral("%1 %2 closes its year: %3").arg(step).arg(db, reply.left(60));
+                if (reply.startsWith(QStringLiteral("没有年结存"))) {
+                    if (SetOf(db) != before)
+                        fail(QStringLiteral("a refused year end changed %1").arg(db));
+                } else if (reply != QStringLiteral("年结存完成，现在系统进入期初建帐阶段。")) {
+                    fail(QStringLiteral("%1's year end answered %2").arg(db, reply));
+                } else if (!atOffice) {
+                    // Its sales are in the openings now.
+                    sales[b].clear();
+                }
+                booksHold(db);
+                break;
+            }
+            case 14: { // a site closes its month
+                const bool atOffice = pick(2) == 0;
+                const QString db = atOffice ? kDb : site.db;
+                const QString reply = (atOffice ? LoggedIn() : LoggedInOn(site.set))->call(QStringLiteral("yjc"), { QStringLiteral("月%1").arg(step) });
+                steps << QStringLiteral("%1 %2 closes its month: %3").arg(step).arg(db, reply.left(60));
+                booksHold(db);
+                break;
+            }
             case 11: { // a branch renumbers the red-letter copy of a reversal (修改单据编号)
                 if (undone[b].isEmpty())
                     break;
@@ -491,8 +540,9 @@ protected:
                     }
                 }
                 // No branch document twice.
-                const int twice = One(kDb, "select count(*) from (select storeid, sourceid from checkorigin o join maincheck m on m.id=o.checkid "
-                                           "where o.storeid>=0 group by storeid, sourceid having count(*)>1)")
+                const int twice = One(kDb, "select count(*) from (select storeid, sourceid from (select o.storeid, o.sourceid from checkorigin o "
+                                           "join maincheck m on m.id=o.checkid where o.storeid>=0 union all select storeid, sourceid from chainclosed "
+                                           "where storeid>=0 and checkid not in (select id from maincheck)) group by storeid, sourceid having count(*)>1)")
                                       .toInt();
                 if (twice != 0)
                     fail(QStringLiteral("a branch document is twice at head office"));
@@ -534,8 +584,10 @@ protected:
                 // (A sale reversed and then given back by a restore of the
                 // branch stays as head office took its reversal.)
                 for (const QString& sale : held.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                    if (!reversedOnce[b].contains(sale.toLongLong()) && One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?",
-                            { site.store, sale }).toInt() != 1)
+                    if (!reversedOnce[b].contains(sale.toLongLong())
+                        && One(kDb, "select (select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?) + "
+                                    "(select count(*) from chainclosed where storeid=? and sourceid=? and checkid not in (select id from maincheck))",
+                               { site.store, sale, site.store, sale }).toInt() != 1)
                         fail(QStringLiteral("sale %1 of %2 never reached head office").arg(sale, site.db));
                 booksHold(kDb);
             }

@@ -239,4 +239,94 @@ TEST_F(OfficeDocumentsTest, BranchMadeFromHeadOfficesBackupKeepsWhatItSavedItsel
     EXPECT_EQ(Gaps(kDb), books);
 }
 
+// A branch made from head office's backup before head office ever
+// exported, which sells and exports before it reads head office's first
+// package: head office's documents of the backup, a draft head office has
+// deleted since among them, never go back to head office as the branch's.
+TEST_F(OfficeDocumentsTest, BranchMadeFromABackupOfBeforeTheFirstExportSendsOnlyItsOwn)
+{
+    auto office = LoggedIn();
+    OfficeSells(*office, 40);
+    const QString draft = Save(*office, QStringLiteral("零售单"),
+                               QStringLiteral("customerid=^=6|^|chstoreid=^=2|^|sfmoney=^=35|^|skje=^=35|^|subjectid=^=0"),
+                               QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=35|^|je=^=35"));
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+    ASSERT_EQ(office->call(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("删除"), draft, QString(), QString(),
+                                                               QStringLiteral("false"), QStringLiteral("false") }), QStringLiteral("true"));
+
+    ASSERT_EQ(LoggedInOn(kWestSet)->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '分店导出数据到总部', '本分店标识', '3' from systemset");
+    Exec(kWestDb, "update systemset set f_value='true' where mkey='其它配置' and name='允许负库存'");
+    auto west = LoggedInOn(kWestSet);
+    const QString own = Save(*west, QStringLiteral("零售单"),
+                             QStringLiteral("customerid=^=6|^|chstoreid=^=3|^|sfmoney=^=55|^|skje=^=55|^|subjectid=^=0"),
+                             QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=55|^|je=^=55"));
+    ASSERT_EQ(Post(*west, QStringLiteral("零售单"), own), QStringLiteral("true"));
+
+    const QString books = Gaps(kDb);
+    const int atOffice = One(kDb, "select count(*) from maincheck").toInt();
+    ASSERT_EQ(west->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("w1"));
+    Bring(QStringLiteral("w1"));
+    const QString reply = LoggedIn()->call(QStringLiteral("drfddata"));
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck").toInt(), atOffice + 1);
+    EXPECT_EQ(One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=3 and o.sourceid=?", { own }).toInt(), 1);
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck where sfmoney=35").toInt(), 0);
+    EXPECT_EQ(Gaps(kDb), books);
+}
+
+// A branch restored to before head office reversed one of its documents:
+// the draft copy the restore gives back is known as head office's, never
+// sent as the branch's own, and head office's next package takes it away.
+TEST_F(OfficeDocumentsTest, RestoredBranchsRevivedCopyOfAReversedDocumentGoesAgain)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    const QString sale = OfficeSells(*office, 40);
+    OfficeExportsNew(QStringLiteral("h1"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h1")), QStringLiteral("true"));
+    ASSERT_EQ(Copies(kBranchDb, sale), 1);
+    const QString saved = BackUp(*Branch(), QStringLiteral("branch"));
+    ASSERT_EQ(Post(*office, QStringLiteral("零售单"), sale, QStringLiteral("反冲")), QStringLiteral("true"));
+    OfficeExportsNew(QStringLiteral("h2"));
+    ASSERT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h2")).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(Copies(kBranchDb, sale), 0);
+
+    ASSERT_EQ(Branch()->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    ASSERT_EQ(Copies(kBranchDb, sale), 1);
+    const QString own = Sell(*Branch(), 2, 30);
+    Answer(kBranchSet, QStringLiteral("e1"));
+    EXPECT_EQ(One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=2 and o.sourceid=?", { own }).toInt(), 1);
+    OfficeExportsNew(QStringLiteral("h3"));
+    EXPECT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h3")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(Copies(kBranchDb, sale), 0);
+}
+
+// A draft head office deletes after a branch took it: head office's next
+// package deletes the branch's copy, and no later package brings it back.
+TEST_F(OfficeDocumentsTest, ADraftDeletedAtHeadOfficeGoesAtTheBranchAndNeverComesBack)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    const QString draft = Save(*office, QStringLiteral("零售单"),
+                               QStringLiteral("customerid=^=6|^|chstoreid=^=2|^|sfmoney=^=35|^|skje=^=35|^|subjectid=^=0"),
+                               QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=35|^|je=^=35"));
+    OfficeExportsNew(QStringLiteral("h1"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h1")), QStringLiteral("true"));
+    ASSERT_EQ(Copies(kBranchDb, draft), 1);
+    const QString number = NumberOf(kDb, draft);
+    ASSERT_EQ(office->call(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("删除"), draft, QString(), QString(),
+                                                               QStringLiteral("false"), QStringLiteral("false") }), QStringLiteral("true"));
+
+    OfficeExportsNew(QStringLiteral("h2"));
+    const QString reply = Read(kBranchSet, kBranchDb, QStringLiteral("h2"));
+    EXPECT_TRUE(reply.contains(QStringLiteral("已在对方删除，本处的草稿已删除。"))) << reply.toStdString();
+    EXPECT_EQ(Copies(kBranchDb, draft), 0);
+    // Head office's next package brings nothing back.
+    OfficeExportsNew(QStringLiteral("h3"));
+    EXPECT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h3")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck where sfmoney=35").toInt(), 0) << number.toStdString();
+}
+
 } // namespace

@@ -102,10 +102,11 @@ TEST_F(PackageTest, RecordsAndDocumentsBringTheirCustomersOnce)
     }
 }
 
-TEST_F(PackageTest, AboveAThousandDocumentsEveryLineTravels)
+TEST_F(PackageTest, AboveAThousandDocumentsOnlyTheirLinesTravel)
 {
     // Documents 100 to 1100 with a line each, besides the three of the
-    // fixture (six lines) and a line of no document.
+    // fixture (six lines) and a line of no document: however many documents
+    // a package holds, it carries their lines and no others.
     Direct(kDb, [](QSqlDatabase& d) {
         QSqlQuery q(d);
         d.transaction();
@@ -123,7 +124,7 @@ TEST_F(PackageTest, AboveAThousandDocumentsEveryLineTravels)
         QString documents;
         QString lines;
     };
-    for (const Case& c : { Case { 102, "999", "999" }, Case { 101, "1000", "1000" }, Case { 100, "1001", "1008" } }) {
+    for (const Case& c : { Case { 102, "999", "999" }, Case { 101, "1000", "1000" }, Case { 100, "1001", "1001" } }) {
         Empty();
         ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({}) }), QStringLiteral("true")); // seeds the rows
         Exec(kDb, "update systemset set f_value=? where mkey='导出公司数据' and name='最后一张业务单据的标识'", { c.watermark });
