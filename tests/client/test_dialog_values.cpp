@@ -134,7 +134,8 @@ TEST_F(DialogValues, StockCountsAndLimits)
     Check({
         { S("盘点数量"), L({ "" }), {}, {}, false, S("请输入盘点数量") },
         { S("盘点数量"), L({ "12" }), {}, L({ "12" }) },
-        { S("盘点数量"), L({ "12" }), F({ { "edit1", "-3.5" } }), L({ "-3.5" }) },
+        // A count of the shelf is never below zero.
+        { S("盘点数量"), L({ "12" }), F({ { "edit1", "-3.5" } }), {}, false, S("实际数量不能小于零。"), S("edit1") },
         { S("盘点数量"), L({ "12" }), F({ { "edit1", "3个" } }), {}, false, kNumber, {}, F({ { "edit1", "3个" } }) },
 
         { S("条码盘点"), {}, {}, {}, false, S("请输入商品编号") },
@@ -302,14 +303,15 @@ TEST_F(DialogValues, DueDates)
         { S("往来期限"), L({ "", "" }), F({ { "checkbox1", "true" } }), L({ "", "", "true" }) },
         { S("往来期限"), L({ "", "" }), F({ { "edit1", "2001/01/01" } }), {}, false, shape, S("edit1"), F({ { "edit1", "2001/01/01" } }) },
         { S("往来期限"), L({ "", "" }), F({ { "edit1", "2001-1-1" } }), {}, false, shape, S("edit1") },
-        { S("往来期限"), L({ "", "" }), F({ { "edit1", "2001-13-45" }, { "edit2", "2012-12-31" } }), L({ "2001-13-45", "2012-12-31", "false" }) },
+        // The shape of a date is not enough: the calendar must have it.
+        { S("往来期限"), L({ "", "" }), F({ { "edit1", "2001-13-45" }, { "edit2", "2012-12-31" } }), {}, false, shape, S("edit1") },
         // Both bad: only the receivable term is reported.
         { S("往来期限"), L({ "", "" }), F({ { "edit1", "x" }, { "edit2", "y" } }), {}, false, shape, S("edit1") },
         { S("往来期限"), L({ "", "" }), F({ { "edit1", "2001-01-01" }, { "edit2", "2001.01.01" } }), {}, false, shape, S("edit2") },
         // A prefilled value of another form is refused like a typed one.
         { S("往来期限"), L({ "2012/1/1", "" }), {}, {}, false, shape, S("edit1") },
         // Counted in code-page bytes: a Chinese character counts two.
-        { S("往来期限"), L({ "", "" }), F({ { "edit1", "20一-01-01" } }), L({ "20一-01-01", "", "false" }) },
+        { S("往来期限"), L({ "", "" }), F({ { "edit1", "20一-01-01" } }), {}, false, shape, S("edit1") },
         { S("往来期限"), L({ "", "" }), F({ { "edit1", "2001-01-0一" } }), {}, false, shape, S("edit1") },
 
         { S("单据应收期限"), L({ "" }), {}, L({ "", "false" }) },

@@ -199,10 +199,14 @@ TEST(ConditionFiles, WrittenAsTheOlderInstallationsReadThem)
 TEST(ClassWalkText, LevelsLabelsAndFilters)
 {
     const QList<ClassWalk::Category> top = ClassWalk::Categories({ S("镜片"), S("镜架") }, QString());
-    ASSERT_EQ(top.size(), 2);
+    ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top[0].path, S("/镜片"));
     EXPECT_EQ(top[0].label, S("镜片"));
     EXPECT_FALSE(top[0].exact);
+    // What lies under no root: one row of its own.
+    EXPECT_EQ(top[2].path, QString());
+    EXPECT_EQ(top[2].label, S("未分类"));
+    EXPECT_EQ(top[2].outside, (QStringList { S("/镜片"), S("/镜架") }));
     const QList<ClassWalk::Category> below = ClassWalk::Categories({ S("树脂"), S("玻璃") }, S("/镜片"));
     ASSERT_EQ(below.size(), 3);
     EXPECT_EQ(below[1].path, S("/镜片/玻璃"));
@@ -210,6 +214,8 @@ TEST(ClassWalkText, LevelsLabelsAndFilters)
     EXPECT_EQ(below[2].path, S("/镜片"));
     EXPECT_EQ(below[2].label, S("/镜片"));
     EXPECT_TRUE(below[2].exact);
+    EXPECT_EQ(below[2].outside, (QStringList { S("/镜片/树脂"), S("/镜片/玻璃") }));
+    EXPECT_EQ(ClassWalk::Categories({ S("金属"), S("金属") }, S("/镜架")).size(), 2) << "a name given twice is one row";
     EXPECT_TRUE(ClassWalk::Categories({}, S("/镜架")).value(0).exact) << "a leaf's own records";
 
     EXPECT_EQ(ClassWalk::CategoryColumn({ S("行号"), S("商品类别"), S("数量"), S("客商类别"), S("金额") }), 3);
