@@ -90,6 +90,10 @@ QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<Rule
 bool WholeCents(double amount)
 {
     const double cents = amount * 100;
+    // A figure past what a double holds in cents is not a fraction of a
+    // cent: the range check refuses it in its own words.
+    if (!std::isfinite(cents))
+        return true;
     // The slack is what the double itself may be off by, so a fraction of a
     // cent, however small, is never taken for a cent.
     return std::fabs(cents - std::round(cents)) <= std::fabs(cents) * 8 * DBL_EPSILON;

@@ -23,7 +23,7 @@ std::atomic<qint64> g_mostBytes { kMostBytes };
 bool NeedsEscape(QChar c)
 {
     const char16_t u = c.unicode();
-    return u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029 || u == QLatin1Char('\\');
+    return u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029 || u == u'\\';
 }
 
 } // namespace

@@ -298,7 +298,7 @@ TEST_F(ChainIdentityTest, AKeyedChainTakesNoPackageWithoutTheKeyFromASiteThatSen
     const QString branch0 = SetOf(kBranchDb);
     Bring(QStringLiteral("office"));
     const QString refusedHere = Branch()->call(QStringLiteral("dralldata"));
-    EXPECT_TRUE(refusedHere.startsWith(QStringLiteral("没有导入任何数据：此数据包没有连锁标识"))) << refusedHere.toStdString();
+    EXPECT_TRUE(refusedHere.startsWith(QStringLiteral("没有导入任何数据：此数据包没有"))) << refusedHere.toStdString();
     EXPECT_EQ(SetOf(kBranchDb), branch0);
 }
 

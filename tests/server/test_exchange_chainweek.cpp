@@ -459,7 +459,9 @@ protected:
                 const QString before = SetOf(db);
                 const QString reply = client->call(QStringLiteral("njc"));
                 steps << QStringLiteral("%1 %2 closes its year: %3").arg(step).arg(db, reply.left(60));
-                if (reply.startsWith(QStringLiteral("没有年结存"))) {
+                // Refused in words: a site with documents not yet confirmed,
+                // or a second close on the day a year already closed.
+                if (reply.startsWith(QStringLiteral("没有年结存")) || reply == QStringLiteral("当前日期小于本月起始日期，不能进行年结存。")) {
                     if (SetOf(db) != before)
                         fail(QStringLiteral("a refused year end changed %1").arg(db));
                 } else if (reply != QStringLiteral("年结存完成，现在系统进入期初建帐阶段。")) {

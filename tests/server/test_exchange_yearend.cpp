@@ -70,6 +70,10 @@ TEST_F(ChainYearEnd, HeadOfficesYearEndNeverTakesAClosedBranchDocumentAgain)
     ASSERT_TRUE(BranchToHeadOffice().startsWith(QStringLiteral("true")));
     EXPECT_EQ(PurchasesAt(kDb, 100), 0);
     EXPECT_EQ(PurchasesAt(kDb, 90), 1);
+    // Dated in the closed year, its copy is audited once its date is moved
+    // into the open month, as the audit's refusal tells the clerk.
+    Exec(kDb, "update maincheck set rq=(select qsdate from monthtable where yf='本月') "
+              "where ifcheck<>'true' and rq<(select qsdate from monthtable where yf='本月')");
     AuditBranchCopies(*office);
     EXPECT_EQ(One(kDb, "select kcnumber from storegoods where storeid=2 and goodsid=1").toDouble(), units + 3);
     EXPECT_EQ(Gaps(kDb), books);

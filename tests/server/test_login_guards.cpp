@@ -343,3 +343,17 @@ TEST_F(LoginGuards, AnOlderInstallationsUsersComeAsDigestsUnderTheLiveSuperUser)
 }
 
 } // namespace
+
+// Only what would break a line or hide text is escaped: every Chinese text
+// stands in the log as it was written, whatever its code units hold.
+TEST(ServerLogText, OnlyLineBreakingCharactersAreEscaped)
+{
+    const struct { QString text, logged; } cases[] = {
+        { QStringLiteral("应用服务器停止"), QStringLiteral("应用服务器停止") }, // 停 is U+505C
+        { QStringLiteral("a\\b"), QStringLiteral("a\\\\b") },
+        { QStringLiteral("名\n登录成功"), QStringLiteral("名\\n登录成功") },
+        { QString(QChar(0x2028)), QStringLiteral("\\u2028") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ServerLog::Escaped(c.text), c.logged) << c.text.toStdString();
+}
