@@ -45,7 +45,7 @@ void TakeSite(QSqlDatabase& db, qint64 site)
     if (site < 0)
         return;
     const Range range = OfSite(site);
-    for (const QString table : { QStringLiteral("goods"), QStringLiteral("storegoods"), QStringLiteral("employee") }) {
+    for (const QString& table : { QStringLiteral("goods"), QStringLiteral("storegoods"), QStringLiteral("employee") }) {
         RaiseCounter(db, table);
         const qint64 now = ReadCounter(db, table);
         if (range.Holds(now) || now == range.low - 1)
