@@ -64,25 +64,7 @@ QHash<QString, QString> TablesOf(QSqlDatabase& db, const QString& schema)
     return tables;
 }
 
-// A source file attached read only for the time of a check or a copy.
-class Attached {
-public:
-    Attached(QSqlDatabase& db, const QString& path) : m_db(db)
-    {
-        m_alias = QStringLiteral("src_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        RunSql(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(m_alias), { SqliteFileUri(path, true) });
-    }
-    ~Attached()
-    {
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("DETACH DATABASE %1").arg(m_alias));
-    }
-    const QString& Alias() const { return m_alias; }
-
-private:
-    QSqlDatabase& m_db;
-    QString m_alias;
-};
+using Attached = AttachedFile;
 
 // True when the attached file is sound and holds, for every wanted table,
 // that table with the current table's key columns.

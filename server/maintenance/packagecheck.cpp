@@ -82,25 +82,7 @@ qint64 LineOf(QSqlDatabase& db, const QString& alias, const QString& source, con
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-// A file attached read only for a check, detached again.
-class Checked {
-public:
-    Checked(QSqlDatabase& db, const QString& path) : m_db(db)
-    {
-        m_alias = QStringLiteral("chk_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        RunSql(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(m_alias), { SqliteFileUri(path, true) });
-    }
-    ~Checked()
-    {
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("DETACH DATABASE %1").arg(m_alias));
-    }
-    const QString& Alias() const { return m_alias; }
-
-private:
-    QSqlDatabase& m_db;
-    QString m_alias;
-};
+using Checked = AttachedFile;
 
 bool HasTable(QSqlDatabase& db, const QString& schema, const QString& table)
 {

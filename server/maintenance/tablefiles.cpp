@@ -165,3 +165,15 @@ LargeCache::~LargeCache()
     QSqlQuery q(m_db);
     q.exec(QStringLiteral("PRAGMA cache_size=") + m_previous);
 }
+
+AttachedFile::AttachedFile(QSqlDatabase& db, const QString& path) : m_db(db)
+{
+    m_alias = QStringLiteral("src_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    RunSql(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(m_alias), { SqliteFileUri(path, true) });
+}
+
+AttachedFile::~AttachedFile()
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("DETACH DATABASE %1").arg(m_alias));
+}

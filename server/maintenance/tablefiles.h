@@ -38,6 +38,21 @@ QString TableFileName(const QString& table);
 // An SQLite URI for ATTACH (the connection opens URIs), read only or not.
 QString SqliteFileUri(const QString& path, bool readOnly);
 
+// A file attached read only under an alias of its own for the time of a
+// check or a copy, detached again when it goes.
+class AttachedFile {
+public:
+    AttachedFile(QSqlDatabase& db, const QString& path);
+    ~AttachedFile();
+    AttachedFile(const AttachedFile&) = delete;
+    AttachedFile& operator=(const AttachedFile&) = delete;
+    const QString& Alias() const { return m_alias; }
+
+private:
+    QSqlDatabase& m_db;
+    QString m_alias;
+};
+
 // The CREATE TABLE statement of schema.table's columns for a table
 // targetSchema.targetName. Throws RecordError when the table is missing.
 QString CopyTableSql(QSqlDatabase& db, const QString& schema, const QString& table, const QString& targetSchema,
