@@ -2,6 +2,7 @@
 
 #include "primitives.h"
 
+#include "core/cardlinks.h"
 #include "core/cardundo.h"
 #include "postingreply.h"
 
@@ -41,4 +42,12 @@ void GiveBackCardSpends(PostingContext& ctx)
     }
     if (!notes.isEmpty())
         ctx.reply = PostingReplyText::Posted(notes);
+}
+
+double DocumentCardSpend(PostingContext& ctx)
+{
+    if (!HasCardMoveLinks(ctx.db))
+        return 0;
+    const auto row = PostingRow(ctx, QStringLiteral("select total(jsmoney) - total(zjmoney) as spent from cardinout where checkid=?"), { ctx.id });
+    return row ? Num(*row, QStringLiteral("spent")) : 0;
 }

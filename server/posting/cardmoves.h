@@ -12,3 +12,10 @@
 // none; what its note says was taken from a card is named in the reply as
 // not given back. The reply tells the clerk either way.
 void GiveBackCardSpends(PostingContext& ctx);
+
+// What stored-value cards paid of the document: the spends its recorded
+// moves took less what they gave back; 0 for a set whose card journal does
+// not name documents. A sale counts it in the buyer's amount spent, and the
+// reversal, reading the same moves before it gives them back, takes the same
+// figure back.
+double DocumentCardSpend(PostingContext& ctx);

@@ -278,8 +278,10 @@ void SaleAudit(PostingContext& ctx)
         CreditPoints(ctx, jsrid, static_cast<double>(I), P * r > 0);
         introducerCredit = I;
     }
-    if ((sfmoney != 0 || P != 0) && customerid != 0)
-        MoveBuyer(ctx, customerid, sfmoney, static_cast<double>(B), 1, P > 0);
+    // What the buyer spent: the cash received and what his cards paid.
+    const double spent = sfmoney + DocumentCardSpend(ctx);
+    if ((spent != 0 || P != 0) && customerid != 0)
+        MoveBuyer(ctx, customerid, spent, static_cast<double>(B), 1, P > 0);
 
     if (sfmoney != cjmoney) {
         if (customerid == 0)
@@ -371,8 +373,10 @@ void SaleReversal(PostingContext& ctx)
     // The audit counted the purchase whenever it credited the buyer anything,
     // points to the introducer included; the reversal takes the count back
     // in the same cases.
-    if ((sfmoney != 0 || jfchange != 0 || jsrjfchange != 0) && customerid != 0)
-        MoveBuyer(ctx, customerid, -sfmoney, ReversiblePoints(ctx, customerid, -jfchange), -1, jfchange > 0);
+    // The cards' part is read before the cards get it back below.
+    const double spent = sfmoney + DocumentCardSpend(ctx);
+    if ((spent != 0 || jfchange != 0 || jsrjfchange != 0) && customerid != 0)
+        MoveBuyer(ctx, customerid, -spent, ReversiblePoints(ctx, customerid, -jfchange), -1, jfchange > 0);
 
     if (sfmoney != cjmoney) {
         if (!CustomerRow(ctx, customerid))

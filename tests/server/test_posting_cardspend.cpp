@@ -194,3 +194,37 @@ TEST_F(CardSpendReversal, TheReversalOfATopUpTakesItBackUnlessTheCardHasSpentIt)
     EXPECT_EQ(Field(QStringLiteral("maincheck"), spent, QStringLiteral("ifrollback")).toString(), QStringLiteral("false"));
     EXPECT_EQ(Snapshot(), books) << "nothing moved";
 }
+
+// The buyer's amount spent counts what his cards paid with what he paid in
+// cash: 618 of goods paid in full are 618 spent however they were paid (what
+// he owes counts when a receipt takes it), and the reversal takes back
+// exactly what the audit counted.
+TEST_F(CardSpendReversal, TheBuyersAmountSpentCountsTheCardsPartAndTheReversalTakesItBack)
+{
+    const qint64 buyer = AddCustomer(QStringLiteral("李明"), QStringLiteral("/零售客户"), { { "xfmoney", 100 } });
+    const struct {
+        const char* what;
+        double card, cash, spent;
+    } cases[] = {
+        { "card and cash", 300, 318, 618 },
+        { "card and the rest owed", 300, 0, 300 },
+        { "cash only", 0, 618, 618 },
+    };
+    for (const auto& c : cases) {
+        const double deal = 618 - c.card;
+        const qint64 doc = AddDoc(Retail,
+            { { "number", QStringLiteral("S%1").arg(++m_sales) }, { "chstoreid", m_store }, { "customerid", buyer }, { "cjmoney", deal },
+                { "sfmoney", c.cash }, { "subjectid", m_cash } },
+            { { { "goodsid", m_goods }, { "number", 1 }, { "price", 618 }, { "je", 618 }, { "zk", 1 } } });
+        if (c.card != 0)
+            Spend(m_c001, c.card, doc);
+        ASSERT_EQ(Post(Retail, doc), QStringLiteral("true")) << c.what;
+        EXPECT_EQ(Field(QStringLiteral("customer"), buyer, QStringLiteral("xfmoney")).toDouble(), 100 + c.spent) << c.what;
+        EXPECT_EQ(Field(QStringLiteral("customer"), buyer, QStringLiteral("gmcs")).toDouble(), 1) << c.what;
+        ExpectBooksAgree();
+        EXPECT_TRUE(Post(Retail, doc, ReverseAction).startsWith(QStringLiteral("true"))) << c.what;
+        EXPECT_EQ(Field(QStringLiteral("customer"), buyer, QStringLiteral("xfmoney")).toDouble(), 100) << c.what;
+        EXPECT_EQ(Field(QStringLiteral("customer"), buyer, QStringLiteral("gmcs")).toDouble(), 0) << c.what;
+        ExpectBooksAgree();
+    }
+}
