@@ -859,6 +859,7 @@ void TFwcheck::BuildDocumentForm()
         if (r.beg == kTrue)
             if (QTableWidget* g = Grid())
                 g->setFocus();
+    ProposeReceiptLine();
     RefreshBound();
     AttachHeaderHandlers();
     SettleDealAmount();
@@ -1021,8 +1022,10 @@ void TFwcheck::ApplyDocParams()
         if (!agent.isEmpty())
             Qmcheck.SetText(QStringLiteral("agentid"), agent);
         const QString check = param(QStringLiteral("checkid"));
-        if (DocEntryName == QStringLiteral("收款单录入") && !check.isEmpty())
+        if (DocEntryName == QStringLiteral("收款单录入") && !check.isEmpty()) {
             Qmcheck.SetText(QStringLiteral("ysdjid"), check);
+            m_receiptSource = check;
+        }
         DocParams.clear();
         DocParamsGiven = false;
         DocParamsApplied = QStringLiteral("ok");
@@ -1641,10 +1644,17 @@ void TFwcheck::LookupChoice(QTableWidget* grid, const WritesetRow& row, int col,
     const QString text = CellText(grid, col, lineRow);
     const bool subjects = row.xzname == QStringLiteral("科目选择");
     if (!text.isEmpty() && !row.etname.isEmpty()) {
+        const QString bookable = subjects ? QStringLiteral(" and ") + NotNamedCondition(GoodsValueSubjects() + CounterpartSubjects()) : QString();
         ClientDataSet4->Close();
         ClientDataSet4->Open(QStringLiteral("select * from ") + SqlIdent(row.etname) + QStringLiteral(" where ") + SqlIdent(shown)
-            + QStringLiteral("=") + SqlQuote(text)
-            + (subjects ? QStringLiteral(" and ") + NotNamedCondition(GoodsValueSubjects() + CounterpartSubjects()) : QString()));
+            + QStringLiteral("=") + SqlQuote(text) + bookable);
+        // A subject is also found by its name where its number is asked
+        // (现金 for 1001), among those the column offers.
+        if (subjects && ClientDataSet4->RecordCount() != 1 && shown.compare(QStringLiteral("name"), Qt::CaseInsensitive) != 0) {
+            ClientDataSet4->Close();
+            ClientDataSet4->Open(QStringLiteral("select * from ") + SqlIdent(row.etname) + QStringLiteral(" where name=") + SqlQuote(text) + bookable
+                + (row.xzparam.isEmpty() ? QString() : QStringLiteral(" and ") + row.xzparam));
+        }
         if (ClientDataSet4->RecordCount() == 1) {
             const QHash<QString, QString> record = RowOf(*ClientDataSet4, 0);
             FillGoodsLine(grid, record, lineRow, 0);

@@ -356,6 +356,8 @@ private:
         qint64* pending);
     void MakeTransfer(const QString& type);
     void ReceiptFromDocument(bool withSource);
+    void ProposeReceiptLine();
+    QString m_receiptSource; // a receipt made from a document: the document's id, until its line is proposed
 
     QWidget* m_work = nullptr;          // the content of ScrollBox1
     QPointer<QWidget> m_activeControl;  // the last control focused but the frame

@@ -10,10 +10,15 @@
 #include "shell/Uerror.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
+#include "sqltext.h"
 #include "textfuncs.h"
 
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+#include <utility>
 
 void TFwcheck::SetupDerivedMenus()
 {
@@ -169,3 +174,49 @@ void TFwcheck::MakeTransfer(const QString& type)
 void TFwcheck::N8Click() { MakeTransfer(QStringLiteral("同价调拨单")); }
 
 void TFwcheck::N9Click() { MakeTransfer(QStringLiteral("变价调拨单")); }
+
+// A receipt made from a document proposes its first line: what the document
+// still has open (its deal amount less what was received and settled), into
+// the cash subject, found by its name. The clerk changes the amount or
+// takes a bank subject instead; nothing open proposes nothing.
+void TFwcheck::ProposeReceiptLine()
+{
+    const QString source = std::exchange(m_receiptSource, QString());
+    QTableWidget* grid = Grid();
+    if (source.isEmpty() || DocEntryName != QStringLiteral("收款单录入") || DocAction != QStringLiteral("添加") || !grid)
+        return;
+    ClientDataSet4->Close();
+    ClientDataSet4->Open(QStringLiteral("select cjmoney, skje from maincheck where id=") + SqlQuote(source));
+    double deal = 0, settled = 0;
+    if (ClientDataSet4->IsEmpty() || !DocLines::ReadNumber(ClientDataSet4->Text(0, QStringLiteral("cjmoney")), &deal))
+        return;
+    DocLines::ReadNumber(ClientDataSet4->Text(0, QStringLiteral("skje")), &settled);
+    const double open = std::round((deal - settled) * 100) / 100;
+    if (open <= 0)
+        return;
+    // The clerk's way: the name typed into the first subject column.
+    int amount = -1, subject = -1;
+    for (int c = grid->columnCount() - 1; c >= 2; --c)
+        if (const WritesetRow* r = DocLines::RowOfColumn(Qgetset1, c)) {
+            if (r->efname.compare(QStringLiteral("je"), Qt::CaseInsensitive) == 0)
+                amount = c;
+            else if (r->xzname == QStringLiteral("科目选择"))
+                subject = c;
+        }
+    if (amount < 0 || subject < 0)
+        return;
+    ClientDataSet4->Close();
+    const WritesetRow* offered = DocLines::RowOfColumn(Qgetset1, subject);
+    ClientDataSet4->Open(QStringLiteral("select id from subject where name='现金'")
+        + (offered->xzparam.isEmpty() ? QString() : QStringLiteral(" and ") + offered->xzparam));
+    const bool one = ClientDataSet4->RecordCount() == 1;
+    ClientDataSet4->Close();
+    if (!one)
+        return;
+    SetCellText(grid, subject, 1, QStringLiteral("现金"));
+    LookupChoice(grid, *offered, subject, 1, false);
+    SetCellText(grid, amount, 1, DocLines::NumText(open));
+    RecalcDetailRow(grid, amount, 1);
+    MoveGridCursor(grid, amount, 1);
+    grid->setFocus();
+}

@@ -128,6 +128,62 @@ TEST_F(DerivedFlow, AReceiptFromASaleBeingEnteredPostsBoth)
     EXPECT_EQ(w.DocAction, QStringLiteral("查看"));
 }
 
+// The receipt made from a sale proposes what the sale leaves open, in cash;
+// the clerk takes the bank instead by typing its name where the subject's
+// number goes, and settles part of it.
+TEST_F(DerivedFlow, AReceiptFromASaleProposesWhatIsOpenInCashAndTakesSubjectsByName)
+{
+    const struct {
+        const char* what;
+        const char* subject; // typed over the proposed line; "" keeps it
+        const char* amount;  // typed over the proposed line; "" keeps it
+        const char* account; // the subject the receipt's line posts to
+        double owed;
+    } cases[] = {
+        { "the proposal as it stands", "", "", "现金", 0 },
+        { "the bank by name and part of it", "工商银行", "100", "工商银行", 50 },
+    };
+    for (const auto& c : cases) {
+        const double owedBefore = One(QStringLiteral("select ysmoney from customer where id=1")).toDouble();
+        TFwcheck w;
+        EnterSale(w);
+        // The store the last document (a receipt, after the first case) leaves
+        // to propose is none.
+        w.SetHeaderText(QStringLiteral("chstoreid"), QStringLiteral("1"));
+        QStringList proposed;
+        {
+            ModalSteps steps;
+            steps.On<TFwcheck>([&](TFwcheck* r) {
+                QTableWidget* g = r->Grid();
+                proposed << Cell(g, 1, Column(*r, QStringLiteral("科目编号"))) << Cell(g, 1, Column(*r, QStringLiteral("科目全名")))
+                         << Cell(g, 1, Column(*r, QStringLiteral("金额"))) << r->TotalLabel(QStringLiteral("hjmoney"))->text();
+                if (*c.subject) {
+                    TypeCell(g, 1, Column(*r, QStringLiteral("科目编号")), QString::fromUtf8(c.subject));
+                    EXPECT_EQ(Cell(g, 1, Column(*r, QStringLiteral("科目全名"))), QString::fromUtf8(c.subject)) << c.what;
+                }
+                if (*c.amount)
+                    TypeCell(g, 1, Column(*r, QStringLiteral("金额")), QString::fromUtf8(c.amount));
+                QTest::mouseClick(r->SpeedButton4, Qt::LeftButton);
+                if (r->isVisible())
+                    r->reject();
+            });
+            w.N4Click();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(steps.done()) << c.what;
+        }
+        EXPECT_EQ(proposed, (QStringList { QStringLiteral("1001"), QStringLiteral("现金"), QStringLiteral("150"), QStringLiteral("150") })) << c.what;
+        EXPECT_EQ(ShownTexts(), QStringList()) << c.what;
+        const qint64 receipt = One(QStringLiteral("select max(id) from maincheck where djtype='收款单'")).toLongLong();
+        EXPECT_EQ(Of(receipt, "ifcheck"), QStringLiteral("true")) << c.what;
+        EXPECT_EQ(One(QStringLiteral("select name from subject where id=(select subjectid from detailcheck where checkid=%1)").arg(receipt)).toString(),
+            QString::fromUtf8(c.account)) << c.what;
+        EXPECT_EQ(One(QStringLiteral("select ysmoney from customer where id=1")).toDouble(), owedBefore + c.owed) << c.what;
+        EXPECT_EQ(One(QStringLiteral("select cjmoney - skje from maincheck where id=%1").arg(w.DocId)).toDouble(), c.owed) << c.what;
+        ExpectBooksHold();
+        w.close();
+    }
+}
+
 // The clerk declines the audit: nothing is stored and no receipt opens.
 TEST_F(DerivedFlow, AReceiptDeclinedLeavesTheSaleAsItWas)
 {
