@@ -228,6 +228,8 @@ void TFwcheck::PrintDocument(bool special)
         if (const QLabel* l = TotalLabel(QLatin1String(name)))
             layout.totals << qMakePair(QLatin1String(name), l->text());
     layout.cjmoney = Qmcheck.Text(QStringLiteral("cjmoney"));
+    if (DocEntryName == QStringLiteral("零售单录入"))
+        layout.cardSpend = DocLines::NumText(DocumentCardSpend());
     layout.ldsj = Qmcheck.Has(QStringLiteral("ldsj")) ? Qmcheck.Text(QStringLiteral("ldsj")) : QString();
     layout.runner = Qmcheck.Text(QStringLiteral("runner"));
     layout.operatorName = FormBinding::Op();

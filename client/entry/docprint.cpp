@@ -16,6 +16,7 @@ namespace {
 
 const QString kZero = QStringLiteral("零");
 const QString kColon = QStringLiteral("：");
+const QString kCardSpendItem = QStringLiteral("储值卡抵扣"); // a retail slip's line of what cards paid
 
 // Steps over the places top … 1 of n (< 10 × top), appending to result.
 void WritePlaces(QString& result, qint64 n, qint64 top)
@@ -412,6 +413,18 @@ QStringList UpdateLayoutRows(QSqlDatabase db, const LayoutInput& in)
     if (dealKinds.contains(in.entry))
         capital(QStringLiteral("成交金额大写"), MoneyToCapital(in.cjmoney), 5, QStringLiteral("false"));
 
+    // A retail sale's slip says what stored-value cards paid: the deal
+    // amount is what was left to pay after them.
+    if (in.entry == QStringLiteral("零售单录入")) {
+        ItemUpsert u;
+        u.cfname = kCardSpendItem;
+        u.update = { { QStringLiteral("content"), in.cardSpend } };
+        u.append = { { QStringLiteral("ord"), 5 }, { QStringLiteral("setname"), PrintLayout::kLower }, { QStringLiteral("cfname"), kCardSpendItem },
+                     { QStringLiteral("idstring"), kCardSpendItem }, { QStringLiteral("content"), in.cardSpend }, { QStringLiteral("ptype"), nameValue },
+                     { QStringLiteral("ifp"), QStringLiteral("true") }, { QStringLiteral("width"), 40 } };
+        UpsertItem(db, pname, u);
+    }
+
     // Line columns.
     if (!inspection) {
         ItemUpsert number;
@@ -443,7 +456,8 @@ QStringList UpdateLayoutRows(QSqlDatabase db, const LayoutInput& in)
             columnCaptions.insert(in.captions.at(c).toLower());
         static const QStringList ownKeys = { QStringLiteral("合计数量"), QStringLiteral("合计金额"), QStringLiteral("合计入库数量"),
                                              QStringLiteral("合计入库金额"), QStringLiteral("借方合计"), QStringLiteral("贷方合计"),
-                                             QStringLiteral("合计金额大写"), QStringLiteral("成交金额大写"), QStringLiteral("录单时间") };
+                                             QStringLiteral("合计金额大写"), QStringLiteral("成交金额大写"), QStringLiteral("录单时间"),
+                                             kCardSpendItem };
         QList<qint64> gone;
         for (const auto& [rowid, row] : PrintLayout::ItemRows(db, pname)) {
             if ((row.setname == PrintLayout::kUpper || row.setname == PrintLayout::kLower) && row.ptype == nameValue
@@ -538,6 +552,8 @@ QStringList FigureItems(const LayoutInput& in)
         for (const auto& shown : in.totals)
             if (shown.first == QLatin1String(label))
                 items << QString::fromUtf8(key);
+    if (in.entry == QStringLiteral("零售单录入"))
+        items << kCardSpendItem;
     return items;
 }
 

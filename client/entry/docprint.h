@@ -78,6 +78,7 @@ struct LayoutInput {
     QList<HeaderField> header;
     QList<QPair<QString, QString>> totals; // the total labels shown: name, text
     QString cjmoney, ldsj, runner, operatorName;
+    QString cardSpend; // a retail sale: what stored-value cards paid of it
     QStringList captions; // row 0 of the defining grid, by column
     bool group = false;
     bool companyRead = true;

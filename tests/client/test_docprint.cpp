@@ -181,6 +181,7 @@ protected:
                       { S("没有控件"), 4, S("上"), false, false, QString(), false } };
         in.totals = { { S("hjnumber"), S("3") }, { S("hjmoney"), S("380") } };
         in.cjmoney = S("100000.01");
+        in.cardSpend = S("50");
         in.ldsj = S("10:30:00");
         in.runner = QString();
         in.operatorName = S("超级用户");
@@ -202,7 +203,8 @@ TEST_F(DocumentLayout, FirstPrintWritesEveryKindOfRow)
               (QStringList { S("上部|1|单据编号||单据编号|true|名+值|LS0001"), S("上部|2|客户全名||客户全名|true|名+值|王五"),
                              S("下部|3|摘要||摘要|true|名+多行|第一行\n第二行"), S("下部|1|合计数量||合计数量|true|名+值|3"),
                              S("下部|2|合计金额||合计金额|true|名+值|380"), S("下部|3|合计金额大写||合计金额大写|true|名+值|叁佰捌拾元整"),
-                             S("下部|5|成交金额大写||成交金额大写|false|名+值|壹拾万元零壹分"), S("上部|0|录单时间||录单时间|false|名+值|10:30:00") }));
+                             S("下部|5|成交金额大写||成交金额大写|false|名+值|壹拾万元零壹分"), S("下部|5|储值卡抵扣||储值卡抵扣|true|名+值|50"),
+                             S("上部|0|录单时间||录单时间|false|名+值|10:30:00") }));
     EXPECT_EQ(Rows(QStringLiteral("setname='表格'")),
               (QStringList { S("表格|0|行号|AB1|AB1|true||"), S("表格|2|商品编号|AB2|AB2|true||"), S("表格|3|商品全名|AB3|AB3|true||"),
                              S("表格|4|数量|AB4|AB4|true||"), S("表格|5|价格|AB5|AB5|true||"), S("表格|6|金额|AB6|AB6|true||") }));

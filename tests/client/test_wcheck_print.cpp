@@ -483,6 +483,41 @@ TEST_F(CounterCard, RefusalsChangeNothingAndAnAbandonedSaleGivesTheMoneyBack)
     m_main->OperatorName = S("超级用户");
 }
 
+// The retail slip has a line for what stored-value cards paid: nothing on a
+// sale without a card, the spend on one paid partly by card, before the
+// save and once it is stored and opened again.
+TEST_F(CounterCard, TheSlipSaysWhatTheCardsPaid)
+{
+    const QString item = S("cfname in ('储值卡抵扣','成交金额')");
+    TFwcheck w;
+    ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+    Line(w, 1, "G001");
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(Layout(S("零售单打印"), S("cfname='储值卡抵扣'")), QStringList { S("储值卡抵扣|0|true") });
+
+    replies = { { S("K001"), S("50"), S("储值卡消费。"), S("250") } };
+    w.SpeedButton12Click();
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(Layout(S("零售单打印"), item), (QStringList { S("成交金额|100|true"), S("储值卡抵扣|50|true") }));
+    EXPECT_TRUE(printed[1].fields.value(S("FigureItems")).split(QLatin1Char('\n')).contains(S("储值卡抵扣")));
+
+    ASSERT_TRUE(w.SaveDocument());
+    w.DocSaved = true;
+    const qint64 id = w.DocId;
+    w.close();
+    TFwcheck again;
+    again.DocEntryName = S("零售单录入");
+    again.DocAction = S("修改");
+    again.DocId = id;
+    again.show();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(again.SpeedButton3, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 3);
+    EXPECT_EQ(Layout(S("零售单打印"), item), (QStringList { S("成交金额|100|true"), S("储值卡抵扣|50|true") }));
+}
+
 TEST_F(CounterCard, TopUpLeavesTheDealAmount)
 {
     TFwcheck w;
