@@ -317,12 +317,13 @@ struct NameRule {
     QStringList attributes;
     bool powers = false;
     bool lot = false; // contact lenses: the lot (批号) ends the name
+    QString index;    // an attribute left out when the product name already holds it ("树脂1.56" and 1.56)
 };
 
 NameRule LensNameRule(const QString& k)
 {
     if (In(k, { u"镜片录入", u"老花镜录入" }))
-        return { { QStringLiteral("pm"), QStringLiteral("zsl"), QStringLiteral("mcqk"), QStringLiteral("xjg") }, true };
+        return { { QStringLiteral("pm"), QStringLiteral("zsl"), QStringLiteral("mcqk"), QStringLiteral("xjg") }, true, false, QStringLiteral("zsl") };
     if (k == QStringLiteral("隐形眼镜录入"))
         return { { QStringLiteral("pm"), QStringLiteral("hsl"), QStringLiteral("hd") }, true, true };
     return {};
@@ -335,15 +336,27 @@ QString ComposeName(const NameRule& rule, const DocSave::RecordBuffer& b)
     const QString colon = QStringLiteral("：");
     QString name;
     auto add = [&name](const QString& separator, const QString& part) { name += (name.isEmpty() ? QString() : separator) + part; };
-    for (const QString& f : rule.attributes)
-        if (!b.Text(f).isEmpty())
-            add(colon, b.Text(f));
+    const QString product = b.Text(QStringLiteral("pm"));
+    for (const QString& f : rule.attributes) {
+        const QString text = b.Text(f);
+        if (text.isEmpty() || (f == rule.index && f != QStringLiteral("pm") && product.contains(text)))
+            continue;
+        add(colon, text);
+    }
     if (rule.powers) {
+        // The lens type gives the sign; a power of 0 has none.
+        auto power = [](const QString& sign, const QString& degree) {
+            bool number = false;
+            const double value = degree.toDouble(&number);
+            if (number && value == 0)
+                return degree.startsWith(QLatin1Char('-')) || degree.startsWith(QLatin1Char('+')) ? degree.mid(1) : degree;
+            return sign + degree;
+        };
         const QString jplx = Field(b, "jplx");
         if (!Field(b, "qgd").isEmpty())
-            add(colon, jplx.left(1) + Field(b, "qgd"));
+            add(colon, power(jplx.left(1), Field(b, "qgd")));
         if (!Field(b, "sgd").isEmpty())
-            add(QStringLiteral("/"), jplx.mid(2, 1) + Field(b, "sgd"));
+            add(QStringLiteral("/"), power(jplx.mid(2, 1), Field(b, "sgd")));
     }
     // Each lot of a power is a goods of its own (its expiry is the lot's):
     // the lot ends the name, so two lots never share one.

@@ -904,7 +904,7 @@ TEST_F(RecordEditor, LensBatchThroughItsRangeDialogTypedAtTheKeys)
     const QStringList names
         = RunBatch(U("镜片录入"), { { U("pm"), U("键入片") }, { U("zsl"), U("1.60") }, { U("jplx"), U("-/-") }, { U("class"), U("/镜片/键入") } });
     EXPECT_TRUE(steps.done());
-    EXPECT_EQ(names, (QStringList { U("键入片：1.60：-0.00/-0.00"), U("键入片：1.60：-0.25/-0.00"), U("键入片：1.60：-0.50/-0.00") }));
+    EXPECT_EQ(names, (QStringList { U("键入片：1.60：0.00/0.00"), U("键入片：1.60：-0.25/0.00"), U("键入片：1.60：-0.50/0.00") }));
 }
 
 TEST_F(RecordEditor, EveryLensOfABatchTakesTheTypedStockLimits)
@@ -1054,9 +1054,9 @@ TEST_F(RecordEditor, ContactLensLotsReachEveryLensOfTheirBatch)
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString();
-    EXPECT_EQ(rows, (QStringList { U("批量隐形：-1.00/-0.00：批号L1|L1|2027-06-30"), U("批量隐形：-1.25/-0.00：批号L1|L1|2027-06-30"),
-                                   U("批量隐形：-1.50/-0.00：批号L1|L1|2027-06-30"), U("批量隐形：-1.00/-0.00：批号L2|L2|2027-12-31"),
-                                   U("批量隐形：-1.25/-0.00：批号L2|L2|2027-12-31"), U("批量隐形：-1.50/-0.00：批号L2|L2|2027-12-31") }));
+    EXPECT_EQ(rows, (QStringList { U("批量隐形：-1.00/0.00：批号L1|L1|2027-06-30"), U("批量隐形：-1.25/0.00：批号L1|L1|2027-06-30"),
+                                   U("批量隐形：-1.50/0.00：批号L1|L1|2027-06-30"), U("批量隐形：-1.00/0.00：批号L2|L2|2027-12-31"),
+                                   U("批量隐形：-1.25/0.00：批号L2|L2|2027-12-31"), U("批量隐形：-1.50/0.00：批号L2|L2|2027-12-31") }));
 }
 
 TEST_F(RecordEditor, MessageReaderSkipsOthersAndRaisesTheReadMark)
