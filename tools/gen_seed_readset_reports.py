@@ -307,10 +307,12 @@ STOCK_TABLES = ["goods", "storegoods", "store"]
 STOCK_WHERE = sql(" where " + STOCK_JOIN)
 
 # The price basis of 库存查询 reads the purchase, retail, wholesale and
-# transfer prices from the hidden columns 1 to 4.
+# transfer prices from the hidden columns 1 to 4. Its full names are as wide
+# as a lens named with its powers ("树脂1.56：加硬：-12.00/-2.00"): the
+# columns still fit a 1024-pixel screen.
 report("库存查询", STOCK_TABLES, [STOCK_WHERE] + GOODS_CONDS + [STORE, NO_ZERO_STOCK],
        [key("goods.id"), key("goods.jhprice"), key("goods.lsprice"), key("goods.price2"), key("goods.dbprice")]
-       + GOODS_COLS + STOCK_FIGS,
+       + [GOODS_COLS[0], col("商品全名", "goods.name", 250)] + GOODS_COLS[2:] + STOCK_FIGS,
        goods_group(), "order by goods.name")
 report("库存盘点", STOCK_TABLES, [STOCK_WHERE, STORE] + [GOODS_NO, GOODS_NAME, BRAND, GOODS_CLASS]
        + [box("已盘点", "storegoods.ifcheck", "√"), box("未盘点", "storegoods.ifcheck", " "), NO_ZERO_STOCK],

@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPalette>
+#include <QToolTip>
 
 #include <cmath>
 #include <cstdio>
@@ -197,6 +199,36 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
+namespace {
+
+// A cell too narrow for its text shows the text whole as its tip.
+class CutTextTips : public QObject {
+public:
+    explicit CutTextTips(QTableView* view) : QObject(view), m_view(view) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || watched != m_view->viewport())
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = m_view->indexAt(help->pos());
+        const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+        const QRect cell = m_view->visualRect(index);
+        // The text and the margins the style draws on both sides of it.
+        if (!text.isEmpty() && m_view->fontMetrics().horizontalAdvance(text) > cell.width() - 8)
+            QToolTip::showText(help->globalPos(), text, m_view->viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QTableView* m_view;
+};
+
+} // namespace
+
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), m_model(new StringGridModel(this))
 {
     setModel(m_model);
@@ -207,6 +239,12 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), m_model(new Stri
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A text too long for its cell is cut in the middle: its end (a lens's
+    // powers) stays in view, and the cell's tip shows it whole. A row holds
+    // one line, so no text is broken at its colons.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideMiddle);
+    viewport()->installEventFilter(new CutTextTips(this));
     // Selected rows keep the highlight when the grid loses the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));

@@ -1,6 +1,7 @@
 #include "printing/umyReport.h"
 
 #include "printing/Umybarcode.h"
+#include "shell/screenfit.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -285,6 +286,10 @@ void ShowReport(TfmyReport& report, Output output)
     }
     QPrintPreviewDialog preview(&printer);
     preview.setWindowTitle(report.Title);
+    // As large as the screen lets it be: the page is read at a useful size
+    // and the whole tool bar (pages, zoom, page setup, print) is in view.
+    const QRect area = AvailableArea(&preview);
+    PlaceInArea(&preview, area.size(), area);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&report](QPrinter* p) {
         p->setFullPage(true);
         report.PrintOn(*p, p->resolution());

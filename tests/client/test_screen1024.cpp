@@ -4,10 +4,12 @@
 // tests/CMakeLists.txt) and skip on any other.
 #include "browser/Ucheckinfo.h"
 #include "documentfixture.h"
+#include "modalsteps.h"
 #include "pickers/Ucchoose.h"
 #include "pickers/Uchoose.h"
 #include "pickers/Udialog.h"
 #include "pickers/Ujpchoose.h"
+#include "printing/umyReport.h"
 #include "reports/actions/Uchart.h"
 #include "reports/actions/Uqdetail.h"
 #include "reports/framework/Uquery.h"
@@ -19,13 +21,18 @@
 
 #include <QCalendarWidget>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -290,4 +297,100 @@ TEST_F(Screen1024, PicturesOfTheRetailWindowTheLensMatrixAndAMessageBox)
         QCoreApplication::processEvents();
         Save(box, QStringLiteral("counter-message-box.png"));
     }
+}
+
+// 库存查询 on the clerk's screen: a lens named with its powers shows whole in
+// its column, and every column of the report is in view without scrolling;
+// a name longer than the column keeps its powers in view (cut in the middle)
+// and shows whole as the cell's tip.
+TEST_F(Screen1024, TheStockReportShowsALensNameWholeAndAllItsColumns)
+{
+    Shop();
+    const QString lens = QStringLiteral("树脂1.56：加硬：-12.00/-2.00");
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, ifdz, jfl) "
+                        "values (2, 'L0000001', '%1', '片', '/镜片/树脂', 20, 80, '是', 0)").arg(lens));
+    const QString longer = QStringLiteral("明光超薄非球面1.74：防蓝光膜：-10.00/-1.75");
+    Exec(QStringLiteral("insert into goods (id, number, name, unit, class, jhprice, lsprice, ifdz, jfl) "
+                        "values (3, 'L0000002', '%1', '片', '/镜片/树脂', 200, 880, '是', 0)").arg(longer));
+    Exec(QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (2, 1, 2, 4, 80), (3, 1, 3, 2, 400)"));
+    TFquery w;
+    w.ReportName = QStringLiteral("库存查询");
+    w.CanSeeCost = true;
+    w.show();
+    w.SpeedButton1Click();
+    QCoreApplication::processEvents();
+    const StringMatrix& m = w.Grid();
+    int name = -1, row = -1;
+    for (int c = 0; c < m.ColCount(); ++c)
+        if (m.Cell(c, 0) == QStringLiteral("商品全名"))
+            name = c;
+    ASSERT_GE(name, 0);
+    for (int r = 1; r < m.RowCount(); ++r)
+        if (m.Cell(name, r) == lens)
+            row = r;
+    ASSERT_GE(row, 1);
+    QHeaderView* header = w.StringGrid1->horizontalHeader();
+    const QFontMetrics metrics(w.StringGrid1->font());
+    // The text plus the cell's margins on both sides.
+    EXPECT_GE(header->sectionSize(name), metrics.horizontalAdvance(lens) + 8)
+        << header->sectionSize(name) << " for " << metrics.horizontalAdvance(lens);
+    const QRect cell = w.StringGrid1->visualRect(w.StringGrid1->model()->index(row - 1, name));
+    EXPECT_TRUE(w.StringGrid1->viewport()->rect().contains(cell));
+    for (int c = 0; c < m.ColCount(); ++c) {
+        if (!header->isSectionHidden(c))
+            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), w.StringGrid1->viewport()->width()) << m.Cell(c, 0).toStdString();
+    }
+    int longRow = -1;
+    for (int r = 1; r < m.RowCount(); ++r)
+        if (m.Cell(name, r) == longer)
+            longRow = r;
+    ASSERT_GE(longRow, 1);
+    // One line a row, cut as the grid cuts it.
+    EXPECT_FALSE(w.StringGrid1->wordWrap());
+    const QString shown = metrics.elidedText(longer, w.StringGrid1->textElideMode(), header->sectionSize(name) - 8);
+    EXPECT_NE(shown, longer) << "the longer name is wider than the column";
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("-10.00/-1.75"))) << shown.toStdString();
+    const QRect longCell = w.StringGrid1->visualRect(w.StringGrid1->model()->index(longRow - 1, name));
+    QHelpEvent hover(QEvent::ToolTip, longCell.center(), w.StringGrid1->viewport()->mapToGlobal(longCell.center()));
+    QCoreApplication::sendEvent(w.StringGrid1->viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), longer);
+    Save(w, QStringLiteral("stock-report-lens.png"));
+    QToolTip::hideText();
+}
+
+// The print preview on the clerk's screen: it opens wholly on the screen and
+// every button of its tool bar is in view, none behind the bar's extension.
+TEST_F(Screen1024, ThePrintPreviewShowsItsWholeToolBar)
+{
+    TfmyReport report;
+    report.Title = QStringLiteral("零售单");
+    const Report::ReportSink kept = Report::SetReportSink({});
+    bool seen = false;
+    {
+        ModalSteps steps;
+        steps.On<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            seen = true;
+            ExpectOnScreen(*preview, QStringLiteral("打印预览"));
+            auto* bar = preview->findChild<QToolBar*>();
+            ASSERT_TRUE(bar);
+            int buttons = 0;
+            for (QAction* a : bar->actions()) {
+                if (a->isSeparator())
+                    continue;
+                QWidget* w = bar->widgetForAction(a);
+                EXPECT_TRUE(w && w->isVisible()) << a->text().toStdString();
+                if (w && w->isVisible()) {
+                    EXPECT_TRUE(bar->rect().contains(w->geometry())) << a->text().toStdString();
+                    ++buttons;
+                }
+            }
+            EXPECT_GE(buttons, 15);
+            Save(*preview, QStringLiteral("print-preview.png"));
+            preview->reject();
+        });
+        Report::ShowReport(report, Report::Output::Preview);
+        QCoreApplication::processEvents();
+    }
+    Report::SetReportSink(kept);
+    EXPECT_TRUE(seen);
 }
