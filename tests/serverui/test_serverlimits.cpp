@@ -273,7 +273,7 @@ TEST_F(ServerMemoryTest, FourRequestsOfMillionsOfTinyItemsAreRefusedBeforeTheyAr
         QString text;
         ASSERT_EQ(ReadAnswer(*links.back(), &text, -1), Answer::Served) << text.toStdString();
     }
-    // All four go in piece by piece side by side (a socket sends only what
+    // All four go in a chunk at a time, side by side (a socket sends only what
     // it is waited on for), so the server holds them together.
     constexpr qsizetype kChunk = 256 * 1024;
     for (qsizetype at = 0; at < frame.size(); at += kChunk)
