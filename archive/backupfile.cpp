@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <zip.h>
 
@@ -59,6 +60,36 @@ void OnPackProgress(zip_t*, double fraction, void* state)
     while (index < p->ends.size() - 1 && done >= p->ends[index])
         ++index;
     (*p->report)(p->names[index], percent);
+}
+
+// Whether the stored file at index begins with a database header whose
+// page size and page count give exactly size bytes (the count is believed
+// only where the header marks it valid).
+bool DatabaseOfSize(zip_t* archive, zip_uint64_t index, qint64 size)
+{
+    zip_file_t* stored = zip_fopen_index(archive, index, 0);
+    if (!stored)
+        return false;
+    unsigned char head[100];
+    zip_int64_t got = 0;
+    while (got < zip_int64_t(sizeof head)) {
+        const zip_int64_t n = zip_fread(stored, head + got, zip_uint64_t(sizeof head - size_t(got)));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    zip_fclose(stored);
+    if (got < zip_int64_t(sizeof head) || memcmp(head, "SQLite format 3", 16) != 0)
+        return false;
+    auto word = [&](int at) { return (quint32(head[at]) << 24) | (quint32(head[at + 1]) << 16) | (quint32(head[at + 2]) << 8) | quint32(head[at + 3]); };
+    qint64 pageSize = (qint64(head[16]) << 8) | head[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return false;
+    if (word(24) != word(92)) // the page count was not kept with the file
+        return false;
+    return qint64(word(28)) * pageSize == size;
 }
 
 } // namespace
@@ -191,7 +222,7 @@ bool TBackupFile::UnpackArchive(const QString& archivePath, const QString& targe
             return Fail(Failure::Damaged, QStringLiteral("文件大小不明：") + name);
         }
         const qint64 size = qint64(st.size);
-        if (size > kExpansionFreeBytes && size / kMostExpansion > qint64(st.comp_size)) {
+        if (size > kExpansionFreeBytes && size / kMostExpansion > qint64(st.comp_size) && !DatabaseOfSize(archive, zip_uint64_t(i), size)) {
             zip_discard(archive);
             return Fail(Failure::NoRoom, QStringLiteral("备份文件中的“%1”解压后有%2 MB，是它压缩后大小的%3倍，不是备份写出的数据文件，没有解压。")
                                              .arg(name)

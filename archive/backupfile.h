@@ -30,8 +30,12 @@ public:
     static constexpr qint64 kRoomKept = qint64(512) << 20;
     qint64 RoomKept = kRoomKept;
     // A stored file larger than kExpansionFreeBytes that unpacks to more
-    // than kMostExpansion times its packed size is no backup's file (the
-    // files of a set pack to a third or a tenth, not to a thousandth).
+    // than kMostExpansion times its packed size is taken only when it is a
+    // database whose own header states that size: the files of a set pack
+    // to a third or a tenth, but a set of pages its deletions left empty
+    // packs almost as tightly as zeros (some 229 times at the fastest
+    // compression the backups use), while a file of zeros made to fill the
+    // disk carries no database header.
     static constexpr qint64 kExpansionFreeBytes = qint64(64) << 20;
     static constexpr qint64 kMostExpansion = 200;
 

@@ -238,8 +238,14 @@ qint64 Calibrate(double ms, const QString& folder)
         try {
             link.exec(1, EndlessUpdate(steps));
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "calibration: %s\n", e.what());
-            std::exit(1);
+            // A busy machine can stretch a round past the statement bound:
+            // the next round tries half as many rows.
+            if (round == 5) {
+                std::fprintf(stderr, "calibration: %s\n", e.what());
+                std::exit(1);
+            }
+            steps /= 2;
+            continue;
         }
         took = clock.nsecsElapsed() / 1e6;
         if (took > 0.9 * ms && took < 1.1 * ms)

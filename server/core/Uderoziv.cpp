@@ -18,6 +18,7 @@
 #include "schema.h"
 #include "serverstate.h"
 #include "setusers.h"
+#include "setnotopen.h"
 #include "setupgrade.h"
 #include "serverlog.h"
 #include "sessionconnections.h"
@@ -433,8 +434,20 @@ QCborMap Veruduzi::handle(const QCborMap& request)
     // The client's statements of the call are ended when it hangs up.
     const ClientBounds::Link link(m_socket ? int(m_socket->socketDescriptor()) : -1);
     try {
-        if (op == QLatin1String("call"))
-            return doCall(request);
+        if (op == QLatin1String("call")) {
+            for (;;) {
+                try {
+                    return doCall(request);
+                } catch (const SetUsers::Overtaken&) {
+                    // A login a restore or a deletion overtook: again, on
+                    // the set as the work left it (or found gone).
+                    SetUsers::Displaced();
+                    if (!openSetDatabase(m_session.SessionDb))
+                        return Wire::ErrorReply(
+                            SetNotOpenText(m_session.SessionSetName.isEmpty() ? ServerState::ActiveSetName() : m_session.SessionSetName));
+                }
+            }
+        }
         if (op == QLatin1String("open") || op == QLatin1String("exec") || op == QLatin1String("apply")) {
             // Nothing a client's statement began outlives its call.
             struct ReleaseAtEnd {

@@ -26,9 +26,6 @@ const QString kMoveRefused = QStringLiteral("此单在储值卡上的消费或�
 const QString kOthersMove = QStringLiteral("此单的储值卡标记属于另一个连接上的单据，此次储值卡消费或充值没有进行。");
 const QString kOthersSave = QStringLiteral("此单的储值卡标记属于另一个连接上的单据，此单没有保存。");
 
-// What the start gives back before it listens; the rest goes back while the
-// counters work.
-constexpr int kStartGiveBackMs = 2000;
 // How long one turn at the write gate gives marks back.
 constexpr qint64 kTurnMs = 40;
 
@@ -361,11 +358,11 @@ int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bo
     return given;
 }
 
-CardMarksAfterStart::CardMarksAfterStart(const QStringList& paths)
+CardMarksAfterStart::CardMarksAfterStart(const QStringList& paths, int beforeMs)
 {
     // Before the listener, for a few seconds at most: a few marks (a killed
     // server's few open windows) are back before any session opens.
-    QDeadlineTimer before(kStartGiveBackMs);
+    QDeadlineTimer before(beforeMs);
     QStringList rest;
     for (const QString& path : paths) {
         bool left = false;
@@ -376,6 +373,7 @@ CardMarksAfterStart::CardMarksAfterStart(const QStringList& paths)
     if (rest.isEmpty())
         return;
     // The rest while the counters work, in short turns at the write gate.
+    m_handedOn = true;
     m_thread = std::thread([this, rest] {
         WriterCore::OnEveryCore();
         for (const QString& path : rest)

@@ -83,15 +83,21 @@ int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bo
 // its end stops.
 class CardMarksAfterStart {
 public:
-    explicit CardMarksAfterStart(const QStringList& paths);
+    // How long the start gives marks back before it listens.
+    static constexpr int kBeforeListeningMs = 2000;
+    explicit CardMarksAfterStart(const QStringList& paths, int beforeMs = kBeforeListeningMs);
     ~CardMarksAfterStart();
     CardMarksAfterStart(const CardMarksAfterStart&) = delete;
     CardMarksAfterStart& operator=(const CardMarksAfterStart&) = delete;
     // Whether marks are still being given back after the listener started.
     bool Busy() const;
+    // Whether marks were left when the start went on to listen, and handed
+    // to the thread.
+    bool HandedOn() const { return m_handedOn; }
 
 private:
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_done { false };
+    bool m_handedOn = false;
     std::thread m_thread;
 };

@@ -114,8 +114,10 @@ QString login(Session& s, const QStringList& args)
     }
     if (const int failures = LoginThrottle::Succeeded(s.PeerAddress, name))
         ServerLog::Write(QStringLiteral("登录成功：%1，此前连续失败 %2 次").arg(Attempt(s, name), QString::number(failures)));
-    LoggedInUser::Begin(s, id, name, stored);
+    // Noted among the set's users first: a restore or a deletion that took
+    // the set meanwhile has the login worked out again on the set it left.
     SetUsers::SignedIn(name);
+    LoggedInUser::Begin(s, id, name, stored);
     return QStringLiteral("true");
 }
 

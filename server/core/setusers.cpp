@@ -50,11 +50,28 @@ void Leave(const QString& db)
     g_released.wakeAll();
 }
 
+std::function<void()> g_beforeSignedIn;
+
+void SetBeforeSignedInForTests(std::function<void()> hook)
+{
+    QMutexLocker hold(&g_lock);
+    g_beforeSignedIn = std::move(hook);
+}
+
 void SignedIn(const QString& user)
 {
+    std::function<void()> before;
+    {
+        QMutexLocker hold(&g_lock);
+        before = g_beforeSignedIn;
+    }
+    if (before)
+        before();
     QMutexLocker hold(&g_lock);
     if (!t_user)
         return;
+    if (t_user->displaced)
+        throw Overtaken {};
     t_user->signedIn = true;
     t_user->name = user;
 }

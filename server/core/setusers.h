@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Which account sets the client sessions have open, per database name, and
 // who has logged in on each. A session enters the set it opens and leaves
 // it when it closes it; one session lives on each session thread, and the
@@ -18,8 +20,17 @@ namespace SetUsers {
 // else's work.
 void Enter(const QString& db);
 void Leave(const QString& db);
-// The calling session's user logged in on the set it entered.
+// The calling session's user logged in on the set it entered. A restore or
+// a deletion that took the set after the login read the user (and so
+// passed the session over) overtakes it: then nothing is noted and
+// Overtaken is thrown, and the session opens the set afresh and works the
+// login out again there. Checked and noted under the lock the work counts
+// the sessions under, so no login ends on the set's old view.
+struct Overtaken { };
 void SignedIn(const QString& user);
+// Runs on the session's thread as a login is about to be noted (tests
+// drive a restore into that moment); none by default.
+void SetBeforeSignedInForTests(std::function<void()> hook);
 // True once after work took the set the calling session is on while it
 // had not logged in: the session closes its connections to the set and
 // opens it again (waiting while the work holds it).

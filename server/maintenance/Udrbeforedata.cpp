@@ -172,7 +172,9 @@ const QString kNotImported = QStringLiteral("没有导入任何数据：");
 
 // The older data checked before anything is written: the tables the import
 // cannot do without present, every value of its column's kind, every row
-// with an id and each id once. The refusal, empty when sound.
+// with an id and each id once, and, in the tables copied by ranges of ids,
+// every id above 0: no row is left out without a word. The refusal, empty
+// when sound.
 QString OlderDataFaults(QSqlDatabase& db, const QString& oldFile)
 {
     const QString alias = QStringLiteral("olderchk_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -193,7 +195,8 @@ QString OlderDataFaults(QSqlDatabase& db, const QString& oldFile)
                 continue;
             }
             if (faults.size() < kRefusalNamesAtMost)
-                faults << RowFaults(db, alias, tables.value(table), table, table + QStringLiteral(".db"), IdRule::Older);
+                faults << RowFaults(db, alias, tables.value(table), table, table + QStringLiteral(".db"),
+                                    step.copy == Copy::Sliced ? IdRule::OlderFromOne : IdRule::Older);
         }
     } catch (...) {
         QSqlQuery d(db);

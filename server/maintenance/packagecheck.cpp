@@ -61,6 +61,10 @@ QString IdFault(const QString& c, IdRule rule)
 {
     if (rule == IdRule::Older)
         return QStringLiteral("(%1 is null or trim(%1)='')").arg(c);
+    // Both as the copy compares it and as a number: no row it would pass
+    // over goes unnamed.
+    if (rule == IdRule::OlderFromOne)
+        return QStringLiteral("(%1 is null or trim(%1)='' or not (%1>0) or cast(%1 as real)<=0)").arg(c);
     QString fault = QStringLiteral("(%1 is null or typeof(%1)<>'integer' or %1>%2").arg(c).arg(kLargestId);
     if (rule == IdRule::Positive)
         fault += QStringLiteral(" or %1<1").arg(c);
@@ -173,8 +177,9 @@ QStringList RowFaults(QSqlDatabase& db, const QString& alias, const QString& sou
                 if (c.name == QLatin1String("id") && keyedById)
                     what << (value.isNull() || value.toString().trimmed().isEmpty()
                                  ? QStringLiteral("没有id")
-                                 : ids == IdRule::Positive ? QStringLiteral("的id“%1”不是1至%2之间的整数").arg(Shown(value)).arg(kLargestId)
-                                                           : QStringLiteral("的id“%1”不是不大于%2的整数").arg(Shown(value)).arg(kLargestId));
+                                 : ids == IdRule::Positive     ? QStringLiteral("的id“%1”不是1至%2之间的整数").arg(Shown(value)).arg(kLargestId)
+                                 : ids == IdRule::OlderFromOne ? QStringLiteral("的id“%1”不是大于0的数").arg(Shown(value))
+                                                               : QStringLiteral("的id“%1”不是不大于%2的整数").arg(Shown(value)).arg(kLargestId));
                 else
                     what << QStringLiteral("%1列的值“%2”不是数字").arg(c.name, Shown(value));
             }
@@ -184,13 +189,29 @@ QStringList RowFaults(QSqlDatabase& db, const QString& alias, const QString& sou
         for (const auto& [rowid, what] : rows)
             faults << QStringLiteral("文件“%1”第%2行%3").arg(file).arg(LineOf(db, alias, source, rowid)).arg(what.join(QStringLiteral("，")));
     }
-    // A file keyed by its id holds each id once by its own key.
-    if (keyedById && !sourceKeyedById && ids != IdRule::Older && faults.size() < kRefusalNamesAtMost) {
+    // A file keyed by its id holds each id once by its own key; of one that
+    // does not, the rows repeating an id are named.
+    if (keyedById && !sourceKeyedById && faults.size() < kRefusalNamesAtMost) {
         QSqlQuery q = RunSql(db, QStringLiteral("select id, count(*) from %1.%2 where id is not null group by id having count(*)>1 order by id limit %3")
                                      .arg(alias, SqlIdent(source))
                                      .arg(kRefusalNamesAtMost - faults.size()));
+        QList<QPair<QVariant, qint64>> repeated;
         while (q.next())
-            faults << QStringLiteral("文件“%1”中有%2行的id都是%3").arg(file).arg(q.value(1).toLongLong()).arg(Shown(q.value(0)));
+            repeated.append({ q.value(0), q.value(1).toLongLong() });
+        q.finish();
+        for (const auto& [id, count] : repeated) {
+            QStringList lines;
+            QSqlQuery r = RunSql(db, QStringLiteral("select rowid from %1.%2 where id=? order by rowid limit 5").arg(alias, SqlIdent(source)), { id });
+            QVariantList rowids;
+            while (r.next())
+                rowids << r.value(0);
+            r.finish();
+            for (const QVariant& rowid : rowids)
+                lines << QString::number(LineOf(db, alias, source, rowid));
+            if (count > rowids.size())
+                lines << QStringLiteral("…");
+            faults << QStringLiteral("文件“%1”中有%2行的id都是%3（第%4行）").arg(file).arg(count).arg(Shown(id)).arg(lines.join(QStringLiteral("、")));
+        }
     }
     return faults;
 }

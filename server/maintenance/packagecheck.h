@@ -14,14 +14,17 @@ constexpr qint64 kLargestId = (qint64(1) << 53) - 1;
 enum class IdRule {
     Positive, // present, from 1 to kLargestId, each once
     Present,  // present and each once
-    Older,    // present: an older installation's rows of id 0 and below and
-              // rows repeating an id are left out by the import's own rule
+    Older,    // present and each once, of any value (an older installation's
+              // table copied whole keeps its rows as they are)
+    OlderFromOne, // present, above 0 and each once (an older installation's
+                  // table copied by ranges of ids from 1 takes no other row)
 };
 
 // The faults of the rows of a table attached under alias (named source
 // there), against the business table of that name here: a value of a
 // number column that is no number, and, where the table is keyed by id, a
-// row without an id, an id out of range, one held by two rows. At most
+// row without an id, an id out of range, one held by two rows (naming
+// the rows that hold it). At most
 // kRefusalNamesAtMost faults are named, each as "文件“<file>”第<n>行…".
 QStringList RowFaults(QSqlDatabase& db, const QString& alias, const QString& source, const QString& table, const QString& file, IdRule ids);
 

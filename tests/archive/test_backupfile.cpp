@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -262,6 +263,99 @@ TEST(BackupFile, UnpackingKeepsTheDisksRoomAndRefusesABomb)
     // With room, the sound archive unpacks.
     Recorded ok;
     EXPECT_TRUE(ok.file.UnpackArchive(archive, dir.filePath(QStringLiteral("fits"))));
+}
+
+// The stored size over the packed size of an archive's only file.
+double Expansion(const QString& archivePath)
+{
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return 0;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool known = zip_stat_index(z, 0, 0, &st) == 0 && st.comp_size > 0;
+    zip_discard(z);
+    return known ? double(st.size) / double(st.comp_size) : 0;
+}
+
+// A set whose deletions left its pages empty packs as tightly as zeros at
+// the backups' compression: it unpacks whole. Zeros packed so, or behind a
+// database header that states another size, are refused before a byte is
+// written.
+TEST(BackupFile, ASetOfEmptyPagesUnpacksWhereZerosPackedAsTightlyAreRefused)
+{
+    QTemporaryDir dir;
+    // 80 MiB of rows, then every row deleted, its pages overwritten with
+    // zeros as they are freed.
+    const QString emptied = dir.filePath(QStringLiteral("deroziv.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("emptied"));
+        db.setDatabaseName(emptied);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql : { "PRAGMA page_size=65536", "PRAGMA secure_delete=ON", "PRAGMA journal_mode=DELETE",
+                                 "create table customerbl (id integer primary key, content blob)", "begin" })
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        for (int i = 0; i < 1300; ++i)
+            ASSERT_TRUE(q.exec(QStringLiteral("insert into customerbl (content) values (randomblob(64000))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("commit")));
+        ASSERT_TRUE(q.exec(QStringLiteral("delete from customerbl")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("emptied"));
+    QFile set(emptied);
+    ASSERT_TRUE(set.open(QIODevice::ReadOnly));
+    const qint64 setSize = set.size();
+    const QByteArray setDigest = QCryptographicHash::hash(set.readAll(), QCryptographicHash::Sha256);
+    set.seek(0);
+    const QByteArray header = set.read(100);
+    set.close();
+    ASSERT_GT(setSize, TBackupFile::kExpansionFreeBytes);
+
+    const QString zeros = dir.filePath(QStringLiteral("goods.db"));
+    const QString headed = dir.filePath(QStringLiteral("store.db"));
+    for (const QString& path : { zeros, headed }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (path == headed)
+            f.write(header);
+        ASSERT_TRUE(f.resize(setSize + (path == headed ? qint64(16) << 20 : 0)));
+    }
+
+    struct Case {
+        const char* what;
+        QString file;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        { "a set of empty pages", emptied, true },
+        { "zeros", zeros, false },
+        { "zeros behind a header stating another size", headed, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString archive = dir.filePath(QStringLiteral("packed.bck"));
+        QFile::remove(archive);
+        ASSERT_TRUE(TBackupFile().PackArchive({ c.file }, archive));
+        ASSERT_GT(Expansion(archive), double(TBackupFile::kMostExpansion)) << "packed beyond the expansion a file is looked at for";
+        const QString root = dir.filePath(QStringLiteral("unpacked"));
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        Recorded r;
+        EXPECT_EQ(r.file.UnpackArchive(archive, root), c.unpacks);
+        const QString name = QFileInfo(c.file).fileName();
+        if (c.unpacks) {
+            EXPECT_TRUE(r.errors.isEmpty()) << r.Boxes().join(QLatin1Char('\n')).toStdString();
+            QFile out(QDir(root).filePath(name));
+            ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QCryptographicHash::hash(out.readAll(), QCryptographicHash::Sha256), setDigest);
+        } else {
+            ASSERT_EQ(r.errors.size(), 1);
+            EXPECT_EQ(r.errors[0].failure, TBackupFile::Failure::NoRoom);
+            EXPECT_TRUE(r.Boxes().first().startsWith(QStringLiteral("备份文件中的“%1”解压后有").arg(name))) << r.Boxes().first().toStdString();
+            EXPECT_TRUE(Tree(root).isEmpty()) << Tree(root).join(QLatin1Char(' ')).toStdString();
+        }
+    }
 }
 
 TEST(BackupFile, ARestoredFileKeepsItsNameUnlessItIsAnotherSetsDatabase)

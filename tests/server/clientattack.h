@@ -208,29 +208,4 @@ private:
     std::thread m_a, m_b;
 };
 
-// How long a clerk's call takes on this machine as it is now, without any
-// attack: the longest call of two clerks over their first sales. What a
-// clerk may wait beyond the write bound (the one change or mark that holds
-// the gate as the clerk asks ends, then the clerk's own work) is measured
-// against it, so that a busy machine slows the allowance with the clerks
-// and an idle one keeps it tight.
-inline qint64 ClerksAloneMs(quint16 port, int sales = 30)
-{
-    Counters alone;
-    {
-        TwoClerks clerks(port, alone);
-        clerks.WaitForSales(sales);
-    }
-    return alone.longestCallMs;
-}
-
-// The longest a clerk's call may take while a client's change or a card
-// mark holds the write gate: the write bound, the end of the statement
-// that reaches it (its roll back), and the clerk's own call as the same
-// machine takes it now.
-inline qint64 ClerkAllowanceMs(qint64 aloneMs, int writeSeconds = BoundSeconds)
-{
-    return writeSeconds * 1000 + qMax<qint64>(1000, 2 * aloneMs);
-}
-
 } // namespace ClientAttack

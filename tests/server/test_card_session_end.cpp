@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 
 const QString kDb = QStringLiteral("deroziv");
@@ -357,4 +359,46 @@ TEST_F(CardSessionEnd, AnotherSessionsMarkMovesNothingAndSavesNothing)
     EXPECT_EQ(One(kDb, QStringLiteral("select total(ljmoney) from card")).toDouble(),
         One(kDb, QStringLiteral("select 1200 + total(zjmoney) - total(jsmoney) from cardinout")).toDouble())
         << "the cards hold what their journal says";
+}
+
+// The marks a killed server left: what the start has not given back when it
+// goes on to listen is handed to a thread of its own, which gives the rest
+// back; given time before listening, the start gives them all back itself.
+TEST_F(CardSessionEnd, TheStartHandsTheMarksItHasNotGivenBackToAThreadOfItsOwn)
+{
+    constexpr int kMarks = 300;
+    const struct {
+        const char* what;
+        int beforeMs;
+        bool handedOn;
+    } cases[] = {
+        { "no time before listening", 0, true },
+        { "all the time it needs", std::numeric_limits<int>::max(), false },
+    };
+    qint64 base = -100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base -= 1000;
+        // Moves of 0.01 each under marks no session holds.
+        Exec(kDb, QStringLiteral("insert into cardinout (cardid, rq, runner, jsmoney, description, checkid) "
+                                 "select (select id from card where number='C001'), '2024-03-01', '超级用户', 0.01, 'x', %2-x "
+                                 "from (with recursive c(x) as (select 1 union all select x+1 from c where x<%1) select x from c)")
+                 .arg(kMarks)
+                 .arg(base));
+        Exec(kDb, QStringLiteral("update card set ljmoney=ljmoney-%1 where number='C001'").arg(kMarks * 0.01));
+        const QString open = QStringLiteral("select count(*) from (select checkid from cardinout where checkid between %1 and %2 group by checkid "
+                                            "having abs(total(jsmoney)-total(zjmoney))>=5e-9)")
+                                 .arg(base - kMarks)
+                                 .arg(base - 1);
+        ASSERT_EQ(One(kDb, open).toInt(), kMarks);
+        {
+            CardMarksAfterStart start({ BusinessDbPath(kDb) }, c.beforeMs);
+            EXPECT_EQ(start.HandedOn(), c.handedOn);
+            if (!c.handedOn)
+                EXPECT_EQ(One(kDb, open).toInt(), 0) << "all back before the start listens";
+            EXPECT_TRUE(WaitFor([&] { return !start.Busy(); }, 600000));
+        }
+        EXPECT_EQ(One(kDb, open).toInt(), 0);
+        EXPECT_DOUBLE_EQ(Balance("C001"), 300);
+    }
 }

@@ -30,9 +30,7 @@ protected:
                                       { { "id", pxfLong }, { "name", pxfAlpha, 40 }, { "spelling", pxfAlpha, 20 }, { "ifhf", pxfAlpha, 4 },
                                         { "use", pxfAlpha, 20 }, { "ysmoney", pxfNumber }, { "birthday", pxfDate } },
                                       { { 1, QStringLiteral("张三"), QVariant(), QVariant(), QStringLiteral("近用"), 5.5, QStringLiteral("1970-05-06") },
-                                        { 2, QStringLiteral("李四"), QStringLiteral("ls"), QStringLiteral("否"), QVariant(), 0, QVariant() },
-                                        { 2, QStringLiteral("重复"), QStringLiteral("cf"), QStringLiteral("否"), QVariant(), 0, QVariant() },
-                                        { 0, QStringLiteral("零号"), QVariant(), QVariant(), QVariant(), 0, QVariant() } }));
+                                        { 2, QStringLiteral("李四"), QStringLiteral("ls"), QStringLiteral("否"), QVariant(), 0, QVariant() } }));
         ASSERT_TRUE(WriteParadoxTable(Path("goods.db"), { { "id", pxfLong }, { "name", pxfAlpha, 60 }, { "spelling", pxfAlpha, 20 }, { "ifdz", pxfAlpha, 4 } },
                                       { { 1, QStringLiteral("树脂镜片"), QVariant(), QVariant() }, { 7, QStringLiteral("镜架"), QStringLiteral("jj"), QStringLiteral("否") } }));
         ASSERT_TRUE(WriteParadoxTable(Path("maincheck.db"),
@@ -97,7 +95,7 @@ TEST_F(OldImportTest, ParadoxFolderComesInAdapted)
         QString expected;
     };
     const Case cases[] = {
-        { "rows with id 0 and a repeated key left out", QStringLiteral("select group_concat(id||name, ',') from (select * from customer order by id)"), QStringLiteral("1张三,2李四") },
+        { "customers by id", QStringLiteral("select group_concat(id||name, ',') from (select * from customer order by id)"), QStringLiteral("1张三,2李四") },
         { "yt from use", QStringLiteral("select yt from customer where id=1"), QStringLiteral("近用") },
         { "empty ifhf becomes 是", QStringLiteral("select ifhf||'/'||(select ifhf from customer where id=2) from customer where id=1"), QStringLiteral("是/否") },
         { "customer spelling filled", QStringLiteral("select spelling||'/'||(select spelling from customer where id=2) from customer where id=1"),
@@ -377,6 +375,100 @@ TEST_F(OldImportTest, AParadoxHeaderThatDisagreesWithItsRecordsIsRefused)
         EXPECT_TRUE(reply.contains(QString::fromUtf8(c.named))) << reply.toStdString();
         EXPECT_EQ(WholeSet(), before);
     }
+}
+
+// Rows the import would pass over (an id of 0 or below where a table is
+// copied by ranges of ids from 1, an id held by two rows anywhere) are
+// named with their table and row, and nothing is imported.
+TEST_F(OldImportTest, OlderRowsTheImportWouldPassOverAreNamedAndNothingIsImported)
+{
+    const QList<F> customer { { "id", pxfLong }, { "name", pxfAlpha, 40 } };
+    const QList<F> maincheck { { "id", pxfLong }, { "number", pxfAlpha, 20 }, { "djtype", pxfAlpha, 20 }, { "rq", pxfDate }, { "sfmoney", pxfNumber } };
+    struct Case {
+        const char* what;
+        std::function<void(OldImportTest&)> spoil; // in the Paradox folder
+        QStringList olderSql;                      // or in an older account-set file
+        QStringList named;
+    };
+    const Case cases[] = {
+        { "a customer of id 0",
+          [&](OldImportTest& t) {
+              ASSERT_TRUE(WriteParadoxTable(t.Path("CUSTOMER.DB"), customer,
+                                            { { 1, QStringLiteral("张三") }, { 2, QStringLiteral("李四") }, { 0, QStringLiteral("零号") } }));
+          },
+          {},
+          { "文件“customer.db”第3行的id“0”不是大于0的数" } },
+        { "a customer id twice",
+          [&](OldImportTest& t) {
+              ASSERT_TRUE(WriteParadoxTable(t.Path("CUSTOMER.DB"), customer,
+                                            { { 1, QStringLiteral("张三") }, { 2, QStringLiteral("李四") }, { 2, QStringLiteral("重复") } }));
+          },
+          {},
+          { "文件“customer.db”中有2行的id都是2（第2、3行）" } },
+        { "a document of id -3 and one of id 1 twice",
+          [&](OldImportTest& t) {
+              ASSERT_TRUE(WriteParadoxTable(t.Path("maincheck.db"), maincheck,
+                                            { { 1, QStringLiteral("D1"), QStringLiteral("零售单"), QStringLiteral("2004-03-01"), 80 },
+                                              { -3, QStringLiteral("D2"), QStringLiteral("零售单"), QStringLiteral("2004-03-02"), 80 },
+                                              { 1, QStringLiteral("D3"), QStringLiteral("零售单"), QStringLiteral("2004-03-02"), 50 } }));
+          },
+          {},
+          { "文件“maincheck.db”第2行的id“-3”不是大于0的数", "文件“maincheck.db”中有2行的id都是1（第1、3行）" } },
+        { "a subject id twice in a table copied whole",
+          [&](OldImportTest& t) {
+              ASSERT_TRUE(WriteParadoxTable(t.Path("subject.db"), { { "id", pxfLong }, { "name", pxfAlpha, 40 }, { "class", pxfAlpha, 80 } },
+                                            { { 1, QStringLiteral("现金"), QStringLiteral("/资产类") },
+                                              { 2, QStringLiteral("银行存款"), QStringLiteral("/资产类") },
+                                              { 1, QStringLiteral("又一个现金"), QStringLiteral("/资产类") } }));
+          },
+          {},
+          { "文件“subject.db”中有2行的id都是1（第1、3行）" } },
+        { "an older file's goods of id 0",
+          {},
+          { "create table t_new as select * from goods", "drop table goods", "alter table t_new rename to goods",
+            "insert into goods (id, name) values (5, '有编号'), (0, '零号商品')" },
+          { "文件“goods.db”第2行的id“0”不是大于0的数" } },
+        { "an older file's stock row twice",
+          {},
+          { "create table t_new as select * from storegoods", "drop table storegoods", "alter table t_new rename to storegoods",
+            "insert into storegoods (id, storeid, goodsid) values (4, 1, 1), (4, 1, 2)" },
+          { "文件“storegoods.db”中有2行的id都是4（第1、2行）" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString source;
+        QString type;
+        if (c.spoil) {
+            QDir(Folder()).removeRecursively();
+            MakeOlderFolder();
+            c.spoil(*this);
+            source = Folder();
+            type = QStringLiteral("paradox");
+        } else {
+            source = OlderSetFile();
+            type = QStringLiteral("interbase");
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-passed-over"));
+            d.setDatabaseName(source);
+            ASSERT_TRUE(d.open());
+            QSqlQuery q(d);
+            for (const QString& sql : c.olderSql)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older-passed-over"));
+        const QString before = WholeSet();
+        const QString reply = Call(source, type);
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("没有导入任何数据：低版本数据中有不能导入的数据："))) << reply.toStdString();
+        for (const QString& named : c.named)
+            EXPECT_TRUE(reply.contains(named)) << reply.toStdString();
+        EXPECT_EQ(WholeSet(), before);
+        if (!c.spoil)
+            QFile::remove(source);
+    }
+    // The folder without such rows comes in.
+    QDir(Folder()).removeRecursively();
+    MakeOlderFolder();
+    EXPECT_EQ(Call(Folder(), QStringLiteral("paradox")), QStringLiteral("true"));
+    EXPECT_EQ(Q(QStringLiteral("select group_concat(id||name, ',') from (select * from customer order by id)")), QStringLiteral("1张三,2李四"));
 }
 
 // An older account-set file: a number column of words, a row without an id.

@@ -27,6 +27,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <atomic>
+#include <thread>
+#include <QSemaphore>
 
 namespace {
 
@@ -799,6 +802,56 @@ TEST_F(AccountSetTest, DeleteRefusedWhileAClientWorksInTheSet)
     EXPECT_TRUE(o.done) << S(o.message);
     EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
     EXPECT_EQ(SetUsers::Count(QStringLiteral("fendian")), 0);
+    server.stop();
+}
+
+// A counter whose login has read its user when the deletion takes the set:
+// the login is worked out again, finds the set gone and logs in nowhere.
+TEST_F(AccountSetTest, ALoginTheDeletionOvertakesLogsInNowhere)
+{
+    ASSERT_TRUE(AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian")).done);
+    SocketServer server;
+    QString error;
+    ASSERT_TRUE(server.start(0, &error, QHostAddress::LocalHost)) << S(error);
+    // The counter's login stops where it is about to be noted, until the
+    // deletion has run.
+    QSemaphore reached, go;
+    std::atomic<bool> first { true };
+    SetUsers::SetBeforeSignedInForTests([&] {
+        if (!first.exchange(false))
+            return;
+        reached.release();
+        go.acquire();
+    });
+    struct NoHook {
+        ~NoHook() { SetUsers::SetBeforeSignedInForTests({}); }
+    } noHook;
+    QString login = QStringLiteral("no link");
+    std::thread counter([&] {
+        WireClient link;
+        if (!link.connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000) || link.call(QStringLiteral("setzt"), { QStringLiteral("分店") }) != QLatin1String("true")) {
+            reached.release();
+            return;
+        }
+        link.call(QStringLiteral("loginusers"));
+        try {
+            login = link.call(QStringLiteral("login"), { QStringLiteral("超级用户"), QString() });
+        } catch (const ServerError& e) {
+            login = e.text();
+        }
+        link.close();
+    });
+    const bool came = reached.tryAcquire(1, 120000);
+    AccountSets::Outcome o;
+    if (came)
+        o = AccountSets::Delete(Data(), QStringLiteral("分店"));
+    go.release();
+    counter.join();
+    ASSERT_TRUE(came) << "the login never came to be noted: " << S(login);
+    EXPECT_TRUE(o.done) << S(o.message);
+    EXPECT_FALSE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
+    EXPECT_NE(login, QStringLiteral("true")) << "logged in on the deleted set";
+    EXPECT_TRUE(login.contains(QStringLiteral("分店"))) << S(login);
     server.stop();
 }
 

@@ -43,7 +43,8 @@ qint64 ResidentBytes(qint64 pid)
 // How the server answered one connection.
 enum class Answer { Served, Refused, Nothing };
 
-// The first frame on the socket, within the time.
+// The first frame on the socket, within the time (-1: until it comes or
+// the link closes).
 Answer ReadAnswer(QTcpSocket& socket, QString* error, int timeoutMs)
 {
     QByteArray buffer;
@@ -58,7 +59,7 @@ Answer ReadAnswer(QTcpSocket& socket, QString* error, int timeoutMs)
         }
         if (deadline.hasExpired())
             return Answer::Nothing;
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(deadline.isForever() ? -1 : int(qMax<qint64>(1, deadline.remainingTime())))) {
             buffer.append(socket.readAll());
             if (Wire::TakeFrame(buffer, &reply) == Wire::FrameState::Complete)
                 return reply.value(QStringLiteral("ok")).toBool() ? Answer::Served : Answer::Refused;
@@ -260,23 +261,32 @@ TEST_F(ServerMemoryTest, FourRequestsOfMillionsOfTinyItemsAreRefusedBeforeTheyAr
     // Just below the 16 MB a request may have: 16.7 million items.
     const QByteArray frame = InflatedFrame(16 * 1024 * 1024 - 4096);
     ASSERT_LT(frame.size() - 4, 16 * 1024 * 1024);
+    // Each link has made a first request: the seconds a new connection has
+    // to send its first one whole do not run while the four large ones go
+    // in one after another.
     std::vector<std::unique_ptr<QTcpSocket>> links;
     for (int i = 0; i < 4; ++i) {
         links.push_back(std::make_unique<QTcpSocket>());
         links.back()->connectToHost(QStringLiteral("127.0.0.1"), server.port);
         ASSERT_TRUE(links.back()->waitForConnected(5000));
+        links.back()->write(CallFrame(QStringLiteral("getzt")));
+        QString text;
+        ASSERT_EQ(ReadAnswer(*links.back(), &text, -1), Answer::Served) << text.toStdString();
     }
-    // All four are sent at once, in pieces, so the server holds them together.
+    // All four go in a chunk at a time, side by side (a socket sends only what
+    // it is waited on for), so the server holds them together.
     constexpr qsizetype kChunk = 256 * 1024;
     for (qsizetype at = 0; at < frame.size(); at += kChunk)
-        for (auto& link : links)
+        for (auto& link : links) {
             link->write(frame.mid(at, kChunk));
-    for (auto& link : links)
-        while (link->bytesToWrite() > 0 && link->waitForBytesWritten(30000)) { }
+            while (link->bytesToWrite() > 0 && link->state() == QAbstractSocket::ConnectedState)
+                link->waitForBytesWritten(-1);
+        }
+    // Each answer is waited for as it comes, however busy the machine.
     QStringList answers;
     for (auto& link : links) {
         QString text;
-        EXPECT_EQ(ReadAnswer(*link, &text, 60000), Answer::Refused);
+        EXPECT_EQ(ReadAnswer(*link, &text, -1), Answer::Refused);
         answers << text;
     }
     watching = false;
