@@ -11,7 +11,6 @@ namespace siteranges {
 bool IsRanged(const QString& table)
 {
     return table.compare(QLatin1String("goods"), Qt::CaseInsensitive) == 0
-        || table.compare(QLatin1String("storegoods"), Qt::CaseInsensitive) == 0
         || table.compare(QLatin1String("employee"), Qt::CaseInsensitive) == 0;
 }
 
@@ -31,9 +30,7 @@ Range OfCounter(qint64 value)
 
 QString FullRangeText(const QString& table, const Range& range)
 {
-    const QString what = table.compare(QLatin1String("goods"), Qt::CaseInsensitive) == 0       ? QStringLiteral("商品")
-                       : table.compare(QLatin1String("storegoods"), Qt::CaseInsensitive) == 0 ? QStringLiteral("库存商品")
-                                                                                              : QStringLiteral("职员");
+    const QString what = table.compare(QLatin1String("goods"), Qt::CaseInsensitive) == 0 ? QStringLiteral("商品") : QStringLiteral("职员");
     return QStringLiteral("本分店的%1标识已经用完（从%2到%3），不能再添加%1：再添加的%1会和其他分店的%1用同一个标识。请与总部联系。")
         .arg(what)
         .arg(range.low)
@@ -45,7 +42,7 @@ void TakeSite(QSqlDatabase& db, qint64 site)
     if (site < 0)
         return;
     const Range range = OfSite(site);
-    for (const QString& table : { QStringLiteral("goods"), QStringLiteral("storegoods"), QStringLiteral("employee") }) {
+    for (const QString& table : { QStringLiteral("goods"), QStringLiteral("employee") }) {
         RaiseCounter(db, table);
         const qint64 now = ReadCounter(db, table);
         if (range.Holds(now) || now == range.low - 1)

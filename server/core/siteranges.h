@@ -1,6 +1,7 @@
 #pragma once
-// Where a goods item, its stock rows or an employee was made, told by its
-// id alone. The rule of these ids lives here.
+// Where a goods item or an employee was made, told by its id alone. The
+// rule of these ids lives here. (Stock rows are known between sites by
+// their store and goods, maintenance/stockrows.h: they take no range.)
 //
 // Ids below kRangesFrom are head office's, and those of any set that has no
 // range (a branch before it knows its site, or a record a branch made
@@ -23,7 +24,7 @@ namespace siteranges {
 constexpr qint64 kRangesFrom = 1000000000;
 constexpr qint64 kRangeSize = 1000000;
 
-// Goods, their stock rows and employees (any case).
+// Goods and employees (any case).
 bool IsRanged(const QString& table);
 
 struct Range {
