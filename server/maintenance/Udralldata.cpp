@@ -12,7 +12,6 @@
 #include "exchangetaken.h"
 #include "exchangegaps.h"
 #include "exchangebranch.h"
-#include "stockrows.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "tablefiles.h"
@@ -47,7 +46,7 @@ void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
     RunSql(db, QStringLiteral("insert into t_blob (f_name, f_value) values (?, ?)"), { name, rows.first().value(QStringLiteral("f_value")) });
 }
 
-// The range of the branch's own goods and employees (none:
+// The range of the branch's own goods, stock rows and employees (none:
 // low > high): head office sends them back, but only the branch changes them.
 siteranges::Range OwnRange(QSqlDatabase& db, const QString& table)
 {
@@ -66,6 +65,52 @@ void MergeById(QSqlDatabase& db, const QString& alias, const QString& table)
     RunSql(db, QStringLiteral("insert or replace into main.%1 (%2) select %2 from %3.%1 where id not between ? and ?").arg(SqlIdent(table), columns, alias),
            { own.low, own.high });
     RaiseCounter(db, table);
+}
+
+qint64 One(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q = RunSql(db, sql);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// Inside the caller's transaction: the head office's stock rows, attached
+// under alias, above the branch's highest, starting at their opening values;
+// false (nothing written) when they do not join the branch's rows.
+bool AppendStock(QSqlDatabase& db, const QString& alias)
+{
+    // Head office's stock rows have ids of the shared range; the branch's
+    // own rows (of its own range) are left, and so are head office's rows
+    // of the branch's own goods, which the branch keeps itself.
+    const QString columns = SharedColumns(db, alias, QStringLiteral("storegoods"));
+    const qint64 shared = siteranges::kRangesFrom;
+    const siteranges::Range own = OwnRange(db, QStringLiteral("goods"));
+    // The highest of head office's rows taken in or passed over, also when
+    // the rows passed over were the last ones.
+    QSqlQuery h = RunSql(db, QStringLiteral("select coalesce(max(id), 0), (select max(cast(f_value as integer)) from systemset where mkey=? and name=?) "
+                                            "from main.storegoods where id<?"),
+                         { exchangemarks::kTakenIn, exchangemarks::kLastStock, shared });
+    const qint64 highest = h.next() ? std::max(h.value(0).toLongLong(), h.value(1).toLongLong()) : 0;
+    h.finish();
+    const qint64 first = One(db, QStringLiteral("select coalesce(min(id), 0) from %1.storegoods").arg(alias));
+    if (highest != 0 && highest < first)
+        return false;
+    const qint64 last = One(db, QStringLiteral("select coalesce(max(id), 0) from %1.storegoods").arg(alias));
+    if (last > highest && own.low <= own.high) {
+        RunSql(db, QStringLiteral("delete from systemset where mkey=? and name=?"), { exchangemarks::kTakenIn, exchangemarks::kLastStock });
+        RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+               { NewSystemsetId(db), exchangemarks::kTakenIn, exchangemarks::kLastStock, QString::number(last) });
+    }
+    RunSql(db, QStringLiteral("insert into main.storegoods (%1) select %1 from %2.storegoods where id>? and id<? and goodsid not between ? and ?")
+                   .arg(columns, alias),
+           { highest, shared, own.low, own.high });
+    RunSql(db, QStringLiteral("update main.storegoods set kcnumber=qckcnumber, kcmoney=qckcmoney where id>? and id<?"), { highest, shared });
+    QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(sum(kcmoney), 0) from main.storegoods where id>? and id<?"), { highest, shared });
+    const double value = q.next() ? q.value(0).toDouble() : 0;
+    q.finish();
+    MoveOpeningSubject(db, QStringLiteral("库存商品"), value);
+    MoveOpeningSubject(db, QStringLiteral("期初资本"), value);
+    RaiseCounter(db, QStringLiteral("storegoods"));
+    return true;
 }
 
 // The goods with their tree, their stock rows and the stores those rows are

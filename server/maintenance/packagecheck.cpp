@@ -1,5 +1,4 @@
 #include "packagecheck.h"
-#include "stockrows.h"
 #include "exchange.h"
 #include "packagerows.h"
 #include "tablefiles.h"
@@ -275,10 +274,14 @@ QString PackageFaults(QSqlDatabase& db, const QString& folder)
             return QStringLiteral("coalesce(%1, 0)").arg(in);
         };
         // The rows the import appends: above the highest of head office's
-        // rows taken in or passed over, in the shared range, and not of
-        // this branch's own goods (which it keeps itself).
+        // rows here or passed over, in the shared range, and not of this
+        // branch's own goods (which it keeps itself).
         const qint64 shared = siteranges::kRangesFrom;
-        const qint64 highest = HeadOfficeStockTaken(db);
+        QSqlQuery h = RunSql(db, QStringLiteral("select coalesce(max(id), 0), (select max(cast(f_value as integer)) from systemset where mkey=? and name=?) "
+                                                "from main.storegoods where id<?"),
+                             { exchangemarks::kTakenIn, exchangemarks::kLastStock, shared });
+        const qint64 highest = h.next() ? std::max(h.value(0).toLongLong(), h.value(1).toLongLong()) : 0;
+        h.finish();
         const qint64 site = exchangemarks::BranchStore(db);
         const siteranges::Range own = site >= 0 && siteranges::IsRanged(QStringLiteral("goods")) ? siteranges::OfSite(site) : siteranges::Range { 0, -1 };
         QSqlQuery q = RunSql(db, QStringLiteral("select rowid, id, goodsid, storeid, %1, %2 from %3.storegoods where id>? and id<? and goodsid not between ? and ? "

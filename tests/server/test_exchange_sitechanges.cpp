@@ -109,8 +109,8 @@ TEST_F(SiteChangesTest, AStoreOtherThanTheOneExportedUnderIsRefusedInWords)
 // ---- stock rows --------------------------------------------------------------------------
 
 // A store of the branch's own gives each goods item a stock row without an
-// id of the branch's range; head office's next stock rows, whose ids the
-// branch's rows now hold here, join by store and goods.
+// id of the branch's range (they never travel: they take ids of the local
+// space); head office's next stock rows still join.
 TEST_F(SiteChangesTest, TheBranchsStockRowsTakeNoIdsOfItsRange)
 {
     SendGoods();
@@ -119,14 +119,15 @@ TEST_F(SiteChangesTest, TheBranchsStockRowsTakeNoIdsOfItsRange)
                                                                QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") }),
               "4");
     EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4").toInt(), 3);
-    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where id>=?", { siteranges::kRangesFrom }).toInt(), 0);
-    const qint64 localHighest = One(kBranchDb, "select max(id) from storegoods").toLongLong();
+    const siteranges::Range own = siteranges::OfSite(2);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where id between ? and ?", { own.low, own.high }).toInt(), 0);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4 and id between ? and ?",
+                  { siteranges::kLocalRows.low, siteranges::kLocalRows.high }).toInt(), 3);
 
     auto office = LoggedIn();
     const QString item = AddGoods(*office, QStringLiteral("总部镜片"));
     Exec(kDb, "update storegoods set qckcnumber=2, qckcmoney=60, kcnumber=2, kcmoney=60 where goodsid=? and storeid=2", { item });
     Exec(kDb, "update subject set qcmoney=qcmoney+60, ljmoney=ljmoney+60 where name in ('库存商品', '期初资本')");
-    ASSERT_LE(One(kDb, "select min(id) from storegoods where goodsid=?", { item }).toLongLong(), localHighest);
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox2", "RadioButton3" }) }), QStringLiteral("true"));
     Keep(QStringLiteral("h1"));
     EXPECT_EQ(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h1"), "dralldata"), QStringLiteral("true"));
@@ -135,6 +136,12 @@ TEST_F(SiteChangesTest, TheBranchsStockRowsTakeNoIdsOfItsRange)
               QStringLiteral("2:2.0@60.0"));
     EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4").toInt(), 3);
     EXPECT_EQ(One(kBranchDb, "select count(*) from (select storeid, goodsid from storegoods group by storeid, goodsid having count(*)>1)").toInt(), 0);
+    // The branch's own goods still take its range, its next stock rows the local space.
+    const QString frame = AddGoods(*branch, QStringLiteral("分店镜架"));
+    EXPECT_TRUE(own.Holds(frame.toLongLong())) << frame.toStdString();
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where goodsid=? and id between ? and ?",
+                  { frame, siteranges::kLocalRows.low, siteranges::kLocalRows.high }).toInt(),
+              One(kBranchDb, "select count(*) from store").toInt());
 }
 
 // ---- gaps ---------------------------------------------------------------------------------
