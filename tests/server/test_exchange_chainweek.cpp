@@ -51,6 +51,7 @@ struct Package {
     QString folder;
     QHash<qint64, QString> goods; // head office's goods names when it was made
     int sequence = 0;             // the sender's count of exports
+    bool onlyNew = false;         // a package of new documents (not of every one)
 };
 
 QByteArray FileBytes(const QString& path)
@@ -301,7 +302,8 @@ protected:
 
     // Documents relayed through other sites: another branch's package read
     // at this branch is refused and changes nothing; this branch's newest
-    // package carries its own documents only, and head office's newest
+    // package of new documents carries its own documents only, and head
+    // office's newest
     // carries none of a branch's but those its own documents name. The
     // step's line; a broken rule as fault.
     QString RelayStep(const Site& site, const Site& other, const QList<Package>& otherSent, const QList<Package>& ownSent,
@@ -321,7 +323,8 @@ protected:
                            QStringLiteral("select group_concat(%1) from maincheck where coalesce(%1, 0)<>0").arg(QLatin1String(column)))
                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
         };
-        if (!ownSent.isEmpty()) {
+        // (A package of every document carries every one, as its window says.)
+        if (!ownSent.isEmpty() && ownSent.last().onlyNew) {
             const QString taken = One(site.db, "select group_concat(checkid) from checkorigin where storeid>=0").toString();
             const QStringList others = taken.split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString& id : idsIn(ownSent.last().folder, "id"))
@@ -540,7 +543,7 @@ protected:
                 const QString folder = keep();
                 ++exports[b];
                 if (!lost)
-                    sent[b].append({ folder, {}, exports[b] });
+                    sent[b].append({ folder, {}, exports[b], onlyNew });
                 steps << QStringLiteral("%1 %2 exports package %3%4%5").arg(step).arg(site.db).arg(exports[b])
                              .arg(onlyNew ? QStringLiteral(" of new documents") : QString(), lost ? QStringLiteral(", lost") : QString());
                 break;
