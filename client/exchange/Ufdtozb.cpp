@@ -120,7 +120,7 @@ void TFfdtozb::SpeedButton6Click()
     if (id.isEmpty())
         return;
     if (!m_settings.Write(kBranchRow, id)) {
-        ShowMessage(kExchangeFailedText);
+        ShowMessage(m_settings.Refusal().isEmpty() ? kExchangeFailedText : m_settings.Refusal());
         return;
     }
     Edit3->setText(pick.value(QStringLiteral("ResultSet.name")));

@@ -19,6 +19,7 @@ bool ExchangeSettings::Write(const QString& name, const QString& value)
 {
     const QString reply = ::data->Call(QStringLiteral("writeinfo"),
                                        { QStringLiteral("系统配置信息录入"), QString(), group + QLatin1Char('|') + name + QLatin1Char('|') + value });
+    m_refusal = reply == QLatin1String("true") || reply == QLatin1String("false") ? QString() : reply;
     return reply == QLatin1String("true");
 }
 

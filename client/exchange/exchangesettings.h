@@ -18,6 +18,9 @@ public:
     QString Value(const QString& name) const;
     // Writes one row (made when missing); false when the server refused.
     bool Write(const QString& name, const QString& value);
+    // The server's words when it refused the last write with a reason of
+    // its own (not a bare "false"); empty otherwise.
+    QString Refusal() const { return m_refusal; }
 
     // The id counters (group "标识") by table name, as they are now.
     static QHash<QString, QString> Counters();
@@ -26,6 +29,7 @@ public:
 
 private:
     ClientDataSet m_rows;
+    QString m_refusal;
 };
 
 inline const QString kExportFolderRow = QStringLiteral("导出目录");

@@ -550,14 +550,14 @@ siteranges::Range CounterRange(QSqlDatabase& db, const QString& table)
 qint64 NextRangedId(QSqlDatabase& db, const QString& table)
 {
     const qint64 site = exchangemarks::BranchStore(db);
-    if (site >= 0 && !siteranges::OfSite(site).Holds(ReadCounter(db, table) + 1)
-        && ReadCounter(db, table) != siteranges::OfSite(site).high)
+    if (site >= 0 && !siteranges::OfSiteFor(table, site).Holds(ReadCounter(db, table) + 1)
+        && ReadCounter(db, table) != siteranges::OfSiteFor(table, site).high)
         siteranges::TakeSite(db, site);
     qint64 row = 0;
     QVariant value;
     if (FindSetRow(db, CounterKey, table, &row, &value)) {
         const qint64 now = CounterValue(value, table);
-        const siteranges::Range range = site >= 0 ? siteranges::OfSite(site) : siteranges::OfCounter(now);
+        const siteranges::Range range = site >= 0 ? siteranges::OfSiteFor(table, site) : siteranges::OfCounter(now);
         const qint64 next = std::max(now, HighestIdIn(db, table, range)) + 1;
         if (site >= 0 && next > range.high)
             throw RangeFullError(siteranges::FullRangeText(table, range));

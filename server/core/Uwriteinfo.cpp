@@ -17,6 +17,7 @@
 #include "settingrights.h"
 #include "sqltext.h"
 #include "textfuncs.h"
+#include "maintenance/branchstorechange.h"
 
 #include <QHostAddress>
 #include <QSqlRecord>
@@ -93,6 +94,8 @@ QString SaveSetting(Session& s, const QString& data1)
     const QString value = items.mid(2).join(QLatin1Char('|'));
     try {
         if (const QString refusal = SettingRights::Refusal(s, mkey); !refusal.isEmpty())
+            return refusal;
+        if (const QString refusal = BranchStoreChangeRefusal(s.db, mkey, name, value); !refusal.isEmpty())
             return refusal;
         WriteTransaction tx(s.db);
         QSqlQuery q = RunSql(s.db,

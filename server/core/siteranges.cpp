@@ -21,11 +21,18 @@ Range OfSite(qint64 site)
     return { low, low + kRangeSize - 1 };
 }
 
+Range OfSiteFor(const QString& table, qint64 site)
+{
+    return table.compare(QLatin1String("storegoods"), Qt::CaseInsensitive) == 0 ? kLocalRows : OfSite(site);
+}
+
 Range OfCounter(qint64 value)
 {
     const qint64 next = value + 1;
     if (next < kRangesFrom)
         return kShared;
+    if (kLocalRows.Holds(next))
+        return kLocalRows;
     return OfSite((next - kRangesFrom) / kRangeSize);
 }
 
@@ -44,8 +51,8 @@ void TakeSite(QSqlDatabase& db, qint64 site)
 {
     if (site < 0)
         return;
-    const Range range = OfSite(site);
     for (const QString& table : { QStringLiteral("goods"), QStringLiteral("storegoods"), QStringLiteral("employee") }) {
+        const Range range = OfSiteFor(table, site);
         RaiseCounter(db, table);
         const qint64 now = ReadCounter(db, table);
         if (range.Holds(now) || now == range.low - 1)

@@ -35,6 +35,15 @@ struct Range {
 constexpr Range kShared { 0, kRangesFrom - 1 };
 // The range of a site (a store id of head office, 0 … 999).
 Range OfSite(qint64 site);
+// Stock rows never travel from a branch (head office's keep head office's
+// ids; a branch's own, of its own stores and goods, stay at the branch),
+// so a branch that knows its site numbers its own in one local space above
+// every site's range: a store of its own holding 100,000 goods takes no id
+// of its range. Every branch uses the same local space.
+constexpr Range kLocalRows { kRangesFrom + 1000 * kRangeSize, 2147483647 };
+// Where a site's new rows of a ranged table go: its range, or the local
+// space for stock rows.
+Range OfSiteFor(const QString& table, qint64 site);
 // The range a counter standing at value counts in.
 Range OfCounter(qint64 value);
 

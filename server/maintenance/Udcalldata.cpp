@@ -1,5 +1,6 @@
 #include "exchange.h"
 #include "exchangecustomers.h"
+#include "exchangeimport.h"
 #include "exchangedropped.h"
 #include "exchangerecords.h"
 #include "exchangeorder.h"
@@ -42,6 +43,7 @@ QString dcalldata(Session& s, const QStringList& args)
     QHash<QString, QString> marks;
     try {
         marks = SeedWatermarks(s.db, kGroup, { kCustomers, kRecords, kGoods, kStock, kEmployees, kSubjects, kDocuments });
+        EnsureCheckOrigins(s.db);
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }
@@ -87,7 +89,10 @@ QString dcalldata(Session& s, const QStringList& args)
         ExportRecordsAndDocuments(s.db, folder, choices, { QStringLiteral("edit3"), QStringLiteral("edit4") }, marks.value(kRecords),
                                   { QStringLiteral("RadioButton9"), QStringLiteral("RadioButton10"), QStringLiteral("RadioButton11"),
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
-                                  QString::number(std::max<qint64>(first, 0)));
+                                  QString::number(std::max<qint64>(first, 0)),
+                                  // Its own documents only: a branch's go back to no branch,
+                                  // so the package follows head office's day, not the chain's.
+                                  OwnDocumentsOnly());
         WriteTableFile(s.db, QStringLiteral("t_blob"), folder);
         QStringList records;
         if (choices.On(QStringLiteral("CheckBox2")))

@@ -10,6 +10,7 @@
 #include "exchangeimport.h"
 #include "heldback.h"
 #include "exchangetaken.h"
+#include "exchangegaps.h"
 #include "exchangebranch.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
@@ -259,6 +260,7 @@ QString dralldata(Session& s, const QStringList&)
     how.redCopies = &redCopies;
     QStringList later;
     QStringList gone;
+    QString gap;
     CustomerImport people;
     people.sender = kHeadOfficeSite;
     people.suffix = how.suffix;
@@ -299,6 +301,7 @@ QString dralldata(Session& s, const QStringList&)
             // the package brings again wait no longer, those it holds wait.
             ForgetHeldAgain(s.db, how.sender, headers);
             KeepHeld(s.db, how.sender, headers, how.linkHeld);
+            gap = HeadOfficeGapNote(s.db, stamp);
             KeepTakenOfHeadOffice(s.db, stamp, headers, how);
         }
         gone = TakeDroppedDocuments(s, dropped, how.sender, how.here);
@@ -312,5 +315,7 @@ QString dralldata(Session& s, const QStringList&)
         return kFailed;
     QStringList reply { QStringLiteral("true") };
     reply << people.renumbered << how.renumbered << how.notTaken << gone << later;
+    if (!gap.isEmpty())
+        reply << gap;
     return reply.join(QLatin1Char('\n'));
 }

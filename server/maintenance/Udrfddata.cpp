@@ -10,6 +10,7 @@
 #include "heldback.h"
 #include "exchangedropped.h"
 #include "exchangetaken.h"
+#include "exchangegaps.h"
 #include "maintenance.h"
 #include "core/redcopies.h"
 #include "tablefiles.h"
@@ -137,6 +138,7 @@ QString drfddata(Session& s, const QStringList&)
         // The held-back files beside the set, after the commit.
         ForgetHeldAgain(s.db, how.sender, headers);
         KeepHeld(s.db, how.sender, headers, how.linkHeld);
+        const QString gap = BranchGapNote(s.db, how.sender, settings);
         KeepTakenOfBranch(s.db, how.sender, settings, headers, origins, how);
         const QStringList gone = TakeDroppedDocuments(s, dropped, how.sender, how.here);
         const QStringList later = TakeHeld(s.db, how);
@@ -144,6 +146,8 @@ QString drfddata(Session& s, const QStringList&)
             return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
         reply << goodsAdded << people.renumbered << how.renumbered << how.notTaken << gone << later;
+        if (!gap.isEmpty())
+            reply << gap;
         return reply.join(QLatin1Char('\n'));
     } catch (const ImportStop& stop) {
         return stop.reply;

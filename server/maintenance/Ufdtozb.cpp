@@ -48,7 +48,7 @@ QString fdtozb(Session& s, const QStringList& args)
                                     QStringLiteral("edit1"), QStringLiteral("edit2") },
                                   QString::number(std::max<qint64>(first, 0)),
                                   // Its own documents only: what it took in came from head office.
-                                  QStringLiteral("not exists (select 1 from checkorigin co where co.checkid=maincheck.id and co.storeid>=0)"));
+                                  OwnDocumentsOnly());
         // The goods its documents' lines name, by number and name, so that
         // head office can tell whether they are its own items of those ids.
         ExportLineGoods(s.db, folder);

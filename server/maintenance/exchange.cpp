@@ -170,6 +170,15 @@ void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices&
     }
 }
 
+QString OwnDocumentsOnly()
+{
+    // A red copy goes with its original: one made here of a document taken
+    // in reverses the maker's document and is the maker's to send.
+    return QStringLiteral("not exists (select 1 from checkorigin co where co.checkid=maincheck.id and co.storeid>=0) "
+                          "and not exists (select 1 from redcopy rc join checkorigin ro on ro.checkid=rc.originalid and ro.storeid>=0 "
+                          "where rc.checkid=maincheck.id)");
+}
+
 void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
                      const QString& watermark, const QString& newOnly)
 {

@@ -49,6 +49,9 @@ void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices&
 // for none) narrows the new documents: a branch offers its own only.
 void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
                      const QString& watermark, const QString& newOnly = QString());
+// The newOnly of a site that offers its own documents only: none it took in
+// from another site (those go back to no one; their maker offers them).
+QString OwnDocumentsOnly();
 // Both export windows: the records when "CheckBox6" is on (buttons 12, 13
 // and 14, the period between the two recordDates keys), then the documents
 // (documentKeys: new, all, period, from, to).

@@ -1,5 +1,6 @@
 #include "exchange.h"
 #include "exchangecustomers.h"
+#include "exchangeimport.h"
 #include "packagerows.h"
 #include "exchangemarks.h"
 #include "tablefiles.h"
@@ -60,6 +61,49 @@ QString Details(const QSqlRecord& customer)
     }
     parts.sort();
     return parts.join(QChar(0x1f));
+}
+
+// A customer made at two sites and matched by number and name is one
+// customer with two makers: each side takes the fields the other changed
+// since the details it took last (base), field by field, so that a rename
+// at either travels and neither undoes the other's change of another field.
+// When both changed one field, head office's holds: head office keeps its
+// own value (keepOwnChanges), a branch takes head office's. Memo texts
+// sent empty keep the value here, as a copy of a row does; the number is
+// left to the caller. Answers whether the sender changed the number.
+bool MergeChangedFields(RecordRow& row, const QSqlRecord& from, const QString& base, bool keepOwnChanges, bool useToYt)
+{
+    QHash<QString, QString> before;
+    for (const QString& part : base.split(QChar(0x1f), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            before.insert(part.left(eq), part.mid(eq + 1));
+    }
+    const QStringList memos = MemoColumns(row.Table());
+    bool number = false;
+    for (int i = 0; i < from.count(); ++i) {
+        const QString name = from.fieldName(i).toLower();
+        if (NotDetails().contains(name))
+            continue;
+        const QString value = from.value(i).toString();
+        const auto old = before.constFind(name);
+        if (old != before.constEnd() && *old == value)
+            continue; // not changed there
+        if (name == QLatin1String("number")) {
+            number = true;
+            continue;
+        }
+        const QString column = name == QLatin1String("use") ? (useToYt ? QStringLiteral("yt") : QString()) : name;
+        if (column.isEmpty() || !row.HasColumn(column))
+            continue;
+        if (memos.contains(column) && value.isEmpty())
+            continue;
+        // Changed here too since then: head office's value holds.
+        if (keepOwnChanges && old != before.constEnd() && row.Text(column) != *old)
+            continue;
+        row.Set(column, from.value(i));
+    }
+    return number;
 }
 
 QString NumberKey(const QString& number) { return number.trimmed().toLower(); }
@@ -345,21 +389,27 @@ void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& orig
         const QString pjrq = customer.value(QStringLiteral("pjrq")).toString();
         // A customer taken from its maker follows the maker's changes (head
         // office relays them); one of this site's own matched with another
-        // site's follows head office's only. At the first match the
+        // site's takes the fields the other maker changed (MergeChangedFields,
+        // head office's holding a clash). At the first match the
         // package's details are taken when they are the later ones, as
         // customers merged by number were kept up before.
         const bool fromMaker = how.sender == identity.first || how.sender == 0;
-        const bool follows = known && (known->matched ? how.sender == 0 : fromMaker);
-        const bool changed = follows && known->details != details;
+        const bool changed = known && fromMaker && known->details != details;
         const QString localDate = matched && identities ? LocalDate(db, id) : QString();
         const bool later = fromMaker && !pjrq.isEmpty() && !localDate.isEmpty() && pjrq > localDate;
         QString number;
         if (changed || later) {
             RecordRow row(db, QStringLiteral("customer"));
             if (row.Load(id)) {
-                CopyPackageRow(row, customer, NotDetails(), true, !how.openingBalances);
-                number = people.FreeNumber(given, suffix, id);
-                row.Set(QStringLiteral("number"), number);
+                bool renumber = true;
+                if (changed && known->matched)
+                    renumber = MergeChangedFields(row, customer, known->details, how.here == kHeadOfficeSite, !how.openingBalances);
+                else
+                    CopyPackageRow(row, customer, NotDetails(), true, !how.openingBalances);
+                if (renumber) {
+                    number = people.FreeNumber(given, suffix, id);
+                    row.Set(QStringLiteral("number"), number);
+                }
                 row.Update();
             }
             if (known)

@@ -35,8 +35,11 @@
 // package brings them changed since the last it took, from the maker itself
 // or from head office, which relays every branch's customers. A site's own
 // correction of another site's customer stays until the maker's next
-// change; a site never takes changes of the customers it made itself, but a
-// branch's own customer matched with head office's follows head office's.
+// change; a site never takes changes of the customers it made itself. A
+// customer of a site's own matched with another site's has two makers:
+// each takes, field by field, what the other changed since it last took
+// its details, so a rename at either travels both ways; when both changed
+// the same field, head office's value holds at both.
 // At the first match the package's details are taken only when its last
 // fitting date (pjrq) is the later one.
 #include "exchange.h"

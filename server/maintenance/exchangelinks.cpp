@@ -287,7 +287,32 @@ QString PackageLinks::Reversed(Session* session, const QSqlRecord& header)
     }
     const QString reply = session ? PostDocument(*session, djtype, local, ReverseAction, QStringLiteral("yes"), session->SessionUser, session->SessionDate)
                                   : FailedReply;
-    if (reply == QLatin1String("true"))
+    if (reply == QLatin1String("true")) {
+        TieCopyToSendersCopy(packageId, local);
         return what + QStringLiteral("本处已审核的“%1”已反冲。").arg(number);
+    }
     return what + QStringLiteral("本处已审核的“%1”没有反冲（%2），请在本处反冲。").arg(number, reply);
+}
+
+void PackageLinks::TieCopyToSendersCopy(qint64 packageId, qint64 local)
+{
+    // The red copy just made here is the copy here of the sender's (the
+    // package's tie names it): known by the sender's copy's origin, it is
+    // never offered as this site's own, and the sender's never comes as a
+    // second one.
+    qint64 sendersCopy = 0;
+    for (auto it = m_copyOf.constBegin(); it != m_copyOf.constEnd(); ++it)
+        if (it.value() == packageId && (sendersCopy == 0 || it.key() > sendersCopy))
+            sendersCopy = it.key();
+    if (sendersCopy == 0)
+        return;
+    QSqlQuery q = RunSql(m_db, QStringLiteral("select max(checkid) from redcopy where originalid=?"), { local });
+    const qint64 copy = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (copy == 0)
+        return;
+    const auto [site, source] = OriginOf(sendersCopy);
+    WriteTransaction tx(m_db);
+    RunSql(m_db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"), { site, source, copy });
+    tx.Commit();
 }

@@ -67,6 +67,7 @@ private:
     Target OrderTakenBefore(const QString& ddbh) const;
     Links LinksOf(const QSqlRecord& header) const;
     QString SiteName() const;
+    void TieCopyToSendersCopy(qint64 packageId, qint64 local);
 
     QSqlDatabase& m_db;
     qint64 m_sender;

@@ -23,8 +23,8 @@
 //
 // Head office to branch. A branch keeps the highest head-office id up to
 // which it holds the documents of head office's packages without a gap
-// (head office's own and those it took in from the branches, all known
-// there by head office's ids), and its packages carry it; head office keeps
+// (head office's own, and the branch documents they name, all known there
+// by head office's ids), and its packages carry it; head office keeps
 // it per branch. Head office writes one package for all its branches: its
 // package of new documents starts at the earliest of what the branches said
 // and the window's mark, and each branch passes over what it holds. A branch

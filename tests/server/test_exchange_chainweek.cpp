@@ -4,7 +4,9 @@
 // twice, one mixed with another's file, packages of new documents lost on
 // the way), renumber the red-letter copies of their reversals, and the
 // branches back up and restore, and any site closes its month or its year
-// (head office auditing its copies of the branches' documents first); the
+// (head office auditing its copies of the branches' documents first), a
+// branch names another store, packages are carried through the other
+// branch, and a branch's range of goods ids comes to its end; the
 // week closes with a round of packages
 // after which every sale a branch holds is at head office. After every import the chain must hold: every site's books
 // exact, a refused package changes nothing, a branch's goods are what the
@@ -24,6 +26,8 @@
 #include "maintenance/exchangememory.h"
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -47,6 +51,7 @@ struct Package {
     QString folder;
     QHash<qint64, QString> goods; // head office's goods names when it was made
     int sequence = 0;             // the sender's count of exports
+    bool onlyNew = false;         // a package of new documents (not of every one)
 };
 
 QByteArray FileBytes(const QString& path)
@@ -229,6 +234,8 @@ protected:
             const QString id = LoggedInOn(set)->call(QStringLiteral("writeBaseinfo"),
                                                      { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(),
                                                        QStringLiteral("name=^=%1自己的商品%2").arg(db).arg(step), QStringLiteral("true") });
+            if (id.contains(QStringLiteral("已经用完")))
+                return QStringLiteral("adds its own goods: refused, its range is full");
             if (!own.Holds(id.toLongLong()))
                 ADD_FAILURE() << db.toStdString() << "'s own goods item took id " << id.toStdString();
             return QStringLiteral("adds its own goods %1").arg(id);
@@ -266,6 +273,101 @@ protected:
                 >= siteranges::kRangesFrom)
                 return QStringLiteral("head office's counter of %1 moved into a branch's range").arg(QLatin1String(table));
         return QString();
+    }
+
+    // A branch names another store as its own (a clerk's wrong pick in the
+    // export window): once it has exported under its store it is refused in
+    // words and nothing changes; before that it is taken, and the clerk
+    // names the right store again. The step's line; a broken rule as fault.
+    QString StoreChangeStep(const Site& site, int step, QString* fault)
+    {
+        const QString other = site.store == 2 ? QStringLiteral("3") : QStringLiteral("2");
+        const auto name = [&](const QString& store) {
+            return LoggedInOn(site.set)->call(QStringLiteral("writeinfo"), { QStringLiteral("系统配置信息录入"), QString(),
+                                                                             QStringLiteral("分店导出数据到总部|本分店标识|") + store });
+        };
+        const bool exported = One(site.db, "select count(*) from systemset where mkey='分店导出数据到总部' and name='数据包序号'").toInt() > 0;
+        const QString before = SetOf(site.db);
+        const QString reply = name(other);
+        if (exported) {
+            if (!reply.startsWith(QStringLiteral("本分店已经以")))
+                *fault = QStringLiteral("%1 named store %2 after exporting: %3").arg(site.db, other, reply);
+            else if (SetOf(site.db) != before)
+                *fault = QStringLiteral("a refused store change changed %1").arg(site.db);
+        } else if (reply != QLatin1String("true") || name(QString::number(site.store)) != QLatin1String("true")) {
+            *fault = QStringLiteral("%1 could not name a store before its first export: %2").arg(site.db, reply);
+        }
+        return QStringLiteral("%1 %2 names store %3: %4").arg(step).arg(site.db, other, reply.left(40));
+    }
+
+    // Documents relayed through other sites: another branch's package read
+    // at this branch is refused and changes nothing; this branch's newest
+    // package of new documents carries its own documents only, and head
+    // office's newest
+    // carries none of a branch's but those its own documents name. The
+    // step's line; a broken rule as fault.
+    QString RelayStep(const Site& site, const Site& other, const QList<Package>& otherSent, const QList<Package>& ownSent,
+                      const QList<Package>& office, int step, const std::function<void(const QString&)>& bring, QString* fault)
+    {
+        QStringList done;
+        if (!otherSent.isEmpty()) {
+            bring(otherSent.last().folder);
+            const QString before = SetOf(site.db);
+            const QString reply = LoggedInOn(site.set)->call(QStringLiteral("dralldata"));
+            if (reply.startsWith(QStringLiteral("true")) || SetOf(site.db) != before)
+                *fault = QStringLiteral("%1 took %2's package: %3").arg(site.db, other.db, reply);
+            done << QStringLiteral("reads %1's package: %2").arg(other.db, reply.left(40));
+        }
+        const auto idsIn = [](const QString& folder, const char* column) {
+            return FileOne(QDir(folder).filePath(QStringLiteral("maincheck.db")),
+                           QStringLiteral("select group_concat(%1) from maincheck where coalesce(%1, 0)<>0").arg(QLatin1String(column)))
+                .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        };
+        // (A package of every document carries every one, as its window says.)
+        if (!ownSent.isEmpty() && ownSent.last().onlyNew) {
+            const QString taken = One(site.db, "select group_concat(checkid) from checkorigin where storeid>=0").toString();
+            const QStringList others = taken.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString& id : idsIn(ownSent.last().folder, "id"))
+                if (others.contains(id) && fault->isEmpty())
+                    *fault = QStringLiteral("%1's package carries document %2 it took in from another site").arg(site.db, id);
+        }
+        if (!office.isEmpty()) {
+            const QString folder = office.last().folder;
+            const QStringList named = idsIn(folder, "ysdjid") + idsIn(folder, "pjdid");
+            const QStringList branches = One(kDb, "select group_concat(checkid) from checkorigin where storeid>=0 "
+                                                  "and checkid not in (select originalid from redcopy)").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString& id : idsIn(folder, "id"))
+                if (branches.contains(id) && !named.contains(id) && fault->isEmpty())
+                    *fault = QStringLiteral("head office's package relays branch document %1").arg(id);
+        }
+        return QStringLiteral("%1 %2 relays: %3").arg(step).arg(site.db, done.join(QStringLiteral("; ")));
+    }
+
+    // A branch's range near its end: its goods counter is moved to the
+    // last id but one; the next own item takes the last id and the one
+    // after is refused in words, the goods unchanged. The step's line.
+    QString RangeEndStep(const Site& site, int step, QString* fault)
+    {
+        const siteranges::Range own = siteranges::OfSite(site.store);
+        const qint64 highest = One(site.db, "select coalesce(max(id), 0) from goods where id between ? and ?", { own.low, own.high }).toLongLong();
+        if (highest >= own.high - 1)
+            return QStringLiteral("%1 %2's range is at its end already").arg(step).arg(site.db);
+        Exec(site.db, "update systemset set f_value=? where mkey='标识' and name='goods'", { QString::number(own.high - 1) });
+        const auto add = [&](int n) {
+            return LoggedInOn(site.set)->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(),
+                                                                                 QStringLiteral("name=^=%1末尾的商品%2-%3").arg(site.db).arg(step).arg(n),
+                                                                                 QStringLiteral("true") });
+        };
+        const QString last = add(1);
+        const QString goods = One(site.db, "select group_concat(id || ':' || name) from goods").toString();
+        const QString refused = add(2);
+        if (last.toLongLong() != own.high)
+            *fault = QStringLiteral("%1's last own goods item took %2, not %3").arg(site.db, last).arg(own.high);
+        else if (!refused.contains(QStringLiteral("本分店的商品标识已经用完")))
+            *fault = QStringLiteral("%1's full range answered %2").arg(site.db, refused);
+        else if (One(site.db, "select group_concat(id || ':' || name) from goods").toString() != goods)
+            *fault = QStringLiteral("a refused goods item changed %1's goods").arg(site.db);
+        return QStringLiteral("%1 %2 fills its range: %3, then %4").arg(step).arg(site.db, last, refused.left(30));
     }
 
     // Runs one week; a broken invariant fails with the seed and its steps.
@@ -324,8 +426,8 @@ protected:
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[24] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14 };
-            const int kind = kKinds[pick(24)];
+            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17 };
+            const int kind = kKinds[pick(static_cast<int>(std::size(kKinds)))];
             if (pick(5) == 0)
                 if (const QString done = CustomerStep(step, draw, started); !done.isEmpty())
                     steps << done;
@@ -343,13 +445,20 @@ protected:
                 steps << QStringLiteral("%1 head office renames goods %2").arg(step).arg(goods);
                 break;
             }
-            case 2: { // head office exports its goods and customers
-                const QString reply = LoggedIn()->call(QStringLiteral("dcalldata"),
-                                                       { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) });
+            case 2: { // head office exports its goods and customers, now and then its new documents too
+                const bool documents = pick(3) == 0;
+                QStringList choices { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" };
+                if (documents)
+                    choices << QStringLiteral("RadioButton9");
+                const QString reply = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices(choices) });
                 if (reply != QLatin1String("true"))
                     fail(QStringLiteral("head office's export answered %1").arg(reply));
+                if (documents)
+                    Exec(kDb, "update systemset set f_value=(select coalesce(max(id), 0) + 1 from maincheck) "
+                              "where mkey='导出公司数据' and name='最后一张业务单据的标识'");
                 office.append({ keep(), goodsOf(kDb), static_cast<int>(office.size()) + 1 });
-                steps << QStringLiteral("%1 head office exports package %2").arg(step).arg(office.size());
+                steps << QStringLiteral("%1 head office exports package %2%3").arg(step).arg(office.size())
+                             .arg(documents ? QStringLiteral(" with its new documents") : QString());
                 break;
             }
             case 3:
@@ -434,9 +543,36 @@ protected:
                 const QString folder = keep();
                 ++exports[b];
                 if (!lost)
-                    sent[b].append({ folder, {}, exports[b] });
+                    sent[b].append({ folder, {}, exports[b], onlyNew });
                 steps << QStringLiteral("%1 %2 exports package %3%4%5").arg(step).arg(site.db).arg(exports[b])
                              .arg(onlyNew ? QStringLiteral(" of new documents") : QString(), lost ? QStringLiteral(", lost") : QString());
+                break;
+            }
+            case 15: { // a branch names another store
+                if (!started[b])
+                    break;
+                QString fault;
+                steps << StoreChangeStep(site, step, &fault);
+                if (!fault.isEmpty())
+                    fail(fault);
+                break;
+            }
+            case 16: { // documents relayed through another branch
+                QString fault;
+                steps << RelayStep(site, branches[1 - b], sent[1 - b], sent[b], office, step, bring, &fault);
+                if (!fault.isEmpty())
+                    fail(fault);
+                booksHold(site.db);
+                break;
+            }
+            case 17: { // a branch's range near its end
+                if (!started[b] || pick(4) != 0)
+                    break;
+                QString fault;
+                steps << RangeEndStep(site, step, &fault);
+                if (!fault.isEmpty())
+                    fail(fault);
+                booksHold(site.db);
                 break;
             }
             case 12: { // a branch adds, renames or buys goods of its own
