@@ -30,7 +30,6 @@ TFdcalldata::TFdcalldata(QWidget* parent)
         { "CheckBox2", "库存商品", { { "RadioButton3", "全部商品" }, { "RadioButton4", "新增商品" } } },
         { "CheckBox3", "内部职员", { { "RadioButton5", "全部职员" }, { "RadioButton6", "新增职员" } } },
         { "CheckBox4", "会计科目", { { "RadioButton7", "全部科目" }, { "RadioButton8", "新增科目" } } },
-        { "CheckBox5", "用户权限及密码", {} },
     };
     int row = 0;
     for (const Line& line : lines) {
@@ -73,7 +72,6 @@ TFdcalldata::TFdcalldata(QWidget* parent)
     KeepCheck(QStringLiteral("是否导出客户病历"), QStringLiteral("CheckBox6"));
     KeepRadios(QStringLiteral("导出哪些客户病历"),
                { { "RadioButton12", "全部病历" }, { "RadioButton13", "新增病历" }, { "RadioButton14", "某段时期的病历" } });
-    KeepCheck(QStringLiteral("是否导出用户权限及密码"), QStringLiteral("CheckBox5"));
     FixSize(596, 460);
 }
 

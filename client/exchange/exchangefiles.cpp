@@ -95,6 +95,8 @@ QStringList Keys(std::initializer_list<const char*> names)
 
 QString HeadOfficeChoicesText(const ControlState& on, const DateEdits& dates)
 {
+    // CheckBox5 (the users and rights, no longer offered) keeps its place,
+    // always false, so the text reads as before.
     static const QStringList keys = Keys({ "CheckBox1", "RadioButton1", "RadioButton2", "CheckBox2", "RadioButton3", "RadioButton4", "CheckBox3",
                                            "RadioButton5", "RadioButton6", "CheckBox4", "RadioButton7", "RadioButton8", "CheckBox5",
                                            "RadioButton9", "RadioButton10", "RadioButton11", "CheckBox6", "RadioButton12", "RadioButton13",

@@ -1,6 +1,5 @@
 #include "Uderoziv.h"
 
-#include "booksguard.h"
 #include "cardlinks.h"
 #include "orderlinks.h"
 #include "posting/rights.h"
@@ -722,7 +721,6 @@ QCborMap Veruduzi::doExec(const QCborMap& request)
     // A statement that names the users may change their scopes, as the
     // user window does, for a user who may manage users.
     const ClientSql::AllowScopes scopes(ClientSql::MayNameUsers(sql) && MayManageUsers());
-    const BooksGuard::Owner owner(m_session.SessionUser == QStringLiteral("超级用户"));
     const bool reads = ClientSql::OnlyReads(m_session.db, sql);
     std::optional<WriterScope> onWriter;
     if (!reads)
@@ -751,7 +749,6 @@ QCborMap Veruduzi::doApply(const QCborMap& request)
     // The rows are saved in the client's turn at the gate, as exec saves.
     const WriterScope onWriter(m_session, WriteGate::Turn::Client);
     const ClientSql::AllowScopes scopes(ClientSql::MayNameUsers(table) && MayManageUsers());
-    const BooksGuard::Owner owner(m_session.SessionUser == QStringLiteral("超级用户"));
     QSqlQuery q(m_session.db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw RequestError { QueryError(q) };

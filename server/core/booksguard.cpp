@@ -10,14 +10,9 @@ namespace BooksGuard {
 
 namespace {
 
-thread_local bool t_owner = false;
-
-// Whether the statement running is a client's other than the owner's: the
-// server's own writers pass every trigger below.
-void ClientStatement(sqlite3_context* context, int, sqlite3_value**)
-{
-    sqlite3_result_int(context, ClientSql::Checking() && !t_owner ? 1 : 0);
-}
+// Whether the statement running is a client's, whoever he is: the server's
+// own writers pass every trigger below.
+void ClientStatement(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_int(context, ClientSql::Checking() ? 1 : 0); }
 
 // A document whose figures are in the books: audited, and not an order
 // (an order marked executed posts nothing).
@@ -112,9 +107,6 @@ bool TableExists(sqlite3* connection, const QString& table)
 }
 
 } // namespace
-
-Owner::Owner(bool owner) : m_outer(t_owner) { t_owner = owner; }
-Owner::~Owner() { t_owner = m_outer; }
 
 QString RefusedText() { return QStringLiteral("不允许用语句修改已审核的单据和帐目，请用红字反冲或相应的单据。"); }
 

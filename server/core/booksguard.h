@@ -14,9 +14,9 @@
 // - stock quantities and values (the stocktake's own columns and the limits
 //   stay the windows'), subjects' classes and balances, customers' balances
 //   and cards' balances; a row holding any of them is not added or deleted.
-// The owner (超级用户), who may replace or rebuild the whole set anyway, is
-// not held to it: his statements (the maintenance tool's, a repair) pass
-// while an Owner lives.
+// Every user's statements are held to it, 超级用户's too: what he may do
+// beyond a clerk (restore, rebuild, closings, rounding of residues) goes
+// through the server's own calls.
 // The corrections the windows make (agent, number, summary, remark,
 // spectacles state, due date, settled amount, an order marked executed) and
 // what drafts hold stay open to statements. With recursive triggers on, a
@@ -35,18 +35,5 @@ QString RefusedText();
 // connection is not open or one of them could not be made (a set without
 // one of the guarded tables makes no trigger for it).
 bool Install(sqlite3* connection);
-
-// While it lives, the client's statements of the calling thread are the
-// owner's when owner is true, and pass the guard.
-class Owner {
-public:
-    explicit Owner(bool owner);
-    ~Owner();
-    Owner(const Owner&) = delete;
-    Owner& operator=(const Owner&) = delete;
-
-private:
-    bool m_outer;
-};
 
 } // namespace BooksGuard

@@ -3,6 +3,7 @@
 #include "methods.h"
 #include "pointrecords.h"
 #include "posting/rights.h"
+#include "posting/writerrights.h"
 
 #include <QHash>
 
@@ -33,9 +34,14 @@ MethodFn OpeningRightNeeded(MethodFn fn)
 
 void RegisterWriterMethods()
 {
-    RegisterWritingMethod(QStringLiteral("writeBaseinfo"), writeBaseinfo);
+    // A base record with the right of its list, a draft or template with
+    // the right to enter its kind.
+    RegisterWritingMethod(QStringLiteral("writeBaseinfo"),
+                          WriterRights::Needing([](Session&, const QStringList& args) {
+                              return WriterRights::BaseListRights(args.value(0), args.value(1));
+                          }, writeBaseinfo));
     RegisterWritingMethod(QStringLiteral("writebegininfo"), OpeningRightNeeded(writebegininfo));
-    RegisterWritingMethod(QStringLiteral("writecheckinfo"), writecheckinfo);
+    RegisterWritingMethod(QStringLiteral("writecheckinfo"), WriterRights::Needing(WriterRights::DocumentWriterRights, writecheckinfo));
     // Users, passwords and rights: for a user who may manage them.
     const QString users = QStringLiteral("用户管理权限");
     RegisterWritingMethod(QStringLiteral("writeuserinfo"), NeedingRight(users, writeuserinfo));

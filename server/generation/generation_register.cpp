@@ -2,6 +2,7 @@
 #include "draftframe.h"
 #include "core/methods.h"
 #include "posting/rights.h"
+#include "posting/writerrights.h"
 
 void RegisterGenerationMethods()
 {
@@ -12,18 +13,18 @@ void RegisterGenerationMethods()
     RegisterMethod(QStringLiteral("makedbd_query"), NeedingRight(QStringLiteral("同价调拨单录入权限"), makedbd_query));
     RegisterMethod(QStringLiteral("makejhthd_query"), NeedingRight(QStringLiteral("进货退货单录入权限"), makejhthd_query));
     RegisterMethod(QStringLiteral("maketjd_query"), NeedingRight(QStringLiteral("商品调价单录入权限"), maketjd_query));
-    RegisterMethod(QStringLiteral("makexsdd_query"), makexsdd_query);
-    RegisterMethod(QStringLiteral("makejhdd_query"), makejhdd_query);
-    RegisterMethod(QStringLiteral("pypk_qdetail"), pypk_qdetail);
-    RegisterMethod(QStringLiteral("makeskd_query"), makeskd_query);
-    RegisterMethod(QStringLiteral("makefkd_query"), makefkd_query);
+    RegisterMethod(QStringLiteral("makexsdd_query"), WriterRights::ForDraftMaker(QStringLiteral("makexsdd_query"), makexsdd_query));
+    RegisterMethod(QStringLiteral("makejhdd_query"), WriterRights::ForDraftMaker(QStringLiteral("makejhdd_query"), makejhdd_query));
+    RegisterMethod(QStringLiteral("pypk_qdetail"), WriterRights::ForDraftMaker(QStringLiteral("pypk_qdetail"), pypk_qdetail));
+    RegisterMethod(QStringLiteral("makeskd_query"), WriterRights::ForDraftMaker(QStringLiteral("makeskd_query"), makeskd_query));
+    RegisterMethod(QStringLiteral("makefkd_query"), WriterRights::ForDraftMaker(QStringLiteral("makefkd_query"), makefkd_query));
     RegisterMethod(QStringLiteral("makejhdd_main"), NeedingRight(QStringLiteral("进货订货权限"), makejhdd_main));
     RegisterMethod(QStringLiteral("makejhd_checkinfo"), NeedingRight(purchase, makejhd_checkinfo));
-    RegisterMethod(QStringLiteral("makexsd_checkinfo"), makexsd_checkinfo);
-    RegisterMethod(QStringLiteral("xsddtojhdd_checkinfo"), xsddtojhdd_checkinfo);
-    RegisterMethod(QStringLiteral("makeywdj_checkinfo"), makeywdj_checkinfo);
-    RegisterMethod(QStringLiteral("makemb_query"), makemb_query);
-    RegisterMethod(QStringLiteral("copydj"), copydj);
+    RegisterMethod(QStringLiteral("makexsd_checkinfo"), WriterRights::ForDraftMaker(QStringLiteral("makexsd_checkinfo"), makexsd_checkinfo));
+    RegisterMethod(QStringLiteral("xsddtojhdd_checkinfo"), WriterRights::ForDraftMaker(QStringLiteral("xsddtojhdd_checkinfo"), xsddtojhdd_checkinfo));
+    RegisterMethod(QStringLiteral("makeywdj_checkinfo"), WriterRights::ForDraftMaker(QStringLiteral("makeywdj_checkinfo"), makeywdj_checkinfo));
+    RegisterMethod(QStringLiteral("makemb_query"), WriterRights::ForDraftMaker(QStringLiteral("makemb_query"), makemb_query));
+    RegisterMethod(QStringLiteral("copydj"), WriterRights::ForDraftMaker(QStringLiteral("copydj"), copydj));
     // The closings and their undoing, the rebuild and the customer purge
     // with the rights of their windows; the rebuild for the super user.
     const QString closing = QStringLiteral("月结存权限");

@@ -76,10 +76,8 @@ QString dcalldata(Session& s, const QStringList& args)
         if (choices.On(QStringLiteral("CheckBox4")))
             WriteAllOrNew(s.db, QStringLiteral("subject"), folder, choices.On(QStringLiteral("RadioButton7")),
                           choices.On(QStringLiteral("RadioButton8")), marks.value(kSubjects));
-        if (choices.On(QStringLiteral("CheckBox5"))) {
-            WriteTableFile(s.db, QStringLiteral("userinfo"), folder);
-            WriteTableFile(s.db, QStringLiteral("userright"), folder);
-        }
+        // Users and rights are never sent: who logs in at a branch is the
+        // branch's own (an older client's 用户权限及密码 choice is passed over).
         // From which id on it offers every document: one package serves
         // every branch, so it starts where the one furthest behind is.
         const qint64 first = choices.On(QStringLiteral("RadioButton9")) ? FirstNewOfficeDocument(s.db, WatermarkId(marks.value(kDocuments)))

@@ -201,8 +201,6 @@ QString dralldata(Session& s, const QStringList&)
     PackageFile stores(folder, QStringLiteral("store"));
     PackageFile employees(folder, QStringLiteral("employee"));
     PackageFile subjects(folder, QStringLiteral("subject"));
-    PackageFile users(folder, QStringLiteral("userinfo"));
-    PackageFile rights(folder, QStringLiteral("userright"));
     PackageFile headers(folder, QStringLiteral("maincheck"));
     PackageFile lines(folder, QStringLiteral("detailcheck"));
     PackageFile origins(folder, kCheckOrigins);
@@ -221,7 +219,6 @@ QString dralldata(Session& s, const QStringList&)
                             QStringLiteral("qckcmoney") })
         || damaged(stores, { QStringLiteral("id") }) || damaged(employees, { QStringLiteral("id") })
         || damaged(subjects, { QStringLiteral("id"), QStringLiteral("qcmoney"), QStringLiteral("ljmoney"), QStringLiteral("bymoney") })
-        || damaged(users, { QStringLiteral("id") }) || damaged(rights, { QStringLiteral("id") })
         || damaged(headers, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("ifrollback"), QStringLiteral("customerid"),
                               QStringLiteral("djtype") })
         || damaged(lines, { QStringLiteral("checkid") })

@@ -108,8 +108,7 @@ const QStringList& ReadWhole()
 {
     static const QStringList tables { QStringLiteral("maincheck"), QStringLiteral("checkorigin"), QStringLiteral("customerorigin"),
                                       QStringLiteral("redcopy"),   QStringLiteral("systemset"),   QStringLiteral("store"),
-                                      QStringLiteral("subject"),   QStringLiteral("t_blob"),      QStringLiteral("userinfo"),
-                                      QStringLiteral("userright") };
+                                      QStringLiteral("subject"),   QStringLiteral("t_blob") };
     return tables;
 }
 
@@ -263,6 +262,10 @@ QString PackageFaults(QSqlDatabase& db, const QString& folder)
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name))
         if (info.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0)
             files.insert(info.completeBaseName().toLower(), info.absoluteFilePath());
+    // The users and rights an older package carries are never taken: their
+    // files are passed over unread, whatever they hold.
+    files.remove(QStringLiteral("userinfo"));
+    files.remove(QStringLiteral("userright"));
     QStringList faults;
     for (auto it = files.constBegin(); it != files.constEnd() && faults.size() < kRefusalNamesAtMost; ++it) {
         const QString& table = it.key();

@@ -18,8 +18,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(BaseListFixture::SetUp());
+        // Rows holding stock or balances are the books': emptied on the file.
         for (const char* t : { "customer", "goods", "storegoods", "card", "cardinout", "pay", "customersw" })
-            Exec(QStringLiteral("delete from ") + QLatin1String(t));
+            OnSet(QStringLiteral("delete from ") + QLatin1String(t));
         OnSet(U("delete from userinfo where id=9200"));
     }
     void Customer(int id, const QString& name, const QString& cls, const QString& bp = QString())
@@ -127,7 +128,7 @@ TEST_F(BaseListWindow, DeleteMovesUpAndMultiDeleteNamesTheRowsRefused)
 {
     for (int i = 1; i <= 8; ++i)
         Goods(i, U("/镜架"));
-    Exec(U("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 4, 2, 20)"));
+    OnSet(U("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 4, 2, 20)"));
     // Two frames on the lines of a draft.
     Exec(U("delete from detailcheck"));
     Exec(U("insert into detailcheck (id, checkid, goodsid) values (9001, 9001, 5), (9002, 9001, 6)"));
@@ -155,7 +156,7 @@ TEST_F(BaseListWindow, DeleteMovesUpAndMultiDeleteNamesTheRowsRefused)
     TFbaseinfo one;
     Customer(1, U("甲"), U("/批发客户"));
     Customer(2, U("乙"), U("/批发客户"));
-    Exec(U("update customer set ysmoney=5 where id=1"));
+    OnSet(U("update customer set ysmoney=5 where id=1"));
     Open(one, U("批发客户录入"));
     one.SetCurrentRow(1);
     one.SpeedButton3Click();
@@ -208,7 +209,7 @@ TEST_F(BaseListWindow, CardsWithABalanceAndSystemSubjectsAreNotChanged)
     int id = 0;
     for (const auto& c : cards) {
         ++id;
-        Exec(QStringLiteral("insert into card (id, number, ljmoney, qcmoney) values (%1, 'C%1', %2, 0)").arg(id).arg(c.balance));
+        OnSet(QStringLiteral("insert into card (id, number, ljmoney, qcmoney) values (%1, 'C%1', %2, 0)").arg(id).arg(c.balance));
     }
     TFbaseinfo w;
     Open(w, U("储值卡录入"));

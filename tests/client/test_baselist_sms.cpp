@@ -266,7 +266,7 @@ TEST_F(BaseListSms, ReportsListsAndDocumentsOfTheRecordWaitForTheirWindows)
 
 TEST_F(BaseListSms, TheCardStatementStagesItsRowsForTheDetailWindow)
 {
-    Exec(U("insert into card (id, number, qcmoney, ljmoney) values (50, 'C050', 100, 140)"));
+    OnSet(U("insert into card (id, number, qcmoney, ljmoney) values (50, 'C050', 100, 140)")); // a balance: on the file
     Exec(U("insert into cardinout (id, cardid, rq, runner, description, zjmoney, jsmoney) values (1, 50, '2024-01-05', 'a', '充值', 50, 0)"));
     Exec(U("insert into cardinout (id, cardid, rq, runner, description, zjmoney, jsmoney) values (2, 50, '2024-02-10', 'a', '消费', 0, 30)"));
     Exec(U("insert into cardinout (id, cardid, rq, runner, description, zjmoney, jsmoney) values (3, 50, '2024-02-20', 'a', '充值', 20, 0)"));

@@ -48,8 +48,7 @@ protected:
         savePath = QDir(m_archives).filePath(name);
         TFdcalldata w;
         w.show();
-        for (const char* control : { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10", "CheckBox6",
-                                     "RadioButton12" })
+        for (const char* control : { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "RadioButton10", "CheckBox6", "RadioButton12" })
             Tick(w, control);
         w.SpeedButton4->click();
         w.reject();
@@ -98,7 +97,7 @@ TEST_F(ExchangeWindows, HeadOfficeExportReachesTheBranchThroughItsArchive)
     QStringList entries = TBackupFile::ArchiveEntries(archive);
     entries.sort();
     EXPECT_EQ(entries, (QStringList { u"customer.db"_s, u"customerbl.db"_s, u"customerorigin.db"_s, u"detailcheck.db"_s, u"goods.db"_s,
-                                      u"maincheck.db"_s, u"store.db"_s, u"storegoods.db"_s, u"systemset.db"_s, u"t_blob.db"_s, u"userinfo.db"_s, u"userright.db"_s }));
+                                      u"maincheck.db"_s, u"store.db"_s, u"storegoods.db"_s, u"systemset.db"_s, u"t_blob.db"_s }));
     EXPECT_TRUE(Files(m_head.Outtemp()).isEmpty());
     // Watermarks only for the kinds sent as "all" or "new".
     EXPECT_EQ(Setting(m_head, kHeadGroup, u"最后一个客商的标识"_s), u"6"_s);
@@ -113,8 +112,12 @@ TEST_F(ExchangeWindows, HeadOfficeExportReachesTheBranchThroughItsArchive)
     {
         TFdcalldata w;
         w.show();
-        for (const char* on : { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10", "CheckBox6", "RadioButton12" })
+        for (const char* on : { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "RadioButton10", "CheckBox6", "RadioButton12" })
             EXPECT_TRUE(Ticked(w, on)) << on;
+        // The users and rights are not offered.
+        EXPECT_EQ(w.findChild<QAbstractButton*>(u"CheckBox5"_s), nullptr);
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            EXPECT_FALSE(b->text().contains(u"用户"_s)) << b->text().toStdString();
         for (const char* off : { "RadioButton2", "CheckBox3", "RadioButton5", "RadioButton6", "CheckBox4", "RadioButton9", "RadioButton11" })
             EXPECT_FALSE(Ticked(w, off)) << off;
         EXPECT_EQ(Setting(m_head, kHeadGroup, u"导出哪些职员"_s), QString()); // no button chosen: an empty row

@@ -41,7 +41,7 @@ protected:
     // two stores with stock.
     void AddLenses()
     {
-        Exec(S("delete from storegoods where id>1000"));
+        OnSet(S("delete from storegoods where id>1000"));
         Exec(S("delete from goods where id>100"));
         Exec(S("delete from store where id>50"));
         Exec(S("insert into store (id, number, name) values (51, 'S1', '总店'), (52, 'S2', '分店')"));
@@ -78,7 +78,7 @@ protected:
         // 超薄: 0.00/0.00 has 2+1, 1.25/0.50 has 3 (below its lower limit
         // 5), 2.00/0.25 has 4 (its lower limit 4: not below). Opening stock
         // of 0.00/0.00 is 6.
-        Exec(S("insert into storegoods (id, storeid, goodsid, kcnumber, qckcnumber) values "
+        OnSet(S("insert into storegoods (id, storeid, goodsid, kcnumber, qckcnumber) values "
                "(1001, 51, 101, 2, 6), (1002, 52, 101, 1, 0), (1003, 51, 102, 3, 0), (1004, 51, 103, 4, 0),"
                "(1005, 51, 104, 9, 0), (1006, 51, 111, 7, 0)"));
     }
@@ -188,7 +188,7 @@ TEST_F(LensMatrix, ReplenishmentNeverProposesBelowZero)
            "(105, 'A05', '超薄3', '/镜片/甲', '超薄', '1.56', '-/-', '3.00', '0.00', 5, NULL),"
            "(106, 'A06', '超薄3.25', '/镜片/甲', '超薄', '1.56', '-/-', '3.25', '0.00', 6, 3),"
            "(107, 'A07', '超薄3.5', '/镜片/甲', '超薄', '1.56', '-/-', '3.50', '0.00', 0, 0)"));
-    Exec(S("insert into storegoods (id, storeid, goodsid, kcnumber, qckcnumber) values "
+    OnSet(S("insert into storegoods (id, storeid, goodsid, kcnumber, qckcnumber) values "
            "(1007, 51, 105, 2, 0), (1008, 52, 106, 1, 0), (1009, 51, 107, -2, 0)"));
     TFjpchoose w;
     w.JpMode = Jp::kWholesale;

@@ -106,7 +106,7 @@ protected:
     void AddGoods()
     {
         Exec(S("delete from goods where id>100"));
-        Exec(S("delete from storegoods where id>1000"));
+        OnSet(S("delete from storegoods where id>1000"));
         Exec(S("delete from store where id>50"));
         Exec(S("insert into goods (id, number, name, class, ifc, xzcs, lsprice, price2, price3, price4) values "
                "(101, 'G1', 'C镜片', '/镜片', '', 0, 100, 90, NULL, 70),"
@@ -114,7 +114,7 @@ protected:
                "(103, 'G3', 'A镜架', '/镜架', '', 0, 10, NULL, NULL, NULL),"
                "(104, 'G4', 'B镜架', '/镜架', '', 0, 10, NULL, NULL, NULL)"));
         Exec(S("insert into store (id, number, name) values (51, 'S1', '总店'), (52, 'S2', '分店')"));
-        Exec(S("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values "
+        OnSet(S("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values "
                "(1001, 51, 101, 3, 20), (1002, 51, 102, 0, 0), (1003, 52, 101, 1, 5)"));
     }
 
@@ -217,7 +217,7 @@ TEST_F(Pickers, PickCountOrderAndStockColumn)
 
 TEST_F(Pickers, RestrictedOperatorSeesOnlyCustomersInScope)
 {
-    Exec(S("delete from customer where id>200"));
+    OnSet(S("delete from customer where id>200"));
     Exec(S("insert into customer (id, number, name, class) values (201, 'K1', '张三', '/零售客户/A'), "
            "(202, 'K2', '李四', '/零售客户/B'), (203, 'K3', '王五', '/批发客户'), (204, 'K4', '赵六', '/供货商'), "
            "(205, 'K5', '钱七', '/零售客户')"));
@@ -279,7 +279,7 @@ TEST_F(Pickers, RestrictedOperatorSeesOnlyCustomersInScope)
 // list, in an empty query or at their node.
 TEST_F(Pickers, ScopeKeepsOutLookAlikeClasses)
 {
-    Exec(S("delete from customer where id>200"));
+    OnSet(S("delete from customer where id>200"));
     Exec(S("insert into customer (id, number, name, class) values (201, 'K1', '张三', '/零售客户/A'), "
            "(202, 'K2', '李四', '/零售客户/AB'), (203, 'K3', '王五', '/零售客户/A/2024')"));
     OnSet(S("delete from userinfo where id=91"));
@@ -306,8 +306,8 @@ TEST_F(Pickers, ScopeKeepsOutLookAlikeClasses)
 
 TEST_F(Pickers, SuperUserDeletesOnlyCustomersWithoutBalances)
 {
-    Exec(S("delete from customer where id>200"));
-    Exec(S("insert into customer (id, number, name, class, ysmoney) values (211, 'K1', '甲', '/批发客户', 0), "
+    OnSet(S("delete from customer where id>200"));
+    OnSet(S("insert into customer (id, number, name, class, ysmoney) values (211, 'K1', '甲', '/批发客户', 0), "
            "(212, 'K2', '乙', '/批发客户', 5)"));
     TFchoose w;
     w.ChooseMode = S("批发客户选择");
@@ -330,7 +330,7 @@ TEST_F(Pickers, SuperUserDeletesOnlyCustomersWithoutBalances)
 
 TEST_F(Pickers, DeletingARetailCustomerGoesThroughTheServersChecks)
 {
-    Exec(S("delete from customer where id>200"));
+    OnSet(S("delete from customer where id>200"));
     Exec(S("delete from goodsinout where customerid>200"));
     Exec(S("delete from customerbl where customerid>200"));
     Exec(S("insert into customer (id, number, name, class) values (221, 'K1', '甲', '/零售客户'), (222, 'K2', '乙', '/零售客户')"));

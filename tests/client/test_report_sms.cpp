@@ -32,11 +32,12 @@ protected:
         RegisterAllWindowOpeners(); // the openers put back afterwards are the real ones
         m_gateway.Use();
         Account(U("8866"), U("shop"), U("pw"));
+        // Audited documents are the books': they are set up on the file.
         for (const char* t : { "customer", "maincheck" })
-            Exec(QStringLiteral("delete from ") + QLatin1String(t));
+            OnSet(QStringLiteral("delete from ") + QLatin1String(t));
         Exec(U("insert into customer (id, number, name, class, bp) values (1, 'K1', '甲', '/零售客户', '%1'), (2, 'K2', '乙', '/零售客户', '%2')")
                  .arg(kA, kB));
-        Exec(U("insert into maincheck (id, djtype, rq, customerid, ifcheck, yjstate) values (10, '零售单', '2024-03-01', 1, 'true', '等待取镜'), "
+        OnSet(U("insert into maincheck (id, djtype, rq, customerid, ifcheck, yjstate) values (10, '零售单', '2024-03-01', 1, 'true', '等待取镜'), "
                "(11, '零售单', '2024-03-01', 2, 'true', '等待取镜'), (12, '零售单', '2024-03-01', 1, 'true', '等待取镜')"));
     }
     // A statement on the account set's file itself, beside the server.

@@ -151,21 +151,23 @@ TEST_F(BooksGuardWire, AClerksStatementsCannotRewriteTheBooks)
         QStringLiteral("insert or replace into card (id, number, customerid) values (1, 'C1', 1)"),
     };
     const QString refused = BooksGuard::RefusedText();
-    for (const QString& sql : statements)
-        EXPECT_EQ(Answer([&] { return clerk->exec(1, sql); }), refused) << sql.toStdString();
-    // The same through apply, as a window saves rows.
-    Wire::ApplyRow row;
-    row.kind = Wire::ApplyRow::Update;
-    row.key = d.sale.toLongLong();
-    row.values = { { QStringLiteral("cjmoney"), 0 } };
-    EXPECT_EQ(Answer([&] { return clerk->apply(1, QStringLiteral("maincheck"), QStringLiteral("id"), { row }); }), refused);
-    row.kind = Wire::ApplyRow::Delete;
-    EXPECT_EQ(Answer([&] { return clerk->apply(1, QStringLiteral("maincheck"), QStringLiteral("id"), { row }); }), refused);
-    EXPECT_EQ(Books().join('\n'), before);
-    EXPECT_TRUE(Faults().isEmpty()) << Faults().join('\n').toStdString();
-
-    // The owner's statements (the maintenance tool's) are not held to it.
-    EXPECT_EQ(boss->exec(1, QStringLiteral("update customer set ysmoney=ysmoney where id=2")), 1);
+    // The clerk and 超级用户 alike: the owner's statements (his maintenance
+    // tool's among them) are held to the books as everyone's.
+    for (WireClient* who : { clerk.get(), boss.get() }) {
+        SCOPED_TRACE(who == boss.get() ? "超级用户" : "店员");
+        for (const QString& sql : statements)
+            EXPECT_EQ(Answer([&] { return who->exec(1, sql); }), refused) << sql.toStdString();
+        // The same through apply, as a window saves rows.
+        Wire::ApplyRow row;
+        row.kind = Wire::ApplyRow::Update;
+        row.key = d.sale.toLongLong();
+        row.values = { { QStringLiteral("cjmoney"), 0 } };
+        EXPECT_EQ(Answer([&] { return who->apply(1, QStringLiteral("maincheck"), QStringLiteral("id"), { row }); }), refused);
+        row.kind = Wire::ApplyRow::Delete;
+        EXPECT_EQ(Answer([&] { return who->apply(1, QStringLiteral("maincheck"), QStringLiteral("id"), { row }); }), refused);
+        EXPECT_EQ(Books().join('\n'), before);
+        EXPECT_TRUE(Faults().isEmpty()) << Faults().join('\n').toStdString();
+    }
 
     // The server's own writers go on: the sale is reversed by posting.
     EXPECT_EQ(boss->call(QStringLiteral("shcheck"), { QStringLiteral("批发单"), d.sale, QStringLiteral("反冲"), QString() }),

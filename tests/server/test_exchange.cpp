@@ -13,7 +13,7 @@ TEST_F(ExchangeTest, HeadOfficePackageImportedAtBranchAndAppliedTwiceAddsNothing
                            { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
               QStringLiteral("true"));
     EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "customerorigin.db", "detailcheck.db", "goods.db", "maincheck.db", "store.db",
-                                              "storegoods.db", "systemset.db", "t_blob.db", "userinfo.db", "userright.db" }));
+                                              "storegoods.db", "systemset.db", "t_blob.db" }));
     EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("maincheck.db"), "select count(*) from maincheck"), "3");
     Carry();
 
@@ -122,8 +122,7 @@ TEST_F(ExchangeTest, MissingFileSkipsItsSection)
                            { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
               QStringLiteral("true"));
     Carry();
-    for (const char* name : { "goods.db", "userinfo.db" })
-        ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath(QLatin1String(name))));
+    ASSERT_TRUE(QFile::remove(QDir(Intemp()).filePath(QStringLiteral("goods.db"))));
     auto branch = Branch();
     // A package that lists its files is refused without one of them ...
     const QString before = SetOf(kBranchDb);

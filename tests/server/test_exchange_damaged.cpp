@@ -91,7 +91,7 @@ TEST_F(DamagedPackageTest, EveryDamagedTableFileRefusesTheHeadOfficesPackageAtAB
 {
     const QStringList files = HeadOfficePackage();
     ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "employee.db", "goods.db",
-                                   "maincheck.db", "store.db", "storegoods.db", "subject.db", "systemset.db", "t_blob.db", "userinfo.db", "userright.db" }));
+                                   "maincheck.db", "store.db", "storegoods.db", "subject.db", "systemset.db", "t_blob.db" }));
     auto branch = Branch();
     const QString before = SetOf(kBranchDb);
     for (const Damage damage : { Damage::CutTo40Percent, Damage::NotADatabase })

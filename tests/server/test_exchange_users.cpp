@@ -1,7 +1,9 @@
-// Who may log in at a branch is the branch's own: a head-office package
-// that carries its users and rights changes none of the branch's.
+// Who may log in at a branch is the branch's own: the head office's package
+// carries no users or rights, even when an older client asks for them, and
+// an older package that carries them changes none of the branch's.
 #include "exchangefixture.h"
 
+#include "maintenance/tablefiles.h"
 #include "quickdigests.h"
 
 namespace {
@@ -20,7 +22,21 @@ TEST_F(ExchangeTest, AHeadOfficePackageNeverDecidesWhoLogsInAtTheBranch)
               QStringLiteral("true"));
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox5", "RadioButton10" }) }),
               QStringLiteral("true"));
+    EXPECT_FALSE(Files(Outtemp()).contains(QStringLiteral("userinfo.db")));
+    EXPECT_FALSE(Files(Outtemp()).contains(QStringLiteral("userright.db")));
+    EXPECT_TRUE(Files(Outtemp()).contains(QStringLiteral("goods.db")));
     Carry();
+    // The package as an older head office wrote it: its users beside the
+    // rest, its rights' file damaged on the way, and a file list that names
+    // none. Both are passed over.
+    Direct(kDb, [&](QSqlDatabase& d) { WriteTableFile(d, QStringLiteral("userinfo"), Intemp()); });
+    {
+        QFile rights(QDir(Intemp()).filePath(QStringLiteral("userright.db")));
+        ASSERT_TRUE(rights.open(QIODevice::WriteOnly));
+        rights.write(QByteArray(4096, 'x'));
+    }
+    Unseal(Intemp());
+    ASSERT_TRUE(QFileInfo::exists(QDir(Intemp()).filePath(QStringLiteral("userinfo.db"))));
     const auto users = [] {
         return TableText(BusinessDbPath(kBranchDb), QStringLiteral("userinfo")) + TableText(BusinessDbPath(kBranchDb), QStringLiteral("userright"));
     };

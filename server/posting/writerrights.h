@@ -1,0 +1,35 @@
+#pragma once
+// The rights of the windows that write drafts and base lists, held by the
+// server whoever calls: a draft of a kind needs the right to enter that
+// kind of document, a base record the right of its list, a business
+// template the template right. A call refused fails with
+// "对不起，您没有此项操作的权限（" + the right + "）。" and writes nothing.
+#include "core/methods.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace WriterRights {
+
+// The right to enter documents of type djtype: the type followed by
+// "录入权限", where 零售单 and 批发单 both use "销售单录入权限"; a template
+// (a type ending in 模板) needs "业务模板管理权限".
+QString EntryRightOf(const QString& djtype);
+
+// The rights writeBaseinfo needs for a record of list wname and action
+// dotype (添加, 修改, 删除); empty when every user's.
+QStringList BaseListRights(const QString& wname, const QString& dotype);
+
+// The rights writecheckinfo needs for its arguments: the entry window's
+// kind for a save, the stored document's kind for a deletion.
+QStringList DocumentWriterRights(Session& s, const QStringList& args);
+
+// fn run only when the session's user holds every right rights gives for
+// the call's arguments.
+MethodFn Needing(std::function<QStringList(Session&, const QStringList&)> rights, MethodFn fn);
+
+// The drafts made from a report, an order, a template or a document, each
+// with the right to enter what it makes.
+MethodFn ForDraftMaker(const QString& method, MethodFn fn);
+
+} // namespace WriterRights
