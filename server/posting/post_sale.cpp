@@ -5,11 +5,10 @@
 #include "blocks.h"
 #include "cardmoves.h"
 #include "orderfill.h"
+#include "points.h"
 #include "posting_sale.h"
 #include "primitives.h"
 #include "rights.h"
-
-#include "core/pointrecords.h"
 
 #include "numtext.h"
 
@@ -90,7 +89,7 @@ double ReversiblePoints(PostingContext& ctx, qint64 customerid, double take)
     const double taken = -std::min(-take, held);
     const double left = ShopPoints(static_cast<long double>(taken) - take);
     if (left > 0)
-        RecordPointsAdjustment(ctx.db, customerid, left, ctx.curdate, ctx.username,
+        RecordPointsLeft(ctx, customerid, left,
             QStringLiteral("反冲单据【") + Txt(ctx.header, QStringLiteral("number")) + QStringLiteral("】时积分不足，未扣回的积分"));
     return taken;
 }
