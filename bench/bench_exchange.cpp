@@ -1,13 +1,16 @@
 // The exchange between head office and branches on a large account set:
 // the head-office package of 20,000 customers and 100,000 documents with
 // 300,000 lines written into outtemp (dcalldata) and packed into its
-// archive, and at the head office the import of a branch package of 10,000
-// new documents with 30,000 lines (drfddata). Each runs on a session's own
-// connection, as the server runs it for a client.
+// archive, and at the head office the import of a branch package of 20,000
+// new documents with 60,000 lines (drfddata), made as a branch makes it:
+// sealed, and keyed with the chain key the branch took from its head
+// office. Each runs on a session's own connection, as the server runs it
+// for a client.
 #include "backupfile.h"
 #include "benchserver.h"
 #include "core/methods.h"
 #include "datadir.h"
+#include "maintenance/chainidentity.h"
 #include "maintenance/maintenance.h"
 #include "schema.h"
 
@@ -28,8 +31,9 @@ Session* g_head = nullptr;
 
 QString Root(const QString& name) { return QDir(g_root->path()).filePath(name); }
 
-// Documents numbered prefix + i for customers prefix"K" + 1..customers.
-bool Fill(QSqlDatabase& db, const QString& prefix, int customers, int documents, int linesPerDocument)
+// Documents numbered prefix + i for customers prefix"K" + 1..customers,
+// shipped from the store (head office's 1, the branch's own 2).
+bool Fill(QSqlDatabase& db, const QString& prefix, int customers, int documents, int linesPerDocument, int store)
 {
     QSqlQuery q(db);
     // Tokens in braces, not QString::arg: the statements hold "%" of their own.
@@ -39,7 +43,8 @@ bool Fill(QSqlDatabase& db, const QString& prefix, int customers, int documents,
             .replace(QStringLiteral("{C}"), QString::number(customers))
             .replace(QStringLiteral("{D}"), QString::number(documents))
             .replace(QStringLiteral("{L}"), QString::number(documents * linesPerDocument))
-            .replace(QStringLiteral("{PER}"), QString::number(linesPerDocument));
+            .replace(QStringLiteral("{PER}"), QString::number(linesPerDocument))
+            .replace(QStringLiteral("{S}"), QString::number(store));
     };
     const QStringList sql = {
         text("BEGIN"),
@@ -47,7 +52,7 @@ bool Fill(QSqlDatabase& db, const QString& prefix, int customers, int documents,
              "INSERT INTO customer (id, number, name, class, pjrq) SELECT i, '{P}K'||i, '客户'||i, '/零售客户', '2024-01-01' FROM n"),
         text("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<{D}) "
              "INSERT INTO maincheck (id, number, djtype, rq, ifcheck, ifrollback, customerid, chstoreid, sfmoney, skje, description) "
-             "SELECT i, '{P}'||i, '零售单', printf('2024-%02d-%02d', 1+i%12, 1+i%28), 'true', 'false', 1+i%{C}, 1, 100, 100, '备注' FROM n"),
+             "SELECT i, '{P}'||i, '零售单', printf('2024-%02d-%02d', 1+i%12, 1+i%28), 'true', 'false', 1+i%{C}, {S}, 100, 100, '备注' FROM n"),
         text("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<{L}) "
              "INSERT INTO detailcheck (id, checkid, goodsid, number, price, je) SELECT i, 1+(i-1)/{PER}, 1+i%200, 1, 10, 10 FROM n"),
         text("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<200) "
@@ -80,10 +85,14 @@ QString HeadOfficeChoices()
     return items.join(QLatin1Char('|'));
 }
 
-void Expect(benchmark::State& state, const QString& reply)
+// False, with the run marked failed, when the reply is a refusal; the
+// loop then ends at once (a failed run is neither paused nor resumed).
+bool Expect(benchmark::State& state, const QString& reply)
 {
-    if (!reply.startsWith(QLatin1String("true")))
-        state.SkipWithError(qPrintable(QStringLiteral("reply ") + reply));
+    if (reply.startsWith(QLatin1String("true")))
+        return true;
+    state.SkipWithError(qPrintable(QStringLiteral("reply ") + reply));
+    return false;
 }
 
 void ClearFolder(const QString& folder)
@@ -99,7 +108,8 @@ void BM_HeadOfficePackage(benchmark::State& state)
         state.PauseTiming();
         ClearFolder(Root(QStringLiteral("outtemp")));
         state.ResumeTiming();
-        Expect(state, dcalldata(*g_head, { HeadOfficeChoices() }));
+        if (!Expect(state, dcalldata(*g_head, { HeadOfficeChoices() })))
+            break;
     }
     // What the package holds, read back from its files.
     for (const char* table : { "customer", "maincheck", "detailcheck" }) {
@@ -147,7 +157,11 @@ void BM_ImportBranchDocuments(benchmark::State& state)
         office.SessionUser = QStringLiteral("超级用户");
         office.SessionDb = QStringLiteral("office");
         state.ResumeTiming();
-        Expect(state, drfddata(office, {}));
+        const QString reply = drfddata(office, {});
+        if (!Expect(state, reply)) {
+            office.db.close();
+            break;
+        }
         state.PauseTiming();
         QSqlQuery q(office.db);
         q.exec(QStringLiteral("select count(*) from maincheck"));
@@ -183,19 +197,34 @@ int main(int argc, char** argv)
     head.SessionUser = QStringLiteral("超级用户");
     head.SessionDb = QStringLiteral("deroziv");
     g_head = &head;
-    if (!head.db.isOpen() || !Fill(head.db, QStringLiteral("H"), 20000, 100000, 3)) {
+    if (!head.db.isOpen() || !Fill(head.db, QStringLiteral("H"), 20000, 100000, 3, 1)) {
         std::fprintf(stderr, "cannot prepare the head office\n");
         return 1;
     }
 
-    // The branch package: 10,000 documents with 30,000 lines, carried into
+    // The head office that takes the branch's package has its chain key
+    // (made at its first export).
+    QString chainKey;
+    {
+        QString e;
+        QSqlDatabase office = OpenDatabaseFile(Root(QStringLiteral("office-start.db")), QStringLiteral("office-key"), &e);
+        chainKey = office.isOpen() ? MakeChainKey(office) : QString();
+        office.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("office-key"));
+    if (chainKey.isEmpty()) {
+        std::fprintf(stderr, "cannot key the head office\n");
+        return 1;
+    }
+
+    // The branch package: 20,000 documents with 60,000 lines, carried into
     // intemp once.
     {
         Session branch;
         branch.db = OpenDatabaseFile(BusinessDbPath(QStringLiteral("branch")), QStringLiteral("branch"), &error);
         branch.SessionUser = QStringLiteral("超级用户");
         branch.SessionDb = QStringLiteral("branch");
-        if (!branch.db.isOpen() || !Fill(branch.db, QStringLiteral("B"), 1000, 10000, 3)) {
+        if (!branch.db.isOpen() || !Fill(branch.db, QStringLiteral("B"), 1000, 20000, 3, 2)) {
             std::fprintf(stderr, "cannot prepare the branch\n");
             return 1;
         }
@@ -204,6 +233,12 @@ int main(int argc, char** argv)
             QSqlQuery q(branch.db);
             q.exec(QStringLiteral("INSERT INTO systemset (id, mkey, name, f_value) VALUES "
                                   "(9000, '分店导出数据到总部', '本分店标识', '2')"));
+            // The chain key it took from head office's first package.
+            q.prepare(QStringLiteral("INSERT INTO systemset (id, mkey, name, f_value) VALUES (9001, ?, ?, ?)"));
+            q.addBindValue(kChainGroup);
+            q.addBindValue(kChainKey);
+            q.addBindValue(chainKey);
+            q.exec();
         }
         const QString reply = fdtozb(branch, { QStringLiteral("|RadioButton1=false|RadioButton2=true|RadioButton3=false|CheckBox1=false|"
                                                               "RadioButton4=false|RadioButton5=false|CheckBox6=false|RadioButton12=false|"
@@ -222,6 +257,10 @@ int main(int argc, char** argv)
         QSqlDatabase office = OpenDatabaseFile(Root(QStringLiteral("office-start.db")), QStringLiteral("office-start"), &e);
         QSqlQuery q(office);
         q.exec(QStringLiteral("INSERT OR REPLACE INTO store (id, number, name) VALUES (1, '001', '总店'), (2, '02', '东门分店')"));
+        // Head office's goods, which the branch sells under their ids.
+        q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<200) "
+                              "INSERT OR REPLACE INTO goods (id, number, name, class) SELECT i, 'G'||i, '商品'||i, '/其它' FROM n"));
+        q.exec(QStringLiteral("update systemset set f_value='200' where mkey='标识' and name='goods'"));
         q.finish();
         office.close();
     }

@@ -18,6 +18,7 @@
 #include "sqltext.h"
 #include "textfuncs.h"
 #include "maintenance/branchstorechange.h"
+#include "wholetransaction.h"
 
 #include <QHostAddress>
 #include <QSqlRecord>
@@ -188,7 +189,8 @@ QString cardinout(Session& s, const QStringList& args)
             throw RecordError(QStringLiteral("储值卡的单据标记不对"));
         if (const QString refusal = CardChecks::Refusal(s, topUp, PipeText::At(items, 2)); !refusal.isEmpty())
             return refusal;
-        WriteTransaction tx(s.db);
+        // Whole: the top-up's document is audited by posting inside it.
+        WholeTransaction tx(s.db);
         if (mark != 0) {
             AddCardMoveLinks(s.db);
             UseCardMark(s, mark); // what no save claims goes back as the session ends
@@ -228,7 +230,11 @@ QString cardinout(Session& s, const QStringList& args)
             const qint64 account = CardTopUp::ReceivingAccount(s.db, accountName);
             if (account == 0)
                 return QStringLiteral("收款帐户【") + accountName + QStringLiteral("】不存在，请选择现金或银行存款帐户。");
-            row.Set(QStringLiteral("checkid"), CardTopUp::Book(s, account, amount, PipeText::At(items, 1)));
+            QString refusal;
+            const qint64 doc = CardTopUp::Book(s, account, amount, PipeText::At(items, 1), &refusal);
+            if (doc == 0)
+                return refusal; // the card's move goes back with the document
+            row.Set(QStringLiteral("checkid"), doc);
         }
         row.Insert();
         tx.Commit();

@@ -4,6 +4,7 @@
 #include "methods.h"
 #include "numtext.h"
 #include "textfuncs.h"
+#include "posting/Uposting.h"
 
 #include <QSqlQuery>
 
@@ -34,13 +35,6 @@ qint64 IncomeSubjectId(QSqlDatabase& db)
     return id;
 }
 
-void Journal(QSqlDatabase& db, qint64 doc, qint64 subject, double amount)
-{
-    Exec(db, QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? where id=?"), { amount, amount, subject });
-    const qint64 id = NextId(db, QStringLiteral("subchange"));
-    Exec(db, QStringLiteral("insert into subchange (id, checkid, subjectid, zjmoney) values (?, ?, ?, ?)"), { id, doc, subject, amount });
-}
-
 } // namespace
 
 namespace CardTopUp {
@@ -53,20 +47,24 @@ qint64 ReceivingAccount(QSqlDatabase& db, const QString& name)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-qint64 Book(Session& s, qint64 account, double amount, const QString& card)
+qint64 Book(Session& s, qint64 account, double amount, const QString& card, QString* refusal)
 {
     const qint64 income = IncomeSubjectId(s.db);
     const qint64 doc = NextId(s.db, QStringLiteral("maincheck"));
     const QString amountText = NumberText(amount);
+    // Made as a draft and audited by posting, as every audited document is.
     Exec(s.db,
         QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, runner, subjectid, cjmoney, sfmoney, description) "
-                       "values (?, ?, '其它收入单', ?, 'true', 'false', ?, ?, ?, ?, ?)"),
+                       "values (?, ?, '其它收入单', ?, 'false', 'false', ?, ?, ?, ?, ?)"),
         { doc, AutoNumber(s.db, QStringLiteral("单据"), true), s.SessionDate, s.SessionUser, account, amount, amount,
             QStringLiteral("客户给卡号为：【") + card + QStringLiteral("】的储值卡充值：【") + amountText + QStringLiteral("】。") });
     const qint64 line = NextId(s.db, QStringLiteral("detailcheck"));
     Exec(s.db, QStringLiteral("insert into detailcheck (id, checkid, subjectid, je) values (?, ?, ?, ?)"), { line, doc, income, amount });
-    Journal(s.db, doc, income, amount);
-    Journal(s.db, doc, account, amount);
+    const QString reply = PostOwnDocument(s, QStringLiteral("其它收入单"), doc);
+    if (!reply.startsWith(QLatin1String("true"))) {
+        *refusal = reply;
+        return 0;
+    }
     return doc;
 }
 

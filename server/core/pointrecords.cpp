@@ -1,18 +1,10 @@
 #include "pointrecords.h"
 
 #include "Urecord.h"
+#include "wholetransaction.h"
+#include "posting/points.h"
 
 #include <QSqlQuery>
-
-void RecordPointsAdjustment(QSqlDatabase& db, qint64 customerid, double points, const QString& date, const QString& user,
-                            const QString& note)
-{
-    const qint64 id = NextId(db, QStringLiteral("maincheck"));
-    RunSql(db,
-           QStringLiteral("insert into maincheck (id, djtype, number, rq, customerid, jfchange, ifcheck, ifrollback, runner, zy) "
-                          "values (?, '积分调整', ?, ?, ?, ?, 'true', 'false', ?, ?)"),
-           { id, QStringLiteral("JF%1").arg(id), date, customerid, points, user, note });
-}
 
 QString resetpoints(Session& s, const QStringList& args)
 {
@@ -22,7 +14,8 @@ QString resetpoints(Session& s, const QStringList& args)
     if (!where.isEmpty() && !where.startsWith(QStringLiteral("where"), Qt::CaseInsensitive))
         return QStringLiteral("false");
     try {
-        WriteTransaction tx(s.db);
+        // Whole: each reset is audited by posting inside it.
+        WholeTransaction tx(s.db);
         struct Held {
             qint64 id;
             double jf, qcjf;
@@ -36,7 +29,8 @@ QString resetpoints(Session& s, const QStringList& args)
             if (h.jf == 0 && h.qcjf == 0)
                 continue;
             if (h.jf != 0)
-                RecordPointsAdjustment(s.db, h.id, -h.jf, s.SessionDate, s.SessionUser, QStringLiteral("积分清零"));
+                if (const QString reply = AdjustPoints(s, h.id, -h.jf, QStringLiteral("积分清零")); !reply.startsWith(QLatin1String("true")))
+                    return reply; // rolled back with the transaction
             RunSql(s.db, QStringLiteral("update customer set qcjf=0, jf=0 where id=?"), { h.id });
         }
         tx.Commit();

@@ -5,10 +5,12 @@
 
 class WriteTransaction;
 
-// One transaction around the whole of an import: while it lives, every
-// WriteTransaction of the connection is a savepoint inside it, so the
-// steps keep their own commits and rollbacks, and an import refused or
-// failing at any step leaves the set as it was before the import began.
+// One transaction around the whole of a call made of steps that keep
+// transactions of their own: an import, or a move that has posting audit a
+// document it makes (a card top-up, a reset of points). While it lives,
+// every WriteTransaction of the connection is a savepoint inside it, so the
+// steps keep their own commits and rollbacks, and a call refused or failing
+// at any step leaves the set as it was before the call began.
 //
 // A file attached for a step and read inside the transaction cannot be
 // detached before the transaction ends; it is detached then.

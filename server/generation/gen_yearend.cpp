@@ -5,10 +5,13 @@
 
 #include "core/Urecord.h"
 #include "maintenance/exchangememory.h"
+#include "posting/primitives.h"
+#include "posting/stockstores.h"
 #include "subjectclass.h"
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <exception>
 #include <iterator>
@@ -110,60 +113,74 @@ void OpenSubjects(Session& s, const QString& day)
 }
 
 // Stock opens at what it held at the closing day: what the later documents
-// moved in and out of each store, as posting moved it, is taken off.
+// moved in and out of each store, as posting moved it (posting's choice of
+// the store, stockstores.h), is taken off.
 void OpenStock(Session& s, const QString& day)
 {
-    const QString transfer = QStringLiteral("m.djtype in ('同价调拨单','变价调拨单','拆装/生产单')");
-    const QString inStore = QStringLiteral("case when ") + transfer
-        + QStringLiteral(" then m.jhstoreid when ifnull(m.jhstoreid,0)<>0 then m.jhstoreid else m.chstoreid end");
-    const QString outStore = QStringLiteral("case when ") + transfer
-        + QStringLiteral(" then m.chstoreid when m.djtype in ('零售单','批发单') then (case "
-                         "when substr(ifnull(g.class,''),1,3)='/镜片' and ifnull(m.jpstoreid,0)>0 then m.jpstoreid "
-                         "when substr(ifnull(g.class,''),1,3)='/镜架' and ifnull(m.jjstoreid,0)>0 then m.jjstoreid else m.chstoreid end) "
-                         "when ifnull(m.chstoreid,0)<>0 then m.chstoreid else m.jhstoreid end");
-    const QString lines = QStringLiteral(" from detailcheck d join maincheck m on m.id=d.checkid left join goods g on g.id=d.goodsid where ") + kLaterBooked;
     QSqlQuery q = RunSql(s.db,
-        QStringLiteral("select goodsid, storeid, total(n), total(v) from (select d.goodsid as goodsid, ") + inStore
-            + QStringLiteral(" as storeid, d.rknumber as n, d.rkmoney as v") + lines
-            + QStringLiteral(" and (ifnull(d.rknumber,0)<>0 or ifnull(d.rkmoney,0)<>0) union all select d.goodsid, ") + outStore
-            + QStringLiteral(", -d.cknumber, -d.ckmoney") + lines
-            + QStringLiteral(" and (ifnull(d.cknumber,0)<>0 or ifnull(d.ckmoney,0)<>0)) group by goodsid, storeid"),
-        { day, day });
-    QList<QVariantList> moves;
-    while (q.next())
-        moves.append({ q.value(2).toDouble(), q.value(3).toDouble(), q.value(0).toLongLong(), q.value(1).toLongLong() });
+        QStringLiteral("select d.goodsid, m.djtype, ifnull(m.jhstoreid,0), ifnull(m.chstoreid,0), ifnull(m.jpstoreid,0), ifnull(m.jjstoreid,0), "
+                       "ifnull(g.class,''), ifnull(d.rknumber,0), ifnull(d.rkmoney,0), ifnull(d.cknumber,0), ifnull(d.ckmoney,0) "
+                       "from detailcheck d join maincheck m on m.id=d.checkid left join goods g on g.id=d.goodsid where ")
+            + kLaterBooked
+            + QStringLiteral(" and (ifnull(d.rknumber,0)<>0 or ifnull(d.rkmoney,0)<>0 or ifnull(d.cknumber,0)<>0 or ifnull(d.ckmoney,0)<>0) "
+                             "order by d.id"),
+        { day });
+    struct Moved {
+        long double number = 0, value = 0;
+    };
+    QMap<QPair<qint64, qint64>, Moved> moved; // by goods and store
+    while (q.next()) {
+        const qint64 goods = q.value(0).toLongLong();
+        const QString djtype = q.value(1).toString();
+        const DocumentStores stores { q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong() };
+        const double rknumber = q.value(7).toDouble(), rkmoney = q.value(8).toDouble();
+        const double cknumber = q.value(9).toDouble(), ckmoney = q.value(10).toDouble();
+        if (rknumber != 0 || rkmoney != 0) {
+            Moved& in = moved[{ goods, StoreIn(djtype, stores) }];
+            in.number += rknumber;
+            in.value += rkmoney;
+        }
+        if (cknumber != 0 || ckmoney != 0) {
+            Moved& out = moved[{ goods, StoreOut(djtype, stores, q.value(6).toString()) }];
+            out.number -= cknumber;
+            out.value -= ckmoney;
+        }
+    }
     q.finish();
     RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber,qckcmoney=kcmoney"));
-    for (const QVariantList& m : moves)
-        RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber-?, qckcmoney=kcmoney-? where goodsid=? and storeid=?"), m);
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+        RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber-?, qckcmoney=kcmoney-? where goodsid=? and storeid=?"),
+            { static_cast<double>(it->number), static_cast<double>(it->value), it.key().first, it.key().second });
 }
 
 // Points and the amount spent open at what they were at the closing day:
 // the later documents' changes (as the points list adds them up: a buyer's
 // jfchange, an introducer's jsrjfchange) and what they counted as spent
-// (a sale, a return, a customer's receipt, payment or other income) are
-// taken off.
+// (a sale, a return; a receipt, payment or other income of a counterpart
+// that posting takes for a customer, KindOfClass) are taken off.
 void OpenPointsAndSpending(Session& s, const QString& day)
 {
-    const QString customer = QStringLiteral("(substr(ifnull(c.class,''),1,5) in ('/零售客户','/批发客户'))");
     QSqlQuery q = RunSql(s.db,
-        QStringLiteral("select id, total(p), total(x) from ("
+        QStringLiteral("select t.id, total(t.p), total(t.x), total(t.y), ifnull(c.class,'') from ("
                        "select m.customerid as id, m.jfchange as p, case "
                        "when m.djtype in ('零售单','批发单') then m.sfmoney "
-                       "when m.djtype='销售退货单' then -m.sfmoney "
-                       "when m.djtype in ('收款单','其它收入单') and m.sfmoney>0 and ") + customer
-            + QStringLiteral(" then m.sfmoney "
-                             "when m.djtype='付款单' and m.sfmoney>0 and ") + customer
-            + QStringLiteral(" then -m.sfmoney else 0 end as x "
-                             "from maincheck m left join customer c on c.id=m.customerid where ") + kLaterBooked
+                       "when m.djtype='销售退货单' then -m.sfmoney else 0 end as x, case "
+                       "when m.djtype in ('收款单','其它收入单') and m.sfmoney>0 then m.sfmoney "
+                       "when m.djtype='付款单' and m.sfmoney>0 then -m.sfmoney else 0 end as y "
+                       "from maincheck m where ") + kLaterBooked
             + QStringLiteral(" and ifnull(m.customerid,0)<>0 "
-                             "union all select m.jsrid, m.jsrjfchange, 0 from maincheck m where ") + kLaterBooked
-            + QStringLiteral(" and ifnull(m.jsrid,0)<>0) group by id"),
+                             "union all select m.jsrid, m.jsrjfchange, 0, 0 from maincheck m where ") + kLaterBooked
+            + QStringLiteral(" and ifnull(m.jsrid,0)<>0) t left join customer c on c.id=t.id group by t.id"),
         { day, day });
     QList<QVariantList> moves;
-    while (q.next())
-        if (q.value(1).toDouble() != 0 || q.value(2).toDouble() != 0)
-            moves.append({ q.value(1).toDouble(), q.value(2).toDouble(), q.value(0).toLongLong() });
+    while (q.next()) {
+        // A counterpart's receipts, payments and other income count as spent
+        // only when posting took it for a customer.
+        const bool customer = KindOfClass(q.value(4).toString()) == CounterpartKind::Customer;
+        const double spent = customer ? q.value(2).toDouble() + q.value(3).toDouble() : q.value(2).toDouble();
+        if (q.value(1).toDouble() != 0 || spent != 0)
+            moves.append({ q.value(1).toDouble(), spent, q.value(0).toLongLong() });
+    }
     q.finish();
     for (const QVariantList& m : moves)
         RunSql(s.db, QStringLiteral("update customer set qcjf=jf-?, qcxfmoney=xfmoney-? where id=?"), m);
@@ -171,24 +188,26 @@ void OpenPointsAndSpending(Session& s, const QString& day)
 
 // Counterparts open at what they owed and were owed at the closing day: a
 // later document moved its counterpart's balance by its increase less its
-// decrease (the receivable of a customer, the payable of a supplier).
+// decrease (the receivable of a customer, the payable of a supplier, as
+// posting tells them apart: KindOfClass).
 void OpenCounterparts(Session& s, const QString& day)
 {
     RunSql(s.db, QStringLiteral("update customer set qcyfmoney=yfmoney,qcysmoney=ysmoney,qcxfmoney=xfmoney,qcjf=jf"));
     OpenPointsAndSpending(s, day);
     QSqlQuery q = RunSql(s.db,
-        QStringLiteral("select m.customerid, total(m.increase) - total(m.decrease) from maincheck m where ") + kLaterBooked
+        QStringLiteral("select m.customerid, total(m.increase) - total(m.decrease), (select ifnull(c.class,'') from customer c where c.id=m.customerid) "
+                       "from maincheck m where ") + kLaterBooked
             + QStringLiteral(" and ifnull(m.customerid,0)<>0 group by m.customerid"),
         { day });
-    QList<QVariantList> moves;
+    QList<QPair<CounterpartKind, QVariantList>> moves;
     while (q.next())
-        moves.append({ q.value(1).toDouble(), q.value(0).toLongLong() });
+        moves.append({ KindOfClass(q.value(2).toString()), { q.value(1).toDouble(), q.value(0).toLongLong() } });
     q.finish();
-    for (const QVariantList& m : moves) {
-        RunSql(s.db, QStringLiteral("update customer set qcyfmoney=yfmoney-? where id=? and substr(ifnull(class,''),1,4)='/供货商'"), m);
-        RunSql(s.db, QStringLiteral("update customer set qcysmoney=ysmoney-? where id=? and (substr(ifnull(class,''),1,5)='/零售客户' "
-                                    "or substr(ifnull(class,''),1,5)='/批发客户')"),
-            m);
+    for (const auto& m : moves) {
+        if (m.first == CounterpartKind::Supplier)
+            RunSql(s.db, QStringLiteral("update customer set qcyfmoney=yfmoney-? where id=?"), m.second);
+        else if (m.first == CounterpartKind::Customer)
+            RunSql(s.db, QStringLiteral("update customer set qcysmoney=ysmoney-? where id=?"), m.second);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/datecheck.h"
 #include "core/statementcache.h"
+#include "core/wholetransaction.h"
 
 #include <exception>
 
@@ -81,7 +82,7 @@ bool InOpeningStage(PostingContext& ctx)
 // with ctx.reply.
 bool CheckCall(PostingContext& ctx)
 {
-    if (InOpeningStage(ctx) && !ctx.Confirmed()) {
+    if (!ctx.ownDocument && InOpeningStage(ctx) && !ctx.Confirmed()) {
         ctx.reply = QStringLiteral("本单据审核后，就意味着您已经进入了正轨，当前日期：【") + ctx.curdate
             + QStringLiteral("】将作为开帐日期，以后单据的日期必须大于开帐日期，是否真的审核？");
         return false;
@@ -176,21 +177,17 @@ void RollbackBlock(PostingContext& ctx)
     ctx.tx.reset();
 }
 
-QString PostDocument(Session& session, const QString& djtype, qint64 id, const QString& dotype,
-    const QString& pstring, const QString& username, const QString& curdate)
+namespace {
+
+// The frame around the chain: the call's checks, then the blocks of the
+// document's type and action, then the end step of the opening stage.
+QString Post(PostingContext& ctx)
 {
-    PostingContext ctx(session, session.db);
-    ctx.djtype = djtype;
-    ctx.id = id;
-    ctx.dotype = dotype;
-    ctx.pstring = pstring;
-    ctx.username = username;
-    ctx.curdate = curdate;
-    session.PostingAction = dotype;
+    ctx.session.PostingAction = ctx.dotype;
 
     // Only audits and reversals of the types the chain posts exist; anything
     // else posts nothing and says so.
-    if (!Posted(djtype, dotype))
+    if (!Posted(ctx.djtype, ctx.dotype))
         return QStringLiteral("false");
 
     try {
@@ -199,12 +196,13 @@ QString PostDocument(Session& session, const QString& djtype, qint64 id, const Q
         if (!CheckCall(ctx))
             return ctx.reply;
         for (const PostingBlock& block : PostingChain()) {
-            if (block.action != dotype || !block.types.contains(djtype))
+            if (block.action != ctx.dotype || !block.types.contains(ctx.djtype))
                 continue;
             block.run(ctx);
             RollbackBlock(ctx); // a block that ended without its commit leaves nothing
         }
-        EndOpeningStage(ctx);
+        if (!ctx.ownDocument)
+            EndOpeningStage(ctx);
     } catch (const PostingRefusal& refusal) {
         RollbackBlock(ctx);
         return refusal.text();
@@ -216,6 +214,37 @@ QString PostDocument(Session& session, const QString& djtype, qint64 id, const Q
         return FailedReply;
     }
     return ctx.reply;
+}
+
+} // namespace
+
+QString PostDocument(Session& session, const QString& djtype, qint64 id, const QString& dotype,
+    const QString& pstring, const QString& username, const QString& curdate)
+{
+    PostingContext ctx(session, session.db);
+    ctx.djtype = djtype;
+    ctx.id = id;
+    ctx.dotype = dotype;
+    ctx.pstring = pstring;
+    ctx.username = username;
+    ctx.curdate = curdate;
+    return Post(ctx);
+}
+
+QString PostOwnDocument(Session& session, const QString& djtype, qint64 id)
+{
+    // Outside a whole transaction the block would commit the document
+    // while the caller's move could still roll back.
+    if (!WholeTransaction::Holds(session.db))
+        return FailedReply;
+    PostingContext ctx(session, session.db);
+    ctx.djtype = djtype;
+    ctx.id = id;
+    ctx.dotype = AuditAction;
+    ctx.username = session.SessionUser;
+    ctx.curdate = session.SessionDate;
+    ctx.ownDocument = true;
+    return Post(ctx);
 }
 
 QString shcheck(Session& session, const QStringList& args)

@@ -39,6 +39,8 @@ struct PostingContext {
     QString reply = QStringLiteral("true");
     bool AllowNegativeStock = false;
     bool AllowNegativeCost = true;
+    // A document the server made with a move of its own (PostOwnDocument).
+    bool ownDocument = false;
 
     // The document's header as the call read it.
     DirectRow header;
@@ -85,6 +87,18 @@ const QList<PostingBlock>& PostingChain();
 // The only implementation behind shcheck; answers the PostingReply.
 QString PostDocument(Session& session, const QString& djtype, qint64 id, const QString& dotype,
     const QString& pstring, const QString& username, const QString& curdate);
+
+// Audits a document the server made itself with a move of its own (a card
+// top-up taken outside any document, a reset of points), by the block that
+// audits its type: the frame's checks of the date and the month, the
+// block's refusals and its check of the books reach it as they reach any
+// audit, and a refusal answers their words. It runs inside the caller's
+// WholeTransaction, so the move and its document stand or fall together:
+// the caller ends the whole transaction by the reply ("true" or the
+// refusal). No question is asked (a block's question is answered as a
+// refusal), and the opening stage neither asks about the document nor ends
+// with it: the stage ends with the first audit a clerk confirms.
+QString PostOwnDocument(Session& session, const QString& djtype, qint64 id);
 
 // shcheck(djtype, key, dotype, pstring): the key as decimal text.
 QString shcheck(Session& session, const QStringList& args);

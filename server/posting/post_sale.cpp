@@ -5,11 +5,11 @@
 #include "blocks.h"
 #include "cardmoves.h"
 #include "orderfill.h"
+#include "points.h"
 #include "posting_sale.h"
 #include "primitives.h"
+#include "stockstores.h"
 #include "rights.h"
-
-#include "core/pointrecords.h"
 
 #include "numtext.h"
 
@@ -90,7 +90,7 @@ double ReversiblePoints(PostingContext& ctx, qint64 customerid, double take)
     const double taken = -std::min(-take, held);
     const double left = ShopPoints(static_cast<long double>(taken) - take);
     if (left > 0)
-        RecordPointsAdjustment(ctx.db, customerid, left, ctx.curdate, ctx.username,
+        RecordPointsLeft(ctx, customerid, left,
             QStringLiteral("反冲单据【") + Txt(ctx.header, QStringLiteral("number")) + QStringLiteral("】时积分不足，未扣回的积分"));
     return taken;
 }
@@ -112,18 +112,14 @@ void TrackPrice(PostingContext& ctx, qint64 customerid, qint64 goodsid, double p
 
 qint64 LineStore(PostingContext& ctx, qint64 goodsid)
 {
-    const qint64 chstoreid = Int(ctx.header, QStringLiteral("chstoreid"));
-    const qint64 jpstoreid = Int(ctx.header, QStringLiteral("jpstoreid"));
-    const qint64 jjstoreid = Int(ctx.header, QStringLiteral("jjstoreid"));
-    if (jpstoreid <= 0 && jjstoreid <= 0)
-        return chstoreid;
+    DocumentStores stores;
+    stores.chstoreid = Int(ctx.header, QStringLiteral("chstoreid"));
+    stores.jpstoreid = Int(ctx.header, QStringLiteral("jpstoreid"));
+    stores.jjstoreid = Int(ctx.header, QStringLiteral("jjstoreid"));
+    if (stores.jpstoreid <= 0 && stores.jjstoreid <= 0)
+        return stores.chstoreid; // the goods' class decides nothing
     const auto goods = PostingRow(ctx, QStringLiteral("select class from goods where id=?"), { goodsid });
-    const QString cls = goods ? Txt(*goods, QStringLiteral("class")) : QString();
-    if (jpstoreid > 0 && cls.startsWith(QStringLiteral("/镜片")))
-        return jpstoreid;
-    if (jjstoreid > 0 && cls.startsWith(QStringLiteral("/镜架")))
-        return jjstoreid;
-    return chstoreid;
+    return SaleLineStore(stores, goods ? Txt(*goods, QStringLiteral("class")) : QString());
 }
 
 QString MemberLevel(PostingContext& ctx, double jf, const QString& current)

@@ -2,6 +2,7 @@
 
 #include "Uposting.h"
 #include "blocks.h"
+#include "points.h"
 
 const QList<PostingBlock>& PostingChain()
 {
@@ -14,6 +15,8 @@ const QList<PostingBlock>& PostingChain()
         { { QStringLiteral("零售单"), QStringLiteral("批发单") }, ReverseAction, SaleReversal },
         { { QStringLiteral("销售退货单") }, AuditAction, SalesReturnAudit },
         { { QStringLiteral("销售退货单") }, ReverseAction, SalesReturnReversal },
+        // Made by the server only; it is not reversed (a later change is an adjustment of its own).
+        { { QStringLiteral("积分调整") }, AuditAction, PointsAdjustmentAudit },
     };
     // The families of the other documents, each kept beside its blocks.
     static const QList<PostingBlock> all = chain + StockMoveBlocks() + FinanceBlocks() + LoanBlocks();

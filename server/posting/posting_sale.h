@@ -1,9 +1,7 @@
 #pragma once
 #include "Uposting.h"
 
-// The store a sale line leaves from: the lens store for goods under "/镜片"
-// and the frame store for goods under "/镜架" when the header names them,
-// the shipping store otherwise.
+// The store a sale line leaves from (SaleLineStore, stockstores.h).
 qint64 LineStore(PostingContext& ctx, qint64 goodsid);
 
 // The member level for a customer's points: one step for every ladder row
