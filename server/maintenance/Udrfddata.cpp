@@ -8,6 +8,7 @@
 #include "exchangebranch.h"
 #include "branchgoods.h"
 #include "heldback.h"
+#include "lostrecords.h"
 #include "exchangedropped.h"
 #include "exchangetaken.h"
 #include "exchangegaps.h"
@@ -95,7 +96,9 @@ QString drfddata(Session& s, const QStringList&)
             return other;
         if (const QString unsealed = UnsealedPackage(settings); !unsealed.isEmpty())
             return unsealed;
-        if (!NamedBranch(s.db, settings, &how.sender, &how.suffix))
+        // (A store head office gave and lost to a restore comes back with
+        // the package that names it.)
+        if (!NamedBranch(s.db, settings, &how.sender, &how.suffix) && !LostBranchStore(s.db, settings, stores, &how.sender, &how.suffix))
             return kNoBranchNamed;
         if (const QString keyless = KeylessRefusal(s.db, settings, how.sender); !keyless.isEmpty())
             return keyless;
@@ -107,7 +110,6 @@ QString drfddata(Session& s, const QStringList&)
             return refusal;
         if (const QString faults = PackageFaults(s.db, folder); !faults.isEmpty())
             return faults;
-        how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         how.session = &s;
     } catch (const std::exception&) {
         return QStringLiteral("false");
@@ -117,6 +119,8 @@ QString drfddata(Session& s, const QStringList&)
         // Everything the package brings in one transaction: refused or
         // failing anywhere, the import leaves the set as it was.
         WholeTransaction whole(s.db);
+        const QStringList regained = TakeBackLostRecords(s.db, goods, stores, settings, how.sender);
+        how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         KeepBranchPackageStamp(s.db, settings, how.sender);
         KeepKeyedBranch(s.db, settings, how.sender);
         KeepHeldAtBranch(s.db, how.sender, settings);
@@ -145,7 +149,7 @@ QString drfddata(Session& s, const QStringList&)
         if (!flush.Durable())
             return QStringLiteral("false");
         QStringList reply { QStringLiteral("true") };
-        reply << goodsAdded << people.renumbered << how.renumbered << how.notTaken << gone << later;
+        reply << regained << goodsAdded << people.renumbered << how.renumbered << how.notTaken << gone << later;
         if (!gap.isEmpty())
             reply << gap;
         return reply.join(QLatin1Char('\n'));

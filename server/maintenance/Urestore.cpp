@@ -12,6 +12,7 @@
 #include "keptusers.h"
 #include "exchangememory.h"
 #include "exchangedropped.h"
+#include "restorememory.h"
 #include "maintenance.h"
 #include "core/orderlinks.h"
 #include "packagecheck.h"
@@ -361,6 +362,8 @@ QString restore(Session& s, const QStringList& args)
         LargeCache cache(db);
         WriteTransaction tx(db);
         const LiveCounters live = ReadLiveCounters(db);
+        // What the exchange knows is no backup's to take back.
+        KeptExchangeMemory memory(db);
         for (const QString& table : restored) {
             // Who may log in stays as it is: a backup never brings back a
             // user, a password or a right the set no longer has.
@@ -378,6 +381,7 @@ QString restore(Session& s, const QStringList& args)
             else if (business.contains(kCheckOrigins))
                 RunSql(db, QStringLiteral("delete from checkorigin where storeid>=0 and checkid not in (select id from maincheck)"));
         }
+        memory.Merge();
         // A backup made before customers kept their identities: those of
         // the customers it took away go; the rest stay theirs.
         if (!sourceTables.contains(kCustomerOrigins))
@@ -392,6 +396,7 @@ QString restore(Session& s, const QStringList& args)
         // replaced one gave.
         ContinueCounters(db, live);
         tx.Commit();
+        DropRevivedDrafts(s);
         return RestoredReply(restored);
     } catch (const std::exception&) {
         return QStringLiteral("false");

@@ -73,16 +73,15 @@ void ExportLineGoods(QSqlDatabase& db, const QString& folder)
 void ExportOwnStores(QSqlDatabase& db, const QString& folder)
 {
     // The store it named is head office's, whatever its id; a branch that
-    // named none is refused at head office anyway.
+    // named none is refused at head office anyway. It goes along as well, so
+    // that head office restored to before it gave it can take it back.
     const qint64 named = BranchStore(db);
     if (named < 0)
         return;
-    QStringList ids;
+    QStringList ids { QString::number(named) };
     for (const qint64 id : OwnRecordIds(db, QStringLiteral("store")))
         if (id != named)
             ids << QString::number(id);
-    if (ids.isEmpty())
-        return;
     WriteTableFile(db, QStringLiteral("store"), folder, QStringLiteral("id in (%1)").arg(ids.join(QLatin1Char(','))));
 }
 

@@ -203,8 +203,20 @@ QString PackageLinks::Held(const QSqlRecord& header)
     for (const auto& target : { links.settled, links.sale, links.order })
         if (target && target->local == 0 && !target->label.isEmpty())
             missing << target->label;
-    if (missing.isEmpty())
-        return QString();
+    if (missing.isEmpty()) {
+        // A document this site made that a restore took away and a package
+        // brought back is here as a draft: what settles it waits until it is
+        // audited again.
+        const qint64 settled = IdOf(header.value(QStringLiteral("ysdjid")));
+        if (!links.settled || links.settled->local == 0 || OriginOf(settled).first != m_here)
+            return QString();
+        QSqlQuery q = RunSql(m_db, QStringLiteral("select number, djtype from maincheck where id=? and id<>? and ifnull(ifcheck, '')<>'true'"),
+                             { links.settled->local, OriginOf(settled).second });
+        if (!q.next())
+            return QString();
+        return QStringLiteral("单据%1没有导入：它关联的单据%2在本处是草稿（本处恢复数据后由数据包带回），请先审核该单据，再导入此数据包。")
+            .arg(DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype"))), DocumentLabel(q.value(0), q.value(1)));
+    }
     return QStringLiteral("单据%1没有导入：它关联的单据%2不在本处，请先导入该单据。")
         .arg(DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype"))), missing.join(QStringLiteral("、")));
 }

@@ -118,6 +118,7 @@ void KeepHeld(QSqlDatabase& db, qint64 sender, PackageFile& headers, const QSet<
     Forget(db, folder, ids);
     // What they wait for, by how the reply names it: the documents of the
     // package they name.
+    QSet<qint64> waited;
     {
         Attach package(db, headers.Path(), QStringLiteral("heldp"), true);
         Attach held(db, QDir(folder).filePath(QStringLiteral("waitfor.db")), QStringLiteral("heldk"), false);
@@ -126,8 +127,10 @@ void KeepHeld(QSqlDatabase& db, qint64 sender, PackageFile& headers, const QSet<
                                                 "(select ysdjid from heldp.maincheck where id in (%1) union select pjdid from heldp.maincheck where id in (%1))")
                                      .arg(IdList(ids)));
         QList<QVariantList> rows;
-        while (q.next())
+        while (q.next()) {
             rows << QVariantList { q.value(0), DocumentLabel(q.value(1), q.value(2)) };
+            waited.insert(q.value(0).toLongLong());
+        }
         q.finish();
         for (const QVariantList& row : rows)
             RunSql(db, QStringLiteral("insert or replace into heldk.waitfor (id, label) values (?, ?)"), row);
@@ -148,11 +151,13 @@ void KeepHeld(QSqlDatabase& db, qint64 sender, PackageFile& headers, const QSet<
             if (there.contains(c))
                 columns << SqlIdent(c);
         const QString list = columns.join(QLatin1Char(','));
-        // The customers of the held documents, as the package has them.
+        // The customers of the held documents, as the package has them;
+        // the origins of theirs and of those they wait for (a document this
+        // site made comes back known by its origin only).
         const QString where = column.isEmpty()
             ? QStringLiteral("%1 in (select customerid from heldk2.maincheck)")
                   .arg(table == kCustomerOrigins ? QStringLiteral("customerid") : QStringLiteral("id"))
-            : QStringLiteral("%1 in (%2)").arg(column, IdList(ids));
+            : QStringLiteral("%1 in (%2)").arg(column, IdList(table == kCheckOrigins ? ids + waited : ids));
         std::optional<Attach> documents;
         if (column.isEmpty())
             documents.emplace(db, QDir(folder).filePath(TableFileName(QStringLiteral("maincheck"))), QStringLiteral("heldk2"), true);

@@ -6,7 +6,10 @@
 // branches back up and restore, and any site closes its month or its year
 // (head office auditing its copies of the branches' documents first), a
 // branch names another store, packages are carried through the other
-// branch, and a branch's range of goods ids comes to its end; the
+// branch, a branch's range of goods ids comes to its end, head office
+// backs up and restores any of its backups, and a branch is made from one
+// of head office's backups (before or after its first export) and trades
+// once with head office; the
 // week closes with a round of packages
 // after which every sale a branch holds is at head office. After every import the chain must hold: every site's books
 // exact, a refused package changes nothing, a branch's goods are what the
@@ -70,7 +73,17 @@ protected:
         for (int g = 1; g <= 3; ++g)
             Exec(kDb, "insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) values (?, 3, ?, 10, 100, 10, 100)",
                  { 3 + g, g });
-        Exec(kDb, "update subject set qcmoney=qcmoney+300, ljmoney=ljmoney+300 where name in ('库存商品', '期初资本')");
+        // And in the stores of the branches a week makes from head
+        // office's backups (4 on), one store each.
+        for (int store = kFirstMadeStore; store < kFirstMadeStore + kMadeStores; ++store) {
+            Exec(kDb, "insert or replace into store (id, number, name) values (?, ?, ?)",
+                 { store, QStringLiteral("0%1").arg(store), QStringLiteral("新开分店%1").arg(store) });
+            for (int g = 1; g <= 3; ++g)
+                Exec(kDb, "insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) values (?, ?, ?, 10, 100, 10, 100)",
+                     { 3 * (store - 2) + g, store, g });
+        }
+        Exec(kDb, "update subject set qcmoney=qcmoney+?, ljmoney=ljmoney+? where name in ('库存商品', '期初资本')",
+             { 300 * (1 + kMadeStores), 300 * (1 + kMadeStores) });
         RaiseCounters(kDb);
         Exec(kBranchDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
         Exec(kWestDb, "insert or replace into store (id, number, name) values (1, '001', '总店'), (2, '02', '东门分店'), (3, '03', '西门分店')");
@@ -84,14 +97,14 @@ protected:
         Direct(kDb, [](QSqlDatabase& d) { EnsureClosedDocuments(d); });
     }
 
-    // A retail sale of one unit from a branch's store, paid in cash and
-    // audited; its id, or 0 when the store has none left to sell (the sale
-    // stays a draft, which books nothing), the branch has no such goods or
-    // its month is closed past the day.
-    static qint64 SellAt(WireClient& client, int store, int goods, double amount)
+    // A retail sale of one unit from a branch's store to a customer (2 by
+    // default), paid in cash and audited; its id, or 0 when the store has
+    // none left to sell (the sale stays a draft, which books nothing), the
+    // branch has no such goods or its month is closed past the day.
+    static qint64 SellAt(WireClient& client, int store, int goods, double amount, int customer = 2)
     {
         const QString id = Save(client, QStringLiteral("零售单"),
-                                QStringLiteral("customerid=^=2|^|chstoreid=^=%1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=0").arg(store).arg(amount),
+                                QStringLiteral("customerid=^=%3|^|chstoreid=^=%1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=0").arg(store).arg(amount).arg(customer),
                                 QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2").arg(goods).arg(amount));
         // A branch restored to before its first head-office package has
         // no goods to sell.
@@ -370,6 +383,115 @@ protected:
         return QStringLiteral("%1 %2 fills its range: %3, then %4").arg(step).arg(site.db, last, refused.left(30));
     }
 
+    // Head office backs up (roll 0, or when it has no backup yet) or
+    // restores the backup drawn (the last one when which is past them);
+    // what it did, for the steps. A restore answers "true" and takes back
+    // nothing the exchange knows.
+    template <typename Keep, typename Fail>
+    QString OfficeBackupStep(QList<QPair<QString, bool>>& saved, int roll, int which, const Keep& keep, const Fail& fail)
+    {
+        if (saved.isEmpty() || roll == 0) {
+            const QString reply = LoggedIn()->call(QStringLiteral("backup"));
+            if (reply == QLatin1String("true"))
+                saved << qMakePair(QString(keep("backup")), m_officeExported);
+            return QStringLiteral("backs up: %1").arg(reply);
+        }
+        const int chosen = which < saved.size() ? which : saved.size() - 1;
+        const int dropped = One(kDb, "select count(*) from chaindropped").toInt();
+        const QString reply = LoggedIn()->call(QStringLiteral("restore"), { saved.at(chosen).first });
+        if (reply != QLatin1String("true"))
+            fail(QStringLiteral("head office's restore answered %1").arg(reply));
+        if (One(kDb, "select count(*) from chaindropped").toInt() < dropped)
+            fail(QStringLiteral("head office's restore took back drafts deleted in the chain"));
+        return QStringLiteral("restores its backup %1: %2").arg(chosen + 1).arg(reply);
+    }
+
+    // Whether head office has ever exported (the weeks run on the sets the
+    // ones before left), and the branches made so far.
+    bool m_officeExported = false;
+    int m_made = 0;
+    static constexpr int kFirstMadeStore = 4;
+    static constexpr int kMadeStores = 6;
+
+    // A branch made from one of head office's backups (one of before its
+    // first export, now and then, when there is one): a new set restored
+    // from it names the north store, sells, and sends every document (or
+    // the new ones) to head office, then reads head office's next package.
+    // Each such branch has a store of its own; a run makes kMadeStores.
+    // Head office takes only the branch's own sales, never its own documents
+    // of the backup; each site's books hold. What it did, for the steps.
+    template <typename Keep, typename Bring, typename Fail>
+    QString MadeBranchStep(const QList<QPair<QString, bool>>& saved, int roll, const Keep& keep, const Bring& bring, const Fail& fail)
+    {
+        if (saved.isEmpty() || m_made >= kMadeStores)
+            return QString();
+        int chosen = static_cast<int>(saved.size()) - 1;
+        if (roll % 2 == 0)
+            for (int i = 0; i < saved.size(); ++i)
+                if (!saved.at(i).second) {
+                    chosen = i;
+                    break;
+                }
+        const int store = kFirstMadeStore + m_made++;
+        const QString set = QStringLiteral("新开分店帐套%1").arg(store);
+        const QString db = QStringLiteral("branch%1").arg(store);
+        AddSet(set, db);
+        const QString restored = LoggedInOn(set)->call(QStringLiteral("restore"), { saved.at(chosen).first });
+        QString done = QStringLiteral("a branch is made from head office's backup %1 (%2 its first export): %3")
+                           .arg(chosen + 1)
+                           .arg(saved.at(chosen).second ? QStringLiteral("after") : QStringLiteral("before"), restored.left(40));
+        if (!restored.startsWith(QStringLiteral("true")) && !restored.startsWith(QStringLiteral("数据已恢复"))) {
+            fail(QStringLiteral("a set made from head office's backup answered %1").arg(restored));
+            return done;
+        }
+        Exec(db, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '分店导出数据到总部', '本分店标识', ? from systemset",
+             { QString::number(store) });
+        const QString booksHere = Gaps(db);
+        QList<qint64> own;
+        for (int sale = 0; sale <= roll % 3; ++sale)
+            if (const qint64 id = SellAt(*LoggedInOn(set), store, 1 + (roll + sale) % 3, 20 + 10 * sale, 6))
+                own << id;
+        if (Gaps(db) != booksHere)
+            fail(QStringLiteral("the books of the made branch %1 moved: %2").arg(db, Gaps(db)));
+        const bool every = roll % 4 < 2;
+        const QString exported = LoggedInOn(set)->call(QStringLiteral("fdtozb"), { BranchChoices({ every ? "RadioButton2" : "RadioButton1" }) });
+        if (exported != QLatin1String("true")) {
+            fail(QStringLiteral("the made branch's export answered %1").arg(exported));
+            return done;
+        }
+        bring(keep("week"));
+        const char* fromStore = "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=?";
+        const int before = One(kDb, fromStore, { store }).toInt();
+        const QString taken = LoggedIn()->call(QStringLiteral("drfddata"));
+        done += QStringLiteral("; it sells %1 and sends %2 documents: %3").arg(own.size()).arg(every ? QStringLiteral("every") : QStringLiteral("its new"), taken.left(80));
+        if (!taken.startsWith(QStringLiteral("true")))
+            fail(QStringLiteral("head office refused the made branch's package: %1").arg(taken));
+        // Only the branch's own documents came (its sales, and a sale it
+        // could not audit as a draft), each once.
+        const int made = One(db, "select count(*) from maincheck m where not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)")
+                             .toInt();
+        const int added = One(kDb, fromStore, { store }).toInt() - before;
+        if (added != made)
+            fail(QStringLiteral("head office took %1 documents from the made branch, which made %2").arg(added).arg(made));
+        const QString from = One(kDb, "select group_concat(o.sourceid) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=?", { store })
+                                 .toString();
+        for (const QString& id : from.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (One(db, "select count(*) from maincheck m where m.id=? and not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)",
+                    { id }).toInt() != 1)
+                fail(QStringLiteral("head office holds document %1 of %2 that is not the branch's own").arg(id, db));
+        // Head office's next package goes through at the made branch.
+        const QString sent = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) });
+        m_officeExported = m_officeExported || sent == QLatin1String("true");
+        bring(keep("week"));
+        const QString read = LoggedInOn(set)->call(QStringLiteral("dralldata"));
+        done += QStringLiteral("; it reads head office's next package: %1").arg(read.left(60));
+        if (!read.startsWith(QStringLiteral("true")))
+            fail(QStringLiteral("the made branch refused head office's package: %1").arg(read));
+        if (Gaps(db) != booksHere)
+            fail(QStringLiteral("the books of the made branch %1 moved: %2").arg(db, Gaps(db)));
+        return done;
+    }
+
     // Runs one week; a broken invariant fails with the seed and its steps.
     void Week(unsigned seed)
     {
@@ -383,7 +505,8 @@ protected:
         QList<QPair<qint64, int>> undone[2]; // (sale, the branch's export count when reversed)
         int exports[2] = { 0, 0 };
         bool started[2] = { false, false };
-        QString saved[2];
+        QStringList saved[2];   // each branch's backups, oldest first
+        QList<QPair<QString, bool>> officeSaved; // head office's, and whether it had exported then
         QHash<QString, QString> books;
         for (const QString& db : { kDb, kBranchDb, kWestDb })
             books.insert(db, Gaps(db));
@@ -426,7 +549,7 @@ protected:
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17 };
+            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17, 18, 19 };
             const int kind = kKinds[pick(static_cast<int>(std::size(kKinds)))];
             if (pick(5) == 0)
                 if (const QString done = CustomerStep(step, draw, started); !done.isEmpty())
@@ -456,6 +579,7 @@ protected:
                 if (documents)
                     Exec(kDb, "update systemset set f_value=(select coalesce(max(id), 0) + 1 from maincheck) "
                               "where mkey='导出公司数据' and name='最后一张业务单据的标识'");
+                m_officeExported = true;
                 office.append({ keep(), goodsOf(kDb), static_cast<int>(office.size()) + 1 });
                 steps << QStringLiteral("%1 head office exports package %2%3").arg(step).arg(office.size())
                              .arg(documents ? QStringLiteral(" with its new documents") : QString());
@@ -617,6 +741,26 @@ protected:
                 booksHold(db);
                 break;
             }
+            case 18: { // head office backs up, or restores one of its backups
+                const int roll = pick(3);
+                const int which = pick(static_cast<int>(officeSaved.size()) + 1);
+                steps << QStringLiteral("%1 head office %2").arg(step).arg(OfficeBackupStep(officeSaved, roll, which, keep, fail));
+                if (!steps.last().contains(QStringLiteral("restores")))
+                    break;
+                // Its books are the backup's; a reversal it had taken may
+                // wait for the branch's next package after it heard how
+                // little head office holds now (the closing round sees to it).
+                books[kDb] = Gaps(kDb);
+                undone[0].clear();
+                undone[1].clear();
+                break;
+            }
+            case 19: { // a branch is made from head office's backup
+                if (const QString done = MadeBranchStep(officeSaved, pick(12), keep, bring, fail); !done.isEmpty())
+                    steps << QStringLiteral("%1 %2").arg(step).arg(done);
+                booksHold(kDb);
+                break;
+            }
             case 11: { // a branch renumbers the red-letter copy of a reversal (修改单据编号)
                 if (undone[b].isEmpty())
                     break;
@@ -632,11 +776,13 @@ protected:
                     if (saved[b].isEmpty() || pick(2) == 0) {
                         auto client = LoggedInOn(site.set);
                         if (client->call(QStringLiteral("backup")) == QLatin1String("true"))
-                            saved[b] = keep("backup");
+                            saved[b] << keep("backup");
                         steps << QStringLiteral("%1 %2 backs up").arg(step).arg(site.db);
                     } else {
-                        const QString reply = LoggedInOn(site.set)->call(QStringLiteral("restore"), { saved[b] });
-                        steps << QStringLiteral("%1 %2 restores its backup: %3").arg(step).arg(site.db, reply);
+                        // Its last backup, or now and then an older one.
+                        const int which = pick(3) == 0 ? pick(saved[b].size()) : saved[b].size() - 1;
+                        const QString reply = LoggedInOn(site.set)->call(QStringLiteral("restore"), { saved[b].at(which) });
+                        steps << QStringLiteral("%1 %2 restores its backup %3: %4").arg(step).arg(site.db).arg(which + 1).arg(reply);
                         // What it had sold since is gone; its reversals too.
                         sales[b].clear();
                         const QString sold = One(site.db, "select group_concat(id) from maincheck where djtype='零售单' and ifcheck='true' "
@@ -704,6 +850,7 @@ protected:
         // packages or not.
         if (!HasFailure()) {
             const QString reply = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) });
+            m_officeExported = m_officeExported || reply == QLatin1String("true");
             const QString closing = keep();
             for (int b = 0; b < 2 && reply == QLatin1String("true"); ++b) {
                 const Site& site = branches[b];

@@ -70,7 +70,8 @@ protected:
 TEST_F(DamagedPackageTest, EveryDamagedTableFileRefusesTheBranchsPackageAtHeadOffice)
 {
     const QStringList files = BranchPackage();
-    ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "maincheck.db", "systemset.db" }));
+    ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "maincheck.db", "store.db",
+                                   "systemset.db" }));
     auto office = LoggedIn();
     const QString before = SetOf(kDb);
     for (const Damage damage : { Damage::CutTo40Percent, Damage::NotADatabase })

@@ -277,9 +277,10 @@ TEST_F(OfficeDocumentsTest, BranchMadeFromABackupOfBeforeTheFirstExportSendsOnly
 }
 
 // A branch restored to before head office reversed one of its documents:
-// the draft copy the restore gives back is known as head office's, never
-// sent as the branch's own, and head office's next package takes it away.
-TEST_F(OfficeDocumentsTest, RestoredBranchsRevivedCopyOfAReversedDocumentGoesAgain)
+// the restore does not give back the draft copy head office's package took
+// away (the branch knows it was deleted), nothing of it is sent as the
+// branch's own, and head office's next package brings nothing back.
+TEST_F(OfficeDocumentsTest, RestoredBranchDoesNotReviveTheCopyOfADocumentReversedSince)
 {
     SendGoods();
     auto office = LoggedIn();
@@ -294,7 +295,7 @@ TEST_F(OfficeDocumentsTest, RestoredBranchsRevivedCopyOfAReversedDocumentGoesAga
     ASSERT_EQ(Copies(kBranchDb, sale), 0);
 
     ASSERT_EQ(Branch()->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
-    ASSERT_EQ(Copies(kBranchDb, sale), 1);
+    EXPECT_EQ(Copies(kBranchDb, sale), 0);
     const QString own = Sell(*Branch(), 2, 30);
     Answer(kBranchSet, QStringLiteral("e1"));
     EXPECT_EQ(One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=2 and o.sourceid=?", { own }).toInt(), 1);

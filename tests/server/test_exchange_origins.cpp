@@ -236,13 +236,16 @@ TEST_F(OriginTest, DocumentsARestoreTookAwayComeAgain)
     EXPECT_EQ(ArrivedFrom(kBranches[0]), "000001-02:零售单:false:2,000002-02:零售单:false:2,000003-02:零售单:false:2,000004:批发单:false:2");
 
     // An account-set file made before the record of imported documents
-    // existed is still restored.
+    // existed is still restored; what the exchange knows stays (no origin
+    // names a document the set holds, so the documents come again).
     const QString older = m_dir.filePath(QStringLiteral("backup/older.db"));
     ASSERT_TRUE(QFile::copy(TemplatePath(), older));
     ReadWrite(older, "drop table checkorigin");
     ASSERT_EQ(office->call(QStringLiteral("restore"), { older }), QStringLiteral("true"));
     EXPECT_EQ(One(kDb, "select count(*) from maincheck").toInt(), 0);
-    EXPECT_EQ(One(kDb, "select group_concat(storeid || ':' || checkid) from checkorigin").toString(), "-1:0");
+    EXPECT_EQ(One(kDb, "select group_concat(storeid || ':' || checkid) from checkorigin where storeid<0").toString(), "-1:0");
+    EXPECT_EQ(One(kDb, "select count(*) from checkorigin where storeid>=0").toInt(), 4);
+    EXPECT_EQ(One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid").toInt(), 0);
 }
 
 TEST_F(OriginTest, CopiesTakenInBeforeOriginsWereKeptAreKnownByTheirFigures)

@@ -1,0 +1,253 @@
+// A site restored from an older backup is the same site to the chain: what
+// the exchange knows is never rewound by a restore. A draft deleted since the
+// backup stays deleted; head office restored to before it gave a branch goods
+// and a store takes them back from the branch's package; a branch document
+// reversed at its branch stays reversed at head office whatever head office
+// restores; a branch made from head office's backup never brings back a
+// draft head office deleted since; a receipt against a branch's own sale that
+// a restore took away waits, in words, until the sale is audited again.
+// Every site's books hold after each step.
+#include "chainfixture.h"
+
+namespace {
+using namespace exchangetest;
+
+class RestoresTest : public ChainTest {
+protected:
+    void beforeStart() override
+    {
+        ChainTest::beforeStart();
+        Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        Exec(kBranchDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        Exec(kWestDb, "insert or replace into store (id, number, name) values (1, '001', '总店'), (2, '02', '东门分店'), (3, '03', '西门分店')");
+        Exec(kWestDb, "insert into customer (id, number, name, class) values (2, 'K002', '李四', '/批发客户')");
+        Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
+        PastOpeningStage(kWestDb);
+        RaiseCounters(kWestDb);
+    }
+
+    // Head office's package of new documents, kept under a name.
+    void OfficeExportsNew(const QString& keep)
+    {
+        ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "RadioButton9" }) }), QStringLiteral("true"));
+        Keep(keep);
+        Exec(kDb, "update systemset set f_value=(select max(id) + 1 from maincheck) where mkey='导出公司数据' and name='最后一张业务单据的标识'");
+    }
+
+    // A kept package read at a site (head office: no set named); its reply. The site's books stay
+    // where they were.
+    QString Read(const QString& set, const QString& db, const QString& keep, const char* method = "dralldata")
+    {
+        const QString books = Gaps(db);
+        Bring(keep);
+        const QString reply = (set.isEmpty() ? LoggedIn() : LoggedInOn(set))->call(QLatin1String(method));
+        EXPECT_EQ(Gaps(db), books) << db.toStdString() << ": " << reply.toStdString();
+        return reply;
+    }
+
+    // A branch's package (of new documents or of every one), kept.
+    void BranchExports(const QString& set, const QString& keep, const char* which = "RadioButton1")
+    {
+        ASSERT_EQ(LoggedInOn(set)->call(QStringLiteral("fdtozb"), { BranchChoices({ which }) }), QStringLiteral("true"));
+        Keep(keep);
+    }
+
+    // The copies a site holds of a document made at site under id there,
+    // live (unreversed) ones only when asked.
+    static int Copies(const QString& db, int site, const QVariant& id, bool live = false)
+    {
+        return One(db, QStringLiteral("select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?")
+                           + (live ? QStringLiteral(" and m.ifrollback<>'true'") : QString()),
+                   { site, id })
+            .toInt();
+    }
+
+    static QString DeleteDraft(WireClient& site, const QString& id)
+    {
+        return site.call(QStringLiteral("writecheckinfo"),
+                         { QStringLiteral("零售单录入"), QStringLiteral("删除"), id, QString(), QString(), QStringLiteral("false"), QStringLiteral("false") });
+    }
+
+    static QString OfficeDraft(WireClient& office, double amount)
+    {
+        return Save(office, QStringLiteral("零售单"),
+                    QStringLiteral("customerid=^=6|^|chstoreid=^=2|^|sfmoney=^=%1|^|skje=^=%1|^|subjectid=^=0").arg(amount),
+                    QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=%1|^|je=^=%1").arg(amount));
+    }
+};
+
+// A branch restored to before head office deleted a draft it holds a copy
+// of: the restore does not give the copy back, and no package brings it.
+TEST_F(RestoresTest, ARestoreDoesNotReviveADraftDeletedSinceTheBackup)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    const QString draft = OfficeDraft(*office, 35);
+    OfficeExportsNew(QStringLiteral("h1"));
+    ASSERT_EQ(Read(kBranchSet, kBranchDb, QStringLiteral("h1")), QStringLiteral("true"));
+    ASSERT_EQ(Copies(kBranchDb, 0, draft), 1);
+    const QString saved = BackUp(*Branch(), QStringLiteral("east"));
+    ASSERT_EQ(DeleteDraft(*office, draft), QStringLiteral("true"));
+    OfficeExportsNew(QStringLiteral("h2"));
+    ASSERT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h2")).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(Copies(kBranchDb, 0, draft), 0);
+
+    const QString books = Gaps(kBranchDb);
+    ASSERT_EQ(Branch()->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck where sfmoney=35").toInt(), 0);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from chaindropped where storeid=0 and sourceid=?", { draft }).toInt(), 1);
+    EXPECT_EQ(Gaps(kBranchDb), books);
+    // Nor does head office's package that offers everything again.
+    ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "RadioButton10" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("h3"));
+    EXPECT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h3")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck where sfmoney=35").toInt(), 0);
+}
+
+// Head office restored from a backup of before it gave the west branch its
+// store and a goods item: the branch's purchase of that item is taken, with
+// the item and the store back under their ids, and nothing is held.
+TEST_F(RestoresTest, HeadOfficeRestoredToBeforeItGaveGoodsAndAStoreTakesThemBackFromTheBranch)
+{
+    auto office = LoggedIn();
+    Exec(kDb, "delete from store where id=3");
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+    Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+    RaiseCounters(kDb);
+    const QString item = AddGoods(*office, QStringLiteral("新镜架"));
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) }),
+              QStringLiteral("true"));
+    Keep(QStringLiteral("h1"));
+    ASSERT_TRUE(Read(kWestSet, kWestDb, QStringLiteral("h1")).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(One(kWestDb, "select name from goods where id=?", { item }).toString(), QStringLiteral("新镜架"));
+    auto west = LoggedInOn(kWestSet);
+    const QString bought = Save(*west, QStringLiteral("进货单"), QStringLiteral("jhstoreid=^=3|^|customerid=^=2|^|cjmoney=^=100|^|sfmoney=^=100|^|subjectid=^=1"),
+                                QStringLiteral("goodsid=^=%1|^|number=^=2|^|price=^=50|^|je=^=100|^|zk=^=1").arg(item));
+    ASSERT_EQ(Post(*west, QStringLiteral("进货单"), bought), QStringLiteral("true"));
+
+    ASSERT_TRUE(office->call(QStringLiteral("restore"), { saved }).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(One(kDb, "select count(*) from goods where id=?", { item }).toInt(), 0);
+    ASSERT_EQ(One(kDb, "select count(*) from store where id=3").toInt(), 0);
+    BranchExports(kWestSet, QStringLiteral("w1"));
+    const QString reply = Read(QString(), kDb, QStringLiteral("w1"), "drfddata");
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+    EXPECT_FALSE(reply.contains(QStringLiteral("没有导入"))) << reply.toStdString();
+    EXPECT_EQ(One(kDb, "select name from goods where id=?", { item }).toString(), QStringLiteral("新镜架"));
+    EXPECT_EQ(One(kDb, "select name from store where id=3").toString(), QStringLiteral("西门分店"));
+    EXPECT_EQ(Copies(kDb, 3, bought), 1);
+    // Head office's next item takes a new id, never the one it took back.
+    EXPECT_GT(AddGoods(*office, QStringLiteral("又一个镜架")).toLongLong(), item.toLongLong());
+}
+
+// A sale the east branch reversed, which head office had audited before a
+// backup it then restores: whatever the west branch sends (it holds a live
+// copy from an earlier package) and whatever the east branch offers again,
+// head office ends with the sale reversed and its books exact.
+TEST_F(RestoresTest, ABranchsReversalHoldsAtHeadOfficeAfterHeadOfficesRestore)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    const QString sale = Sell(*Branch(), 1, 80);
+    BranchExports(kBranchSet, QStringLiteral("e1"));
+    ASSERT_TRUE(Read(QString(), kDb, QStringLiteral("e1"), "drfddata").startsWith(QStringLiteral("true")));
+    const QString copy = One(kDb, "select checkid from checkorigin where storeid=2 and sourceid=?", { sale }).toString();
+    ASSERT_EQ(Post(*office, QStringLiteral("零售单"), copy), QStringLiteral("true"));
+    OfficeExportsNew(QStringLiteral("h1"));
+    ASSERT_TRUE(Read(kWestSet, kWestDb, QStringLiteral("h1")).startsWith(QStringLiteral("true")));
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+
+    ASSERT_EQ(Post(*Branch(), QStringLiteral("零售单"), sale, QStringLiteral("反冲")), QStringLiteral("true"));
+    BranchExports(kBranchSet, QStringLiteral("e2"));
+    ASSERT_TRUE(Read(QString(), kDb, QStringLiteral("e2"), "drfddata").startsWith(QStringLiteral("true")));
+    ASSERT_EQ(Copies(kDb, 2, sale, true), 0);
+
+    const QString books = Gaps(kDb);
+    ASSERT_TRUE(office->call(QStringLiteral("restore"), { saved }).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(Gaps(kDb), books);
+    // The west branch's package of every document brings nothing of the east's.
+    BranchExports(kWestSet, QStringLiteral("w1"), "RadioButton2");
+    const QString west = Read(QString(), kDb, QStringLiteral("w1"), "drfddata");
+    ASSERT_TRUE(west.startsWith(QStringLiteral("true"))) << west.toStdString();
+    EXPECT_EQ(Copies(kDb, 2, sale), 1);
+    // Head office says it holds less; the east branch offers its reversal again.
+    OfficeExportsNew(QStringLiteral("h2"));
+    ASSERT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h2")).startsWith(QStringLiteral("true")));
+    BranchExports(kBranchSet, QStringLiteral("e3"));
+    const QString reply = Read(QString(), kDb, QStringLiteral("e3"), "drfddata");
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+    EXPECT_EQ(Copies(kDb, 2, sale, true), 0) << reply.toStdString();
+    EXPECT_EQ(Copies(kDb, 2, sale), 1);
+}
+
+// A branch made from head office's backup after head office's first export,
+// when head office deleted one of the backup's drafts since: the branch's
+// package of every document never brings the draft back, and head office's
+// next package takes the branch's copy away.
+TEST_F(RestoresTest, ABranchMadeFromABackupNeverBringsBackADraftDeletedSince)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    OfficeExportsNew(QStringLiteral("h1"));
+    const QString draft = OfficeDraft(*office, 35);
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+    ASSERT_EQ(DeleteDraft(*office, draft), QStringLiteral("true"));
+
+    ASSERT_EQ(LoggedInOn(kWestSet)->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '分店导出数据到总部', '本分店标识', '3' from systemset");
+    ASSERT_EQ(One(kWestDb, "select count(*) from maincheck where sfmoney=35").toInt(), 1);
+
+    const int atOffice = One(kDb, "select count(*) from maincheck").toInt();
+    BranchExports(kWestSet, QStringLiteral("w1"), "RadioButton2");
+    const QString reply = Read(QString(), kDb, QStringLiteral("w1"), "drfddata");
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck").toInt(), atOffice);
+    EXPECT_EQ(One(kDb, "select count(*) from maincheck where sfmoney=35").toInt(), 0);
+
+    OfficeExportsNew(QStringLiteral("h2"));
+    EXPECT_TRUE(Read(kWestSet, kWestDb, QStringLiteral("h2")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kWestDb, "select count(*) from maincheck where sfmoney=35").toInt(), 0);
+}
+
+// A branch restored to before its own sale on account, which head office
+// audited and settled with a receipt: the sale comes back as a draft, and
+// the receipt waits with a reply that says the sale needs auditing; once
+// it is audited, the next package brings the receipt.
+TEST_F(RestoresTest, AReceiptAgainstARestoredBranchsOwnSaleWaitsUntilTheSaleIsAudited)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    const QString saved = BackUp(*Branch(), QStringLiteral("east"));
+    const QString sale = Save(*Branch(), QStringLiteral("批发单"),
+                              QStringLiteral("chstoreid=^=2|^|customerid=^=2|^|cjmoney=^=90|^|sfmoney=^=0|^|subjectid=^=1"),
+                              QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=90|^|je=^=90|^|zk=^=1"));
+    ASSERT_EQ(Post(*Branch(), QStringLiteral("批发单"), sale), QStringLiteral("true"));
+    BranchExports(kBranchSet, QStringLiteral("e1"));
+    ASSERT_TRUE(Read(QString(), kDb, QStringLiteral("e1"), "drfddata").startsWith(QStringLiteral("true")));
+    const QString copy = One(kDb, "select checkid from checkorigin where storeid=2 and sourceid=?", { sale }).toString();
+    ASSERT_EQ(Post(*office, QStringLiteral("批发单"), copy), QStringLiteral("true"));
+    const QString customer = One(kDb, "select customerid from maincheck where id=?", { copy }).toString();
+    const QString receipt = Save(*office, QStringLiteral("收款单"), QStringLiteral("customerid=^=%1|^|ysdjid=^=%2").arg(customer, copy),
+                                 QStringLiteral("subjectid=^=1|^|je=^=90"));
+    ASSERT_GT(receipt.toLongLong(), 0) << receipt.toStdString();
+    ASSERT_EQ(Post(*office, QStringLiteral("收款单"), receipt), QStringLiteral("true"));
+    OfficeExportsNew(QStringLiteral("h1"));
+
+    ASSERT_EQ(Branch()->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    const QString reply = Read(kBranchSet, kBranchDb, QStringLiteral("h1"));
+    const QString back = One(kBranchDb, "select checkid from checkorigin where storeid=2 and sourceid=?", { sale }).toString();
+    ASSERT_FALSE(back.isEmpty()) << reply.toStdString();
+    EXPECT_EQ(One(kBranchDb, "select ifcheck from maincheck where id=?", { back }).toString(), QStringLiteral("false"));
+    EXPECT_TRUE(reply.contains(QStringLiteral("在本处是草稿（本处恢复数据后由数据包带回），请先审核该单据"))) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QStringLiteral("（收款单）"))) << reply.toStdString();
+    EXPECT_EQ(Copies(kBranchDb, 0, receipt), 0);
+
+    const QString books = Gaps(kBranchDb);
+    ASSERT_EQ(Post(*Branch(), QStringLiteral("批发单"), back), QStringLiteral("true"));
+    EXPECT_EQ(Gaps(kBranchDb), books);
+    OfficeExportsNew(QStringLiteral("h2"));
+    const QString later = Read(kBranchSet, kBranchDb, QStringLiteral("h2"));
+    EXPECT_TRUE(later.startsWith(QStringLiteral("true"))) << later.toStdString();
+    EXPECT_EQ(Copies(kBranchDb, 0, receipt), 1) << later.toStdString();
+}
+
+} // namespace
