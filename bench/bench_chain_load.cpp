@@ -16,7 +16,7 @@
 //
 //   bench_chain_load [days [documents a day per shop [branches]]]   (default 30 400 5)
 #include "benchserver.h"
-#include "core/methods.h"
+#include "session/methods.h"
 #include "datadir.h"
 #include "maintenance/maintenance.h"
 #include "schema.h"

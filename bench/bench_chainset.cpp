@@ -8,8 +8,8 @@
 // The set is kept as DIR/chain.db (default: benchdata beside the bench folder).
 #include "shopset_chain.h"
 
-#include "core/exactsum.h"
-#include "core/parallelgroup.h"
+#include "queries/exactsum.h"
+#include "queries/parallelgroup.h"
 
 #include "../tests/common/reportcompose.h"
 

@@ -8,7 +8,7 @@
 // for a client.
 #include "backupfile.h"
 #include "benchserver.h"
-#include "core/methods.h"
+#include "session/methods.h"
 #include "datadir.h"
 #include "maintenance/chainidentity.h"
 #include "maintenance/maintenance.h"

@@ -24,7 +24,7 @@
 #include "salebench.h"
 
 #include "cardtext.h"
-#include "core/cardmarks.h"
+#include "cards/cardmarks.h"
 
 #include <QDir>
 #include <QFileInfo>

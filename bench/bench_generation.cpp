@@ -2,8 +2,8 @@
 // 10,000 counted rows (gain and loss drafts of 30 lines, over 300 drafts)
 // and the purchase drafts of a 10,000-row report result.
 #include "testlogin.h"
-#include "core/Userver.h"
-#include "core/serverstate.h"
+#include "wire/Userver.h"
+#include "session/serverstate.h"
 #include "datadir.h"
 #include "schema.h"
 #include "wire.h"

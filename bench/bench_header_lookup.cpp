@@ -4,8 +4,8 @@
 // piece of his search code (a scan of every customer).
 #include "testlogin.h"
 #include "benchserver.h"
-#include "core/Userver.h"
-#include "core/serverstate.h"
+#include "wire/Userver.h"
+#include "session/serverstate.h"
 #include "entry/docheader.h"
 #include "schema.h"
 #include "wire.h"

@@ -8,7 +8,7 @@
 //
 // BENCH_IMPORT_ROWS overrides the number of records (for a quick run).
 #include "benchserver.h"
-#include "core/methods.h"
+#include "session/methods.h"
 #include "datadir.h"
 #include "maintenance/maintenance.h"
 #include "maintenance/packagerows.h"

@@ -13,9 +13,9 @@
 // no wait holds and every failure is checked and written to the log.
 #include "benchserver.h"
 
-#include "core/loginthrottle.h"
-#include "core/serverstate.h"
-#include "core/serverlog.h"
+#include "users/loginthrottle.h"
+#include "session/serverstate.h"
+#include "session/serverlog.h"
 #include "wire.h"
 
 #include <QCborArray>

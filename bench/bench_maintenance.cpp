@@ -3,7 +3,7 @@
 // generated here. Each runs once per iteration on the session's own
 // connection, as the server runs it for a client.
 #include "benchserver.h"
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "datadir.h"
 #include "maintenance/maintenance.h"
 #include "schema.h"

@@ -13,10 +13,10 @@
 // The chain set is made once beside the benchmarks (build/benchdata, shared
 // with the report benchmarks) and kept.
 #include "testlogin.h"
-#include "core/Userver.h"
-#include "core/methods.h"
-#include "core/serverstate.h"
-#include "core/sessionconnections.h"
+#include "wire/Userver.h"
+#include "session/methods.h"
+#include "session/serverstate.h"
+#include "session/sessionconnections.h"
 #include "datadir.h"
 #include "schema.h"
 #include "shopset_chain.h"

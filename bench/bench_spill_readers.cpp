@@ -11,7 +11,7 @@
 #include "gatebench.h"
 #include "salebench.h"
 
-#include "core/clientbounds.h"
+#include "storage/clientbounds.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,8 +1,8 @@
 // Round trips over loopback against a real server: Isactive and a
 // 1,000-row provider query, from one client and from eight at once.
 #include "testlogin.h"
-#include "core/Userver.h"
-#include "core/serverstate.h"
+#include "wire/Userver.h"
+#include "session/serverstate.h"
 #include "datadir.h"
 #include "schema.h"
 #include "wire.h"

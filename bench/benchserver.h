@@ -2,7 +2,7 @@
 // main() of a benchmark that talks to a server in its own process: a fresh
 // data folder, the benchmark's own preparation of it, a server on a free
 // loopback port, then every registered benchmark.
-#include "core/Userver.h"
+#include "wire/Userver.h"
 #include "datadir.h"
 #include "schema.h"
 

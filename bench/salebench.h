@@ -4,8 +4,8 @@
 // stage over and the month open; a real server on loopback; and clients that
 // save and audit a 3-line retail sale the way the sales window does.
 #include "testlogin.h"
-#include "core/Userver.h"
-#include "core/serverstate.h"
+#include "wire/Userver.h"
+#include "session/serverstate.h"
 #include "datadir.h"
 #include "schema.h"
 #include "wire.h"

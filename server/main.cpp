@@ -3,14 +3,14 @@
 // notification area the window shows at start; without a display the server
 // runs the same way with no window.
 #include "Umain.h"
-#include "core/Userver.h"
+#include "wire/Userver.h"
 #include "datadir.h"
 #include "schema.h"
 #include "messagebox.h"
 #include "qtchinese.h"
-#include "core/startup.h"
-#include "core/serverlog.h"
-#include "core/sessionlimits.h"
+#include "startup/startup.h"
+#include "session/serverlog.h"
+#include "storage/sessionlimits.h"
 #include "maintenance/serverfolders.h"
 
 #include <QApplication>

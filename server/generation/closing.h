@@ -3,7 +3,7 @@
 // year-end close, the system rebuild and the purge of settled retail
 // customers. Each close runs in one writing transaction; a failure answers
 // "false" with every table as it was.
-#include "core/methods.h"
+#include "session/methods.h"
 
 QString yjc(Session& s, const QStringList& args);
 QString fyj(Session& s, const QStringList& args);

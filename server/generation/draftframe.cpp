@@ -1,6 +1,6 @@
 #include "draftframe.h"
 
-#include "core/clientsql.h"
+#include "queries/clientsql.h"
 #include "numtext.h"
 #include "sqltext.h"
 

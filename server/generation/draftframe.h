@@ -4,8 +4,8 @@
 // lines, drafts in chunks, and the envelope that turns a failure inside the
 // transaction into "false". A generator states only its source, its
 // document type, its fields, where its number is taken and what it answers.
-#include "core/Urecord.h"
-#include "core/methods.h"
+#include "records/Urecord.h"
+#include "session/methods.h"
 
 #include <QHash>
 #include <QList>

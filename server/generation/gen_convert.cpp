@@ -6,7 +6,7 @@
 
 #include "numtext.h"
 
-#include "core/orderlinks.h"
+#include "documents/orderlinks.h"
 
 namespace {
 

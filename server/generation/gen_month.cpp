@@ -3,7 +3,7 @@
 // submonth and starts the next month on the day after the business date.
 #include "closing.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "subjectclass.h"
 
 #include <QDate>

@@ -16,7 +16,7 @@
 // and makes their sheet anew so that it holds the present book.
 #include "draftframe.h"
 
-#include "core/stocktakesheet.h"
+#include "documents/stocktakesheet.h"
 
 #include <cmath>
 

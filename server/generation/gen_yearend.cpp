@@ -3,7 +3,7 @@
 // so that a failure leaves the account set as it was.
 #include "closing.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "maintenance/exchangememory.h"
 #include "posting/primitives.h"
 #include "posting/stockstores.h"

@@ -1,7 +1,7 @@
 #include "closing.h"
 #include "draftframe.h"
-#include "core/methods.h"
-#include "posting/rights.h"
+#include "session/methods.h"
+#include "users/rights.h"
 #include "posting/writerrights.h"
 
 void RegisterGenerationMethods()

@@ -7,11 +7,11 @@
 #include "exchangeimport.h"
 #include "maintenance.h"
 #include "tablefiles.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "exchangerecords.h"
 #include "exchangetaken.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "schema.h"
 #include "textfuncs.h"
 

@@ -6,7 +6,7 @@
 #include "exchangeorder.h"
 #include "exchangetaken.h"
 #include "exchangebranch.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 

@@ -4,8 +4,8 @@
 // into a work file first) or an account-set SQLite file converted outside
 // the system. The whole import is one transaction; each guarded step runs
 // in a savepoint of its own.
-#include "core/orderlinks.h"
-#include "core/setusers.h"
+#include "documents/orderlinks.h"
+#include "users/setusers.h"
 #include "exchange.h"
 #include "exchangecustomers.h"
 #include "exchangeimport.h"
@@ -17,9 +17,9 @@
 #include "serverfolders.h"
 #include "tablefiles.h"
 
-#include "core/loggedinuser.h"
-#include "core/searchcodes.h"
-#include "core/Urecord.h"
+#include "users/loggedinuser.h"
+#include "documents/searchcodes.h"
+#include "records/Urecord.h"
 #include "schema.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "deferredflush.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "chainidentity.h"
 #include "exchange.h"
 #include "exchangecustomers.h"
@@ -13,10 +13,10 @@
 #include "exchangetaken.h"
 #include "exchangegaps.h"
 #include "maintenance.h"
-#include "core/redcopies.h"
+#include "documents/redcopies.h"
 #include "tablefiles.h"
 #include "packagecheck.h"
-#include "core/wholetransaction.h"
+#include "records/wholetransaction.h"
 
 #include <QSqlQuery>
 

@@ -4,7 +4,7 @@
 #include "exchangeimport.h"
 #include "exchangedropped.h"
 #include "exchangeorder.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "exchangebranch.h"
 #include "exchangerecords.h"
 #include "maintenance.h"

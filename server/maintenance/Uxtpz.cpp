@@ -3,7 +3,7 @@
 #include "maintenance.h"
 
 #include "configcontrolmap.h"
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "textfuncs.h"
 
 #include <QHash>

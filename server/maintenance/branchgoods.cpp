@@ -1,6 +1,6 @@
 #include "branchgoods.h"
-#include "exchangemarks.h"
-#include "core/siteranges.h"
+#include "records/exchangemarks.h"
+#include "records/siteranges.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A branch's own goods at head office. A goods item a branch adds itself has
-// an id of that branch's range (core/siteranges.h): the id is the item at
+// an id of that branch's range (records/siteranges.h): the id is the item at
 // every site. The branch's packages carry all its own goods; head office
 // takes a new one under the same id, with stock rows in each of its stores
 // as the record editor makes them, and takes a rename of one it has, since

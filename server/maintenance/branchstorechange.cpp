@@ -1,7 +1,7 @@
 #include "branchstorechange.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #include "chainidentity.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "tablefiles.h"
 
 #include "sqltext.h"

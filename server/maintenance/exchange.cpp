@@ -4,7 +4,7 @@
 #include "packagerows.h"
 #include "tablefiles.h"
 
-#include "core/wholetransaction.h"
+#include "records/wholetransaction.h"
 #include "schema.h"
 #include "sqltext.h"
 #include "textfuncs.h"

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 
 struct Session;
 

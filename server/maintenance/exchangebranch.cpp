@@ -1,11 +1,11 @@
 #include "exchangebranch.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "exchangelinks.h"
 #include "exchangerecords.h"
 #include "branchgoods.h"
-#include "core/siteranges.h"
-#include "core/Uwriters.h"
-#include "core/methods.h"
+#include "records/siteranges.h"
+#include "writers/Uwriters.h"
+#include "session/methods.h"
 #include "tablefiles.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "exchangecustomers.h"
 #include "exchangeimport.h"
 #include "packagerows.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "tablefiles.h"
 
 #include <QDir>

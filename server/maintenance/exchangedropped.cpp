@@ -2,12 +2,12 @@
 #include "exchangeimport.h"
 #include "exchangelinks.h"
 #include "exchangememory.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "tablefiles.h"
 
-#include "core/Urecord.h"
-#include "core/Uwriters.h"
-#include "core/methods.h"
+#include "records/Urecord.h"
+#include "writers/Uwriters.h"
+#include "session/methods.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #include "exchangegaps.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
 #include "exchangelinks.h"
 
-#include "core/Uwriters.h"
-#include "core/methods.h"
-#include "core/redcopies.h"
+#include "writers/Uwriters.h"
+#include "session/methods.h"
+#include "documents/redcopies.h"
 #include "tablefiles.h"
 #include "posting/Uposting.h"
 

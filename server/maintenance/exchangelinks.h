@@ -6,7 +6,7 @@
 // here, or holds the document while the one it names is not here (an order
 // the package lacks included: the link is never emptied). A
 // package also carries the originals of the red-letter copies it holds with
-// the copies' ties (core/redcopies.h), so that a document the sender
+// the copies' ties (documents/redcopies.h), so that a document the sender
 // reversed is never booked here, however its copy was renumbered.
 #include "exchange.h"
 #include "exchangeimport.h"

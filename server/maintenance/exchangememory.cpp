@@ -1,9 +1,9 @@
 #include "exchangememory.h"
 #include "exchangeimport.h"
 #include "exchangelinks.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 
 #include <QSqlQuery>
 

@@ -9,7 +9,7 @@
 // (chainidentity.h). The same package again passes: an import that stopped
 // part way is run again.
 #include "chainidentity.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "exchange.h"
 #include "exchangetaken.h"
 #include "exchangebranch.h"

@@ -1,5 +1,5 @@
 // Account subjects and stores, and goods and employees a branch added before
-// it had a range of its own (core/siteranges.h), keep the head office's ids
+// it had a range of its own (records/siteranges.h), keep the head office's ids
 // at a branch, so such a record a branch adds itself takes an id that head
 // office gives to another record sooner or later. Merging by id would turn the
 // branch's record, with everything that names it (stock, loans, document
@@ -18,14 +18,14 @@
 //
 // Marks are the rule of records made before ranges only: a goods item,
 // stock row or employee a branch that knows its site adds takes an id of its
-// own range (core/siteranges.h), always its own, and an id of another
+// own range (records/siteranges.h), always its own, and an id of another
 // site's range is never its own. So the marks, the lists under them and the
 // refusal look at the shared range (ids below siteranges::kRangesFrom)
 // alone.
 #include "exchange.h"
 #include "exchangerecords.h"
-#include "exchangemarks.h"
-#include "core/siteranges.h"
+#include "records/exchangemarks.h"
+#include "records/siteranges.h"
 
 #include <QSet>
 #include <QSqlQuery>

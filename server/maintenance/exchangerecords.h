@@ -9,7 +9,7 @@
 // branch added itself that package rows of other records would take over.
 QString RecordsOfTheBranch(QSqlDatabase& db, const QList<QPair<QString, PackageFile*>>& packages);
 // At a branch: the ids of the records of a table (goods, employee, subject,
-// store) it made itself: those of its own range (core/siteranges.h), and
+// store) it made itself: those of its own range (records/siteranges.h), and
 // among the shared ids those above its mark or listed under it (none when it
 // keeps no mark).
 QList<qint64> OwnRecordIds(QSqlDatabase& db, const QString& table);
@@ -22,5 +22,5 @@ void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& t
 void MarkHeadOfficeRecords(QSqlDatabase& db, const QStringList& tables);
 // In a transaction of its own: a branch that named its store takes that
 // store's range for the goods, stock rows and employees it adds
-// (core/siteranges.h); nothing for a set that named none.
+// (records/siteranges.h); nothing for a set that named none.
 void TakeOwnSite(QSqlDatabase& db);

@@ -4,7 +4,7 @@
 
 #include "chainidentity.h"
 #include "exchangememory.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -31,7 +31,7 @@
 // that has said nothing yet is not waited for (the window's mark serves it,
 // as before); its first head-office package with documents starts its count.
 #include "exchangeimport.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 
 // Head office, after a branch package's documents were taken (a
 // transaction of its own): how far it now holds them.

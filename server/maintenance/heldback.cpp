@@ -1,6 +1,6 @@
 #include "heldback.h"
 
-#include "core/redcopies.h"
+#include "documents/redcopies.h"
 #include "exchangebranch.h"
 #include "exchangecustomers.h"
 #include "exchangelinks.h"

@@ -1,7 +1,7 @@
 #include "keptusers.h"
 
-#include "core/Urecord.h"
-#include "core/passwords.h"
+#include "records/Urecord.h"
+#include "users/passwords.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
 #include "lostrecords.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 
-#include "core/Urecord.h"
-#include "core/siteranges.h"
+#include "records/Urecord.h"
+#include "records/siteranges.h"
 
 #include <QSqlQuery>
 

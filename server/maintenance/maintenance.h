@@ -1,7 +1,7 @@
 #pragma once
 // The administration methods of the server: configuration, attendance
 // export, backup, restore and the import of an older installation.
-#include "core/methods.h"
+#include "session/methods.h"
 
 QString xtpz(Session& s, const QStringList& args);        // pstring
 QString dckqdata(Session& s, const QStringList& args);    // pstring: "|first|last"

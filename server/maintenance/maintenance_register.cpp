@@ -1,5 +1,5 @@
 #include "maintenance.h"
-#include "posting/rights.h"
+#include "users/rights.h"
 
 void RegisterMaintenanceMethods()
 {

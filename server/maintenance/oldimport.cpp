@@ -1,7 +1,7 @@
 #include "oldimport.h"
 #include "tablefiles.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "sqltext.h"
 #include "paradox.h"
 #include "pinyin.h"

@@ -2,11 +2,11 @@
 #include "exchange.h"
 #include "packagerows.h"
 #include "tablefiles.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 
-#include "core/siteranges.h"
+#include "records/siteranges.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "sqltext.h"
 
 #include <QDir>

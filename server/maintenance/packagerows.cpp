@@ -1,6 +1,6 @@
 #include "packagerows.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "sqltext.h"
 
 #include <QFileInfo>

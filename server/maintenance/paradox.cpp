@@ -1,6 +1,6 @@
 #include "paradox.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 #include "chainidentity.h"
 #include "exchangedropped.h"
 #include "exchangeimport.h"
-#include "exchangemarks.h"
+#include "records/exchangemarks.h"
 #include "exchangememory.h"
 
-#include "core/Urecord.h"
-#include "core/Uwriters.h"
-#include "core/methods.h"
+#include "records/Urecord.h"
+#include "writers/Uwriters.h"
+#include "session/methods.h"
 
 #include <QSqlQuery>
 

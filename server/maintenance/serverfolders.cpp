@@ -1,8 +1,8 @@
 #include "serverfolders.h"
 #include "tablefiles.h"
 
-#include "core/methods.h"
-#include "core/sessionlimits.h"
+#include "session/methods.h"
+#include "storage/sessionlimits.h"
 #include "datadir.h"
 
 #include <QDir>

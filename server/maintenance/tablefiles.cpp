@@ -1,8 +1,8 @@
 #include "tablefiles.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "sqltext.h"
-#include "core/statementcache.h"
+#include "storage/statementcache.h"
 #include "datadir.h"
 
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "postingreply.h"
 #include "primitives.h"
 #include "references.h"
-#include "rights.h"
+#include "users/rights.h"
 
-#include "core/datecheck.h"
-#include "core/statementcache.h"
-#include "core/wholetransaction.h"
+#include "records/datecheck.h"
+#include "storage/statementcache.h"
+#include "records/wholetransaction.h"
 
 #include <exception>
 

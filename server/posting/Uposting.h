@@ -1,8 +1,8 @@
 #pragma once
-#include "core/methods.h"
-#include "core/Urecord.h"
+#include "session/methods.h"
+#include "records/Urecord.h"
 #include "trail.h"
-#include "core/directrow.h"
+#include "storage/directrow.h"
 
 #include <QHash>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "primitives.h"
 
-#include "core/cardlinks.h"
-#include "core/cardundo.h"
+#include "cards/cardlinks.h"
+#include "cards/cardundo.h"
 #include "postingreply.h"
 
 #include <QRegularExpression>

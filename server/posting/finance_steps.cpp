@@ -1,6 +1,6 @@
 #include "finance_steps.h"
 
-#include "../core/Urecord.h"
+#include "records/Urecord.h"
 #include "books.h"
 #include "references.h"
 

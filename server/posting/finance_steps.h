@@ -4,7 +4,7 @@
 // vouchers. They move account subjects and counterpart balances only, never
 // stock, and run inside the block's transaction like the other primitives.
 #include "primitives.h"
-#include "core/directrow.h"
+#include "storage/directrow.h"
 
 #include <QList>
 

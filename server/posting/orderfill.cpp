@@ -2,7 +2,7 @@
 
 #include "primitives.h"
 
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 
 #include <QHash>
 

@@ -7,7 +7,7 @@
 #include "finance_steps.h"
 #include "references.h"
 
-#include "core/settlements.h"
+#include "documents/settlements.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "posting_sale.h"
 #include "primitives.h"
 #include "stockstores.h"
-#include "rights.h"
+#include "users/rights.h"
 
 #include "numtext.h"
 

@@ -3,7 +3,7 @@
 // enter the receiving store at its current unit cost. Each books its total
 // between the stock subject and its own expense or income subject.
 
-#include "core/stocktakesheet.h"
+#include "documents/stocktakesheet.h"
 #include "stockmove.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "../core/methods.h"
+#include "session/methods.h"
 
 #include "Uposting.h"
 #include "blocks.h"

@@ -1,10 +1,10 @@
 #include "primitives.h"
 
-#include "core/settingscache.h"
+#include "session/settingscache.h"
 
 #include "books.h"
 
-#include "core/statementcache.h"
+#include "storage/statementcache.h"
 #include "numtext.h"
 #include "sqltext.h"
 
@@ -768,7 +768,7 @@ qint64 CopyHeaderRedLetter(PostingContext& ctx, const QString& typeName)
         { { QStringLiteral("id"), newId }, { QStringLiteral("description"), description },
             { QStringLiteral("djtype"), Txt(*stored, QStringLiteral("djtype")) } });
     // The copy stays its original's whatever is later made of its number
-    // and note (core/redcopies.h).
+    // and note (documents/redcopies.h).
     PostingExec(ctx, QStringLiteral("insert or replace into redcopy (checkid, originalid) values (?, ?)"), { newId, ctx.id });
     return newId;
 }

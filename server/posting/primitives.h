@@ -1,6 +1,6 @@
 #pragma once
 #include "Uposting.h"
-#include "core/directrow.h"
+#include "storage/directrow.h"
 
 #include <QList>
 #include <QPair>

@@ -3,8 +3,8 @@
 #include "finance_steps.h"
 #include "primitives.h"
 
-#include "core/doclinerules.h"
-#include "core/docreferences.h"
+#include "records/doclinerules.h"
+#include "documents/docreferences.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #pragma once
 #include "Uposting.h"
-#include "core/directrow.h"
+#include "storage/directrow.h"
 
 #include <QList>
 
 // The refusals of an audit that come before anything moves: a document that
 // names a store, counterpart, subject, goods item or employee that is not
 // there, pays a negative amount where its books have no side for it, or
-// spends more from cards than its deal (core/docreferences.h); a line that
+// spends more from cards than its deal (documents/docreferences.h); a line that
 // books goods lent or borrowed with no loan moving, or a receivable or
 // payable with no counterpart's balance moving, moves goods against its kind
 // or an amount on no quantity; a voucher that does not balance, a receipt
-// or payment of nothing (core/doclinerules.h). A document
+// or payment of nothing (records/doclinerules.h). A document
 // stored before the writer refused such documents still meets them here.
 // Run inside the block's transaction.
 void RefuseUnbookableDocument(PostingContext& ctx);

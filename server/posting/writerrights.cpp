@@ -1,8 +1,8 @@
 #include "writerrights.h"
 
-#include "rights.h"
+#include "users/rights.h"
 
-#include "core/statementcache.h"
+#include "storage/statementcache.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 // kind of document, a base record the right of its list, a business
 // template the template right. A call refused fails with
 // "对不起，您没有此项操作的权限（" + the right + "）。" and writes nothing.
-#include "core/methods.h"
+#include "session/methods.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "Udialog.h"
 
-#include "core/accountsets.h"
+#include "startup/accountsets.h"
 #include "messagebox.h"
 
 #include <QGroupBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/startup.h"
+#include "startup/startup.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -3,7 +3,7 @@
 // last lines, and the new account set's name.
 #include "Umain.h"
 
-#include "core/serverlog.h"
+#include "session/serverlog.h"
 #include "messagebox.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // A temporary data folder holding the account-set template, with the scripts
 // read from the source tree and the server's process-wide state fresh.
 #include "builtdb.h"
-#include "core/serverstate.h"
+#include "session/serverstate.h"
 #include "datadir.h"
 #include "schema.h"
 

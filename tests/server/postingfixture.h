@@ -4,7 +4,7 @@
 #include "posting/Uposting.h"
 #include "builtdb.h"
 #include "testsql.h"
-#include "core/Urecord.h"
+#include "records/Urecord.h"
 #include "qtprint.h"
 #include "schema.h"
 #include "subjectclass.h"

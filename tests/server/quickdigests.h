@@ -2,7 +2,7 @@
 // Password digests of few iterations while a test's fixture lives, for the
 // tests that set and check passwords many times; a digest keeps the
 // iterations it was made with, so logins check each as the server would.
-#include "core/passwords.h"
+#include "users/passwords.h"
 
 class QuickDigests {
 public:

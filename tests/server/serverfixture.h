@@ -5,12 +5,12 @@
 // port of 127.0.0.1. Clients connect over TCP as the real client does.
 #include "datafolderfixture.h"
 #include "testsql.h"
-#include "core/Uderoziv.h"
-#include "core/Userver.h"
+#include "wire/Uderoziv.h"
+#include "wire/Userver.h"
 #include "datadir.h"
 #include "qtprint.h"
 #include "schema.h"
-#include "core/serverstate.h"
+#include "session/serverstate.h"
 #include "testlogin.h"
 #include "wire.h"
 

@@ -6,8 +6,8 @@
 #include "bookinvariants.h"
 #include "documentwirefixture.h"
 
-#include "core/booksguard.h"
-#include "core/clientsql.h"
+#include "queries/booksguard.h"
+#include "queries/clientsql.h"
 
 #include <QSqlRecord>
 

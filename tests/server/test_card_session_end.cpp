@@ -6,7 +6,7 @@
 // spend or finds it given back, never both.
 #include "cardwindow.h"
 #include "salesclerk.h"
-#include "core/cardmarks.h"
+#include "cards/cardmarks.h"
 
 #include <QTcpSocket>
 #include <QtEndian>

@@ -11,8 +11,8 @@
 // not here: a busy machine stretches any wait.
 #include "clientattack.h"
 
-#include "core/clientbounds.h"
-#include "core/clientsql.h"
+#include "storage/clientbounds.h"
+#include "queries/clientsql.h"
 
 #include <gtest/gtest.h>
 

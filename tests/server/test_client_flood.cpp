@@ -13,8 +13,8 @@
 #include "cardtext.h"
 #include "clientattack.h"
 
-#include "core/cardmarks.h"
-#include "core/clientbounds.h"
+#include "cards/cardmarks.h"
+#include "storage/clientbounds.h"
 
 #include <gtest/gtest.h>
 

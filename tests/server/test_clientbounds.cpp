@@ -8,11 +8,11 @@
 // sends through exec that only reads takes no turn at the write gate.
 #include "salesclerk.h"
 
-#include "core/clientbounds.h"
-#include "core/clientsql.h"
-#include "core/sessionconnections.h"
-#include "core/sessionlimits.h"
-#include "core/snapshotreaders.h"
+#include "storage/clientbounds.h"
+#include "queries/clientsql.h"
+#include "session/sessionconnections.h"
+#include "storage/sessionlimits.h"
+#include "queries/snapshotreaders.h"
 
 #include <QTcpSocket>
 

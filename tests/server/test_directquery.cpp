@@ -2,8 +2,8 @@
 // values and the error texts that the same statements give through Qt's
 // driver: the record writers and the postings went over to them without a
 // figure changing.
-#include "core/Urecord.h"
-#include "core/statementcache.h"
+#include "records/Urecord.h"
+#include "storage/statementcache.h"
 #include "posting/primitives.h"
 #include "schema.h"
 

@@ -1,7 +1,7 @@
 // sum() and total() of the server's connections add exactly: the figures a
 // report cuts to two decimals show the cents of the lines, however many
 // lines there are, and everything else about the functions is SQLite's.
-#include "core/exactsum.h"
+#include "queries/exactsum.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@
 // PQ_CHAIN_WEEK_STEPS) run more, as bench/bench_chain_week.cpp does.
 #include "chainfixture.h"
 
-#include "core/siteranges.h"
+#include "records/siteranges.h"
 #include "maintenance/exchangememory.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 // each import.
 #include "chainfixture.h"
 
-#include "core/siteranges.h"
+#include "records/siteranges.h"
 
 namespace {
 using namespace exchangetest;

@@ -3,7 +3,7 @@
 // site's range.
 #include "chainfixture.h"
 
-#include "core/siteranges.h"
+#include "records/siteranges.h"
 
 namespace {
 using namespace exchangetest;

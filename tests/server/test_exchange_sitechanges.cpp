@@ -8,7 +8,7 @@
 #include "chainfixture.h"
 #include "craftedpackage.h"
 
-#include "core/siteranges.h"
+#include "records/siteranges.h"
 
 namespace {
 using namespace exchangetest;

@@ -2,7 +2,7 @@
 // write: what a transaction that did not commit left gathered never lands
 // over frames another connection committed after it, and a commit one of
 // whose writes fails is answered as failed, with the log whole behind it.
-#include "core/logframes.h"
+#include "storage/logframes.h"
 #include "powercut.h"
 #include "schema.h"
 

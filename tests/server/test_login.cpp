@@ -2,9 +2,9 @@
 // works as after it, and what a refused login leaves.
 #include "maintenancefixture.h"
 
-#include "core/loginthrottle.h"
+#include "users/loginthrottle.h"
 #include "quickdigests.h"
-#include "core/serverlog.h"
+#include "session/serverlog.h"
 #include "vaviravo.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 // keep working once his user was deleted or changed.
 #include "maintenancefixture.h"
 
-#include "core/loggedinuser.h"
-#include "core/login.h"
-#include "core/loginthrottle.h"
-#include "core/serverlog.h"
+#include "users/loggedinuser.h"
+#include "users/login.h"
+#include "users/loginthrottle.h"
+#include "session/serverlog.h"
 #include "quickdigests.h"
 #include "threadrun.h"
 

@@ -4,7 +4,7 @@
 #include "bookinvariants.h"
 #include "maintenancefixture.h"
 
-#include "core/setusers.h"
+#include "users/setusers.h"
 #include "maintenance/tablefiles.h"
 
 #include <QDeadlineTimer>

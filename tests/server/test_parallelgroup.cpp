@@ -1,9 +1,9 @@
 // Large grouped selects run in parts on several readers: which statements
 // split, and that a split statement answers exactly the rows, types and
 // order of the whole statement.
-#include "core/exactsum.h"
-#include "core/groupsplit.h"
-#include "core/parallelgroup.h"
+#include "queries/exactsum.h"
+#include "queries/groupsplit.h"
+#include "queries/parallelgroup.h"
 #include "datadir.h"
 #include "reportindexes.h"
 #include "schema.h"

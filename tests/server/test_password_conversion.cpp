@@ -3,7 +3,7 @@
 #include "maintenancefixture.h"
 
 #include "quickdigests.h"
-#include "core/startup.h"
+#include "startup/startup.h"
 
 #include <QDir>
 

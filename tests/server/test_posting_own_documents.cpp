@@ -5,8 +5,8 @@
 // any audit, and booked on a day of it with the books agreeing.
 #include "postingfixture.h"
 
-#include "core/cardtopup.h"
-#include "core/wholetransaction.h"
+#include "cards/cardtopup.h"
+#include "records/wholetransaction.h"
 #include "posting/points.h"
 
 namespace {

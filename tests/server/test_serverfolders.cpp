@@ -4,7 +4,7 @@
 #include "maintenancefixture.h"
 
 #include "backupfile.h"
-#include "core/sessionlimits.h"
+#include "storage/sessionlimits.h"
 #include "snapshot.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // getnowtime, closedatabase.
 #include "serverfixture.h"
 
-#include "core/methods.h"
+#include "session/methods.h"
 
 #include <QRegularExpression>
 

@@ -6,8 +6,8 @@
 // at once, without waiting for the write gate.
 #include "salesclerk.h"
 
-#include "core/methods.h"
-#include "core/sessionconnections.h"
+#include "session/methods.h"
+#include "session/sessionconnections.h"
 #include "sqlitehandle.h"
 
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
 // stocklines: the lines of documents added up per phase, goods key, type and
 // store case in one pass, against the same sums over the join of every line
 // with each store it counts in; on the session and in parts on readers.
-#include "core/exactsum.h"
-#include "core/snapshotreaders.h"
-#include "core/stocklines.h"
+#include "queries/exactsum.h"
+#include "queries/snapshotreaders.h"
+#include "queries/stocklines.h"
 #include "schema.h"
 #include "sqltext.h"
 

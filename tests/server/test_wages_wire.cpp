@@ -4,7 +4,7 @@
 // has one holder.
 #include "serverfixture.h"
 
-#include "core/payrows.h"
+#include "documents/payrows.h"
 
 namespace {
 

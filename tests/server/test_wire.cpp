@@ -2,7 +2,7 @@
 // rows, calls by name, failures, the idle timeout and many clients at once.
 #include "serverfixture.h"
 
-#include "core/methods.h"
+#include "session/methods.h"
 #include "vaviravo.h"
 
 #include <QTcpSocket>

@@ -3,7 +3,7 @@
 #include "framecases.h"
 #include "serverfixture.h"
 
-#include "core/sessionlimits.h"
+#include "storage/sessionlimits.h"
 
 #include <QCborArray>
 #include <QRandomGenerator>

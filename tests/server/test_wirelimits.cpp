@@ -5,8 +5,8 @@
 #include "framecases.h"
 #include "serverfixture.h"
 
-#include "core/sessionlimits.h"
-#include "core/startup.h"
+#include "storage/sessionlimits.h"
+#include "startup/startup.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>

@@ -1,9 +1,9 @@
 // The order of the write gate: the counters' saves pass in the order they
 // asked, ahead of the changes clients send as statements, which pass in the
 // order they asked when no counter waits.
-#include "core/sessionlimits.h"
-#include "core/writegate.h"
-#include "core/writercore.h"
+#include "storage/sessionlimits.h"
+#include "storage/writegate.h"
+#include "storage/writercore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // search codes, stock rows, rights on customer points and delete refusals.
 #include "writerfixture.h"
 
-#include "core/serverstate.h"
+#include "session/serverstate.h"
 
 namespace {
 

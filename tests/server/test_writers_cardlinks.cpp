@@ -4,7 +4,7 @@
 #include "serverfixture.h"
 #include "writerfixture.h"
 
-#include "core/cardlinks.h"
+#include "cards/cardlinks.h"
 
 namespace {
 

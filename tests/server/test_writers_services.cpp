@@ -2,7 +2,7 @@
 // services: SMS log and settings, cards, clock-in, pay copy, residues.
 #include "writerfixture.h"
 
-#include "posting/rights.h"
+#include "users/rights.h"
 
 #include <QRegularExpression>
 

@@ -4,9 +4,9 @@
 // entry-window tables) and a session filled by hand.
 #include "builtdb.h"
 #include "testsql.h"
-#include "core/Urecord.h"
-#include "core/Uwriters.h"
-#include "core/methods.h"
+#include "records/Urecord.h"
+#include "writers/Uwriters.h"
+#include "session/methods.h"
 #include "datadir.h"
 #include "qtprint.h"
 #include "schema.h"
