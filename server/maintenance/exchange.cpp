@@ -1,5 +1,5 @@
 #include "exchange.h"
-#include "exchangeimport.h"
+#include "checkorigins.h"
 #include "exchangelinks.h"
 #include "packagerows.h"
 #include "tablefiles.h"

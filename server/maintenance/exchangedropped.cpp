@@ -17,42 +17,7 @@ bool HasTable(QSqlDatabase& db)
     QSqlQuery q = RunSql(db, QStringLiteral("select 1 from sqlite_master where type='table' and name=?"), { kDroppedDocuments });
     return q.next();
 }
-
-// This site as its packages name it: head office 0, a branch its store
-// (kOwnSite while it has named none).
-qint64 ThisSite(QSqlDatabase& db)
-{
-    const qint64 store = exchangemarks::BranchStore(db);
-    if (store >= 0)
-        return store;
-    return exchangemarks::IsBranch(db) ? kOwnSite : kHeadOfficeSite;
-}
 } // namespace
-
-void EnsureDroppedDocuments(QSqlDatabase& db)
-{
-    RunSql(db, QStringLiteral("create table if not exists chaindropped (storeid INTEGER NOT NULL, sourceid INTEGER NOT NULL, "
-                              "PRIMARY KEY (storeid, sourceid))"));
-}
-
-void KeepDroppedDocument(QSqlDatabase& db, qint64 id)
-{
-    EnsureDroppedDocuments(db);
-    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from sqlite_master where type='table' and name=?"), { kCheckOrigins });
-    const bool origins = q.next();
-    q.finish();
-    qint64 site = ThisSite(db);
-    qint64 source = id;
-    if (origins) {
-        q = RunSql(db, QStringLiteral("select storeid, sourceid from checkorigin where checkid=? and storeid>=0"), { id });
-        if (q.next()) {
-            site = q.value(0).toLongLong();
-            source = q.value(1).toLongLong();
-        }
-        q.finish();
-    }
-    RunSql(db, QStringLiteral("insert or ignore into chaindropped (storeid, sourceid) values (?, ?)"), { site, source });
-}
 
 bool DroppedHere(QSqlDatabase& db, qint64 site, qint64 id, qint64 here)
 {
@@ -78,7 +43,7 @@ void ExportDroppedDocuments(QSqlDatabase& db, const QString& folder)
 {
     if (!HasTable(db))
         return;
-    const qint64 site = ThisSite(db);
+    const qint64 site = exchangemarks::ThisSite(db);
     QSqlQuery q = RunSql(db, QStringLiteral("select 1 from chaindropped where storeid in (?, ?) limit 1"), { site, kOwnSite });
     const bool any = q.next();
     q.finish();

@@ -8,13 +8,8 @@
 // tombstone, so that no package, older backup or branch made from one brings
 // the draft back. The table goes into backups with the documents.
 #include "exchange.h"
+#include "writers/droppeddrafts.h"
 
-const QString kDroppedDocuments = QStringLiteral("chaindropped");
-
-// Makes the table when the set has none.
-void EnsureDroppedDocuments(QSqlDatabase& db);
-// Inside the delete's transaction, before the draft id goes: its tombstone.
-void KeepDroppedDocument(QSqlDatabase& db, qint64 id);
 // Whether a document of that origin was deleted here as a draft (site: its
 // maker; this site's own when site is here).
 bool DroppedHere(QSqlDatabase& db, qint64 site, qint64 id, qint64 here);

@@ -1,5 +1,6 @@
 #include "exchange.h"
 #include "exchangeimport.h"
+#include "checkorigins.h"
 #include "exchangelinks.h"
 #include "packagerows.h"
 #include "exchangememory.h"
@@ -44,26 +45,6 @@ void ImportRecords(QSqlDatabase& db, PackageFile& records, const QHash<qint64, q
         row.Insert();
         tx.Commit();
     }
-}
-
-void ResetCheckOrigins(QSqlDatabase& db)
-{
-    RunSql(db, QStringLiteral("create table if not exists checkorigin (storeid INTEGER NOT NULL, sourceid INTEGER NOT NULL, "
-                              "checkid INTEGER NOT NULL, PRIMARY KEY (storeid, sourceid))"));
-    RunSql(db, QStringLiteral("delete from checkorigin"));
-    RunSql(db, QStringLiteral("insert into checkorigin (storeid, sourceid, checkid) select -1, 0, coalesce(max(id), 0) from maincheck"));
-}
-
-void EnsureCheckOrigins(QSqlDatabase& db)
-{
-    WriteTransaction tx(db);
-    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { kCheckOrigins });
-    const bool kept = q.next() && q.value(0).toLongLong() > 0;
-    q.finish();
-    if (kept)
-        return;
-    ResetCheckOrigins(db);
-    tx.Commit();
 }
 
 namespace {
@@ -262,21 +243,4 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         if (number != given)
             how.renumbered << given + QStringLiteral(" → ") + number;
     }
-}
-
-void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds)
-{
-    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { kCheckOrigins });
-    const bool kept = q.next() && q.value(0).toLongLong() > 0;
-    q.finish();
-    if (!kept)
-        return;
-    QString rows = QStringLiteral("storeid>=0");
-    if (!where.isEmpty())
-        rows += QStringLiteral(" and checkid in (select id from maincheck where ") + where + QStringLiteral(")");
-    q = RunSql(db, QStringLiteral("select count(*) from checkorigin where ") + rows, binds);
-    const bool any = q.next() && q.value(0).toLongLong() > 0;
-    q.finish();
-    if (any)
-        WriteTableFile(db, kCheckOrigins, folder, rows, binds);
 }

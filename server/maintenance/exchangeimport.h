@@ -2,6 +2,7 @@
 // Records and documents taken in from a package: medical records by their
 // customer, documents by where they were made (checkorigin).
 #include "exchange.h"
+#include "checkorigins.h"
 
 #include <QSet>
 
@@ -16,25 +17,6 @@ struct ImportStop {
 // date passed over, as is one of a customer the package does not carry. One
 // transaction each.
 void ImportRecords(QSqlDatabase& db, PackageFile& records, const QHash<qint64, qint64>& customers);
-
-// Documents taken in from another site are kept with where they came from:
-// the site (a branch by the id of its store, the head office as 0) and the
-// document's id there. That pair, not the number, tells whether a document
-// has come before.
-constexpr qint64 kHeadOfficeSite = 0;
-const QString kCheckOrigins = QStringLiteral("checkorigin");
-// Makes the table in an account set made before it (in a transaction of its
-// own), with every document already here counted as held before.
-void EnsureCheckOrigins(QSqlDatabase& db);
-// Inside the caller's transaction: the origins are forgotten and every
-// document now here counts as held before origins were kept (the row of site
-// -1 keeps the highest such id). Those documents may be copies taken in
-// earlier, known then by number, type, date and amount.
-void ResetCheckOrigins(QSqlDatabase& db);
-// The origins of the documents a package holds: the rows of the set's table
-// for the documents that match where (every one when where is empty),
-// written as "checkorigin.db" when there are any.
-void ExportCheckOrigins(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds);
 
 struct DocumentImport {
     // The text the import stops with when a document's customer or lines

@@ -1,4 +1,5 @@
 #include "exchangelinks.h"
+#include "exchangeimport.h"
 
 #include "writers/Uwriters.h"
 #include "session/methods.h"

@@ -9,13 +9,13 @@
 // the copies' ties (documents/redcopies.h), so that a document the sender
 // reversed is never booked here, however its copy was renumbered.
 #include "exchange.h"
-#include "exchangeimport.h"
 
 #include <QHash>
 #include <QPair>
 
 #include <optional>
 
+struct DocumentImport;
 struct Session;
 
 // The where of a document selection (bound values in binds) widened by the

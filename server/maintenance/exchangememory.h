@@ -19,14 +19,16 @@
 // branch's own documents up to the closing day; head office's waits while a
 // branch's document up to that day is still a draft here (audited, it is in
 // the balances the year opens at; deleted, it is gone by the clerk's hand).
+#include "records/exchangemarks.h"
+
 #include <QPair>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
 const QString kClosedDocuments = QStringLiteral("chainclosed");
-// The site of a closed document the closing site made itself.
-constexpr qint64 kOwnSite = -2;
+// The site of a closed document the closing site made itself: kOwnSite
+// (records/exchangemarks.h).
 
 // Makes the table when the set has none (inside the caller's transaction,
 // or alone).

@@ -12,6 +12,14 @@ qint64 exchangemarks::BranchStore(QSqlDatabase& db)
     return ok ? store : -1;
 }
 
+qint64 exchangemarks::ThisSite(QSqlDatabase& db)
+{
+    const qint64 store = BranchStore(db);
+    if (store >= 0)
+        return store;
+    return IsBranch(db) ? kOwnSite : kHeadOfficeSite;
+}
+
 bool exchangemarks::IsBranch(QSqlDatabase& db)
 {
     if (BranchStore(db) >= 0)

@@ -68,4 +68,17 @@ qint64 BranchStore(QSqlDatabase& db);
 // A branch: a set that named its store or applied a head-office package
 // that carried a stamp. Any other set is taken for a head office.
 bool IsBranch(QSqlDatabase& db);
+// This site as its packages name it: head office kHeadOfficeSite, a branch
+// its store (kOwnSite while it has named none).
+qint64 ThisSite(QSqlDatabase& db);
 } // namespace exchangemarks
+
+// Documents taken in from another site are kept with where they came from:
+// the site (a branch by the id of its store, the head office as 0) and the
+// document's id there. That pair, not the number, tells whether a document
+// has come before.
+constexpr qint64 kHeadOfficeSite = 0;
+const QString kCheckOrigins = QStringLiteral("checkorigin");
+// The site of a document a site made itself, in the tables that keep
+// documents by their origin (chainclosed, chaindropped).
+constexpr qint64 kOwnSite = -2;

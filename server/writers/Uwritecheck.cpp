@@ -21,7 +21,7 @@
 #include "sqltext.h"
 #include "documents/stocktakesheet.h"
 #include "textfuncs.h"
-#include "maintenance/exchangedropped.h"
+#include "writers/droppeddrafts.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
