@@ -230,7 +230,9 @@ EntryTableNames EntryTables(const QString& wname);
 // A writing transaction of a session's database: BEGIN IMMEDIATE, so that two
 // sessions that take ids from the same counter wait for each other. It waits
 // first for its turn at the account set's write gate and holds it until it
-// ends. Rolled back when it goes out of scope uncommitted.
+// ends. Rolled back when it goes out of scope uncommitted: a writer refuses
+// by returning its refusal before Commit(), and whatever it wrote inside the
+// transaction goes with the rollback, so the set stays as it was.
 class WriteTransaction {
 public:
     explicit WriteTransaction(QSqlDatabase& db);

@@ -1,20 +1,21 @@
 #pragma once
+// What holds: every byte a commit needs is written, and its write answered,
+// before the commit is answered. What is still gathered when a writer lets
+// the log go is only ever a transaction that did not commit: nobody reads
+// it, and it is let go unwritten.
+//
 // The files of the connections that clients' changes are written through:
 // SQLite's own files, which gather a transaction's log frames into few
 // writes and count what clients' statements write.
 //
-// The rule of the gathered frames: no byte a commit needs waits past the
-// commit's own last write. A transaction's frames are gathered and go into
-// the log in one write when its commit frame is complete (instead of two
-// writes a frame), and that write is one SQLite makes inside the commit,
-// so its failure fails the commit. Whatever the commit writes after its
-// commit frame (the frame headers it writes again with their checksums,
-// which under synchronous=NORMAL are its last writes, and any padding)
-// goes to the file at once and answers its own result, before the commit
-// is answered. What is still gathered when the writer lets the log go is
-// then only ever a transaction that did not commit: nobody reads it, and
-// it is let go unwritten. Nothing is written where its failure could not
-// be answered.
+// How the frames are gathered: a transaction's frames go into the log in
+// one write when its commit frame is complete (instead of two writes a
+// frame), and that write is one SQLite makes inside the commit, so its
+// failure fails the commit. Whatever the commit writes after its commit
+// frame (the frame headers it writes again with their checksums, which
+// under synchronous=NORMAL are its last writes, and any padding) goes to
+// the file at once and answers its own result, before the commit is
+// answered. Nothing is written where its failure could not be answered.
 //
 // The count: what a client's statement writes into the write-ahead log
 // counts against its bound (clientbounds.h): a write beyond what one

@@ -174,7 +174,7 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
     ApplyRecordText(row, data1, Withheld(s, wname, table));
     if (IsCustomerKind(wname))
         if (const QString refusal = CounterpartRootRefusal(wname, row.Text(QStringLiteral("class"))); !refusal.isEmpty())
-            return refusal; // rolled back with the transaction
+            return refusal;
     if (autoNumber)
         row.SetIfColumn(QStringLiteral("number"), number);
     row.Set(QStringLiteral("id"), id);

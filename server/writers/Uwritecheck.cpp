@@ -403,7 +403,7 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
     if (const QString refusal = DateUndatedDocument(s, tables, header); !refusal.isEmpty())
-        return refusal; // rolled back with the transaction
+        return refusal;
     if (autoNumber)
         header.Set(QStringLiteral("number"), number);
     header.Set(QStringLiteral("id"), id);
@@ -420,21 +420,21 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     if (BusinessTables(tables)) {
         const QString djtype = header.Text(QStringLiteral("djtype"));
         if (const QString refusal = OrderLinks::NumberTakenRefusal(db, djtype, header.Text(QStringLiteral("number")), id); !refusal.isEmpty())
-            return refusal; // rolled back with the transaction
+            return refusal;
         OrderLinks::KeyOrderLines(db, djtype, id);
     }
     if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, true, khAutoNumber, text.loaded); !refusal.isEmpty())
-            return refusal; // rolled back with the transaction
+            return refusal;
     StampSaveTime(header);
     header.Insert();
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
-        return refusal; // rolled back with the transaction
+        return refusal;
     const qint64 mark = CardMarkOf(data1);
     RefuseMarkOfOthers(s, mark);
     LinkCardMoves(db, mark, id);
     if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
-        return refusal; // rolled back with the transaction
+        return refusal;
     tx.Commit();
     return QString::number(id);
 }
@@ -468,7 +468,7 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     if (TransferIntoItsOwnStore(wname, header))
         return kSameStores;
     if (const QString refusal = DateUndatedDocument(s, tables, header); !refusal.isEmpty())
-        return refusal; // rolled back with the transaction
+        return refusal;
     header.Set(QStringLiteral("id"), id);
     SetDraft(header);
     WriteLines(db, wname, tables.detail, data2, id);
@@ -479,24 +479,24 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
         const QString djtype = header.Text(QStringLiteral("djtype"));
         const QString number = header.Text(QStringLiteral("number"));
         if (const QString refusal = OrderLinks::CarryLines(db, djtype, id, before); !refusal.isEmpty())
-            return refusal; // rolled back with the transaction
+            return refusal;
         if (const QString refusal = OrderLinks::NumberTakenRefusal(db, djtype, number, id); !refusal.isEmpty())
-            return refusal; // rolled back with the transaction
+            return refusal;
         if (OrderLinks::IsOrderType(djtype) && number != numberBefore)
             OrderLinks::FollowOrderNumber(db, id, number);
     }
     if (wname == Retail || wname == RetailOrder)
         if (const QString refusal = CopyCustomer(db, header, kh, false, khAutoNumber, baseline); !refusal.isEmpty())
-            return refusal; // rolled back with the transaction
+            return refusal;
     StampSaveTime(header);
     header.Update();
     if (const QString refusal = RefusalOfDocument(db, tables, id); !refusal.isEmpty())
-        return refusal; // rolled back with the transaction
+        return refusal;
     const qint64 mark = CardMarkOf(data1);
     RefuseMarkOfOthers(s, mark);
     LinkCardMoves(db, mark, id);
     if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
-        return refusal; // rolled back with the transaction
+        return refusal;
     tx.Commit();
     return key;
 }
@@ -531,7 +531,7 @@ QString DeleteDocument(Session& s, const QString& key)
     left.finish();
     const CardUndoResult undone = UndoCardMoves(db, cards);
     if (!undone.refusal.isEmpty())
-        return undone.refusal; // rolled back with the transaction: the draft stays
+        return undone.refusal; // the draft stays
     tx.Commit();
     return PostingReplyText::Posted(undone.notes);
 }
