@@ -8,7 +8,7 @@
 #include "cards/cardlinks.h"
 #include "cards/cardmarks.h"
 #include "cardtext.h"
-#include "cards/cardtopup.h"
+#include "writers/cardtopup.h"
 #include "records/datecheck.h"
 #include "encodings.h"
 #include "session/methods.h"
@@ -17,7 +17,7 @@
 #include "users/settingrights.h"
 #include "sqltext.h"
 #include "textfuncs.h"
-#include "maintenance/branchstorechange.h"
+#include "records/branchstorechange.h"
 #include "records/wholetransaction.h"
 
 #include <QHostAddress>

@@ -1,7 +1,7 @@
 #include "writers/Uwriters.h"
 #include "writers/classtree.h"
 #include "session/methods.h"
-#include "documents/pointrecords.h"
+#include "writers/pointrecords.h"
 #include "users/rights.h"
 #include "posting/writerrights.h"
 

@@ -5,7 +5,7 @@
 // any audit, and booked on a day of it with the books agreeing.
 #include "postingfixture.h"
 
-#include "cards/cardtopup.h"
+#include "writers/cardtopup.h"
 #include "records/wholetransaction.h"
 #include "posting/points.h"
 

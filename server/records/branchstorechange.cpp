@@ -1,4 +1,4 @@
-#include "branchstorechange.h"
+#include "records/branchstorechange.h"
 #include "records/exchangemarks.h"
 
 #include "records/Urecord.h"

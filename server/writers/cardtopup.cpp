@@ -1,4 +1,4 @@
-#include "cards/cardtopup.h"
+#include "writers/cardtopup.h"
 
 #include "records/Urecord.h"
 #include "session/methods.h"

@@ -1,4 +1,4 @@
-#include "documents/pointrecords.h"
+#include "writers/pointrecords.h"
 
 #include "records/Urecord.h"
 #include "records/wholetransaction.h"
