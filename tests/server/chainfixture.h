@@ -163,4 +163,30 @@ protected:
     }
 };
 
+// Three sites: head office, the east branch and the west branch (store 3),
+// the west branch past its opening stage with its own customer.
+class ThreeSiteChainTest : public ChainTest {
+protected:
+    void beforeStart() override
+    {
+        ChainTest::beforeStart();
+        Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        Exec(kBranchDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        Exec(kWestDb, "insert or replace into store (id, number, name) values (1, '001', '总店'), (2, '02', '东门分店'), (3, '03', '西门分店')");
+        Exec(kWestDb, "insert into customer (id, number, name, class) values (2, 'K002', '李四', '/批发客户')");
+        Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
+        PastOpeningStage(kWestDb);
+        RaiseCounters(kWestDb);
+    }
+
+    // Head office's package of new documents, kept under a name; the export
+    // window then moves its mark past what the package held.
+    void OfficeExportsNew(const QString& keep)
+    {
+        ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "RadioButton9" }) }), QStringLiteral("true"));
+        Keep(keep);
+        Exec(kDb, "update systemset set f_value=(select max(id) + 1 from maincheck) where mkey='导出公司数据' and name='最后一张业务单据的标识'");
+    }
+};
+
 } // namespace exchangetest

@@ -12,20 +12,8 @@
 namespace {
 using namespace exchangetest;
 
-class OfficeDocumentsTest : public ChainTest {
+class OfficeDocumentsTest : public ThreeSiteChainTest {
 protected:
-    void beforeStart() override
-    {
-        ChainTest::beforeStart();
-        Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
-        Exec(kBranchDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
-        Exec(kWestDb, "insert or replace into store (id, number, name) values (1, '001', '总店'), (2, '02', '东门分店'), (3, '03', '西门分店')");
-        Exec(kWestDb, "insert into customer (id, number, name, class) values (2, 'K002', '李四', '/批发客户')");
-        Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
-        PastOpeningStage(kWestDb);
-        RaiseCounters(kWestDb);
-    }
-
     // Head office sells one unit of goods 1 from the east store's stock it
     // keeps, in cash, audited; the sale's id.
     static QString OfficeSells(WireClient& office, double amount)
@@ -35,15 +23,6 @@ protected:
                                 QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=%1|^|je=^=%1").arg(amount));
         EXPECT_EQ(Post(office, QStringLiteral("零售单"), id), QStringLiteral("true"));
         return id;
-    }
-
-    // Head office's package of new documents, kept under a name; the export
-    // window then moves its mark past what the package held.
-    void OfficeExportsNew(const QString& keep)
-    {
-        ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "RadioButton9" }) }), QStringLiteral("true"));
-        Keep(keep);
-        Exec(kDb, "update systemset set f_value=(select max(id) + 1 from maincheck) where mkey='导出公司数据' and name='最后一张业务单据的标识'");
     }
 
     // A kept head-office package read at a branch; its reply. Its books and
