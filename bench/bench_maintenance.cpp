@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -117,13 +118,13 @@ void BM_RestoreFromTableFiles(benchmark::State& state)
 void BM_RestoreFromSetFile(benchmark::State& state)
 {
     for (auto _ : state)
-        Report(state, restore(*g_session, { Root(QStringLiteral("copy.db")) }));
+        Report(state, restore(*g_session, { Root(QStringLiteral("backup/copy.db")) }));
 }
 
 void BM_ImportParadox(benchmark::State& state)
 {
     for (auto _ : state)
-        Report(state, drbeforedata(*g_session, { Root(QStringLiteral("older")), QStringLiteral("paradox") }));
+        Report(state, drbeforedata(*g_session, { Root(QStringLiteral("intemp/older")), QStringLiteral("paradox") }));
 }
 
 BENCHMARK(BM_Backup)->Unit(benchmark::kSecond)->Iterations(2);
@@ -148,13 +149,18 @@ int main(int argc, char** argv)
     session.SessionUser = QStringLiteral("超级用户");
     session.SessionDb = QStringLiteral("deroziv");
     g_session = &session;
-    if (!session.db.isOpen() || !Fill(session.db) || !WriteOlderFolder(Root(QStringLiteral("older")))) {
+    if (!session.db.isOpen() || !Fill(session.db) || !WriteOlderFolder(Root(QStringLiteral("intemp/older")))) {
         std::fprintf(stderr, "cannot prepare the account set\n");
         return 1;
     }
     {
+        // A set file to restore from lies where the server takes files from: its backup folder.
+        QDir().mkpath(Root(QStringLiteral("backup")));
         QSqlQuery q(session.db);
-        q.exec(QStringLiteral("VACUUM INTO '%1'").arg(Root(QStringLiteral("copy.db"))));
+        if (!q.exec(QStringLiteral("VACUUM INTO '%1'").arg(Root(QStringLiteral("backup/copy.db"))))) {
+            std::fprintf(stderr, "cannot copy the account set: %s\n", qPrintable(q.lastError().text()));
+            return 1;
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
