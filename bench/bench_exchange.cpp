@@ -73,16 +73,7 @@ bool Fill(QSqlDatabase& db, const QString& prefix, int customers, int documents,
 
 QString HeadOfficeChoices()
 {
-    QStringList items;
-    for (const char* key : { "CheckBox1", "RadioButton1", "RadioButton2", "CheckBox2", "RadioButton3", "RadioButton4", "CheckBox3",
-                             "RadioButton5", "RadioButton6", "CheckBox4", "RadioButton7", "RadioButton8", "CheckBox5", "RadioButton9",
-                             "RadioButton10", "RadioButton11", "CheckBox6", "RadioButton12", "RadioButton13", "RadioButton14" }) {
-        const QString name = QLatin1String(key);
-        const bool on = name == QLatin1String("CheckBox1") || name == QLatin1String("RadioButton1") || name == QLatin1String("RadioButton10");
-        items << name + (on ? QStringLiteral("=true") : QStringLiteral("=false"));
-    }
-    items << QStringLiteral("edit1=2024-01-01|edit2=2024-12-31|edit3=2024-01-01|edit4=2024-12-31");
-    return items.join(QLatin1Char('|'));
+    return HeadOfficeExportChoices({ QStringLiteral("CheckBox1"), QStringLiteral("RadioButton1"), QStringLiteral("RadioButton10") }, QStringLiteral("edit1=2024-01-01|edit2=2024-12-31|edit3=2024-01-01|edit4=2024-12-31"));
 }
 
 // False, with the run marked failed, when the reply is a refusal; the

@@ -76,16 +76,7 @@ bool Fill(QSqlDatabase& db)
 
 QString RecordsChoices()
 {
-    QStringList items;
-    for (const char* key : { "CheckBox1", "RadioButton1", "RadioButton2", "CheckBox2", "RadioButton3", "RadioButton4", "CheckBox3",
-                             "RadioButton5", "RadioButton6", "CheckBox4", "RadioButton7", "RadioButton8", "CheckBox5", "RadioButton9",
-                             "RadioButton10", "RadioButton11", "CheckBox6", "RadioButton12", "RadioButton13", "RadioButton14" }) {
-        const QString name = QLatin1String(key);
-        const bool on = name == QLatin1String("CheckBox6") || name == QLatin1String("RadioButton12") || name == QLatin1String("RadioButton11");
-        items << name + (on ? QStringLiteral("=true") : QStringLiteral("=false"));
-    }
-    items << QStringLiteral("edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=");
-    return items.join(QLatin1Char('|'));
+    return HeadOfficeExportChoices({ QStringLiteral("CheckBox6"), QStringLiteral("RadioButton12"), QStringLiteral("RadioButton11") }, QStringLiteral("edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4="));
 }
 
 void BM_ImportRecordsWithinTheBound(benchmark::State& state)

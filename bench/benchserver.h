@@ -12,9 +12,25 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+// The head office's export window's choices as its call carries them: the
+// boxes named in on ticked, every other one clear, then the four dates.
+inline QString HeadOfficeExportChoices(const QStringList& on, const QString& dates)
+{
+    QStringList items;
+    for (const char* key : { "CheckBox1", "RadioButton1", "RadioButton2", "CheckBox2", "RadioButton3", "RadioButton4", "CheckBox3",
+                             "RadioButton5", "RadioButton6", "CheckBox4", "RadioButton7", "RadioButton8", "CheckBox5", "RadioButton9",
+                             "RadioButton10", "RadioButton11", "CheckBox6", "RadioButton12", "RadioButton13", "RadioButton14" }) {
+        const QString name = QLatin1String(key);
+        items << name + (on.contains(name) ? QStringLiteral("=true") : QStringLiteral("=false"));
+    }
+    items << dates;
+    return items.join(QLatin1Char('|'));
+}
 
 // The default account set of the data folder, a copy of the template.
 inline bool CopyTemplateToDefaultSet(QString* error)
