@@ -7,6 +7,7 @@
 #include "exchangedropped.h"
 #include "sqltext.h"
 #include "tablefiles.h"
+#include "storage/statementcache.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -14,11 +15,54 @@
 
 #include <optional>
 
+namespace {
+// The index the records' lookup by customer and examination date runs on
+// while a large package is taken. The set's own index is by customer only,
+// so each lookup reads every record of the customer: harmless for a day's
+// records, quadratic for millions. Made inside the import's transaction and
+// dropped before it commits (a refused import takes it away with the rest).
+class RecordsLookupIndex {
+public:
+    explicit RecordsLookupIndex(QSqlDatabase& db) : m_db(db) {}
+    ~RecordsLookupIndex()
+    {
+        if (!m_made)
+            return;
+        // A cached statement still stepping on the index would keep it.
+        if (IsWriting(m_db)) {
+            MarkWriting(m_db, false);
+            MarkWriting(m_db, true);
+        }
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("DROP INDEX IF EXISTS main.customerbl_taking"));
+    }
+    void Make()
+    {
+        if (m_made)
+            return;
+        RunSql(m_db, QStringLiteral("CREATE INDEX IF NOT EXISTS main.customerbl_taking ON customerbl (customerid, lower(coalesce(jcrq, '')))"));
+        m_made = true;
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_made = false;
+};
+
+// Records taken before the lookup index is worth its making.
+constexpr qint64 kRecordsBeforeIndex = 2000;
+}
+
 void ImportRecords(QSqlDatabase& db, PackageFile& records, const QHash<qint64, qint64>& customers)
 {
     // Read row by row, and what is here looked up by the indexes: a package
     // of millions of records holds one of them in memory at a time.
+    LargeCache cache(db);
+    RecordsLookupIndex lookup(db);
+    qint64 read = 0;
     for (PackageRows rows(records); rows.Next();) {
+        if (++read == kRecordsBeforeIndex)
+            lookup.Make();
         const QSqlRecord& record = rows.Row();
         const auto local = customers.constFind(record.value(QStringLiteral("customerid")).toLongLong());
         if (local == customers.constEnd())
