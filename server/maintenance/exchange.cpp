@@ -91,38 +91,13 @@ void MergeCustomerFile(QSqlDatabase& db, const QString& folder, const QString& w
     WriteTableFile(db, QStringLiteral("customer"), folder, where, binds);
 }
 
-namespace {
-QString InList(int n)
+void MergeCustomersNamed(QSqlDatabase& db, const QString& folder, const QString& named, const QVariantList& binds)
 {
-    QStringList marks;
-    marks.reserve(n);
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
-}
-
-// Above this many entries a selection takes the whole table instead of a
-// list of ids.
-constexpr int kIdListLimit = 1000;
-} // namespace
-
-void MergeCustomersOf(QSqlDatabase& db, const QString& folder, const QVariantList& ids, int counted)
-{
-    QString where;
-    QVariantList binds;
-    if (counted > kIdListLimit) {
-        where = QStringLiteral("1=1");
-    } else if (ids.isEmpty()) {
-        where = QStringLiteral("id=0");
-    } else {
-        where = QStringLiteral("id in ") + InList(ids.size());
-        binds = ids;
-    }
-    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from customer where ") + where, binds);
+    QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from customer where ") + named, binds);
     const bool any = q.next() && q.value(0).toLongLong() > 0;
     q.finish();
     if (any)
-        MergeCustomerFile(db, folder, where, binds);
+        MergeCustomerFile(db, folder, named, binds);
 }
 
 void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
@@ -154,19 +129,9 @@ void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices&
             binds = { choices.Value(keys.at(3)), choices.Value(keys.at(4)) };
         }
         WriteTableFile(db, QStringLiteral("customerbl"), folder, where, binds);
-        // Each customer of the records once, in customer order.
-        QVariantList ids;
-        QSqlQuery q = RunSql(db, QStringLiteral("select customerid from customerbl where ") + where + QStringLiteral(" order by customerid"), binds);
-        QVariant previous;
-        while (q.next()) {
-            const QVariant id = q.value(0);
-            if (id.isNull() || id.toString().isEmpty() || (previous.isValid() && id.toLongLong() == previous.toLongLong()))
-                continue;
-            ids << id.toLongLong();
-            previous = id;
-        }
-        q.finish();
-        MergeCustomersOf(db, folder, ids, int(ids.size()));
+        // The customers of the chosen records, selected by the records
+        // themselves however many there are.
+        MergeCustomersNamed(db, folder, QStringLiteral("id in (select customerid from customerbl where ") + where + QStringLiteral(")"), binds);
     }
 }
 
@@ -213,12 +178,7 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         // selected by the documents themselves however many there are.
         const QString chosen = QStringLiteral("(select id from maincheck where ") + where + QStringLiteral(")");
         WriteTableFile(db, QStringLiteral("detailcheck"), folder, QStringLiteral("checkid in ") + chosen, binds);
-        const QString named = QStringLiteral("id in (select customerid from maincheck where ") + where + QStringLiteral(")");
-        QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from customer where ") + named, binds);
-        const bool any = q.next() && q.value(0).toLongLong() > 0;
-        q.finish();
-        if (any)
-            MergeCustomerFile(db, folder, named, binds);
+        MergeCustomersNamed(db, folder, QStringLiteral("id in (select customerid from maincheck where ") + where + QStringLiteral(")"), binds);
     }
 }
 

@@ -35,9 +35,9 @@ qint64 WatermarkId(const QString& value);
 // Writes folder/customer.db from the customers matching where, merged by id
 // into the file already there, or as a new file when there is none.
 void MergeCustomerFile(QSqlDatabase& db, const QString& folder, const QString& where, const QVariantList& binds);
-// The customers a selection reaches, from their ids: "id in (…)" for at
-// most 1000 ids counted, every customer above. Merged when any row matches.
-void MergeCustomersOf(QSqlDatabase& db, const QString& folder, const QVariantList& ids, int counted);
+// The customers a selection names ("id in (select …)"), merged into
+// folder/customer.db when any matches.
+void MergeCustomersNamed(QSqlDatabase& db, const QString& folder, const QString& named, const QVariantList& binds);
 
 // The records (rule of the export windows' record choice) and documents of
 // a selection with their customers and lines. Keys: the radio buttons of

@@ -134,6 +134,26 @@ TEST_F(PackageTest, AboveAThousandDocumentsOnlyTheirLinesTravel)
     }
 }
 
+TEST_F(PackageTest, AboveAThousandCustomersOnlyThoseOfTheRecordsTravel)
+{
+    // 2,000 customers, the records since the mark naming 1,200 of them: the
+    // package carries those 1,200, not the whole customer table.
+    Exec(kDb, "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i+1 FROM n WHERE i<2999) "
+              "insert into customer (id, number, name) select i, 'C'||i, '客'||i from n");
+    Exec(kDb, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1500) "
+              "insert into customerbl (id, customerid, number, name, jcrq) select i, 999+i, 'C'||(999+i), '客'||(999+i), '2024-03-02' from n");
+    RaiseCounters(kDb);
+    auto office = LoggedIn();
+    Empty();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({}) }), QStringLiteral("true")); // seeds the rows
+    Exec(kDb, "update systemset set f_value='301' where mkey='导出公司数据' and name='最后一个客户病历的标识'");
+    Empty();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox6", "RadioButton13", "RadioButton11" }) }), QStringLiteral("true"));
+    EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("customerbl.db"), "select count(*) || ':' || min(id) from customerbl"), "1200:301");
+    EXPECT_EQ(FileOne(QDir(Outtemp()).filePath("customer.db"), "select count(*) || ':' || min(id) || ':' || max(id) from customer where id>=1000"),
+              "1200:1300:2499");
+}
+
 TEST_F(PackageTest, ExportsOfTwoSessionsAreServedOneAfterTheOther)
 {
     AddDocument(kBranchDb, 1, "FD1", "零售单", 1, "true", "false", 10);
