@@ -69,6 +69,18 @@ protected:
         Exec(db, QStringLiteral("update systemset set f_value='200' where mkey='标识' and name='subject'"));
         Exec(db, QStringLiteral("update systemset set f_value='3' where mkey='标识' and name='customer'"));
     }
+    // The server's own set file made, db past its opening stage, its store
+    // 1 holding `number` units of one care product (goods 1, bought at 4)
+    // worth `money`, and the counterparts above.
+    void SeedCareProduct(const QString& db, double number, double money)
+    {
+        QString error;
+        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
+        PastOpeningStage(db);
+        Exec(db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 4)"));
+        Exec(db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, ?, ?)"), { number, money });
+        SeedCounterparts(db);
+    }
     // The same document stored directly into the set db; answers its id.
     static qint64 Store(const QString& type, const Items& header, const QList<Items>& lines,
                         const QString& db = QStringLiteral("deroziv"))

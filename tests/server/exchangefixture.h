@@ -94,6 +94,19 @@ protected:
         }
     }
 
+    // Head office sends every medical record (counters raised at both
+    // sites first) and the branch takes the package.
+    void CarryEveryRecord()
+    {
+        RaiseCounters(kDb);
+        RaiseCounters(kBranchDb);
+        auto office = LoggedIn();
+        ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox6", "RadioButton12", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
+                  QStringLiteral("true"));
+        Carry();
+        ASSERT_EQ(Branch()->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    }
+
     // The package in folder as an earlier version wrote it: its settings
     // file lists none of its files.
     static void Unseal(const QString& folder)

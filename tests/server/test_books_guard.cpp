@@ -24,12 +24,7 @@ protected:
     // with no right, 管理员 (id 6) who may manage users.
     void beforeStart() override
     {
-        QString error;
-        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
-        PastOpeningStage(Db);
-        Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 4)"));
-        Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 50)"));
-        SeedCounterparts(Db);
+        ASSERT_NO_FATAL_FAILURE(SeedCareProduct(Db, 10, 50));
         Exec(Db, QStringLiteral("insert into card (id, number, customerid, ljmoney, qcmoney) values (1, 'C1', 1, 80, 80)"));
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('goods','storegoods','card')"));
         Exec(Db, QStringLiteral("insert into userinfo (id, number, name) values (5, '05', '店员'), (6, '06', '管理员')"));

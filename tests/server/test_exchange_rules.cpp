@@ -88,14 +88,7 @@ TEST_F(ExchangeTest, RecordsMatchedByNumberAndDate)
     Exec(kDb, "insert into customerbl (id, customerid, number, name, jcrq, lxj) values "
               "(1, 5, 'K001', '张三', '2024-03-02', '-1.00'), (2, 6, 'K002', '李四', '2024-03-05', '-2.00'), (3, 77, 'K999', '无名', '2024-03-06', '')");
     Exec(kBranchDb, "insert into customerbl (id, customerid, number, name, jcrq, lxj) values (1, 2, 'k002', '李四', '2024-03-05', '-0.50')");
-    RaiseCounters(kDb);
-    RaiseCounters(kBranchDb);
-    auto office = LoggedIn();
-    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox6", "RadioButton12", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
-              QStringLiteral("true"));
-    Carry();
-    auto branch = Branch();
-    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    ASSERT_NO_FATAL_FAILURE(CarryEveryRecord());
     EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || customerid || ':' || number || ':' || jcrq || ':' || lxj) from (select * from customerbl order by id)")
                   .toString(),
               "1:2:k002:2024-03-05:-0.50,2:3:K001:2024-03-02:-1.00");
@@ -110,14 +103,7 @@ TEST_F(ExchangeTest, ManyRecordsAreTakenOnceEachByCustomerAndDate)
               "insert into customerbl (id, customerid, number, name, jcrq, lxj) select i, 5, 'K001', '张三', printf('D%05d', i), '-1.00' from n");
     Exec(kBranchDb, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<=4000) "
                     "insert into customerbl (id, customerid, number, name, jcrq, lxj) select i/2, 3, 'K001', '张三', printf('d%05d', i), '-0.50' from n where i%2=0");
-    RaiseCounters(kDb);
-    RaiseCounters(kBranchDb);
-    auto office = LoggedIn();
-    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox6", "RadioButton12", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
-              QStringLiteral("true"));
-    Carry();
-    auto branch = Branch();
-    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    ASSERT_NO_FATAL_FAILURE(CarryEveryRecord());
     EXPECT_EQ(One(kBranchDb, "select count(*) || ':' || count(distinct lower(jcrq)) || ':' || sum(lxj='-0.50') from customerbl where customerid=3").toString(), "5000:5000:2000");
     EXPECT_EQ(One(kBranchDb, "select count(*) from sqlite_master where name='customerbl_taking'").toInt(), 0);
 }

@@ -20,12 +20,7 @@ protected:
     // process (1).
     void beforeStart() override
     {
-        QString error;
-        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
-        PastOpeningStage(Db);
-        Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 4)"));
-        Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 10, 50)"));
-        SeedCounterparts(Db);
+        ASSERT_NO_FATAL_FAILURE(SeedCareProduct(Db, 10, 50));
         Exec(Db, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback) values (1, '零售单', '2024-03-01', 'false', 'false')"));
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('goods','storegoods','maincheck','monthtable')"));
     }

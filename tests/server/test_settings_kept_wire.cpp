@@ -20,12 +20,7 @@ protected:
     // supplier (3) is there to buy it from.
     void beforeStart() override
     {
-        QString error;
-        ASSERT_TRUE(EnsureServerSetDb(&error)) << error.toStdString();
-        PastOpeningStage(Db);
-        Exec(Db, QStringLiteral("insert into goods (id, name, class, jhprice) values (1, '护理液', '/护理产品', 4)"));
-        Exec(Db, QStringLiteral("insert into storegoods (id, storeid, goodsid, kcnumber, kcmoney) values (1, 1, 1, 0, 0)"));
-        SeedCounterparts(Db);
+        ASSERT_NO_FATAL_FAILURE(SeedCareProduct(Db, 0, 0));
         Exec(Db, QStringLiteral("update systemset set f_value='1' where mkey='标识' and name in ('goods','storegoods')"));
         Exec(Db, QStringLiteral("update systemset set f_value='false' where mkey='其它配置' and name='允许负库存'"));
     }
