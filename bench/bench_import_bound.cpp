@@ -4,7 +4,11 @@
 // written, and written in one transaction. The counters give the rows
 // taken, the package file's size and the peak of the process's resident
 // memory during the import above what it held before it (Linux: the peak
-// is reset through /proc/self/clear_refs before the import).
+// is reset through /proc/self/clear_refs before the import). The resident
+// peak counts the pages of the account set's file that its connection maps
+// for reading (up to 1 GiB, clean pages of the file cache the kernel takes
+// back at will); the memory the import itself holds is its anonymous
+// memory, sampled every 20 ms while the import runs (peak_anon_*).
 //
 // BENCH_IMPORT_ROWS overrides the number of records (for a quick run).
 #include "benchserver.h"
@@ -23,7 +27,11 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -89,11 +97,24 @@ void BM_ImportRecordsWithinTheBound(benchmark::State& state)
         branch.SessionUser = QStringLiteral("超级用户");
         branch.SessionDb = QStringLiteral("branch");
         const qint64 before = StatusKb("VmRSS:");
+        const qint64 anonBefore = StatusKb("RssAnon:");
+        std::atomic<bool> done { false };
+        std::atomic<qint64> anonPeak { anonBefore };
+        std::thread sampler([&] {
+            while (!done.load()) {
+                anonPeak.store(std::max(anonPeak.load(), StatusKb("RssAnon:")));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
         ResetPeak();
         state.ResumeTiming();
         const QString reply = dralldata(branch, {});
         state.PauseTiming();
         const qint64 peak = StatusKb("VmHWM:");
+        done.store(true);
+        sampler.join();
+        state.counters["peak_anon_MB"] = double(anonPeak.load()) / 1024.0;
+        state.counters["peak_anon_above_MB"] = double(anonPeak.load() - anonBefore) / 1024.0;
         if (!reply.startsWith(QLatin1String("true")))
             state.SkipWithError(qPrintable(QStringLiteral("reply ") + reply.left(300)));
         QSqlQuery q(branch.db);

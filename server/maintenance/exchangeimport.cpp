@@ -57,7 +57,7 @@ void ImportRecords(QSqlDatabase& db, PackageFile& records, const QHash<qint64, q
 {
     // Read row by row, and what is here looked up by the indexes: a package
     // of millions of records holds one of them in memory at a time.
-    LargeCache cache(db);
+    LargeCache cache(db, 64);
     RecordsLookupIndex lookup(db);
     qint64 read = 0;
     for (PackageRows rows(records); rows.Next();) {

@@ -149,13 +149,13 @@ void IndexesSetAside::Restore()
     m_create.clear();
 }
 
-LargeCache::LargeCache(QSqlDatabase& db) : m_db(db)
+LargeCache::LargeCache(QSqlDatabase& db, int mebibytes) : m_db(db)
 {
     QSqlQuery q(m_db);
     if (q.exec(QStringLiteral("PRAGMA cache_size")) && q.next())
         m_previous = q.value(0).toString();
     q.finish();
-    q.exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    q.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(qint64(mebibytes) * 1024));
 }
 
 LargeCache::~LargeCache()

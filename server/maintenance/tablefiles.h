@@ -84,10 +84,11 @@ private:
     QStringList m_create;
 };
 
-// A larger page cache for the connection while a big copy runs.
+// A larger page cache for the connection while a big copy runs (256 MiB
+// unless said otherwise).
 class LargeCache {
 public:
-    explicit LargeCache(QSqlDatabase& db);
+    explicit LargeCache(QSqlDatabase& db, int mebibytes = 256);
     ~LargeCache();
 
 private:
