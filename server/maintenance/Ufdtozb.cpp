@@ -55,8 +55,8 @@ QString fdtozb(Session& s, const QStringList& args)
         ExportLineGoods(s.db, folder);
         // The stores it made itself, which its documents may name.
         ExportOwnStores(s.db, folder);
-        // The employees and subjects its documents name, which head office
-        // restored to before it gave them takes back from them.
+        // The employees and subjects its documents name, so that head
+        // office, restored to before it gave one, takes it back.
         ExportNamedRecords(s.db, folder);
         // The package names its branch, so that the head office can tell
         // its documents from its own when their numbers meet, and says up

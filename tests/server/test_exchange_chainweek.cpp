@@ -158,8 +158,13 @@ protected:
                 const auto add = [&](const char* kind, const QString& fields) {
                     return LoggedIn()->call(QStringLiteral("writeBaseinfo"), { QString::fromUtf8(kind), QStringLiteral("添加"), QString(), fields, QStringLiteral("false") });
                 };
-                const QString clerk = add("员工录入", QStringLiteral("number=^=ZB%1|^|name=^=总部店员%1").arg(step));
-                const QString account = add("银行帐户录入", QStringLiteral("number=^=1002%1|^|name=^=总部帐户%1|^|class=^=/资产类/银行存款合计").arg(step));
+                // Numbered by the id each will take (counters never go back, so
+                // no earlier week's or restored record has the number).
+                const auto next = [](const char* table) {
+                    return One(kDb, "select cast(f_value as integer) + 1 from systemset where mkey='标识' and name=?", { QLatin1String(table) }).toLongLong();
+                };
+                const QString clerk = add("员工录入", QStringLiteral("number=^=ZB%1|^|name=^=总部店员%1").arg(next("employee")));
+                const QString account = add("银行帐户录入", QStringLiteral("number=^=1002%1|^|name=^=总部帐户%1|^|class=^=/资产类/银行存款合计").arg(next("subject")));
                 if (clerk.toLongLong() <= 0 || account.toLongLong() <= 0)
                     ADD_FAILURE() << "head office's clerk or bank account was refused: " << clerk.toStdString() << ", " << account.toStdString();
                 return QStringLiteral("%1 %2 adds customer %3 as %4, clerk %5 and bank account %6").arg(step).arg(db).arg(id).arg(number, clerk, account);
