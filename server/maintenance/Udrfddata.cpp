@@ -67,6 +67,8 @@ QString drfddata(Session& s, const QStringList&)
     PackageFile redCopies(folder, kRedCopies);
     PackageFile goods(folder, QStringLiteral("goods"));
     PackageFile stores(folder, QStringLiteral("store"));
+    PackageFile employees(folder, QStringLiteral("employee"));
+    PackageFile subjects(folder, QStringLiteral("subject"));
     PackageFile dropped(folder, kDroppedDocuments);
     // Every file is checked before anything is written.
     const auto damaged = [](PackageFile& file, const QStringList& columns) { return file.Exists() && !file.Check(columns); };
@@ -81,6 +83,8 @@ QString drfddata(Session& s, const QStringList&)
         || damaged(redCopies, { QStringLiteral("checkid"), QStringLiteral("originalid") })
         || damaged(goods, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") })
         || damaged(stores, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") })
+        || damaged(employees, { QStringLiteral("id"), QStringLiteral("number"), QStringLiteral("name") })
+        || damaged(subjects, { QStringLiteral("id"), QStringLiteral("name") })
         || damaged(dropped, { QStringLiteral("storeid"), QStringLiteral("sourceid") }))
         return kNotBranch;
     if (headers.IsOpen() && !lines.IsOpen())
@@ -119,7 +123,7 @@ QString drfddata(Session& s, const QStringList&)
         // Everything the package brings in one transaction: refused or
         // failing anywhere, the import leaves the set as it was.
         WholeTransaction whole(s.db);
-        const QStringList regained = TakeBackLostRecords(s.db, goods, stores, settings, how.sender);
+        const QStringList regained = TakeBackLostRecords(s.db, { settings, stores, goods, employees, subjects, customers, customerOrigins }, how.sender);
         how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         KeepBranchPackageStamp(s.db, settings, how.sender);
         KeepKeyedBranch(s.db, settings, how.sender);

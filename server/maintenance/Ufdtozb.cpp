@@ -7,6 +7,7 @@
 #include "records/exchangemarks.h"
 #include "exchangebranch.h"
 #include "exchangerecords.h"
+#include "lostrecords.h"
 #include "maintenance.h"
 #include "tablefiles.h"
 
@@ -54,6 +55,9 @@ QString fdtozb(Session& s, const QStringList& args)
         ExportLineGoods(s.db, folder);
         // The stores it made itself, which its documents may name.
         ExportOwnStores(s.db, folder);
+        // The employees and subjects its documents name, so that head
+        // office, restored to before it gave one, takes it back.
+        ExportNamedRecords(s.db, folder);
         // The package names its branch, so that the head office can tell
         // its documents from its own when their numbers meet, and says up
         // to which goods id the branch's goods are head office's.

@@ -223,8 +223,16 @@ QHash<qint64, qint64> TakeBranchStores(Session& s, PackageFile& stores, qint64 b
 
 QString BranchSettingsWhere(QVariantList* binds)
 {
+    // The marks and lists of the employees and subjects too: head office
+    // restored to before it gave one takes it back by them.
     *binds = { kBranchGroup, kBranchName, kTakenInGroup, kTakenInGoods, kTakenInGroup, kOwnGoods };
-    return QStringLiteral("(mkey=? and name=?) or (mkey=? and name=?) or (mkey=? and name=?)");
+    const QStringList kept { kLastEmployee, OwnRecordsName(QStringLiteral("职员")), kLastSubject, OwnRecordsName(QStringLiteral("科目")) };
+    QString where = QStringLiteral("(mkey=? and name=?) or (mkey=? and name=?) or (mkey=? and name=?)");
+    for (const QString& name : kept) {
+        *binds << kTakenInGroup << name;
+        where += QStringLiteral(" or (mkey=? and name=?)");
+    }
+    return where;
 }
 
 QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& headers, PackageFile& lines, PackageFile& goods,

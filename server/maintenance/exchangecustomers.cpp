@@ -276,6 +276,8 @@ void ResetCustomerOrigins(QSqlDatabase& db)
     RunSql(db, QStringLiteral("delete from customerorigin"));
 }
 
+const QStringList& CustomerBalanceColumns() { return Balances(); }
+
 void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& origins, CustomerImport& how)
 {
     if (!customers.IsOpen())

@@ -83,6 +83,8 @@ struct CustomerImport {
     // The lines of the reply: customers given a number of their own.
     QStringList renumbered;
 };
+// The balances and points of a customer: each site keeps its own.
+const QStringList& CustomerBalanceColumns();
 // Every customer of the package, each in a transaction of its own.
 void ImportCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& origins, CustomerImport& how);
 

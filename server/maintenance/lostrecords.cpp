@@ -1,10 +1,19 @@
 #include "lostrecords.h"
+#include "exchangecustomers.h"
+#include "packagerows.h"
 #include "records/exchangemarks.h"
+#include "tablefiles.h"
+#include "writers/Uwriters.h"
 
 #include "records/Urecord.h"
 #include "records/siteranges.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 // The last id head office's counter of a table gave.
@@ -20,6 +29,13 @@ bool Holds(QSqlDatabase& db, const QString& table, qint64 id)
 {
     QSqlQuery q = RunSql(db, QStringLiteral("select 1 from %1 where id=?").arg(table), { id });
     return q.next();
+}
+
+// An id of the shared space head office's counter of the table gave, whose
+// record it no longer holds.
+bool GivenAndLost(QSqlDatabase& db, const QString& table, qint64 id)
+{
+    return id > 0 && id < siteranges::kRangesFrom && id <= LastGiven(db, table) && !Holds(db, table, id);
 }
 
 // A package's settings value under the branch's import of head office's
@@ -41,7 +57,110 @@ QSqlRecord GivenStore(QSqlDatabase& db, PackageFile& stores, qint64 id)
     const QList<QSqlRecord> rows = stores.Rows(QStringLiteral("id=?"), { id });
     return rows.isEmpty() ? QSqlRecord() : rows.first();
 }
+
+QString TakenBackLine(const QString& kind, const QSqlRecord& row, qint64 id)
+{
+    return QStringLiteral("%1“%2”本处恢复数据后已没有，已按分店的数据重新录入（标识%3）。")
+        .arg(kind, RecordLabel(row.value(QStringLiteral("number")), row.value(QStringLiteral("name"))))
+        .arg(id);
+}
+
+// Records the branch keeps under head office's ids: the ones it took in from
+// head office are those at or below its mark of the table and not on its
+// list of its own.
+struct Kept {
+    QString table;
+    QString kind;  // in the reply
+    QString label; // of the branch's list of its own
+    QString mark;
+    QStringList zeroed; // figures head office keeps itself
+};
+
+QStringList TakeBackKept(QSqlDatabase& db, PackageFile& file, PackageFile& settings, const Kept& kept)
+{
+    QStringList reply;
+    if (!file.IsOpen())
+        return reply;
+    bool ok = false;
+    const qint64 mark = TakenInValue(settings, kept.mark).toLongLong(&ok);
+    if (!ok)
+        return reply;
+    const QStringList own
+        = TakenInValue(settings, exchangemarks::OwnRecordsName(kept.label)).remove(QLatin1Char(' ')).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QSqlRecord& record : file.Rows(QStringLiteral("id>0 and id<=?"), { mark })) {
+        const qint64 id = record.value(QStringLiteral("id")).toLongLong();
+        if (own.contains(QString::number(id)) || !GivenAndLost(db, kept.table, id))
+            continue;
+        RecordRow row(db, kept.table);
+        CopyPackageRow(row, record, {}, false, false);
+        for (const QString& figure : kept.zeroed)
+            row.SetIfColumn(figure, 0);
+        row.Insert();
+        reply << TakenBackLine(kept.kind, record, id);
+    }
+    return reply;
+}
+
+// Head office's own customers the branch took from it (known there by head
+// office's identity, not matched with one of the branch's own): the branch
+// numbers them itself, the identity says which they are here.
+QStringList TakeBackCustomers(QSqlDatabase& db, PackageFile& customers, PackageFile& origins)
+{
+    QStringList reply;
+    if (!customers.IsOpen() || !origins.IsOpen())
+        return reply;
+    QHash<qint64, qint64> made; // the branch's id -> head office's
+    for (const QSqlRecord& o : origins.Rows(QStringLiteral("siteid=?"), { kHeadOfficeSite })) {
+        if (o.contains(QStringLiteral("matched")) && o.value(QStringLiteral("matched")).toInt() != 0)
+            continue;
+        made.insert(o.value(QStringLiteral("customerid")).toLongLong(), o.value(QStringLiteral("sourceid")).toLongLong());
+    }
+    if (made.isEmpty())
+        return reply;
+    for (PackageRows rows(customers); rows.Next();) {
+        const QSqlRecord& customer = rows.Row();
+        const qint64 id = made.value(customer.value(QStringLiteral("id")).toLongLong());
+        if (!GivenAndLost(db, QStringLiteral("customer"), id))
+            continue;
+        RecordRow row(db, QStringLiteral("customer"));
+        CopyPackageRow(row, customer, { QStringLiteral("id") }, true, true);
+        row.Set(QStringLiteral("id"), id);
+        // Its balances here are what the documents here make them.
+        for (const QString& balance : CustomerBalanceColumns())
+            row.SetIfColumn(balance, 0);
+        row.Insert();
+        reply << TakenBackLine(QStringLiteral("客户"), customer, id);
+    }
+    return reply;
+}
 } // namespace
+
+void ExportNamedRecords(QSqlDatabase& db, const QString& folder)
+{
+    const QString headers = QDir(folder).filePath(TableFileName(QStringLiteral("maincheck")));
+    if (!QFileInfo::exists(headers))
+        return;
+    AttachedPackage attachedHeaders(db, headers, QStringLiteral("pknamedheads"));
+    QStringList roles;
+    for (const QString& role : StaffRoleColumns())
+        roles << QStringLiteral("select %1 from pknamedheads.maincheck").arg(role);
+    QString subjects = QStringLiteral("id in (select subjectid from pknamedheads.maincheck)");
+    const QString lines = QDir(folder).filePath(TableFileName(QStringLiteral("detailcheck")));
+    std::optional<AttachedPackage> attachedLines;
+    if (QFileInfo::exists(lines)) {
+        attachedLines.emplace(db, lines, QStringLiteral("pknamedlines"));
+        subjects += QStringLiteral(" or id in (select subjectid from pknamedlines.detailcheck)");
+    }
+    const QList<QPair<QString, QString>> named { { QStringLiteral("employee"), QStringLiteral("id in (%1)").arg(roles.join(QStringLiteral(" union "))) },
+                                                 { QStringLiteral("subject"), subjects } };
+    for (const auto& [table, where] : named) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from main.%1 where %2").arg(table, where));
+        const bool any = q.next() && q.value(0).toLongLong() > 0;
+        q.finish();
+        if (any)
+            WriteTableFile(db, table, folder, where);
+    }
+}
 
 bool LostBranchStore(QSqlDatabase& db, PackageFile& settings, PackageFile& stores, qint64* store, QString* number)
 {
@@ -64,11 +183,11 @@ bool LostBranchStore(QSqlDatabase& db, PackageFile& settings, PackageFile& store
     return true;
 }
 
-QStringList TakeBackLostRecords(QSqlDatabase& db, PackageFile& goods, PackageFile& stores, PackageFile& settings, qint64 branch)
+QStringList TakeBackLostRecords(QSqlDatabase& db, const BranchRecordFiles& files, qint64 branch)
 {
     QStringList reply;
     if (!Holds(db, QStringLiteral("store"), branch)) {
-        const QSqlRecord store = GivenStore(db, stores, branch);
+        const QSqlRecord store = GivenStore(db, files.stores, branch);
         if (!store.isEmpty()) {
             RecordRow row(db, QStringLiteral("store"));
             CopyPackageRow(row, store, {}, false, false);
@@ -77,27 +196,14 @@ QStringList TakeBackLostRecords(QSqlDatabase& db, PackageFile& goods, PackageFil
                          .arg(RecordLabel(store.value(QStringLiteral("number")), store.value(QStringLiteral("name"))));
         }
     }
-    if (!goods.IsOpen())
-        return reply;
-    // Head office's goods the branch took in (at or below its mark, and not
-    // its own list of items it entered under head office's ids) that head
-    // office gave and no longer holds.
-    bool ok = false;
-    const qint64 mark = TakenInValue(settings, exchangemarks::kLastGoods).toLongLong(&ok);
-    if (!ok)
-        return reply;
-    const QStringList own = TakenInValue(settings, exchangemarks::OwnRecordsName(QStringLiteral("商品"))).remove(QLatin1Char(' ')).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    const qint64 last = LastGiven(db, QStringLiteral("goods"));
-    for (const QSqlRecord& item : goods.Rows(QStringLiteral("id>0 and id<=? and id<=? and id<?"), { mark, last, siteranges::kRangesFrom })) {
-        const qint64 id = item.value(QStringLiteral("id")).toLongLong();
-        if (own.contains(QString::number(id)) || Holds(db, QStringLiteral("goods"), id))
-            continue;
-        RecordRow row(db, QStringLiteral("goods"));
-        CopyPackageRow(row, item, {}, false, false);
-        row.Insert();
-        reply << QStringLiteral("商品%1本处恢复数据后已没有，已按分店的数据重新录入（标识%2）。")
-                     .arg(RecordLabel(item.value(QStringLiteral("number")), item.value(QStringLiteral("name"))))
-                     .arg(id);
-    }
+    using namespace exchangemarks;
+    reply << TakeBackKept(db, files.goods, files.settings, { QStringLiteral("goods"), QStringLiteral("商品"), QStringLiteral("商品"), kLastGoods, {} });
+    reply << TakeBackKept(db, files.employees, files.settings,
+                          { QStringLiteral("employee"), QStringLiteral("职员"), QStringLiteral("职员"), kLastEmployee, {} });
+    // A subject's figures here are what head office's own journal makes them.
+    reply << TakeBackKept(db, files.subjects, files.settings,
+                          { QStringLiteral("subject"), QStringLiteral("会计科目"), QStringLiteral("科目"), kLastSubject,
+                            { QStringLiteral("qcmoney"), QStringLiteral("ljmoney"), QStringLiteral("bymoney") } });
+    reply << TakeBackCustomers(db, files.customers, files.customerOrigins);
     return reply;
 }

@@ -21,6 +21,13 @@
 #include <QSet>
 #include <optional>
 
+const QStringList& StaffRoleColumns()
+{
+    static const QStringList roles { QStringLiteral("agentid"), QStringLiteral("ygsid"), QStringLiteral("pjsid"), QStringLiteral("jgsid"),
+                                     QStringLiteral("jyyid"),   QStringLiteral("llyid"), QStringLiteral("kgyid"), QStringLiteral("syyid") };
+    return roles;
+}
+
 namespace {
 
 const QString False = QStringLiteral("false");
@@ -259,8 +266,7 @@ QList<double> Sums(QSqlDatabase& db, const QString& sql, qint64 key, int count)
 // staff reports find their sales, receipts and commissions through it.
 bool EmployeeNamedByDocument(QSqlDatabase& db, qint64 key)
 {
-    static const QStringList roles { QStringLiteral("agentid"), QStringLiteral("ygsid"), QStringLiteral("pjsid"), QStringLiteral("jgsid"),
-                                     QStringLiteral("jyyid"),   QStringLiteral("llyid"), QStringLiteral("kgyid"), QStringLiteral("syyid") };
+    const QStringList& roles = StaffRoleColumns();
     static const QString sql
         = QStringLiteral("select 1 from maincheck where ") + roles.join(QStringLiteral("=? or ")) + QStringLiteral("=? limit 1");
     return RunSql(db, sql, QVariantList(roles.size(), key)).next();

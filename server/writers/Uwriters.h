@@ -20,3 +20,6 @@ QString cardinout(Session& s, const QStringList& args);       // data1
 QString zyqd(Session& s, const QStringList& args);            // pstring
 QString copygz(Session& s, const QStringList& args);          // pstring
 QString errorcl(Session& s, const QStringList& args);         // (none)
+
+// The columns of a document that name an employee in one of its staff roles.
+const QStringList& StaffRoleColumns();

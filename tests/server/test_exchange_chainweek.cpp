@@ -18,7 +18,10 @@
 // never held unreversed at head office once that package is read. Now and
 // then a site adds or renames a customer or a branch sells on account to
 // one; every customer identity is then one customer at each site and head
-// office's copy of a branch document names the branch's customer. A
+// office's copy of a branch document names the branch's customer. Head
+// office now and then takes on a clerk and opens a bank account, which a
+// branch's sale on account names; head office's copy names the same ones,
+// and holds them, whatever head office restored. A
 // failing seed prints its steps.
 //
 // The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST,
@@ -149,6 +152,23 @@ protected:
                                   .toLongLong();
             const QString number = QStringLiteral("KH%1").arg(pick(3));
             Exec(db, "update customer set number=? where id=?", { number, id });
+            if (at == 0) {
+                // Head office takes on a clerk and opens a bank account with it,
+                // which its next package gives the branches.
+                const auto add = [&](const char* kind, const QString& fields) {
+                    return LoggedIn()->call(QStringLiteral("writeBaseinfo"), { QString::fromUtf8(kind), QStringLiteral("添加"), QString(), fields, QStringLiteral("false") });
+                };
+                // Numbered by the id each will take (counters never go back, so
+                // no earlier week's or restored record has the number).
+                const auto next = [](const char* table) {
+                    return One(kDb, "select cast(f_value as integer) + 1 from systemset where mkey='标识' and name=?", { QLatin1String(table) }).toLongLong();
+                };
+                const QString clerk = add("员工录入", QStringLiteral("number=^=ZB%1|^|name=^=总部店员%1").arg(next("employee")));
+                const QString account = add("银行帐户录入", QStringLiteral("number=^=1002%1|^|name=^=总部帐户%1|^|class=^=/资产类/银行存款合计").arg(next("subject")));
+                if (clerk.toLongLong() <= 0 || account.toLongLong() <= 0)
+                    ADD_FAILURE() << "head office's clerk or bank account was refused: " << clerk.toStdString() << ", " << account.toStdString();
+                return QStringLiteral("%1 %2 adds customer %3 as %4, clerk %5 and bank account %6").arg(step).arg(db).arg(id).arg(number, clerk, account);
+            }
             return QStringLiteral("%1 %2 adds customer %3 as %4").arg(step).arg(db).arg(id).arg(number);
         }
         case 1: {
@@ -168,11 +188,22 @@ protected:
             const qint64 id = One(db, "select id from customer where class like '/批发客户%' order by id limit 1 offset ?", { pick(classed) }).toLongLong();
             const int store = at == 1 ? 2 : 3;
             const int amount = 10 + pick(90);
+            // Handled by one of head office's clerks the branch holds, part
+            // paid into one of head office's bank accounts, when it has some.
+            const auto drawn = [&](const char* sql) {
+                const QStringList ids = One(db, sql).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+                return ids.isEmpty() ? QStringLiteral("0") : ids.at(pick(ids.size()));
+            };
+            const QString clerk = drawn("select group_concat(id) from employee where id<1000000000");
+            const QString account = drawn("select group_concat(id) from subject where class like '/资产类/银行存款合计%'");
+            const int paid = account == QLatin1String("0") ? 0 : amount / 2;
             const QString sale = Save(*site(), QStringLiteral("批发单"),
-                                      QStringLiteral("chstoreid=^=%1|^|customerid=^=%2|^|cjmoney=^=%3|^|sfmoney=^=0|^|subjectid=^=1").arg(store).arg(id).arg(amount),
+                                      QStringLiteral("chstoreid=^=%1|^|customerid=^=%2|^|cjmoney=^=%3|^|sfmoney=^=%4|^|subjectid=^=%5|^|agentid=^=%6")
+                                          .arg(store).arg(id).arg(amount).arg(paid).arg(paid == 0 ? QStringLiteral("1") : account, clerk),
                                       QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=%2|^|je=^=%2|^|zk=^=1").arg(1 + pick(3)).arg(amount));
             const QString posted = Post(*site(), QStringLiteral("批发单"), sale);
-            return QStringLiteral("%1 %2 sells on account to customer %3 (document %4): %5").arg(step).arg(db).arg(id).arg(sale, posted.left(40));
+            return QStringLiteral("%1 %2 sells on account to customer %3 (document %4, clerk %5, %6 paid into %7): %8")
+                .arg(step).arg(db).arg(id).arg(sale, clerk).arg(paid).arg(account, posted.left(40));
         }
         }
     }
@@ -230,6 +261,43 @@ protected:
                 if (expected != atOffice)
                     return QStringLiteral("head office's copy of %1's document %2 names customer %3, the branch's customer %4 is %5 there")
                         .arg(db).arg(document).arg(atOffice).arg(atBranch).arg(expected);
+            }
+        }
+        return QString();
+    }
+
+    // Head office's copy of a branch document names the clerk and the cash
+    // or bank account the branch's names, and head office holds them (the
+    // clerks of head office's; a branch's own never travel). Empty when that
+    // holds.
+    static QString StaffAndAccountFaults()
+    {
+        const QPair<QString, int> branches[] = { { kBranchDb, 2 }, { kWestDb, 3 } };
+        for (const auto& [db, store] : branches) {
+            QHash<qint64, QPair<qint64, qint64>> named; // the branch's documents' clerk and account
+            const QString documents
+                = One(db, "select group_concat(id || ',' || coalesce(agentid, 0) || ',' || coalesce(subjectid, 0), ';') from maincheck").toString();
+            for (const QString& row : documents.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                named.insert(row.section(QLatin1Char(','), 0, 0).toLongLong(),
+                             { row.section(QLatin1Char(','), 1, 1).toLongLong(), row.section(QLatin1Char(','), 2, 2).toLongLong() });
+            const QString copies = One(kDb, "select group_concat(o.sourceid || ',' || coalesce(m.agentid, 0) || ',' || coalesce(m.subjectid, 0) || ',' "
+                                            "|| (select count(*) from employee e where e.id=m.agentid) || ',' "
+                                            "|| (select count(*) from subject s where s.id=m.subjectid), ';') "
+                                            "from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=?",
+                                       { store })
+                                       .toString();
+            for (const QString& row : copies.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QStringList f = row.split(QLatin1Char(','));
+                const qint64 document = f.at(0).toLongLong();
+                if (!named.contains(document))
+                    continue; // a document a restore took back
+                const auto [clerk, account] = named.value(document);
+                if (clerk > 0 && clerk < siteranges::kRangesFrom && (f.at(1).toLongLong() != clerk || f.at(3) != QLatin1String("1")))
+                    return QStringLiteral("head office's copy of %1's document %2 names clerk %3 (held there: %4), the branch's names %5")
+                        .arg(db).arg(document).arg(f.at(1), f.at(3)).arg(clerk);
+                if (account > 0 && (f.at(2).toLongLong() != account || f.at(4) != QLatin1String("1")))
+                    return QStringLiteral("head office's copy of %1's document %2 names account %3 (held there: %4), the branch's names %5")
+                        .arg(db).arg(document).arg(f.at(2), f.at(4)).arg(account);
             }
         }
         return QString();
@@ -570,7 +638,7 @@ protected:
             }
             case 2: { // head office exports its goods and customers, now and then its new documents too
                 const bool documents = pick(3) == 0;
-                QStringList choices { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" };
+                QStringList choices { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox3", "RadioButton5", "CheckBox4", "RadioButton7" };
                 if (documents)
                     choices << QStringLiteral("RadioButton9");
                 const QString reply = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices(choices) });
@@ -842,6 +910,8 @@ protected:
             }
             }
             if (const QString fault = CustomerFaults(); !fault.isEmpty())
+                fail(fault);
+            if (const QString fault = StaffAndAccountFaults(); !fault.isEmpty())
                 fail(fault);
         }
         // The week closes: head office exports, each branch reads it and

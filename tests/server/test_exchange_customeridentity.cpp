@@ -241,12 +241,14 @@ TEST_F(CustomerIdentityTest, RestoresMakeNoCustomerTwice)
     ASSERT_EQ(Named(kBranchDb, QStringLiteral("赵六")), 1);
 
     // Head office goes back to before the branch's customer came; the
-    // branch's next package brings it once.
+    // branch's next package brings it once, and gives head office back its
+    // own 赵六 under its id.
     EXPECT_EQ(LoggedIn()->call(QStringLiteral("restore"), { officeBackup }), QStringLiteral("true"));
     ASSERT_EQ(Named(kDb, QStringLiteral("王小")), 0);
-    EXPECT_EQ(FromBranch(), QStringLiteral("true"));
+    EXPECT_EQ(FromBranch(), QStringLiteral("true\n客户“K040 赵六”本处恢复数据后已没有，已按分店的数据重新录入（标识900）。"));
     EXPECT_EQ(FromBranch(), QStringLiteral("true"));
     EXPECT_EQ(Named(kDb, QStringLiteral("王小")), 1);
+    EXPECT_EQ(NameOf(kDb, 900), QStringLiteral("赵六"));
     OneCustomerPerIdentity(kDb);
 
     // The branch goes back to before head office's 赵六 came (its own 王小

@@ -1,7 +1,8 @@
 // A site restored from an older backup is the same site to the chain: what
 // the exchange knows is never rewound by a restore. A draft deleted since the
-// backup stays deleted; head office restored to before it gave a branch goods
-// and a store takes them back from the branch's package; a branch document
+// backup stays deleted; head office restored to before it gave a branch goods,
+// a store, a customer, an employee or a subject takes them back from the
+// branch's package; a branch document
 // reversed at its branch stays reversed at head office whatever head office
 // restores; a branch made from head office's backup never brings back a
 // draft head office deleted since; a receipt against a branch's own sale that
@@ -229,5 +230,103 @@ TEST_F(RestoresTest, AReceiptAgainstARestoredBranchsOwnSaleWaitsUntilTheSaleIsAu
     EXPECT_TRUE(later.startsWith(QStringLiteral("true"))) << later.toStdString();
     EXPECT_EQ(Copies(kBranchDb, 0, receipt), 1) << later.toStdString();
 }
+
+// A record head office makes and gives its branches, which a branch's
+// document names: its window, the table, what it is entered with, head
+// office's export choices that carry it, and the column of the document that
+// names it.
+struct LostRecordCase {
+    const char* what;
+    const char* kind;
+    const char* table;
+    const char* fields;
+    const char* sent;
+    const char* all;
+    const char* column;
+    const char* line; // the reply's words for it
+};
+
+class LostRecordTest : public RestoresTest, public ::testing::WithParamInterface<LostRecordCase> {
+protected:
+    // The id the branch knows head office's record by.
+    static QString AtBranch(const LostRecordCase& c, qint64 id)
+    {
+        if (QLatin1String(c.table) == QLatin1String("customer"))
+            return One(kBranchDb, "select customerid from customerorigin where siteid=0 and sourceid=?", { id }).toString();
+        return One(kBranchDb, QStringLiteral("select id from %1 where id=?").arg(QLatin1String(c.table)), { id }).toString();
+    }
+};
+
+// Head office restored from a backup of before it made a customer, an
+// employee or a cash account and gave it to the east branch, whose audited
+// sale names it: the branch's package gives it back under its id, the sale
+// arrives naming it, head office audits the sale with its books exact, the
+// same package read again adds nothing, and head office's next record of
+// the kind takes a new id.
+TEST_P(LostRecordTest, HeadOfficeRestoredToBeforeItGaveTheRecordTakesItBackFromTheBranch)
+{
+    const LostRecordCase& c = GetParam();
+    const QString table = QLatin1String(c.table);
+    SendGoods();
+    auto office = LoggedIn();
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+    const auto add = [&](const QString& fields) {
+        return office->call(QStringLiteral("writeBaseinfo"), { QString::fromUtf8(c.kind), QStringLiteral("添加"), QString(), fields, QStringLiteral("false") })
+            .toLongLong();
+    };
+    const qint64 id = add(QString::fromUtf8(c.fields));
+    ASSERT_GT(id, 0);
+    const QString name = One(kDb, QStringLiteral("select name from %1 where id=?").arg(table), { id }).toString();
+    const QString label = One(kDb, QStringLiteral("select trim(number) || ' ' || name from %1 where id=?").arg(table), { id }).toString();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ QLatin1String(c.sent), QLatin1String(c.all) }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("h1"));
+    ASSERT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h1")).startsWith(QStringLiteral("true")));
+    const QString local = AtBranch(c, id);
+    ASSERT_FALSE(local.isEmpty());
+
+    QHash<QString, QString> header { { QStringLiteral("customerid"), QStringLiteral("2") }, { QStringLiteral("subjectid"), QStringLiteral("1") } };
+    header.insert(QLatin1String(c.column), local);
+    const QString sale = Save(*Branch(), QStringLiteral("批发单"),
+                              QStringLiteral("chstoreid=^=2|^|cjmoney=^=90|^|sfmoney=^=90|^|customerid=^=%1|^|subjectid=^=%2|^|agentid=^=%3")
+                                  .arg(header.value(QStringLiteral("customerid")), header.value(QStringLiteral("subjectid")),
+                                       header.value(QStringLiteral("agentid"), QStringLiteral("0"))),
+                              QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=90|^|je=^=90|^|zk=^=1"));
+    ASSERT_EQ(Post(*Branch(), QStringLiteral("批发单"), sale), QStringLiteral("true"));
+    BranchExports(kBranchSet, QStringLiteral("e1"));
+
+    ASSERT_TRUE(office->call(QStringLiteral("restore"), { saved }).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(One(kDb, QStringLiteral("select count(*) from %1 where id=?").arg(table), { id }).toInt(), 0);
+    const QString reply = Read(QString(), kDb, QStringLiteral("e1"), "drfddata");
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+    EXPECT_FALSE(reply.contains(QStringLiteral("没有导入"))) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QString::fromUtf8(c.line) + QStringLiteral("“%1”本处恢复数据后已没有，已按分店的数据重新录入（标识%2）。").arg(label).arg(id)))
+        << reply.toStdString();
+    EXPECT_EQ(One(kDb, QStringLiteral("select name from %1 where id=?").arg(table), { id }).toString(), name);
+    ASSERT_EQ(Copies(kDb, 2, sale), 1) << reply.toStdString();
+    const QString copy = One(kDb, "select checkid from checkorigin where storeid=2 and sourceid=?", { sale }).toString();
+    EXPECT_EQ(One(kDb, QStringLiteral("select %1 from maincheck where id=?").arg(QLatin1String(c.column)), { copy }).toLongLong(), id);
+    // Audited at head office, the sale books against the record taken back.
+    const QString books = Gaps(kDb);
+    ASSERT_EQ(Post(*office, QStringLiteral("批发单"), copy), QStringLiteral("true"));
+    EXPECT_EQ(Gaps(kDb), books);
+    // Nothing twice: the same package read again adds no record and no copy.
+    const int records = One(kDb, QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    EXPECT_TRUE(Read(QString(), kDb, QStringLiteral("e1"), "drfddata").startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kDb, QStringLiteral("select count(*) from %1").arg(table)).toInt(), records);
+    EXPECT_EQ(Copies(kDb, 2, sale), 1);
+    EXPECT_GT(add(QString::fromUtf8(c.fields).replace(QStringLiteral("name=^="), QStringLiteral("name=^=又一")).replace(QStringLiteral("number=^="),
+                                                                                                                       QStringLiteral("number=^=9"))),
+              id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LostRecordTest,
+    ::testing::Values(LostRecordCase { "Customer", "批发客户录入", "customer", "number=^=PF77|^|name=^=新批发客户|^|class=^=/批发客户", "CheckBox1", "RadioButton1",
+                                       "customerid", "客户" },
+                      LostRecordCase { "Employee", "员工录入", "employee", "number=^=ZB07|^|name=^=总部新店员", "CheckBox3", "RadioButton5", "agentid",
+                                       "职员" },
+                      LostRecordCase { "Subject", "银行帐户录入", "subject", "number=^=1002077|^|name=^=总部新帐户|^|class=^=/资产类/银行存款合计", "CheckBox4",
+                                       "RadioButton7", "subjectid", "会计科目" }),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
