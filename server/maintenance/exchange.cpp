@@ -178,7 +178,10 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         // selected by the documents themselves however many there are.
         const QString chosen = QStringLiteral("(select id from maincheck where ") + where + QStringLiteral(")");
         WriteTableFile(db, QStringLiteral("detailcheck"), folder, QStringLiteral("checkid in ") + chosen, binds);
-        MergeCustomersNamed(db, folder, QStringLiteral("id in (select customerid from maincheck where ") + where + QStringLiteral(")"), binds);
+        // A sale names its introducer, a customer too.
+        MergeCustomersNamed(db, folder,
+                            QStringLiteral("id in (select customerid from maincheck where %1) or id in (select jsrid from maincheck where %1)").arg(where),
+                            binds + binds);
     }
 }
 

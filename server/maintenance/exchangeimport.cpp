@@ -261,6 +261,14 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
             row.Set(QStringLiteral("ifcheck"), QStringLiteral("false"));
         if (customer.isValid())
             row.Set(QStringLiteral("customerid"), customer);
+        // Its introducer likewise; one the package does not carry (a package
+        // of an earlier version) is left out rather than name whoever holds
+        // that id here.
+        const QVariant introducer = header.value(QStringLiteral("jsrid"));
+        if (!introducer.isNull() && !introducer.toString().isEmpty() && introducer.toLongLong() != 0) {
+            const auto local = how.customers.constFind(introducer.toLongLong());
+            row.Set(QStringLiteral("jsrid"), local == how.customers.constEnd() ? QVariant(0) : QVariant(*local));
+        }
         links.Translate(row, header);
         for (const char* column : { "chstoreid", "jhstoreid", "jpstoreid", "jjstoreid" }) {
             const QVariant store = header.value(QLatin1String(column));

@@ -183,6 +183,33 @@ TEST_F(CustomerIdentityTest, BranchCustomerUnderHeadOfficeNumberStaysAPersonOfIt
     OneCustomerPerIdentity(kDb);
 }
 
+// A sale's introducer is a customer too: at head office the copy names the
+// same person, carried with the branch's new documents like the buyer.
+TEST_F(CustomerIdentityTest, ASalesIntroducerIsTheSameCustomerAtHeadOffice)
+{
+    SendGoods();
+    const qint64 buyer = AddCustomer(*Branch(), QStringLiteral("D01"), QStringLiteral("王小"));
+    const qint64 introducer = AddCustomer(*Branch(), QStringLiteral("D02"), QStringLiteral("赵介绍"));
+    ASSERT_GT(introducer, 0);
+    const QString sale = Save(*Branch(), QStringLiteral("批发单"),
+                              QStringLiteral("chstoreid=^=2|^|customerid=^=%1|^|jsrid=^=%2|^|cjmoney=^=40|^|sfmoney=^=0|^|subjectid=^=1").arg(buyer).arg(introducer),
+                              QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=40|^|je=^=40|^|zk=^=1"));
+    ASSERT_EQ(Post(*Branch(), QStringLiteral("批发单"), sale), QStringLiteral("true"));
+    const QString officeBooks = Gaps(kDb);
+    // The branch's new documents only: the customers come with them.
+    ASSERT_EQ(Branch()->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }), QStringLiteral("true"));
+    Carry();
+    ASSERT_EQ(LoggedIn()->call(QStringLiteral("drfddata")), QStringLiteral("true"));
+    const qint64 atOffice = Here(kDb, 2, introducer);
+    ASSERT_NE(atOffice, 0);
+    EXPECT_EQ(NameOf(kDb, atOffice), QStringLiteral("赵介绍"));
+    const qint64 copy = CopyAtHeadOffice(2, sale);
+    EXPECT_EQ(One(kDb, "select jsrid from maincheck where id=?", { copy }).toLongLong(), atOffice);
+    ASSERT_EQ(Post(*LoggedIn(), QStringLiteral("批发单"), copy), QStringLiteral("true"));
+    EXPECT_EQ(Gaps(kDb), officeBooks);
+    OneCustomerPerIdentity(kDb);
+}
+
 // A branch's customer goes to head office with a sale, on to the other
 // branch and back to its maker; head office's customer goes to a branch,
 // comes back named by a sale and goes on to the other branch. Each is one
