@@ -273,8 +273,8 @@ int main(int argc, char** argv)
             { QString::number(shops[b].store) });
     }
 
-    std::printf("day  office-docs  | head office's package: docs lines KB  read at a branch ms (mean/max) "
-                "| a branch's package: docs lines KB (mean/max)  read at head office ms (mean/max)\n");
+    std::printf("day  office-docs  | head office's package: docs lines KB  written ms  read at a branch ms (mean/max) "
+                "| a branch's package: docs lines KB (mean/max)  written ms (mean)  read at head office ms (mean/max)\n");
     for (int day = 1; day <= days; ++day) {
         for (const Shop& shop : shops)
             if (!Sell(shop.session->db, shop.store, day, perDay)) {
@@ -283,8 +283,11 @@ int main(int argc, char** argv)
             }
         // Head office's package of new documents, read at every branch.
         Clear(Folder("outtemp"));
+        QElapsedTimer officeExport;
+        officeExport.start();
         if (!Taken(dcalldata(office, { Choices(kOfficeKeys, { "RadioButton9" }) }), "head office's export"))
             return 1;
+        const double officeExportMs = officeExport.nsecsElapsed() / 1e6;
         MoveMark(office.db, QStringLiteral("导出公司数据"));
         const Size officeSize = Carry();
         Stash(stash);
@@ -305,11 +308,15 @@ int main(int argc, char** argv)
         Size branchMax;
         double takeMean = 0;
         double takeMax = 0;
+        double exportMean = 0;
         for (int b = 1; b <= branches; ++b) {
             Session& branch = *shops[b].session;
             Clear(Folder("outtemp"));
+            QElapsedTimer branchExport;
+            branchExport.start();
             if (!Taken(fdtozb(branch, { Choices(kBranchKeys, { "RadioButton1" }) }), "a branch's export"))
                 return 1;
+            exportMean += branchExport.nsecsElapsed() / 1e6 / branches;
             MoveMark(branch.db, QStringLiteral("分店导出数据到总部"));
             const Size size = Carry();
             branchMean.documents += size.documents;
@@ -327,11 +334,11 @@ int main(int argc, char** argv)
             takeMax = std::max(takeMax, ms);
         }
         const qint64 held = Value(office.db, QStringLiteral("select count(*) from maincheck"));
-        std::printf("%3d  %11lld  | %5lld %6lld %7.0f  %7.0f/%-7.0f | %5lld/%-5lld %6lld/%-6lld %6.0f/%-6.0f  %7.0f/%-7.0f\n", day,
+        std::printf("%3d  %11lld  | %5lld %6lld %7.0f  %7.0f  %7.0f/%-7.0f | %5lld/%-5lld %6lld/%-6lld %6.0f/%-6.0f  %7.0f  %7.0f/%-7.0f\n", day,
                     static_cast<long long>(held), static_cast<long long>(officeSize.documents), static_cast<long long>(officeSize.lines),
-                    officeSize.kilobytes, readMean, readMax, static_cast<long long>(branchMean.documents / branches),
+                    officeSize.kilobytes, officeExportMs, readMean, readMax, static_cast<long long>(branchMean.documents / branches),
                     static_cast<long long>(branchMax.documents), static_cast<long long>(branchMean.lines / branches),
-                    static_cast<long long>(branchMax.lines), branchMean.kilobytes, branchMax.kilobytes, takeMean, takeMax);
+                    static_cast<long long>(branchMax.lines), branchMean.kilobytes, branchMax.kilobytes, exportMean, takeMean, takeMax);
         std::fflush(stdout);
     }
     // Every branch document is at head office exactly once.

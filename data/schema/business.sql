@@ -595,6 +595,8 @@ CREATE TABLE checkorigin (
   checkid INTEGER NOT NULL,
   PRIMARY KEY (storeid, sourceid)
 );
+-- Whether a document here was taken in (the packages leave such ones out).
+CREATE INDEX IF NOT EXISTS checkorigin_checkid ON checkorigin (checkid);
 
 -- Documents a year end took out of maincheck, with where they came from
 -- (storeid and sourceid as in checkorigin; storeid -2 for this site's own,

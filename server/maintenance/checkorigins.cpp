@@ -6,10 +6,21 @@
 
 #include <QSqlQuery>
 
+namespace {
+// A package of new documents asks of every document whether it was taken
+// in: without this index each question reads the whole table, and the
+// export grows with every document the chain ever exchanged.
+void IndexCheckOrigins(QSqlDatabase& db)
+{
+    RunSql(db, QStringLiteral("create index if not exists checkorigin_checkid on checkorigin (checkid)"));
+}
+} // namespace
+
 void ResetCheckOrigins(QSqlDatabase& db)
 {
     RunSql(db, QStringLiteral("create table if not exists checkorigin (storeid INTEGER NOT NULL, sourceid INTEGER NOT NULL, "
                               "checkid INTEGER NOT NULL, PRIMARY KEY (storeid, sourceid))"));
+    IndexCheckOrigins(db);
     RunSql(db, QStringLiteral("delete from checkorigin"));
     RunSql(db, QStringLiteral("insert into checkorigin (storeid, sourceid, checkid) select -1, 0, coalesce(max(id), 0) from maincheck"));
 }
@@ -21,8 +32,9 @@ void EnsureCheckOrigins(QSqlDatabase& db)
     const bool kept = q.next() && q.value(0).toLongLong() > 0;
     q.finish();
     if (kept)
-        return;
-    ResetCheckOrigins(db);
+        IndexCheckOrigins(db); // a set whose table was made before the index
+    else
+        ResetCheckOrigins(db);
     tx.Commit();
 }
 
