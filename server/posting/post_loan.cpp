@@ -6,6 +6,8 @@
 #include "loans.h"
 #include "loanblocks.h"
 #include "primitives.h"
+#include "salerules.h"
+#include "records/doclinerules.h"
 
 namespace {
 
@@ -164,13 +166,18 @@ void LendToSaleAudit(PostingContext& ctx)
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
+        if (const QString refusal = DiscountRightRefusal(ctx.session, StoredDiscount(Field(line, QStringLiteral("zk")))); !refusal.isEmpty())
+            throw PostingRefusal(refusal);
         LoanRow loan = RequireLoan(ctx, customer, goodsid, LentSide, number, QStringLiteral("结算数量大于借出数量。"));
         const double cost = SettleFromLoan(ctx, loan, LentSide, number);
+        CheckBelowCost(ctx, goodsid, je - cost);
         UpdateLine(ctx, Int(line, QStringLiteral("id")),
             { { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), cost }, { QStringLiteral("ml"), je - cost } });
         costTotal += cost;
         salesTotal += je;
     }
+    if (const QString refusal = SalePaymentRefusal(ctx.session, DocumentPayment(ctx, salesTotal)); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
 
     if (sfmoney != cjmoney) {
         MoveCounterpartBalance(ctx, sfmoney - cjmoney, MissingCustomerText);
