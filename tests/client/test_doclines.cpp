@@ -806,3 +806,22 @@ TEST_F(DocumentLayouts, EveryBaseFormNamesRealColumnsChoosersAndCaptions)
         }
     EXPECT_GE(shared, 30);
 }
+
+// A discount typed before the price stays when the price is typed, in the
+// wholesale window as in the retail one, and the amount is the discounted
+// figure.
+TEST(DocLineRecalc, ADiscountTypedBeforeThePriceStays)
+{
+    for (const char* entry : { "零售单录入", "批发单录入" }) {
+        SaleLines s(entry);
+        s.Goods(1);
+        s.Set(s.qty, QStringLiteral("1"));
+        s.Leave(s.qty);
+        s.Set(s.zk, QStringLiteral("0.85"));
+        s.Leave(s.zk);
+        s.Set(s.price, QStringLiteral("149.9"));
+        s.Leave(s.price);
+        EXPECT_EQ(s.At(s.zk), QStringLiteral("0.85")) << entry;
+        EXPECT_EQ(s.At(s.je), QStringLiteral("127.42")) << entry;
+    }
+}
