@@ -188,12 +188,12 @@ void LendToSaleAudit(PostingContext& ctx)
             throw PostingRefusal(QStringLiteral("请录入收款帐户。"));
         PostSubject(ctx, account, JournalColumn::Increase, sfmoney);
     }
-    if (salesTotal != static_cast<long double>(cjmoney))
-        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, static_cast<double>(salesTotal - cjmoney));
+    if (const double loss = SaleCents(salesTotal - cjmoney); loss != 0)
+        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, loss);
     if (costTotal != 0)
         PostSubjectByName(ctx, LentSubject, JournalColumn::Decrease, static_cast<double>(costTotal));
     if (salesTotal != 0)
-        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, static_cast<double>(salesTotal));
+        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, SaleCents(salesTotal));
     // The cost leaves "借出商品" and lands in the cost of sales even when the
     // goods were sold for nothing, so the books stay balanced.
     if (salesTotal != 0 || costTotal != 0)
@@ -232,12 +232,12 @@ void LendToSaleReversal(PostingContext& ctx)
     }
     if (sfmoney != 0)
         MoveSubject(ctx, account, -sfmoney);
-    if (salesTotal != static_cast<long double>(cjmoney))
-        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -static_cast<double>(salesTotal - cjmoney));
+    if (const double loss = SaleCents(salesTotal - cjmoney); loss != 0)
+        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -loss);
     if (costTotal != 0)
         MoveSubjectByName(ctx, LentSubject, static_cast<double>(costTotal));
     if (salesTotal != 0)
-        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -static_cast<double>(salesTotal));
+        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -SaleCents(salesTotal));
     if (salesTotal != 0 || costTotal != 0)
         MoveSubjectByName(ctx, QStringLiteral("销售成本"), -static_cast<double>(costTotal));
 

@@ -277,12 +277,14 @@ void SaleAudit(PostingContext& ctx)
         const qint64 cash = RequireHeaderId(ctx, QStringLiteral("subjectid"), QStringLiteral("请录入收款帐户。"));
         PostSubject(ctx, cash, JournalColumn::Increase, sfmoney);
     }
-    if (static_cast<long double>(cjmoney) != A)
-        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, static_cast<double>(A - cjmoney));
+    // The lines' amounts and what was taken off them are whole cents, and
+    // so are the journal rows that take them.
+    if (const double loss = SaleCents(A - cjmoney); loss != 0)
+        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, loss);
     if (C != 0)
         PostSubjectByName(ctx, QStringLiteral("库存商品"), JournalColumn::Decrease, static_cast<double>(C));
     if (A != 0)
-        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, static_cast<double>(A));
+        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, SaleCents(A));
     if (C != 0)
         PostSubjectByName(ctx, QStringLiteral("销售成本"), JournalColumn::Increase, static_cast<double>(C));
 
@@ -359,12 +361,12 @@ void SaleReversal(PostingContext& ctx)
         MoveSubjectByName(ctx, QStringLiteral("应收款"), -(cjmoney - sfmoney));
     if (sfmoney > 0)
         MoveSubject(ctx, Int(ctx.header, QStringLiteral("subjectid")), -sfmoney);
-    if (static_cast<long double>(cjmoney) != A)
-        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -static_cast<double>(A - cjmoney));
+    if (const double loss = SaleCents(A - cjmoney); loss != 0)
+        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -loss);
     if (C != 0)
         MoveSubjectByName(ctx, QStringLiteral("库存商品"), static_cast<double>(C));
     if (A != 0)
-        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -static_cast<double>(A));
+        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -SaleCents(A));
     if (C != 0)
         MoveSubjectByName(ctx, QStringLiteral("销售成本"), -static_cast<double>(C));
 

@@ -98,3 +98,8 @@ double SaleSpending(const QString& djtype, double paid, double cards)
         return -paid;
     return 0;
 }
+
+double SaleCents(long double amount)
+{
+    return HalfUpCents(static_cast<double>(amount));
+}

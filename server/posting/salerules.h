@@ -43,6 +43,11 @@ QString SalePaymentRefusal(Session& session, const SalePayment& p);
 // part as the card journal records it for the document.
 SalePayment DocumentPayment(PostingContext& ctx, long double goods);
 
+// A sale's money as its journal takes it: the lines' total, or what was
+// taken off it, in whole cents (the lines' amounts are whole cents; their
+// sum keeps no binary residue).
+double SaleCents(long double amount);
+
 // What the buyer spent on the sale: the cash received and what the cards
 // paid. The audit adds it to the customer's 累计消费, the reversal and the
 // year end take the same figure back.
