@@ -25,6 +25,8 @@ protected:
 TEST_F(YearEndOpenings, OpeningsPlusTheLaterDocumentsAreTheLiveFigures)
 {
     Exec(Db, QStringLiteral("insert into card (id, number, qcmoney, ljmoney) values (1, 'K1', 500, 500)"));
+    // Sales earn a tenth of their deal in points.
+    Exec(Db, QStringLiteral("update systemset set f_value='true', f_param='0.1' where mkey='打折配置' and name='销售时按成交金额积分'"));
     const QString after = QStringLiteral("2024-03-05");
     // Within the year: a cash sale of 200 to the retail customer, 4 frames
     // lent to W, 5 lenses borrowed from SUP at 30.
@@ -56,6 +58,8 @@ TEST_F(YearEndOpenings, OpeningsPlusTheLaterDocumentsAreTheLiveFigures)
     audit(QStringLiteral("批发单"), { { "chstoreid", "1" }, { "customerid", "1" }, { "cjmoney", "80" }, { "sfmoney", "80" }, { "subjectid", "1" } },
         { G(1, 1, 80) });
     audit(QStringLiteral("收款单"), { { "customerid", "1" } }, { M(1, 30) });
+    audit(QStringLiteral("销售退货单"), { { "jhstoreid", "1" }, { "customerid", "5" }, { "cjmoney", "100" }, { "sfmoney", "100" }, { "subjectid", "1" } },
+        { G(1, -1, 100) });
     audit(QStringLiteral("借转销售单"), { { "customerid", "1" }, { "cjmoney", "50" }, { "sfmoney", "50" }, { "subjectid", "1" } }, { G(1, 1, 50) });
     audit(QStringLiteral("借出还回单"), { { "jhstoreid", "1" }, { "customerid", "1" } }, { G(1, 1, 0) });
     audit(QStringLiteral("借出单"), { { "chstoreid", "1" }, { "customerid", "1" } }, { G(1, 3, 0) });
@@ -69,11 +73,11 @@ TEST_F(YearEndOpenings, OpeningsPlusTheLaterDocumentsAreTheLiveFigures)
 
     ASSERT_EQ(Call(QStringLiteral("njc"), {}), QStringLiteral("年结存完成，现在系统进入期初建帐阶段。"));
     EXPECT_EQ(Faults(), QStringList());
-    // The retail customer opens at the 200 of the day; the card-paid sale
-    // counted 220 and stays the new year's.
-    EXPECT_EQ(Row(QStringLiteral("select qcxfmoney, qcjf from customer where id=5")), Row(QStringLiteral("select 200, 0")));
+    // The retail customer opens at the 200 and 20 points of the day; the
+    // card-paid sale counted 220 and the return took 100 back, the new year's.
+    EXPECT_EQ(Row(QStringLiteral("select qcxfmoney, qcjf from customer where id=5")), QStringLiteral("200/20"));
     EXPECT_EQ(Row(QStringLiteral("select xfmoney, jf from customer where id=5")), spentLive);
-    EXPECT_EQ(Row(QStringLiteral("select xfmoney - qcxfmoney from customer where id=5")), QStringLiteral("220"));
+    EXPECT_EQ(Row(QStringLiteral("select xfmoney - qcxfmoney from customer where id=5")), QStringLiteral("120"));
     // What was out on loan at the day: 4 frames at 30, 5 lenses at 20.
     EXPECT_EQ(Row(QStringLiteral("select qcjcnumber, qcjcmoney from goodsinout where customerid=1 and goodsid=1")), lentAtDay);
     EXPECT_EQ(Row(QStringLiteral("select qcjjnumber, qcjjmoney from goodsinout where customerid=3 and goodsid=2")), borrowedAtDay);
