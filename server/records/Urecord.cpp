@@ -825,6 +825,12 @@ std::unique_ptr<WriteGate::Pass> TurnToWrite(QSqlDatabase& db)
 WriteTransaction::WriteTransaction(QSqlDatabase& db)
     : m_db(db)
 {
+    // Inside a joined transaction of the connection: a part of it, which
+    // begins nothing (JoinedTransaction).
+    if (JoinedTransaction::Holds(m_db)) {
+        m_open = true;
+        return;
+    }
     // Inside a whole transaction of the connection: a savepoint of it,
     // without a pass of its own (the whole transaction holds the turn).
     // Nested ones end in the reverse order they began, so one name serves:
@@ -854,7 +860,8 @@ void WriteTransaction::Commit()
     if (!m_open)
         return;
     if (!m_pass) {
-        RunSql(m_db, QStringLiteral("RELEASE import_part"));
+        if (!JoinedTransaction::Holds(m_db))
+            RunSql(m_db, QStringLiteral("RELEASE import_part"));
         m_open = false;
         return;
     }
@@ -878,6 +885,10 @@ void WriteTransaction::Rollback()
     if (!m_open)
         return;
     m_open = false;
+    if (!m_pass && JoinedTransaction::Holds(m_db)) {
+        JoinedTransaction::Spoil(m_db); // the whole rolls back at its end
+        return;
+    }
     if (!m_pass) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK TO import_part"));
