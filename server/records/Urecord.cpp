@@ -15,6 +15,8 @@
 #include "records/wholetransaction.h"
 
 #include <QMutex>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -83,11 +85,48 @@ bool FirstRow(const QSqlDatabase& db, DirectQuery& q)
     return false;
 }
 
+// The schema version a connection read last, and the file's data version
+// it read it at: while the data version stays (no commit on the file since,
+// by any connection), the schema is the one read, and no statement asks
+// for it again. A connection that changes the schema itself forgets it; a
+// connection closed or opened again starts afresh. A connection is used on
+// one thread at a time, by the thread that opened it.
+struct SchemaSeen {
+    QPointer<QSqlDriver> driver;
+    sqlite3* handle = nullptr;
+    unsigned dataVersion = 0;
+    qint64 schemaVersion = -1;
+};
+thread_local QHash<QString, SchemaSeen> t_schemaSeen; // by connection name
+
+void ForgetSchema(const QSqlDatabase& db) { t_schemaSeen.remove(db.connectionName()); }
+
 qint64 SchemaVersion(QSqlDatabase& db)
 {
+    sqlite3* handle = SqliteHandle(db);
+    unsigned dataVersion = 0;
+    const bool known = handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    if (known) {
+        const auto it = t_schemaSeen.constFind(db.connectionName());
+        if (it != t_schemaSeen.constEnd() && it->driver && it->driver == db.driver() && it->handle == handle && it->dataVersion == dataVersion)
+            return it->schemaVersion;
+    }
     DirectQuery q(db, QStringLiteral("PRAGMA schema_version"));
     RunDirect(db, q);
-    return FirstRow(db, q) ? q.value(0).toLongLong() : -1;
+    const qint64 version = FirstRow(db, q) ? q.value(0).toLongLong() : -1;
+    if (known)
+        t_schemaSeen.insert(db.connectionName(), { db.driver(), handle, dataVersion, version });
+    return version;
+}
+
+// True for a statement that changes the schema.
+bool ChangesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1String verb : { QLatin1String("alter"), QLatin1String("create"), QLatin1String("drop") })
+        if (text.startsWith(verb, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 // A counter's text as an integer; the call fails on anything else.
@@ -185,8 +224,11 @@ QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& value
     if (!prepared)
         ThrowSqlFailure(db, q.lastError().text(), q.lastError().nativeErrorCode().toInt());
     // A statement that writes is never part of a read snapshot.
-    if (sqlite3_stmt* handle = StatementHandle(q); !handle || !sqlite3_stmt_readonly(handle))
+    if (sqlite3_stmt* handle = StatementHandle(q); !handle || !sqlite3_stmt_readonly(handle)) {
         EndReadSnapshot(db);
+        if (ChangesSchema(sql))
+            ForgetSchema(db);
+    }
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())

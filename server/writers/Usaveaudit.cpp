@@ -18,9 +18,9 @@ namespace {
 const QString kAdd = QStringLiteral("添加");
 const QString kModify = QStringLiteral("修改");
 
-// What the clerk is told when the disk failed at the commit: the audit's
-// words, since the save is part of it (no draft stays without its audit).
-const QString kAuditUnknown = QStringLiteral("不能确定此单据是否已经审核，请先在【业务草稿】中查找此单据：仍在草稿中时此单据没有审核");
+// What the clerk is told when the disk failed at the commit: the document
+// is in the business history with its audit, or nowhere (never a draft).
+const QString kAuditUnknown = QStringLiteral("不能确定此单据是否已经保存并审核入帐，请先在【经营历程】中查找此单据，找不到时再重新录入");
 
 } // namespace
 

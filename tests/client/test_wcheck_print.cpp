@@ -563,3 +563,44 @@ TEST_F(CounterCard, AnAbandonedTopUpIsTakenOffTheCardAgain)
     EXPECT_EQ(Balance(), 50);
     EXPECT_EQ(Shown(), QStringList { S("此单未保存，卡号为：【K001】的储值卡充值的【100】未能从此卡扣回，请手工更正此卡的余额。") });
 }
+
+// A sale the audit refuses when it is saved and audited at once (审核入帐,
+// or a print that audits) leaves nothing stored: the window keeps the sale
+// as typed, to be put right and sent again.
+TEST_F(DocumentPrint, ASaleItsAuditRefusesIsNotStoredAndStaysInTheWindow)
+{
+    const auto sales = [this] { return One(S("select count(*) from maincheck where djtype='零售单'")).toInt(); };
+    const auto lines = [this] { return One(S("select count(*) from detailcheck")).toInt(); };
+    const int salesBefore = sales(), linesBefore = lines();
+    for (const bool printing : { false, true }) {
+        SCOPED_TRACE(printing ? "print that audits" : "审核入帐");
+        Option("单据打印配置", "零售单打印后审核入帐", printing);
+        printed.clear();
+        m_captured->shown.clear();
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+        Line(w, 1, "123", "20"); // 10 in stock
+        if (printing)
+            w.PrintDocument(false);
+        else
+            w.SpeedButton4Click();
+        EXPECT_FALSE(Shown().isEmpty());
+        EXPECT_TRUE(printed.isEmpty());
+        EXPECT_EQ(sales(), salesBefore);
+        EXPECT_EQ(lines(), linesBefore);
+        EXPECT_EQ(w.DocId, 0);
+        EXPECT_EQ(w.DocAction, S("添加"));
+        EXPECT_EQ(Cell(w.Grid(), 1, Column(w, S("数量"))).toDouble(), 20);
+    }
+    // Put right, the same window's sale is saved and audited together.
+    Option("单据打印配置", "零售单打印后审核入帐", false);
+    TFwcheck w;
+    ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+    Line(w, 1, "123", "2");
+    w.SpeedButton4Click();
+    EXPECT_EQ(sales(), salesBefore + 1);
+    EXPECT_EQ(One(S("select count(*) from maincheck where djtype='零售单' and ifcheck='true'")).toInt(), salesBefore + 1);
+    EXPECT_EQ(One(S("select kcnumber from storegoods where id=2")).toDouble(), 8);
+    const QStringList faults = books::SubjectFaults(m_business) + books::BalanceFaults(m_business) + books::CounterpartFaults(m_business);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(S("\n")).toStdString();
+}
