@@ -153,12 +153,12 @@ void TFwcheck::PrintDocument(bool special)
     // deal amount and recomputes what was received, the window shows the
     // stored header again, and only then is the page staged.
     const bool audits = AuditAfterPrint && DocAction != kView;
-    // A sale is saved and audited by one call, then shown as stored.
+    // A sale is saved and audited by one call, then shown as stored. A
+    // clerk without the audit's right has it saved as a draft, and is told.
     bool audited = false;
-    if (audits && AuditsWithSave()) {
+    if (audits && AuditsWithSave()
+        && CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(DocLines::DocTypeOf(DocEntryName), QStringLiteral("审核权限")), false)) {
         const QString type = DocLines::DocTypeOf(DocEntryName);
-        if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(type, QStringLiteral("审核权限")), true))
-            return;
         bool messages = true, refused = false, sent = false;
         const QString reply = SaveAndAudit(type, &messages, &refused, &sent);
         if (reply != kTrue) {

@@ -210,3 +210,20 @@ TEST_F(SaveAudit, ADraftSavedAgainAndAuditedStaysAsStoredWhenRefused)
     EXPECT_EQ(Kc(m_stock), 9);
     ExpectBooksAgree();
 }
+
+// A customer the save makes from the names typed on the sale is the one
+// the audit books the unpaid part to.
+TEST_F(SaveAudit, TheCustomerTheSaveMakesOwesWhatTheSaleLeftUnpaid)
+{
+    Sale sale = CashSale(1, 10);
+    sale.header["customerid"] = QStringLiteral("0");
+    sale.header["sfmoney"] = QStringLiteral("4");
+    sale.header["khname"] = QStringLiteral("王五");
+    qint64 id = 0;
+    ASSERT_EQ(OneCall(sale, QString(), &id), QStringLiteral("true"));
+    const qint64 customer = Field("maincheck", id, "customerid").toLongLong();
+    ASSERT_GT(customer, 0);
+    EXPECT_EQ(Field("customer", customer, "name").toString(), QStringLiteral("王五"));
+    EXPECT_EQ(Field("customer", customer, "ysmoney").toDouble(), 6);
+    ExpectBooksAgree();
+}
