@@ -8,7 +8,8 @@
 //
 // A sale goes as the counter sends it: saved and audited by one call; with
 // twostep, saved by one call and audited by a second, as a draft is.
-// After the timed rounds an untimed one counts what a sale costs: the
+// After the timed rounds the program runs itself again to count what a sale
+// costs, untimed, so that the counting costs the timed rounds nothing: the
 // statements SQLite runs, the transactions begun and committed, the file
 // syncs and the calls to the server, against those of the raw writer.
 //
@@ -25,11 +26,17 @@
 #include "salebench.h"
 #include "sqlitecounts.h"
 
+#include <QProcess>
+
 using namespace salebench;
 
 int main(int argc, char** argv)
 {
-    SqliteCounts::Install();
+    // The run that counts (this program run again by itself) sells only
+    // for the counts.
+    const bool counting = !qEnvironmentVariableIsEmpty("PQ_BENCH_COUNTING");
+    if (counting)
+        SqliteCounts::Install();
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
     QTemporaryDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/bench_posting-XXXXXX") : QString());
@@ -52,7 +59,7 @@ int main(int argc, char** argv)
     // written raw, so that both sides of a round's ratio meet the machine in
     // the same state: on a shared machine whose speed wanders, the ratio of
     // each round holds where the rates of separate runs do not.
-    constexpr int kRounds = 10;
+    const int kRounds = counting ? 0 : 10;
     std::vector<double> ms, ratios;
     double serverSeconds = 0, serverCpu = 0, rawSeconds = 0, rawCpu = 0;
     auto counter = std::make_unique<Counter>();
@@ -93,27 +100,38 @@ int main(int argc, char** argv)
         rawSeconds += raw;
         ratios.push_back(100.0 * raw / seconds);
     }
-    // What a sale costs, counted apart from the timing.
-    constexpr int kCounted = 100;
-    QList<qint64> counted;
-    SqliteCounts::Counting(true);
-    const SqliteCounts::Figures before = SqliteCounts::Now();
-    for (int i = 0; i < kCounted; ++i) {
-        qint64 id = 0;
-        if (counter->Sell(&id) != QLatin1String("true"))
+    if (counting) {
+        // What a sale costs, and what the raw writer's costs.
+        constexpr int kCounted = 100;
+        QList<qint64> counted;
+        SqliteCounts::Counting(true);
+        const SqliteCounts::Figures before = SqliteCounts::Now();
+        for (int i = 0; i < kCounted; ++i) {
+            qint64 id = 0;
+            if (counter->Sell(&id) != QLatin1String("true"))
+                return 1;
+            counted << id;
+        }
+        const SqliteCounts::Figures sale = SqliteCounts::Since(before);
+        SqliteCounts::Counting(false);
+        const QList<SaleRows> countedRows = ReadSales(counted, &error);
+        SqliteCounts::Counting(true);
+        const SqliteCounts::Figures rawBefore = SqliteCounts::Now();
+        if (countedRows.isEmpty() || WriteRaw(rawPath, countedRows, &error) < 0)
             return 1;
-        counted << id;
+        const SqliteCounts::Figures raw = SqliteCounts::Since(rawBefore);
+        SqliteCounts::Counting(false);
+        const int trips = counter->RoundTrips();
+        auto per = [](long long n) { return double(n) / kCounted; };
+        std::printf("a sale through the server (%s): %.1f statements, %.1f transactions begun, %.1f committed, %.1f syncs, %d round trip%s\n",
+            trips == 1 ? "saved and audited in one call" : "saved, then audited", per(sale.statements), per(sale.begins), per(sale.commits),
+            per(sale.syncs), trips, trips == 1 ? "" : "s");
+        std::printf("a sale written raw: %.1f statements, %.1f transactions begun, %.1f committed, %.1f syncs\n", per(raw.statements),
+            per(raw.begins), per(raw.commits), per(raw.syncs));
+        counter.reset();
+        server.stop();
+        return 0;
     }
-    const SqliteCounts::Figures sale = SqliteCounts::Since(before);
-    SqliteCounts::Counting(false);
-    const QList<SaleRows> countedRows = ReadSales(counted, &error);
-    SqliteCounts::Counting(true);
-    const SqliteCounts::Figures rawBefore = SqliteCounts::Now();
-    if (countedRows.isEmpty() || WriteRaw(rawPath, countedRows, &error) < 0)
-        return 1;
-    const SqliteCounts::Figures raw = SqliteCounts::Since(rawBefore);
-    SqliteCounts::Counting(false);
-    const int trips = counter->RoundTrips();
     counter.reset();
     server.stop();
 
@@ -125,13 +143,19 @@ int main(int argc, char** argv)
     std::printf("server over loopback: %8.1f sales/s  (p50 %.2f ms, p99 %.2f ms, max %.2f ms; processor %.3f ms a sale, client included)\n",
         serverRate, Percentile(ms, 0.5), Percentile(ms, 0.99), ms.back(), 1000 * serverCpu / count);
     std::printf("raw SQLite, same rows: %7.1f sales/s  (processor %.3f ms a sale)\n", rawRate, 1000 * rawCpu / count);
-    auto per = [](long long n) { return double(n) / kCounted; };
-    std::printf("a sale through the server (%s): %.1f statements, %.1f transactions begun, %.1f committed, %.1f syncs, %d round trip%s\n",
-        trips == 1 ? "saved and audited in one call" : "saved, then audited", per(sale.statements), per(sale.begins), per(sale.commits),
-        per(sale.syncs), trips, trips == 1 ? "" : "s");
-    std::printf("a sale written raw: %.1f statements, %.1f transactions begun, %.1f committed, %.1f syncs\n", per(raw.statements),
-        per(raw.begins), per(raw.commits), per(raw.syncs));
     std::printf("ratio server/raw: %.1f %% over all; by round: median %.1f %%, lowest %.1f %%, highest %.1f %%\n",
         100.0 * serverRate / rawRate, Percentile(ratios, 0.5), ratios.front(), ratios.back());
-    return 0;
+    std::fflush(stdout);
+    // The counts, from a run of its own.
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PQ_BENCH_COUNTING"), QStringLiteral("1"));
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    again.start(QCoreApplication::applicationFilePath(), args);
+    again.waitForFinished(-1);
+    return again.exitCode();
 }
