@@ -87,8 +87,8 @@ bool FirstRow(const QSqlDatabase& db, DirectQuery& q)
 
 // The schema version a connection read last, and the file's data version
 // it read it at: while the data version stays (no commit on the file since,
-// by any connection), the schema is the one read, and no statement asks
-// for it again. A connection that changes the schema itself forgets it; a
+// by any connection), the schema is the one read, and no statement of a
+// transaction asks for it again. A connection that changes the schema itself forgets it; a
 // connection closed or opened again starts afresh. A connection is used on
 // one thread at a time, by the thread that opened it.
 struct SchemaSeen {
@@ -105,7 +105,10 @@ qint64 SchemaVersion(QSqlDatabase& db)
 {
     sqlite3* handle = SqliteHandle(db);
     unsigned dataVersion = 0;
-    const bool known = handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    // Only inside a transaction: its start took the file's data version
+    // afresh, and its snapshot holds the schema as read.
+    const bool known = handle && !sqlite3_get_autocommit(handle)
+        && sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
     if (known) {
         const auto it = t_schemaSeen.constFind(db.connectionName());
         if (it != t_schemaSeen.constEnd() && it->driver && it->driver == db.driver() && it->handle == handle && it->dataVersion == dataVersion)
