@@ -6,6 +6,7 @@
 
 #include "books.h"
 
+#include "records/wholetransaction.h"
 #include "storage/statementcache.h"
 #include "numtext.h"
 #include "sqltext.h"
@@ -239,6 +240,11 @@ void UpdateLine(PostingContext& ctx, qint64 lineId, const QList<QPair<QString, Q
 
 void CheckHeaderGuard(PostingContext& ctx)
 {
+    // A header the call read inside the joined transaction of a document
+    // saved and audited at once is the stored one: nobody else writes
+    // until that transaction ends.
+    if (ctx.headerLoaded && JoinedTransaction::Holds(ctx.db))
+        return;
     const auto stored = PostingRow(ctx, QStringLiteral("select ifcheck, ifrollback from maincheck where id=?"), { ctx.id });
     if (!stored)
         throw MethodError(QStringLiteral("document header is gone"));
