@@ -3,7 +3,7 @@
 // the detail grid filled from the staged rows.
 #include "clientbench.h"
 #include "datadir.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "reports/actions/Uqdetail.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"

@@ -2,7 +2,7 @@
 
 #include "Ucchoose.h"
 #include "Uchoose.h"
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "queryconditions.h"
 #include "shell/Udata.h"
 #include "shell/rights.h"

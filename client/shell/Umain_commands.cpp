@@ -12,7 +12,7 @@
 #include "Umain_commands.h"
 #include "openers.h"
 #include "paymonths.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "sqltext.h"
 

@@ -4,7 +4,7 @@
 // answered from a script instead of shown, questions answered Yes, and
 // helpers to open a list and read or select its rows.
 #include "baseinfo/Ubaseinfo.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "smsfixture.h"
 

@@ -7,7 +7,7 @@
 // opened no other window, so a mode that only another window registers is
 // caught.
 #include "clientfixture.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "reports/framework/resultsort.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "documentfixture.h"
 #include "modalsteps.h"
 #include "pickers/Uchoose.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/treetext.h"
 #include "shell/openers.h"
 #include "showswhole.h"

@@ -2,7 +2,7 @@
 
 #include "entry/doclines.h"
 #include "numtext.h"
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 #include "stringblock.h"
 
 #include <QSet>

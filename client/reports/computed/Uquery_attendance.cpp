@@ -1,7 +1,7 @@
 // 迟到早退查询 (sign-ins and sign-outs counted against the shift times),
 // 回访客户查询 (customers whose fitting lies a chosen number of days back) and
 // 平均可销天数查询 (days of cover of the stock at the period's sales rate).
-#include "reports/computed/attendance.h"
+#include "reports/framework/attendance.h"
 #include "reports/computed/computedrun.h"
 #include "reports/computed/drillbranches.h"
 #include "reports/drill/drilldowns.h"

@@ -4,8 +4,8 @@
 // opening and running balances first.
 #include "reports/drill/drilldowns.h"
 
-#include "pickers/Udialog.h"
-#include "reports/actions/actionsupport.h"
+#include "shell/Udialog.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/standardquery.h"
 #include "shell/Udata.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/drill/drillrules.h"
+#include "reports/framework/drillrules.h"
 #include "reports/drill/ledgers.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 #include "Uquery.h"
 
 #include "printing/printlayout.h"
-#include "reports/actions/detailprint.h"
+#include "reports/framework/detailprint.h"
 #include "reports/framework/resultprint.h"
 #include "shell/Udata.h"
 #include "shell/Umain.h"

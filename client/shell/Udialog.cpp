@@ -1,5 +1,5 @@
 #include "Udialog.h"
-#include "queryconditions.h"
+#include "pickers/queryconditions.h"
 
 #include "shell/Udata.h"
 #include "shell/Uerror.h"

@@ -1,6 +1,6 @@
 #include "detailprint.h"
 
-#include "detailgrid.h"
+#include "reports/actions/detailgrid.h"
 #include "printing/printlayout.h"
 
 using namespace PrintLayout;
