@@ -13,7 +13,7 @@
 #include "openers.h"
 #include "paymonths.h"
 #include "shell/Udialog.h"
-#include "pickers/pickerlinks.h"
+#include "shell/prompts.h"
 #include "sqltext.h"
 
 #include <QAction>
