@@ -10,6 +10,7 @@
 #include "schema.h"
 #include "shell/Udata.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,6 +13,7 @@
 #include "schema.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
+#include "registry/registry.h"
 
 #include <benchmark/benchmark.h>
 

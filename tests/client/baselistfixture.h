@@ -7,6 +7,7 @@
 #include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "smsfixture.h"
+#include "registry/registry.h"
 
 #include <QItemSelectionModel>
 #include <QTest>

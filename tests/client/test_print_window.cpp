@@ -6,6 +6,7 @@
 #include "shell/Udialog.h"
 #include "printing/stagedsection.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "reports/framework/reportactions.h"
 #include "reports/framework/resultchart.h"
 #include "shell/localstage.h"
+#include "registry/registry.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -18,6 +18,7 @@
 #include "shell/navigation.h"
 #include "shell/openers.h"
 #include "windowwalk.h"
+#include "registry/registry.h"
 
 #include <QPushButton>
 #include <QScreen>

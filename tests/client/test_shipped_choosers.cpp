@@ -27,6 +27,7 @@
 #include "shell/openers.h"
 #include "shell/reminders.h"
 #include "treenodes.h"
+#include "registry/registry.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -517,11 +517,4 @@ const QStringList& KnownDetailNames()
     return names;
 }
 
-QString PrintName(const QString& n)
-{
-    if (n == QStringLiteral("职员回款详情") || n == QStringLiteral("客户回款详情"))
-        return n + QStringLiteral("打印");
-    return n.left(qMax<qsizetype>(0, n.size() - 2)) + QStringLiteral("打印");
-}
-
 } // namespace Detail

@@ -144,8 +144,5 @@ QString DoubleClickAction(const QString& detailName);
 bool HasTotals(const QString& detailName);
 // Every detail name the window knows (the family and the special ones).
 const QStringList& KnownDetailNames();
-// The name of the print layout: the name less two characters + "打印";
-// the receipt details whole + "打印".
-QString PrintName(const QString& detailName);
 
 } // namespace Detail

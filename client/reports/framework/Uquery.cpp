@@ -5,7 +5,6 @@
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "reports/framework/reportactions.h"
-#include "reports/drill/drilldowns.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
@@ -528,7 +527,6 @@ void TFquery::SaveWidths()
 
 void RegisterReportOpeners()
 {
-    RegisterReportHandlers();
     RegisterWindowOpener(QStringLiteral("TFquery"), [](WindowFields& fields) {
         TFquery window(QApplication::activeWindow());
         window.ReportName = fields.value(QStringLiteral("ReportName"));

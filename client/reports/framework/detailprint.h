@@ -57,4 +57,8 @@ inline constexpr int kPrintFieldSize = 70;
 // Throws LocalDbError.
 void PreparePrint(QSqlDatabase db, const PrintInput& in);
 
+// The name of the print layout: the name less two characters + "打印";
+// the receipt details whole + "打印".
+QString PrintName(const QString& detailName);
+
 } // namespace Detail
