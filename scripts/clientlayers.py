@@ -187,9 +187,9 @@ for f in files:
 scc = largest_scc(graph)
 print(f"largest include circle: {len(scc)} files")
 
-# Registration calls: Register*Openers / Register*DialogModes called in one
-# file and defined in another.
-reg_re = re.compile(r"\b(Register\w*(?:Openers|DialogModes))\s*\(\s*\)")
+# Registration calls: Register*Openers / Register*DialogModes called (not
+# declared) in one file and defined in another.
+reg_re = re.compile(r"(?<!void )\b(Register\w*(?:Openers|DialogModes))\s*\(\s*\)\s*;")
 defined = {}
 for f, text in files.items():
     if f.endswith(".cpp"):
