@@ -14,6 +14,9 @@
 
 namespace Detail {
 
+// The caption of the row-number column, on screen and in print.
+inline const QString kRowNumberCaption = QStringLiteral("行号");
+
 struct PrintInput {
     QString detailName;
     QList<ReadsetRow> conditions; // shown conditions (wobject "edit", caption), by ord
