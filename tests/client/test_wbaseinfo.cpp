@@ -555,33 +555,40 @@ TEST_F(RecordEditor, TheSameNameQuestionIsAskedOfRetailCustomersOnlyInBothWindow
         { "批发客户录入", "/批发客户", "同名批发", false },
         { "供货商录入", "/供货商", "同名供货", false },
     };
+    // Each window meets a name of its own: a save that goes on makes a
+    // retail customer of the name it was given.
+    const auto onFile = [this](const Case& c, const char* window) {
+        const QString name = U(c.name) + U(window);
+        Write(U(c.kind), U("name=^=") + name + U("|^|class=^=") + U(c.classRoot));
+        return name;
+    };
+    const auto named = [this](const QString& name) { return One(U("select count(*) from customer where name='%1'").arg(name)).toInt(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        Write(U(c.kind), U("name=^=") + U(c.name) + U("|^|class=^=") + U(c.classRoot));
-        const QStringList question = c.asks ? QStringList { SameNameCustomer::QuestionText(U(c.name)) } : QStringList();
-        const auto named = [&] { return One(U("select count(*) from customer where name='%1'").arg(U(c.name))).toInt(); };
         {
             SCOPED_TRACE("the record editor");
+            const QString name = onFile(c, "甲");
             asked.clear();
             TFwbaseinfo w;
             ASSERT_TRUE(Show(w, U("零售客户录入"), U("添加")));
-            Edit(w, U("全名"))->setText(U(c.name));
+            Edit(w, U("全名"))->setText(name);
             w.SpeedButton1->click();
-            EXPECT_EQ(asked, question);
+            EXPECT_EQ(asked, c.asks ? QStringList { SameNameCustomer::QuestionText(name) } : QStringList());
             EXPECT_EQ(w.RecordSaved, !c.asks);
-            EXPECT_EQ(named(), c.asks ? 1 : 2);
+            EXPECT_EQ(named(name), c.asks ? 1 : 2);
         }
         {
             SCOPED_TRACE("the document window");
+            const QString name = onFile(c, "乙");
             asked.clear();
             const int documents = One(U("select count(*) from maincheck")).toInt();
             TFwcheck w;
             ASSERT_TRUE(ShowNew(w, U("零售单录入")));
-            w.NamedEdit(QStringLiteral("khname"))->setText(U(c.name));
+            w.NamedEdit(QStringLiteral("khname"))->setText(name);
             TypeCell(w.Grid(), 1, Column(w, U("商品编号")), U("G001"));
             QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
             QCoreApplication::processEvents();
-            EXPECT_EQ(asked, question);
+            EXPECT_EQ(asked, c.asks ? QStringList { SameNameCustomer::QuestionText(name) } : QStringList());
             EXPECT_EQ(w.DocSaved, !c.asks);
             EXPECT_EQ(One(U("select count(*) from maincheck")).toInt(), documents + (c.asks ? 0 : 1));
         }
