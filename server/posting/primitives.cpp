@@ -1,5 +1,7 @@
 #include "primitives.h"
 
+#include "cents.h"
+
 #include "session/settingscache.h"
 
 #include "books.h"
@@ -605,7 +607,9 @@ void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const DirectRow& line
     }
     if (!target)
         return;
-    const double done = Num(*target, QStringLiteral("sfnumberhj")) + delta;
+    // Summed in the thousandths quantities are kept in: no binary residue
+    // is left on the order line.
+    const double done = ThousandthsQuantity(QuantityThousandths(Num(*target, QStringLiteral("sfnumberhj"))) + QuantityThousandths(delta));
     PostingExec(ctx, QStringLiteral("update detailcheck set sfnumberhj=? where id=?"), { done, Int(*target, QStringLiteral("id")) });
 }
 
