@@ -1,7 +1,7 @@
 #include "Ubaseinfo.h"
 #include "baseinfologic.h"
 #include "baselist.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/choosesql.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"

@@ -215,17 +215,18 @@ public:
     QString SaveAndAudit(const QString& type, bool* messages, bool* refused, bool* sent);
     // The link broke once the save with its audit went out.
     void SaveAuditLinkLost();
-    void SpeedButton1Click(); // 存入草稿
-    void SpeedButton2Click(); // 存盘继续
-    void SpeedButton5Click(); // 放弃退出
-    void SpeedButton4Click(); // 审核入帐
+    // The buttons' handlers, each beside the button it serves.
+    void SaveDraftClick();       // SpeedButton1 存入草稿
+    void SaveAndContinueClick(); // SpeedButton2 存盘继续
+    void DiscardClick();         // SpeedButton5 放弃退出
+    void AuditClick();           // SpeedButton4 审核入帐
     // The audit call with its questions; *messages false when the user
     // declined one; *refused when the over-limit right was missing.
     QString RequestAudit(const QString& type, const QString& key, bool* messages, bool* refused);
-    void SpeedButton7Click(); // 上一单据
-    void SpeedButton8Click(); // 下一单据
-    void SpeedButton9Click(); // 红字反冲
-    void SpeedButton11Click(); // 退出
+    void PreviousDocumentClick(); // SpeedButton7 上一单据
+    void NextDocumentClick();     // SpeedButton8 下一单据
+    void ReverseClick();          // SpeedButton9 红字反冲
+    void CloseClick();            // SpeedButton11 退出
     // The layout menu of 设置(&Z): 单据主表设置 (N1), 单据细表设置 (N2).
     void BitBtn1MouseDown();
     void N1Click();
@@ -244,10 +245,10 @@ public:
     // Uwcheck_labels.cpp, Uwcheck_card.cpp)
     QMenu* PopupMenu4 = nullptr; // 普通打印 (N6), 特殊打印 (N7)
     QAction *N6 = nullptr, *N7 = nullptr;
-    void SpeedButton3Click();  // 打印(&L)
-    void SpeedButton10Click(); // 打印(&P)
-    void N6Click();
-    void N7Click();
+    void PrintEnteredClick(); // SpeedButton3 打印(&L) of the entry page
+    void PrintViewedClick();  // SpeedButton10 打印(&P) of the view page
+    void PrintPlainClick();   // N6 普通打印
+    void PrintSpecialClick(); // N7 特殊打印
     // Prints the document through its layout: type + "打印", or + "特殊打印".
     void PrintDocument(bool special);
     QString PrintLayoutName(bool special) const;

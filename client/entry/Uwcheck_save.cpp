@@ -9,6 +9,7 @@
 #include "loadeddraft.h"
 #include "numtext.h"
 #include "postingreply.h"
+#include "samenamecustomer.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/rights.h"
@@ -167,27 +168,16 @@ bool TFwcheck::SaveDocument()
     if (EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" })) {
         const qint64 customer = Qmcheck.Int(QStringLiteral("customerid"));
         if (customer == 0 && khname && !khname->text().isEmpty()) {
-            ClientDataSet4->Close();
-            ClientDataSet4->Open(QStringLiteral("select name from customer where name=") + SqlQuote(khname->text()));
-            if (!ClientDataSet4->IsEmpty()) {
-                const int answer = Ask(QStringLiteral("已存在名叫【") + khname->text() + QStringLiteral("】的客户。是否需要选择一个同名客户用于保存当前的客户资料？"), true);
-                if (answer < 0)
-                    return false;
-                if (answer == 1) {
-                    PickRequest req;
-                    req.mode = QStringLiteral("相同客户选择");
-                    req.pickStyle = QStringLiteral("查询选择");
-                    req.extraCondition = QStringLiteral("name=") + SqlQuote(khname->text()) + QStringLiteral(" and class like '/零售客户%'");
-                    const PickResult res = PickRecord(req);
-                    if (!res.picked || res.rows.isEmpty())
-                        return false;
-                    const QHash<QString, QString>& c = res.rows.first();
-                    Qmcheck.SetText(QStringLiteral("customerid"), c.value(QStringLiteral("id")));
-                    if (Qmcheck.Text(QStringLiteral("hykh")).isEmpty())
-                        SetHeaderText(QStringLiteral("hykh"), c.value(QStringLiteral("hykh")));
-                    if (khnumber)
-                        khnumber->setText(c.value(QStringLiteral("number")));
-                }
+            const SameNameCustomer::Answer same = SameNameCustomer::Ask(*ClientDataSet4, khname->text());
+            if (same.refused)
+                return false;
+            if (!same.picked.isEmpty()) {
+                const QHash<QString, QString>& c = same.picked;
+                Qmcheck.SetText(QStringLiteral("customerid"), c.value(QStringLiteral("id")));
+                if (Qmcheck.Text(QStringLiteral("hykh")).isEmpty())
+                    SetHeaderText(QStringLiteral("hykh"), c.value(QStringLiteral("hykh")));
+                if (khnumber)
+                    khnumber->setText(c.value(QStringLiteral("number")));
             }
         }
         const qint64 id = Qmcheck.Int(QStringLiteral("customerid"));

@@ -13,6 +13,7 @@
 #include "pickers/Uchoose.h"
 #include "pickers/treetext.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

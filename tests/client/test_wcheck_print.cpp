@@ -125,7 +125,7 @@ TEST_F(DocumentPrint, RetailDocumentStagesItsLinesAndFillsItsLayout)
 
     // With the print-type choice the menu offers 特殊打印.
     w.ChoosePrintType = true;
-    w.N7Click();
+    w.PrintSpecialClick();
     ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(printed[1].fields.value(S("PrintName")), S("零售单特殊打印"));
     EXPECT_EQ(w.PopupMenu4->actions().size(), 2);
