@@ -151,7 +151,7 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
     for (int mode = 0; mode < 3; ++mode) {
         if (!choices.On(keys.at(mode)))
             continue;
-        if (mode == 1) {
+        if (mode == 1 && newOnly.isEmpty()) {
             WriteTableFile(db, QStringLiteral("maincheck"), folder);
             WriteTableFile(db, QStringLiteral("detailcheck"), folder);
             WriteTableFile(db, QStringLiteral("customer"), folder);
@@ -164,12 +164,17 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         if (mode == 0) {
             where = QStringLiteral("id>=?");
             binds = { WatermarkId(watermark) };
-            if (!newOnly.isEmpty())
-                where += QStringLiteral(" and ") + newOnly;
+        } else if (mode == 1) {
+            where = QStringLiteral("1=1");
         } else {
             where = QStringLiteral("rq>=? and rq<=?");
             binds = { choices.Value(keys.at(3)), choices.Value(keys.at(4)) };
         }
+        // Whichever documents are chosen, a site that offers its own
+        // offers no other site's: a relay would bring a change by a second,
+        // stale path.
+        if (!newOnly.isEmpty())
+            where += QStringLiteral(" and ") + newOnly;
         where = WithLinkedDocuments(where, &binds);
         WriteTableFile(db, QStringLiteral("maincheck"), folder, where, binds);
         ExportCheckOrigins(db, folder, where, binds);

@@ -231,6 +231,52 @@ TEST_F(SiteChangesTest, HeadOfficesPackageCarriesItsOwnDocumentsOnly)
     EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck where sfmoney in (30, 40)").toInt(), 2);
 }
 
+// Whichever documents a site chooses to send (the new ones, all of them, a
+// period's), the package carries its own only: a copy it took in from
+// another site never travels on from it.
+TEST_F(SiteChangesTest, EveryExportModeCarriesItsSendersOwnDocumentsOnly)
+{
+    SendGoods();
+    auto branch = Branch();
+    Sell(*branch, 1, 30);
+    Sell(*branch, 2, 40);
+    ASSERT_TRUE(BranchToHeadOffice("RadioButton1").startsWith(QStringLiteral("true")));
+    ASSERT_EQ(BranchDocumentsAtHeadOffice(2), 2);
+    // The branch holds head office's documents as copies.
+    OfficeExportsNew(QStringLiteral("h0"));
+    ASSERT_TRUE(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h0"), "dralldata").startsWith(QStringLiteral("true")));
+    const QString ownOnly = QStringLiteral("not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)");
+    const int officeOwn = One(kDb, "select count(*) from maincheck m where " + ownOnly).toInt();
+    const int branchOwn = One(kBranchDb, "select count(*) from maincheck m where " + ownOnly).toInt();
+    ASSERT_EQ(branchOwn, 2);
+    ASSERT_GT(One(kBranchDb, "select count(*) from maincheck").toInt(), branchOwn);
+
+    struct Mode {
+        const char* name;
+        bool office;
+        const char* key;
+    };
+    for (const Mode& mode : { Mode { "head office, all", true, "RadioButton10" }, Mode { "head office, a period", true, "RadioButton11" },
+                              Mode { "branch, all", false, "RadioButton2" }, Mode { "branch, a period", false, "RadioButton3" } }) {
+        SCOPED_TRACE(mode.name);
+        const QString keep = QStringLiteral("m%1").arg(QLatin1String(mode.key));
+        if (mode.office)
+            ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ mode.key }) }), QStringLiteral("true"));
+        else
+            ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ mode.key }) }), QStringLiteral("true"));
+        Keep(keep);
+        EXPECT_EQ(RowsIn(keep, QStringLiteral("maincheck")), mode.office ? officeOwn : branchOwn);
+        EXPECT_EQ(RowsIn(keep, QStringLiteral("maincheck"), QStringLiteral("sfmoney in (30, 40)")), mode.office ? 0 : 2);
+        EXPECT_EQ(RowsIn(keep, QStringLiteral("detailcheck")),
+                  One(mode.office ? kDb : kBranchDb, "select count(*) from detailcheck d join maincheck m on m.id=d.checkid where " + ownOnly).toInt());
+        // Read at the other site: taken, nothing twice, the books whole.
+        const QString reply = mode.office ? ReadAt(kBranchSet, kBranchDb, keep, "dralldata") : ReadAt(QString(), kDb, keep, "drfddata");
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+        EXPECT_EQ(BranchDocumentsAtHeadOffice(2), 2);
+        EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck where sfmoney in (30, 40)").toInt(), 2);
+    }
+}
+
 // ---- a branch made from head office's backup -----------------------------------------
 
 // Head office reverses a sale its backup held; the branch made from that
