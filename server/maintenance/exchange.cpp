@@ -5,6 +5,7 @@
 #include "tablefiles.h"
 
 #include "records/wholetransaction.h"
+#include "writers/changeddrafts.h"
 #include "schema.h"
 #include "sqltext.h"
 #include "textfuncs.h"
@@ -164,6 +165,14 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         if (mode == 0) {
             where = QStringLiteral("id>=?");
             binds = { WatermarkId(watermark) };
+            // With them the drafts changed since they went.
+            if (!newOnly.isEmpty()) {
+                QStringList changed;
+                for (const qint64 id : ChangedDocuments(db))
+                    changed << QString::number(id);
+                if (!changed.isEmpty())
+                    where = QStringLiteral("(id>=? or id in (%1))").arg(changed.join(QLatin1Char(',')));
+            }
         } else if (mode == 1) {
             where = QStringLiteral("1=1");
         } else {
@@ -187,6 +196,8 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         MergeCustomersNamed(db, folder,
                             QStringLiteral("id in (select customerid from maincheck where %1) or id in (select jsrid from maincheck where %1)").arg(where),
                             binds + binds);
+        if (mode == 0 && !newOnly.isEmpty())
+            ForgetSentChanges(db);
     }
 }
 
