@@ -268,12 +268,13 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
     // A copy here of the sender's own document, which the sender offers
     // again: a draft here takes the sender's changes (same id and number
     // here); an audited one is never overwritten, and the reply says so.
+    // False when there is no copy here (deleted, or closed by a year end).
     const auto RenewChangedCopy = [&](const QSqlRecord& header, const Origin& origin, const QVariantList& rowids) {
         QSqlQuery q = RunSql(db, QStringLiteral("select m.id, m.number, m.ifcheck, m.sfmoney, m.rq, m.description, m.ldsj from checkorigin o "
                                                 "join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?"),
                              { origin.site, origin.id });
         if (!q.next())
-            return; // deleted here
+            return false;
         const qint64 local = q.value(0).toLongLong();
         const QString number = q.value(1).toString();
         const bool audited = q.value(2).toString() == QLatin1String("true");
@@ -296,12 +297,12 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
             linesThere = q.value(0).toString();
         q.finish();
         if (here == there && linesHere == linesThere)
-            return;
+            return true;
         const QString label = DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype")));
         if (audited) {
             how.notTaken << QStringLiteral("单据%1在%2修改过，本处已审核，没有改变，请核对。")
                                 .arg(label, how.sender == kHeadOfficeSite ? QStringLiteral("总部") : QStringLiteral("分店"));
-            return;
+            return true;
         }
         const QVariant customer = customerOf(header);
         WriteTransaction tx(db);
@@ -309,6 +310,23 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         RunSql(db, QStringLiteral("delete from maincheck where id=?"), { local });
         write(header, local, number, rowids, customer);
         tx.Commit();
+        return true;
+    };
+    // A copy deleted here as a draft is a tombstone for the copy only: once
+    // its maker has audited the document, it is taken again, and the reply
+    // says so. Its draft stays deleted.
+    const auto RetakeDroppedCopy = [&](const QSqlRecord& header, const Origin& origin) {
+        if (header.value(QStringLiteral("ifcheck")).toString() != QLatin1String("true") || !DroppedHere(db, origin.site, origin.id, how.here))
+            return false;
+        if (ClosedOrigins(db).contains({ origin.site, origin.id }))
+            return false;
+        WriteTransaction tx(db);
+        RunSql(db, QStringLiteral("delete from chaindropped where storeid=? and sourceid=?"), { origin.site, origin.id });
+        tx.Commit();
+        how.notTaken << QStringLiteral("单据%1在本处作为草稿删除过，%2已审核，已重新导入。")
+                            .arg(DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype"))),
+                                 how.sender == kHeadOfficeSite ? QStringLiteral("总部") : QStringLiteral("分店"));
+        return true;
     };
     for (const QSqlRecord& header : links.Ordered()) {
         if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true")) {
@@ -319,13 +337,18 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
         const Origin origin = carried.value(packageId, Origin { how.sender, packageId });
         if (taken.contains({ origin.site, origin.id })) {
-            // The sender's own document again: a draft it changed since.
-            if (origin.site == how.sender && lines.IsOpen() && !header.value(QStringLiteral("djtype")).toString().contains(QStringLiteral("订单")))
-                RenewChangedCopy(header, origin, linesOf.value(packageId));
+            // The sender's own document again: a draft it changed since, or
+            // one whose draft copy was deleted here and that its maker has
+            // audited since, which is taken again.
+            const bool own = origin.site == how.sender && origin.site != how.here;
+            if (own && lines.IsOpen() && !header.value(QStringLiteral("djtype")).toString().contains(QStringLiteral("订单"))
+                && RenewChangedCopy(header, origin, linesOf.value(packageId)))
+                continue;
+            if (!own || !RetakeDroppedCopy(header, origin))
+                continue;
+        } else if (AlreadyHere(db, origin, how, taken)) {
             continue;
         }
-        if (AlreadyHere(db, origin, how, taken))
-            continue;
         if (const qint64 copy = TakeEarlierCopy(earlier, header)) {
             // Known from now on by where it came from.
             WriteTransaction tx(db);

@@ -63,12 +63,12 @@ void WriteWaiting(QSqlDatabase& db, const Waiting& w, const QString& group)
 }
 } // namespace
 
-void KeepChangedDocument(QSqlDatabase& db, qint64 id)
+bool KeepChangedDocument(QSqlDatabase& db, qint64 id)
 {
     QString group;
     qint64 first = 0;
     if (!ExportGroup(db, &group, &first))
-        return; // never offered yet
+        return false; // never offered yet
     QSqlQuery q = RunSql(db, QStringLiteral("select 1 from sqlite_master where type='table' and name=?"), { kCheckOrigins });
     const bool origins = q.next();
     q.finish();
@@ -78,13 +78,14 @@ void KeepChangedDocument(QSqlDatabase& db, qint64 id)
         const bool copy = q.next();
         q.finish();
         if (copy)
-            return;
+            return false;
     }
     Waiting w = ReadWaiting(db);
     if (w.ids.contains(id))
-        return;
+        return false;
     w.ids << id;
     WriteWaiting(db, w, group);
+    return true;
 }
 
 QList<qint64> ChangedDocuments(QSqlDatabase& db) { return ReadWaiting(db).ids; }

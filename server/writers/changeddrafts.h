@@ -11,8 +11,9 @@
 
 // Inside the save's transaction: the document id, one of this site's own,
 // waits to go again once this site has sent a package of documents (the
-// packages of new documents may start past it by then).
-void KeepChangedDocument(QSqlDatabase& db, qint64 id);
+// packages of new documents may start past it by then). True when it
+// waits from now on.
+bool KeepChangedDocument(QSqlDatabase& db, qint64 id);
 // The ids waiting to go again.
 QList<qint64> ChangedDocuments(QSqlDatabase& db);
 // After a package carried them, in a transaction of its own: those now

@@ -2,7 +2,8 @@
 // changes afterwards reaches head office as changed, also once head office
 // has confirmed it and the branch's packages start past it; head office's
 // draft copy takes the change, an audited copy never does, and the reply
-// says so. Every site's books hold after each import.
+// says so. A copy head office deletes is deleted there only: the branch's
+// audited document comes again. Every site's books hold after each import.
 #include "chainfixture.h"
 
 namespace {
@@ -111,4 +112,44 @@ TEST_F(ChangedDraftsTest, AnAuditedCopyIsNeverOverwrittenAndTheReplySaysSo)
     const QString reply = BranchToOffice();
     EXPECT_TRUE(reply.contains(QStringLiteral("在分店修改过，本处已审核，没有改变，请核对。"))) << reply.toStdString();
     EXPECT_EQ(Copy(sale), QStringLiteral("true:52:1"));
+}
+
+// Head office deletes the draft copy of a sale the branch audited: its
+// next package tells the branch, whose next package brings the sale again;
+// head office takes it once more and says so. Packages both ways after that
+// bring nothing twice.
+TEST_F(ChangedDraftsTest, ACopyDeletedAtHeadOfficeComesAgainOnceItsBranchAuditedIt)
+{
+    SendGoods();
+    auto branch = Branch();
+    const QString sale = Sell(*branch, 1, 58);
+    ASSERT_EQ(BranchToOffice(), QStringLiteral("true"));
+    const QString copy = CopyId(sale);
+    ASSERT_EQ(LoggedIn()->call(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("删除"), copy, QString(), QString(),
+                                                                   QStringLiteral("false"), QStringLiteral("false") }),
+              QStringLiteral("true"));
+    ASSERT_EQ(Copy(sale), QString());
+
+    const QString branchBooks = Gaps(kBranchDb);
+    ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "RadioButton9" }) }), QStringLiteral("true"));
+    Carry();
+    const QString told = Branch()->call(QStringLiteral("dralldata"));
+    EXPECT_TRUE(told.contains(QStringLiteral("已在总部作为草稿删除，本处已审核，没有删除，下次导出时会再次发给总部。"))) << told.toStdString();
+    EXPECT_EQ(Gaps(kBranchDb), branchBooks);
+    EXPECT_EQ(One(kBranchDb, "select ifcheck from maincheck where id=?", { sale }).toString(), QStringLiteral("true"));
+
+    const QString taken = BranchToOffice();
+    EXPECT_TRUE(taken.contains(QStringLiteral("在本处作为草稿删除过，分店已审核，已重新导入。"))) << taken.toStdString();
+    EXPECT_EQ(Copy(sale), QStringLiteral("false:58:1"));
+    const QString books = Gaps(kDb);
+    ASSERT_EQ(Post(*LoggedIn(), QStringLiteral("零售单"), CopyId(sale)), QStringLiteral("true"));
+    EXPECT_EQ(Gaps(kDb), books);
+
+    // Both ways twice more: one copy, audited, and plain answers.
+    for (int round = 0; round < 2; ++round) {
+        OfficeToBranch();
+        EXPECT_EQ(BranchToOffice(), QStringLiteral("true"));
+    }
+    EXPECT_EQ(One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=2 and o.sourceid=?", { sale }).toInt(), 1);
+    EXPECT_EQ(Copy(sale), QStringLiteral("true:58:1"));
 }
