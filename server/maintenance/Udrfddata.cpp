@@ -123,7 +123,8 @@ QString drfddata(Session& s, const QStringList&)
         // Everything the package brings in one transaction: refused or
         // failing anywhere, the import leaves the set as it was.
         WholeTransaction whole(s.db);
-        const QStringList regained = TakeBackLostRecords(s.db, { settings, stores, goods, employees, subjects, customers, customerOrigins }, how.sender);
+        QStringList regained = TakeBackLostRecords(s.db, { settings, stores, goods, employees, subjects, customers, customerOrigins }, how.sender);
+        regained << TakeBackOtherSitesGoods(s.db, goods, lines, how.sender);
         how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         KeepBranchPackageStamp(s.db, settings, how.sender);
         KeepKeyedBranch(s.db, settings, how.sender);

@@ -255,3 +255,47 @@ QStringList TakeBackLostRecords(QSqlDatabase& db, const BranchRecordFiles& files
     reply << TakeBackCustomers(db, files.customers, files.customerOrigins);
     return reply;
 }
+
+QStringList TakeBackOtherSitesGoods(QSqlDatabase& db, PackageFile& goods, PackageFile& lines, qint64 branch)
+{
+    QStringList reply;
+    if (!goods.IsOpen() || !lines.IsOpen())
+        return reply;
+    // The goods of another branch's range the package's lines name.
+    const siteranges::Range own = siteranges::OfSite(branch);
+    QList<qint64> named;
+    {
+        AttachedPackage attached(db, lines.Path(), QStringLiteral("pkotherlines"));
+        QSqlQuery q = RunSql(db, QStringLiteral("select distinct goodsid from pkotherlines.detailcheck where goodsid>=? and goodsid<? "
+                                                "and not goodsid between ? and ? order by goodsid"),
+                             { siteranges::kRangesFrom, siteranges::kLocalRows.low, own.low, own.high });
+        while (q.next())
+            named << q.value(0).toLongLong();
+    }
+    for (const qint64 id : std::as_const(named)) {
+        if (Holds(db, QStringLiteral("goods"), id))
+            continue;
+        const QList<QSqlRecord> rows = goods.Rows(QStringLiteral("id=?"), { id });
+        if (rows.isEmpty())
+            continue; // not described: the import names it as missing
+        const QSqlRecord& record = rows.first();
+        RecordRow row(db, QStringLiteral("goods"));
+        CopyPackageRow(row, record, {}, false, false);
+        const QString given = record.value(QStringLiteral("number")).toString();
+        const QString number = FreeRecordNumber(db, QStringLiteral("goods"), given);
+        if (number != given)
+            row.Set(QStringLiteral("number"), number);
+        row.Insert();
+        StockRowsOf(db, QStringLiteral("g.id=?"), { id });
+        const qint64 maker = (id - siteranges::kRangesFrom) / siteranges::kRangeSize;
+        QSqlQuery q = RunSql(db, QStringLiteral("select name from store where id=?"), { maker });
+        const QString makerName = q.next() ? q.value(0).toString() : QString::number(maker);
+        q.finish();
+        reply << QStringLiteral("商品“%1”（分店“%2”的商品）本处和它的分店都已没有，已按此数据包重新录入（标识%3）。")
+                     .arg(RecordLabel(record.value(QStringLiteral("number")), record.value(QStringLiteral("name"))), makerName)
+                     .arg(id);
+        if (number != given)
+            reply << QStringLiteral("商品“%1”的编号“%2”在本处已有，改为“%3”。").arg(record.value(QStringLiteral("name")).toString().trimmed(), given.trimmed(), number);
+    }
+    return reply;
+}

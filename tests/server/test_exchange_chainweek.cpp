@@ -404,8 +404,8 @@ protected:
                            QStringLiteral("select group_concat(%1) from maincheck where coalesce(%1, 0)<>0").arg(QLatin1String(column)))
                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
         };
-        // (A package of every document carries every one, as its window says.)
-        if (!ownSent.isEmpty() && ownSent.last().onlyNew) {
+        // (Whichever documents it chose: new ones, all, a period's.)
+        if (!ownSent.isEmpty()) {
             const QString taken = One(site.db, "select group_concat(checkid) from checkorigin where storeid>=0").toString();
             const QStringList others = taken.split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString& id : idsIn(ownSent.last().folder, "id"))
@@ -575,6 +575,8 @@ protected:
         bool started[2] = { false, false };
         QStringList saved[2];   // each branch's backups, oldest first
         QList<QPair<QString, bool>> officeSaved; // head office's, and whether it had exported then
+        QList<qint64> drafts[2];            // each branch's draft sales
+        QSet<qint64> changed[2];            // drafts changed since their branch's last restore
         QHash<QString, QString> books;
         for (const QString& db : { kDb, kBranchDb, kWestDb })
             books.insert(db, Gaps(db));
@@ -617,7 +619,7 @@ protected:
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17, 18, 19 };
+            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17, 18, 19, 20, 20, 21 };
             const int kind = kKinds[pick(static_cast<int>(std::size(kKinds)))];
             if (pick(5) == 0)
                 if (const QString done = CustomerStep(step, draw, started); !done.isEmpty())
@@ -639,8 +641,11 @@ protected:
             case 2: { // head office exports its goods and customers, now and then its new documents too
                 const bool documents = pick(3) == 0;
                 QStringList choices { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox3", "RadioButton5", "CheckBox4", "RadioButton7" };
+                // Its new documents mostly, now and then all or a period's.
+                static const char* const kOfficeModes[] = { "RadioButton9", "RadioButton9", "RadioButton10", "RadioButton11" };
+                const char* const mode = kOfficeModes[pick(4)];
                 if (documents)
-                    choices << QStringLiteral("RadioButton9");
+                    choices << QLatin1String(mode);
                 const QString reply = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices(choices) });
                 if (reply != QLatin1String("true"))
                     fail(QStringLiteral("head office's export answered %1").arg(reply));
@@ -650,7 +655,7 @@ protected:
                 m_officeExported = true;
                 office.append({ keep(), goodsOf(kDb), static_cast<int>(office.size()) + 1 });
                 steps << QStringLiteral("%1 head office exports package %2%3").arg(step).arg(office.size())
-                             .arg(documents ? QStringLiteral(" with its new documents") : QString());
+                             .arg(documents ? QStringLiteral(" with its documents (%1)").arg(QLatin1String(mode)) : QString());
                 break;
             }
             case 3:
@@ -725,8 +730,10 @@ protected:
                     break;
                 // Every document, or the new ones (the window then moves
                 // its mark); a package of new ones may be lost on the way.
-                const bool onlyNew = pick(2) == 0;
-                const QString reply = LoggedInOn(site.set)->call(QStringLiteral("fdtozb"), { BranchChoices({ onlyNew ? "RadioButton1" : "RadioButton2" }) });
+                const int mode = pick(5);
+                const bool onlyNew = mode < 2;
+                const char* const key = onlyNew ? "RadioButton1" : mode < 4 ? "RadioButton2" : "RadioButton3";
+                const QString reply = LoggedInOn(site.set)->call(QStringLiteral("fdtozb"), { BranchChoices({ key }) });
                 if (reply != QLatin1String("true"))
                     fail(QStringLiteral("%1's export answered %2").arg(site.db, reply));
                 if (onlyNew)
@@ -737,7 +744,8 @@ protected:
                 if (!lost)
                     sent[b].append({ folder, {}, exports[b], onlyNew });
                 steps << QStringLiteral("%1 %2 exports package %3%4%5").arg(step).arg(site.db).arg(exports[b])
-                             .arg(onlyNew ? QStringLiteral(" of new documents") : QString(), lost ? QStringLiteral(", lost") : QString());
+                             .arg(onlyNew ? QStringLiteral(" of new documents") : mode == 4 ? QStringLiteral(" of a period") : QString(),
+                                  lost ? QStringLiteral(", lost") : QString());
                 break;
             }
             case 15: { // a branch names another store
@@ -821,11 +829,74 @@ protected:
                 books[kDb] = Gaps(kDb);
                 undone[0].clear();
                 undone[1].clear();
+                // (A copy head office held before its backup keeps what it
+                // was then; the branch's changes since are not offered again.)
+                changed[0].clear();
+                changed[1].clear();
                 break;
             }
             case 19: { // a branch is made from head office's backup
                 if (const QString done = MadeBranchStep(officeSaved, pick(12), keep, bring, fail); !done.isEmpty())
                     steps << QStringLiteral("%1 %2").arg(step).arg(done);
+                booksHold(kDb);
+                break;
+            }
+            case 20: { // a branch saves a draft sale, changes one of its drafts, or audits one
+                if (!started[b])
+                    break;
+                auto client = LoggedInOn(site.set);
+                const int roll = pick(3);
+                const int count = 1 + pick(3);
+                const int price = 10 + pick(90);
+                const QString header = QStringLiteral("customerid=^=2|^|chstoreid=^=%1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=%3");
+                const QString lines = QStringLiteral("goodsid=^=%1|^|number=^=%2|^|price=^=%3|^|je=^=%4").arg(1 + pick(3)).arg(count).arg(price).arg(count * price);
+                if (drafts[b].isEmpty() || roll == 0) {
+                    const QString id = Save(*client, QStringLiteral("零售单"), header.arg(site.store).arg(count * price).arg(0), lines);
+                    if (id.toLongLong() > 0)
+                        drafts[b] << id.toLongLong();
+                    steps << QStringLiteral("%1 %2 saves draft %3").arg(step).arg(site.db, id.left(40));
+                    break;
+                }
+                const qint64 draft = drafts[b].at(pick(drafts[b].size()));
+                const QString account = One(site.db, "select subjectid from maincheck where id=? and ifcheck='false'", { draft }).toString();
+                if (One(site.db, "select count(*) from maincheck where id=? and ifcheck='false'", { draft }).toInt() == 0) {
+                    drafts[b].removeAll(draft);
+                    break;
+                }
+                if (roll == 1) {
+                    const QString reply = client->call(QStringLiteral("writecheckinfo"),
+                                                       { QStringLiteral("零售单录入"), QStringLiteral("修改"), QString::number(draft),
+                                                         QStringLiteral("djtype=^=零售单|^|rq=^=2024-03-01|^|ifcheck=^=false|^|ifrollback=^=false|^|")
+                                                             + header.arg(site.store).arg(count * price).arg(account.isEmpty() ? QStringLiteral("0") : account),
+                                                         lines, QStringLiteral("false"), QStringLiteral("false") });
+                    if (reply == QString::number(draft))
+                        changed[b].insert(draft);
+                    steps << QStringLiteral("%1 %2 changes draft %3 to %4: %5").arg(step).arg(site.db).arg(draft).arg(count * price).arg(reply.left(40));
+                } else {
+                    const QString reply = client->call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), QString::number(draft), QStringLiteral("审核"),
+                                                                                    QStringLiteral("yes") });
+                    if (reply == QLatin1String("true")) {
+                        drafts[b].removeAll(draft);
+                        sales[b] << draft;
+                    }
+                    steps << QStringLiteral("%1 %2 audits draft %3: %4").arg(step).arg(site.db).arg(draft).arg(reply.left(40));
+                }
+                booksHold(site.db);
+                break;
+            }
+            case 21: { // head office deletes its draft copy of a branch's audited sale
+                if (sales[b].isEmpty())
+                    break;
+                const qint64 sale = sales[b].at(pick(sales[b].size()));
+                const QString copy = One(kDb, "select m.id from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=? "
+                                              "and m.ifcheck<>'true'",
+                                         { site.store, sale })
+                                         .toString();
+                if (copy.isEmpty())
+                    break;
+                const QString reply = LoggedIn()->call(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("删除"), copy, QString(),
+                                                                                           QString(), QStringLiteral("false"), QStringLiteral("false") });
+                steps << QStringLiteral("%1 head office deletes its copy %2 of %3's sale %4: %5").arg(step).arg(copy, site.db).arg(sale).arg(reply.left(40));
                 booksHold(kDb);
                 break;
             }
@@ -851,8 +922,10 @@ protected:
                         const int which = pick(3) == 0 ? pick(saved[b].size()) : saved[b].size() - 1;
                         const QString reply = LoggedInOn(site.set)->call(QStringLiteral("restore"), { saved[b].at(which) });
                         steps << QStringLiteral("%1 %2 restores its backup %3: %4").arg(step).arg(site.db).arg(which + 1).arg(reply);
-                        // What it had sold since is gone; its reversals too.
+                        // What it had sold since is gone; its reversals too,
+                        // and the changes of its drafts.
                         sales[b].clear();
+                        changed[b].clear();
                         const QString sold = One(site.db, "select group_concat(id) from maincheck where djtype='零售单' and ifcheck='true' "
                                                           "and ifrollback='false' and coalesce(description, '') not like '红字反冲%'").toString();
                         for (const QString& id : sold.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -944,6 +1017,17 @@ protected:
                                     "(select count(*) from chainclosed where storeid=? and sourceid=? and checkid not in (select id from maincheck))",
                                { site.store, sale, site.store, sale }).toInt() != 1)
                         fail(QStringLiteral("sale %1 of %2 never reached head office").arg(sale, site.db));
+                // A draft changed after it went is at head office as changed,
+                // unless head office audited its copy first.
+                for (const qint64 draft : std::as_const(changed[b])) {
+                    const QString there = One(kDb, "select m.sfmoney from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=? "
+                                                   "and m.ifcheck<>'true'",
+                                              { site.store, draft })
+                                              .toString();
+                    const QString here = One(site.db, "select sfmoney from maincheck where id=?", { draft }).toString();
+                    if (!there.isEmpty() && !here.isEmpty() && there.toDouble() != here.toDouble())
+                        fail(QStringLiteral("draft %1 of %2 is %3 there and %4 at head office").arg(draft).arg(site.db, here, there));
+                }
                 booksHold(kDb);
             }
         }
