@@ -135,12 +135,10 @@ void KeepKeyedBranch(QSqlDatabase& db, PackageFile& settings, qint64 branch)
     tx.Commit();
 }
 
-QString BranchKeyName(qint64 branch) { return QStringLiteral("分店%1的标识码").arg(branch); }
-
 namespace {
 QString OwnBranchKey(QSqlDatabase& db)
 {
-    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kChainGroup, kBranchKey });
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kChainGroup, exchangemarks::kBranchKey });
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
@@ -148,14 +146,14 @@ QString PackageBranchKey(PackageFile& settings)
 {
     if (!settings.IsOpen())
         return QString();
-    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { kChainGroup, kBranchKey });
+    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { kChainGroup, exchangemarks::kBranchKey });
     return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("f_value")).toString().trimmed();
 }
 
 QString KeptBranchKey(QSqlDatabase& db, qint64 branch)
 {
     QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"),
-                         { exchangemarks::kBranchesTakenIn, BranchKeyName(branch) });
+                         { exchangemarks::kBranchesTakenIn, exchangemarks::BranchKeyName(branch) });
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 } // namespace
@@ -166,13 +164,13 @@ void MakeBranchKey(QSqlDatabase& db)
         return;
     WriteTransaction tx(db);
     RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
-           { NewSystemsetId(db), kChainGroup, kBranchKey, QUuid::createUuid().toString(QUuid::Id128) });
+           { NewSystemsetId(db), kChainGroup, exchangemarks::kBranchKey, QUuid::createUuid().toString(QUuid::Id128) });
     tx.Commit();
 }
 
 QString BranchKeyWhere(QVariantList* binds)
 {
-    *binds << kChainGroup << kBranchKey;
+    *binds << kChainGroup << exchangemarks::kBranchKey;
     return QStringLiteral("(mkey=? and name=?)");
 }
 
@@ -197,7 +195,7 @@ void KeepBranchKey(QSqlDatabase& db, PackageFile& settings, qint64 branch)
     if (branch < 0 || package.isEmpty() || !KeptBranchKey(db, branch).isEmpty())
         return;
     RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
-           { NewSystemsetId(db), exchangemarks::kBranchesTakenIn, BranchKeyName(branch), package });
+           { NewSystemsetId(db), exchangemarks::kBranchesTakenIn, exchangemarks::BranchKeyName(branch), package });
 }
 
 void TakeChainKey(QSqlDatabase& db, PackageFile& settings)

@@ -69,7 +69,6 @@ void TakeChainKey(QSqlDatabase& db, PackageFile& settings);
 // the set it first took in under that store, and refuses before anything is
 // written a package of another set under the same store: two branches that
 // picked one store are never merged into one.
-const QString kBranchKey = QStringLiteral("本分店标识码");
 // A branch's export, in a transaction of its own: the set's branch key, made
 // when it has none; the selection of its row for the package's settings.
 void MakeBranchKey(QSqlDatabase& db);
@@ -80,8 +79,6 @@ QString OtherSetRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch);
 // Head office, inside the import's transaction: the set of a package is
 // that branch's from now on (when it carries its key and none is kept yet).
 void KeepBranchKey(QSqlDatabase& db, PackageFile& settings, qint64 branch);
-// The settings row of head office's kept key of a branch.
-QString BranchKeyName(qint64 branch);
 
 // After every file of a package is written to folder: the digests of the
 // files beside the settings file go into it.

@@ -26,6 +26,22 @@ QString BranchStoreChangeRefusal(QSqlDatabase& db, const QString& mkey, const QS
 {
     if (mkey.compare(kBranchExport, Qt::CaseInsensitive) != 0 || name.compare(kBranchStore, Qt::CaseInsensitive) != 0)
         return QString();
+    // A store head office already takes another branch's packages under is
+    // that branch's, as head office's last package said.
+    bool isNumber = false;
+    const qint64 store = value.trimmed().toLongLong(&isNumber);
+    if (isNumber) {
+        QSqlQuery k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kTakenIn, BranchKeyName(store) });
+        const QString taken = k.next() ? k.value(0).toString().trimmed() : QString();
+        k.finish();
+        k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kKeysGroup, kBranchKey });
+        const QString own = k.next() ? k.value(0).toString().trimmed() : QString();
+        k.finish();
+        if (!taken.isEmpty() && taken != own)
+            return QStringLiteral("“%1”是另一个分店向总部导出数据时用的仓库，不能选为本分店的仓库：否则两个分店的数据会混在一起。"
+                                  "请选择本分店自己的仓库；如果本店确实要用这个仓库，请与总部联系。")
+                .arg(StoreName(db, value));
+    }
     QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kBranchExport, kBranchStore });
     if (!q.next())
         return QString();

@@ -3,8 +3,9 @@
 // mistake and sends its own goods and purchase under it; head office takes
 // the set it first heard under that store, and refuses in words, before
 // anything is written, the west branch's package under the same store. Its
-// restore keeps what it knows of which set sends under which store. Every
-// site's books hold after each import.
+// restore keeps what it knows of which set sends under which store. A branch
+// that has not exported yet cannot name a store another branch sends under.
+// Every site's books hold after each import.
 #include "chainfixture.h"
 
 namespace {
@@ -78,4 +79,43 @@ TEST_F(BranchStoresTest, ASecondSetUnderOneStoreIsRefusedInWordsAndNothingIsMerg
     ASSERT_EQ(Post(*again, QStringLiteral("零售单"), sale), QStringLiteral("true"));
     const QString taken = ReadAtOffice(kBranchSet);
     EXPECT_TRUE(taken.startsWith(QStringLiteral("true"))) << taken.toStdString();
+}
+
+// A branch that has not exported yet cannot name a store head office takes
+// another branch's packages under (head office's packages say which set
+// that is); a branch restored to before it named its store names it again.
+TEST_F(BranchStoresTest, AStoreAnotherBranchSendsUnderIsRefusedWhenNamed)
+{
+    ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) }),
+              QStringLiteral("true"));
+    Keep(QStringLiteral("h0"));
+    Exec(kWestDb, "delete from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
+    for (const QString& set : { kBranchSet, kWestSet }) {
+        Bring(QStringLiteral("h0"));
+        ASSERT_EQ(LoggedInOn(set)->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    }
+    auto east = Branch();
+    Exec(kBranchDb, "delete from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
+    const QString unnamed = BackUp(*east, QStringLiteral("east"));
+    ASSERT_EQ(NameStore(*east, QStringLiteral("3")), QStringLiteral("true"));
+    OwnGoodsBought(*east, QStringLiteral("东门自己的镜架"), 3, 2, 50);
+    ASSERT_TRUE(ReadAtOffice(kBranchSet).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "RadioButton9" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("h1"));
+    Bring(QStringLiteral("h1"));
+    ASSERT_TRUE(LoggedInOn(kWestSet)->call(QStringLiteral("dralldata")).startsWith(QStringLiteral("true")));
+
+    auto west = LoggedInOn(kWestSet);
+    const QString before = SetOf(kWestDb);
+    const QString refused = NameStore(*west, QStringLiteral("3"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("“西门分店”是另一个分店向总部导出数据时用的仓库，不能选为本分店的仓库"))) << refused.toStdString();
+    EXPECT_EQ(SetOf(kWestDb), before);
+    EXPECT_EQ(NameStore(*west, QStringLiteral("2")), QStringLiteral("true"));
+
+    // The east branch restored to before it named its store is the same set.
+    ASSERT_TRUE(east->call(QStringLiteral("restore"), { unnamed }).startsWith(QStringLiteral("true")));
+    Bring(QStringLiteral("h1"));
+    ASSERT_TRUE(Branch()->call(QStringLiteral("dralldata")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(NameStore(*Branch(), QStringLiteral("3")), QStringLiteral("true"));
+    EXPECT_TRUE(ReadAtOffice(kBranchSet).startsWith(QStringLiteral("true")));
 }
