@@ -22,36 +22,43 @@ QString StoreName(QSqlDatabase& db, const QString& id)
 }
 } // namespace
 
+namespace {
+// A store head office already takes another branch's packages under is
+// that branch's, as head office's last package said; empty when it is not.
+QString OtherBranchsStore(QSqlDatabase& db, const QString& value)
+{
+    bool isNumber = false;
+    const qint64 store = value.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return QString();
+    QSqlQuery k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kTakenIn, BranchKeyName(store) });
+    const QString taken = k.next() ? k.value(0).toString().trimmed() : QString();
+    k.finish();
+    k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kKeysGroup, kBranchKey });
+    const QString own = k.next() ? k.value(0).toString().trimmed() : QString();
+    k.finish();
+    if (taken.isEmpty() || taken == own)
+        return QString();
+    return QStringLiteral("“%1”是另一个分店向总部导出数据时用的仓库，不能选为本分店的仓库：否则两个分店的数据会混在一起。"
+                          "请选择本分店自己的仓库；如果本店确实要用这个仓库，请与总部联系。")
+        .arg(StoreName(db, value));
+}
+} // namespace
+
 QString BranchStoreChangeRefusal(QSqlDatabase& db, const QString& mkey, const QString& name, const QString& value)
 {
     if (mkey.compare(kBranchExport, Qt::CaseInsensitive) != 0 || name.compare(kBranchStore, Qt::CaseInsensitive) != 0)
         return QString();
-    // A store head office already takes another branch's packages under is
-    // that branch's, as head office's last package said.
-    bool isNumber = false;
-    const qint64 store = value.trimmed().toLongLong(&isNumber);
-    if (isNumber) {
-        QSqlQuery k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kTakenIn, BranchKeyName(store) });
-        const QString taken = k.next() ? k.value(0).toString().trimmed() : QString();
-        k.finish();
-        k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kKeysGroup, kBranchKey });
-        const QString own = k.next() ? k.value(0).toString().trimmed() : QString();
-        k.finish();
-        if (!taken.isEmpty() && taken != own)
-            return QStringLiteral("“%1”是另一个分店向总部导出数据时用的仓库，不能选为本分店的仓库：否则两个分店的数据会混在一起。"
-                                  "请选择本分店自己的仓库；如果本店确实要用这个仓库，请与总部联系。")
-                .arg(StoreName(db, value));
-    }
     QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kBranchExport, kBranchStore });
     if (!q.next())
-        return QString();
+        return OtherBranchsStore(db, value);
     const QString named = q.value(0).toString().trimmed();
     q.finish();
     if (named.isEmpty() || named == value.trimmed())
-        return QString();
+        return named.isEmpty() ? OtherBranchsStore(db, value) : QString();
     // Before its first export head office holds nothing under it.
     if (!HasRow(db, kBranchExport, kPackageNumber))
-        return QString();
+        return OtherBranchsStore(db, value);
     return QStringLiteral("本分店已经以“%1”的名义向总部导出过数据，不能再改为“%2”：总部按“%1”收存本店的单据，"
                           "改了以后本店已导出的单据会被当作别的分店的，本店的数据包总部也不再接收。"
                           "如果本店确实换成了别的仓库，请与总部联系。")

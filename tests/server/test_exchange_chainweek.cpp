@@ -368,9 +368,19 @@ protected:
                                                                              QStringLiteral("分店导出数据到总部|本分店标识|") + store });
         };
         const bool exported = One(site.db, "select count(*) from systemset where mkey='分店导出数据到总部' and name='数据包序号'").toInt() > 0;
+        // A store head office's packages say another set sends under.
+        const bool othersStore = One(site.db, "select count(*) from systemset t where t.mkey='导入总部的数据' and t.name=? and t.f_value<>"
+                                              "coalesce((select f_value from systemset o where o.mkey='连锁' and o.name='本分店标识码'), '')",
+                                     { QStringLiteral("分店%1的标识码").arg(other) })
+                                     .toInt() > 0;
         const QString before = SetOf(site.db);
         const QString reply = name(other);
-        if (exported) {
+        if (othersStore && !exported) {
+            if (!reply.contains(QStringLiteral("是另一个分店向总部导出数据时用的仓库")))
+                *fault = QStringLiteral("%1 named store %2, which another branch sends under: %3").arg(site.db, other, reply);
+            else if (SetOf(site.db) != before)
+                *fault = QStringLiteral("a refused store change changed %1").arg(site.db);
+        } else if (exported) {
             if (!reply.startsWith(QStringLiteral("本分店已经以")))
                 *fault = QStringLiteral("%1 named store %2 after exporting: %3").arg(site.db, other, reply);
             else if (SetOf(site.db) != before)
