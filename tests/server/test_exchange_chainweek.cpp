@@ -21,8 +21,14 @@
 // office's copy of a branch document names the branch's customer. Head
 // office now and then takes on a clerk and opens a bank account, which a
 // branch's sale on account names; head office's copy names the same ones,
-// and holds them, whatever head office restored. A
-// failing seed prints its steps.
+// and holds them, whatever head office restored. Either site exports its
+// documents by any choice of its window (new ones, all, a period's) and a
+// package carries its sender's own only; a branch saves drafts, changes
+// them after they went and audits them, and head office's draft copy is
+// the branch's draft as changed when the week closes; head office deletes
+// its draft copy of a branch's audited sale, which still reaches it once
+// the week closes; a branch that names another branch's store before its
+// first export is refused in words. A failing seed prints its steps.
 //
 // The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST,
 // PQ_CHAIN_WEEK_STEPS) run more, as bench/bench_chain_week.cpp does.
