@@ -1,5 +1,6 @@
 #include "records/branchstorechange.h"
 #include "records/exchangemarks.h"
+#include "records/siteranges.h"
 
 #include "records/Urecord.h"
 
@@ -31,6 +32,11 @@ QString OtherBranchsStore(QSqlDatabase& db, const QString& value)
     const qint64 store = value.trimmed().toLongLong(&isNumber);
     if (!isNumber)
         return QString();
+    // A back room of a branch's own has an id of its range: it is no store
+    // of head office's to send under.
+    if (store >= siteranges::kRangesFrom)
+        return QStringLiteral("“%1”是分店自己的仓库，不是总部的仓库，不能作为本分店向总部导出数据用的仓库：请选择总部给本分店的仓库。")
+            .arg(StoreName(db, value));
     QSqlQuery k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kTakenIn, BranchKeyName(store) });
     const QString taken = k.next() ? k.value(0).toString().trimmed() : QString();
     k.finish();

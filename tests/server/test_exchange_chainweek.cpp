@@ -28,7 +28,10 @@
 // the branch's draft as changed when the week closes; head office deletes
 // its draft copy of a branch's audited sale, which still reaches it once
 // the week closes; a branch that names another branch's store before its
-// first export is refused in words. A failing seed prints its steps.
+// first export is refused in words; a branch adds back rooms (ids of its
+// range) and moves goods into them while head office adds stores, and no
+// head-office package is refused as naming the branch's own records. A
+// failing seed prints its steps.
 //
 // The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST,
 // PQ_CHAIN_WEEK_STEPS) run more, as bench/bench_chain_week.cpp does.
@@ -635,7 +638,7 @@ protected:
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17, 18, 19, 20, 20, 21 };
+            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17, 18, 19, 20, 20, 21, 22, 23 };
             const int kind = kKinds[pick(static_cast<int>(std::size(kKinds)))];
             if (pick(5) == 0)
                 if (const QString done = CustomerStep(step, draw, started); !done.isEmpty())
@@ -693,6 +696,9 @@ protected:
                 }
                 const QString before = SetOf(site.db);
                 const QString reply = LoggedInOn(site.set)->call(QStringLiteral("dralldata"));
+                // Head office's records never take the ids of the branch's own.
+                if (reply.contains(QStringLiteral("用了同一个标识")))
+                    fail(QStringLiteral("%1 refused head office's records as its own: %2").arg(site.db, reply));
                 steps << QStringLiteral("%1 %2 reads head-office package %3%4: %5")
                              .arg(step).arg(site.db).arg(which + 1).arg(mixed ? QStringLiteral(" mixed") : QString(), reply.left(60));
                 const bool sameBytes = !mixed || FileBytes(QDir(Intemp()).filePath(QStringLiteral("goods.db")))
@@ -913,6 +919,32 @@ protected:
                 const QString reply = LoggedIn()->call(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("删除"), copy, QString(),
                                                                                            QString(), QStringLiteral("false"), QStringLiteral("false") });
                 steps << QStringLiteral("%1 head office deletes its copy %2 of %3's sale %4: %5").arg(step).arg(copy, site.db).arg(sale).arg(reply.left(40));
+                booksHold(kDb);
+                break;
+            }
+            case 22: { // a branch adds a back room and moves a unit of goods into it
+                if (!started[b])
+                    break;
+                auto client = LoggedInOn(site.set);
+                const QString room = client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                                                    QStringLiteral("number=^=R%1|^|name=^=后仓%1").arg(step), QStringLiteral("true") });
+                if (room.toLongLong() > 0 && !siteranges::OfSite(site.store).Holds(room.toLongLong()))
+                    fail(QStringLiteral("%1's back room took id %2, outside its range").arg(site.db, room));
+                QString reply;
+                if (room.toLongLong() > 0) {
+                    const QString moved = Save(*client, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=%1|^|jhstoreid=^=%2").arg(site.store).arg(room),
+                                               QStringLiteral("goodsid=^=%1|^|number=^=1").arg(1 + pick(3)));
+                    reply = client->call(QStringLiteral("shcheck"), { QStringLiteral("同价调拨单"), moved, QStringLiteral("审核"), QStringLiteral("yes") });
+                }
+                steps << QStringLiteral("%1 %2 adds back room %3 and moves a unit in: %4").arg(step).arg(site.db, room.left(40), reply.left(40));
+                booksHold(site.db);
+                break;
+            }
+            case 23: { // head office adds a store
+                const QString store = LoggedIn()->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                                                         QStringLiteral("number=^=Z%1|^|name=^=总部仓库%1").arg(step),
+                                                                                         QStringLiteral("true") });
+                steps << QStringLiteral("%1 head office adds store %2").arg(step).arg(store.left(40));
                 booksHold(kDb);
                 break;
             }

@@ -115,14 +115,17 @@ TEST_F(SiteChangesTest, TheBranchsStockRowsTakeNoIdsOfItsRange)
 {
     SendGoods();
     auto branch = Branch();
-    ASSERT_EQ(Branch()->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
-                                                               QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") }),
-              "4");
-    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4").toInt(), 3);
+    const QString room = Branch()->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                                          QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") });
     const siteranges::Range own = siteranges::OfSite(2);
+    ASSERT_TRUE(own.Holds(room.toLongLong())) << room.toStdString();
+    // It is no store of head office's to send under.
+    const QString named = NameStore(*branch, room);
+    EXPECT_TRUE(named.startsWith(QStringLiteral("“后仓”是分店自己的仓库，不是总部的仓库"))) << named.toStdString();
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=?", { room }).toInt(), 3);
     EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where id between ? and ?", { own.low, own.high }).toInt(), 0);
-    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4 and id between ? and ?",
-                  { siteranges::kLocalRows.low, siteranges::kLocalRows.high }).toInt(), 3);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=? and id between ? and ?",
+                  { room, siteranges::kLocalRows.low, siteranges::kLocalRows.high }).toInt(), 3);
 
     auto office = LoggedIn();
     const QString item = AddGoods(*office, QStringLiteral("总部镜片"));
@@ -134,7 +137,7 @@ TEST_F(SiteChangesTest, TheBranchsStockRowsTakeNoIdsOfItsRange)
     EXPECT_EQ(One(kBranchDb, "select group_concat(storeid || ':' || kcnumber || '@' || kcmoney) from "
                              "(select * from storegoods where goodsid=? and storeid=2)", { item }).toString(),
               QStringLiteral("2:2.0@60.0"));
-    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4").toInt(), 3);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=?", { room }).toInt(), 3);
     EXPECT_EQ(One(kBranchDb, "select count(*) from (select storeid, goodsid from storegoods group by storeid, goodsid having count(*)>1)").toInt(), 0);
     // The branch's own goods still take its range, its next stock rows the local space.
     const QString frame = AddGoods(*branch, QStringLiteral("分店镜架"));
