@@ -258,19 +258,20 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
             throw ImportStop { how.packageFault };
         return QVariant(*local);
     };
-    // What tells a changed document: its amount, date, note and save time,
-    // and its lines' goods, quantities, prices and amounts in order.
+    // What tells a changed document: its amount and date, and its lines'
+    // goods, quantities, prices and amounts in order. (Not its note or save
+    // time: a copy taken in before origins were kept may differ there.)
     const QString lineText = QStringLiteral("select group_concat(t, ';') from (select coalesce(goodsid, '') || ':' || round(coalesce(number, 0), 4) || ':' || "
                                             "round(coalesce(price, 0), 4) || ':' || round(coalesce(je, 0), 4) as t from %1 order by %2)");
-    const auto headerText = [](const QVariant& money, const QVariant& date, const QVariant& note, const QVariant& saved) {
-        return QStringLiteral("%1|%2|%3|%4").arg(QString::number(money.toDouble(), 'f', 4), date.toString(), note.toString(), saved.toString());
+    const auto headerText = [](const QVariant& money, const QVariant& date) {
+        return QStringLiteral("%1|%2").arg(QString::number(money.toDouble(), 'f', 4), date.toString());
     };
     // A copy here of the sender's own document, which the sender offers
     // again: a draft here takes the sender's changes (same id and number
     // here); an audited one is never overwritten, and the reply says so.
     // False when there is no copy here (deleted, or closed by a year end).
     const auto RenewChangedCopy = [&](const QSqlRecord& header, const Origin& origin, const QVariantList& rowids) {
-        QSqlQuery q = RunSql(db, QStringLiteral("select m.id, m.number, m.ifcheck, m.sfmoney, m.rq, m.description, m.ldsj from checkorigin o "
+        QSqlQuery q = RunSql(db, QStringLiteral("select m.id, m.number, m.ifcheck, m.sfmoney, m.rq from checkorigin o "
                                                 "join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?"),
                              { origin.site, origin.id });
         if (!q.next())
@@ -278,10 +279,9 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
         const qint64 local = q.value(0).toLongLong();
         const QString number = q.value(1).toString();
         const bool audited = q.value(2).toString() == QLatin1String("true");
-        const QString here = headerText(q.value(3), q.value(4), q.value(5), q.value(6));
+        const QString here = headerText(q.value(3), q.value(4));
         q.finish();
-        const QString there = headerText(header.value(QStringLiteral("sfmoney")), header.value(QStringLiteral("rq")), header.value(QStringLiteral("description")),
-                                         header.value(QStringLiteral("ldsj")));
+        const QString there = headerText(header.value(QStringLiteral("sfmoney")), header.value(QStringLiteral("rq")));
         QString linesHere;
         QString linesThere;
         q = RunSql(db, lineText.arg(QStringLiteral("(select * from main.detailcheck where checkid=%1)").arg(local), QStringLiteral("id")));
