@@ -1939,6 +1939,21 @@ void TFwcheck::SpeedButton4Click()
     const QString type = DocLines::DocTypeOf(DocEntryName);
     if (!DocRight(*ClientDataSet4, DocRightName(type, QStringLiteral("审核权限")), true))
         return;
+    if (AuditsWithSave()) {
+        // Saved and audited together: a refusal leaves the window as it
+        // was, with nothing stored.
+        bool messages = true, refused = false, sent = false;
+        const QString reply = SaveAndAudit(type, &messages, &refused, &sent);
+        if (reply == kTrue) {
+            AfterAudit();
+            return;
+        }
+        if (sent && messages && !refused)
+            for (const QString& piece : SplitString(reply, QStringLiteral("|")))
+                if (!piece.isEmpty())
+                    ShowMessage(piece);
+        return;
+    }
     if (!SaveDocument())
         return;
     if (!AuditScopeAllows()) {

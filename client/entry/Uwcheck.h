@@ -35,6 +35,8 @@ class QPushButton;
 // went out (Uwcheck_linklost.cpp), before the link message.
 inline const QString kSaveOutcomeUnknownText = QStringLiteral(
     "与应用服务器的连接在保存此单据时断开，不能确定此单据是否已经保存。请重新进入系统后先在【业务草稿】中查找此单据，找不到时再重新录入。");
+inline const QString kSaveAuditOutcomeUnknownText = QStringLiteral(
+    "与应用服务器的连接在保存并审核此单据时断开，不能确定此单据是否已经审核入帐。请重新进入系统后先在【经营历程】中查找此单据，找不到时再重新录入。");
 inline const QString kAuditOutcomeUnknownText = QStringLiteral(
     "与应用服务器的连接在审核此单据时断开，不能确定此单据是否已经审核。请重新进入系统后先在【业务草稿】中查找此单据：仍在草稿中时此单据没有审核。");
 // What Esc says of a card move once a save that carried the window's mark
@@ -192,6 +194,27 @@ public:
     void MoveGridCursor(QTableWidget* grid, int col, int row);
 
     bool SaveDocument();
+    // A sale entered in the window is saved and audited by one call: both
+    // go through or nothing is stored. SaveDocument sends the audit with
+    // its save while m_auditInSave is set, and puts the server's words in
+    // it: "true" (or "true|" and notes) when posted, else the refusal or
+    // the question of the save or the audit. sent is false when the window
+    // refused the save itself (its message shown).
+    struct AuditInSave {
+        QString type;
+        QString answer;
+        QString reply;
+        bool sent = false;
+    };
+    AuditInSave* m_auditInSave = nullptr;
+    // Whether the audit of this window goes with its save.
+    bool AuditsWithSave() const;
+    // Saves and audits with the audit's questions asked (RequestAudit's):
+    // the reply as RequestAudit gives it, and *sent when the call reached
+    // the server (false: the window's own refusal, shown).
+    QString SaveAndAudit(const QString& type, bool* messages, bool* refused, bool* sent);
+    // The link broke once the save with its audit went out.
+    void SaveAuditLinkLost();
     void SpeedButton1Click(); // 存入草稿
     void SpeedButton2Click(); // 存盘继续
     void SpeedButton5Click(); // 放弃退出

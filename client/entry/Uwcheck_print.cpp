@@ -153,7 +153,25 @@ void TFwcheck::PrintDocument(bool special)
     // deal amount and recomputes what was received, the window shows the
     // stored header again, and only then is the page staged.
     const bool audits = AuditAfterPrint && DocAction != kView;
-    if ((SaveBeforePrint || DirectPrint || audits) && DocAction != kView) {
+    // A sale is saved and audited by one call, then shown as stored. A
+    // clerk without the audit's right has it saved as a draft, and is told.
+    bool audited = false;
+    if (audits && AuditsWithSave()
+        && CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(DocLines::DocTypeOf(DocEntryName), QStringLiteral("审核权限")), false)) {
+        const QString type = DocLines::DocTypeOf(DocEntryName);
+        bool messages = true, refused = false, sent = false;
+        const QString reply = SaveAndAudit(type, &messages, &refused, &sent);
+        if (reply != kTrue) {
+            if (sent && messages && !refused)
+                ShowMessage(reply);
+            return;
+        }
+        DocSaved = true;
+        DocAction = kModify;
+        RebuildLayout();
+        audited = true;
+    }
+    if (!audited && (SaveBeforePrint || DirectPrint || audits) && DocAction != kView) {
         if (!SaveDocument())
             return;
         DocSaved = true;
@@ -162,8 +180,13 @@ void TFwcheck::PrintDocument(bool special)
     }
 
     // 21. Printing audits first when the options say so.
-    bool closeAfter = false;
-    if (audits) {
+    bool closeAfter = audited;
+    if (audited && SmsAfterAudit) {
+        SendAuditSms();
+        if (!isVisible()) // no SMS account: the window closed, nothing printed
+            return;
+    }
+    if (audits && !audited) {
         const QString type = DocLines::DocTypeOf(DocEntryName);
         // The same right and store scope as 审核入帐.
         if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(type, QStringLiteral("审核权限")), true) || !AuditScopeAllows()) {

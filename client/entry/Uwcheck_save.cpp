@@ -8,6 +8,7 @@
 #include "formbinding.h"
 #include "loadeddraft.h"
 #include "numtext.h"
+#include "postingreply.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/rights.h"
@@ -353,19 +354,40 @@ bool TFwcheck::SaveDocument()
         // What the window loaded: the server refuses a save over a draft
         // changed since, and gives the customer only what was typed here.
         data1 += LoadedDraft::Items(*this);
-        // 20. The server stores it.
+        // 20. The server stores it (and audits it in the same call when
+        // the window's audit asked for that).
         QString reply;
+        const QStringList save { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep),
+            BoolText(AutoDocNumber), BoolText(AutoCustomerNumber) };
         try {
-            reply = CounterCall(QStringLiteral("writecheckinfo"),
-                { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep), BoolText(AutoDocNumber),
-                    BoolText(AutoCustomerNumber) });
+            if (m_auditInSave) {
+                m_auditInSave->sent = true;
+                reply = CounterCall(QStringLiteral("writeshcheck"), save + QStringList { m_auditInSave->type, m_auditInSave->answer });
+            } else {
+                reply = CounterCall(QStringLiteral("writecheckinfo"), save);
+            }
         } catch (const LinkError&) {
             Qmcheck = kept;
-            SaveLinkLost();
+            if (m_auditInSave)
+                SaveAuditLinkLost();
+            else
+                SaveLinkLost();
             throw; // the link message, and the program ends
         }
         bool ok = false;
-        const qint64 id = reply.toLongLong(&ok);
+        qint64 id = 0;
+        if (m_auditInSave) {
+            // Refused or asked as a whole: nothing was stored, the window
+            // stays as it was and the audit's caller words the reply.
+            if (!SavedAndPostedText::Read(reply, &id, &m_auditInSave->reply)) {
+                Qmcheck = kept;
+                m_auditInSave->reply = reply == kFalse || reply.isEmpty() ? kFailed : reply;
+                return false;
+            }
+            ok = true;
+        } else {
+            id = reply.toLongLong(&ok);
+        }
         // A refusal the server words itself (an amount or quantity beyond
         // what the books hold) is shown as it stands.
         if (reply == kFalse || !ok || id <= 0)
