@@ -1,6 +1,7 @@
 #include "baseinfologic.h"
 
 #include "encodings.h"
+#include "lenspowers.h"
 #include "entry/docheader.h"
 #include "entry/doclines.h"
 #include "pickers/choosesql.h"
@@ -162,7 +163,8 @@ QString LensPowerRefusal(const QString& qgd, const QString& sgd)
         return QStringLiteral("球镜度的度数不对，应为'0.25'的倍数");
     if (!QuarterMultiple(s))
         return QStringLiteral("柱镜度的度数不对，应为'0.25'的倍数");
-    return QString();
+    // Each lens has a cell of its own in the lens matrix.
+    return LensMatrix::Refusal(qgd, sgd);
 }
 
 QString DefaultClass(const QString& k)

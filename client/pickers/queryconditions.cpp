@@ -1,5 +1,6 @@
 #include "queryconditions.h"
 
+#include "sqllike.h"
 #include "sqltext.h"
 
 #include <QDate>
@@ -208,7 +209,7 @@ QString QueryCondition(QueryForm form, const QString& column, const QString& tex
 {
     switch (form) {
     case QueryForm::Contains:
-        return column + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
+        return column + QStringLiteral(" like ") + SqlContains(text);
     case QueryForm::TextMin:
         return column + QStringLiteral(">=") + SqlQuote(text);
     case QueryForm::TextMax:

@@ -1,5 +1,6 @@
 #include "conditions.h"
 
+#include "sqllike.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -460,7 +461,7 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
             const QString unquoted = value.size() >= 2 ? value.mid(1, value.size() - 2) : QString();
             const QString compared = lookup ? LookUp(localDb, *row, parts, unquoted) : unquoted;
             if (like)
-                out += SqlQuote(QLatin1Char('%') + compared + QLatin1Char('%'));
+                out += SqlContains(compared);
             else if (!lookup && FindCaption(rows, unquoted))
                 out += FindCaption(rows, unquoted)->efname;
             else
@@ -471,6 +472,8 @@ bool TranslateCondition(const QString& conditionText, QString& whereSql, const Q
                 out += field->efname;
             else if (IsNumberText(value))
                 out += value;
+            else if (like)
+                out += SqlLike(QString(), value, QString());
             else
                 out += SqlQuote(value);
             StoreContent(localDb, reportName, row->cfname, value);

@@ -11,6 +11,7 @@
 #include "cards/cardlinks.h"
 #include "posting/stockstores.h"
 #include "subjectclass.h"
+#include "yearend_openitems.h"
 
 #include <QDate>
 #include <QHash>
@@ -311,8 +312,12 @@ QString njc(Session& s, const QStringList&)
         for (const char* table : { "monthtable", "submonth", "news", "noteinout" })
             EmptyTable(s, QLatin1String(table));
         RunSql(s.db, QStringLiteral("delete from subchange where checkid not in (select m.id from maincheck m where ") + kLater + QStringLiteral(")"), { day });
-        RunSql(s.db, QStringLiteral("delete from detailcheck where checkid not in (select m.id from maincheck m where ") + kKept + QStringLiteral(")"), { day });
-        RunSql(s.db, QStringLiteral("delete from maincheck where id not in (select m.id from maincheck m where ") + kKept + QStringLiteral(")"), { day });
+        // The open sales and purchases stay too, with what settled part of
+        // them: the open items of their counterparts' balances.
+        CarryOpenBusiness(s, day);
+        const QString stays = kKept + QStringLiteral(" or ") + OpenBusinessCondition(day);
+        RunSql(s.db, QStringLiteral("delete from detailcheck where checkid not in (select m.id from maincheck m where ") + stays + QStringLiteral(")"), { day });
+        RunSql(s.db, QStringLiteral("delete from maincheck where id not in (select m.id from maincheck m where ") + stays + QStringLiteral(")"), { day });
         RunSql(s.db, QStringLiteral("delete from timebook where substr(ifnull(rq,''),1,10)<=?"), { day });
         ReturnToOpeningStage(s);
         // The new year's first month starts the day after the closing day,

@@ -16,6 +16,7 @@
 #include "users/rights.h"
 #include "session/serverstate.h"
 #include "sqltext.h"
+#include "lenspowers.h"
 #include "documents/staffrecords.h"
 #include "writers/subjectguard.h"
 
@@ -126,6 +127,29 @@ QString StoreDuplicate(QSqlDatabase& db, const QString& wname, const RecordRow& 
     return q.next() ? QStringLiteral("此分店仓库已经录入。") : QString();
 }
 
+// The powers of a lens as the row holds them ("class|qgd|sgd"); empty for
+// anything that is not a lens (the lens matrices show 镜片 and 隐形眼镜).
+QString LensPowers(const QString& table, const RecordRow& row)
+{
+    if (table != QStringLiteral("goods") || !row.HasColumn(QStringLiteral("qgd")) || !row.HasColumn(QStringLiteral("sgd")))
+        return QString();
+    const QString cls = row.Text(QStringLiteral("class"));
+    if (!cls.startsWith(QStringLiteral("/镜片")) && !cls.startsWith(QStringLiteral("/隐形眼镜")))
+        return QString();
+    return cls + QLatin1Char('|') + row.Text(QStringLiteral("qgd")) + QLatin1Char('|') + row.Text(QStringLiteral("sgd"));
+}
+
+// Each lens has a cell of its own in the lens matrix: a lens is not written
+// with powers outside it or off its step. A lens kept from before with such
+// powers may still have its other fields changed.
+QString LensMatrixRefusal(const QString& table, const RecordRow& row, const QString& before)
+{
+    const QString powers = LensPowers(table, row);
+    if (powers.isEmpty() || powers == before)
+        return QString();
+    return LensMatrix::Refusal(row.Text(QStringLiteral("qgd")), row.Text(QStringLiteral("sgd")));
+}
+
 void ApplyBaseExtras(Session& s, const QString& wname, RecordRow& row)
 {
     if (IsRunnerKind(wname))
@@ -183,6 +207,8 @@ QString AddRecord(Session& s, const QString& wname, const QString& data1, bool a
     if (IsCustomerKind(wname))
         if (const QString refusal = CounterpartRootRefusal(wname, row.Text(QStringLiteral("class"))); !refusal.isEmpty())
             return refusal;
+    if (const QString refusal = LensMatrixRefusal(table, row, QString()); !refusal.isEmpty())
+        return refusal; // rolled back with its stock rows
     if (autoNumber)
         row.SetIfColumn(QStringLiteral("number"), number);
     row.Set(QStringLiteral("id"), id);
@@ -214,6 +240,7 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
         return False;
     const QString oldClass = IsSubjectKind(wname) || IsCustomerKind(wname) ? row.Text(QStringLiteral("class")) : QString();
     const QString oldName = row.HasColumn(QStringLiteral("name")) ? row.Text(QStringLiteral("name")) : QString();
+    const QString oldPowers = LensPowers(table, row);
     // An editor sends the fields its clerk changed with the values it loaded
     // them with: a field another clerk saved since is not written over, and
     // the fields this clerk left alone keep what is stored.
@@ -226,6 +253,8 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
     const double oldCardOpening = card ? row.Number(QStringLiteral("qcmoney")) : 0;
     ApplyRecordText(row, text.text, Withheld(s, wname, table));
     row.Set(QStringLiteral("id"), id);
+    if (const QString refusal = LensMatrixRefusal(table, row, oldPowers); !refusal.isEmpty())
+        return refusal;
     if (card)
         if (const QString refusal = MoveCardOpening(db, row, oldCardOpening); !refusal.isEmpty())
             return refusal;

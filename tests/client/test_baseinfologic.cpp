@@ -61,6 +61,10 @@ TEST(BaseinfoSaveRules, LensPowers)
         { "2.00", "0.5", "柱镜度的格式不对，应为'0.00'" },
         { "2.00", "0.60", "柱镜度的度数不对，应为'0.25'的倍数" },
         { "2.00", "x.00", "球镜度或柱镜度输入不正确。" },
+        // beyond the lens matrix: no cell of their own
+        { "30.00", "6.00", "" },
+        { "30.25", "0.00", "球镜度“30.25”不在镜片矩阵之内：应在0.00至30.00之间，且为0.25的倍数。" },
+        { "1.00", "8.00", "柱镜度“8.00”不在镜片矩阵之内：应在0.00至6.00之间，且为0.25的倍数。" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(LensPowerRefusal(U(c.qgd), U(c.sgd)), U(c.refusal)) << c.qgd << " " << c.sgd;

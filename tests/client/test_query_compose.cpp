@@ -61,7 +61,7 @@ Input Make(const Case& c)
         *found = table == QLatin1String("employee") && a == QLatin1String("name") && v == S("张三") && c == QLatin1String("id");
         return *found ? QStringLiteral("7") : QString();
     };
-    in.countCustomers = [](const QString& where) { return where.contains(QStringLiteral("%%%")) ? 5 : 1; };
+    in.countCustomers = [](const QString& where) { return where.contains(QStringLiteral("'%C%'")) ? 5 : 1; };
     in.businessDate = QStringLiteral("2024-03-01");
     in.operatorName = S("小王");
     in.superUser = !c.scope.loaded;
@@ -95,7 +95,7 @@ TEST_P(ComposeCases, Fragment)
 const QList<Case> kCases {
     { "like_quoted", "进货查询", { Cond(1, "商品全名", "goods.name") }, { { 1, S("A'S") } }, {}, " where goods.name like '%A''S%'" },
     { "injection_typed", "进货查询", { Cond(1, "商品全名", "goods.name") }, { { 1, S("%' or '1'='1") } }, {},
-      " where goods.name like '%%'' or ''1''=''1%'" },
+      " where goods.name like '%\\%'' or ''1''=''1%' escape '\\'" },
     { "dates", "进货查询", { Cond(1, "起始日期", "maincheck.rq"), Cond(2, "终止日期", "maincheck.rq") },
       { { 1, S("2024-01-01") }, { 2, S("2024-01-31'") } }, {}, " where maincheck.rq>='2024-01-01' and maincheck.rq<='2024-01-31'''" },
     { "empty_value_adds_nothing", "进货查询", { Cond(1, "商品全名", "goods.name") }, { { 1, QString() } }, {}, "" },
@@ -153,16 +153,21 @@ TEST(QueryCompose, TodayOnlySalesAndSingleCustomer)
     Result r = Compose(in);
     EXPECT_EQ(r.statement.mid(15), S(" where customer.number like '%C01%' and maincheck.rq='2024-03-01'"));
 
-    // Without a customer condition, and with a "%" that matches many.
+    // Without a customer condition, and with a text many customers' numbers
+    // hold (a "%" typed is a "%", no wildcard).
     c.texts = { { 1, QString() } };
     EXPECT_EQ(Compose(Make(c)).message, QString()); // no right: no check
+    in = Make(c);
+    in.singleCustomerOnly = true;
+    EXPECT_EQ(Compose(in).message, S("对不起，您只能查询单个客户的消费情况。"));
+    c.texts = { { 1, S("C") } };
     in = Make(c);
     in.singleCustomerOnly = true;
     EXPECT_EQ(Compose(in).message, S("对不起，您只能查询单个客户的消费情况。"));
     c.texts = { { 1, S("%") } };
     in = Make(c);
     in.singleCustomerOnly = true;
-    EXPECT_EQ(Compose(in).message, S("对不起，您只能查询单个客户的消费情况。"));
+    EXPECT_EQ(Compose(in).statement.mid(15), S(" where customer.number like '%\\%%' escape '\\'"));
     c.report = "配镜记录查询";
     c.texts = { { 1, QString() } };
     in = Make(c);

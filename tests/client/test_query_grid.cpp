@@ -247,16 +247,25 @@ TEST(QueryGrid, LensMatrix)
     const QList<Wire::Column> cols { Col("qgd", F), Col("sgd", F), Col("kcnumber", F) };
     g.Fill(cols, { { 1.25, 0.5, 4.0 }, { 1.3, 0.0, 2.0 }, { 40.0, 0.0, 1.0 }, { 2.0, 0.25, 0.0 } });
     EXPECT_EQ(g.m.Cell(3, 6), QStringLiteral("4"));
-    EXPECT_EQ(g.m.Cell(1, 1), QStringLiteral("2")) << "off the 0.25 step: row 0.00";
-    EXPECT_EQ(g.m.Cell(1, 121), QStringLiteral("1")) << "capped at the last sphere";
+    // Off the 0.25 step and beyond the last sphere: no cell of their own,
+    // listed below the matrix, never written over another lens's cell.
+    EXPECT_EQ(g.m.Cell(1, 1), QString());
+    EXPECT_EQ(g.m.Cell(1, 121), QString());
     EXPECT_EQ(g.m.Cell(2, 9), QString()) << "0 is left empty";
+    ASSERT_EQ(g.m.RowCount(), 126);
+    EXPECT_EQ(g.m.Cell(0, 123), S("矩阵外镜片"));
+    EXPECT_EQ(g.m.Cell(0, 124), QStringLiteral("-1.3/+0"));
+    EXPECT_EQ(g.m.Cell(1, 124), QStringLiteral("2"));
+    EXPECT_EQ(g.m.Cell(0, 125), QStringLiteral("-40/+0"));
+    EXPECT_EQ(g.m.Cell(1, 125), QStringLiteral("1"));
     const ReportTotals::Bars bars = ReportTotals::Compute(g.m, g.ctx.report, false, 400, 0);
-    EXPECT_EQ(bars.bar1, (QList<Panel> { { S("     合计库存数量：7"), -1 } }));
+    EXPECT_EQ(bars.bar1, (QList<Panel> { { S("     合计库存数量：7"), -1 } })) << "the lenses below count";
     EXPECT_EQ(g.m.Cell(26, 6), QStringLiteral("4"));
     EXPECT_EQ(g.m.Cell(26, 2), QStringLiteral("0"));
-    EXPECT_EQ(g.m.Cell(1, 122), QStringLiteral("3"));
+    EXPECT_EQ(g.m.Cell(1, 122), QStringLiteral("0"));
     EXPECT_EQ(g.m.Cell(26, 122), QStringLiteral("7"));
     ClearRows(g.m, g.ctx.report);
+    EXPECT_EQ(g.m.RowCount(), 123) << "the rows below go with the run";
     EXPECT_EQ(g.m.Cell(0, 6), QStringLiteral("-1.25")) << "the headings survive";
     EXPECT_EQ(g.m.Cell(3, 6), QString());
 }

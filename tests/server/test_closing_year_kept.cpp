@@ -78,8 +78,10 @@ TEST_F(YearEndKeeps, CardMoneyOpenOrdersAndTemplatesSurviveTheYearEnd)
     const qint64 gone = CreditSale(QStringLiteral("2024-03-01"), 2, 30); // a plain draft of the year
 
     ASSERT_EQ(Call(QStringLiteral("njc"), {}), kYearClosed);
+    // The delivery is still owed: it stays as an open item of the balance.
     EXPECT_EQ(Row(QStringLiteral("select id from maincheck where id in (?, ?, ?, ?) order by id"), { paid, order, delivery, gone }),
-        QStringLiteral("%1 %2").arg(paid).arg(order));
+        QStringLiteral("%1 %2 %3").arg(paid).arg(order).arg(delivery));
+    EXPECT_EQ(Row(QStringLiteral("select count(*) from maincheck where id=? and skje<cjmoney"), { delivery }), QStringLiteral("1"));
     EXPECT_EQ(Row(QStringLiteral("select m.djtype, m.cjmoney, m.sfmoney, d.number, d.sfnumberhj from maincheck m join detailcheck d "
                                  "on d.checkid=m.id where m.id=? order by d.id"),
                   { order }),

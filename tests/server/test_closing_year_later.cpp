@@ -40,8 +40,10 @@ TEST_F(YearEndKeepsLaterDocuments, TheYearClosesWithItsOwnDocumentsAndKeepsTheLa
 
     ASSERT_EQ(Call(QStringLiteral("njc"), {}), QStringLiteral("年结存完成，现在系统进入期初建帐阶段。"));
 
-    EXPECT_EQ(Row(QStringLiteral("select count(*) from maincheck where id=?"), { within }), QStringLiteral("0"));
-    EXPECT_EQ(Row(QStringLiteral("select id from maincheck order by id")), QStringLiteral("%1 %2").arg(bought).arg(sold));
+    // The sale within the year is still owed: it stays, as an open item of
+    // W's balance, moving nothing any more.
+    EXPECT_EQ(Row(QStringLiteral("select cjmoney - skje, increase, decrease from maincheck where id=?"), { within }), QStringLiteral("80/0/0"));
+    EXPECT_EQ(Row(QStringLiteral("select id from maincheck order by id")), QStringLiteral("%1 %2 %3").arg(within).arg(bought).arg(sold));
     EXPECT_EQ(Journal(sold), journal) << "the later documents keep their journal";
     // The year opens at its last day: 8 frames worth 240, W owing 80, SUP owed nothing.
     EXPECT_EQ(Row(QStringLiteral("select qckcnumber, round(qckcmoney, 2), kcnumber, round(kcmoney, 2) from storegoods where goodsid=1")),

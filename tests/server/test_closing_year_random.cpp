@@ -1,13 +1,17 @@
 // Seeded years of a shop over the wire: sales on credit and in cash, some
 // lines at a discount, orders and deliveries of part of them, receipts
-// naming the sales, card top-ups and sales paid from cards by a clerk who
-// takes up to his limit off, goods lent and sold out of the loan, goods
-// borrowed and bought out of the loan, drafts audited or deleted later,
-// reversals in any order, a year end at a random day with documents typed
-// ahead of it, then more of the same in the new year; at the end every
-// standing document is reversed. After every step: the books hold, each counterpart's
-// documents add up to its balance, each order line's delivered quantity is
-// what its deliveries count, each card is its journal.
+// naming the sales, some split between the drawer and the bank, card top-ups
+// and sales paid from cards by a clerk who takes up to his limit off, goods
+// lent and sold out of the loan, goods borrowed and bought out of the loan,
+// drafts audited or deleted later, reversals in any order, two year ends at
+// random days with documents typed ahead of them and credit sales left open
+// across them, then more of the same in the new year; at the end every
+// standing document of the open year is reversed. After every step: the
+// books hold, each counterpart's balance is the sum of its open documents
+// (what remains of each sale, less what each receipt holds that no sale
+// took), each order line's delivered quantity is what its deliveries count,
+// each card is its journal, and 现金银行回款统计 (its shipped definition) gives
+// each account what its journal moved by with the year's receipts.
 //
 // The suite runs a few seeds; PQ_RANDOM_YEAR_SEEDS (and PQ_RANDOM_YEAR_FIRST)
 // run more (bench_random_year). PQ_RANDOM_YEAR_VERBOSE prints each step.
@@ -16,6 +20,7 @@
 #include "shopwirefixture.h"
 
 #include <QDate>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -43,7 +48,31 @@ protected:
         Exec(Db, QStringLiteral("insert into userright (userid, rightid, ifhave, f_param) select 9, id, 'true', case name "
                                 "when '收款去零头权限' then '1' when '销售打折权限' then '0.5' else '' end from rightinfo "
                                 "where name not in ('查看成本及毛利权限', '系统配置权限')"));
+        // A bank account beside the drawer.
+        m_bank = Row(QStringLiteral("select max(id)+1 from subject")).toLongLong();
+        Exec(Db, QStringLiteral("insert into subject (id, number, name, class, qcmoney, ljmoney, bymoney) values (%1, '1009', '建设银行', "
+                                "'/资产类/银行存款合计', 0, 0, 0)").arg(m_bank));
+        Exec(Db, QStringLiteral("update systemset set f_value='%1' where mkey='标识' and name='subject'").arg(m_bank));
+        ReadReceiptsReport();
         m_day = QDate(2024, 3, 1);
+    }
+
+    // The shipped definition of 现金银行回款统计: its fixed statement part and
+    // the expression of its amount.
+    void ReadReceiptsReport()
+    {
+        QFile seed(QStringLiteral(PQ_SOURCE_DIR "/data/seed/local/78-readset-reports.tsv"));
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+        for (const QByteArray& raw : seed.readAll().split('\n')) {
+            const QStringList f = QString::fromUtf8(raw).split('\t');
+            if (f.size() < 6 || f[0] != QStringLiteral("现金银行回款统计"))
+                continue;
+            if (f[1] == QStringLiteral("查询条件") && f[2] == QStringLiteral("-1"))
+                m_receiptsFrom = f.last();
+            if (f[1] == QStringLiteral("查询结果") && f[5] == QStringLiteral("收款金额"))
+                m_receiptsAmount = f[4].section(QStringLiteral(" as "), 0, 0);
+        }
+        ASSERT_FALSE(m_receiptsFrom.isEmpty() || m_receiptsAmount.isEmpty());
     }
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
@@ -76,15 +105,32 @@ protected:
         // A counterpart's standing documents: each sale's open part, less
         // what each receipt holds unsettled (all of it once the sale it
         // named went with the closed year).
+        // The shop opened owing and owed nothing, and the year ends keep the
+        // open documents: the whole balance, across them.
         const QString view = Row(QStringLiteral(
-            "select c.id, round(c.ysmoney - c.qcysmoney, 2), round((select total(case when m.djtype in ('批发单','零售单') then m.cjmoney - m.skje "
+            "select c.id, round(c.ysmoney, 2), round((select total(case when m.djtype in ('批发单','零售单') then m.cjmoney - m.skje "
             "when exists (select 1 from maincheck s where s.id=m.ysdjid) then -m.skje else -m.sfmoney end) from maincheck m "
             "where m.customerid=c.id and m.djtype in ('批发单','零售单','收款单') and m.ifcheck='true' and m.ifrollback='false'), 2) "
-            "from customer c where c.id in (1, 2, 5) and round(c.ysmoney - c.qcysmoney, 2) <> round((select total(case when m.djtype in "
+            "from customer c where c.id in (1, 2, 5) and round(c.ysmoney, 2) <> round((select total(case when m.djtype in "
             "('批发单','零售单') then m.cjmoney - m.skje when exists (select 1 from maincheck s where s.id=m.ysdjid) then -m.skje else -m.sfmoney end) "
             "from maincheck m where m.customerid=c.id and m.djtype in ('批发单','零售单','收款单') and m.ifcheck='true' and m.ifrollback='false'), 2)"));
         if (!view.isEmpty())
             return Fail(QStringLiteral("documents against balance after %1: %2").arg(step, view));
+        // 现金银行回款统计 of the open year, per account, against the
+        // accounts' journal of the same documents.
+        const QString year = Row(QStringLiteral("select ifnull(min(qsdate),'') from monthtable"));
+        const QString report = Row(QStringLiteral("select subject.id, round(total(") + m_receiptsAmount + QStringLiteral("), 2) from maincheck")
+            + m_receiptsFrom + QStringLiteral(" and substr(maincheck.rq,1,10)>=? group by subject.id having round(total(")
+            + m_receiptsAmount + QStringLiteral("), 2)<>0 order by subject.id"),
+            { year });
+        const QString journal = Row(QStringLiteral(
+            "select j.subjectid, round(total(j.zjmoney) - total(j.jsmoney), 2) from subchange j join maincheck m on m.id=j.checkid "
+            "where (j.subjectid=1 or j.subjectid=?) and m.ifcheck='true' and m.ifrollback='false' and substr(m.rq,1,10)>=? "
+            "and m.djtype in ('零售单','批发单','借转销售单','销售退货单','收款单') group by j.subjectid "
+            "having round(total(j.zjmoney) - total(j.jsmoney), 2)<>0 order by j.subjectid"),
+            { m_bank, year });
+        if (report != journal)
+            return Fail(QStringLiteral("现金银行回款统计 after %1: %2, the journal %3").arg(step, report, journal));
         // Each order line against its standing deliveries and what the
         // closed years delivered.
         const QString lines = Row(QStringLiteral(
@@ -160,11 +206,16 @@ protected:
         const qint64 sale = sales[Pick(sales.size())];
         const QString c = Of(sale, QStringLiteral("customerid"));
         const double amount = 10 * (1 + Pick(15));
-        const qint64 id = Saved(QStringLiteral("收款单"), { { "rq", Day(ahead) }, { "customerid", c }, { "ysdjid", QString::number(sale) } }, { M(1, amount) });
+        // Now and then split between the drawer and the bank.
+        const double banked = Pick(3) == 0 ? 5 * (1 + Pick(6)) : 0;
+        QList<Items> lines { M(1, amount) };
+        if (banked > 0)
+            lines << M(int(m_bank), banked);
+        const qint64 id = Saved(QStringLiteral("收款单"), { { "rq", Day(ahead) }, { "customerid", c }, { "ysdjid", QString::number(sale) } }, lines);
         const QString reply = Post(QStringLiteral("收款单"), id);
         if (!Done(reply))
             return Fail(QStringLiteral("receipt %1 not audited: %2").arg(id).arg(reply));
-        Check(QStringLiteral("receipt %1 of %2 for sale %3").arg(id).arg(amount).arg(sale));
+        Check(QStringLiteral("receipt %1 of %2 (%3 to the bank) for sale %4").arg(id).arg(amount).arg(banked).arg(sale));
     }
 
     void TopUp()
@@ -277,11 +328,13 @@ protected:
     }
 
     // The standing documents a reversal may take: receipts, sales no
-    // standing receipt names, top-ups.
+    // standing receipt names, top-ups, of the open year (those a year end
+    // kept as open business stay as they are).
     QList<qint64> Reversible()
     {
         // A loan goes back only while what it put out is still out.
         return Ids(QStringLiteral("select id from maincheck m where ") + Standing()
+            + QStringLiteral(" and substr(rq,1,10)>=(select ifnull(min(qsdate),'') from monthtable)")
             + QStringLiteral(" and (djtype in ('收款单','其它收入单','借转销售单','借进转进货单') or (djtype in ('批发单','零售单') and not exists (select 1 from maincheck r where "
                              "r.ysdjid=m.id and r.djtype='收款单' and r.ifcheck='true' and r.ifrollback='false')) "
                              "or (djtype='借出单' and (select total(d.number) from detailcheck d where d.checkid=m.id) <= "
@@ -341,8 +394,10 @@ protected:
         Login();
         const int steps = 40 + Pick(20);
         const int closeAt = 10 + Pick(steps - 15);
+        // A second year end later, the sales left open across both.
+        const int closeAgain = closeAt + 3 + Pick(steps - closeAt - 3);
         for (int step = 0; step < steps && !HasFailure(); ++step) {
-            if (step == closeAt) {
+            if (step == closeAt || step == closeAgain) {
                 YearEnd();
                 continue;
             }
@@ -393,6 +448,8 @@ protected:
         m_day = m_day.addDays(1);
     }
 
+    qint64 m_bank = 0;
+    QString m_receiptsFrom, m_receiptsAmount;
     std::unique_ptr<WireClient> m_clerk;
     std::mt19937 m_rng;
     unsigned m_seed = 0;

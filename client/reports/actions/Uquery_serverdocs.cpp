@@ -12,6 +12,7 @@
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/openers.h"
+#include "sqllike.h"
 #include "sqltext.h"
 
 namespace {
@@ -96,7 +97,7 @@ qint64 ReportStore(TFquery& w)
     QString sql = QStringLiteral("select id from store where 1=1");
     if (!chosen.isEmpty())
         sql += ReportNames::ComparesExactly(w.ReportName) ? QStringLiteral(" and name=") + SqlQuote(chosen)
-                                                          : QStringLiteral(" and name like ") + SqlQuote(QLatin1Char('%') + chosen + QLatin1Char('%'));
+                                                          : QStringLiteral(" and name like ") + SqlContains(chosen);
     QStringList quoted;
     for (const QString& store : ActionSupport::OperatorStores(w))
         quoted << SqlQuote(store);

@@ -5,6 +5,7 @@
 #include "reports/framework/Uquery.h"
 #include "reports/computed/computedrun.h"
 #include "reports/computed/namedcolumns.h"
+#include "sqllike.h"
 #include "sqltext.h"
 
 #include <QRegularExpression>
@@ -446,7 +447,7 @@ void DistributionRun::Run()
             // The node's own row: only the goods filed directly under it.
             Computed::AddCondition(sql, label.isEmpty() ? exact
                                                         : QLatin1Char('(') + exact + QStringLiteral(" or goods.class like ")
-                                                              + SqlQuote(path + QStringLiteral("/%")) + QLatin1Char(')'));
+                                                              + SqlLike(QString(), path, QStringLiteral("/%")) + QLatin1Char(')'));
             QVariantList& row = t.Append();
             t.Set(row, l.classColumn, label.isEmpty() ? path : label);
             if (Pivot()) {

@@ -7,6 +7,7 @@
 #include "reports/computed/computedrun.h"
 #include "reports/computed/stockmove.h"
 #include "reports/framework/memorysort.h"
+#include "sqllike.h"
 #include "sqltext.h"
 
 #include <QHash>
@@ -131,7 +132,7 @@ struct ClassRow {
     QString Condition() const
     {
         const QString exact = QStringLiteral("goods.class=") + SqlQuote(path);
-        return own ? exact : QLatin1Char('(') + exact + QStringLiteral(" or goods.class like ") + SqlQuote(path + QStringLiteral("/%")) + QLatin1Char(')');
+        return own ? exact : QLatin1Char('(') + exact + QStringLiteral(" or goods.class like ") + SqlLike(QString(), path, QStringLiteral("/%")) + QLatin1Char(')');
     }
 };
 
@@ -528,7 +529,7 @@ QString StockMoveRun::StockQuery(const QString& select, const QString& extra) co
             continue;
         sql += QStringLiteral(" and ") + column
             + (column == QStringLiteral("store.name") ? QLatin1Char('=') + SqlQuote(value)
-                                                      : QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + value + QLatin1Char('%')));
+                                                      : QStringLiteral(" like ") + SqlContains(value));
     }
     return sql + extra;
 }

@@ -2,6 +2,7 @@
 
 #include "reports/framework/chosenconditions.h"
 #include "reports/framework/memorysort.h"
+#include "sqllike.h"
 #include "sqltext.h"
 
 #include <QSet>
@@ -65,7 +66,7 @@ QString RuleCondition(const ReadsetRow& row, const QString& value, const LookUp&
     if (const QString exact = ChosenRecordCondition(row, value, chosen); parts.size() != 3 && !exact.isEmpty())
         return exact;
     if (parts.size() != 3)
-        return row.efname + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + value + QLatin1Char('%'));
+        return row.efname + QStringLiteral(" like ") + SqlContains(value);
     bool found = false;
     const QString looked = lookUp ? lookUp(row.etname, parts[0], value, parts[2], &found) : QString();
     // A typed value that names no record makes the condition match no row.

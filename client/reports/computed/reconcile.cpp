@@ -1,5 +1,6 @@
 #include "reports/computed/reconcile.h"
 
+#include "sqllike.h"
 #include "sqltext.h"
 
 namespace Reconcile {
@@ -8,8 +9,7 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString Like(const QString& value)
 {
-    const QString q = SqlQuote(value);
-    return QStringLiteral("'%") + q.mid(1, q.size() - 2) + QStringLiteral("%'");
+    return SqlContains(value);
 }
 
 QString Partners(bool receivable)

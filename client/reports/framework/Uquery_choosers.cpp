@@ -3,6 +3,7 @@
 
 #include "pickers/choosesql.h"
 #include "shell/openers.h"
+#include "sqllike.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -15,7 +16,7 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // "'%text%'", the text's quotes doubled.
-QString SqlQuoteLike(const QString& text) { return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%')); }
+QString SqlQuoteLike(const QString& text) { return SqlContains(text); }
 
 bool AsciiLetterFirst(const QString& t) { return !t.isEmpty() && t[0].unicode() < 128 && t[0].isLetter(); }
 

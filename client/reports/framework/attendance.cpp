@@ -1,6 +1,7 @@
 #include "reports/framework/attendance.h"
 
 #include "classpaths.h"
+#include "sqllike.h"
 #include "sqltext.h"
 
 #include <QDate>
@@ -18,8 +19,7 @@ QDate Day(const QString& text)
 
 QString Like(const QString& value)
 {
-    const QString q = SqlQuote(value);
-    return QStringLiteral("'%") + q.mid(1, q.size() - 2) + QStringLiteral("%'");
+    return SqlContains(value);
 }
 } // namespace
 

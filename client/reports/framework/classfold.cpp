@@ -1,5 +1,6 @@
 #include "classfold.h"
 
+#include "sqllike.h"
 #include "sqltext.h"
 #include "standardquery.h"
 #include "valuekinds.h"
@@ -175,7 +176,7 @@ std::optional<QString> GroupedStatement(const QString& lastWhere, const QString&
     QString st = QStringLiteral("select ") + key + QStringLiteral(" as classkey,") + lastWhere.mid(lastWhere.indexOf(QLatin1String("select"), 0, Qt::CaseInsensitive) + 6);
     if (!nodePath.isEmpty())
         st += StandardQuery::Joiner(lastWhere) + QLatin1Char('(') + classColumn + QLatin1Char('=') + SqlQuote(nodePath) + QStringLiteral(" or ")
-            + classColumn + QStringLiteral(" like ") + SqlQuote(nodePath + QStringLiteral("/%")) + QLatin1Char(')');
+            + classColumn + QStringLiteral(" like ") + SqlLike(QString(), nodePath, QStringLiteral("/%")) + QLatin1Char(')');
     st += QStringLiteral(" group by ") + key;
     if (!extraGroup.isEmpty())
         st += QLatin1Char(',') + extraGroup;

@@ -135,12 +135,21 @@ void Lens(StringMatrix& m, const QString& report, int w, Bars* bars)
     }
     for (int c = 1; c <= 25; ++c)
         grand += Soft(m.Cell(c, lastRow));
+    // The lenses listed below the matrix (no cell of their own) count in
+    // the totals all the same.
+    for (int r = lastRow + 2; r < m.RowCount(); ++r) {
+        const long double s = Soft(m.Cell(1, r).section(QLatin1Char('\\'), 0, 0));
+        grand += s;
+        body += s;
+    }
     m.SetCell(last, lastRow, N(grand));
     bars->touches1 = true;
     if (In(report, { "镜片销售订单统计", "镜片进货订单统计" })) {
         long double ordered = 0, open = 0;
-        for (int r = 1; r <= 121; ++r)
+        for (int r = 1; r < m.RowCount(); ++r)
             for (int c = 1; c <= 25; ++c) {
+                if (r == lastRow || (r > lastRow && c > 1))
+                    continue;
                 const QString t = m.Cell(c, r);
                 if (t.isEmpty())
                     continue;

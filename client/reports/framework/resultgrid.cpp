@@ -5,6 +5,7 @@
 #include "reportnames.h"
 #include "reportnumbers.h"
 #include "resultgridrules.h"
+#include "lenspowers.h"
 
 #include <cstdio>
 
@@ -18,6 +19,8 @@ namespace {
 
 const QString kRowNumber = QStringLiteral("行号");
 const QString kTotal = QStringLiteral("合计：");
+// The lens matrix's rows: the heading, a row per sphere and the totals.
+constexpr int kLensMatrixRows = LensMatrix::kSphereSteps + 3;
 
 int HiddenCount(const QList<ReadsetRow>& results)
 {
@@ -176,9 +179,13 @@ void ClearRows(StringMatrix& m, const QString& report)
         if (matrix)
             m.SetCell(0, r, heading);
     }
-    if (ReportNames::IsLensMatrix(report))
+    if (ReportNames::IsLensMatrix(report)) {
+        // The lenses listed below the matrix go with the rows they were of.
+        if (m.RowCount() > kLensMatrixRows)
+            m.SetRowCount(kLensMatrixRows);
         for (int c = 1; c < m.ColCount(); ++c)
             m.SetCell(c, m.RowCount() - 1, QString());
+    }
 }
 
 Filler::Filler(StringMatrix& m, const QList<ReadsetRow>& results, const Context& ctx, const QString& className, int* fillRow)
@@ -334,16 +341,6 @@ void Filler::Matrix(const QVariantList& rec)
         m_m.SetCell(col, row, v == QStringLiteral("0") ? QString() : v);
         return;
     }
-    auto index = [](long double value, int cap) {
-        const long double q = value / 0.25L;
-        if (q != std::trunc(q))
-            return 0;
-        return int(qMin<long double>(q, cap));
-    };
-    const int r = index(Num(rec, QStringLiteral("qgd")), 120);
-    const int c = index(Num(rec, QStringLiteral("sgd")), 24);
-    if (r < 0 || c < 0)
-        return; // signed powers are outside the matrix
     QString v;
     if (In(report, { "镜片库存查询", "隐形眼镜库存查询" }))
         v = Named(rec, QStringLiteral("kcnumber"));
@@ -357,7 +354,26 @@ void Filler::Matrix(const QVariantList& rec)
         v = Named(rec, QStringLiteral("dhsl")) + QLatin1Char('\\') + Named(rec, QStringLiteral("wshsl"));
     if (v == QStringLiteral("0") || v == QStringLiteral("0\\0"))
         v.clear();
-    m_m.SetCell(c + 1, r + 1, v);
+    // Each lens in a cell of its own: one whose powers have none, or whose
+    // cell another lens of the set holds, is listed below the matrix.
+    const int r = LensMatrix::Step(Num(rec, QStringLiteral("qgd")), LensMatrix::kSphereSteps);
+    const int c = LensMatrix::Step(Num(rec, QStringLiteral("sgd")), LensMatrix::kCylinderSteps);
+    if (v.isEmpty())
+        return;
+    if (r >= 0 && c >= 0 && !m_lensTaken.contains(r * 100 + c)) {
+        m_lensTaken.insert(r * 100 + c);
+        m_m.SetCell(c + 1, r + 1, v);
+        return;
+    }
+    QChar rowSign, colSign;
+    if (m_ctx.radioSign.size() == 3 && m_ctx.radioSign[1] == QLatin1Char('/')) {
+        rowSign = m_ctx.radioSign[0];
+        colSign = m_ctx.radioSign[2];
+    }
+    auto signedPower = [](QChar sign, const QString& power) { return sign.isNull() ? power : QString(sign) + power; };
+    m_outsideLenses.append({ signedPower(rowSign, Named(rec, QStringLiteral("qgd"))) + QLatin1Char('/')
+                                 + signedPower(colSign, Named(rec, QStringLiteral("sgd"))),
+                             v });
 }
 
 void Filler::AddRecord(const QVariantList& rec, int index, int total)
@@ -554,6 +570,21 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
 
 void Filler::Finish()
 {
+    if (ReportNames::IsLensMatrix(m_ctx.report) && !m_outsideLenses.isEmpty() && m_m.RowCount() >= kLensMatrixRows) {
+        // Below the totals row: a heading row, then one row per lens
+        // outside the matrix, its powers first, its figure in the first
+        // column and in the totals column.
+        int row = m_m.RowCount();
+        m_m.SetRowCount(row + 1 + int(m_outsideLenses.size()));
+        m_m.SetCell(0, row++, S("矩阵外镜片"));
+        for (const auto& [powers, figure] : m_outsideLenses) {
+            m_m.SetCell(0, row, powers);
+            m_m.SetCell(1, row, figure);
+            m_m.SetCell(m_m.ColCount() - 1, row, figure);
+            ++row;
+        }
+        m_outsideLenses.clear();
+    }
     if (In(m_ctx.report, { "经营情况查询", "资产负债表(树形表)查询", "资产负债表(平衡表)查询" }))
         m_m.SetRowCount(m_written == 0 ? 100 : *m_fillRow);
 }

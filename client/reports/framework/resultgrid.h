@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include "browser/stringgrid.h"
 #include "shell/metadata.h"
 #include "wire.h"
@@ -137,6 +138,12 @@ private:
     // Whether the record goes on the document of the row above.
     bool SameDocument(const QVariantList& rec, int row) const;
     void Matrix(const QVariantList& rec);
+    // The lenses of a lens matrix that have no cell of their own (powers
+    // outside it or off its step, or a cell another lens holds): their
+    // powers as the clerk reads them and their figure, listed in rows below
+    // the matrix by Finish.
+    QList<QPair<QString, QString>> m_outsideLenses;
+    QSet<int> m_lensTaken; // the cells written, row * 100 + column
     // The answer's value of a floating field kept beside the cell it was
     // written into, for the totals.
     void KeepExact(int col, int row, const QVariantList& rec, int field);

@@ -3,6 +3,7 @@
 #include "classpaths.h"
 
 #include "reportnames.h"
+#include "sqllike.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -282,7 +283,7 @@ Result Compose(const Input& in)
         } else if (const QString exact = ChosenRecordCondition(row, V, control.chosen); !exact.isEmpty()) {
             st += Joiner(st) + exact;
         } else {
-            const QString term = E + QStringLiteral(" like ") + SqlQuote(QLatin1Char('%') + V + QLatin1Char('%'));
+            const QString term = E + QStringLiteral(" like ") + SqlContains(V);
             st += Joiner(st) + term;
             if (E.startsWith(QStringLiteral("customer.number")) || E.startsWith(QStringLiteral("customer.name")))
                 customerTerms.append(term);
@@ -376,18 +377,18 @@ QString ClassStatement(const QString& report, const QString& lastWhere, const QS
         const QString c = QStringLiteral("ifnull(") + column + QStringLiteral(",'')");
         QStringList under;
         for (const QString& p : outside)
-            under << c + QLatin1Char('=') + SqlQuote(p) + QStringLiteral(" or ") + c + QStringLiteral(" like ") + SqlQuote(p + QStringLiteral("/%"));
+            under << c + QLatin1Char('=') + SqlQuote(p) + QStringLiteral(" or ") + c + QStringLiteral(" like ") + SqlLike(QString(), p, QStringLiteral("/%"));
         const QString rest = QStringLiteral("not (") + under.join(QStringLiteral(" or ")) + QLatin1Char(')');
         if (path.isEmpty())
             return lastWhere + Joiner(lastWhere) + rest;
-        const QString below = c + QStringLiteral(" like ") + SqlQuote(path + QStringLiteral("/%")) + QStringLiteral(" and ") + rest;
+        const QString below = c + QStringLiteral(" like ") + SqlLike(QString(), path, QStringLiteral("/%")) + QStringLiteral(" and ") + rest;
         return lastWhere + Joiner(lastWhere) + QLatin1Char('(') + c + QLatin1Char('=') + SqlQuote(path) + QStringLiteral(" or (") + below
             + QStringLiteral("))");
     }
     if (blockOfNodeItself)
         return lastWhere + Joiner(lastWhere) + column + QLatin1Char('=') + SqlQuote(path);
     return lastWhere + Joiner(lastWhere) + QLatin1Char('(') + column + QLatin1Char('=') + SqlQuote(path) + QStringLiteral(" or ")
-        + column + QStringLiteral(" like ") + SqlQuote(path + QStringLiteral("/%")) + QLatin1Char(')');
+        + column + QStringLiteral(" like ") + SqlLike(QString(), path, QStringLiteral("/%")) + QLatin1Char(')');
 }
 
 } // namespace StandardQuery
