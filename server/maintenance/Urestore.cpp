@@ -169,8 +169,13 @@ QString TableCalled(const QString& table)
 
 // "true" when every table a backup writes came back; otherwise the tables
 // the source did not hold, which keep what they held before.
-QString RestoredReply(const QStringList& restored)
+QString RestoredReply(const QStringList& restored, const QStringList& draftsGone = {})
 {
+    // A draft deleted since the backup does not come back: said, so no one
+    // restores again to find it.
+    QString gone;
+    if (!draftsGone.isEmpty())
+        gone = QStringLiteral("备份中的以下草稿在备份之后已被删除，没有恢复：") + draftsGone.join(QStringLiteral("、")) + QStringLiteral("。");
     QStringList kept;
     for (const QString& table : BackupTables())
         // (A backup made before customers kept their identities is whole:
@@ -183,9 +188,9 @@ QString RestoredReply(const QStringList& restored)
             && !kept.contains(TableCalled(table)))
             kept << TableCalled(table);
     if (kept.isEmpty())
-        return QStringLiteral("true");
+        return gone.isEmpty() ? QStringLiteral("true") : QStringLiteral("数据已恢复。") + gone;
     return QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：") + kept.join(QStringLiteral("、"))
-        + QStringLiteral("。");
+        + QStringLiteral("。") + gone;
 }
 
 // The faults of the rows a restore would bring: every value of its
@@ -396,8 +401,7 @@ QString restore(Session& s, const QStringList& args)
         // replaced one gave.
         ContinueCounters(db, live);
         tx.Commit();
-        DropRevivedDrafts(s);
-        return RestoredReply(restored);
+        return RestoredReply(restored, DropRevivedDrafts(s));
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }

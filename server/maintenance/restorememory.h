@@ -37,5 +37,6 @@ private:
 
 // After the restore's commit: the drafts the backup gave back that were
 // deleted since (here, or at their maker whose tombstone came here) go
-// again, each through the document writer in a transaction of its own.
-void DropRevivedDrafts(Session& s);
+// again, each through the document writer in a transaction of its own. The
+// drafts that went (type【number】), for the reply to say.
+QStringList DropRevivedDrafts(Session& s);

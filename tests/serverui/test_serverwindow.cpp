@@ -171,7 +171,10 @@ protected:
             dialog->edit2()->setText(db);
             dialog->OkClick();
             return true;
-        } });
+        },
+            Box(&seen) });
+        // Made, it says so and how to start working in it.
+        EXPECT_EQ(seen, QStringList { QStringLiteral("提示|") + AccountSets::CreatedText(name.trimmed()) });
     }
 
     QTemporaryDir m_dir;
