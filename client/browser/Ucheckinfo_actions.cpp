@@ -4,7 +4,7 @@
 #include "entry/closedmonth.h"
 #include "entry/lineamounts.h"
 #include "entry/retailchanges.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "postingreply.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
