@@ -605,12 +605,18 @@ PRESCRIPTION = [col("球镜(右)", "maincheck.abc75", 55), col("柱镜(右)", "m
 CUSTOMER_COLS = [col("客户编号", "customer.number", 90), col("客户全名", "customer.name", 100),
                  col("手机号码", "customer.bp", 100)]
 
+# What a sale's customer spent, as his 消费 counts it: the cash received and
+# what his stored-value cards paid for the document (less what went back to
+# them). The card part is joined on the document, so the statement holds no
+# "where" before its own.
+SPENT = ("(maincheck.sfmoney+(select total(c.jsmoney)-total(c.zjmoney) from cardinout c inner join customer k"
+         " on k.id=maincheck.customerid and c.checkid=maincheck.id)) as xfje")
 # The record editor fills the first three conditions by caption.
 report("配镜记录查询", ["maincheck", "customer"],
        [sql(" where customer.id=maincheck.customerid and " + AUDITED)] + CUSTOMER_KEYS + DATES
        + type_boxes("零售单", "销售退货单"),
        [key("maincheck.id"), key("maincheck.djtype"), key("maincheck.sfmoney")] + DOC_COLS[:2] + CUSTOMER_COLS
-       + PRESCRIPTION + [col("收付金额", "maincheck.sfmoney", 80)],
+       + PRESCRIPTION + [col("收付金额", "maincheck.sfmoney", 80), col("消费金额", SPENT, 80)],
        "", "order by maincheck.rq,maincheck.id")
 # A row per document and customer: the buyer with his points, the introducer
 # with the points he was given.

@@ -1,5 +1,7 @@
 #include "Uyjc.h"
 
+#include "monthclosecheck.h"
+
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -28,7 +30,7 @@ TFyjc::TFyjc(QWidget* parent) : QDialog(parent), ClientDataSet1(&::data->SocketC
     panel->setFrameShape(QFrame::StyledPanel);
     auto* notes = new QVBoxLayout(panel);
     for (const QString& line : { QStringLiteral("月结存是对本月做一个结算，以便以后可以方便快捷"), QStringLiteral("地查出每月的资产，销售收入，成本费用，利润等。"),
-                                 QStringLiteral("【注：月结存后日期小于当前日期的单据将不允许过帐。】"), QStringLiteral("【月结存前请先进行数据备份。】") }) {
+                                 MonthCloseCheck::Notice(), QStringLiteral("【月结存前请先进行数据备份。】") }) {
         auto* label = new QLabel(line, panel);
         label->setStyleSheet(QStringLiteral("color: blue"));
         notes->addWidget(label);
@@ -108,7 +110,10 @@ void TFyjc::SpeedButton1Click()
         ShowMessage(QStringLiteral("当前日期小于本月起始日期，不能进行月结存。"));
         return;
     }
-    if (!AskYesNo(QStringLiteral("月结存后，新增加的单据将作为下一个月的单据。是否真的进行月结存？"), QStringLiteral("确认")))
+    const QString left = MonthCloseCheck::LeftBehind(ClientDataSet1, ClientDataSet1.Text(0, QStringLiteral("qsdate")), BusinessDate());
+    if (!left.isEmpty() && !AskYesNo(left, QStringLiteral("确认")))
+        return;
+    if (!AskYesNo(MonthCloseCheck::Confirmation(BusinessDate()), QStringLiteral("确认")))
         return;
     ClientDataSet1.Open(QStringLiteral("select * from monthtable where yf=") + SqlQuote(name));
     if (!ClientDataSet1.IsEmpty()) {

@@ -1,6 +1,8 @@
 // The actions of the drafts and of the business history.
 #include "Ucheckinfo.h"
 
+#include "entry/closedmonth.h"
+#include "entry/lineamounts.h"
 #include "entry/retailchanges.h"
 #include "shell/Udialog.h"
 #include "postingreply.h"
@@ -92,6 +94,9 @@ void TFcheckinfo::SpeedButton4Click()
         const QString prices = RetailChanges::Question(ClientDataSet2, type, id.toLongLong());
         if (!prices.isEmpty() && !AskYesNo(prices))
             continue;
+        const QString amounts = LineAmounts::Question(ClientDataSet2, type, id.toLongLong());
+        if (!amounts.isEmpty() && !AskYesNo(amounts))
+            continue;
         QString reply = ::data->Call(QStringLiteral("shcheck"), { type, id, QStringLiteral("审核"), QString() });
         bool show = true;
         if (reply.contains(kOverCredit)) {
@@ -162,6 +167,10 @@ void TFcheckinfo::SpeedButton8Click()
     if (ownOnly && PickerOperatorName() != kSuperUser
         && LookUp(QStringLiteral("select runner from maincheck where id=") + IdText(id), QStringLiteral("runner")) != PickerOperatorName()) {
         ShowMessage(QStringLiteral("对不起，您只能反冲自己审核的单据。"));
+        return;
+    }
+    if (const QString closed = ClosedMonth::ReversalRefusal(IdText(id)); !closed.isEmpty()) {
+        ShowMessage(closed);
         return;
     }
     if (!AskYesNo(QStringLiteral("红字反冲将反算此张单据，是否真的反冲？")))

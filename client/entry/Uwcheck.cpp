@@ -3,6 +3,7 @@
 
 #include "formbinding.h"
 #include "loadeddraft.h"
+#include "lineamounts.h"
 #include "retailchanges.h"
 #include "tablegrid.h"
 
@@ -1596,7 +1597,8 @@ void TFwcheck::DetailGridKeyDown(QTableWidget* grid, int key, Qt::KeyboardModifi
             SetCellText(grid, col, row, res.pickedPrice);
     }
     if (r->wkind == kTyped) {
-        WalkTypedCell(grid, col, row);
+        if (!ReturnFromPrice(grid, col, row))
+            WalkTypedCell(grid, col, row);
     } else if (r->wkind == kChoice) {
         LookupChoice(grid, *r, col, row, ctrl);
     }
@@ -1903,6 +1905,12 @@ QString TFwcheck::RequestAudit(const QString& type, const QString& key, bool* me
     if (!prices.isEmpty() && Ask(prices) != 1) {
         *messages = false;
         return prices;
+    }
+    // So does one whose lines' amounts are not their quantity times price.
+    const QString amounts = LineAmounts::Question(*ClientDataSet4, type, key.toLongLong());
+    if (!amounts.isEmpty() && Ask(amounts) != 1) {
+        *messages = false;
+        return amounts;
     }
     auto call = [&](const QString& answer) {
         try {

@@ -344,6 +344,9 @@ private:
 
     // grid entry
     void WalkTypedCell(QTableWidget* grid, int col, int row);
+    // Return in a line's 价格 ends the line (Uwcheck_linewalk.cpp): true when
+    // the cursor went to the next line.
+    bool ReturnFromPrice(QTableWidget* grid, int col, int row);
     void LookupChoice(QTableWidget* grid, const WritesetRow& row, int col, int lineRow, bool ctrl);
     void FillGoodsLine(QTableWidget* grid, const QHash<QString, QString>& r, int lineRow, int path);
     void ScanningMerge(QTableWidget* grid, const QString& goodsId, int lineRow);

@@ -3,6 +3,7 @@
 // its answer.
 #include "Uwcheck.h"
 
+#include "closedmonth.h"
 #include "formbinding.h"
 #include "postingreply.h"
 #include "shell/Udata.h"
@@ -41,6 +42,10 @@ void TFwcheck::ReverseClick()
     if (DocRight(*ClientDataSet4, QStringLiteral("只能修改和删除自己录入的单据"), false) && Op() != kSuper
         && Qmcheck.Text(QStringLiteral("runner")) != Op()) {
         ShowMessage(QStringLiteral("对不起，您只能反冲自己审核的单据。"));
+        return;
+    }
+    if (const QString closed = ClosedMonth::ReversalRefusal(QString::number(DocId)); !closed.isEmpty()) {
+        ShowMessage(closed);
         return;
     }
     if (Ask(QStringLiteral("红字反冲将反算此张单据，是否真的反冲？")) != 1)

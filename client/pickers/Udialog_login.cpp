@@ -104,6 +104,12 @@ void BuildLogin(TFdialog& d)
 
     QLineEdit* password = d.Row(QStringLiteral("用户密码"), d.AddMaskEdit(QStringLiteral("MaskEdit1"), 0, 0, 150));
     d.EnterAccepts(password);
+    // With a user shown as chosen, what is typed first is the password; a
+    // user picked from the list hands the focus back to it.
+    if (box->currentIndex() >= 0)
+        d.FocusOnShow = password;
+    if (!box->isEditable())
+        QObject::connect(box, &QComboBox::activated, password, [password] { password->setFocus(); });
     d.FinishLayout();
 }
 
@@ -200,6 +206,12 @@ void BuildUserPassword(TFdialog& d)
     QLineEdit* again = d.Row(QStringLiteral("确认密码"), d.AddMaskEdit(QStringLiteral("edit3"), 0, 0));
     again->setText(d.Input(1));
     d.EnterAccepts(again);
+    // An existing user's window is opened for his password: the focus is
+    // there, so nothing typed at once lands in (and renames) his name.
+    if (!name->text().isEmpty()) {
+        d.FocusOnShow = password;
+        password->selectAll();
+    }
     d.FinishLayout();
 }
 

@@ -1,6 +1,6 @@
 // The SMS modes of the input dialog: the SMS account (短信用户注册), its
 // password (短信用户密码修改), one SMS to numbers (发送短信) and the text of a
-// group SMS with the name mark "<xm>" (短信群发内容).
+// group SMS with the name mark "<xm>" (短信群发内容), shown as "<姓名>".
 #include "shell/Udialog.h"
 
 #include "shell/openers.h"
@@ -30,12 +30,19 @@ bool Refused(TFdialog& d, const QString& field, const QString& text)
     return true;
 }
 
-// The memo shows line breaks as the platform does; its text is read back
-// with CR LF (TFdialog::Text).
+// The name mark as texts keep it, and as the clerk reads and types it.
+const QString kNameMark = QStringLiteral("<xm>");
+const QString kNameMarkShown = QStringLiteral("<姓名>");
+
+// The memo shows line breaks as the platform does and the name mark by its
+// name; its text is read back with CR LF (TFdialog::Text) and the mark as
+// texts keep it (MemoText).
 void SetMemoText(QPlainTextEdit* memo, const QString& text)
 {
-    memo->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    memo->setPlainText(ReplaceAll(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), kNameMark, kNameMarkShown));
 }
+
+QString MemoText(const TFdialog& d) { return ReplaceAll(d.Text(QStringLiteral("memo2")), kNameMarkShown, kNameMark); }
 
 void SmsLengthChange(TFdialog& d)
 {
@@ -58,7 +65,7 @@ void PickSmsText(TFdialog& d)
 void InsertNameMark(TFdialog& d)
 {
     auto* memo = d.Find<QPlainTextEdit>(QStringLiteral("memo2"));
-    SetMemoText(memo, d.Text(QStringLiteral("memo2")) + QStringLiteral("<xm>"));
+    SetMemoText(memo, MemoText(d) + kNameMark);
 }
 
 // The memo row with its count label under it; answers the label.
@@ -152,7 +159,7 @@ void AcceptSend(TFdialog& d)
         return;
     if (Refused(d, QStringLiteral("memo2"), QStringLiteral("请输入短信内容。")))
         return;
-    d.Results = { d.Text(QStringLiteral("edit1")), d.Text(QStringLiteral("memo2")) };
+    d.Results = { d.Text(QStringLiteral("edit1")), MemoText(d) };
     d.CloseWithResults();
 }
 
@@ -172,7 +179,7 @@ void AcceptGroupText(TFdialog& d)
 {
     if (Refused(d, QStringLiteral("memo2"), QStringLiteral("请输入短信内容。")))
         return;
-    d.Results = { d.Text(QStringLiteral("memo2")) };
+    d.Results = { MemoText(d) };
     d.CloseWithResults();
 }
 

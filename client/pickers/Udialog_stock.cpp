@@ -79,7 +79,8 @@ void AcceptCount(TFdialog& d)
 void BuildGoodsNumber(TFdialog& d)
 {
     d.setWindowTitle(d.DialogMode == QStringLiteral("期初条码扫描") ? QStringLiteral("条码扫描") : QStringLiteral("条码盘点"));
-    d.SetPrompt(QStringLiteral("请输入商品编号"));
+    // What the scan before this one left uncounted, when it did.
+    d.SetPrompt(d.Inputs.value(0).isEmpty() ? QStringLiteral("请输入商品编号") : d.Inputs.value(0));
     BuildValueRows(d, { { "商品编号", "edit1", 150 } });
     d.FinishLayout();
 }

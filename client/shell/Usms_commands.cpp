@@ -26,6 +26,10 @@ bool StoredAccount(SmsAccount* account, const QString& missing, bool userOnly = 
 {
     if (!Allowed())
         return false;
+    if (const QString gateway = SmsGatewayMissingText(); !gateway.isEmpty()) {
+        ShowMessage(gateway);
+        return false;
+    }
     *account = ::data->ReadSmsAccount();
     if (userOnly ? account->user.isEmpty() : !account->usable()) {
         ShowMessage(missing);
@@ -49,6 +53,11 @@ void N208Click()
 {
     if (!Allowed())
         return;
+    // Without a gateway no registration can succeed: said before anything is typed.
+    if (const QString gateway = SmsGatewayMissingText(); !gateway.isEmpty()) {
+        ShowMessage(gateway);
+        return;
+    }
     const SmsAccount account = ::data->ReadSmsAccount();
     const DialogOutcome entered = AskDialog(QStringLiteral("短信用户注册"), { account.orgId, account.user, account.password }, Fmain);
     if (entered.results.isEmpty())

@@ -63,6 +63,16 @@ void WriteSmsGatewaySettings(const SmsGatewaySettings& s)
     settings.setValue(kTotalKey, s.totalSeconds);
 }
 
+QString SmsGatewayMissingText()
+{
+    const SmsGatewaySettings settings = ReadSmsGatewaySettings();
+    const QUrl base(settings.host);
+    const QString scheme = base.scheme().toLower();
+    if (!settings.host.isEmpty() && base.isValid() && !base.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        return QString();
+    return QStringLiteral("本机没有设置短信网关地址，不能收发短信。请在本机的设置文件 Zeqa.ini 中填写 SmsGatewayHost（短信网关地址，以 http:// 或 https:// 开头）后再试。");
+}
+
 bool SmsGatewayPost(const QString& operation, const SmsFields& fields, QJsonObject* reply)
 {
     *reply = QJsonObject();

@@ -19,6 +19,11 @@ struct SmsGatewaySettings {
 SmsGatewaySettings ReadSmsGatewaySettings();
 void WriteSmsGatewaySettings(const SmsGatewaySettings& settings);
 
+// What an SMS command says when there is no gateway to reach (no address
+// set, or one that is no http or https address): what is missing and where
+// it is set. Empty when an address is set.
+QString SmsGatewayMissingText();
+
 using SmsFields = QList<QPair<QString, QString>>;
 
 // POSTs the fields (form-encoded, UTF-8) to host + "/" + operation and reads

@@ -2,6 +2,7 @@
 
 #include "cards/cardlinks.h"
 #include "cards/cardundo.h"
+#include "session/serverlog.h"
 #include "numtext.h"
 #include "schema.h"
 #include "session/sessionconnections.h"
@@ -17,6 +18,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 
 namespace {
@@ -159,6 +161,27 @@ void GiveBack(QSqlDatabase& db, qint64 mark, const QString& why, const QString& 
     RunSql(db, QStringLiteral("release cardmark"));
 }
 
+// What giving the moves under the mark back does, card by card, for the log
+// and the server's window: the spends put back on a card, the top-ups taken
+// off it.
+QStringList GivenBackText(QSqlDatabase& db, qint64 mark, const QString& runner)
+{
+    QStringList lines;
+    QSqlQuery q = RunSql(db,
+        QStringLiteral("select ifnull(c.number, m.cardid), total(m.jsmoney)-total(m.zjmoney) from cardinout m left join card c on c.id=m.cardid "
+                       "where m.checkid=? group by m.cardid order by min(m.id)"),
+        { mark });
+    while (q.next()) {
+        const double spent = q.value(1).toDouble();
+        if (std::abs(spent) < 5e-9)
+            continue;
+        lines << QStringLiteral("服务器重启：%1未保存的单据用过的储值卡【%2】，%3【%4】。")
+                     .arg(runner.isEmpty() ? QString() : QStringLiteral("操作员【%1】").arg(runner), q.value(0).toString(),
+                         spent > 0 ? QStringLiteral("已退回其消费") : QStringLiteral("已扣回其充值"), NumberText(std::abs(spent)));
+    }
+    return lines;
+}
+
 // The marks from the front of marks, in one write transaction and one turn
 // at the write gate, for as long as a turn lasts (one mark at least), so
 // that a counter's save that asks meanwhile waits for one short turn. user
@@ -167,11 +190,12 @@ void GiveBack(QSqlDatabase& db, qint64 mark, const QString& why, const QString& 
 // turn does. Answers how many marks the turn took from the list; *given
 // counts those it gave back.
 qsizetype GiveBackTurn(QSqlDatabase& db, const QList<qint64>& marks, qsizetype from, const QString& why, const QString& date,
-    const QString& user, int* given, QList<qint64>* failed)
+    const QString& user, int* given, QList<qint64>* failed, QStringList* said = nullptr)
 {
     qsizetype i = from;
     int done = 0;
     QList<qint64> failedNow;
+    QStringList saidNow;
     try {
         WriteTransaction tx(db);
         AddCardMoveLinks(db);
@@ -189,6 +213,8 @@ qsizetype GiveBackTurn(QSqlDatabase& db, const QList<qint64>& marks, qsizetype f
                         QSqlQuery first = RunSql(db, QStringLiteral("select runner from cardinout where checkid=? order by id limit 1"), { mark });
                         runner = first.next() ? first.value(0).toString() : QString();
                     }
+                    if (said)
+                        saidNow += GivenBackText(db, mark, runner);
                     GiveBack(db, mark, why, date, runner);
                     ++done;
                 }
@@ -206,6 +232,8 @@ qsizetype GiveBackTurn(QSqlDatabase& db, const QList<qint64>& marks, qsizetype f
     }
     *given += done;
     *failed += failedNow;
+    if (said)
+        *said += saidNow;
     return i - from;
 }
 
@@ -315,7 +343,7 @@ void GiveBackSessionCardMoves(Session& s)
     ForgetHeldByNobody(file, leftOver - stillOpen);
 }
 
-int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn, bool* left)
+int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn, bool* left, QStringList* said)
 {
     if (left)
         *left = false;
@@ -347,7 +375,7 @@ int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bo
                             *left = true;
                         break;
                     }
-                    i += GiveBackTurn(db, marks, i, kMarkBackServerStarted, Today(), QString(), &given, &failed);
+                    i += GiveBackTurn(db, marks, i, kMarkBackServerStarted, Today(), QString(), &given, &failed, said);
                 }
             }
         } catch (const std::exception&) {
@@ -366,7 +394,7 @@ CardMarksAfterStart::CardMarksAfterStart(const QStringList& paths, int beforeMs)
     QStringList rest;
     for (const QString& path : paths) {
         bool left = false;
-        GiveBackCardMovesOfEndedSessions(path, [&] { return !before.hasExpired(); }, &left);
+        GiveBackCardMovesOfEndedSessions(path, [&] { return !before.hasExpired(); }, &left, &m_said);
         if (left)
             rest << path;
     }
@@ -376,8 +404,13 @@ CardMarksAfterStart::CardMarksAfterStart(const QStringList& paths, int beforeMs)
     m_handedOn = true;
     m_thread = std::thread([this, rest] {
         WriterCore::OnEveryCore();
-        for (const QString& path : rest)
-            GiveBackCardMovesOfEndedSessions(path, [this] { return !m_stop.load(); });
+        for (const QString& path : rest) {
+            // Said in the log as they go back: the start's notices are out by now.
+            QStringList said;
+            GiveBackCardMovesOfEndedSessions(path, [this] { return !m_stop.load(); }, nullptr, &said);
+            for (const QString& line : said)
+                ServerLog::Write(line);
+        }
         m_done = true;
     });
 }

@@ -76,7 +76,10 @@ void GiveBackSessionCardMoves(Session& s);
 // given) answers true before each turn. Answers the marks
 // given back, and in *left whether some were left; a file that does not
 // open, or whose card journal names no documents, has none.
-int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn = {}, bool* left = nullptr);
+// With said, a line per card whose money went back (for the log and the
+// server's window) is added to it.
+int GiveBackCardMovesOfEndedSessions(const QString& path, const std::function<bool()>& goOn = {}, bool* left = nullptr,
+    QStringList* said = nullptr);
 
 // What the start gives back, of the sets' files at paths: for a few seconds
 // as it is made (before the listener), the rest on a thread of its own that
@@ -94,10 +97,14 @@ public:
     // Whether marks were left when the start went on to listen, and handed
     // to the thread.
     bool HandedOn() const { return m_handedOn; }
+    // What was given back before the listener, a line per card (those given
+    // back on the thread go to the log as they go).
+    QStringList Said() const { return m_said; }
 
 private:
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_done { false };
     bool m_handedOn = false;
+    QStringList m_said;
     std::thread m_thread;
 };

@@ -20,6 +20,7 @@
 
 #include "sqltext.h"
 
+#include <QDir>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ const QString kFailed = QStringLiteral("操作失败。");
 const QString kNotHeadOffice = QStringLiteral("此数据包不是总部导出的数据。");
 const QString kStockGap = QStringLiteral("总部导出的商品信息不连续，请让总部导出全部商品后再进行此项操作。");
 const QString kPackage = QStringLiteral("pk");
+const QString kUsersNotTaken = QStringLiteral("数据包中的用户和权限没有导入：本店的用户、密码和权限只在本店设置（在【用户管理】中增加或修改）。");
 
 // Replaces the local category tree of that name by the package's.
 void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
@@ -186,6 +188,9 @@ QString dralldata(Session& s, const QStringList&)
 {
     ExchangeFolderLock hold;
     const QString folder = ExchangeFolder(QStringLiteral("intemp"));
+    // An older head office's package carries its users and rights: passed
+    // over, and said, so no one looks for head office's users here.
+    const bool carriesUsers = !QDir(folder).entryList({ QStringLiteral("userinfo.db"), QStringLiteral("userright.db") }, QDir::Files).isEmpty();
     if (!FolderWritable(folder))
         return QStringLiteral("false");
     if (const QString unsealed = UnsealedPackageFiles(folder); !unsealed.isEmpty())
@@ -314,5 +319,7 @@ QString dralldata(Session& s, const QStringList&)
     reply << people.renumbered << how.renumbered << how.notTaken << gone << later;
     if (!gap.isEmpty())
         reply << gap;
+    if (carriesUsers)
+        reply << kUsersNotTaken;
     return reply.join(QLatin1Char('\n'));
 }

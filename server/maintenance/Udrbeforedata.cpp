@@ -304,6 +304,10 @@ QString drbeforedata(Session& s, const QStringList& args)
         tx.Commit();
         LoggedInUser::UsersChanged();
         return QStringLiteral("true");
+    } catch (const RecordError& e) {
+        if (QString::fromStdString(e.what()) == kNoPasswordFile)
+            return kNotImported + kNoPasswordFile;
+        return QStringLiteral("false");
     } catch (const std::exception&) {
         return QStringLiteral("false");
     }

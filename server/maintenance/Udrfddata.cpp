@@ -27,6 +27,17 @@ const QString kNoBranchNamed = QStringLiteral("此数据包没有注明是哪个
 // The branch a package names: its store's id and the number its documents
 // are renumbered with. False when the package names none, or a store that
 // is not here.
+const QString kOfficePackage = QStringLiteral("此数据包是总部导出的数据，不是分店的数据，不能在总部导入。请在分店用【导入总部的数据】导入它；"
+                                             "要导入分店的数据，请选择分店用【分店导出数据到总部】导出的数据包。");
+
+// A package head office made: it carries head office's export marks and
+// none of a branch's.
+bool OfficePackage(PackageFile& settings)
+{
+    return settings.IsOpen() && settings.Rows(QStringLiteral("mkey=?"), { exchangemarks::kBranchExport }).isEmpty()
+        && !settings.Rows(QStringLiteral("mkey=?"), { exchangemarks::kOfficeExport }).isEmpty();
+}
+
 bool NamedBranch(QSqlDatabase& db, PackageFile& settings, qint64* store, QString* number)
 {
     if (!settings.IsOpen())
@@ -103,7 +114,7 @@ QString drfddata(Session& s, const QStringList&)
         // (A store head office gave and lost to a restore comes back with
         // the package that names it.)
         if (!NamedBranch(s.db, settings, &how.sender, &how.suffix) && !LostBranchStore(s.db, settings, stores, &how.sender, &how.suffix))
-            return kNoBranchNamed;
+            return OfficePackage(settings) ? kOfficePackage : kNoBranchNamed;
         if (const QString keyless = KeylessRefusal(s.db, settings, how.sender); !keyless.isEmpty())
             return keyless;
         if (const QString other = OtherSetRefusal(s.db, settings, how.sender); !other.isEmpty())

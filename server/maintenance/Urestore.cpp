@@ -175,8 +175,13 @@ QString TableCalled(const QString& table)
 
 // "true" when every table a backup writes came back; otherwise the tables
 // the source did not hold, which keep what they held before.
-QString RestoredReply(const QStringList& restored)
+QString RestoredReply(const QStringList& restored, const QStringList& draftsGone = {})
 {
+    // A draft deleted since the backup does not come back: said, so no one
+    // restores again to find it.
+    QString gone;
+    if (!draftsGone.isEmpty())
+        gone = QStringLiteral("备份中的以下草稿在备份之后已被删除，没有恢复：") + draftsGone.join(QStringLiteral("、")) + QStringLiteral("。");
     QStringList kept;
     for (const QString& table : BackupTables())
         // (A backup made before customers kept their identities is whole:
@@ -189,9 +194,9 @@ QString RestoredReply(const QStringList& restored)
             && !kept.contains(TableCalled(table)))
             kept << TableCalled(table);
     if (kept.isEmpty())
-        return QStringLiteral("true");
+        return gone.isEmpty() ? QStringLiteral("true") : QStringLiteral("数据已恢复。") + gone;
     return QStringLiteral("数据已恢复。此备份中没有以下数据表，这些表未恢复，仍是恢复前的数据：") + kept.join(QStringLiteral("、"))
-        + QStringLiteral("。");
+        + QStringLiteral("。") + gone;
 }
 
 // The faults of the rows a restore would bring: every value of its
@@ -422,9 +427,9 @@ QString restore(Session& s, const QStringList& args)
         // The restored set never gives again an id or a package number the
         // replaced one gave.
         ContinueCounters(db, live);
-        DropRevivedDrafts(s);
+        const QStringList draftsGone = DropRevivedDrafts(s);
         whole.Commit();
-        return RestoredReply(restored);
+        return RestoredReply(restored, draftsGone);
     } catch (const CommitOutcomeUnknown&) {
         return CommitUnknownText(QStringLiteral("不能确定数据是否已经恢复，请重新启动应用服务器后查看帐套中的数据，需要时再恢复一次"));
     } catch (const DiskError&) {

@@ -89,10 +89,20 @@ QString YearEndRefusal(QSqlDatabase& db, const QString& day)
                                 { day }, &count);
     if (count == 0)
         return QString();
+    // A draft dated before the open month is audited only once its month is
+    // opened again.
+    QSqlQuery closed = RunSql(db,
+        QStringLiteral("select count(*) from maincheck m where ifnull(m.ifcheck,'')<>'true' and ") + within + QStringLiteral(" and ") + kTakenIn
+            + QStringLiteral(" and m.djtype not like '%订单' and m.rq<(select qsdate from monthtable where yf='本月')"),
+        { day });
+    const int inClosedMonths = closed.next() ? closed.value(0).toInt() : 0;
+    closed.finish();
     return QStringLiteral("没有年结存：本处有%1张从分店导入的单据还没有审核：%2。年结存会删除这些单据，它们就再也不会入帐，分店也不会再发来。"
                           "请先审核（或删除）这些单据，然后年结存。")
-        .arg(count)
-        .arg(named);
+               .arg(count)
+               .arg(named)
+        + (inClosedMonths == 0 ? QString()
+                               : QStringLiteral("其中%1张的日期在已月结存的月份内，须先反月结到其所在的月份才能审核。").arg(inClosedMonths));
 }
 
 QSet<QPair<qint64, qint64>> ClosedOrigins(QSqlDatabase& db)

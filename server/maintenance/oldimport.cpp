@@ -279,7 +279,7 @@ void OldImport::CopyUsers()
     bool ok = false;
     const QString mima = mimaFile.isEmpty() ? QString() : ReadOldTextFile(mimaFile, &ok);
     if (!ok)
-        throw RecordError(QStringLiteral("no mima"));
+        throw RecordError(kNoPasswordFile);
     QHash<QString, QString> halves;
     for (const QString& line : mima.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         const qsizetype at = line.indexOf(QLatin1Char('='));

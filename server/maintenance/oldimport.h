@@ -7,6 +7,11 @@
 // The steps of the import of an older installation on the session's
 // connection, with the older data attached read only. Every step runs inside
 // the caller's transaction and throws RecordError when it fails.
+// What an import of an older installation's folder says when the file that
+// holds half of each password is missing: without it no user could log in.
+inline const QString kNoPasswordFile = QStringLiteral(
+    "低版本数据的文件夹中没有密码文件 mima（或不能读取），用户的密码无法导入。请把低版本安装文件夹中的 mima 文件复制到低版本数据所在的文件夹后再导入。");
+
 class OldImport {
 public:
     // oldFile: an SQLite file holding the older tables; folder: where the

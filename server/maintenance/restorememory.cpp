@@ -105,11 +105,11 @@ void KeptExchangeMemory::Merge()
     }
 }
 
-void DropRevivedDrafts(Session& s)
+QStringList DropRevivedDrafts(Session& s)
 {
     QSqlDatabase& db = s.db;
     if (!HasTable(db, kDroppedDocuments))
-        return;
+        return {};
     const bool origins = HasTable(db, kCheckOrigins);
     const qint64 store = exchangemarks::BranchStore(db);
     const qint64 site = store >= 0 ? store : exchangemarks::IsBranch(db) ? kOwnSite : kHeadOfficeSite;
@@ -118,14 +118,19 @@ void DropRevivedDrafts(Session& s)
     const QString own = QStringLiteral("exists (select 1 from chaindropped d where d.storeid in (?, ?) and d.sourceid=m.id)");
     const QString taken = QStringLiteral("exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)");
     const QString where = origins ? QStringLiteral("(%1 or (not %2 and %3))").arg(copy, taken, own) : own;
-    QList<qint64> drafts;
-    QSqlQuery q = RunSql(db, QStringLiteral("select m.id from maincheck m where ifnull(m.ifcheck, '')<>'true' and ") + where + QStringLiteral(" order by m.id"),
-                         { site, kOwnSite });
+    QList<QPair<qint64, QString>> drafts;
+    QSqlQuery q = RunSql(db,
+        QStringLiteral("select m.id, ifnull(m.djtype, ''), ifnull(m.number, '') from maincheck m where ifnull(m.ifcheck, '')<>'true' and ") + where
+            + QStringLiteral(" order by m.id"),
+        { site, kOwnSite });
     while (q.next())
-        drafts << q.value(0).toLongLong();
+        drafts.append({ q.value(0).toLongLong(), q.value(1).toString() + QStringLiteral("【") + q.value(2).toString() + QStringLiteral("】") });
     q.finish();
     // A draft that cannot go now (another document names it) stays; its
     // tombstone keeps it from going anywhere else.
-    for (const qint64 id : drafts)
-        writecheckinfo(s, { QString(), QStringLiteral("删除"), QString::number(id) });
+    QStringList gone;
+    for (const auto& [id, label] : drafts)
+        if (writecheckinfo(s, { QString(), QStringLiteral("删除"), QString::number(id) }) == QLatin1String("true"))
+            gone << label;
+    return gone;
 }

@@ -39,4 +39,5 @@ private:
 // backup gave back that were deleted since (here, or at their maker whose
 // tombstone came here) go again, each through the document writer (a
 // savepoint of that transaction). The set is never seen restored with them.
-void DropRevivedDrafts(Session& s);
+// The drafts that went (type【number】), for the reply to say.
+QStringList DropRevivedDrafts(Session& s);

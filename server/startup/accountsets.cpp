@@ -204,7 +204,12 @@ Outcome Create(Tdata& data, const QString& name, const QString& db)
         return Shown(false, kCreateFailed, kHint);
     }
     Reload(data);
-    return Shown(true, QString(), QString());
+    return Shown(true, CreatedText(name), QStringLiteral("提示"));
+}
+
+QString CreatedText(const QString& name)
+{
+    return QStringLiteral("帐套“%1”已创建。它还没有启用：要在此帐套中工作，请在帐套列表中选中它，再按【启用帐套】。").arg(name);
 }
 
 Outcome Activate(Tdata& data, const QString& name)

@@ -33,6 +33,10 @@ struct Outcome {
     bool quit = false;
 };
 
+// What the creation of the set says when it is done: made, not active yet,
+// and how to work in it.
+QString CreatedText(const QString& name);
+
 // The registered sets in table order.
 QList<Row> Load(Tdata& data, QString* error = nullptr);
 // "name=db" per set, in table order.

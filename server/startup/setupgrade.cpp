@@ -1,6 +1,7 @@
 #include "startup/setupgrade.h"
 
 #include "records/Urecord.h"
+#include "records/wholetransaction.h"
 #include "cards/cardlinks.h"
 #include "queries/clientsql.h"
 #include "documents/orderlinks.h"
@@ -20,6 +21,9 @@
 #include <functional>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace SetUpgrade {
 
@@ -61,7 +65,7 @@ namespace {
 // The steps, with the two that only the start makes (a session's opening
 // does not read every wage row or wait for the write gate for them) when
 // atStart.
-QStringList Steps(QSqlDatabase db, bool atStart)
+QStringList Steps(QSqlDatabase db, bool atStart, const std::function<void(const QString&)>& after = {})
 {
     QStringList changes;
     const auto step = [&](const QString& what, const std::function<void()>& work) {
@@ -73,6 +77,8 @@ QStringList Steps(QSqlDatabase db, bool atStart)
         }
         if (rows > 0)
             changes << QStringLiteral("%1（%2 行）").arg(what).arg(rows);
+        if (after)
+            after(what);
     };
     if (atStart) {
         step(QStringLiteral("用户密码改为加密保存"), [&] { Passwords::ConvertPlainPasswords(db); });
@@ -100,6 +106,61 @@ QString ChangedText(const QString& setName, const QStringList& changes)
     return QStringLiteral("帐套“%1”已升级：%2。").arg(setName, changes.join(QStringLiteral("；")));
 }
 
+namespace {
+
+std::function<void(const QString&)>& PointHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void Reached(const QString& point)
+{
+    if (PointHook())
+        PointHook()(point);
+}
+
+// Waits until the file's (or folder's) contents are on the disk.
+bool SyncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The copy of the set as it is now, made whole and on the disk under the
+// name ".building" (whatever an earlier start left there is made again:
+// until the set is marked, nothing of the steps is in it).
+bool TakeCopy(QSqlDatabase& db, const QString& building)
+{
+    for (const char* suffix : { "", "-journal", "-wal", "-shm" })
+        QFile::remove(building + QLatin1String(suffix));
+    if (!CopyTo(db, building) || !SyncToDisk(building)) {
+        QFile::remove(building);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Whether the set's 超级用户 logs in without a password.
+bool SuperUserWithoutPassword(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("select 1 from userinfo where name='超级用户' and ifnull(f_password, '')=''")) && q.next();
+}
+
+void SetPointHook(std::function<void(const QString& point)> hook) { PointHook() = std::move(hook); }
+
+QString NoSuperUserPasswordText(const QString& setName)
+{
+    return QStringLiteral("帐套“%1”的超级用户没有密码，任何人都能以超级用户登录。请尽快以超级用户登录，按提示设置密码。").arg(setName);
+}
+
 QStringList UpgradeSetFiles(const QList<QPair<QString, QString>>& sets)
 {
     QStringList notices;
@@ -111,25 +172,48 @@ QStringList UpgradeSetFiles(const QList<QPair<QString, QString>>& sets)
             if (db.isOpen() && UserVersion(db) < kUpgraded) {
                 ClientSql::PrepareConnection(db);
                 const QString copy = BeforeUpgradePath(path);
+                const QString building = copy + QStringLiteral(".building");
+                // The steps and the mark are one transaction: a kill or a
+                // power cut anywhere before its commit leaves the set as it
+                // was, so the copy taken now is always the set from before
+                // any step, and the next start makes them all again.
                 const bool firstCopy = !QFileInfo::exists(copy);
-                const QString taking = firstCopy ? copy + QStringLiteral(".building") : QString();
-                if (firstCopy && !CopyTo(db, taking)) {
-                    QFile::remove(taking);
-                    notices << QStringLiteral("帐套“%1”未能升级：不能在“%2”保存升级前的帐套（磁盘已满或不能写入），下次启动时再试。")
-                                   .arg(setName, QDir::toNativeSeparators(copy));
+                if (firstCopy && !TakeCopy(db, building)) {
+                    notices << QStringLiteral("帐套“%1”未能升级：不能在数据文件夹中保存升级前的帐套（磁盘已满或不能写入），下次启动时再试。请腾出磁盘空间后重新启动应用服务器。")
+                                   .arg(setName);
                 } else {
-                    const QStringList changes = Steps(db, true);
-                    QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=%1").arg(kUpgraded));
-                    if (!firstCopy) {
-                        if (!changes.isEmpty())
-                            notices << ChangedText(setName, changes);
-                    } else if (changes.isEmpty()) {
-                        QFile::remove(taking);
-                    } else {
-                        QFile::rename(taking, copy);
-                        notices << ChangedText(setName, changes)
-                                + QStringLiteral("升级前的帐套已保存为“%1”。").arg(QDir::toNativeSeparators(copy));
+                    Reached(QStringLiteral("copied"));
+                    QStringList changes;
+                    bool done = false;
+                    try {
+                        WholeTransaction whole(db);
+                        changes = Steps(db, true, Reached);
+                        // The copy is under its final name, and the folder
+                        // says so on the disk, before the set is marked.
+                        if (firstCopy && !changes.isEmpty()) {
+                            if (!QFile::rename(building, copy) || !SyncToDisk(QFileInfo(copy).absolutePath()))
+                                throw RecordError(QStringLiteral("rename"));
+                            Reached(QStringLiteral("renamed"));
+                        }
+                        RunSql(db, QStringLiteral("PRAGMA user_version=%1").arg(kUpgraded));
+                        whole.Commit();
+                        done = true;
+                    } catch (const std::exception&) {
                     }
+                    if (firstCopy && QFileInfo::exists(building))
+                        QFile::remove(building);
+                    if (!done) {
+                        notices << QStringLiteral("帐套“%1”未能升级，已保持原样，下次启动时再试。若再次出现，请检查磁盘空间后重新启动应用服务器。").arg(setName);
+                    } else if (!changes.isEmpty()) {
+                        QString notice = ChangedText(setName, changes);
+                        if (QFileInfo::exists(copy))
+                            notice += QStringLiteral("升级前的帐套已保存为“%1”。").arg(QDir::toNativeSeparators(copy));
+                        notices << notice;
+                    }
+                    // (A set made new here asks for it at the first login.)
+                    if (done && !changes.isEmpty() && SuperUserWithoutPassword(db))
+                        notices << NoSuperUserPasswordText(setName);
+                    Reached(QStringLiteral("marked"));
                 }
             }
             db.close();

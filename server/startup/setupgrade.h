@@ -7,15 +7,20 @@
 // set that has it already.
 //
 // At the server's start every registered set that has not been through the
-// steps is copied first, whole, to "<file>.before-upgrade" beside it; what
-// the steps changed is said per set (for the server's log and window), and
-// the set is marked as done. The copy stays when something changed (the
+// steps is copied first, whole, to "<file>.before-upgrade" beside it; the
+// steps and the set's mark as done are one transaction, so the set is
+// either as it was or wholly upgraded whatever stops the server, and the
+// copy is renamed to its final name (and the folder synced) before the
+// mark commits. What the steps changed is said per set (for the server's
+// log and window). The copy stays when something changed (the
 // first one is never replaced) and goes when nothing did. A set opened later
 // that needs the steps after all (a restore of an older backup) has them
 // made when a session opens it, and what they changed goes to the log.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace SetUpgrade {
 
@@ -34,6 +39,14 @@ QString BeforeUpgradePath(const QString& setFile);
 // per set that could not be brought up (it is tried again at the next
 // start).
 QStringList UpgradeSetFiles(const QList<QPair<QString, QString>>& sets);
+
+// Called at each point of a start's upgrade of a set (after the copy, after
+// each step by its words, after the copy's rename, after the mark): the
+// tests stop the process there. None by default.
+void SetPointHook(std::function<void(const QString& point)> hook);
+
+// The notice of an upgraded set whose 超级用户 has no password.
+QString NoSuperUserPasswordText(const QString& setName);
 
 // The notice of a set's changes, for the log.
 QString ChangedText(const QString& setName, const QStringList& changes);

@@ -189,6 +189,21 @@ ServerStartup::~ServerStartup()
         m_lock->unlock();
 }
 
+QString StartFailureText(const QString& why)
+{
+    const QString lower = why.toLower();
+    if (lower.contains(QLatin1String("disk is full")) || lower.contains(QLatin1String("no space left")) || why.contains(QStringLiteral("磁盘已满")))
+        return QStringLiteral("数据文件夹所在的磁盘已满，应用服务器不能写入它的数据文件，没有启动。请腾出磁盘空间后再启动应用服务器。");
+    if (lower.contains(QLatin1String("readonly")) || lower.contains(QLatin1String("read-only")) || lower.contains(QLatin1String("permission denied")))
+        return QStringLiteral("应用服务器不能写入它的数据文件，没有启动。请检查数据文件夹是否允许写入后再启动应用服务器。");
+    // Said as it is when it is the server's own words: Chinese, no path.
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{3,}"));
+    if (!why.isEmpty() && !why.contains(QLatin1Char('/')) && !why.contains(QLatin1Char('\\')) && !latinWord.match(why).hasMatch())
+        return why;
+    return QStringLiteral("应用服务器不能建立或打开它的数据文件，没有启动。请检查数据文件夹所在的磁盘是否已满、是否允许写入，然后再启动应用服务器；"
+                          "仍不能启动时，请把应用服务器的日志文件 server.log 交给维护人员。");
+}
+
 void ServerStartup::SweepUnfinishedBuilds()
 {
     // "<file>.<pid>-<n>.building" and its journal files; a database being
@@ -236,7 +251,9 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     if (const QString notice = SetAsideUnusableTemplate(); !notice.isEmpty())
         report.notices << notice;
     if (!m_data.Open(&why) || !EnsureTemplate(&why)) {
-        report.error = why;
+        report.error = StartFailureText(why);
+        if (report.error != why)
+            ServerLog::Write(QStringLiteral("启动失败的详细原因：") + why);
         return report;
     }
     report.settings = m_data.ReadConnectionSettings();
@@ -245,7 +262,9 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     AccountSets::Row active;
     bool madeDefault = false;
     if (!AccountSets::EnsureActiveSet(m_data, &active, &why, &madeDefault)) {
-        report.error = why;
+        report.error = StartFailureText(why);
+        if (report.error != why)
+            ServerLog::Write(QStringLiteral("启动失败的详细原因：") + why);
         return report;
     }
     // The default set's database is made from the template when the default
@@ -283,6 +302,7 @@ StartupReport ServerStartup::Run(const ListenFn& listen, int portOverride, const
     // anything else changes it, with a copy of it as it was.
     report.notices += SetUpgrade::UpgradeSetFiles(named);
     m_cardMarks = std::make_unique<CardMarksAfterStart>(sets);
+    report.notices += m_cardMarks->Said();
     // Passwords kept as typed (a set from before digests, a file put in by
     // hand) become digests before anyone logs in.
     QStringList notConverted;

@@ -66,6 +66,11 @@ private:
     std::unique_ptr<CardMarksAfterStart> m_cardMarks;
 };
 
+// What a start that could not make or open its data files says: in Chinese,
+// without the files' paths or the database's own words, and what to do next
+// (a full disk said as such); the server's own Chinese words as they are.
+QString StartFailureText(const QString& why);
+
 // DataDir, or "\\" + address + "\" + DataDir for a database server other
 // than the local one.
 QString DbServerPathFor(const QString& serverAddress);

@@ -411,6 +411,60 @@ TEST_F(AdminWindowTest, MonthEndThroughTheWindow)
     }
 }
 
+// The close takes the business date's day with it, and says so: before it
+// closes it names the drafts and the card sales of the month, which could
+// no longer be audited or reversed, and a No leaves the month open. Orders,
+// templates, documents of the next day and a card sale whose spend went
+// back are not named.
+TEST_F(AdminWindowTest, MonthEndNamesWhatItWouldLeaveBehindAndAsks)
+{
+    Exec(QStringLiteral("delete from monthtable"));
+    Exec(QStringLiteral("delete from maincheck"));
+    Exec(QStringLiteral("delete from cardinout"));
+    Exec(QStringLiteral("insert into monthtable (id, yf, qsdate) values (1, '本月', '2024-02-01')"));
+    Exec(QStringLiteral("update systemset set f_value='1' where mkey='标识' and name='monthtable'"));
+    Exec(QStringLiteral("insert into maincheck (id, djtype, number, rq, ifcheck) values "
+                        "(1, '零售单', 'LS-1', '2024-03-01', 'false'), (2, '零售订单', 'DD-1', '2024-03-01', 'false'), "
+                        "(3, '零售单模板', 'MB-1', '2024-03-01', 'false'), (4, '进货单', 'JH-1', '2024-03-02', 'false'), "
+                        "(5, '零售单', 'LS-2', '2024-02-10', 'true'), (6, '零售单', 'LS-3', '2024-03-01', 'true'), "
+                        "(7, '零售单', 'LS-4', '2024-01-31', 'true')"));
+    Exec(QStringLiteral("insert into cardinout (id, cardid, rq, jsmoney, zjmoney, checkid) values "
+                        "(1, 1, '2024-02-10', 77, 0, 5), (2, 1, '2024-03-01', 20, 0, 6), (3, 1, '2024-03-01', 0, 20, 6), (4, 1, '2024-01-31', 5, 0, 7)"));
+    TFyjc w;
+    w.show();
+    const QString notice = QStringLiteral("【注：月结存后，日期在本月结束日期及以前（含结束日期当天）的单据将不能再审核或红字反冲。】");
+    EXPECT_FALSE(w.findChildren<QLabel*>().isEmpty());
+    bool said = false;
+    for (QLabel* label : w.findChildren<QLabel*>())
+        said = said || label->text() == notice;
+    EXPECT_TRUE(said);
+    {
+        Questions no({ false });
+        w.SpeedButton1Click();
+        EXPECT_EQ(no.asked, QStringList { QStringLiteral("以下草稿的日期在本月内，月结存后将不能再审核（须改为以后的日期才能审核）：\n"
+                                                         "  2024-03-01 零售单【LS-1】\n"
+                                                         "以下单据的日期在本月内并有储值卡消费，月结存后将不能再红字反冲（储值卡消费不能再退回）：\n"
+                                                         "  2024-02-10 零售单【LS-2】储值卡消费 77\n"
+                                                         "是否仍然进行月结存？") });
+        EXPECT_EQ(One(QStringLiteral("select count(*) from monthtable")).toInt(), 1);
+    }
+    {
+        Questions yesThenNo({ true, false });
+        w.SpeedButton1Click();
+        ASSERT_EQ(yesThenNo.asked.size(), 2);
+        EXPECT_EQ(yesThenNo.asked.at(1), QStringLiteral("月结存后，日期在2024-03-01及以前（含当天）的单据将不能再审核或红字反冲，"
+                                                        "新增加的单据须使用2024-03-02及以后的日期，是否真的进行月结存？"));
+        EXPECT_EQ(One(QStringLiteral("select count(*) from monthtable")).toInt(), 1);
+    }
+    {
+        Questions yes;
+        w.SpeedButton1Click();
+        EXPECT_EQ(Texts(), QStringList { QStringLiteral("月结存已完成,从现在开始进入下一个月。") });
+    }
+    // The words hold: the new month begins the day after the closing day.
+    EXPECT_EQ(One(QStringLiteral("select qsdate from monthtable where yf='本月'")).toString(), QStringLiteral("2024-03-02"));
+}
+
 TEST_F(AdminWindowTest, MenuEntriesOpenTheWindows)
 {
     RegisterAllWindowOpeners();

@@ -52,6 +52,8 @@ TEST_F(DialogSms, RefusalsAndResults)
           { S("13800000001,13900000002"), S("第一行\r\n第二行") }, false },
         { S("短信群发内容"), { QString() }, {}, {}, false, S("请输入短信内容。"), S("memo2") },
         { S("短信群发内容"), { S("<xm>您好") }, {}, { S("<xm>您好") }, false },
+        // Shown as <姓名>, typed as <姓名> or <xm>: kept as <xm>.
+        { S("短信群发内容"), { QString() }, F({ { "memo2", "<姓名>，<xm>您好" } }), { S("<xm>，<xm>您好") }, false },
     };
     for (const DialogCase& c : cases)
         CheckDialogCase(*m_captured, c);
@@ -77,11 +79,12 @@ TEST_F(DialogSms, CountNameMarkPickAndCaption)
         ASSERT_TRUE(mark);
         mark->click();
         mark->click();
-        EXPECT_EQ(d.Text(QStringLiteral("memo2")), S("你好ab\r\n<xm><xm>"));
+        // The mark is shown by its name.
+        EXPECT_EQ(d.Text(QStringLiteral("memo2")), S("你好ab\r\n<姓名><姓名>"));
         EXPECT_EQ(d.Text(QStringLiteral("dxzs")), S("当前短信的字数是：12"));
         Button(d, S("选择短信(&X)"))->click();
         EXPECT_EQ(picks, 1);
-        EXPECT_EQ(d.Text(QStringLiteral("memo2")), S("<xm>您好，您的眼镜已到店"));
+        EXPECT_EQ(d.Text(QStringLiteral("memo2")), S("<姓名>您好，您的眼镜已到店"));
         EXPECT_EQ(d.Text(QStringLiteral("dxzs")), S("当前短信的字数是：14"));
     });
     RunDialogCase(*m_captured, S("发送短信"), { QString(), QString() }, {}, {}, [&](TFdialog& d) {

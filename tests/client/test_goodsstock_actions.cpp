@@ -16,6 +16,7 @@
 
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlRecord>
@@ -249,7 +250,7 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
         EXPECT_EQ(At(w, "已盘点", 1), S("√"));
         EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：30 实际数量合计：14"));
     }
-    {   // Scanned numbers: any letter case, twice adds two, unknown skipped.
+    {   // Scanned numbers: any letter case, twice adds two, unknown counted nowhere.
         w.Grid().SetCell(ColumnOf(w, S("实际数量")), 1, QString());
         DialogScript script;
         script.Then(Type({ "g001" })).Then(Type({ "G001" })).Then(Type({ "X999" }));
@@ -258,6 +259,25 @@ TEST_F(GoodsStockActions, StocktakingOfOneStoreEndToEnd)
         EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/7/√ 3:0/0/"));
         EXPECT_EQ(At(w, "实际数量", 1), QStringLiteral("2")) << "an empty cell counts from 0";
         EXPECT_EQ(Totals(w), S("库存数量合计：30 盘点数量合计：30 实际数量合计：9"));
+    }
+    {   // A code no goods has, and goods the list leaves out, are counted
+        // nowhere and said at once on the next scan's dialog, naming the code.
+        Exec(QStringLiteral("insert into goods (id, number, name, unit, class) values (9, 'G009', '镜架Z', '副', '/镜架')"));
+        QStringList prompts;
+        const auto prompt = [&prompts](const char* code) {
+            return [&prompts, code](TFdialog& d) {
+                prompts << d.GroupBox1->title();
+                d.Find<QLineEdit>(QStringLiteral("edit1"))->setText(QString::fromUtf8(code));
+                d.AcceptDialog();
+            };
+        };
+        DialogScript script;
+        script.Then(prompt("X999")).Then(prompt("G009")).Then(prompt("G002")).Then([&prompts](TFdialog& d) { prompts << d.GroupBox1->title(); });
+        Click(w, "条码盘点(&T)");
+        EXPECT_EQ(prompts, (QStringList { S("请输入商品编号"), S("没有编号为【X999】的商品，此次扫描没有计数。"),
+                                           S("【G009】镜架Z不在本次盘点列出的商品中，此次扫描没有计数。"), S("请输入商品编号") }));
+        EXPECT_EQ(Counts(), S("1:10/9/√ 2:20/8/√ 3:0/0/")) << "only G002 counted";
+        Exec(QStringLiteral("delete from goods where id=9"));
     }
     {   // Lens cells: sphere 1.25 and cylinder 0.5 read the cell 5*2.
         JpRequest asked;

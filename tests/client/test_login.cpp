@@ -182,6 +182,43 @@ TEST_F(Login, UserPasswordModeKeepsTheSuperUsersNameAndNeedsAName)
     EXPECT_EQ(m_captured->shown, (QList<Shown> { { QStringLiteral("请输入用户名称。"), QStringLiteral("提示") } }));
 }
 
+// Keys typed at once go where a password is expected: the login's password
+// once a user is shown as chosen (and again after another is picked from
+// the list), an existing user's new password in 用户密码, so his name is
+// never typed over. A new user's window starts on the name.
+TEST_F(Login, PasswordFieldsTakeTheKeysTypedAtOnce)
+{
+    {
+        auto d = Open(QStringLiteral("用户登录"));
+        d->activateWindow();
+        QCoreApplication::processEvents();
+        auto* box = d->Find<QComboBox>(QStringLiteral("combobox1"));
+        auto* password = d->Find<QLineEdit>(QStringLiteral("MaskEdit1"));
+        ASSERT_GE(box->currentIndex(), 0);
+        EXPECT_EQ(d->focusWidget(), password);
+        box->setFocus();
+        box->setCurrentIndex(box->findText(QStringLiteral("张三")));
+        emit box->activated(box->currentIndex());
+        EXPECT_EQ(d->focusWidget(), password);
+        // What is typed is the password, and the chosen user stays chosen.
+        QTest::keyClicks(d->focusWidget(), QStringLiteral("abc"));
+        EXPECT_EQ(password->text(), QStringLiteral("abc"));
+        EXPECT_EQ(box->currentText(), QStringLiteral("张三"));
+    }
+    {
+        auto d = Open(QStringLiteral("用户密码"), { QStringLiteral("张三"), QStringLiteral("old") });
+        EXPECT_EQ(d->focusWidget(), d->Find<QLineEdit>(QStringLiteral("edit2")));
+        // What is typed replaces the old password, never the name.
+        QTest::keyClicks(d->focusWidget(), QStringLiteral("clerk1"));
+        EXPECT_EQ(d->Find<QLineEdit>(QStringLiteral("edit1"))->text(), QStringLiteral("张三"));
+        EXPECT_EQ(d->Find<QLineEdit>(QStringLiteral("edit2"))->text(), QStringLiteral("clerk1"));
+    }
+    {
+        auto d = Open(QStringLiteral("用户密码"), { QString(), QString() });
+        EXPECT_EQ(d->focusWidget(), d->Find<QLineEdit>(QStringLiteral("edit1")));
+    }
+}
+
 TEST_F(Login, AnUnknownModeBuildsNothing)
 {
     auto d = Open(QStringLiteral("没有这种模式"));

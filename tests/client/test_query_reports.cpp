@@ -264,6 +264,35 @@ TEST_P(QueryFigures, AsPosted)
 INSTANTIATE_TEST_SUITE_P(Query, QueryFigures, ::testing::ValuesIn(kFigures),
     [](const ::testing::TestParamInfo<Figure>& info) { return "f" + std::to_string(info.index); });
 
+// A sale paid partly by a stored-value card: its 消费金额 is the cash and
+// the card together, as the customer's 消费 counts it, and so is the total.
+TEST_F(QueryReports, SpectacleRecordsCountSpendingAsTheCustomersSpendingDoes)
+{
+    const qint64 next = One(S("select max(id)+1 from maincheck")).toLongLong();
+    const qint64 card = One(S("select id from card where number='K001'")).toLongLong();
+    Insert("cardinout", { { "cardid", card }, { "rq", S("2024-03-01") }, { "jsmoney", 100 }, { "checkid", next },
+                          { "description", S("储值卡消费。") } });
+    const double before = One(S("select xfmoney from customer where id=1")).toDouble();
+    ASSERT_EQ(Post(S("零售单"), { { "customerid", 1 }, { "agentid", 1 }, { "cjmoney", 160 }, { "sfmoney", 60 }, { "abc75", S("-2.00") } },
+                   { { { "goodsid", 2 }, { "number", 2 }, { "price", 80 }, { "je", 160 } } }),
+              next);
+    const double spent = One(S("select xfmoney from customer where id=1")).toDouble();
+    ASSERT_EQ(spent, before + 160) << "the customer's 消费 takes the cash and the card";
+    Captured boxes;
+    TFquery w;
+    w.ReportName = S("配镜记录查询");
+    w.show();
+    w.SpeedButton1Click();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.value(0).text.toStdString();
+    const int row = RowWhere(w, S("球镜(右)"), S("-2.00"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(At(w, "收付金额", row), S("60"));
+    EXPECT_EQ(At(w, "消费金额", row), S("160"));
+    // Every sale of the test is the one customer's: the total is his 消费.
+    EXPECT_TRUE(Panels(w.StatusBar1).contains(S("     合计消费金额：") + QString::number(spent))) << Panels(w.StatusBar1).join('|').toStdString();
+    w.close();
+}
+
 // The commission the grid computes from the target and rate typed on the panel.
 TEST_F(QueryReports, CommissionOfTheTargetAndRate)
 {

@@ -2,6 +2,7 @@
 // the commands of the menu 短信管理, against a real server and a fake
 // gateway.
 #include "smsfixture.h"
+#include "shell/smsgateway.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -205,6 +206,22 @@ TEST_F(Sms, CommandsNeedAnAccount)
     m_main->RunControl(QStringLiteral("N209"));
     EXPECT_EQ(Boxes(), Only(QStringLiteral("请您先注册。")));
     EXPECT_TRUE(gateway.Requests().isEmpty());
+}
+
+// Without a gateway address every SMS command says what is missing and
+// where it is set, before anything is typed or sent.
+TEST_F(Sms, WithoutAGatewayEveryCommandNamesTheMissingAddress)
+{
+    WriteSmsGatewaySettings({ QString(), 2, 2 });
+    Account(QStringLiteral("8866"), QStringLiteral("shop"), QStringLiteral("pw"));
+    for (const char* control : { "N208", "N209", "N210", "N211", "N223" }) {
+        Boxes().clear();
+        DialogScript script;
+        m_main->RunControl(QString::fromLatin1(control));
+        EXPECT_EQ(Boxes(), Only(SmsGatewayMissingText())) << control;
+        EXPECT_TRUE(script.modes.isEmpty()) << control;
+    }
+    EXPECT_TRUE(SmsGatewayMissingText().contains(QStringLiteral("SmsGatewayHost")));
 }
 
 TEST_F(Sms, ReceiveCommandLogsWhatCameAndMovesTheLastId)

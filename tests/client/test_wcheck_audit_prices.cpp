@@ -51,8 +51,8 @@ protected:
 
 } // namespace
 
-// "G001, Return, 1, Return, Return, Return": the cursor is on the next line,
-// never in the line's 零售价, so the next code typed is a goods code.
+// "G001, Return, 1, Return, Return": the cursor is on the next line, never
+// in the line's 零售价, so the next code typed is a goods code.
 TEST_F(AuditPrices, ReturnWalksPastTheRetailPriceToTheNextLine)
 {
     TFwcheck w;
@@ -60,13 +60,8 @@ TEST_F(AuditPrices, ReturnWalksPastTheRetailPriceToTheNextLine)
     const int retail = Column(w, QStringLiteral("零售价"));
     ASSERT_GT(retail, 0);
     EXPECT_EQ(w.Grid()->currentColumn(), Column(w, QStringLiteral("价格")));
-    Returns(w, 2);
+    Returns(w, 1);
     EXPECT_NE(w.Grid()->currentColumn(), retail);
-    // Whatever the columns after 金额, the walk reaches the next line without the 零售价.
-    for (int guard = 0; guard < 10 && w.Grid()->currentRow() == 0; ++guard) {
-        EXPECT_NE(w.Grid()->currentColumn(), retail);
-        Returns(w, 1);
-    }
     EXPECT_EQ(w.Grid()->currentRow(), 1);
     EXPECT_EQ(Cell(w.Grid(), 1, retail), QStringLiteral("150"));
     w.close();

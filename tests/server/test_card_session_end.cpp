@@ -402,3 +402,16 @@ TEST_F(CardSessionEnd, TheStartHandsTheMarksItHasNotGivenBackToAThreadOfItsOwn)
         EXPECT_DOUBLE_EQ(Balance("C001"), 300);
     }
 }
+
+// What the start gives back is said, card by card, for the log and the
+// server's window: who left the window open, the card and the money.
+TEST_F(CardSessionEnd, TheStartSaysWhatItGaveBackToWhichCard)
+{
+    Exec(kDb, QStringLiteral("insert into cardinout (cardid, rq, runner, jsmoney, description, checkid) "
+                             "select id, '2024-03-01', '店员甲', 77, '储值卡消费。', -7001 from card where number='C002'"));
+    Exec(kDb, QStringLiteral("update card set ljmoney=ljmoney-77 where number='C002'"));
+    CardMarksAfterStart start({ BusinessDbPath(kDb) }, std::numeric_limits<int>::max());
+    EXPECT_FALSE(start.HandedOn());
+    EXPECT_EQ(start.Said(), QStringList { QStringLiteral("服务器重启：操作员【店员甲】未保存的单据用过的储值卡【C002】，已退回其消费【77】。") });
+    EXPECT_DOUBLE_EQ(Balance("C002"), 300);
+}

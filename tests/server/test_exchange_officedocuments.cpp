@@ -273,7 +273,9 @@ TEST_F(OfficeDocumentsTest, RestoredBranchDoesNotReviveTheCopyOfADocumentReverse
     ASSERT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h2")).startsWith(QStringLiteral("true")));
     ASSERT_EQ(Copies(kBranchDb, sale), 0);
 
-    ASSERT_EQ(Branch()->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    // The reply names the copy the restore left out.
+    const QString restored = Branch()->call(QStringLiteral("restore"), { saved });
+    ASSERT_TRUE(restored.startsWith(QStringLiteral("数据已恢复。备份中的以下草稿在备份之后已被删除，没有恢复："))) << restored.toStdString();
     EXPECT_EQ(Copies(kBranchDb, sale), 0);
     const QString own = Sell(*Branch(), 2, 30);
     Answer(kBranchSet, QStringLiteral("e1"));

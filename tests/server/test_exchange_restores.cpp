@@ -74,7 +74,9 @@ TEST_F(RestoresTest, ARestoreDoesNotReviveADraftDeletedSinceTheBackup)
     ASSERT_EQ(Copies(kBranchDb, 0, draft), 0);
 
     const QString books = Gaps(kBranchDb);
-    ASSERT_EQ(Branch()->call(QStringLiteral("restore"), { saved }), QStringLiteral("true"));
+    // The reply says which draft the restore left out, and why.
+    const QString restored = Branch()->call(QStringLiteral("restore"), { saved });
+    EXPECT_TRUE(restored.startsWith(QStringLiteral("数据已恢复。备份中的以下草稿在备份之后已被删除，没有恢复：零售单【"))) << restored.toStdString();
     EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck where sfmoney=35").toInt(), 0);
     EXPECT_EQ(One(kBranchDb, "select count(*) from chaindropped where storeid=0 and sourceid=?", { draft }).toInt(), 1);
     EXPECT_EQ(Gaps(kBranchDb), books);

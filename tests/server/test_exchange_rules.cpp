@@ -124,6 +124,21 @@ TEST_F(ExchangeTest, HeadOfficeRefusesAPackageWithoutItsBranch)
     EXPECT_EQ(SetOf(kDb), before);
 }
 
+// Head office's own package chosen in head office's import window is named
+// for what it is, with where it is to be taken in; nothing changes.
+TEST_F(ExchangeTest, HeadOfficeSaysItsOwnPackageIsHeadOfficesAndWhereItGoes)
+{
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton11" }, "edit1=2030-01-01|edit2=2030-01-01|edit3=|edit4=") }),
+              QStringLiteral("true"));
+    Carry();
+    const QString before = SetOf(kDb);
+    const QString refused = office->call(QStringLiteral("drfddata"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("此数据包是总部导出的数据"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("【导入总部的数据】"))) << refused.toStdString();
+    EXPECT_EQ(SetOf(kDb), before);
+}
+
 TEST_F(ExchangeTest, DocumentWhoseCustomerIsNotInThePackageStopsTheImport)
 {
     Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '2')");

@@ -42,7 +42,10 @@ TEST_F(ExchangeTest, AHeadOfficePackageNeverDecidesWhoLogsInAtTheBranch)
     };
     const QString before = users();
     auto branch = Branch();
-    ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
+    // Taken, and the reply says the users were not.
+    const QString reply = branch->call(QStringLiteral("dralldata"));
+    EXPECT_EQ(reply.section(QLatin1Char('\n'), 0, 0), QStringLiteral("true")) << reply.toStdString();
+    EXPECT_TRUE(reply.section(QLatin1Char('\n'), 1).contains(QStringLiteral("数据包中的用户和权限没有导入"))) << reply.toStdString();
     EXPECT_EQ(users(), before);
     EXPECT_EQ(One(kBranchDb, QStringLiteral("select count(*) from goods")).toInt(), 3) << "the rest of the package came in";
 }

@@ -128,3 +128,22 @@ TEST_F(ChainYearEnd, HeadOfficesYearEndWaitsWhileABranchDocumentIsADraftThere)
     AuditBranchCopies(*office);
     EXPECT_EQ(office->call(QStringLiteral("njc")), kYearClosed);
 }
+
+// A branch draft dated in a month head office has closed cannot be audited
+// there until the month is opened again: the refusal says so.
+TEST_F(ChainYearEnd, ABranchDraftInAClosedMonthIsSaidToNeedItsMonthReopened)
+{
+    SendGoods();
+    auto office = LoggedIn();
+    Buy(*Branch(), 5, 20);
+    ASSERT_TRUE(BranchToHeadOffice().startsWith(QStringLiteral("true")));
+    // The copy is dated in a month head office has closed since.
+    Exec(kDb, QStringLiteral("update maincheck set rq='2000-01-15' where ifcheck<>'true'"));
+    Exec(kDb, QStringLiteral("delete from monthtable"));
+    Exec(kDb, QStringLiteral("insert into monthtable (id, yf, qsdate, zzdate) values (1, '2000-01', '2000-01-01', '2000-01-31'), (2, '本月', '2000-02-01', '')"));
+    const QString before = SetOf(kDb);
+    const QString refused = office->call(QStringLiteral("njc"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("没有年结存：本处有1张从分店导入的单据还没有审核："))) << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith(QStringLiteral("其中1张的日期在已月结存的月份内，须先反月结到其所在的月份才能审核。"))) << refused.toStdString();
+    EXPECT_EQ(SetOf(kDb), before);
+}

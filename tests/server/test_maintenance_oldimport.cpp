@@ -332,6 +332,10 @@ TEST_F(OldImportTest, FailuresLeaveTheSetAsItWas)
         // A table the import cannot do without is named.
         if (QLatin1String(c.what) == QLatin1String("no maincheck"))
             EXPECT_EQ(reply, QStringLiteral("没有导入任何数据：低版本数据中没有这些数据文件：maincheck.db。请选择低版本数据所在的文件夹（或文件）。"));
+        // Without the password file: named, with where to find it.
+        else if (QLatin1String(c.what) == QLatin1String("no mima"))
+            EXPECT_EQ(reply, QStringLiteral("没有导入任何数据：低版本数据的文件夹中没有密码文件 mima（或不能读取），用户的密码无法导入。"
+                                            "请把低版本安装文件夹中的 mima 文件复制到低版本数据所在的文件夹后再导入。"));
         else
             EXPECT_EQ(reply, QStringLiteral("false")) << c.what;
         EXPECT_EQ(WholeSet(), before) << c.what;

@@ -195,7 +195,8 @@ protected:
         EXPECT_EQ(state.kept, kDrafts - kDeleted) << when;
         EXPECT_EQ(state.revived, 0) << when << ": drafts deleted since the backup are back";
         EXPECT_TRUE(state.madeSince == 0 || state.madeSince == kMadeSince) << when << ": " << state.madeSince;
-        if (answer.startsWith(QStringLiteral("true")))
+        // (Restored, the answer names the drafts deleted since that it left out.)
+        if (answer.startsWith(QStringLiteral("true")) || answer.startsWith(QStringLiteral("数据已恢复。")))
             EXPECT_EQ(state.madeSince, 0) << when << ": answered " << answer.toStdString() << " but not restored";
         // The next kill finds drafts made since the backup again.
         MakeSince();
@@ -233,7 +234,7 @@ TEST_F(RestoreKilledTest, AKillAtAnyMomentLeavesTheSetAsItWasOrWhollyRestored)
         while (!answered)
             QThread::usleep(200);
     });
-    ASSERT_EQ(whole, QStringLiteral("true"));
+    ASSERT_TRUE(whole.startsWith(QStringLiteral("数据已恢复。备份中的以下草稿在备份之后已被删除，没有恢复："))) << whole.toStdString();
     CheckAfterRestart("killed right after the answer", whole);
 
     // At moments along the restore, from its start.

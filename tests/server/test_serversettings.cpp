@@ -640,7 +640,9 @@ TEST_F(AccountSetTest, CreateRegistersInactiveSetWithTemplateCopy)
 {
     const AccountSets::Outcome o = AccountSets::Create(Data(), QStringLiteral("分店"), QStringLiteral("fendian"));
     EXPECT_TRUE(o.done);
-    EXPECT_TRUE(o.message.isEmpty());
+    // Said, with how to start working in it.
+    EXPECT_EQ(o.message, AccountSets::CreatedText(QStringLiteral("分店")));
+    EXPECT_TRUE(o.message.contains(QStringLiteral("启用帐套")));
     EXPECT_TRUE(QFile::exists(BusinessDbPath(QStringLiteral("fendian"))));
     EXPECT_EQ(LocalOne(QStringLiteral("select f_value || '|' || f_param from systemset where mkey = ? and name = ?"), { kSetGroup, QStringLiteral("分店") }),
         QStringLiteral("fendian|"));
@@ -912,3 +914,28 @@ TEST(DialogEntriesTest, EmptyEntriesAreAskedFor)
 }
 
 } // namespace
+
+// A start that cannot make or open its data files says why in Chinese,
+// with what to do next and without the files' paths or the database's words.
+TEST(StartFailureTextTest, SaidInChineseWithoutPathsAndWithWhatToDo)
+{
+    const struct {
+        const char* why;
+        const char* saying; // a part of what is said
+        bool asIs;
+    } cases[] = {
+        { "/srv/shop/data/schema/business.sql:139: database or disk is full 无法获取行", "磁盘已满", false },
+        { "cannot open /srv/shop/data/serverset.db: attempt to write a readonly database", "允许写入", false },
+        { "cannot make folder /srv/shop/data", "server.log", false },
+        { "帐套模板已损坏，请重新安装。", "帐套模板已损坏", true },
+    };
+    for (const auto& c : cases) {
+        const QString why = QString::fromUtf8(c.why);
+        const QString said = StartFailureText(why);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.saying))) << c.why << " → " << S(said);
+        EXPECT_EQ(said == why, c.asIs) << c.why;
+        EXPECT_FALSE(said.contains(QLatin1Char('/'))) << S(said);
+        EXPECT_FALSE(said.contains(QStringLiteral("database"))) << S(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("请"))) << S(said);
+    }
+}

@@ -171,7 +171,10 @@ protected:
             dialog->edit2()->setText(db);
             dialog->OkClick();
             return true;
-        } });
+        },
+            Box(&seen) });
+        // Made, it says so and how to start working in it.
+        EXPECT_EQ(seen, QStringList { QStringLiteral("提示|") + AccountSets::CreatedText(name.trimmed()) });
     }
 
     QTemporaryDir m_dir;
@@ -420,7 +423,7 @@ TEST_F(ServerWindowTest, DialogAsksForEmptyEntriesAndStaysOpen)
 // confirming.
 TEST_F(ServerWindowTest, CreateDialogShowsItsFieldsAndMakesTheSet)
 {
-    QStringList shown;
+    QStringList shown, made;
     Run(m_window->SpeedButton1, { [&](QWidget* top) {
         auto* dialog = qobject_cast<TFdialog*>(top);
         if (!dialog)
@@ -440,7 +443,9 @@ TEST_F(ServerWindowTest, CreateDialogShowsItsFieldsAndMakesTheSet)
         TypeText(dialog->edit2(), QStringLiteral("fendian"));
         QCoreApplication::sendEvent(dialog->edit2(), &enter); // which confirms
         return true;
-    } });
+    },
+                                  Box(&made) });
+    EXPECT_EQ(made, QStringList { QStringLiteral("提示|") + AccountSets::CreatedText(QStringLiteral("分店")) });
     shown.sort();
     EXPECT_EQ(shown, (QStringList { QStringLiteral("edit1"), QStringLiteral("edit2"), QStringLiteral("取消(&C)"), QStringLiteral("确定(&O)"),
                                    QStringLiteral("请输入帐套名称和数据库名称") }));

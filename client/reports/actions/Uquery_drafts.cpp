@@ -4,6 +4,7 @@
 #include "reports/actions/documentaccountactions.h"
 
 #include "browser/Ucheckinfo.h"
+#include "entry/lineamounts.h"
 #include "entry/retailchanges.h"
 #include "shell/clientdataset.h"
 #include "pickers/pickerlinks.h"
@@ -116,6 +117,9 @@ void ApproveDraft(const QString& type, const QString& id, const QString& number)
     ClientDataSet lines(&::data->SocketConnection1, 2);
     const QString prices = RetailChanges::Question(lines, type, id.toLongLong());
     if (!prices.isEmpty() && !AskYesNo(prices, QStringLiteral("确认")))
+        return;
+    const QString amounts = LineAmounts::Question(lines, type, id.toLongLong());
+    if (!amounts.isEmpty() && !AskYesNo(amounts, QStringLiteral("确认")))
         return;
     auto call = [&](const QString& answer) {
         return ::data->Call(QStringLiteral("shcheck"), { type, id, QStringLiteral("审核"), answer });

@@ -3,6 +3,7 @@
 // reversal and a business template; and the spectacles state of one or of
 // every listed document of the processing, delivery and pickup reports.
 #include "reports/actions/documentaccountactions.h"
+#include "entry/closedmonth.h"
 
 #include "browser/Ucheckinfo.h"
 #include "shell/Udialog.h"
@@ -107,6 +108,10 @@ void ReverseDocument(TFquery& w, QWidget*)
     }
     if (!OwnDocument(w, key, QStringLiteral("对不起，您只能反冲自己审核的单据。")))
         return;
+    if (const QString closed = ClosedMonth::ReversalRefusal(KeyLiteral(key)); !closed.isEmpty()) {
+        ShowMessage(closed);
+        return;
+    }
     if (!AskYesNo(QStringLiteral("红字反冲将反算此张单据，是否真的反冲？"), QStringLiteral("确认"))
         || !AskYesNo(QStringLiteral("请再次确认是否真的反冲？"), QStringLiteral("确认")))
         return;

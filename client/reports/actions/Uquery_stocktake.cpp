@@ -13,6 +13,7 @@
 #include "numtext.h"
 #include "sqltext.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMenu>
 #include <QToolButton>
@@ -188,14 +189,20 @@ bool NeedsRows(TFquery& w)
 
 } // namespace
 
-void CountScannedNumber(TFquery& w, const QString& number)
+QString CountScannedNumber(TFquery& w, const QString& number)
 {
     StringMatrix& m = w.Grid();
     const int counted = FindResultColumn(m, S("实际数量")), mark = FindResultColumn(m, S("已盘点")),
               numberCol = FindResultColumn(m, S("商品编号"));
     const int row = FindRowByCell(m, numberCol, number);
-    if (row == 0)
-        return;
+    if (row == 0) {
+        // Counted nowhere: the clerk hears it and reads which code it was.
+        Read(w, QStringLiteral("select name from goods where upper(number)=upper(") + SqlQuote(number) + QStringLiteral(")"));
+        const QString name = w.ClientDataSet3.IsEmpty() ? QString() : w.ClientDataSet3.Text(0, QStringLiteral("name"));
+        w.ClientDataSet3.Close();
+        return name.isEmpty() ? S("没有编号为【%1】的商品，此次扫描没有计数。").arg(number)
+                              : S("【%1】%2不在本次盘点列出的商品中，此次扫描没有计数。").arg(number, name);
+    }
     MakeCurrent(w, row);
     ExecuteStatement(w, QStringLiteral("update storegoods set reallynumber=reallynumber+1,ifcheck='√' where id=") + KeyLiteral(RowKey(m, row)));
     if (counted > 0)
@@ -203,6 +210,7 @@ void CountScannedNumber(TFquery& w, const QString& number)
     SetCellIf(m, mark, row, kCounted);
     CellsChanged(w);
     TotalsFollow(w);
+    return QString();
 }
 
 namespace {
@@ -213,11 +221,15 @@ void BarcodeStocktake(TFquery& w, QWidget*)
         return;
     if (FindResultColumn(w.Grid(), S("商品编号")) == 0)
         return;
+    QString uncounted;
     for (;;) {
-        const DialogOutcome outcome = AskDialog(S("条码盘点"), {}, &w);
+        // A scan counted nowhere is said on the next scan's dialog.
+        const DialogOutcome outcome = AskDialog(S("条码盘点"), uncounted.isEmpty() ? QStringList() : QStringList { uncounted }, &w);
         if (outcome.results.isEmpty())
             return;
-        CountScannedNumber(w, outcome.results.value(0).trimmed());
+        uncounted = CountScannedNumber(w, outcome.results.value(0).trimmed());
+        if (!uncounted.isEmpty())
+            QApplication::beep();
     }
 }
 

@@ -17,8 +17,10 @@ void RegisterServerDocActions();   // drafts and documents made by the server
 void RegisterRowDetailActions();   // details opened from a row
 
 // One scanned or typed goods number counted on "库存盘点": the first row of
-// that number (any letter case) gets one more; nothing when none has it.
-void CountScannedNumber(TFquery& window, const QString& number);
+// that number (any letter case) gets one more. A number no row has is
+// counted nowhere; the answer is then the line that says so and names the
+// code (and the goods, when it is one the list leaves out), empty otherwise.
+QString CountScannedNumber(TFquery& window, const QString& number);
 
 // The staged rows of the monthly equity comparison (id, yf, bymoney,
 // ljmoney): "期初" with the opening balance, each closed month in the order

@@ -376,7 +376,7 @@ Bars Compute(StringMatrix& m, const QString& report, bool canSeeCost, int w1, in
             { { "供货商收款统计" }, { { "收款总数", "     供货商收款合计：", nullptr } }, 0 },
             { { "积分变化查询" }, { { "积分变化", "     积分变化合计：", nullptr } }, 1 },
             { { "客户职业统计", "客户来店原因统计" }, { { "人数", "     人数合计：", nullptr } }, 1 },
-            { { "配镜记录查询" }, { { "收付金额", "     合计消费金额：", nullptr } }, 1 },
+            { { "配镜记录查询" }, { { "消费金额", "     合计消费金额：", nullptr } }, 1 },
             { { "消费群查询" }, { { "消费金额", "    消费金额合计：", nullptr }, { "积分", "    积分合计：", nullptr } }, 1 },
             // Top-ups and spends apart from the moves given back: a spend put
             // back on the card is no top-up, a top-up taken off it no spend.
