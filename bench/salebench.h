@@ -113,6 +113,8 @@ public:
                 *auditMs = clock.nsecsElapsed() / 1e6;
             qint64 doc = 0;
             QString posted;
+            if (SavedAndPostedText::IsNotPosted(reply, &posted))
+                return posted;
             if (!SavedAndPostedText::Read(reply, &doc, &posted))
                 return reply;
             if (id)

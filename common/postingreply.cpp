@@ -3,6 +3,7 @@
 namespace {
 
 const QString kPosted = QStringLiteral("true");
+const QString kNotPosted = QStringLiteral("0|");
 
 } // namespace
 
@@ -49,6 +50,20 @@ bool Read(const QString& reply, qint64* id, QString* posted)
         *id = value;
     if (posted)
         *posted = rest;
+    return true;
+}
+
+QString NotPosted(const QString& words)
+{
+    return kNotPosted + words;
+}
+
+bool IsNotPosted(const QString& reply, QString* words)
+{
+    if (!reply.startsWith(kNotPosted))
+        return false;
+    if (words)
+        *words = reply.mid(kNotPosted.size());
     return true;
 }
 

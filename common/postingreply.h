@@ -22,9 +22,10 @@ inline const QString MissingDocument = QStringLiteral("此单据不存在。");
 
 // The reply of writeshcheck, a document saved and audited in one call:
 // "<id>|" followed by the audit's posted reply when both steps went
-// through and were committed together; otherwise the words of the step
-// that refused (the save's or the audit's, a question among them), and
-// nothing of the call was written.
+// through and were committed together; "0|" followed by the audit's words
+// (a refusal or a question) when the save went through and the audit did
+// not; otherwise the save's words. Unless posted, nothing of the call was
+// written.
 namespace SavedAndPostedText {
 
 QString Reply(qint64 id, const QString& posted);
@@ -32,5 +33,12 @@ QString Reply(qint64 id, const QString& posted);
 // True when the reply says the document was saved and posted: *id gets
 // its id, *posted the audit's reply ("true" or "true|" and notes).
 bool Read(const QString& reply, qint64* id, QString* posted = nullptr);
+
+// The reply when the save went through and the audit refused or asked.
+QString NotPosted(const QString& words);
+
+// True when the reply says the audit refused or asked after a save that
+// went through: *words gets what the audit said.
+bool IsNotPosted(const QString& reply, QString* words = nullptr);
 
 } // namespace SavedAndPostedText

@@ -1948,10 +1948,11 @@ void TFwcheck::AuditClick()
     if (!DocRight(*ClientDataSet4, DocRightName(type, QStringLiteral("审核权限")), true))
         return;
     if (AuditsWithSave()) {
-        // Saved and audited together: a refusal leaves the window as it
-        // was, with nothing stored.
-        bool messages = true, refused = false, sent = false;
-        const QString reply = SaveAndAudit(type, &messages, &refused, &sent);
+        // Saved and audited together: a refused save leaves the window as
+        // it was, with nothing stored; a refused audit leaves the sale a
+        // draft, the window changing it.
+        bool messages = true, refused = false, sent = false, drafted = false;
+        const QString reply = SaveAndAudit(type, &messages, &refused, &sent, &drafted);
         if (reply == kTrue) {
             AfterAudit();
             return;
@@ -1960,6 +1961,10 @@ void TFwcheck::AuditClick()
             for (const QString& piece : SplitString(reply, QStringLiteral("|")))
                 if (!piece.isEmpty())
                     ShowMessage(piece);
+        if (drafted) {
+            DocAction = kModify;
+            RebuildLayout();
+        }
         return;
     }
     if (!SaveDocument())

@@ -199,20 +199,25 @@ public:
     // its save while m_auditInSave is set, and puts the server's words in
     // it: "true" (or "true|" and notes) when posted, else the refusal or
     // the question of the save or the audit. sent is false when the window
-    // refused the save itself (its message shown).
+    // refused the save itself (its message shown); byAudit is true when the
+    // save went through and the audit refused or asked.
     struct AuditInSave {
         QString type;
         QString answer;
         QString reply;
         bool sent = false;
+        bool byAudit = false;
     };
     AuditInSave* m_auditInSave = nullptr;
     // Whether the audit of this window goes with its save.
     bool AuditsWithSave() const;
     // Saves and audits with the audit's questions asked (RequestAudit's):
     // the reply as RequestAudit gives it, and *sent when the call reached
-    // the server (false: the window's own refusal, shown).
-    QString SaveAndAudit(const QString& type, bool* messages, bool* refused, bool* sent);
+    // the server (false: the window's own refusal, shown). When the audit
+    // refused (or a question was declined) after a save that went through,
+    // the sale is saved as a draft, as a save then an audit leave it, and
+    // *drafted is set: the window holds the draft's DocId.
+    QString SaveAndAudit(const QString& type, bool* messages, bool* refused, bool* sent, bool* drafted);
     // The link broke once the save with its audit went out.
     void SaveAuditLinkLost();
     // The buttons' handlers, each beside the button it serves.

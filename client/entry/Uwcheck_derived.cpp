@@ -108,13 +108,14 @@ void TFwcheck::N4Click()
             return;
         if (Ask(QStringLiteral("收款单只能结算已审核的单据，生成收款单前须先审核入帐此零售单。是否现在审核入帐？")) != 1)
             return;
-        // A sale is saved and audited by one call: refused, nothing is
-        // stored and the window keeps it as typed.
+        // A sale is saved and audited by one call: the save refused,
+        // nothing is stored and the window keeps it as typed; the audit
+        // refused, the sale is kept as a draft.
         const bool together = AuditsWithSave();
-        bool messages = true, refused = false, sent = true;
+        bool messages = true, refused = false, sent = true, drafted = false;
         QString reply;
         if (together) {
-            reply = SaveAndAudit(type, &messages, &refused, &sent);
+            reply = SaveAndAudit(type, &messages, &refused, &sent, &drafted);
         } else {
             if (!SaveDocument())
                 return;
@@ -125,7 +126,7 @@ void TFwcheck::N4Click()
                 for (const QString& piece : SplitString(reply, QStringLiteral("|")))
                     if (!piece.isEmpty())
                         ShowMessage(piece);
-            if (together)
+            if (together && !drafted)
                 return;
             DocAction = QStringLiteral("修改");
             RebuildLayout();

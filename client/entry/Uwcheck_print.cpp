@@ -153,17 +153,25 @@ void TFwcheck::PrintDocument(bool special)
     // deal amount and recomputes what was received, the window shows the
     // stored header again, and only then is the page staged.
     const bool audits = AuditAfterPrint && DocAction != kView;
-    // A sale is saved and audited by one call, then shown as stored. A
-    // clerk without the audit's right has it saved as a draft, and is told.
+    // A sale is saved and audited by one call, then shown as stored; one
+    // the audit refuses is kept as a draft. A clerk without the audit's
+    // right has it saved as a draft, and is told.
     bool audited = false;
     if (audits && AuditsWithSave()
         && CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(DocLines::DocTypeOf(DocEntryName), QStringLiteral("审核权限")), false)) {
         const QString type = DocLines::DocTypeOf(DocEntryName);
-        bool messages = true, refused = false, sent = false;
-        const QString reply = SaveAndAudit(type, &messages, &refused, &sent);
+        bool messages = true, refused = false, sent = false, drafted = false;
+        const QString reply = SaveAndAudit(type, &messages, &refused, &sent, &drafted);
         if (reply != kTrue) {
             if (sent && messages && !refused)
                 ShowMessage(reply);
+            // The audit refused: the sale stays a draft the window changes,
+            // nothing printed.
+            if (drafted) {
+                DocSaved = true;
+                DocAction = kModify;
+                RebuildLayout();
+            }
             return;
         }
         DocSaved = true;

@@ -368,7 +368,15 @@ bool TFwcheck::SaveDocument()
         qint64 id = 0;
         if (m_auditInSave) {
             // Refused or asked as a whole: nothing was stored, the window
-            // stays as it was and the audit's caller words the reply.
+            // stays as it was and the audit's caller words the reply (and
+            // keeps the sale as a draft when only the audit refused).
+            QString words;
+            if (SavedAndPostedText::IsNotPosted(reply, &words)) {
+                Qmcheck = kept;
+                m_auditInSave->byAudit = true;
+                m_auditInSave->reply = words == kFalse || words.isEmpty() ? kFailed : words;
+                return false;
+            }
             if (!SavedAndPostedText::Read(reply, &id, &m_auditInSave->reply)) {
                 Qmcheck = kept;
                 m_auditInSave->reply = reply == kFalse || reply.isEmpty() ? kFailed : reply;

@@ -1,6 +1,7 @@
 // A sale audited as it is entered (审核入帐 on a new or changed sale, a print
-// that audits, the counter's sale): saved and audited by one call, so a
-// refusal or a question leaves nothing stored and the window as it was.
+// that audits, the counter's sale): saved and audited by one call. A save
+// refused leaves nothing stored and the window as it was; an audit refused
+// after a save that went through leaves the sale stored as a draft.
 #include "Uwcheck.h"
 
 #include "formbinding.h"
@@ -15,15 +16,17 @@ bool TFwcheck::AuditsWithSave() const
     return FormBinding::EntryIn(DocEntryName, { u"零售单录入", u"批发单录入" }) && DocAction != QStringLiteral("查看");
 }
 
-QString TFwcheck::SaveAndAudit(const QString& type, bool* messages, bool* refused, bool* sent)
+QString TFwcheck::SaveAndAudit(const QString& type, bool* messages, bool* refused, bool* sent, bool* drafted)
 {
     *messages = true;
     *refused = false;
     *sent = false;
-    AuditInSave audit { type, QString(), QString(), false };
+    *drafted = false;
+    AuditInSave audit { type, QString(), QString(), false, false };
     auto call = [&](const QString& answer) {
         audit.answer = answer;
         audit.sent = false;
+        audit.byAudit = false;
         audit.reply.clear();
         const QScopedValueRollback<AuditInSave*> with(m_auditInSave, &audit);
         if (SaveDocument())
@@ -38,6 +41,18 @@ QString TFwcheck::SaveAndAudit(const QString& type, bool* messages, bool* refuse
         return reply;
     }
     *sent = true;
+    // Only the audit said no: the sale is stored as a draft, as the save
+    // before a separate audit stored it, so that it can be put right or
+    // audited by someone who may. A draft the save now refuses is not
+    // stored, and the save's words are the ones shown.
+    auto keepDraft = [&]() {
+        if (!audit.byAudit || reply == QStringLiteral("true"))
+            return;
+        if (SaveDocument())
+            *drafted = true;
+        else
+            *messages = false;
+    };
     auto ask = [&]() {
         if (Ask(reply) == 1) {
             reply = call(QStringLiteral("yes"));
@@ -51,6 +66,7 @@ QString TFwcheck::SaveAndAudit(const QString& type, bool* messages, bool* refuse
         if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), QStringLiteral("允许审核有超额应收款的批发单"), false)) {
             ShowMessage(QStringLiteral("对不起，您不能审核有超额应收款的批发单。"));
             *refused = true;
+            keepDraft();
             return reply;
         }
         ask();
@@ -59,6 +75,7 @@ QString TFwcheck::SaveAndAudit(const QString& type, bool* messages, bool* refuse
         ask();
     if (*messages && reply.contains(QStringLiteral("本单据审核后，就意味着您已经进入了正轨")))
         ask();
+    keepDraft();
     return reply;
 }
 

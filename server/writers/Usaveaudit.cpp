@@ -4,7 +4,9 @@
 // posting's own, each with its checks and its words; they run inside one
 // joined transaction, so a refusal or a question of either step, a failure
 // or a kill leaves the set as it was before the call: no draft stays
-// behind an audit that did not go through.
+// behind an audit that did not go through. The reply tells an audit's
+// refusal after a save that went through from the save's own, so that the
+// window can keep the sale as a draft, as a save then an audit would.
 #include "writers/Uwriters.h"
 
 #include "posting/Uposting.h"
@@ -45,7 +47,7 @@ QString writeshcheck(Session& s, const QStringList& args)
             return saved; // the save's refusal; the whole transaction rolls back
         const QString posted = PostDocument(s, djtype, id, AuditAction, pstring, s.SessionUser, s.SessionDate);
         if (!PostingReplyText::IsPosted(posted))
-            return posted; // refused or asked: nothing of the save stays
+            return SavedAndPostedText::NotPosted(posted); // refused or asked: nothing of the save stays
         // A step that rolled its part back and answered as if posted
         // leaves nothing either.
         if (!whole.Commit())

@@ -7,6 +7,7 @@
 #include "cardcounterfixture.h"
 #include "linkrelay.h"
 #include "localrows.h"
+#include "postingreply.h"
 #include "replywait.h"
 #include "shell/countercall.h"
 
@@ -41,9 +42,17 @@ TEST_F(LinkOutcome, ALostAnswerToASaveOrAnAuditIsToldAsUnknownAndNoGiveBackIsPro
     } cases[] = {
         { "存入草稿, the answer dropped", "writecheckinfo", "", LinkRelay::Fault::Drop, &TFwcheck::SpeedButton1, kSaveOutcomeUnknownText, 0 },
         { "存入草稿, the link silent", "writecheckinfo", "", LinkRelay::Fault::Silent, &TFwcheck::SpeedButton1, kSaveOutcomeUnknownText, 0 },
-        { "审核入帐, the audit's answer dropped", "shcheck", "yes", LinkRelay::Fault::Drop, &TFwcheck::SpeedButton4, kAuditOutcomeUnknownText, 1 },
+        // 审核入帐 on a sale saves and audits it by one call.
+        { "审核入帐, the answer of the save with its audit dropped", "writeshcheck", "", LinkRelay::Fault::Drop, &TFwcheck::SpeedButton4,
+            kSaveAuditOutcomeUnknownText, 1 },
+        { "审核入帐, the link silent after the save with its audit", "writeshcheck", "", LinkRelay::Fault::Silent, &TFwcheck::SpeedButton4,
+            kSaveAuditOutcomeUnknownText, 1 },
     };
     TFwcheck::SetQuestioner([](const QString&, bool) { return 1; }); // the audit's questions answered Yes
+    // The opening stage is over: the one call audits without a question,
+    // so the call whose answer is lost is the one that posts.
+    Exec(S("delete from systemset where mkey='期初建帐' and name='是否为期初建帐阶段'"));
+    Exec(S("insert into systemset (id, mkey, name, f_value) values ((select max(id)+1 from systemset), '期初建帐', '是否为期初建帐阶段', 'false')"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Exec(S("delete from maincheck"));
@@ -71,9 +80,13 @@ TEST_F(LinkOutcome, ALostAnswerToASaveOrAnAuditIsToldAsUnknownAndNoGiveBackIsPro
 
         QTest::mouseClick(w.*c.button, Qt::LeftButton);
         EXPECT_TRUE(relay.Lost()) << "the server answered";
-        if (c.audited)
-            EXPECT_EQ(relay.LostAnswer(), S("true")) << "the audit was done";
-        else
+        if (c.audited) {
+            qint64 id = 0;
+            QString posted;
+            EXPECT_TRUE(SavedAndPostedText::Read(relay.LostAnswer(), &id, &posted)) << relay.LostAnswer().toStdString();
+            EXPECT_EQ(posted, S("true")) << "the save and the audit were done";
+            EXPECT_EQ(id, Count("select id from maincheck"));
+        } else
             EXPECT_GT(relay.LostAnswer().toLongLong(), 0) << "the save was done";
         EXPECT_EQ(ShownTexts(), (QStringList { c.told, kLinkLostText }));
         EXPECT_EQ(m_captured->ends, 1) << "the link message ends the program";
@@ -88,8 +101,9 @@ TEST_F(LinkOutcome, ALostAnswerToASaveOrAnAuditIsToldAsUnknownAndNoGiveBackIsPro
         QTest::mouseClick(w.SpeedButton5, Qt::LeftButton); // 放弃退出
         for (const QString& text : ShownTexts())
             EXPECT_FALSE(text.contains(S("会在此连接结束时把它退回此卡"))) << text.toStdString();
-        if (c.told == kSaveOutcomeUnknownText)
-            EXPECT_EQ(ShownTexts(), QStringList { CardMoveOfUnknownSaveText(S("C001"), S("25"), false) });
+        // The spend went out with the call whose outcome is unknown: the
+        // clerk is told where it may stand, whichever call it was.
+        EXPECT_EQ(ShownTexts(), QStringList { CardMoveOfUnknownSaveText(S("C001"), S("25"), false) });
         EXPECT_EQ(Balance(), 275);
         CounterReplyWaitMs() = ReplyWait::kCounterReplyWaitMs;
     }

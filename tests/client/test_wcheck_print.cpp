@@ -233,10 +233,8 @@ TEST_F(DocumentPrint, PrintThenAuditAuditsThenPrintsOrPrintsNothing)
         EXPECT_EQ(One(S("select ifcheck from maincheck where id=") + QString::number(w.DocId)).toString(), S("true"));
         EXPECT_EQ(One(S("select kcnumber from storegoods where goodsid=1")).toDouble(), 9);
     }
-    // Refused by a stock problem: shown, nothing stored (the save and the
-    // audit go together), the sale left in the window, nothing printed.
+    // Refused by a stock problem: shown, kept in 修改, nothing printed.
     {
-        const QVariant sales = One(S("select count(*) from maincheck"));
         TFwcheck w;
         ASSERT_TRUE(ShowNew(w, S("零售单录入")));
         w.NamedEdit(S("khname"))->setText(S("赵六"));
@@ -244,9 +242,8 @@ TEST_F(DocumentPrint, PrintThenAuditAuditsThenPrintsOrPrintsNothing)
         w.PrintDocument(false);
         EXPECT_EQ(printed.size(), 1);
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.DocAction, S("添加"));
-        EXPECT_EQ(w.DocId, 0);
-        EXPECT_EQ(One(S("select count(*) from maincheck")), sales);
+        EXPECT_EQ(w.DocAction, S("修改"));
+        EXPECT_EQ(One(S("select ifcheck from maincheck where id=") + QString::number(w.DocId)).toString(), S("false"));
         ASSERT_FALSE(m_captured->shown.isEmpty());
         EXPECT_TRUE(m_captured->shown.last().text.contains(S("将会出现负库存"))) << m_captured->shown.last().text.toStdString();
         w.DocSaved = true;
@@ -568,13 +565,18 @@ TEST_F(CounterCard, AnAbandonedTopUpIsTakenOffTheCardAgain)
 }
 
 // A sale the audit refuses when it is saved and audited at once (审核入帐,
-// or a print that audits) leaves nothing stored: the window keeps the sale
-// as typed, to be put right and sent again.
-TEST_F(DocumentPrint, ASaleItsAuditRefusesIsNotStoredAndStaysInTheWindow)
+// or a print that audits) is kept as a draft, as a save before the audit
+// kept it: the window changes that draft, the refusal is shown once and
+// nothing is printed. Put right, the same window's draft is saved and
+// audited together.
+TEST_F(DocumentPrint, ASaleItsAuditRefusesIsKeptAsADraftTheWindowChanges)
 {
     const auto sales = [this] { return One(S("select count(*) from maincheck where djtype='零售单'")).toInt(); };
-    const auto lines = [this] { return One(S("select count(*) from detailcheck")).toInt(); };
-    const int salesBefore = sales(), linesBefore = lines();
+    const auto audited = [this] { return One(S("select count(*) from maincheck where djtype='零售单' and ifcheck='true'")).toInt(); };
+    const auto stock = [this] { return One(S("select kcnumber from storegoods where id=2")).toDouble(); };
+    const int salesBefore = sales(), auditedBefore = audited();
+    const double stockBefore = stock();
+    int drafts = 0;
     for (const bool printing : { false, true }) {
         SCOPED_TRACE(printing ? "print that audits" : "审核入帐");
         Option("单据打印配置", "零售单打印后审核入帐", printing);
@@ -582,30 +584,38 @@ TEST_F(DocumentPrint, ASaleItsAuditRefusesIsNotStoredAndStaysInTheWindow)
         m_captured->shown.clear();
         TFwcheck w;
         ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+        w.NamedEdit(S("khname"))->setText(printing ? S("周九") : S("吴十"));
         Line(w, 1, "123", "20"); // 10 in stock
         if (printing)
             w.PrintDocument(false);
         else
             w.AuditClick();
-        EXPECT_FALSE(Shown().isEmpty());
+        ++drafts;
+        ASSERT_EQ(Shown().size(), 1) << Shown().join(S(" / ")).toStdString();
+        EXPECT_TRUE(Shown().first().contains(S("将会出现负库存"))) << Shown().first().toStdString();
         EXPECT_TRUE(printed.isEmpty());
-        EXPECT_EQ(sales(), salesBefore);
-        EXPECT_EQ(lines(), linesBefore);
-        EXPECT_EQ(w.DocId, 0);
-        EXPECT_EQ(w.DocAction, S("添加"));
+        EXPECT_EQ(sales(), salesBefore + drafts);
+        EXPECT_EQ(audited(), auditedBefore + drafts - 1);
+        EXPECT_EQ(stock(), stockBefore - 2 * (drafts - 1));
+        ASSERT_GT(w.DocId, 0);
+        EXPECT_EQ(w.DocAction, S("修改"));
+        EXPECT_EQ(One(S("select ifcheck || '/' || djtype from maincheck where id=") + QString::number(w.DocId)).toString(), S("false/零售单"));
+        EXPECT_EQ(One(S("select sum(number) from detailcheck where checkid=") + QString::number(w.DocId)).toDouble(), 20);
         EXPECT_EQ(Cell(w.Grid(), 1, Column(w, S("数量"))).toDouble(), 20);
+
+        // Put right in the same window: the draft itself is audited.
+        const qint64 draft = w.DocId;
+        m_captured->shown.clear();
+        Option("单据打印配置", "零售单打印后审核入帐", false);
+        TypeCell(w.Grid(), 1, Column(w, S("数量")), S("2"));
+        w.AuditClick();
+        EXPECT_EQ(w.DocId, draft) << Shown().join(S(" / ")).toStdString();
+        EXPECT_EQ(sales(), salesBefore + drafts);
+        EXPECT_EQ(audited(), auditedBefore + drafts) << Shown().join(S(" / ")).toStdString();
+        EXPECT_EQ(One(S("select ifcheck from maincheck where id=") + QString::number(draft)).toString(), S("true"));
+        EXPECT_EQ(stock(), stockBefore - 2 * drafts);
+        w.DocSaved = true;
     }
-    // Put right, the same window's sale is saved and audited together.
-    Option("单据打印配置", "零售单打印后审核入帐", false);
-    m_captured->shown.clear();
-    TFwcheck w;
-    ASSERT_TRUE(ShowNew(w, S("零售单录入")));
-    w.NamedEdit(S("khname"))->setText(S("周九"));
-    Line(w, 1, "123", "2");
-    w.AuditClick();
-    EXPECT_EQ(sales(), salesBefore + 1) << Shown().join(S(" / ")).toStdString();
-    EXPECT_EQ(One(S("select count(*) from maincheck where djtype='零售单' and ifcheck='true'")).toInt(), salesBefore + 1);
-    EXPECT_EQ(One(S("select kcnumber from storegoods where id=2")).toDouble(), 8);
     // The books of the one call are checked by the server's tests; this
     // suite's earlier sales share the set.
     EXPECT_TRUE(books::SubjectFaults(m_business).isEmpty());

@@ -41,7 +41,9 @@ public:
             return m_client.call(QStringLiteral("writecheckinfo"), save);
         const QString reply = m_client.call(QStringLiteral("writeshcheck"), save + QStringList { QStringLiteral("零售单"), QStringLiteral("yes") });
         QString posted;
-        return SavedAndPostedText::Read(reply, nullptr, &posted) ? posted : reply;
+        if (SavedAndPostedText::Read(reply, nullptr, &posted) || SavedAndPostedText::IsNotPosted(reply, &posted))
+            return posted;
+        return reply;
     }
 
     // Saves the sale of Save(n) and audits it by one call, as the sales

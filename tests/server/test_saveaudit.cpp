@@ -56,13 +56,19 @@ protected:
             QStringLiteral("true"), QStringLiteral("false") };
     }
 
-    // The one call: its reply, the audit's ("true") when it posted; *id
-    // gets the document.
-    QString OneCall(const Sale& s, const QString& answer = QString(), qint64* id = nullptr)
+    // The one call: its reply, the audit's ("true") when it posted, the
+    // audit's words when the save went through and the audit did not
+    // (*byAudit set then); *id gets the document.
+    QString OneCall(const Sale& s, const QString& answer = QString(), qint64* id = nullptr, bool* byAudit = nullptr)
     {
         const QString reply = writeshcheck(m_session, SaveArgs(s) + QStringList { Retail, answer });
         qint64 doc = 0;
         QString posted;
+        const bool audit = SavedAndPostedText::IsNotPosted(reply, &posted);
+        if (byAudit)
+            *byAudit = audit;
+        if (audit)
+            return posted;
         if (!SavedAndPostedText::Read(reply, &doc, &posted))
             return reply;
         if (id)
@@ -70,12 +76,14 @@ protected:
         return posted;
     }
     // The save, then the audit: the save's reply when it refused, else the
-    // audit's.
-    QString TwoSteps(const Sale& s, const QString& answer = QString(), qint64* id = nullptr)
+    // audit's (*stored set then).
+    QString TwoSteps(const Sale& s, const QString& answer = QString(), qint64* id = nullptr, bool* stored = nullptr)
     {
         const QString saved = writecheckinfo(m_session, SaveArgs(s));
         bool ok = false;
         const qint64 doc = saved.toLongLong(&ok);
+        if (stored)
+            *stored = ok;
         if (!ok)
             return saved;
         if (id)
@@ -148,12 +156,22 @@ TEST_F(SaveAudit, RefusesWhatTheTwoStepsRefuseInTheirWordsAndWritesNothing)
         Sale sale = CashSale(1, 10);
         c.change(sale);
         const QStringList before = Everything();
-        const QString oneCall = OneCall(sale);
+        bool byAudit = false;
+        const QString oneCall = OneCall(sale, QString(), nullptr, &byAudit);
         EXPECT_EQ(Everything(), before) << c.what;
         if (!c.reply.isEmpty())
             EXPECT_EQ(oneCall, c.reply) << c.what;
         EXPECT_NE(oneCall, QStringLiteral("true")) << c.what;
-        EXPECT_EQ(TwoSteps(sale), oneCall) << c.what;
+        // The reply tells the audit's refusal from the save's as the two
+        // steps do: by whether the save alone went through.
+        bool stored = false;
+        EXPECT_EQ(TwoSteps(sale, QString(), nullptr, &stored), oneCall) << c.what;
+        // The audit's right alone is asked before the save, as the window
+        // asks it before it saves.
+        if (QString::fromUtf8(c.what) == QStringLiteral("without the audit's right"))
+            EXPECT_FALSE(byAudit);
+        else
+            EXPECT_EQ(byAudit, stored) << c.what;
     }
     m_session.SessionUser = QStringLiteral("超级用户");
     ExpectBooksAgree();
@@ -197,7 +215,8 @@ TEST_F(SaveAudit, ADraftSavedAgainAndAuditedStaysAsStoredWhenRefused)
     args[1] = QStringLiteral("修改");
     args[2] = saved;
     const QStringList before = Everything();
-    EXPECT_EQ(writeshcheck(m_session, args + QStringList { Retail, QString() }), QStringLiteral("请录入发货仓库。"));
+    // The audit refuses it (the save alone would go through).
+    EXPECT_EQ(writeshcheck(m_session, args + QStringList { Retail, QString() }), SavedAndPostedText::NotPosted(QStringLiteral("请录入发货仓库。")));
     EXPECT_EQ(Everything(), before);
     args = SaveArgs(sale);
     args[1] = QStringLiteral("修改");
