@@ -196,7 +196,7 @@ TEST_F(Login, DateRangeRemembersItsDatesOnRequest)
 {
     m_main->BusinessDate = QStringLiteral("2012-08-28");
     // The template holds the rows unticked; without them the first save makes them.
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入'"));
     const QString counterBefore = One(QStringLiteral("select f_value from systemset where mkey='标识' and name='systemset'"));
     ASSERT_FALSE(counterBefore.isEmpty());
     {
@@ -230,13 +230,13 @@ TEST_F(Login, DateRangeRemembersItsDatesOnRequest)
     EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='日期录入' and name='是否自动保存'")), QStringLiteral("false"));
     EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='日期录入' and name='起始日期'")), QStringLiteral("2012-08-01"));
     // Clean up for the other tests of the suite.
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入'"));
 }
 
 TEST_F(Login, DateRangeSavedWhileAnotherClientWritesKeepsIdsOfItsOwn)
 {
     m_main->BusinessDate = QStringLiteral("2012-08-28");
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
     // Another writer is in the middle of saving a setting: it holds the
     // write lock while the dialog closes, then takes the next systemset id.
     // (A client's statements commit one by one, so the writer holds the set's
@@ -281,7 +281,7 @@ TEST_F(Login, DateRangeSavedWhileAnotherClientWritesKeepsIdsOfItsOwn)
     EXPECT_EQ(One(QStringLiteral("select (select max(id) from systemset) <= cast(f_value as integer) from systemset where mkey='标识' and name='systemset'")),
               QStringLiteral("1"))
         << "the counter stays at or above every id";
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
 }
 
 TEST_F(Login, AccountSetListPreselectsOrTakesTheFirst)

@@ -57,7 +57,7 @@ protected:
         ServerFixture::TearDown();
     }
 
-    void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
+    void Exec(const QString& sql) { OnSet(sql); }
     Wire::RowSet Open(const QString& sql) { return m_module->SocketConnection1.open(1, sql); }
     QString One(const QString& sql)
     {
