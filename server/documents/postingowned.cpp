@@ -57,6 +57,7 @@ void SetDraft(RecordRow& header)
 
 bool IsPostingTable(const QString& table)
 {
+    // A table no window names is no table at all: its writer fails on it.
     const ClientWrites::Table* declared = ClientWrites::FindTable(table);
-    return !declared || !declared->baseRecords;
+    return declared && !declared->baseRecords;
 }

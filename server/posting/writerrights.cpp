@@ -2,7 +2,6 @@
 
 #include "users/rights.h"
 
-#include "records/Urecord.h"
 #include "storage/statementcache.h"
 
 #include <QHash>
@@ -29,15 +28,21 @@ QString StoredType(Session& s, const QString& id)
 
 QStringList One(const QString& right) { return right.isEmpty() ? QStringList() : QStringList { right }; }
 
-// Whether wname is an entry window of documents (its records the headers
-// of the documents).
-bool IsDocumentWindow(const QString& wname)
+// Whether wname ("零售单录入" and the like) is an entry window of documents:
+// one whose kind has an entry right users can be given.
+bool IsDocumentWindow(Session& s, const QString& wname)
 {
-    try {
-        return EntryTables(wname).main.compare(QLatin1String("maincheck"), Qt::CaseInsensitive) == 0;
-    } catch (const std::exception&) {
+    QString kind = wname;
+    if (!kind.endsWith(QStringLiteral("录入")))
         return false;
-    }
+    kind.chop(2);
+    const QString right = EntryRightOf(kind);
+    if (right.isEmpty())
+        return false;
+    DirectQuery q(s.db, QStringLiteral("select 1 from rightinfo where name=? limit 1"));
+    if (!q.exec({ right }))
+        throw MethodError(q.lastError());
+    return q.next();
 }
 
 // The value of item name in a record text ("name=^=value|^|…"); empty when
@@ -174,7 +179,7 @@ QStringList DocumentWriterRights(Session& s, const QStringList& args)
     // the header's, and for a change the stored document's too.
     const QString wname = args.value(0).trimmed();
     QString kind = wname;
-    if (!kind.endsWith(QStringLiteral("录入")) || !IsDocumentWindow(wname))
+    if (!IsDocumentWindow(s, wname))
         throw MethodError(UnknownWindowText(wname));
     kind.chop(2);
     const auto ofWindow = [&](const QString& type) { return type == kind || type == kind + Template; };

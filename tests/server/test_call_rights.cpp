@@ -145,6 +145,10 @@ TEST_F(CallRights, EachCallIsRefusedWhereTheRightsOfWhatItWritesDoNotReach)
     EXPECT_EQ(Answer(*seller, QStringLiteral("writecheckinfo"), cases[16].args), WriterRights::UnknownWindowText(QStringLiteral("不存在录入")));
     EXPECT_EQ(Answer(*seller, QStringLiteral("writeBaseinfo"), cases[17].args), WriterRights::UnknownWindowText(QStringLiteral("不存在录入")));
     EXPECT_TRUE(Faults().isEmpty()) << Faults().join('\n').toStdString();
+    // A text that is no digest is no password, wherever it came from.
+    Exec(Db, QStringLiteral("update userinfo set f_password='taken' where id=5"));
+    EXPECT_FALSE(LogsIn(m_server.port(), QStringLiteral("店员"), QStringLiteral("taken")));
+
     // Where the sale clerk's rights reach, the same calls write.
     const QString record = Record({ { "customerid", "1" }, { "jcrq", "2024-03-01" } });
     EXPECT_EQ(Answer(*none, QStringLiteral("writeBaseinfo"), { "客户病历录入", "添加", "0", record, "false" }).toLongLong(), 0);
