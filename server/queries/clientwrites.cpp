@@ -49,7 +49,7 @@ QList<Write> MakeWrites()
     Add(w, "goods", { "lsprice", "price2", "price3", "price4", "dbprice", "jhprice", "jylsprice" }, "物价管理：修改价格");
     Add(w, "goods", { "lszk", "lszk1", "lszk2", "lszk3", "lszk4", "lszk5", "lszk6", "lszk7" }, "物价管理：修改折扣");
     Add(w, "goods", { "uplimit", "downlimit" }, "库存上下限设置、库存明细：商品的库存上下限");
-    Add(w, "goods", { "unit", "ghs", "jfl", "tcl", "tcje", "ifdz", "class", "pm", "zsl", "mcqk", "name" }, "商品列表：商品批量修改");
+    Add(w, "goods", { "unit", "ghs", "jfl", "tcl", "tcje", "ifdz", "class", "pm", "zsl", "mcqk", "name", "spelling" }, "商品列表：商品批量修改");
     // Stock limits and the stocktake's sheet (never the stock itself).
     Add(w, "storegoods", { "uplimit", "downlimit" }, "库存上下限设置、库存明细：仓库的库存上下限");
     Add(w, "storegoods", { "pdnumber", "pdmoney", "reallynumber", "ifcheck" }, "库存盘点");

@@ -321,7 +321,9 @@ TEST_F(Login, ReLoginChangesTheStatusBarAndTheServersUser)
               (QStringList { QStringLiteral("       当前日期：2012-08-28"), QStringLiteral("       操作员：张三"),
                              QStringLiteral("       当前帐套：默认帐套") }));
     EXPECT_EQ(m_main->NewsRight, QStringLiteral("false"));
-    // The server writes the session's user into what it records.
+    // The server writes the session's user into what it records (the SMS
+    // log, his right's).
+    OnSet(QStringLiteral("insert into userright (userid, rightid, ifhave) select 2, id, 'true' from rightinfo where name='短信管理权限'"));
     EXPECT_EQ(m_module->Call(QStringLiteral("writeinfo"), { QStringLiteral("短信收发记录录入"), QString(), QStringLiteral("139|发送|测试") }),
               QStringLiteral("true"));
     EXPECT_EQ(One(QStringLiteral("select runner from noteinout where content='测试'")), QStringLiteral("张三"));

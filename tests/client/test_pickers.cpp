@@ -37,7 +37,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(Connect());
-        m_restore = std::make_unique<RowRestorer>(s_server->port);
+        m_restore = std::make_unique<RowRestorer>(s_server->port, s_server->BusinessDb());
         m_main = std::make_unique<TFmain>();
         Fmain = m_main.get();
         Fmain->OperatorName = S("超级用户");
