@@ -256,6 +256,8 @@ TEST_F(BooksGuardWire, EveryStatementTheWindowsSendStillRuns)
         { QStringLiteral("update goods set lsprice=8,jhprice=4 where id=1"), 1 },
         { QStringLiteral("update goods set number='G1' where id=1"), 1 },
         { QStringLiteral("update goods set xzcs=xzcs+1 where id=1"), 1 },
+        { QStringLiteral("update goods set lszk=0.9,lszk1=0.8,price2=7,dbprice=5,jylsprice=9 where id=1"), 1 },
+        { QStringLiteral("update goods  set pm='护理',zsl='',mcqk='',name='护理液',spelling='HLY',unit='瓶',class='/护理产品' where id=1"), 1 },
         // stock limits and the stocktake
         { QStringLiteral("update storegoods set uplimit=9,downlimit=1 where id=1"), 1 },
         { QStringLiteral("update storegoods set pdnumber=kcnumber,pdmoney=kcmoney"), 1 },
@@ -276,6 +278,7 @@ TEST_F(BooksGuardWire, EveryStatementTheWindowsSendStillRuns)
         { QStringLiteral("delete from systemparam where id=901"), 1 },
         { QStringLiteral("delete from pay where id=1"), 1 },
         { QStringLiteral("delete from news where id=1"), 1 },
+        { QStringLiteral("delete from noteinout where id=-1"), 0 },
     };
     for (const auto& s : statements)
         EXPECT_EQ(Answer([&] { return clerk->exec(1, s.sql); }), QString::number(s.affected)) << s.sql.toStdString();
