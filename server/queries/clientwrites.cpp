@@ -183,32 +183,4 @@ QStringList ServerOnlyTables()
     return out;
 }
 
-QStringList Listing()
-{
-    QStringList lines;
-    for (const Table& t : Tables()) {
-        QStringList what;
-        QString window;
-        const auto flush = [&] {
-            if (!what.isEmpty())
-                lines << QStringLiteral("%1: %2 — %3").arg(t.name, what.join(QLatin1Char(',')), window);
-            what.clear();
-        };
-        for (const Write& w : Writes()) {
-            if (w.table != t.name)
-                continue;
-            QString label = w.column == QLatin1String("+") ? QStringLiteral("添加行") : w.column == QLatin1String("-") ? QStringLiteral("删除行") : w.column;
-            QString place = w.window;
-            if (!w.right.isEmpty())
-                place += QStringLiteral("（") + w.right + QStringLiteral("）");
-            if (place != window)
-                flush();
-            window = place;
-            what << label;
-        }
-        flush();
-    }
-    return lines;
-}
-
 } // namespace ClientWrites

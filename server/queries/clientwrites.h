@@ -68,8 +68,4 @@ QStringList PostingOwned(const QString& table);
 // The tables no client's statement writes at all.
 QStringList ServerOnlyTables();
 
-// The declared writes as lines of text, table by table: "maincheck.number
-// — 单据浏览（修改单据编号）", for the README and the closing notes.
-QStringList Listing();
-
 } // namespace ClientWrites
