@@ -46,13 +46,13 @@ QList<Write> MakeWrites()
     // Goods: numbers, pick counts, prices, discounts, limits, batch changes.
     Add(w, "goods", { "number" }, "商品条码打印：生成条码");
     Add(w, "goods", { "xzcs" }, "商品选择：勾选");
-    Add(w, "goods", { "lsprice", "price2", "price3", "price4", "dbprice", "jhprice", "jylsprice" }, "物价管理：修改价格");
-    Add(w, "goods", { "lszk", "lszk1", "lszk2", "lszk3", "lszk4", "lszk5", "lszk6", "lszk7" }, "物价管理：修改折扣");
-    Add(w, "goods", { "uplimit", "downlimit" }, "库存上下限设置、库存明细：商品的库存上下限");
+    Add(w, "goods", { "lsprice", "price2", "price3", "price4", "dbprice", "jhprice", "jylsprice" }, "物价管理：修改价格", "物价管理权限");
+    Add(w, "goods", { "lszk", "lszk1", "lszk2", "lszk3", "lszk4", "lszk5", "lszk6", "lszk7" }, "物价管理：修改折扣", "物价管理权限");
+    Add(w, "goods", { "uplimit", "downlimit" }, "库存上下限设置、库存明细：商品的库存上下限", "库存上下限设置权限|库存查询权限");
     Add(w, "goods", { "unit", "ghs", "jfl", "tcl", "tcje", "ifdz", "class", "pm", "zsl", "mcqk", "name", "spelling" }, "商品列表：商品批量修改");
     // Stock limits and the stocktake's sheet (never the stock itself).
-    Add(w, "storegoods", { "uplimit", "downlimit" }, "库存上下限设置、库存明细：仓库的库存上下限");
-    Add(w, "storegoods", { "pdnumber", "pdmoney", "reallynumber", "ifcheck" }, "库存盘点");
+    Add(w, "storegoods", { "uplimit", "downlimit" }, "库存上下限设置、库存明细：仓库的库存上下限", "库存上下限设置权限|库存查询权限");
+    Add(w, "storegoods", { "pdnumber", "pdmoney", "reallynumber", "ifcheck" }, "库存盘点", "库存盘点权限");
     // Lists whose rows a window deletes.
     Add(w, "systemparam", { "id", "-" }, "选择窗口的字典：排序、删除");
     Add(w, "timebook", { "-" }, "主窗口：删除考勤记录", "迟到早退查询权限");

@@ -34,7 +34,7 @@ protected:
                                 "where name='用户管理权限'"));
         Exec(Db, QStringLiteral("insert into userright (id, userid, rightid, ifhave) select 1000 + id, 7, id, 'true' from rightinfo "
                                 "where name in ('销售单录入权限','销售单审核权限','零售客户录入权限','迟到早退查询权限','期初借进商品录入权限',"
-                                "'工资管理权限','消息删除权限')"));
+                                "'工资管理权限','消息删除权限','物价管理权限','库存盘点权限','库存上下限设置权限')"));
     }
 
     static QString Answer(const std::function<qint64()>& send)
@@ -328,6 +328,9 @@ TEST_F(BooksGuardWire, RowsAreWrittenOnlyWhereTheirRulesReach)
         { QStringLiteral("delete from maincheck where id=%1").arg(d.draft), 0 },
         // a loan row holding an amount
         { QStringLiteral("delete from goodsinout where id=7"), 0 },
+        // prices and the stocktake's sheet, for their rights' holders
+        { QStringLiteral("update goods set lsprice=lsprice where id=1"), Seller | Boss },
+        { QStringLiteral("update storegoods set reallynumber=reallynumber where id=1"), Seller | Boss },
         // a line of the audited sale replaced
         { QStringLiteral("insert or replace into detailcheck (id, checkid, goodsid, number, je) select id, checkid, goodsid, 1, 1 "
                          "from detailcheck where checkid=%1").arg(d.sale), 0 },
