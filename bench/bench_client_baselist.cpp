@@ -6,7 +6,7 @@
 #include "clientbench.h"
 #include "datadir.h"
 #include "schema.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "wire.h"

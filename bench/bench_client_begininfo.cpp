@@ -4,7 +4,7 @@
 // parts (the provider query alone; the grid filled from rows already there).
 #include "browser/Ubegininfo.h"
 #include "clientbench.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "schema.h"
 #include "shopset.h"
 

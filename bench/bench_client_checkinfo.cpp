@@ -8,7 +8,7 @@
 //   taskset -c 0,1 bench/bench_client_checkinfo --benchmark_filter=HistoryOfAYear
 #include "browser/Ucheckinfo.h"
 #include "datadir.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "schema.h"
 #include "shell/Udata.h"
 #include "clientbench.h"

@@ -5,7 +5,7 @@
 // 24 closed months, against the server program on loopback. Each case runs
 // from the click to the filled grid, or from the drill-down to the staged
 // ledger and the detail window filled.
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "reports/actions/Uqdetail.h"
 #include "reports/drill/drilldowns.h"
 #include "reports/framework/Uquery.h"

@@ -3,7 +3,7 @@
 // rows of three stores), from the batch button to the last save.
 #include "testlogin.h"
 #include "baseinfo/Uwbaseinfo.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "shell/Udata.h"
 #include "shell/serverlogin.h"
 #include "shell/Uerror.h"

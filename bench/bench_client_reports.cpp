@@ -23,7 +23,7 @@
 //   bench/bench_client_reports --benchmark_filter='Book|History'
 //   taskset -c 0,1 bench/bench_client_reports --benchmark_filter='Book|History'
 #include "datadir.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "reports/framework/Uquery.h"
 #include "schema.h"
 #include "shell/Udata.h"

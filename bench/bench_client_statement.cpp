@@ -3,13 +3,14 @@
 // the detail grid filled from the staged rows.
 #include "clientbench.h"
 #include "datadir.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "reports/actions/Uqdetail.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "schema.h"
 #include "shell/Udata.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <benchmark/benchmark.h>
 

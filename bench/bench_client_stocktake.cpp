@@ -5,7 +5,7 @@
 // updated row and cell. storegoods is checked after each.
 #include "clientbench.h"
 #include "datadir.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "reports/actions/goodsstockactions.h"
 #include "reports/framework/Uquery.h"
@@ -13,6 +13,7 @@
 #include "schema.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
+#include "registry/registry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,14 @@
 // synchronous=FULL, one transaction per sale, on SQLite's own files).
 // Prints both rates and the ratio.
 //
-//   bench_posting [sales [folder]]     (default 2000, the system's temporary folder)
+//   bench_posting [sales [folder [twostep]]]     (default 2000, the system's temporary folder)
+//
+// A sale goes as the counter sends it: saved and audited by one call; with
+// twostep, saved by one call and audited by a second, as a draft is.
+// After the timed rounds the program runs itself again to count what a sale
+// costs, untimed, so that the counting costs the timed rounds nothing: the
+// statements SQLite runs, the transactions begun and committed, the file
+// syncs and the calls to the server, against those of the raw writer.
 //
 // The sales go in ten rounds, each through the server and then raw; the
 // ratio is given over all and for the rounds (median, lowest, highest).
@@ -17,11 +24,19 @@
 //   taskset -c 0,1 bench_posting 2000
 //   taskset -c 0,1 bench_posting 2000 /dev/shm
 #include "salebench.h"
+#include "sqlitecounts.h"
+
+#include <QProcess>
 
 using namespace salebench;
 
 int main(int argc, char** argv)
 {
+    // The run that counts (this program run again by itself) sells only
+    // for the counts.
+    const bool counting = !qEnvironmentVariableIsEmpty("PQ_BENCH_COUNTING");
+    if (counting)
+        SqliteCounts::Install();
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(10, atoi(argv[1])) : 2000;
     QTemporaryDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/bench_posting-XXXXXX") : QString());
@@ -44,7 +59,7 @@ int main(int argc, char** argv)
     // written raw, so that both sides of a round's ratio meet the machine in
     // the same state: on a shared machine whose speed wanders, the ratio of
     // each round holds where the rates of separate runs do not.
-    constexpr int kRounds = 10;
+    const int kRounds = counting ? 0 : 10;
     std::vector<double> ms, ratios;
     double serverSeconds = 0, serverCpu = 0, rawSeconds = 0, rawCpu = 0;
     auto counter = std::make_unique<Counter>();
@@ -52,6 +67,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot log in: %s\n", qPrintable(error));
         return 1;
     }
+    counter->twoSteps = argc > 3 && QByteArrayView(argv[3]) == "twostep";
     for (int round = 0; round < kRounds; ++round) {
         const int sales = count / kRounds + (round < count % kRounds ? 1 : 0);
         QList<qint64> ids;
@@ -84,6 +100,38 @@ int main(int argc, char** argv)
         rawSeconds += raw;
         ratios.push_back(100.0 * raw / seconds);
     }
+    if (counting) {
+        // What a sale costs, and what the raw writer's costs.
+        constexpr int kCounted = 100;
+        QList<qint64> counted;
+        SqliteCounts::Counting(true);
+        const SqliteCounts::Figures before = SqliteCounts::Now();
+        for (int i = 0; i < kCounted; ++i) {
+            qint64 id = 0;
+            if (counter->Sell(&id) != QLatin1String("true"))
+                return 1;
+            counted << id;
+        }
+        const SqliteCounts::Figures sale = SqliteCounts::Since(before);
+        SqliteCounts::Counting(false);
+        const QList<SaleRows> countedRows = ReadSales(counted, &error);
+        SqliteCounts::Counting(true);
+        const SqliteCounts::Figures rawBefore = SqliteCounts::Now();
+        if (countedRows.isEmpty() || WriteRaw(rawPath, countedRows, &error) < 0)
+            return 1;
+        const SqliteCounts::Figures raw = SqliteCounts::Since(rawBefore);
+        SqliteCounts::Counting(false);
+        const int trips = counter->RoundTrips();
+        auto per = [](long long n) { return double(n) / kCounted; };
+        std::printf("a sale through the server (%s): %.1f statements, %.1f transactions begun, %.1f committed, %.1f syncs, %d round trip%s\n",
+            trips == 1 ? "saved and audited in one call" : "saved, then audited", per(sale.statements), per(sale.begins), per(sale.commits),
+            per(sale.syncs), trips, trips == 1 ? "" : "s");
+        std::printf("a sale written raw: %.1f statements, %.1f transactions begun, %.1f committed, %.1f syncs\n", per(raw.statements),
+            per(raw.begins), per(raw.commits), per(raw.syncs));
+        counter.reset();
+        server.stop();
+        return 0;
+    }
     counter.reset();
     server.stop();
 
@@ -97,5 +145,17 @@ int main(int argc, char** argv)
     std::printf("raw SQLite, same rows: %7.1f sales/s  (processor %.3f ms a sale)\n", rawRate, 1000 * rawCpu / count);
     std::printf("ratio server/raw: %.1f %% over all; by round: median %.1f %%, lowest %.1f %%, highest %.1f %%\n",
         100.0 * serverRate / rawRate, Percentile(ratios, 0.5), ratios.front(), ratios.back());
-    return 0;
+    std::fflush(stdout);
+    // The counts, from a run of its own.
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PQ_BENCH_COUNTING"), QStringLiteral("1"));
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    again.start(QCoreApplication::applicationFilePath(), args);
+    again.waitForFinished(-1);
+    return again.exitCode();
 }

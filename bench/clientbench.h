@@ -4,6 +4,7 @@
 #include "testlogin.h"
 #include "browser/stringgrid.h"
 #include "datadir.h"
+#include "registry/registry.h"
 #include "schema.h"
 #include "shell/Udata.h"
 #include "shell/serverlogin.h"
@@ -167,6 +168,7 @@ inline int RunClientBenchmarks(int argc, char** argv, const std::function<bool(c
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RegisterAllWindowOpeners();
     QTemporaryDir dir;
     const QString serverData = dir.filePath(QStringLiteral("server"));
     const QString clientData = dir.filePath(QStringLiteral("client"));

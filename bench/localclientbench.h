@@ -3,6 +3,7 @@
 // application, a temporary data folder with the local tables made from the
 // shipped seeds, then the benchmarks once prepare has run.
 #include "datadir.h"
+#include "registry/registry.h"
 #include "schema.h"
 #include "shell/Udata.h"
 
@@ -18,6 +19,7 @@ inline int RunLocalClientBenchmarks(int argc, char** argv, const std::function<v
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RegisterAllWindowOpeners();
     QTemporaryDir dir;
     SetScriptDir(DataDir());
     SetDataDir(dir.path());

@@ -9,6 +9,7 @@
 #include "datadir.h"
 #include "schema.h"
 #include "wire.h"
+#include "postingreply.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,9 +89,12 @@ public:
         return m_client.call(QStringLiteral("setparam"), { QStringLiteral("超级用户|") + SaleDate }).startsWith(Db);
     }
 
-    // Saves the sale as the sales window does and audits it; answers the
-    // audit's reply (or the save's when it failed). *id gets the document,
-    // *auditMs the time the audit alone took.
+    // The counter's sale confirmed as it is entered: saved and audited in
+    // one call, as the sales window sends it; or, with twoSteps, saved and
+    // then audited by a call each, as a draft audited later is. Answers
+    // "true" when the sale was posted, else the reply (the save's when it
+    // failed). *id gets the document, *auditMs the time the audit took:
+    // the one call's whole, or the second call alone.
     QString Sell(qint64* id = nullptr, double* auditMs = nullptr)
     {
         const QString head = QStringLiteral("djtype=^=零售单|^|rq=^=") + SaleDate
@@ -99,21 +103,40 @@ public:
         const QString lines = QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=98|^|je=^=98|^|zk=^=1&^&"
                                              "goodsid=^=2|^|number=^=1|^|price=^=35|^|je=^=35|^|zk=^=1&^&"
                                              "goodsid=^=3|^|number=^=1|^|price=^=10|^|je=^=10|^|zk=^=1");
-        const QString saved = m_client.call(QStringLiteral("writecheckinfo"),
-            { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(), head, lines, QStringLiteral("true"), QStringLiteral("false") });
+        const QStringList save { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(), head, lines, QStringLiteral("true"),
+            QStringLiteral("false") };
+        QElapsedTimer clock;
+        if (!twoSteps) {
+            clock.start();
+            const QString reply = m_client.call(QStringLiteral("writeshcheck"), save + QStringList { QStringLiteral("零售单"), QStringLiteral("yes") });
+            if (auditMs)
+                *auditMs = clock.nsecsElapsed() / 1e6;
+            qint64 doc = 0;
+            QString posted;
+            if (!SavedAndPostedText::Read(reply, &doc, &posted))
+                return reply;
+            if (id)
+                *id = doc;
+            return posted;
+        }
+        const QString saved = m_client.call(QStringLiteral("writecheckinfo"), save);
         bool ok = false;
         const qint64 doc = saved.toLongLong(&ok);
         if (!ok)
             return QStringLiteral("save: ") + saved;
         if (id)
             *id = doc;
-        QElapsedTimer clock;
         clock.start();
         const QString reply = m_client.call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), saved, QStringLiteral("审核"), QStringLiteral("yes") });
         if (auditMs)
             *auditMs = clock.nsecsElapsed() / 1e6;
         return reply;
     }
+
+    // Calls to the server a sale takes.
+    int RoundTrips() const { return twoSteps ? 2 : 1; }
+
+    bool twoSteps = false;
 
     QString Reverse(qint64 id)
     {

@@ -3,6 +3,7 @@
 #include "shell/Umain.h"
 #include "shell/fontmap.h"
 #include "qtchinese.h"
+#include "registry/registry.h"
 
 #include <QSettings>
 
@@ -17,7 +18,9 @@ int main(int argc, char** argv)
     // it to every window caption ("提示 — …"), and captions stand as they are.
     QSettings::setDefaultFormat(QSettings::IniFormat);
 
-    // The main window first, then the data module, as the windows expect.
+    // Every window, input-dialog mode and report handler by name, then the
+    // main window, then the data module, as the windows expect.
+    RegisterAllWindowOpeners();
     TFmain mainWindow;
     Fmain = &mainWindow;
     Tdata module;

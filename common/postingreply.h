@@ -19,3 +19,18 @@ bool IsPosted(const QString& reply, QString* notes = nullptr);
 inline const QString MissingDocument = QStringLiteral("此单据不存在。");
 
 } // namespace PostingReplyText
+
+// The reply of writeshcheck, a document saved and audited in one call:
+// "<id>|" followed by the audit's posted reply when both steps went
+// through and were committed together; otherwise the words of the step
+// that refused (the save's or the audit's, a question among them), and
+// nothing of the call was written.
+namespace SavedAndPostedText {
+
+QString Reply(qint64 id, const QString& posted);
+
+// True when the reply says the document was saved and posted: *id gets
+// its id, *posted the audit's reply ("true" or "true|" and notes).
+bool Read(const QString& reply, qint64* id, QString* posted = nullptr);
+
+} // namespace SavedAndPostedText

@@ -76,6 +76,8 @@ constexpr Entry kEntries[] = {
     { 55, "writeclasstree", "treekind,readtext,treetext,moves", "returnstring" },
     // The server's date and time of one reading: a sign-in's stamp.
     { 56, "getnowdatetime", "", "returnstring" },
+    // A document saved and audited together: one call, one transaction.
+    { 57, "writeshcheck", "wname,dotype,key,data1,data2,ifautonumber,ifkhautonumber,djtype,pstring", "returnstring" },
 };
 
 struct Table {

@@ -3,6 +3,8 @@
 #include "wirerows.h"
 
 #include <QCborStreamReader>
+#include <QBuffer>
+#include <QCborStreamWriter>
 #include <QTcpSocket>
 #include <QtEndian>
 
@@ -18,10 +20,15 @@ int RowSet::indexOf(const QString& name) const
 
 QByteArray EncodeFrame(const QCborMap& message)
 {
-    const QByteArray body = message.toCborValue().toCbor();
+    // The body is written behind room for its length, in one buffer.
     QByteArray frame(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(body.size()), frame.data());
-    frame.append(body);
+    {
+        QBuffer buffer(&frame);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QCborStreamWriter writer(&buffer);
+        message.toCborValue().toCbor(writer);
+    }
+    qToBigEndian<quint32>(quint32(frame.size() - 4), frame.data());
     return frame;
 }
 
@@ -343,6 +350,9 @@ void WireClient::send(const QCborMap& request)
     t_requestSent = true;
     if (m_socket->write(frame) != frame.size())
         linkLost(m_socket->errorString());
+    // Most requests leave at once; only what the socket did not take is
+    // waited for.
+    m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
         if (!m_socket->waitForBytesWritten(t_replyWaitMs))
             linkLost(m_socket->errorString());
@@ -360,7 +370,11 @@ QByteArray WireClient::readFrameBody()
             linkLost(QStringLiteral("应答过大"));
         if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(t_replyWaitMs))
             linkLost(m_socket->state() == QAbstractSocket::ConnectedState ? QStringLiteral("应用服务器没有应答") : m_socket->errorString());
-        m_buffer.append(m_socket->readAll());
+        // An empty buffer takes the bytes read as they are, uncopied.
+        if (m_buffer.isEmpty())
+            m_buffer = m_socket->readAll();
+        else
+            m_buffer.append(m_socket->readAll());
     }
     return body;
 }

@@ -1,7 +1,7 @@
 #include "Uuserinfo.h"
 #include "Uqxdefine.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"

@@ -1,7 +1,7 @@
 #include "Ubaseinfo.h"
 #include "baseinfologic.h"
 #include "baselist.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/choosesql.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
@@ -471,7 +471,13 @@ bool TFbaseinfo::EditAllowed(const QString& id)
         ClientDataSet2->Open(QStringLiteral("select * from card where id=") + SqlIdText(id));
         const double balance = ClientDataSet2->Value(0, QStringLiteral("ljmoney")).toDouble();
         ClientDataSet2->Close();
-        if (balance > 0) {
+        // While the books are set up the owner corrects a card's opening
+        // money (its balance moves with it); afterwards money comes and goes
+        // by top-ups and spends only.
+        ClientDataSet2->Open(QStringLiteral("select f_value from systemset where mkey='期初建帐' and name='是否为期初建帐阶段'"));
+        const bool openingStage = ClientDataSet2->IsEmpty() || ClientDataSet2->Text(0, QStringLiteral("f_value")) == QStringLiteral("true");
+        ClientDataSet2->Close();
+        if (balance > 0 && !openingStage) {
             ShowMessage(QStringLiteral("此储值卡的余额不为零，不允许修改。"));
             return false;
         }

@@ -3,7 +3,7 @@
 #include "Ubaseinfo.h"
 #include "baseinfologic.h"
 #include "baselist.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/choosesql.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"

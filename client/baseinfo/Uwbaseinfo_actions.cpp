@@ -6,7 +6,7 @@
 #include "baseinfologic.h"
 #include "baselist.h"
 #include "entry/formbinding.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/cardstatement.h"
 #include "pickers/choosesql.h"
 #include "pickers/pickerlinks.h"

@@ -6,7 +6,7 @@
 
 #include "baseinfologic.h"
 #include "entry/doclines.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 

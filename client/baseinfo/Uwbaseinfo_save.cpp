@@ -7,6 +7,7 @@
 #include "changedfields.h"
 #include "entry/Uwcheck.h"
 #include "entry/doclines.h"
+#include "entry/samenamecustomer.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
@@ -128,31 +129,17 @@ bool TFwbaseinfo::SaveRecord()
     m_sameNameId = 0;
     if (k == kRetail && EntryAction == kAdd) {
         const QString name = Qbaseinfo.Text(QStringLiteral("name"));
-        ClientDataSet2->Close();
-        ClientDataSet2->Open(BaseInfo::SameNameCustomerSql(name));
-        const bool exists = !ClientDataSet2->IsEmpty();
-        ClientDataSet2->Close();
-        if (exists) {
-            const int answer = TFwcheck::Ask(QStringLiteral("已存在名叫【") + name + QStringLiteral("】的客户。是否需要选择一个同名客户用于保存当前的客户资料？"),
-                                             true);
-            if (answer < 0)
-                return false;
-            if (answer > 0) {
-                TFwbaseinfo* kept = Fwbaseinfo;
-                TFwcheck::PickRequest req;
-                req.mode = QStringLiteral("相同客户选择");
-                req.extraCondition = BaseInfo::SameNameCondition(name);
-                req.pickStyle = QStringLiteral("查询选择");
-                const TFwcheck::PickResult picked = TFwcheck::PickRecord(req);
-                Fwbaseinfo = kept;
-                if (!picked.picked || picked.rows.isEmpty())
-                    return false;
-                const QHash<QString, QString>& row = picked.rows.first();
-                m_sameNameId = row.value(QStringLiteral("id")).toLongLong();
-                SetFieldText(QStringLiteral("number"), row.value(QStringLiteral("number")));
-                if (Qbaseinfo.Text(QStringLiteral("hykh")).isEmpty())
-                    SetFieldText(QStringLiteral("hykh"), row.value(QStringLiteral("hykh")));
-            }
+        TFwbaseinfo* kept = Fwbaseinfo;
+        const SameNameCustomer::Answer same = SameNameCustomer::Ask(*ClientDataSet2, name);
+        Fwbaseinfo = kept;
+        if (same.refused)
+            return false;
+        if (!same.picked.isEmpty()) {
+            const QHash<QString, QString>& row = same.picked;
+            m_sameNameId = row.value(QStringLiteral("id")).toLongLong();
+            SetFieldText(QStringLiteral("number"), row.value(QStringLiteral("number")));
+            if (Qbaseinfo.Text(QStringLiteral("hykh")).isEmpty())
+                SetFieldText(QStringLiteral("hykh"), row.value(QStringLiteral("hykh")));
         }
     }
     // 10., 11.

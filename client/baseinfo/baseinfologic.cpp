@@ -255,17 +255,6 @@ DuplicateConditions BuildDuplicateConditions(const QString& k, const QList<Write
     return out;
 }
 
-QString SameNameCustomerSql(const QString& name)
-{
-    return QStringLiteral("select id from customer where name=") + SqlQuote(name) + QStringLiteral(" and class like ")
-        + SqlQuote(QStringLiteral("/零售客户%"));
-}
-
-QString SameNameCondition(const QString& name)
-{
-    return QStringLiteral("name=") + SqlQuote(name) + QStringLiteral(" and class like ") + SqlQuote(QStringLiteral("/零售客户%"));
-}
-
 void ApplySalarySums(DocSave::RecordBuffer& b)
 {
     double gross = 0, deductions = 0;
@@ -535,16 +524,6 @@ QString BatchTemplateRefusal(const QString& k, const DocSave::RecordBuffer& b)
     if (!cls.contains(path))
         return QStringLiteral("类别必需包含[") + path + QStringLiteral("]");
     return QString();
-}
-
-bool AddressedTo(const QString& jsr, const QString& operatorName)
-{
-    if (jsr.trimmed().isEmpty())
-        return true;
-    for (const QString& name : jsr.split(QLatin1Char(',')))
-        if (name.trimmed() == operatorName)
-            return true;
-    return false;
 }
 
 QString RecordPrintName(const QString& entryKind) { return KindName(entryKind) + QStringLiteral("资料打印"); }

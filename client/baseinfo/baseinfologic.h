@@ -5,6 +5,7 @@
 // loans), the batch ranges, the "addressed to me" rule of messages and the
 // rows of the one-record print.
 #include "entry/docsave.h"
+#include "shell/Udata.h"
 #include "shell/metadata.h"
 
 #include <QList>
@@ -70,10 +71,8 @@ struct DuplicateConditions {
 };
 DuplicateConditions BuildDuplicateConditions(const QString& entryKind, const QList<WritesetRow>& rows,
                                              const DocSave::RecordBuffer& buffer);
-// The retail customers of that name.
-QString SameNameCustomerSql(const QString& name);
-// The picker condition of the same-name question.
-QString SameNameCondition(const QString& name);
+// The same-name question of a new retail customer is the document
+// window's too (entry/samenamecustomer.h).
 
 // ---- derived values
 
@@ -159,8 +158,8 @@ QString BatchTemplateRefusal(const QString& entryKind, const DocSave::RecordBuff
 // ---- messages
 
 // A message is the operator's when its receivers are empty or one of its
-// comma-separated names is his.
-bool AddressedTo(const QString& jsr, const QString& operatorName);
+// comma-separated names is his (the data module's news poll asks the same).
+using ::AddressedTo;
 
 // ---- the one-record print
 

@@ -1,6 +1,6 @@
 #include "browser/Ubegininfo.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"

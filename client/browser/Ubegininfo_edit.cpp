@@ -4,7 +4,7 @@
 // row then shows the values entered.
 #include "browser/Ubegininfo.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/Ujpchoose.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"

@@ -2,7 +2,7 @@
 
 #include "browser/Ubegininfo.h"
 #include "browser/checkinfosql.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"

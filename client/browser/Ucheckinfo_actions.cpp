@@ -2,7 +2,7 @@
 #include "Ucheckinfo.h"
 
 #include "entry/retailchanges.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "postingreply.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"

@@ -301,14 +301,14 @@ TFwcheck::TFwcheck(QWidget* parent) : QDialog(parent)
     N3 = PopupMenu2->addAction(QStringLiteral("删除一行"));
 
     auto guarded = [](auto fn) { return [fn] { Guarded(fn); }; };
-    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
-    connect(SpeedButton2, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
-    connect(SpeedButton4, &QPushButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
-    connect(SpeedButton5, &QPushButton::clicked, this, guarded([this] { SpeedButton5Click(); }));
-    connect(SpeedButton7, &QPushButton::clicked, this, guarded([this] { SpeedButton7Click(); }));
-    connect(SpeedButton8, &QPushButton::clicked, this, guarded([this] { SpeedButton8Click(); }));
-    connect(SpeedButton9, &QPushButton::clicked, this, guarded([this] { SpeedButton9Click(); }));
-    connect(SpeedButton11, &QPushButton::clicked, this, guarded([this] { SpeedButton11Click(); }));
+    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SaveDraftClick(); }));
+    connect(SpeedButton2, &QPushButton::clicked, this, guarded([this] { SaveAndContinueClick(); }));
+    connect(SpeedButton4, &QPushButton::clicked, this, guarded([this] { AuditClick(); }));
+    connect(SpeedButton5, &QPushButton::clicked, this, guarded([this] { DiscardClick(); }));
+    connect(SpeedButton7, &QPushButton::clicked, this, guarded([this] { PreviousDocumentClick(); }));
+    connect(SpeedButton8, &QPushButton::clicked, this, guarded([this] { NextDocumentClick(); }));
+    connect(SpeedButton9, &QPushButton::clicked, this, guarded([this] { ReverseClick(); }));
+    connect(SpeedButton11, &QPushButton::clicked, this, guarded([this] { CloseClick(); }));
     connect(SpeedButton6, &QPushButton::clicked, this, guarded([this] { SpeedButton6Click(); }));
     connect(N3, &QAction::triggered, this, guarded([this] { N3Click(); }));
     // A click on the button bar gives the focus to the frame; the control
@@ -1865,7 +1865,7 @@ void TFwcheck::ScanningMerge(QTableWidget* grid, const QString& goodsId, int lin
 
 // ---------------------------------------------------------------- save
 
-void TFwcheck::SpeedButton1Click()
+void TFwcheck::SaveDraftClick()
 {
     if (SaveDocument()) {
         DocSaved = true;
@@ -1873,7 +1873,7 @@ void TFwcheck::SpeedButton1Click()
     }
 }
 
-void TFwcheck::SpeedButton2Click()
+void TFwcheck::SaveAndContinueClick()
 {
     if (SaveDocument()) {
         ClientDataSet5->Close();
@@ -1883,7 +1883,7 @@ void TFwcheck::SpeedButton2Click()
     }
 }
 
-void TFwcheck::SpeedButton5Click() { close(); }
+void TFwcheck::DiscardClick() { close(); }
 
 // ---------------------------------------------------------------- audit
 
@@ -1934,11 +1934,26 @@ QString TFwcheck::RequestAudit(const QString& type, const QString& key, bool* me
     return reply;
 }
 
-void TFwcheck::SpeedButton4Click()
+void TFwcheck::AuditClick()
 {
     const QString type = DocLines::DocTypeOf(DocEntryName);
     if (!DocRight(*ClientDataSet4, DocRightName(type, QStringLiteral("审核权限")), true))
         return;
+    if (AuditsWithSave()) {
+        // Saved and audited together: a refusal leaves the window as it
+        // was, with nothing stored.
+        bool messages = true, refused = false, sent = false;
+        const QString reply = SaveAndAudit(type, &messages, &refused, &sent);
+        if (reply == kTrue) {
+            AfterAudit();
+            return;
+        }
+        if (sent && messages && !refused)
+            for (const QString& piece : SplitString(reply, QStringLiteral("|")))
+                if (!piece.isEmpty())
+                    ShowMessage(piece);
+        return;
+    }
     if (!SaveDocument())
         return;
     if (!AuditScopeAllows()) {
@@ -2057,11 +2072,11 @@ bool TFwcheck::Navigate(bool forward)
     return true;
 }
 
-void TFwcheck::SpeedButton7Click() { Navigate(false); }
+void TFwcheck::PreviousDocumentClick() { Navigate(false); }
 
-void TFwcheck::SpeedButton8Click() { Navigate(true); }
+void TFwcheck::NextDocumentClick() { Navigate(true); }
 
-void TFwcheck::SpeedButton11Click() { close(); }
+void TFwcheck::CloseClick() { close(); }
 
 // ---------------------------------------------------------------- whole lines
 

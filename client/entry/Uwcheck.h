@@ -35,6 +35,8 @@ class QPushButton;
 // went out (Uwcheck_linklost.cpp), before the link message.
 inline const QString kSaveOutcomeUnknownText = QStringLiteral(
     "与应用服务器的连接在保存此单据时断开，不能确定此单据是否已经保存。请重新进入系统后先在【业务草稿】中查找此单据，找不到时再重新录入。");
+inline const QString kSaveAuditOutcomeUnknownText = QStringLiteral(
+    "与应用服务器的连接在保存并审核此单据时断开，不能确定此单据是否已经审核入帐。请重新进入系统后先在【经营历程】中查找此单据，找不到时再重新录入。");
 inline const QString kAuditOutcomeUnknownText = QStringLiteral(
     "与应用服务器的连接在审核此单据时断开，不能确定此单据是否已经审核。请重新进入系统后先在【业务草稿】中查找此单据：仍在草稿中时此单据没有审核。");
 // What Esc says of a card move once a save that carried the window's mark
@@ -192,17 +194,39 @@ public:
     void MoveGridCursor(QTableWidget* grid, int col, int row);
 
     bool SaveDocument();
-    void SpeedButton1Click(); // 存入草稿
-    void SpeedButton2Click(); // 存盘继续
-    void SpeedButton5Click(); // 放弃退出
-    void SpeedButton4Click(); // 审核入帐
+    // A sale entered in the window is saved and audited by one call: both
+    // go through or nothing is stored. SaveDocument sends the audit with
+    // its save while m_auditInSave is set, and puts the server's words in
+    // it: "true" (or "true|" and notes) when posted, else the refusal or
+    // the question of the save or the audit. sent is false when the window
+    // refused the save itself (its message shown).
+    struct AuditInSave {
+        QString type;
+        QString answer;
+        QString reply;
+        bool sent = false;
+    };
+    AuditInSave* m_auditInSave = nullptr;
+    // Whether the audit of this window goes with its save.
+    bool AuditsWithSave() const;
+    // Saves and audits with the audit's questions asked (RequestAudit's):
+    // the reply as RequestAudit gives it, and *sent when the call reached
+    // the server (false: the window's own refusal, shown).
+    QString SaveAndAudit(const QString& type, bool* messages, bool* refused, bool* sent);
+    // The link broke once the save with its audit went out.
+    void SaveAuditLinkLost();
+    // The buttons' handlers, each beside the button it serves.
+    void SaveDraftClick();       // SpeedButton1 存入草稿
+    void SaveAndContinueClick(); // SpeedButton2 存盘继续
+    void DiscardClick();         // SpeedButton5 放弃退出
+    void AuditClick();           // SpeedButton4 审核入帐
     // The audit call with its questions; *messages false when the user
     // declined one; *refused when the over-limit right was missing.
     QString RequestAudit(const QString& type, const QString& key, bool* messages, bool* refused);
-    void SpeedButton7Click(); // 上一单据
-    void SpeedButton8Click(); // 下一单据
-    void SpeedButton9Click(); // 红字反冲
-    void SpeedButton11Click(); // 退出
+    void PreviousDocumentClick(); // SpeedButton7 上一单据
+    void NextDocumentClick();     // SpeedButton8 下一单据
+    void ReverseClick();          // SpeedButton9 红字反冲
+    void CloseClick();            // SpeedButton11 退出
     // The layout menu of 设置(&Z): 单据主表设置 (N1), 单据细表设置 (N2).
     void BitBtn1MouseDown();
     void N1Click();
@@ -221,10 +245,10 @@ public:
     // Uwcheck_labels.cpp, Uwcheck_card.cpp)
     QMenu* PopupMenu4 = nullptr; // 普通打印 (N6), 特殊打印 (N7)
     QAction *N6 = nullptr, *N7 = nullptr;
-    void SpeedButton3Click();  // 打印(&L)
-    void SpeedButton10Click(); // 打印(&P)
-    void N6Click();
-    void N7Click();
+    void PrintEnteredClick(); // SpeedButton3 打印(&L) of the entry page
+    void PrintViewedClick();  // SpeedButton10 打印(&P) of the view page
+    void PrintPlainClick();   // N6 普通打印
+    void PrintSpecialClick(); // N7 特殊打印
     // Prints the document through its layout: type + "打印", or + "特殊打印".
     void PrintDocument(bool special);
     QString PrintLayoutName(bool special) const;

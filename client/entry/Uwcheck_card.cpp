@@ -10,7 +10,7 @@
 #include "encodings.h"
 #include "formbinding.h"
 #include "numtext.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/rights.h"

@@ -108,15 +108,25 @@ void TFwcheck::N4Click()
             return;
         if (Ask(QStringLiteral("收款单只能结算已审核的单据，生成收款单前须先审核入帐此零售单。是否现在审核入帐？")) != 1)
             return;
-        if (!SaveDocument())
-            return;
-        bool messages = true, refused = false;
-        const QString reply = RequestAudit(type, QString::number(DocId), &messages, &refused);
+        // A sale is saved and audited by one call: refused, nothing is
+        // stored and the window keeps it as typed.
+        const bool together = AuditsWithSave();
+        bool messages = true, refused = false, sent = true;
+        QString reply;
+        if (together) {
+            reply = SaveAndAudit(type, &messages, &refused, &sent);
+        } else {
+            if (!SaveDocument())
+                return;
+            reply = RequestAudit(type, QString::number(DocId), &messages, &refused);
+        }
         if (reply != QStringLiteral("true")) {
-            if (messages && !refused)
+            if (sent && messages && !refused)
                 for (const QString& piece : SplitString(reply, QStringLiteral("|")))
                     if (!piece.isEmpty())
                         ShowMessage(piece);
+            if (together)
+                return;
             DocAction = QStringLiteral("修改");
             RebuildLayout();
             return;

@@ -152,6 +152,6 @@ void TFwcheck::SettleHeaderField(QWidget* sender, int ord)
         if (again && again->wkind == QStringLiteral("选择"))
             sender->setFocus();
         else
-            SpeedButton1Click();
+            SaveDraftClick();
     }
 }

@@ -78,10 +78,10 @@ void TFwcheck::AttachPrintButtons()
     PopupMenu4 = new QMenu(this);
     N6 = PopupMenu4->addAction(QStringLiteral("普通打印"));
     N7 = PopupMenu4->addAction(QStringLiteral("特殊打印"));
-    connect(N6, &QAction::triggered, this, [this] { Guarded([this] { N6Click(); }); });
-    connect(N7, &QAction::triggered, this, [this] { Guarded([this] { N7Click(); }); });
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
-    connect(SpeedButton10, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton10Click(); }); });
+    connect(N6, &QAction::triggered, this, [this] { Guarded([this] { PrintPlainClick(); }); });
+    connect(N7, &QAction::triggered, this, [this] { Guarded([this] { PrintSpecialClick(); }); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { Guarded([this] { PrintEnteredClick(); }); });
+    connect(SpeedButton10, &QPushButton::clicked, this, [this] { Guarded([this] { PrintViewedClick(); }); });
     connect(SpeedButton12, &QPushButton::clicked, this, [this] { Guarded([this] { SpeedButton12Click(); }); });
     for (QPushButton* b : { SpeedButton3, SpeedButton10, SpeedButton12 })
         b->setEnabled(true);
@@ -110,7 +110,7 @@ void TFwcheck::ShowPrintButtons()
     }
 }
 
-void TFwcheck::SpeedButton3Click()
+void TFwcheck::PrintEnteredClick()
 {
     if (!ChoosePrintType) {
         PrintDocument(false);
@@ -120,7 +120,7 @@ void TFwcheck::SpeedButton3Click()
     PopupMenu4->popup(SpeedButton3->mapToGlobal(QPoint(SpeedButton3->width() / 2 + 5, SpeedButton3->height() / 2 + 20)));
 }
 
-void TFwcheck::SpeedButton10Click()
+void TFwcheck::PrintViewedClick()
 {
     if (!ChoosePrintType) {
         PrintDocument(false);
@@ -130,9 +130,9 @@ void TFwcheck::SpeedButton10Click()
     PopupMenu4->popup(SpeedButton10->mapToGlobal(QPoint(SpeedButton10->width() / 2 + 5, SpeedButton10->height() / 2 + 20)));
 }
 
-void TFwcheck::N6Click() { PrintDocument(false); }
+void TFwcheck::PrintPlainClick() { PrintDocument(false); }
 
-void TFwcheck::N7Click() { PrintDocument(true); }
+void TFwcheck::PrintSpecialClick() { PrintDocument(true); }
 
 QString TFwcheck::PrintLayoutName(bool special) const
 {
@@ -153,7 +153,25 @@ void TFwcheck::PrintDocument(bool special)
     // deal amount and recomputes what was received, the window shows the
     // stored header again, and only then is the page staged.
     const bool audits = AuditAfterPrint && DocAction != kView;
-    if ((SaveBeforePrint || DirectPrint || audits) && DocAction != kView) {
+    // A sale is saved and audited by one call, then shown as stored. A
+    // clerk without the audit's right has it saved as a draft, and is told.
+    bool audited = false;
+    if (audits && AuditsWithSave()
+        && CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(DocLines::DocTypeOf(DocEntryName), QStringLiteral("审核权限")), false)) {
+        const QString type = DocLines::DocTypeOf(DocEntryName);
+        bool messages = true, refused = false, sent = false;
+        const QString reply = SaveAndAudit(type, &messages, &refused, &sent);
+        if (reply != kTrue) {
+            if (sent && messages && !refused)
+                ShowMessage(reply);
+            return;
+        }
+        DocSaved = true;
+        DocAction = kModify;
+        RebuildLayout();
+        audited = true;
+    }
+    if (!audited && (SaveBeforePrint || DirectPrint || audits) && DocAction != kView) {
         if (!SaveDocument())
             return;
         DocSaved = true;
@@ -162,8 +180,13 @@ void TFwcheck::PrintDocument(bool special)
     }
 
     // 21. Printing audits first when the options say so.
-    bool closeAfter = false;
-    if (audits) {
+    bool closeAfter = audited;
+    if (audited && SmsAfterAudit) {
+        SendAuditSms();
+        if (!isVisible()) // no SMS account: the window closed, nothing printed
+            return;
+    }
+    if (audits && !audited) {
         const QString type = DocLines::DocTypeOf(DocEntryName);
         // The same right and store scope as 审核入帐.
         if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), DocRightName(type, QStringLiteral("审核权限")), true) || !AuditScopeAllows()) {

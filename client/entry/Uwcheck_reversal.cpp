@@ -21,7 +21,7 @@ bool DocRight(ClientDataSet& ds, const QString& right, bool message) { return Ch
 
 } // namespace
 
-void TFwcheck::SpeedButton9Click()
+void TFwcheck::ReverseClick()
 {
     if (DocEntryName.contains(QStringLiteral("订单")) || m_runtime.isEmpty())
         return;

@@ -8,6 +8,8 @@
 #include "formbinding.h"
 #include "loadeddraft.h"
 #include "numtext.h"
+#include "postingreply.h"
+#include "samenamecustomer.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/rights.h"
@@ -166,27 +168,16 @@ bool TFwcheck::SaveDocument()
     if (EntryIn(DocEntryName, { u"零售单录入", u"零售订单录入" })) {
         const qint64 customer = Qmcheck.Int(QStringLiteral("customerid"));
         if (customer == 0 && khname && !khname->text().isEmpty()) {
-            ClientDataSet4->Close();
-            ClientDataSet4->Open(QStringLiteral("select name from customer where name=") + SqlQuote(khname->text()));
-            if (!ClientDataSet4->IsEmpty()) {
-                const int answer = Ask(QStringLiteral("已存在名叫【") + khname->text() + QStringLiteral("】的客户。是否需要选择一个同名客户用于保存当前的客户资料？"), true);
-                if (answer < 0)
-                    return false;
-                if (answer == 1) {
-                    PickRequest req;
-                    req.mode = QStringLiteral("相同客户选择");
-                    req.pickStyle = QStringLiteral("查询选择");
-                    req.extraCondition = QStringLiteral("name=") + SqlQuote(khname->text()) + QStringLiteral(" and class like '/零售客户%'");
-                    const PickResult res = PickRecord(req);
-                    if (!res.picked || res.rows.isEmpty())
-                        return false;
-                    const QHash<QString, QString>& c = res.rows.first();
-                    Qmcheck.SetText(QStringLiteral("customerid"), c.value(QStringLiteral("id")));
-                    if (Qmcheck.Text(QStringLiteral("hykh")).isEmpty())
-                        SetHeaderText(QStringLiteral("hykh"), c.value(QStringLiteral("hykh")));
-                    if (khnumber)
-                        khnumber->setText(c.value(QStringLiteral("number")));
-                }
+            const SameNameCustomer::Answer same = SameNameCustomer::Ask(*ClientDataSet4, khname->text());
+            if (same.refused)
+                return false;
+            if (!same.picked.isEmpty()) {
+                const QHash<QString, QString>& c = same.picked;
+                Qmcheck.SetText(QStringLiteral("customerid"), c.value(QStringLiteral("id")));
+                if (Qmcheck.Text(QStringLiteral("hykh")).isEmpty())
+                    SetHeaderText(QStringLiteral("hykh"), c.value(QStringLiteral("hykh")));
+                if (khnumber)
+                    khnumber->setText(c.value(QStringLiteral("number")));
             }
         }
         const qint64 id = Qmcheck.Int(QStringLiteral("customerid"));
@@ -353,19 +344,40 @@ bool TFwcheck::SaveDocument()
         // What the window loaded: the server refuses a save over a draft
         // changed since, and gives the customer only what was typed here.
         data1 += LoadedDraft::Items(*this);
-        // 20. The server stores it.
+        // 20. The server stores it (and audits it in the same call when
+        // the window's audit asked for that).
         QString reply;
+        const QStringList save { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep),
+            BoolText(AutoDocNumber), BoolText(AutoCustomerNumber) };
         try {
-            reply = CounterCall(QStringLiteral("writecheckinfo"),
-                { DocEntryName, DocAction, QString::number(DocId), data1, rows.join(DetailRowsText::RowSep), BoolText(AutoDocNumber),
-                    BoolText(AutoCustomerNumber) });
+            if (m_auditInSave) {
+                m_auditInSave->sent = true;
+                reply = CounterCall(QStringLiteral("writeshcheck"), save + QStringList { m_auditInSave->type, m_auditInSave->answer });
+            } else {
+                reply = CounterCall(QStringLiteral("writecheckinfo"), save);
+            }
         } catch (const LinkError&) {
             Qmcheck = kept;
-            SaveLinkLost();
+            if (m_auditInSave)
+                SaveAuditLinkLost();
+            else
+                SaveLinkLost();
             throw; // the link message, and the program ends
         }
         bool ok = false;
-        const qint64 id = reply.toLongLong(&ok);
+        qint64 id = 0;
+        if (m_auditInSave) {
+            // Refused or asked as a whole: nothing was stored, the window
+            // stays as it was and the audit's caller words the reply.
+            if (!SavedAndPostedText::Read(reply, &id, &m_auditInSave->reply)) {
+                Qmcheck = kept;
+                m_auditInSave->reply = reply == kFalse || reply.isEmpty() ? kFailed : reply;
+                return false;
+            }
+            ok = true;
+        } else {
+            id = reply.toLongLong(&ok);
+        }
         // A refusal the server words itself (an amount or quantity beyond
         // what the books hold) is shown as it stands.
         if (reply == kFalse || !ok || id <= 0)

@@ -322,10 +322,13 @@ LineOutcome RecalcDetailRow(CellGrid& grid, const LineContext& ctx, int r, int c
             } else if (q * p != 0) {
                 z = 1;
                 a = HalfUpCents(q * p);
-            } else {
+            } else if (a != 0) {
+                // An amount with no price gives no discount.
                 grid.SetCell(R.DiscountCol, r, QString());
                 z = 1;
             }
+            // Passing an empty amount before the price is typed keeps the
+            // discount typed already: the price then gives the amount.
         }
         if (DocTypeOf(ctx.entryName) == QStringLiteral("商品调价单") && R.PriceCol > 0) {
             if (a != 0 && q != 0) {

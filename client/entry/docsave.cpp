@@ -203,6 +203,18 @@ LinesResult ComposeLines(const DocLines::CellGrid& grid, const LinesInput& in)
                 return out;
             }
         }
+        // A line's discount is a factor above 0 and up to 1 (八五折 is 0.85):
+        // 85 or 1.5 would sell for many times the price.
+        if (!in.productGrid && in.roles.DiscountCol > 0) {
+            const QString zk = rec.Text(QStringLiteral("zk")).trimmed();
+            double z = 1;
+            if (!zk.isEmpty() && ReadNumber(zk, &z) && !(z > 0 && z <= 1)) {
+                out.ok = false;
+                out.refusal = { QStringLiteral("第%1行的折扣【%2】不正确，折扣必须大于0且不大于1（八五折录入0.85）。").arg(r).arg(zk), r,
+                    in.roles.DiscountCol };
+                return out;
+            }
+        }
         QString bad;
         if (!NormaliseNumbers(rec, !in.productGrid, &bad)) {
             out.ok = false;

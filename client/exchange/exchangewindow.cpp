@@ -17,14 +17,6 @@
 
 namespace {
 
-ArchiveOpenChooser& OpenChooser()
-{
-    static ArchiveOpenChooser chooser = [](const QString& startFolder) {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), startFolder, QStringLiteral("(*.bck)"));
-    };
-    return chooser;
-}
-
 // The entry list runs its drop-down handler before it opens.
 class EntryList : public QComboBox {
 public:
@@ -48,15 +40,6 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 }
 
 } // namespace
-
-ArchiveOpenChooser SetArchiveOpenChooser(ArchiveOpenChooser chooser)
-{
-    ArchiveOpenChooser previous = OpenChooser();
-    OpenChooser() = std::move(chooser);
-    return previous;
-}
-
-QString ChooseArchiveToOpen(const QString& startFolder) { return OpenChooser()(startFolder); }
 
 ExchangeWindow::ExchangeWindow(QWidget* parent, const QString& formName, const QString& caption, const QString& actionCaption,
                                const QString& firstStatus, const QString& connectedStatus)

@@ -5,6 +5,7 @@
 // server call under the waiting hint, packing and unpacking an exchange
 // folder under the progress hint).
 #include "dialup.h"
+#include "shell/prompts.h"
 
 #include <QDialog>
 #include <QString>
@@ -14,12 +15,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-
-// The open dialog of an import (an existing ".bck" file, starting in
-// startFolder); the chosen path or empty when cancelled. Tests answer it.
-using ArchiveOpenChooser = std::function<QString(const QString& startFolder)>;
-ArchiveOpenChooser SetArchiveOpenChooser(ArchiveOpenChooser chooser);
-QString ChooseArchiveToOpen(const QString& startFolder);
 
 inline const QString kExchangeFailedText = QStringLiteral("操作失败。");
 

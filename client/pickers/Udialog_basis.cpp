@@ -1,7 +1,7 @@
 // The price and margin basis modes of the input dialog: which price values
 // stock and from which amount the gross margin is computed. OK returns the
 // caption of the checked button; the first is checked at every opening.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "radiomodes.h"
 
 void RegisterBasisDialogModes()

@@ -2,7 +2,7 @@
 // (储值卡充值), paying from it (储值卡消费) and finding a member by card or
 // mobile number (刷卡). The two money modes show the card's balance when the
 // card field is left and offer the card's statement.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "cardstatement.h"
 #include "dialogvalues.h"
 #include "shell/Udata.h"

@@ -2,7 +2,7 @@
 // limits (往来限额), a category for many customers (客商批量修改), opening
 // balances of customers and accounts, and the data scope of a user
 // (权限范围). The openers write the values.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "dialogvalues.h"
 
 #include "encodings.h"

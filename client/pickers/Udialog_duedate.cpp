@@ -3,7 +3,7 @@
 // A typed date must have the form xxxx-xx-xx; an empty one clears the term.
 // The last item tells whether the caller applies the dates to the whole
 // list it shows.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "dialogvalues.h"
 
 #include "encodings.h"

@@ -3,7 +3,7 @@
 // six price factors (修改商品折扣) and the batch edit of many goods
 // (商品批量修改). The dialog only checks the typed numbers; the openers
 // write them.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "dialogvalues.h"
 
 #include <QLabel>

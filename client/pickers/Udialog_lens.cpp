@@ -2,7 +2,7 @@
 // frame models and colours of the data dictionary), 度数范围录入 (a range of
 // sphere and cylinder powers with their intervals) and 镜片数量价格录入 (one
 // quantity and one price for the range entry of the lens matrix).
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "jpmatrix.h"
 #include "sqltext.h"
 

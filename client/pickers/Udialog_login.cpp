@@ -1,7 +1,7 @@
 // The modes of the input dialog for the login and the working dates and
 // account set: 用户登录, 修改密码, 设置密码, 用户密码, 日期录入, 当前日期,
 // 选择帐套.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "dialogvalues.h"
 
 #include "shell/Udata.h"

@@ -2,7 +2,7 @@
 // 订单查询, 客商查询, 科目查询, 员工查询, 短信查询, 储值卡查询. Each builds its
 // labelled fields from the mode table of queryconditions.h; OK turns every
 // filled field into one SQL condition in Results.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "queryconditions.h"
 
 #include <QLabel>

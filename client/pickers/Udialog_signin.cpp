@@ -2,7 +2,7 @@
 // attendance terminal. It shows the server's clock, takes a shift event and
 // a sign-in card, records the sign-in through zyqd and stays open for the
 // next employee. It never fills Results.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 
 #include "encodings.h"
 #include "shell/Udata.h"

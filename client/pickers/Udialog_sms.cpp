@@ -1,7 +1,7 @@
 // The SMS modes of the input dialog: the SMS account (短信用户注册), its
 // password (短信用户密码修改), one SMS to numbers (发送短信) and the text of a
 // group SMS with the name mark "<xm>" (短信群发内容).
-#include "Udialog.h"
+#include "shell/Udialog.h"
 
 #include "shell/openers.h"
 #include "shell/Uerror.h"

@@ -1,7 +1,7 @@
 // The sort and ranking modes of the input dialog: which key a list is
 // sorted or ranked by and in which direction. All of them are rows of one
 // table; the value a button returns is not always its caption.
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "radiomodes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // quantity, a goods number for stocktaking or the opening-stock scan, the
 // opening quantity and price of a goods, and stock limits (for one store
 // of many goods in 设置单个仓库上下限).
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "dialogvalues.h"
 #include "jpmatrix.h"
 

@@ -2,7 +2,7 @@
 // (工资录入), the processing state of spectacles (眼镜状态), a document's
 // number, summary and note (修改单据编号), a new print item (打印项目名称) and
 // which part of a document to change (修改单据).
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "dialogvalues.h"
 
 #include <QComboBox>

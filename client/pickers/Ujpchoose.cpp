@@ -3,7 +3,7 @@
 
 #include "Ucchoose.h"
 #include "Uchoose.h"
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "numtext.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"

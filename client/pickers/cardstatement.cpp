@@ -1,5 +1,5 @@
 #include "cardstatement.h"
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"

@@ -1,6 +1,6 @@
 #include "dialogvalues.h"
 
-#include "Udialog.h"
+#include "shell/Udialog.h"
 
 #include <QDate>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "Ucchoose.h"
 #include "Uchoose.h"
-#include "Udialog.h"
+#include "shell/Udialog.h"
 #include "queryconditions.h"
 #include "shell/Udata.h"
 #include "shell/rights.h"
@@ -17,31 +17,11 @@
 
 namespace {
 
-QuestionPresenter& Presenter()
-{
-    static QuestionPresenter presenter;
-    return presenter;
-}
-
 const QString kRecordEditor = QStringLiteral("TFwbaseinfo");
 const QString kDocumentWindow = QStringLiteral("TFwcheck");
 const QString kDetailWindow = QStringLiteral("TFqdetail");
 
 } // namespace
-
-QuestionPresenter SetQuestionPresenter(QuestionPresenter presenter)
-{
-    return std::exchange(Presenter(), std::move(presenter));
-}
-
-bool AskYesNo(const QString& text, const QString& caption)
-{
-    const QString shown = caption.isEmpty() ? kConfirmCaption : caption;
-    if (Presenter())
-        return Presenter()(text, shown);
-    return QMessageBox::question(QApplication::activeWindow(), shown, text, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
-}
 
 namespace {
 QueryDialogRunner& QueryRunner()

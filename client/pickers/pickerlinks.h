@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/prompts.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,11 +16,7 @@ QString PickerOperatorName();
 // The operator's right of that name; message: show the refusal box.
 bool PickerCheckRight(const QString& right, bool message = true);
 
-// A Yes/No question with the question icon (caption "确认" unless given);
-// true on Yes. Tests replace the presenter; Set* answers the previous one.
-using QuestionPresenter = std::function<bool(const QString& text, const QString& caption)>;
-QuestionPresenter SetQuestionPresenter(QuestionPresenter presenter);
-bool AskYesNo(const QString& text, const QString& caption = QString());
+// AskYesNo is the shell's (shell/prompts.h).
 
 // The record editor (TFwbaseinfo) of an entry kind; false when the client
 // has none.

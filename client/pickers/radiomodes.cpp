@@ -1,6 +1,6 @@
 #include "radiomodes.h"
 
-#include "Udialog.h"
+#include "shell/Udialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "printing/Uprintset.h"
 #include "printing/stagedsection.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"

@@ -1,6 +1,6 @@
 #include "printing/Utmprintset.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "printing/stagedsection.h"
 #include "printing/writeback.h"
 #include "printing/xlsxbook.h"

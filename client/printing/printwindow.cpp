@@ -1,6 +1,6 @@
 #include "printing/printwindow.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "printing/printlayout.h"
 #include "shell/Uerror.h"
 

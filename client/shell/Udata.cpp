@@ -1,7 +1,6 @@
 #include "Udata.h"
 #include "serverlogin.h"
 
-#include "baseinfo/baseinfologic.h"
 
 #include "Uerror.h"
 #include "Umain.h"
@@ -345,7 +344,7 @@ void Tdata::Timer4Timer()
             ClientDataSet4.Open(NewsPollSql(lastId, Fmain->OperatorName));
             int mine = 0;
             while (mine < ClientDataSet4.RecordCount()
-                   && !BaseInfo::AddressedTo(ClientDataSet4.Text(mine, QStringLiteral("jsr")), Fmain->OperatorName))
+                   && !AddressedTo(ClientDataSet4.Text(mine, QStringLiteral("jsr")), Fmain->OperatorName))
                 ++mine;
             if (mine < ClientDataSet4.RecordCount()) {
                 const qint64 newsId = ClientDataSet4.Value(mine, QStringLiteral("id")).toLongLong();
@@ -365,6 +364,16 @@ void Tdata::Timer4Timer()
     }
     ClientDataSet4.Close();
     Timer4.start();
+}
+
+bool AddressedTo(const QString& jsr, const QString& operatorName)
+{
+    if (jsr.trimmed().isEmpty())
+        return true;
+    for (const QString& name : jsr.split(QLatin1Char(',')))
+        if (name.trimmed() == operatorName)
+            return true;
+    return false;
 }
 
 QString NewsPollSql(qint64 lastId, const QString& operatorName)

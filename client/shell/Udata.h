@@ -113,8 +113,11 @@ private:
 
 // The select of the news poll: messages newer than lastId that another user
 // sent, oldest first; the poll shows the first one addressed to the operator
-// (BaseInfo::AddressedTo).
+// (AddressedTo).
 QString NewsPollSql(qint64 lastId, const QString& operatorName);
+// A message is the operator's when its receivers (jsr) are empty or one of
+// their comma-separated names is his.
+bool AddressedTo(const QString& jsr, const QString& operatorName);
 
 // The data module of the running client (set by whoever creates it).
 // Inside a widget QWidget's own member of that name hides it: write ::data.

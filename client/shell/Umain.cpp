@@ -25,7 +25,6 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent)
     // manager honours the state (and draws no frame).
     setGeometry(AvailableArea(this));
     setWindowState(windowState() | Qt::WindowMaximized);
-    RegisterAllWindowOpeners();
     // One error box for every use of the archive component.
     BackupFile1.OnError = [](TBackupFile::Failure failure, const QString& text) { ShowMessage(ArchiveErrorText(failure, text), kInfoCaption); };
     BuildNavigation();

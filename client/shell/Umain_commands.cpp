@@ -12,8 +12,8 @@
 #include "Umain_commands.h"
 #include "openers.h"
 #include "paymonths.h"
-#include "pickers/Udialog.h"
-#include "pickers/pickerlinks.h"
+#include "shell/Udialog.h"
+#include "shell/prompts.h"
 #include "sqltext.h"
 
 #include <QAction>

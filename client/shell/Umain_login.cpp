@@ -8,7 +8,7 @@
 #include "Umain.h"
 #include "metadata.h"
 #include "openers.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "rights.h"
 #include "sqltext.h"
 #include "textfuncs.h"

@@ -3,7 +3,7 @@
 #include "Udata.h"
 #include "Uerror.h"
 #include "Umain.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "rights.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "Uerror.h"
 #include "Umain.h"
 #include "openers.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "smsgateway.h"
 #include "textfuncs.h"
 

@@ -4,7 +4,7 @@
 #include "Uerror.h"
 #include "metarequired.h"
 #include "rowgrid.h"
-#include "pickers/pickerlinks.h"
+#include "shell/prompts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "backups.h"
 #include "workscope.h"
 #include "datadir.h"
-#include "exchange/exchangewindow.h"
+#include "shell/prompts.h"
 #include "schema.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "maintenancewindow.h"
 #include "Udata.h"
 #include "Uerror.h"
-#include "pickers/pickerlinks.h"
+#include "shell/prompts.h"
 
 #include <QFrame>
 #include <QGuiApplication>

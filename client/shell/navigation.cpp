@@ -1,6 +1,6 @@
 #include "navigation.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 
 #include <QHash>
 

@@ -1,9 +1,5 @@
 #include "openers.h"
 
-#include "Usystemset.h"
-#include "pickers/pickerlinks.h"
-#include "printing/Uprintset.h"
-
 #include <QHash>
 
 QString WindowFields::value(const QString& name) const
@@ -79,27 +75,4 @@ WindowFields PickRecord(const QString& chooseMode)
         || pick.value(QStringLiteral("ResultSet.id")).isEmpty())
         return {};
     return pick;
-}
-
-void RegisterAllWindowOpeners()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterShellOpeners();
-    RegisterEntryOpeners();
-    RegisterPickerOpeners();
-    RegisterGuideOpeners();
-    RegisterSmsOpeners();
-    RegisterBaseinfoOpeners();
-    RegisterBaseListOpeners();
-    RegisterSettingsOpeners();
-    RegisterPrintingOpeners();
-    RegisterBrowserOpeners();
-    RegisterDetailOpeners();
-    RegisterReportOpeners();
-    RegisterAdminOpeners();
-    RegisterExchangeOpeners();
-    // Each area that brings its windows adds one line here.
 }

@@ -45,11 +45,8 @@ bool OpenWindow(const QString& target, WindowFields& fields);
 // empty when there is no picker, the pick was cancelled or the row has no id.
 WindowFields PickRecord(const QString& chooseMode);
 
-// Registers the openers of every area of the client that has its windows.
-// Idempotent; the main window calls it when it is created.
-void RegisterAllWindowOpeners();
-
-// One function per area; each area adds its own to RegisterAllWindowOpeners.
+// One function per area; the table of every window (registry/registry.h)
+// calls each once.
 void RegisterShellOpeners();   // the login commands and the input dialog
 void RegisterCommandOpeners(); // the main window's maintenance commands
 void RegisterEntryOpeners();   // the document window of every document kind

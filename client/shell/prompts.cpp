@@ -1,10 +1,19 @@
 #include "prompts.h"
 
+#include "Uerror.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <utility>
 
 namespace {
+
+QuestionPresenter& QuestionAsker()
+{
+    static QuestionPresenter presenter;
+    return presenter;
+}
 
 YesNoCancelPresenter& Presenter()
 {
@@ -31,7 +40,29 @@ SavePathChooser& Chooser()
     return chooser;
 }
 
+ArchiveOpenChooser& OpenChooser()
+{
+    static ArchiveOpenChooser chooser = [](const QString& startFolder) {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), startFolder, QStringLiteral("(*.bck)"));
+    };
+    return chooser;
+}
+
 } // namespace
+
+QuestionPresenter SetQuestionPresenter(QuestionPresenter presenter)
+{
+    return std::exchange(QuestionAsker(), std::move(presenter));
+}
+
+bool AskYesNo(const QString& text, const QString& caption)
+{
+    const QString shown = caption.isEmpty() ? kConfirmCaption : caption;
+    if (QuestionAsker())
+        return QuestionAsker()(text, shown);
+    return QMessageBox::question(QApplication::activeWindow(), shown, text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
 
 YesNoCancelPresenter SetYesNoCancelPresenter(YesNoCancelPresenter presenter)
 {
@@ -50,3 +81,12 @@ SavePathChooser SetSavePathChooser(SavePathChooser chooser)
 }
 
 QString ChooseBackupPath(const QString& suggested) { return Chooser()(suggested); }
+
+ArchiveOpenChooser SetArchiveOpenChooser(ArchiveOpenChooser chooser)
+{
+    ArchiveOpenChooser previous = OpenChooser();
+    OpenChooser() = std::move(chooser);
+    return previous;
+}
+
+QString ChooseArchiveToOpen(const QString& startFolder) { return OpenChooser()(startFolder); }

@@ -187,6 +187,10 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
         return refusal;
     if (const QString refusal = GoodsQuantityRefusal(djtype, lines); !refusal.isEmpty())
         return refusal;
+    if (const QString refusal = SelfTransferRefusal(djtype, header.value(QStringLiteral("subjectid")).toLongLong(), headerSubject, lines); !refusal.isEmpty())
+        return refusal;
+    if (const QString refusal = LineDiscountRefusal(djtype, lines); !refusal.isEmpty())
+        return refusal;
     if (const QString refusal = DocumentTotalRefusal(djtype, lines); !refusal.isEmpty())
         return refusal;
     if (const QString refusal = HeaderMoneyRefusal(deal, paid); !refusal.isEmpty())

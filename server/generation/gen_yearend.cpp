@@ -6,6 +6,9 @@
 #include "records/Urecord.h"
 #include "maintenance/exchangememory.h"
 #include "posting/primitives.h"
+#include "posting/loans.h"
+#include "posting/salerules.h"
+#include "cards/cardlinks.h"
 #include "posting/stockstores.h"
 #include "subjectclass.h"
 
@@ -156,34 +159,48 @@ void OpenStock(Session& s, const QString& day)
 // Points and the amount spent open at what they were at the closing day:
 // the later documents' changes (as the points list adds them up: a buyer's
 // jfchange, an introducer's jsrjfchange) and what they counted as spent
-// (a sale, a return; a receipt, payment or other income of a counterpart
-// that posting takes for a customer, KindOfClass) are taken off.
+// (a sale, a return, as SaleSpending tells it to posting; a receipt, payment
+// or other income of a counterpart that posting takes for a customer,
+// KindOfClass) are taken off.
 void OpenPointsAndSpending(Session& s, const QString& day)
 {
+    struct Moved {
+        double points = 0, sales = 0, money = 0;
+        QString cls;
+    };
+    QHash<qint64, Moved> moved;
+    const bool cardLinks = HasCardMoveLinks(s.db);
     QSqlQuery q = RunSql(s.db,
-        QStringLiteral("select t.id, total(t.p), total(t.x), total(t.y), ifnull(c.class,'') from ("
-                       "select m.customerid as id, m.jfchange as p, case "
-                       "when m.djtype in ('零售单','批发单') then m.sfmoney "
-                       "when m.djtype='销售退货单' then -m.sfmoney else 0 end as x, case "
-                       "when m.djtype in ('收款单','其它收入单') and m.sfmoney>0 then m.sfmoney "
-                       "when m.djtype='付款单' and m.sfmoney>0 then -m.sfmoney else 0 end as y "
-                       "from maincheck m where ") + kLaterBooked
-            + QStringLiteral(" and ifnull(m.customerid,0)<>0 "
-                             "union all select m.jsrid, m.jsrjfchange, 0, 0 from maincheck m where ") + kLaterBooked
-            + QStringLiteral(" and ifnull(m.jsrid,0)<>0) t left join customer c on c.id=t.id group by t.id"),
-        { day, day });
-    QList<QVariantList> moves;
+        QStringLiteral("select m.customerid, m.jfchange, m.djtype, m.sfmoney, ")
+            + (cardLinks ? QStringLiteral("(select total(k.jsmoney)-total(k.zjmoney) from cardinout k where k.checkid=m.id), ")
+                         : QStringLiteral("0, "))
+            + QStringLiteral("case when m.djtype in ('收款单','其它收入单') and m.sfmoney>0 then m.sfmoney "
+                             "when m.djtype='付款单' and m.sfmoney>0 then -m.sfmoney else 0 end, "
+                             "(select ifnull(c.class,'') from customer c where c.id=m.customerid) "
+                             "from maincheck m where ") + kLaterBooked
+            + QStringLiteral(" and ifnull(m.customerid,0)<>0"),
+        { day });
     while (q.next()) {
-        // A counterpart's receipts, payments and other income count as spent
-        // only when posting took it for a customer.
-        const bool customer = KindOfClass(q.value(4).toString()) == CounterpartKind::Customer;
-        const double spent = customer ? q.value(2).toDouble() + q.value(3).toDouble() : q.value(2).toDouble();
-        if (q.value(1).toDouble() != 0 || spent != 0)
-            moves.append({ q.value(1).toDouble(), spent, q.value(0).toLongLong() });
+        Moved& m = moved[q.value(0).toLongLong()];
+        m.points += q.value(1).toDouble();
+        m.sales += SaleSpending(q.value(2).toString(), q.value(3).toDouble(), q.value(4).toDouble());
+        m.money += q.value(5).toDouble();
+        m.cls = q.value(6).toString();
     }
     q.finish();
-    for (const QVariantList& m : moves)
-        RunSql(s.db, QStringLiteral("update customer set qcjf=jf-?, qcxfmoney=xfmoney-? where id=?"), m);
+    QSqlQuery j = RunSql(s.db,
+        QStringLiteral("select m.jsrid, m.jsrjfchange from maincheck m where ") + kLaterBooked + QStringLiteral(" and ifnull(m.jsrid,0)<>0"), { day });
+    while (j.next())
+        moved[j.value(0).toLongLong()].points += j.value(1).toDouble();
+    j.finish();
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+        // A counterpart's receipts, payments and other income count as spent
+        // only when posting took it for a customer.
+        const bool customer = KindOfClass(it->cls) == CounterpartKind::Customer;
+        const double spent = it->sales + (customer ? it->money : 0);
+        if (it->points != 0 || spent != 0)
+            RunSql(s.db, QStringLiteral("update customer set qcjf=jf-?, qcxfmoney=xfmoney-? where id=?"), { it->points, spent, it.key() });
+    }
 }
 
 // Counterparts open at what they owed and were owed at the closing day: a
@@ -211,15 +228,27 @@ void OpenCounterparts(Session& s, const QString& day)
     }
 }
 
-// Goods lent and borrowed open at what was out at the closing day.
+// The kinds as a list of SQL texts.
+QString SqlList(const QStringList& kinds)
+{
+    QStringList quoted;
+    for (const QString& k : kinds)
+        quoted << QLatin1Char('\'') + k + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+// Goods lent and borrowed open at what was out at the closing day: the
+// later documents of the loan kinds moved them by their lines' increase
+// (zjnumber, zjmoney) less their settlement (jsnumber, jsmoney).
 void OpenLoans(Session& s, const QString& day)
 {
     RunSql(s.db, QStringLiteral("update goodsinout set qcjjnumber=jjnumber,qcjjmoney=jjmoney,qcjcnumber=jcnumber,qcjcmoney=jcmoney"));
+    const QString lent = SqlList(LendingKinds());
+    const QString all = SqlList(LendingKinds() + BorrowingKinds());
     QSqlQuery q = RunSql(s.db,
-        QStringLiteral("select m.customerid, d.goodsid, m.djtype in ('借出单','借出还回单','借转销售单'), total(d.zjnumber) - total(d.jsnumber), "
+        QStringLiteral("select m.customerid, d.goodsid, m.djtype in (") + lent + QStringLiteral("), total(d.zjnumber) - total(d.jsnumber), "
                        "total(d.zjmoney) - total(d.jsmoney) from detailcheck d join maincheck m on m.id=d.checkid where ")
-            + kLaterBooked
-            + QStringLiteral(" and m.djtype in ('借出单','借出还回单','借转销售单','借进单','借进还出单','借转进货单') group by 1, 2, 3"),
+            + kLaterBooked + QStringLiteral(" and m.djtype in (") + all + QStringLiteral(") group by 1, 2, 3"),
         { day });
     QList<QVariantList> moves;
     while (q.next())

@@ -106,3 +106,15 @@ double SettleFromLoan(PostingContext& ctx, LoanRow& row, LoanSide side, double n
     SaveLoanRow(ctx, row);
     return cost;
 }
+
+const QStringList& LendingKinds()
+{
+    static const QStringList kinds { QStringLiteral("借出单"), QStringLiteral("借出还回单"), QStringLiteral("借转销售单") };
+    return kinds;
+}
+
+const QStringList& BorrowingKinds()
+{
+    static const QStringList kinds { QStringLiteral("借进单"), QStringLiteral("借进还出单"), QStringLiteral("借进转进货单") };
+    return kinds;
+}

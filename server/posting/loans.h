@@ -1,6 +1,7 @@
 #pragma once
 #include "Uposting.h"
 
+#include <QStringList>
 #include <optional>
 
 // Loans of goods: one goodsinout row per counterpart and goods item, holding
@@ -16,6 +17,13 @@ struct LoanRow {
     double jjnumber = 0;
     double jjmoney = 0;
 };
+
+// The document kinds that move what was lent out (借出单, 借出还回单,
+// 借转销售单) and what was borrowed in (借进单, 借进还出单, 借进转进货单):
+// their lines record the move in zjnumber/zjmoney and jsnumber/jsmoney.
+// The year end opens the loan rows by them.
+const QStringList& LendingKinds();
+const QStringList& BorrowingKinds();
 
 // One side of a loan row: what was lent out or what was borrowed in.
 struct LoanSide {

@@ -4,6 +4,8 @@
 
 #include "records/Urecord.h"
 
+#include "cents.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -11,16 +13,27 @@
 
 namespace {
 
+// Quantities are compared and cut in thousandths, amounts shared out in
+// cents, both as integers: no binary residue reaches a line or an order.
 struct OrderLine {
     qint64 goods = 0;
     qint64 key = 0;
-    double owed = 0;
+    std::int64_t owed = 0; // thousandths
 };
 
-double Cents(double amount) { return std::round(amount * 100) / 100; }
+std::int64_t Cents(double amount) { return std::llround(HalfUpCents(amount) * 100); }
 
-// The share of amount that part of whole takes, to the cent.
-double ShareOf(double amount, double part, double whole) { return Cents(amount * part / whole); }
+// The share of amount (in cents) that part of whole (thousandths) takes,
+// to the cent, a half cent away from zero.
+std::int64_t ShareOf(std::int64_t amount, std::int64_t part, std::int64_t whole)
+{
+    const __int128 product = static_cast<__int128>(amount) * part;
+    __int128 q = product / whole;
+    const __int128 r = product % whole;
+    if ((r < 0 ? -r : r) * 2 >= whole)
+        q += product < 0 ? -1 : 1;
+    return static_cast<std::int64_t>(q);
+}
 
 } // namespace
 
@@ -35,7 +48,7 @@ void FillOrderLines(PostingContext& ctx, qint64 orderId)
              { orderId })) {
         byKey.insert(Int(r, QStringLiteral("hkey")), int(order.size()));
         order.append({ Int(r, QStringLiteral("goodsid")), Int(r, QStringLiteral("hkey")),
-            Num(r, QStringLiteral("number")) - Num(r, QStringLiteral("sfnumberhj")) });
+            QuantityThousandths(Num(r, QStringLiteral("number"))) - QuantityThousandths(Num(r, QStringLiteral("sfnumberhj"))) });
     }
     if (order.isEmpty())
         return;
@@ -45,21 +58,21 @@ void FillOrderLines(PostingContext& ctx, qint64 orderId)
     for (const DirectRow& line : lines) {
         const auto at = byKey.constFind(Int(line, QStringLiteral("ddhid")));
         if (at != byKey.constEnd() && order[*at].goods == Int(line, QStringLiteral("goodsid")))
-            order[*at].owed -= Num(line, QStringLiteral("number"));
+            order[*at].owed -= QuantityThousandths(Num(line, QStringLiteral("number")));
         else
             unlinked.append(&line);
     }
     static const QStringList shared { QStringLiteral("je"), QStringLiteral("jf"), QStringLiteral("tax"), QStringLiteral("untaxje") };
     for (const DirectRow* line : unlinked) {
-        const double number = Num(*line, QStringLiteral("number"));
+        const std::int64_t number = QuantityThousandths(Num(*line, QStringLiteral("number")));
         if (number <= 0)
             continue;
-        QList<QPair<int, double>> pieces; // order line, quantity
-        double rest = number;
+        QList<QPair<int, std::int64_t>> pieces; // order line, quantity in thousandths
+        std::int64_t rest = number;
         for (int i = 0; i < order.size() && rest > 0; ++i) {
             if (order[i].goods != Int(*line, QStringLiteral("goodsid")) || order[i].owed <= 0)
                 continue;
-            const double take = std::min(rest, order[i].owed);
+            const std::int64_t take = std::min(rest, order[i].owed);
             pieces.append({ i, take });
             order[i].owed -= take;
             rest -= take;
@@ -74,19 +87,19 @@ void FillOrderLines(PostingContext& ctx, qint64 orderId)
         }
         // The first piece stays on the line; the others are new lines after
         // it, copies of it but for their share.
-        QHash<QString, double> left;
+        QHash<QString, std::int64_t> left;
         for (const QString& c : shared)
-            left.insert(c, Num(*line, c));
+            left.insert(c, Cents(Num(*line, c)));
         for (int p = 0; p < pieces.size(); ++p) {
             const bool last = p == pieces.size() - 1;
-            QList<QPair<QString, QVariant>> fields { { QStringLiteral("number"), pieces[p].second },
+            QList<QPair<QString, QVariant>> fields { { QStringLiteral("number"), ThousandthsQuantity(pieces[p].second) },
                 { QStringLiteral("ddhid"), order[pieces[p].first].key } };
             // The last piece takes what the others left, so the pieces add
             // up to the line.
             for (const QString& c : shared) {
-                const double share = last ? Cents(left.value(c)) : ShareOf(Num(*line, c), pieces[p].second, number);
+                const std::int64_t share = last ? left.value(c) : ShareOf(Cents(Num(*line, c)), pieces[p].second, number);
                 left[c] -= share;
-                fields.append({ c, share });
+                fields.append({ c, static_cast<double>(share) / 100 });
             }
             if (p == 0) {
                 UpdateLine(ctx, lineId, fields);

@@ -8,6 +8,7 @@
 #include "references.h"
 
 #include "documents/settlements.h"
+#include "cents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ double SettledPart(PostingContext& ctx, double amount)
 // remains owed. What the document holds as settled besides them (paid at
 // the sale, marked paid) stays. Each standing settlement keeps in its own
 // skje what the document could not take.
-double Cents(long double amount) { return static_cast<double>(std::round(amount * 100) / 100); }
+double Cents(long double amount) { return HalfUpCents(static_cast<double>(amount)); }
 
 void ResettleAfterReversal(PostingContext& ctx, double amount)
 {

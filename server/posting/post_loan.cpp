@@ -6,6 +6,8 @@
 #include "loans.h"
 #include "loanblocks.h"
 #include "primitives.h"
+#include "salerules.h"
+#include "records/doclinerules.h"
 
 namespace {
 
@@ -164,13 +166,18 @@ void LendToSaleAudit(PostingContext& ctx)
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
+        if (const QString refusal = DiscountRightRefusal(ctx.session, StoredDiscount(Field(line, QStringLiteral("zk")))); !refusal.isEmpty())
+            throw PostingRefusal(refusal);
         LoanRow loan = RequireLoan(ctx, customer, goodsid, LentSide, number, QStringLiteral("结算数量大于借出数量。"));
         const double cost = SettleFromLoan(ctx, loan, LentSide, number);
+        CheckBelowCost(ctx, goodsid, je - cost);
         UpdateLine(ctx, Int(line, QStringLiteral("id")),
             { { QStringLiteral("jsnumber"), number }, { QStringLiteral("jsmoney"), cost }, { QStringLiteral("ml"), je - cost } });
         costTotal += cost;
         salesTotal += je;
     }
+    if (const QString refusal = SalePaymentRefusal(ctx.session, DocumentPayment(ctx, salesTotal)); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
 
     if (sfmoney != cjmoney) {
         MoveCounterpartBalance(ctx, sfmoney - cjmoney, MissingCustomerText);
@@ -181,12 +188,12 @@ void LendToSaleAudit(PostingContext& ctx)
             throw PostingRefusal(QStringLiteral("请录入收款帐户。"));
         PostSubject(ctx, account, JournalColumn::Increase, sfmoney);
     }
-    if (salesTotal != static_cast<long double>(cjmoney))
-        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, static_cast<double>(salesTotal - cjmoney));
+    if (const double loss = SaleCents(salesTotal - cjmoney); loss != 0)
+        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, loss);
     if (costTotal != 0)
         PostSubjectByName(ctx, LentSubject, JournalColumn::Decrease, static_cast<double>(costTotal));
     if (salesTotal != 0)
-        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, static_cast<double>(salesTotal));
+        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, SaleCents(salesTotal));
     // The cost leaves "借出商品" and lands in the cost of sales even when the
     // goods were sold for nothing, so the books stay balanced.
     if (salesTotal != 0 || costTotal != 0)
@@ -225,12 +232,12 @@ void LendToSaleReversal(PostingContext& ctx)
     }
     if (sfmoney != 0)
         MoveSubject(ctx, account, -sfmoney);
-    if (salesTotal != static_cast<long double>(cjmoney))
-        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -static_cast<double>(salesTotal - cjmoney));
+    if (const double loss = SaleCents(salesTotal - cjmoney); loss != 0)
+        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -loss);
     if (costTotal != 0)
         MoveSubjectByName(ctx, LentSubject, static_cast<double>(costTotal));
     if (salesTotal != 0)
-        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -static_cast<double>(salesTotal));
+        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -SaleCents(salesTotal));
     if (salesTotal != 0 || costTotal != 0)
         MoveSubjectByName(ctx, QStringLiteral("销售成本"), -static_cast<double>(costTotal));
 

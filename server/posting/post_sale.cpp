@@ -8,6 +8,8 @@
 #include "points.h"
 #include "posting_sale.h"
 #include "primitives.h"
+#include "salerules.h"
+#include "records/doclinerules.h"
 #include "stockstores.h"
 #include "users/rights.h"
 
@@ -181,21 +183,10 @@ void SaleAudit(PostingContext& ctx)
         const qint64 goodsid = Int(line, QStringLiteral("goodsid"));
         const double number = Num(line, QStringLiteral("number"));
         const double je = Num(line, QStringLiteral("je"));
-        const double zk = Num(line, QStringLiteral("zk"));
+        const double zk = StoredDiscount(Field(line, QStringLiteral("zk")));
 
-        if (zk != 1) {
-            QString param;
-            if (!HasRightParam(ctx.session, QStringLiteral("销售打折权限"), param))
-                throw PostingRefusal(QStringLiteral("对不起，您没有销售打折的权限。"));
-            bool ok = false;
-            double lowest = TextNumber(param, &ok);
-            if (!ok)
-                lowest = 0;
-            else if (!std::isfinite(lowest))
-                lowest = 1; // "nan" or "inf" stored as the limit allows no discount
-            if (lowest > zk)
-                throw PostingRefusal(QStringLiteral("对不起，您所能打的最低折扣是：") + NumberText(lowest) + QStringLiteral("。"));
-        }
+        if (const QString refusal = DiscountRightRefusal(ctx.session, zk); !refusal.isEmpty())
+            throw PostingRefusal(refusal);
 
         auto row = LookupStockRow(ctx, goodsid, LineStore(ctx, goodsid), manyLines);
         if (row) {
@@ -209,13 +200,7 @@ void SaleAudit(PostingContext& ctx)
                 continue;
             }
             const double ml = je - out.cost;
-            // Only a user who may see costs answers the below-cost question; anybody else
-            // learns that the sale needs such a user and nothing about the cost.
-            if (ml < 0 && !HasRight(ctx.session, QStringLiteral("查看成本及毛利权限")))
-                throw PostingRefusal(QStringLiteral("对不起，此单据须由有权审批的人员审核入帐。"));
-            if (ml < 0 && !ctx.Confirmed())
-                throw PostingRefusal(QStringLiteral("【") + GoodsName(ctx, goodsid) + QStringLiteral("】")
-                    + QStringLiteral("的销售价低于成本价，是否继续审核？"));
+            CheckBelowCost(ctx, goodsid, ml);
             UpdateLine(ctx, lineId,
                 { { QStringLiteral("cknumber"), number }, { QStringLiteral("ckmoney"), out.cost }, { QStringLiteral("ml"), ml } });
             C += out.cost;
@@ -233,19 +218,9 @@ void SaleAudit(PostingContext& ctx)
     if (!problems.isEmpty())
         throw PostingRefusal(problems);
 
-    if (static_cast<long double>(cjmoney) != A) {
-        if (!HasRight(ctx.session, QStringLiteral("收款去零头权限")))
-            throw PostingRefusal(QStringLiteral("对不起，您没有收款去零头的权限。"));
-        QString limitText;
-        if (HasRightParam(ctx.session, QStringLiteral("收款去零头权限"), limitText)) {
-            bool ok = false;
-            const double limit = TextNumber(limitText, &ok);
-            if (!ok || !std::isfinite(limit))
-                throw MethodError(QStringLiteral("rounding limit is not a number"));
-            if (A - cjmoney > limit && limit != 0)
-                throw PostingRefusal(QStringLiteral("对不起，您的收款去零头上限是：") + limitText + QStringLiteral("元。"));
-        }
-    }
+    const SalePayment payment = DocumentPayment(ctx, A);
+    if (const QString refusal = SalePaymentRefusal(ctx.session, payment); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
 
     // Points of the document.
     if (const auto perPurchase = SettingRow(ctx, DiscountKey, QStringLiteral("购买次数积分率"))) {
@@ -275,7 +250,7 @@ void SaleAudit(PostingContext& ctx)
         introducerCredit = I;
     }
     // What the buyer spent: the cash received and what his cards paid.
-    const double spent = sfmoney + DocumentCardSpend(ctx);
+    const double spent = CountedSpending(sfmoney, payment.cards);
     if ((spent != 0 || P != 0) && customerid != 0)
         MoveBuyer(ctx, customerid, spent, static_cast<double>(B), 1, P > 0);
 
@@ -302,12 +277,14 @@ void SaleAudit(PostingContext& ctx)
         const qint64 cash = RequireHeaderId(ctx, QStringLiteral("subjectid"), QStringLiteral("请录入收款帐户。"));
         PostSubject(ctx, cash, JournalColumn::Increase, sfmoney);
     }
-    if (static_cast<long double>(cjmoney) != A)
-        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, static_cast<double>(A - cjmoney));
+    // The lines' amounts and what was taken off them are whole cents, and
+    // so are the journal rows that take them.
+    if (const double loss = SaleCents(A - cjmoney); loss != 0)
+        PostSubjectByName(ctx, QStringLiteral("销售打折亏损"), JournalColumn::Increase, loss);
     if (C != 0)
         PostSubjectByName(ctx, QStringLiteral("库存商品"), JournalColumn::Decrease, static_cast<double>(C));
     if (A != 0)
-        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, static_cast<double>(A));
+        PostSubjectByName(ctx, QStringLiteral("销售收入"), JournalColumn::Increase, SaleCents(A));
     if (C != 0)
         PostSubjectByName(ctx, QStringLiteral("销售成本"), JournalColumn::Increase, static_cast<double>(C));
 
@@ -370,7 +347,7 @@ void SaleReversal(PostingContext& ctx)
     // points to the introducer included; the reversal takes the count back
     // in the same cases.
     // The cards' part is read before the cards get it back below.
-    const double spent = sfmoney + DocumentCardSpend(ctx);
+    const double spent = CountedSpending(sfmoney, DocumentCardSpend(ctx));
     if ((spent != 0 || jfchange != 0 || jsrjfchange != 0) && customerid != 0)
         MoveBuyer(ctx, customerid, -spent, ReversiblePoints(ctx, customerid, -jfchange), -1, jfchange > 0);
 
@@ -384,12 +361,12 @@ void SaleReversal(PostingContext& ctx)
         MoveSubjectByName(ctx, QStringLiteral("应收款"), -(cjmoney - sfmoney));
     if (sfmoney > 0)
         MoveSubject(ctx, Int(ctx.header, QStringLiteral("subjectid")), -sfmoney);
-    if (static_cast<long double>(cjmoney) != A)
-        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -static_cast<double>(A - cjmoney));
+    if (const double loss = SaleCents(A - cjmoney); loss != 0)
+        MoveSubjectByName(ctx, QStringLiteral("销售打折亏损"), -loss);
     if (C != 0)
         MoveSubjectByName(ctx, QStringLiteral("库存商品"), static_cast<double>(C));
     if (A != 0)
-        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -static_cast<double>(A));
+        MoveSubjectByName(ctx, QStringLiteral("销售收入"), -SaleCents(A));
     if (C != 0)
         MoveSubjectByName(ctx, QStringLiteral("销售成本"), -static_cast<double>(C));
 

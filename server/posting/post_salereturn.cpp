@@ -3,6 +3,7 @@
 
 #include "blocks.h"
 #include "primitives.h"
+#include "salerules.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void SalesReturnAudit(PostingContext& ctx)
         if (!CounterpartExists(ctx, customerid))
             throw PostingRefusal(MissingCustomerText);
         if (sfmoney != 0)
-            MoveSpent(ctx, customerid, -sfmoney);
+            MoveSpent(ctx, customerid, SaleSpending(ctx.djtype, sfmoney, 0));
         if (sfmoney != cjmoney) {
             MoveCounterpartRow(ctx, customerid, cjmoney - sfmoney);
             PostSubjectByName(ctx, QStringLiteral("应收款"), JournalColumn::Decrease, cjmoney - sfmoney);
@@ -133,7 +134,7 @@ void SalesReturnReversal(PostingContext& ctx)
         if (!CounterpartExists(ctx, customerid))
             throw PostingRefusal(MissingCustomerText);
         if (sfmoney != 0)
-            MoveSpent(ctx, customerid, sfmoney);
+            MoveSpent(ctx, customerid, -SaleSpending(ctx.djtype, sfmoney, 0));
         if (sfmoney != cjmoney) {
             ShiftCounterpartBalance(ctx, customerid, -(cjmoney - sfmoney));
             MoveSubjectByName(ctx, QStringLiteral("应收款"), cjmoney - sfmoney);

@@ -1,9 +1,12 @@
 #include "primitives.h"
 
+#include "cents.h"
+
 #include "session/settingscache.h"
 
 #include "books.h"
 
+#include "records/wholetransaction.h"
 #include "storage/statementcache.h"
 #include "numtext.h"
 #include "sqltext.h"
@@ -237,6 +240,11 @@ void UpdateLine(PostingContext& ctx, qint64 lineId, const QList<QPair<QString, Q
 
 void CheckHeaderGuard(PostingContext& ctx)
 {
+    // A header the call read inside the joined transaction of a document
+    // saved and audited at once is the stored one: nobody else writes
+    // until that transaction ends.
+    if (ctx.headerLoaded && JoinedTransaction::Holds(ctx.db))
+        return;
     const auto stored = PostingRow(ctx, QStringLiteral("select ifcheck, ifrollback from maincheck where id=?"), { ctx.id });
     if (!stored)
         throw MethodError(QStringLiteral("document header is gone"));
@@ -605,7 +613,9 @@ void AdvanceOrderLine(PostingContext& ctx, qint64 orderId, const DirectRow& line
     }
     if (!target)
         return;
-    const double done = Num(*target, QStringLiteral("sfnumberhj")) + delta;
+    // Summed in the thousandths quantities are kept in: no binary residue
+    // is left on the order line.
+    const double done = ThousandthsQuantity(QuantityThousandths(Num(*target, QStringLiteral("sfnumberhj"))) + QuantityThousandths(delta));
     PostingExec(ctx, QStringLiteral("update detailcheck set sfnumberhj=? where id=?"), { done, Int(*target, QStringLiteral("id")) });
 }
 

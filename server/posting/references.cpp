@@ -81,6 +81,10 @@ void RefuseUnbookableDocument(PostingContext& ctx)
         throw PostingRefusal(refusal);
     if (const QString refusal = GoodsQuantityRefusal(ctx.djtype, lines); !refusal.isEmpty())
         throw PostingRefusal(refusal);
+    if (const QString refusal = SelfTransferRefusal(ctx.djtype, accountId, accountName, lines); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
+    if (const QString refusal = LineDiscountRefusal(ctx.djtype, lines); !refusal.isEmpty())
+        throw PostingRefusal(refusal);
     if (const QString refusal = DocumentTotalRefusal(ctx.djtype, lines); !refusal.isEmpty())
         throw PostingRefusal(refusal);
     if (const QString refusal = HeaderMoneyRefusal(Num(ctx.header, QStringLiteral("cjmoney")), Num(ctx.header, QStringLiteral("sfmoney")));

@@ -15,6 +15,8 @@
 #include "records/wholetransaction.h"
 
 #include <QMutex>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -83,11 +85,51 @@ bool FirstRow(const QSqlDatabase& db, DirectQuery& q)
     return false;
 }
 
+// The schema version a connection read last, and the file's data version
+// it read it at: while the data version stays (no commit on the file since,
+// by any connection), the schema is the one read, and no statement of a
+// transaction asks for it again. A connection that changes the schema itself forgets it; a
+// connection closed or opened again starts afresh. A connection is used on
+// one thread at a time, by the thread that opened it.
+struct SchemaSeen {
+    QPointer<QSqlDriver> driver;
+    sqlite3* handle = nullptr;
+    unsigned dataVersion = 0;
+    qint64 schemaVersion = -1;
+};
+thread_local QHash<QString, SchemaSeen> t_schemaSeen; // by connection name
+
+void ForgetSchema(const QSqlDatabase& db) { t_schemaSeen.remove(db.connectionName()); }
+
 qint64 SchemaVersion(QSqlDatabase& db)
 {
+    sqlite3* handle = SqliteHandle(db);
+    unsigned dataVersion = 0;
+    // Only inside a transaction: its start took the file's data version
+    // afresh, and its snapshot holds the schema as read.
+    const bool known = handle && !sqlite3_get_autocommit(handle)
+        && sqlite3_file_control(handle, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    if (known) {
+        const auto it = t_schemaSeen.constFind(db.connectionName());
+        if (it != t_schemaSeen.constEnd() && it->driver && it->driver == db.driver() && it->handle == handle && it->dataVersion == dataVersion)
+            return it->schemaVersion;
+    }
     DirectQuery q(db, QStringLiteral("PRAGMA schema_version"));
     RunDirect(db, q);
-    return FirstRow(db, q) ? q.value(0).toLongLong() : -1;
+    const qint64 version = FirstRow(db, q) ? q.value(0).toLongLong() : -1;
+    if (known)
+        t_schemaSeen.insert(db.connectionName(), { db.driver(), handle, dataVersion, version });
+    return version;
+}
+
+// True for a statement that changes the schema.
+bool ChangesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1String verb : { QLatin1String("alter"), QLatin1String("create"), QLatin1String("drop") })
+        if (text.startsWith(verb, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 // A counter's text as an integer; the call fails on anything else.
@@ -185,8 +227,11 @@ QSqlQuery RunSql(QSqlDatabase& db, const QString& sql, const QVariantList& value
     if (!prepared)
         ThrowSqlFailure(db, q.lastError().text(), q.lastError().nativeErrorCode().toInt());
     // A statement that writes is never part of a read snapshot.
-    if (sqlite3_stmt* handle = StatementHandle(q); !handle || !sqlite3_stmt_readonly(handle))
+    if (sqlite3_stmt* handle = StatementHandle(q); !handle || !sqlite3_stmt_readonly(handle)) {
         EndReadSnapshot(db);
+        if (ChangesSchema(sql))
+            ForgetSchema(db);
+    }
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec())
@@ -825,6 +870,12 @@ std::unique_ptr<WriteGate::Pass> TurnToWrite(QSqlDatabase& db)
 WriteTransaction::WriteTransaction(QSqlDatabase& db)
     : m_db(db)
 {
+    // Inside a joined transaction of the connection: a part of it, which
+    // begins nothing (JoinedTransaction).
+    if (JoinedTransaction::Holds(m_db)) {
+        m_open = true;
+        return;
+    }
     // Inside a whole transaction of the connection: a savepoint of it,
     // without a pass of its own (the whole transaction holds the turn).
     // Nested ones end in the reverse order they began, so one name serves:
@@ -854,7 +905,8 @@ void WriteTransaction::Commit()
     if (!m_open)
         return;
     if (!m_pass) {
-        RunSql(m_db, QStringLiteral("RELEASE import_part"));
+        if (!JoinedTransaction::Holds(m_db))
+            RunSql(m_db, QStringLiteral("RELEASE import_part"));
         m_open = false;
         return;
     }
@@ -878,6 +930,10 @@ void WriteTransaction::Rollback()
     if (!m_open)
         return;
     m_open = false;
+    if (!m_pass && JoinedTransaction::Holds(m_db)) {
+        JoinedTransaction::Spoil(m_db); // the whole rolls back at its end
+        return;
+    }
     if (!m_pass) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK TO import_part"));

@@ -1,5 +1,6 @@
 #include "records/doclinerules.h"
 
+#include "cents.h"
 #include "numtext.h"
 
 #include <QHash>
@@ -62,18 +63,30 @@ QString NamedSubjectRefusal(const QString& headerSubject, const QList<RuledLine>
 
 } // namespace
 
+// A stored discount factor: NULL or an empty text is none (1).
+double StoredDiscount(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty())
+        return 1;
+    bool ok = false;
+    const double zk = v.toDouble(&ok);
+    return ok ? zk : std::nan("");
+}
+
 QList<RuledLine> ReadRuledLines(const RecordRows& rows, qint64 docId)
 {
     QList<RuledLine> lines;
     for (const DirectRow& r : rows(QStringLiteral("select d.number, d.je, g.name as goodsname, g.class as goodsclass, s.name as subjectname, "
                                                    "d.goodsid, g.id is not null as goodsfound, d.subjectid, s.id is not null as subjectfound, d.debit, d.lender, "
-                                                   "d.price "
+                                                   "d.price, d.zk "
                                                    "from detailcheck d left join goods g on g.id=d.goodsid "
                                                    "left join subject s on s.id=d.subjectid where d.checkid=? order by d.id"),
-             { docId }))
+             { docId })) {
         lines.append({ r.value(0).toDouble(), r.value(1).toDouble(), r.value(11).toDouble(), r.value(9).toDouble(), r.value(10).toDouble(),
                        r.value(2).toString(), r.value(3).toString(), r.value(4).toString(), r.value(5), r.value(6).toInt() != 0, r.value(7),
                        r.value(8).toInt() != 0 });
+        lines.last().zk = StoredDiscount(r.value(12));
+    }
     return lines;
 }
 
@@ -89,14 +102,11 @@ QString CounterpartSubjectRefusal(const QString& headerSubject, const QList<Rule
 
 bool WholeCents(double amount)
 {
-    const double cents = amount * 100;
-    // A figure past what a double holds in cents is not a fraction of a
-    // cent: the range check refuses it in its own words.
-    if (!std::isfinite(cents))
+    // A figure past what a double holds is not a fraction of a cent: the
+    // range check refuses it in its own words.
+    if (!std::isfinite(amount) || std::fabs(amount) >= 9e16)
         return true;
-    // The slack is what the double itself may be off by, so a fraction of a
-    // cent, however small, is never taken for a cent.
-    return std::fabs(cents - std::round(cents)) <= std::fabs(cents) * 8 * DBL_EPSILON;
+    return ExactCents(amount).has_value();
 }
 
 QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& lines)
@@ -147,6 +157,42 @@ QString HeaderMoneyRefusal(double deal, double paid)
         return QStringLiteral("成交金额【%1】不是整分的金额，金额只能录入到分。").arg(NumberText(deal));
     if (!WholeCents(paid))
         return QStringLiteral("实收金额【%1】不是整分的金额，金额只能录入到分。").arg(NumberText(paid));
+    return QString();
+}
+
+QString SelfTransferRefusal(const QString& djtype, qint64 headerSubjectId, const QString& headerSubject, const QList<RuledLine>& lines)
+{
+    if (djtype != QStringLiteral("提现/存现/转帐单") || headerSubjectId == 0)
+        return QString();
+    for (int i = 0; i < lines.size(); ++i) {
+        const RuledLine& l = lines.at(i);
+        if (l.subjectid.isNull() || l.subjectid.toLongLong() != headerSubjectId)
+            continue;
+        const QString name = l.subjectName.isEmpty() ? headerSubject : l.subjectName;
+        return QStringLiteral("第%1行转入的帐户【%2】就是转出的帐户，同一个帐户之间不能提现、存现或转帐，请重新选择帐户。").arg(i + 1).arg(name);
+    }
+    return QString();
+}
+
+bool HasLineDiscount(const QString& djtype)
+{
+    static const QStringList kinds { QStringLiteral("零售单"), QStringLiteral("批发单"), QStringLiteral("销售退货单"),
+        QStringLiteral("借转销售单"), QStringLiteral("销售订单"), QStringLiteral("零售订单") };
+    return kinds.contains(djtype);
+}
+
+QString LineDiscountRefusal(const QString& djtype, const QList<RuledLine>& lines)
+{
+    if (!HasLineDiscount(djtype))
+        return QString();
+    for (int i = 0; i < lines.size(); ++i) {
+        const double zk = lines.at(i).zk;
+        if (zk > 0 && zk <= 1)
+            continue;
+        return QStringLiteral("第%1行【%2】的折扣【%3】不正确，折扣必须大于0且不大于1（八五折录入0.85）。")
+            .arg(i + 1)
+            .arg(lines.at(i).goodsName, std::isfinite(zk) ? NumberText(zk) : QStringLiteral("?"));
+    }
     return QString();
 }
 

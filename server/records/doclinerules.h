@@ -53,6 +53,9 @@ struct RuledLine {
     bool goodsFound = false;
     QVariant subjectid;
     bool subjectFound = false;
+    // The discount factor as stored: NULL (never typed) reads as 1, no
+    // discount; a text that is no number as NaN.
+    double zk = 1;
 };
 
 // The lines of the stored document docId in their stored order, read once.
@@ -82,6 +85,24 @@ QString DocumentTotalRefusal(const QString& djtype, const QList<RuledLine>& line
 // The refusal of a header whose deal (成交金额) or amount paid (实收金额) is
 // not a whole number of cents: the receivable and the cash take them.
 QString HeaderMoneyRefusal(double deal, double paid);
+
+// A stored discount factor: NULL or an empty text is none (1), a text that
+// is no number NaN.
+double StoredDiscount(const QVariant& stored);
+
+// The kinds whose lines carry a discount factor (折扣): the selling kinds,
+// their returns and their orders.
+bool HasLineDiscount(const QString& djtype);
+
+// The refusal of the first line of such a kind whose discount is not a
+// factor in (0, 1] (0.85 for 八五折; 85 or 1.5 is no discount), naming the
+// line and the field. Empty for every other document.
+QString LineDiscountRefusal(const QString& djtype, const QList<RuledLine>& lines);
+
+// The refusal of a 提现/存现/转帐单 line whose receiving account is the
+// paying account of the header (headerSubjectId): money moved from an
+// account to itself moves nothing. Empty for every other document.
+QString SelfTransferRefusal(const QString& djtype, qint64 headerSubjectId, const QString& headerSubject, const QList<RuledLine>& lines);
 
 // The refusal of the first goods line of a document of type djtype that
 // moves its goods against its kind, an amount on no quantity, or a price

@@ -11,6 +11,8 @@ namespace {
 QMutex g_lock;
 // By connection name: the aliases to detach when its whole transaction ends.
 QHash<QString, QStringList> g_open;
+// By connection name: whether a step of its joined transaction rolled back.
+QHash<QString, bool> g_joined;
 } // namespace
 
 WholeTransaction::WholeTransaction(QSqlDatabase& db) : m_db(db)
@@ -82,4 +84,49 @@ void WholeTransaction::DetachLater(const QSqlDatabase& db, const QString& alias)
     auto it = g_open.find(db.connectionName());
     if (it != g_open.end() && !it->contains(alias))
         it->append(alias);
+}
+
+JoinedTransaction::JoinedTransaction(QSqlDatabase& db) : m_db(db)
+{
+    m_tx = std::make_unique<WriteTransaction>(db);
+    QMutexLocker hold(&g_lock);
+    g_joined.insert(m_db.connectionName(), false);
+}
+
+JoinedTransaction::~JoinedTransaction()
+{
+    {
+        QMutexLocker hold(&g_lock);
+        g_joined.remove(m_db.connectionName());
+    }
+    m_tx.reset(); // rolls back when not committed
+}
+
+bool JoinedTransaction::Commit()
+{
+    bool spoiled = true;
+    {
+        QMutexLocker hold(&g_lock);
+        spoiled = g_joined.take(m_db.connectionName());
+    }
+    if (spoiled) {
+        m_tx->Rollback();
+        return false;
+    }
+    m_tx->Commit();
+    return true;
+}
+
+bool JoinedTransaction::Holds(const QSqlDatabase& db)
+{
+    QMutexLocker hold(&g_lock);
+    return g_joined.contains(db.connectionName());
+}
+
+void JoinedTransaction::Spoil(const QSqlDatabase& db)
+{
+    QMutexLocker hold(&g_lock);
+    auto it = g_joined.find(db.connectionName());
+    if (it != g_joined.end())
+        *it = true;
 }

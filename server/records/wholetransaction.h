@@ -33,3 +33,30 @@ private:
     QSqlDatabase m_db;
     std::unique_ptr<WriteTransaction> m_tx;
 };
+
+// One write transaction for the steps of one call that stand or fall
+// together (a document saved and audited at once). While it lives, every
+// WriteTransaction of the connection joins it: it begins nothing, its
+// commit commits nothing, and its rollback spoils the whole, which then
+// rolls back at its end; no savepoint is kept, so the steps cost what one
+// transaction costs. A step that rolled back and then went on writes into
+// the spoiled transaction, which never commits.
+class JoinedTransaction {
+public:
+    explicit JoinedTransaction(QSqlDatabase& db);
+    ~JoinedTransaction(); // rolls back when not committed
+    JoinedTransaction(const JoinedTransaction&) = delete;
+    JoinedTransaction& operator=(const JoinedTransaction&) = delete;
+    // Commits what the steps wrote; false, and rolled back, when a step
+    // rolled its part back. A failed commit throws as WriteTransaction's.
+    bool Commit();
+
+    // Whether a joined transaction of the connection is open.
+    static bool Holds(const QSqlDatabase& db);
+    // A step of it rolled back.
+    static void Spoil(const QSqlDatabase& db);
+
+private:
+    QSqlDatabase m_db;
+    std::unique_ptr<WriteTransaction> m_tx;
+};

@@ -354,7 +354,11 @@ void Veruduzi::onReadyRead()
         for (;;) {
             // Read on each time: a request that came while the one before
             // was answered is held by the socket, which says so no more.
-            m_buffer.append(m_socket->readAll());
+            // An empty buffer takes the bytes read as they are, uncopied.
+            if (m_buffer.isEmpty())
+                m_buffer = m_socket->readAll();
+            else
+                m_buffer.append(m_socket->readAll());
             QCborMap request;
             const Wire::FrameState state
                 = Wire::TakeFrame(m_buffer, &request, limits.maxRequestBytes, { limits.maxRequestItems, limits.maxRequestDepth });

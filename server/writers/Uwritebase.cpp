@@ -4,6 +4,7 @@
 #include "records/rangefull.h"
 #include "records/Urecord.h"
 #include "writers/Uwriters.h"
+#include "writers/openingstage.h"
 #include "writers/counterpartinuse.h"
 #include "writers/loadedcheck.h"
 #include "loadedvalues.h"
@@ -221,8 +222,13 @@ QString ModifyRecord(Session& s, const QString& wname, const QString& key, const
         return refusal;
     // Balances move only by posting and the opening entry; a record editor
     // that shows a stale balance never writes it back.
+    const bool card = table.compare(QLatin1String("card"), Qt::CaseInsensitive) == 0 && row.HasColumn(QStringLiteral("qcmoney"));
+    const double oldCardOpening = card ? row.Number(QStringLiteral("qcmoney")) : 0;
     ApplyRecordText(row, text.text, Withheld(s, wname, table));
     row.Set(QStringLiteral("id"), id);
+    if (card)
+        if (const QString refusal = MoveCardOpening(db, row, oldCardOpening); !refusal.isEmpty())
+            return refusal;
     if (IsSubjectKind(wname))
         if (const QString refusal = SubjectClassChangeRefusal(db, id, oldClass, row.Text(QStringLiteral("class")),
                 row.Number(QStringLiteral("qcmoney")), row.Number(QStringLiteral("ljmoney")));

@@ -11,6 +11,8 @@
 #include "documents/postingowned.h"
 #include "subjectclass.h"
 #include "textfuncs.h"
+#include "writers/openingstage.h"
+#include "cents.h"
 
 #include <cmath>
 
@@ -90,7 +92,8 @@ void RecomputeOpeningCapital(QSqlDatabase& db)
             + QStringLiteral(" and name<>'期初资本'"));
     while (e.next())
         otherEquity += static_cast<long double>(e.value(0).toDouble());
-    const double capital = static_cast<double>(assets - liabilities - otherEquity);
+    // Every opening is whole cents, and so is what they leave for the capital.
+    const double capital = HalfUpCents(static_cast<double>(assets - liabilities - otherEquity));
     QSqlQuery q = RunSql(db, QStringLiteral("select id, qcmoney, ljmoney from subject where name=? order by id limit 1"), { QStringLiteral("期初资本") });
     if (!q.next())
         return;
@@ -98,6 +101,16 @@ void RecomputeOpeningCapital(QSqlDatabase& db)
     const double lj = q.value(2).toDouble() - q.value(1).toDouble() + capital;
     q.finish();
     RunSql(db, QStringLiteral("update subject set qcmoney=?, ljmoney=? where id=?"), { capital, lj, id });
+}
+
+// A loan row's opening values in whole cents.
+void RoundLoanOpening(RecordRow& row)
+{
+    for (const char* column : { "qcjjmoney", "qcjcmoney" }) {
+        const QString name = QLatin1String(column);
+        if (row.HasColumn(name) && !row.IsNull(name))
+            row.Set(name, HalfUpCents(row.Number(name)));
+    }
 }
 
 QString AddOpening(Session& s, const QString& wname, const QString& data1)
@@ -112,6 +125,8 @@ QString AddOpening(Session& s, const QString& wname, const QString& data1)
     ApplyRecordText(row, data1, PostingOwnedColumns(table, wname));
     row.Set(QStringLiteral("id"), id);
     SetUnposted(row, wname);
+    if (wname == BorrowedIn || wname == LentOut)
+        RoundLoanOpening(row);
     if (wname == BorrowedIn) {
         AddToSubjectOpening(db, QStringLiteral("借进商品"), row.Number(QStringLiteral("qcjjmoney")));
         RecomputeOpeningCapital(db);
@@ -164,7 +179,9 @@ QString OpeningStock(Session& s, const QString& key, const QString& pstring)
         return False;
     const double q = items[0].isEmpty() ? row.Number(QStringLiteral("qckcnumber")) : ItemNumber(items[0]);
     const double v = ItemNumber(items[1]);
-    const double opening = items[2] == QLatin1String("false") ? q * v : v;
+    // The opening value in whole cents, rounded as the document windows
+    // round a line's amount.
+    const double opening = HalfUpCents(items[2] == QLatin1String("false") ? q * v : v);
     const double oldQ = row.Number(QStringLiteral("qckcnumber"));
     const double oldV = row.Number(QStringLiteral("qckcmoney"));
     const double number = row.Number(QStringLiteral("kcnumber")) - oldQ + q;
@@ -206,8 +223,8 @@ QString OpeningReceivable(Session& s, const QString& key, const QString& pstring
     const QStringList items = SplitString(pstring, QStringLiteral("|"));
     if (items.size() != 2)
         return False;
-    const double r = ItemNumberOrFail(items[0]);
-    const double p = ItemNumberOrFail(items[1]);
+    const double r = HalfUpCents(ItemNumberOrFail(items[0]));
+    const double p = HalfUpCents(ItemNumberOrFail(items[1]));
     QString cls;
     qint64 id = 0;
     try {
@@ -241,7 +258,7 @@ QString OpeningSpending(Session& s, const QString& key, const QString& pstring)
     const QStringList items = SplitString(pstring, QStringLiteral("|"));
     if (items.size() != 2)
         return False;
-    const double spent = ItemNumberOrFail(items[0]);
+    const double spent = HalfUpCents(ItemNumberOrFail(items[0]));
     const double points = ItemNumberOrFail(items[1]);
     return Guarded([&] {
         WriteTransaction tx(db);
@@ -270,7 +287,7 @@ QString OpeningSubjectRefusal(const QString& name)
 QString OpeningSubject(Session& s, const QString& key, const QString& pstring)
 {
     QSqlDatabase& db = s.db;
-    const double amount = ItemNumberOrFail(pstring);
+    const double amount = HalfUpCents(ItemNumberOrFail(pstring));
     return Guarded([&] {
         WriteTransaction tx(db);
         RecordRow row(db, QStringLiteral("subject"));
@@ -300,6 +317,7 @@ QString OpeningLoan(Session& s, const QString& wname, const QString& key, const 
         return False;
     const double old = row.Number(money);
     ApplyRecordText(row, data1, PostingOwnedColumns(table, wname));
+    RoundLoanOpening(row);
     if (!(row.Number(quantity) >= 0))
         return in ? QStringLiteral("借进数量不能小于零。") : QStringLiteral("借出数量不能小于零。");
     AddToSubjectOpening(db, in ? QStringLiteral("借进商品") : QStringLiteral("借出商品"), row.Number(money) - old);
@@ -312,6 +330,9 @@ QString OpeningLoan(Session& s, const QString& wname, const QString& key, const 
 QString WriteOpening(Session& s, const QString& wname, const QString& dotype, const QString& key, const QString& data1,
                      const QString& pstring)
 {
+    if (dotype == QStringLiteral("添加") || dotype == QStringLiteral("修改"))
+        if (const QString refusal = OpeningStageOverRefusal(s.db, wname); !refusal.isEmpty())
+            return refusal;
     if (dotype == QStringLiteral("添加")) {
         // Only a loan's opening is a row of its own; every other opening is
         // a figure of a record its own list adds, with that list's checks.

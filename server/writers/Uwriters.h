@@ -7,6 +7,10 @@ struct Session;
 // The record writers and small services of a client session. Each takes the
 // method's text arguments (without returnstring) and answers its text.
 QString writecheckinfo(Session& s, const QStringList& args);  // wname, dotype, key, data1, data2, ifautonumber, ifkhautonumber
+// wname, dotype, key, data1, data2, ifautonumber, ifkhautonumber, djtype,
+// pstring: the document saved (添加 or 修改) and audited in one transaction
+// (SavedAndPostedText gives the reply).
+QString writeshcheck(Session& s, const QStringList& args);
 QString writeBaseinfo(Session& s, const QStringList& args);   // wname, dotype, key, data1, ifautonumber
 QString writebegininfo(Session& s, const QStringList& args);  // wname, dotype, key, data1, pstring
 QString writeuserinfo(Session& s, const QStringList& args);   // dotype, pstring

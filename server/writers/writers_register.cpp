@@ -53,6 +53,8 @@ void RegisterWriterMethods()
                           }, writeBaseinfo));
     RegisterWritingMethod(QStringLiteral("writebegininfo"), OpeningRightNeeded(writebegininfo));
     RegisterWritingMethod(QStringLiteral("writecheckinfo"), WriterRights::Needing(WriterRights::DocumentWriterRights, writecheckinfo));
+    // The save's rights as writecheckinfo's; the audit's, in the call.
+    RegisterWritingMethod(QStringLiteral("writeshcheck"), WriterRights::Needing(WriterRights::DocumentWriterRights, writeshcheck));
     // Users, passwords and rights: for a user who may manage them.
     const QString users = QStringLiteral("用户管理权限");
     RegisterWritingMethod(QStringLiteral("writeuserinfo"), NeedingRight(users, writeuserinfo));

@@ -4,9 +4,10 @@
 // answered from a script instead of shown, questions answered Yes, and
 // helpers to open a list and read or select its rows.
 #include "baseinfo/Ubaseinfo.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "smsfixture.h"
+#include "registry/registry.h"
 
 #include <QItemSelectionModel>
 #include <QTest>

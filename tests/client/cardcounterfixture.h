@@ -4,7 +4,7 @@
 // as the spend mode does once the clerk swiped the card and typed the amount
 // and the password: with the replies queued in m_cardReplies, one a dialog.
 #include "documentfixture.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 
 #include <QPushButton>
 

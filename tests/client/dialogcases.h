@@ -4,7 +4,7 @@
 // and records what the window did (the boxes it showed, whether it stayed
 // open, the focus and the fields afterwards), then leaves by Cancel.
 #include "clientfixture.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // Drives the input dialogs a piece of code opens: each dialog runs the next
 // step of the script (built and shown, not modal); a dialog without a step
 // is cancelled. The modes seen are recorded.
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 
 #include <QCoreApplication>
 #include <QComboBox>

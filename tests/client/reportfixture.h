@@ -9,6 +9,7 @@
 #include "reports/framework/reportactions.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
+#include "registry/registry.h"
 
 #include <QLabel>
 #include <QSqlError>

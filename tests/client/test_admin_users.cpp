@@ -11,6 +11,7 @@
 #include "admin/Uyjc.h"
 #include "pickers/pickerlinks.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -211,19 +211,26 @@ TEST_F(BaseListWindow, CardsWithABalanceAndSystemSubjectsAreNotChanged)
         ++id;
         OnSet(QStringLiteral("insert into card (id, number, ljmoney, qcmoney) values (%1, 'C%1', %2, 0)").arg(id).arg(c.balance));
     }
-    TFbaseinfo w;
-    Open(w, U("储值卡录入"));
-    answers << Answer { U("储值卡查询"), { QString() } };
-    w.SpeedButton8Click();
-    for (int r = 1; r <= 3; ++r) {
-        m_captured->shown.clear();
-        const qsizetype before = editor.opened.size();
-        w.SetCurrentRow(r);
-        w.SpeedButton2Click();
-        EXPECT_EQ(editor.opened.size() > before, cards[r - 1].opens) << r;
-        EXPECT_EQ(Texts().isEmpty(), cards[r - 1].opens) << r;
+    // Once the shop trades; while the books are set up every card opens, so
+    // the owner can correct its opening money.
+    for (const bool stage : { false, true }) {
+        OnSet(U("delete from systemset where mkey='期初建帐' and name='是否为期初建帐阶段'"));
+        OnSet(QStringLiteral("insert into systemset (id, mkey, name, f_value) values (9901, '期初建帐', '是否为期初建帐阶段', '%1')")
+                  .arg(stage ? U("true") : U("false")));
+        TFbaseinfo w;
+        Open(w, U("储值卡录入"));
+        answers << Answer { U("储值卡查询"), { QString() } };
+        w.SpeedButton8Click();
+        for (int r = 1; r <= 3; ++r) {
+            m_captured->shown.clear();
+            const qsizetype before = editor.opened.size();
+            w.SetCurrentRow(r);
+            w.SpeedButton2Click();
+            EXPECT_EQ(editor.opened.size() > before, stage || cards[r - 1].opens) << r;
+            EXPECT_EQ(Texts().isEmpty(), stage || cards[r - 1].opens) << r;
+        }
+        EXPECT_EQ(editor.opened.last().value(U("EntryAction")), U("修改"));
     }
-    EXPECT_EQ(editor.opened.last().value(U("EntryAction")), U("修改"));
 
     const QString receivable = One(U("select id from subject where name='应收款'"));
     ASSERT_FALSE(receivable.isEmpty());

@@ -2,6 +2,7 @@
 // duplicate and same-name conditions, derived values, batch ranges, the
 // message rule and the rows of the one-record print.
 #include "baseinfo/baseinfologic.h"
+#include "entry/samenamecustomer.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(BaseinfoSaveRules, DuplicateConditionsQuoteEveryValue)
     EXPECT_EQ(BuildDuplicateConditions(U("商品录入"), goods, batch).unique,
               U("\"number\"='000001' or (\"name\"='护理液' and spph='B1' and spxq='2025-01-01')"));
     EXPECT_EQ(BuildDuplicateConditions(U("镜片录入"), goods, batch).unique, U("\"number\"='000001' or \"name\"='护理液'"));
-    EXPECT_EQ(SameNameCondition(U("O'Brien")), U("name='O''Brien' and class like '/零售客户%'"));
+    EXPECT_EQ(SameNameCustomer::Condition(U("O'Brien")), U("name='O''Brien' and class like '/零售客户%'"));
     EXPECT_EQ(DuplicateMessage(U("零售客户录入")), U("此零售客户已经录入。"));
 }
 

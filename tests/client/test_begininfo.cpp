@@ -11,6 +11,7 @@
 #include "pickers/pickerlinks.h"
 #include "printing/printlayout.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>

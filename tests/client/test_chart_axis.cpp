@@ -2,8 +2,8 @@
 // 0 among them, a zero line when values run below 0, and 三维 drawing the
 // depth of bars, lines, areas and points (pies stay flat and 三维 waits).
 // What is drawn is read back from the window's own picture.
-#include "reports/actions/Uchart.h"
-#include "reports/actions/Uchart_axis.h"
+#include "reports/framework/Uchart.h"
+#include "reports/framework/Uchart_axis.h"
 #include "reports/actions/detaildataset.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "browser/Ucheckinfo.h"
 #include "browser/checkinfosql.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 
 namespace {
 

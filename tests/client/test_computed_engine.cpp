@@ -5,6 +5,7 @@
 #include "reports/computed/stockmove.h"
 #include "reports/framework/reportactions.h"
 #include "reports/framework/reportnames.h"
+#include "registry/registry.h"
 
 #include <gtest/gtest.h>
 

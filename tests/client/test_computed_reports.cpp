@@ -9,6 +9,7 @@
 #include "reports/framework/reportnames.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QTest>
 #include <QToolButton>

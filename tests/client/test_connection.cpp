@@ -2,7 +2,7 @@
 // keep-alive, a server that goes away, the SMS schedule and its runs.
 #include "clientfixture.h"
 #include "setnotopen.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "shell/Umain.h"
 
 #include <QAbstractButton>

@@ -6,6 +6,7 @@
 #include "documentfixture.h"
 #include "modalsteps.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QLineEdit>
 #include <QPushButton>

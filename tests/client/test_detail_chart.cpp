@@ -1,6 +1,6 @@
 // The chart window over the rows of a data set: the series of each kind,
 // the value labels and the legend across a change of kind.
-#include "reports/actions/Uchart.h"
+#include "reports/framework/Uchart.h"
 #include "reports/actions/detaildataset.h"
 
 #include <QChart>

@@ -3,6 +3,7 @@
 // the prices of the goods distribution and the totals.
 #include "reports/actions/detailgrid.h"
 #include "reports/actions/detailtotals.h"
+#include "reports/framework/detailprint.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // written to the test's folder and, when PQ_SHOTS names a folder, there too.
 #include "detailfixture.h"
 
-#include "reports/actions/Uchart.h"
+#include "reports/framework/Uchart.h"
 
 #include <QComboBox>
 #include <QStatusBar>

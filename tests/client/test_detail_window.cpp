@@ -10,7 +10,7 @@
 #include "printing/Uprintset.h"
 #include "printing/printlayout.h"
 #include "printing/xlsxbook.h"
-#include "reports/actions/Uchart.h"
+#include "reports/framework/Uchart.h"
 
 #include <QHeaderView>
 #include <QLabel>

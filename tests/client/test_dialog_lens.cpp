@@ -3,7 +3,7 @@
 // data dictionary, and their refusals.
 #include "clientfixture.h"
 #include "dialogscript.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "showswhole.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 // opened no other window, so a mode that only another window registers is
 // caught.
 #include "clientfixture.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "reports/framework/resultsort.h"
 
 #include <QCheckBox>
@@ -166,7 +166,7 @@ QStringList SortModes()
 const std::map<QString, std::function<QStringList()>>& ModeSources()
 {
     static const std::map<QString, std::function<QStringList()>> sources {
-        { QStringLiteral("pickers/Udialog.cpp|mode"), nullptr },
+        { QStringLiteral("shell/Udialog.cpp|mode"), nullptr },
         { QStringLiteral("pickers/pickerlinks.cpp|mode"), nullptr },
         { QStringLiteral("baseinfo/Ubaseinfo.cpp|info.queryMode"), [] { return AssignedModes(QStringLiteral("baseinfo/baselist.cpp"), QStringLiteral("queryMode")); } },
         { QStringLiteral("baseinfo/Ubaseinfo.cpp|mode"), [] { return ReturnedModes(QStringLiteral("baseinfo/baselist.cpp"), QStringLiteral("SortDialogMode")); } },

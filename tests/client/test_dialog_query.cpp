@@ -3,7 +3,7 @@
 // OK giving the conditions of the filled fields, Cancel giving none, and
 // the picker's query button running through the dialog.
 #include "clientfixture.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "pickers/queryconditions.h"
 

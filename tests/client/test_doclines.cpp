@@ -427,6 +427,22 @@ TEST(DocSaveLines, RefusalsAndEmptyRows)
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.refusal.text, QStringLiteral("对不起，您所能打的最低折扣是：0。"));
     EXPECT_EQ(out.refusal.row, 2);
+    // A discount is a factor in (0, 1]: 85 meant as 八五折, 1.5 and 0 are
+    // refused naming the line and the field, whoever saves.
+    for (const bool lowest : { true, false }) {
+        in.checkLowestDiscount = lowest;
+        for (const QString& zk : { QStringLiteral("85"), QStringLiteral("1.5"), QStringLiteral("0") }) {
+            s.Set(s.zk, zk, 2);
+            out = DocSave::ComposeLines(s.grid, in);
+            EXPECT_FALSE(out.ok) << zk.toStdString();
+            EXPECT_EQ(out.refusal.text, QStringLiteral("第2行的折扣【") + zk + QStringLiteral("】不正确，折扣必须大于0且不大于1（八五折录入0.85）。"));
+            EXPECT_EQ(out.refusal.row, 2);
+            EXPECT_EQ(out.refusal.col, s.ctx.roles.DiscountCol);
+        }
+        s.Set(s.zk, QStringLiteral("0.85"), 2);
+        EXPECT_TRUE(DocSave::ComposeLines(s.grid, in).ok);
+    }
+    in.checkLowestDiscount = true;
     // A goods line priced below zero, as the lens matrix's 2*-5 gives one.
     s.Set(s.zk, QStringLiteral("1"), 2);
     s.Set(s.price, QStringLiteral("-5"), 2);
@@ -789,4 +805,23 @@ TEST_F(DocumentLayouts, EveryBaseFormNamesRealColumnsChoosersAndCaptions)
             }
         }
     EXPECT_GE(shared, 30);
+}
+
+// A discount typed before the price stays when the price is typed, in the
+// wholesale window as in the retail one, and the amount is the discounted
+// figure.
+TEST(DocLineRecalc, ADiscountTypedBeforeThePriceStays)
+{
+    for (const char* entry : { "零售单录入", "批发单录入" }) {
+        SaleLines s(entry);
+        s.Goods(1);
+        s.Set(s.qty, QStringLiteral("1"));
+        s.Leave(s.qty);
+        s.Set(s.zk, QStringLiteral("0.85"));
+        s.Leave(s.zk);
+        s.Set(s.price, QStringLiteral("149.9"));
+        s.Leave(s.price);
+        EXPECT_EQ(s.At(s.zk), QStringLiteral("0.85")) << entry;
+        EXPECT_EQ(s.At(s.je), QStringLiteral("127.42")) << entry;
+    }
 }

@@ -13,6 +13,7 @@
 #include "pickers/Uchoose.h"
 #include "pickers/treetext.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -101,6 +102,9 @@ protected:
         TFwcheck::SetRecordPicker(m_keptPicker);
         DocumentFixture::TearDown();
     }
+
+    // The walk of the kind: saved, reopened, audited and reversed.
+    void Walk();
 
     QString Type() const { return QString::fromUtf8(GetParam().name); }
     QString Entry() const { return Type() + S("录入"); }
@@ -342,7 +346,37 @@ std::string KindName(const ::testing::TestParamInfo<WalkCase>& info)
 
 } // namespace
 
+// A counter clerk as the owner makes him in 用户信息: every right but the
+// costs and the configuration, 去零头 up to 1 yuan, discounts down to 0.5.
+// He reaches the end of every kind as the super user does.
+class ClerkDocumentWalk : public DocumentWalk {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DocumentWalk::SetUp());
+        QStringList rights;
+        QSqlQuery q(m_business);
+        ASSERT_TRUE(q.exec(QStringLiteral("select name from rightinfo where name not in ('查看成本及毛利权限', '系统配置权限')")));
+        while (q.next())
+            rights << q.value(0).toString();
+        ASSERT_NO_FATAL_FAILURE(UseUser(S("店员"), rights));
+        Exec(QStringLiteral("update userright set f_param=case (select name from rightinfo r where r.id=userright.rightid) "
+                            "when '收款去零头权限' then '1' when '销售打折权限' then '0.5' else f_param end "
+                            "where userid=(select id from userinfo where name='店员')"));
+    }
+};
+
+TEST_P(ClerkDocumentWalk, SavedReopenedAuditedAndReversedWithTheBooksExact)
+{
+    Walk();
+}
+
 TEST_P(DocumentWalk, SavedReopenedAuditedAndReversedWithTheBooksExact)
+{
+    Walk();
+}
+
+void DocumentWalk::Walk()
 {
     TFwcheck w;
     ASSERT_TRUE(ShowNew(w, Entry()));
@@ -418,3 +452,4 @@ TEST_P(DocumentWalk, SavedReopenedAuditedAndReversedWithTheBooksExact)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, DocumentWalk, ::testing::ValuesIn(kKinds), KindName);
+INSTANTIATE_TEST_SUITE_P(EveryKind, ClerkDocumentWalk, ::testing::ValuesIn(kKinds), KindName);

@@ -2,7 +2,7 @@
 // tables, then each report run in the report window against a real server.
 #include "reportfixture.h"
 
-#include "reports/computed/attendance.h"
+#include "reports/framework/attendance.h"
 
 #include <QLineEdit>
 #include <cmath>

@@ -2,7 +2,7 @@
 // names, the where parts handed to the detail, the condition copy, the
 // running balances of the staged ledgers and the analysis rows.
 #include "reports/drill/comparison.h"
-#include "reports/drill/drillrules.h"
+#include "reports/framework/drillrules.h"
 #include "reports/drill/ledgers.h"
 
 #include <gtest/gtest.h>

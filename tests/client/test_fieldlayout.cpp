@@ -7,6 +7,7 @@
 #include "shell/fieldlayout.h"
 #include "shell/openers.h"
 #include "shell/rowgrid.h"
+#include "registry/registry.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "documentfixture.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QPushButton>
 #include <QTableWidget>

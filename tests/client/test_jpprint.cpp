@@ -11,6 +11,7 @@
 #include "printing/Uprintset.h"
 #include "printing/umyReport.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -14,6 +14,7 @@
 #include "shell/Umain_commands.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,9 +3,10 @@
 // the write-back into printset, closing, and the direct print.
 #include "printfixture.h"
 #include "dialogscript.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "printing/stagedsection.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "reports/framework/actionbar.h"
 #include "reports/framework/reportactions.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QTimer>
 #include <QToolButton>

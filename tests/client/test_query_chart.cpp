@@ -6,10 +6,11 @@
 
 #include "printing/printlayout.h"
 #include "printing/rowsource.h"
-#include "reports/actions/Uchart.h"
+#include "reports/framework/Uchart.h"
 #include "reports/framework/reportactions.h"
 #include "reports/framework/resultchart.h"
 #include "shell/localstage.h"
+#include "registry/registry.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -9,6 +9,7 @@
 #include "reports/framework/reportactions.h"
 #include "reports/framework/resultprint.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QToolButton>
 

@@ -10,6 +10,7 @@
 #include "shell/navigation.h"
 #include "shell/openers.h"
 #include "shell/reminders.h"
+#include "registry/registry.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

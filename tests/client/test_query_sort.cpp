@@ -11,6 +11,7 @@
 #include "reports/framework/reportactions.h"
 #include "reports/framework/reportnames.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QToolButton>
 

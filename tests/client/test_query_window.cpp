@@ -7,6 +7,7 @@
 
 #include "pickers/Uchoose.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The shared rules of the report actions over a grid's text: keys, columns
 // by caption, the where part of a batch, the statements, the rerun choice
 // and the condition copy into a detail report.
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 
 #include "numtext.h"
 

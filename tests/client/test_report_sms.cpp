@@ -10,6 +10,7 @@
 #include "reports/framework/reportactions.h"
 #include "schema.h"
 #include "shell/bulksms.h"
+#include "registry/registry.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>

@@ -10,7 +10,7 @@
 #include "documentfixture.h"
 
 #include "baseinfo/Uwbaseinfo.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "printing/rowsource.h"
 #include "reports/actions/Uqdetail.h"
 #include "reports/actions/detailgrid.h"
@@ -18,6 +18,7 @@
 #include "shell/navigation.h"
 #include "shell/openers.h"
 #include "windowwalk.h"
+#include "registry/registry.h"
 
 #include <QPushButton>
 #include <QScreen>

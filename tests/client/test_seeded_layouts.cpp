@@ -251,7 +251,7 @@ TEST_F(ShippedDocumentPrints, EveryLayoutPrintsWithoutOverlapOrCut)
         }
         ASSERT_EQ(Cell(w.Grid(), 2, Column(w, S("商品全名"))), S("明月：1.56：加膜：非球面：-12.00/-2.25"));
         if (c.special)
-            w.N7Click();
+            w.PrintSpecialClick();
         else
             QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
         ASSERT_EQ(print.opened.size() > 0 ? print.opened.last().value(S("PrintName")) : QString(), S(c.layout));

@@ -14,7 +14,7 @@
 #include "modalsteps.h"
 #include "pickers/Ucchoose.h"
 #include "pickers/Uchoose.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/choosesql.h"
 #include "pickers/queryconditions.h"
 #include "pickers/treetext.h"
@@ -27,6 +27,7 @@
 #include "shell/openers.h"
 #include "shell/reminders.h"
 #include "treenodes.h"
+#include "registry/registry.h"
 
 #include <QComboBox>
 #include <QLineEdit>

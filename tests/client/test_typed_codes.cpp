@@ -5,6 +5,7 @@
 #include "documentfixture.h"
 #include "modalsteps.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 namespace {
 

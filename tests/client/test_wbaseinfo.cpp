@@ -4,13 +4,16 @@
 // message reader and the one-record print; pictures of three forms.
 #include "baseinfo/Uwbaseinfo.h"
 #include "baseinfo/baseinfologic.h"
+#include "choosershop.h"
+#include "entry/samenamecustomer.h"
 #include "documentfixture.h"
 #include "modalsteps.h"
 #include "pickers/Uchoose.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/treetext.h"
 #include "shell/openers.h"
 #include "showswhole.h"
+#include "registry/registry.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -522,6 +525,74 @@ TEST_F(RecordEditor, SameNameQuestionAnswers)
     ASSERT_TRUE(second.RecordSaved);
     EXPECT_NE(second.RecordId, first);
     EXPECT_EQ(count(), 2);
+}
+
+// The document window and the record editor ask the same question of the
+// same customers: a new retail customer is asked about only when a retail
+// customer of his name is on file, the customers the picker then lists; a
+// wholesale customer or a supplier of that name asks nothing and the save
+// goes on.
+TEST_F(RecordEditor, TheSameNameQuestionIsAskedOfRetailCustomersOnlyInBothWindows)
+{
+    choosershop::MakeShop([this](const QString& sql) { Exec(sql); });
+    QStringList asked;
+    TFwcheck::SetQuestioner([&](const QString& text, bool) {
+        asked << text;
+        return -1; // Cancel: the save stops where the question was asked
+    });
+    TFwcheck::SetRecordPicker([](const TFwcheck::PickRequest&) {
+        ADD_FAILURE() << "the picker opens only after Yes";
+        return TFwcheck::PickResult();
+    });
+    struct Case {
+        const char* kind; // the record on file
+        const char* classRoot;
+        const char* name;
+        bool asks;
+    };
+    const Case cases[] = {
+        { "零售客户录入", "/零售客户", "同名零售", true },
+        { "批发客户录入", "/批发客户", "同名批发", false },
+        { "供货商录入", "/供货商", "同名供货", false },
+    };
+    // Each window meets a name of its own: a save that goes on makes a
+    // retail customer of the name it was given.
+    const auto onFile = [this](const Case& c, const char* window) {
+        const QString name = U(c.name) + U(window);
+        Write(U(c.kind), U("name=^=") + name + U("|^|class=^=") + U(c.classRoot));
+        return name;
+    };
+    const auto named = [this](const QString& name) { return One(U("select count(*) from customer where name='%1'").arg(name)).toInt(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        {
+            SCOPED_TRACE("the record editor");
+            const QString name = onFile(c, "甲");
+            asked.clear();
+            TFwbaseinfo w;
+            ASSERT_TRUE(Show(w, U("零售客户录入"), U("添加")));
+            Edit(w, U("全名"))->setText(name);
+            w.SpeedButton1->click();
+            EXPECT_EQ(asked, c.asks ? QStringList { SameNameCustomer::QuestionText(name) } : QStringList());
+            EXPECT_EQ(w.RecordSaved, !c.asks);
+            EXPECT_EQ(named(name), c.asks ? 1 : 2);
+        }
+        {
+            SCOPED_TRACE("the document window");
+            const QString name = onFile(c, "乙");
+            asked.clear();
+            const int documents = One(U("select count(*) from maincheck")).toInt();
+            TFwcheck w;
+            ASSERT_TRUE(ShowNew(w, U("零售单录入")));
+            w.NamedEdit(QStringLiteral("khname"))->setText(name);
+            TypeCell(w.Grid(), 1, Column(w, U("商品编号")), U("G001"));
+            QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(asked, c.asks ? QStringList { SameNameCustomer::QuestionText(name) } : QStringList());
+            EXPECT_EQ(w.DocSaved, !c.asks);
+            EXPECT_EQ(One(U("select count(*) from maincheck")).toInt(), documents + (c.asks ? 0 : 1));
+        }
+    }
 }
 
 TEST_F(RecordEditor, EnterWalkChoosersAndWrapSave)

@@ -5,6 +5,7 @@
 #include "pickers/Uchoose.h"
 #include "shell/navigation.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

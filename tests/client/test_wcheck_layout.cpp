@@ -3,6 +3,7 @@
 #include "documentfixture.h"
 #include "shell/Uset.h"
 #include "shell/openers.h"
+#include "registry/registry.h"
 
 #include <QAction>
 #include <QLabel>

@@ -125,7 +125,7 @@ TEST_F(DocumentPrint, RetailDocumentStagesItsLinesAndFillsItsLayout)
 
     // With the print-type choice the menu offers 特殊打印.
     w.ChoosePrintType = true;
-    w.N7Click();
+    w.PrintSpecialClick();
     ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(printed[1].fields.value(S("PrintName")), S("零售单特殊打印"));
     EXPECT_EQ(w.PopupMenu4->actions().size(), 2);
@@ -233,8 +233,10 @@ TEST_F(DocumentPrint, PrintThenAuditAuditsThenPrintsOrPrintsNothing)
         EXPECT_EQ(One(S("select ifcheck from maincheck where id=") + QString::number(w.DocId)).toString(), S("true"));
         EXPECT_EQ(One(S("select kcnumber from storegoods where goodsid=1")).toDouble(), 9);
     }
-    // Refused by a stock problem: shown, kept in 修改, nothing printed.
+    // Refused by a stock problem: shown, nothing stored (the save and the
+    // audit go together), the sale left in the window, nothing printed.
     {
+        const QVariant sales = One(S("select count(*) from maincheck"));
         TFwcheck w;
         ASSERT_TRUE(ShowNew(w, S("零售单录入")));
         w.NamedEdit(S("khname"))->setText(S("赵六"));
@@ -242,8 +244,9 @@ TEST_F(DocumentPrint, PrintThenAuditAuditsThenPrintsOrPrintsNothing)
         w.PrintDocument(false);
         EXPECT_EQ(printed.size(), 1);
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.DocAction, S("修改"));
-        EXPECT_EQ(One(S("select ifcheck from maincheck where id=") + QString::number(w.DocId)).toString(), S("false"));
+        EXPECT_EQ(w.DocAction, S("添加"));
+        EXPECT_EQ(w.DocId, 0);
+        EXPECT_EQ(One(S("select count(*) from maincheck")), sales);
         ASSERT_FALSE(m_captured->shown.isEmpty());
         EXPECT_TRUE(m_captured->shown.last().text.contains(S("将会出现负库存"))) << m_captured->shown.last().text.toStdString();
         w.DocSaved = true;
@@ -562,4 +565,48 @@ TEST_F(CounterCard, AnAbandonedTopUpIsTakenOffTheCardAgain)
     QTest::mouseClick(other.SpeedButton5, Qt::LeftButton);
     EXPECT_EQ(Balance(), 50);
     EXPECT_EQ(Shown(), QStringList { S("此单未保存，卡号为：【K001】的储值卡充值的【100】未能从此卡扣回，请手工更正此卡的余额。") });
+}
+
+// A sale the audit refuses when it is saved and audited at once (审核入帐,
+// or a print that audits) leaves nothing stored: the window keeps the sale
+// as typed, to be put right and sent again.
+TEST_F(DocumentPrint, ASaleItsAuditRefusesIsNotStoredAndStaysInTheWindow)
+{
+    const auto sales = [this] { return One(S("select count(*) from maincheck where djtype='零售单'")).toInt(); };
+    const auto lines = [this] { return One(S("select count(*) from detailcheck")).toInt(); };
+    const int salesBefore = sales(), linesBefore = lines();
+    for (const bool printing : { false, true }) {
+        SCOPED_TRACE(printing ? "print that audits" : "审核入帐");
+        Option("单据打印配置", "零售单打印后审核入帐", printing);
+        printed.clear();
+        m_captured->shown.clear();
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+        Line(w, 1, "123", "20"); // 10 in stock
+        if (printing)
+            w.PrintDocument(false);
+        else
+            w.SpeedButton4Click();
+        EXPECT_FALSE(Shown().isEmpty());
+        EXPECT_TRUE(printed.isEmpty());
+        EXPECT_EQ(sales(), salesBefore);
+        EXPECT_EQ(lines(), linesBefore);
+        EXPECT_EQ(w.DocId, 0);
+        EXPECT_EQ(w.DocAction, S("添加"));
+        EXPECT_EQ(Cell(w.Grid(), 1, Column(w, S("数量"))).toDouble(), 20);
+    }
+    // Put right, the same window's sale is saved and audited together.
+    Option("单据打印配置", "零售单打印后审核入帐", false);
+    m_captured->shown.clear();
+    TFwcheck w;
+    ASSERT_TRUE(ShowNew(w, S("零售单录入")));
+    w.NamedEdit(S("khname"))->setText(S("周九"));
+    Line(w, 1, "123", "2");
+    w.SpeedButton4Click();
+    EXPECT_EQ(sales(), salesBefore + 1) << Shown().join(S(" / ")).toStdString();
+    EXPECT_EQ(One(S("select count(*) from maincheck where djtype='零售单' and ifcheck='true'")).toInt(), salesBefore + 1);
+    EXPECT_EQ(One(S("select kcnumber from storegoods where id=2")).toDouble(), 8);
+    // The books of the one call are checked by the server's tests; this
+    // suite's earlier sales share the set.
+    EXPECT_TRUE(books::SubjectFaults(m_business).isEmpty());
 }

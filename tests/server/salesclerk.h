@@ -3,6 +3,7 @@
 // sales of goods 1, 2 and 3 of store 1 the way the sales window does, audits
 // them and reverses them, over the wire.
 #include "serverfixture.h"
+#include "postingreply.h"
 #include "wire.h"
 
 #include <QStringList>
@@ -34,8 +35,23 @@ public:
                          .arg(n + g)
                          .arg(prices[g])
                          .arg((n + g) * prices[g]);
-        return m_client.call(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(), head,
-                                                                   lines.join(QStringLiteral("&^&")), QStringLiteral("true"), QStringLiteral("false") });
+        const QStringList save { QStringLiteral("零售单录入"), QStringLiteral("添加"), QString(), head, lines.join(QStringLiteral("&^&")),
+            QStringLiteral("true"), QStringLiteral("false") };
+        if (!m_oneCall)
+            return m_client.call(QStringLiteral("writecheckinfo"), save);
+        const QString reply = m_client.call(QStringLiteral("writeshcheck"), save + QStringList { QStringLiteral("零售单"), QStringLiteral("yes") });
+        QString posted;
+        return SavedAndPostedText::Read(reply, nullptr, &posted) ? posted : reply;
+    }
+
+    // Saves the sale of Save(n) and audits it by one call, as the sales
+    // window does: "true" when posted, else the reply.
+    QString SaveAndAudit(int n)
+    {
+        m_oneCall = true;
+        const QString reply = Save(n);
+        m_oneCall = false;
+        return reply;
     }
 
     QString Audit(const QString& id)
@@ -49,6 +65,7 @@ public:
 
 private:
     WireClient m_client;
+    bool m_oneCall = false;
 };
 
 // The shop the clerks sell from: store 1 with goods 1-3, each 100,000 units

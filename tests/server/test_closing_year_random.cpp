@@ -1,15 +1,18 @@
-// Seeded years of a shop over the wire: sales on credit and in cash, orders
-// and deliveries of part of them, receipts naming the sales, card top-ups
-// and sales paid from cards, drafts audited or deleted later, reversals in
-// any order, a year end at a random day with documents typed ahead of it,
-// then more of the same in the new year; at the end every standing document
-// is reversed. After every step: the books hold, each counterpart's
+// Seeded years of a shop over the wire: sales on credit and in cash, some
+// lines at a discount, orders and deliveries of part of them, receipts
+// naming the sales, card top-ups and sales paid from cards by a clerk who
+// takes up to his limit off, goods lent and sold out of the loan, goods
+// borrowed and bought out of the loan, drafts audited or deleted later,
+// reversals in any order, a year end at a random day with documents typed
+// ahead of it, then more of the same in the new year; at the end every
+// standing document is reversed. After every step: the books hold, each counterpart's
 // documents add up to its balance, each order line's delivered quantity is
 // what its deliveries count, each card is its journal.
 //
 // The suite runs a few seeds; PQ_RANDOM_YEAR_SEEDS (and PQ_RANDOM_YEAR_FIRST)
 // run more (bench_random_year). PQ_RANDOM_YEAR_VERBOSE prints each step.
 #include "cardtext.h"
+#include "cents.h"
 #include "shopwirefixture.h"
 
 #include <QDate>
@@ -34,12 +37,22 @@ protected:
                                 "kcmoney=kcmoney+2000000 where goodsid=2"));
         Exec(Db, QStringLiteral("update subject set qcmoney=qcmoney+5000000, ljmoney=ljmoney+5000000 where name in ('库存商品','期初资本')"));
         Exec(Db, QStringLiteral("insert into card (id, number, customerid, ljmoney, qcmoney) values (1, 'K1', 5, 0, 0)"));
+        // The counter clerk: every right but the costs and the configuration,
+        // 去零头 up to 1 yuan, discounts down to 0.5.
+        Exec(Db, QStringLiteral("insert into userinfo (id, number, name) values (9, '09', '店员')"));
+        Exec(Db, QStringLiteral("insert into userright (userid, rightid, ifhave, f_param) select 9, id, 'true', case name "
+                                "when '收款去零头权限' then '1' when '销售打折权限' then '0.5' else '' end from rightinfo "
+                                "where name not in ('查看成本及毛利权限', '系统配置权限')"));
         m_day = QDate(2024, 3, 1);
     }
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
     QString Day(int ahead = 0) const { return m_day.addDays(ahead).toString(QStringLiteral("yyyy-MM-dd")); }
-    void Login() { m_client = LoggedIn(kTestUser, Day()); }
+    void Login()
+    {
+        m_client = LoggedIn(kTestUser, Day());
+        m_clerk = LoggedIn(QStringLiteral("店员"), Day());
+    }
     void Note(const QString& step) { m_steps << QStringLiteral("%1 %2").arg(Day(), step); }
     void Fail(const QString& what) { ADD_FAILURE() << "seed " << m_seed << ": " << what.toStdString() << "\n" << m_steps.join('\n').toStdString(); }
     static bool Done(const QString& reply) { return reply == QLatin1String("true") || reply.startsWith(QStringLiteral("true|")); }
@@ -105,20 +118,26 @@ protected:
         const int goods = 1 + Pick(2);
         const int number = 1 + Pick(3);
         const int price = 40 + 5 * Pick(5);
-        const double deal = number * price;
+        static const double discounts[] = { 1, 1, 0.9, 0.85 };
+        const double zk = discounts[Pick(4)];
+        const double deal = HalfUpCents(number * price * zk);
         const double paid = Pick(3) == 0 ? deal : Pick(2) == 0 ? 0 : std::floor(deal / 2);
         Items header { { "rq", Day(ahead) }, { "chstoreid", "1" }, { "customerid", QString::number(c) }, { "cjmoney", QString::number(deal) },
             { "sfmoney", QString::number(paid) }, { "subjectid", "1" } };
         const QList<qint64> open = Ids(QStringLiteral("select id from maincheck where djtype='销售订单' and ifcheck<>'true' and customerid=?"), { c });
         if (!open.isEmpty() && Pick(2) == 0)
             header << Items { { "ddbh", Of(open[Pick(open.size())], QStringLiteral("number")) } };
-        const qint64 id = Saved(QStringLiteral("批发单"), header, { G(goods, number, price) });
+        Items line = G(goods, number, price, zk);
+        for (auto& [name, value] : line)
+            if (name == QStringLiteral("je"))
+                value = QString::number(deal);
+        const qint64 id = Saved(QStringLiteral("批发单"), header, { line });
         if (draft)
             return Check(QStringLiteral("draft sale %1").arg(id));
         const QString reply = Post(QStringLiteral("批发单"), id);
         if (!Done(reply))
             return Fail(QStringLiteral("sale %1 not audited: %2").arg(id).arg(reply));
-        Check(QStringLiteral("sale %1 to %2: %3 x %4, paid %5").arg(id).arg(c).arg(number).arg(price).arg(paid));
+        Check(QStringLiteral("sale %1 to %2: %3 x %4 at %5, paid %6").arg(id).arg(c).arg(number).arg(price).arg(zk).arg(paid));
     }
 
     void Order()
@@ -157,31 +176,79 @@ protected:
         Check(QStringLiteral("top-up %1").arg(amount));
     }
 
-    // A retail sale to the card's holder, part of it from the card.
+    // A retail sale to the card's holder by the clerk, part of it from the
+    // card, taking off what his 去零头 allows.
     void CardSale(bool draft)
     {
         const double held = Row(QStringLiteral("select ljmoney from card where id=1")).toDouble();
         const int number = 1 + Pick(2);
         const double je = number * 60;
         const double fromCard = std::min(held, std::floor(je * (1 + Pick(4)) / 4));
+        static const double offs[] = { 0, 0.5, 1 };
+        const double off = fromCard < je ? std::min(offs[Pick(3)], je - fromCard) : 0;
         const qint64 mark = --m_mark;
         if (fromCard > 0) {
-            const QString spent = Call(QStringLiteral("cardinout"),
+            const QString spent = m_clerk->call(QStringLiteral("cardinout"),
                 { CardText::Join(QStringLiteral("消费"), QStringLiteral("K1"), QString::number(fromCard), QStringLiteral("储值卡消费。"), mark) });
             if (spent != QLatin1String("true"))
                 return Fail(QStringLiteral("spend refused: ") + spent);
         }
-        const double deal = je - fromCard;
-        const qint64 id = Saved(QStringLiteral("零售单"),
+        const double deal = je - fromCard - off;
+        const QString saved = DocumentWireFixture::Save(*m_clerk, QStringLiteral("零售单"),
             { { "rq", Day() }, { "chstoreid", "1" }, { "customerid", "5" }, { "cjmoney", QString::number(deal) }, { "sfmoney", QString::number(deal) },
                 { "subjectid", "1" }, { CardText::HeaderMarkItem, QString::number(mark) } },
             { G(1, number, 60) });
+        const qint64 id = saved.toLongLong();
+        if (id <= 0)
+            return Fail(QStringLiteral("card sale not saved: ") + saved);
         if (!draft) {
-            const QString reply = Post(QStringLiteral("零售单"), id);
+            const QString reply = m_clerk->call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), QString::number(id), QStringLiteral("审核"), QStringLiteral("yes") });
             if (!Done(reply))
-                return Fail(QStringLiteral("card sale %1 not audited: %2").arg(id).arg(reply));
+                return Fail(QStringLiteral("card sale %1 not audited by the clerk: %2").arg(id).arg(reply));
         }
-        Check(QStringLiteral("%1card sale %2, %3 from the card").arg(draft ? QStringLiteral("draft ") : QString()).arg(id).arg(fromCard));
+        Check(QStringLiteral("%1card sale %2 by the clerk, %3 from the card, %4 taken off")
+                  .arg(draft ? QStringLiteral("draft ") : QString())
+                  .arg(id)
+                  .arg(fromCard)
+                  .arg(off));
+    }
+
+    // Frames lent to W, or borrowed lenses from SUP, dated ahead days.
+    void Loan(int ahead)
+    {
+        const bool lend = Pick(2) == 0;
+        const int number = 1 + Pick(3);
+        const QString type = lend ? QStringLiteral("借出单") : QStringLiteral("借进单");
+        const Items header = lend ? Items { { "rq", Day(ahead) }, { "chstoreid", "1" }, { "customerid", "1" } }
+                                  : Items { { "rq", Day(ahead) }, { "jhstoreid", "1" }, { "customerid", "3" } };
+        const qint64 id = Saved(type, header, { G(lend ? 1 : 2, number, lend ? 0 : 20) });
+        const QString reply = Post(type, id);
+        if (!Done(reply))
+            return Fail(QStringLiteral("%1 %2 not audited: %3").arg(type).arg(id).arg(reply));
+        Check(QStringLiteral("%1 %2 of %3").arg(type).arg(id).arg(number));
+    }
+
+    // What is out on loan sold to W (借转销售单, paid in cash), or what was
+    // borrowed bought from SUP (借进转进货单, on credit), dated ahead days.
+    void Settle(int ahead)
+    {
+        const bool lent = Pick(2) == 0;
+        const double out = Row(lent ? QStringLiteral("select ifnull(sum(jcnumber),0) from goodsinout where customerid=1 and goodsid=1")
+                                    : QStringLiteral("select ifnull(sum(jjnumber),0) from goodsinout where customerid=3 and goodsid=2"))
+                               .toDouble();
+        if (out < 1)
+            return;
+        const int number = 1 + Pick(static_cast<int>(std::min(out, 3.0)));
+        const int price = lent ? 45 + 5 * Pick(3) : 20 + 5 * Pick(2);
+        const QString deal = QString::number(number * price);
+        const QString type = lent ? QStringLiteral("借转销售单") : QStringLiteral("借进转进货单");
+        const Items header = lent ? Items { { "rq", Day(ahead) }, { "customerid", "1" }, { "cjmoney", deal }, { "sfmoney", deal }, { "subjectid", "1" } }
+                                  : Items { { "rq", Day(ahead) }, { "customerid", "3" }, { "cjmoney", deal }, { "sfmoney", "0" } };
+        const qint64 id = Saved(type, header, { G(lent ? 1 : 2, number, price) });
+        const QString reply = Post(type, id);
+        if (!Done(reply))
+            return Fail(QStringLiteral("%1 %2 not audited: %3").arg(type).arg(id).arg(reply));
+        Check(QStringLiteral("%1 %2 of %3 at %4").arg(type).arg(id).arg(number).arg(price));
     }
 
     // A draft audited or deleted.
@@ -213,9 +280,14 @@ protected:
     // standing receipt names, top-ups.
     QList<qint64> Reversible()
     {
+        // A loan goes back only while what it put out is still out.
         return Ids(QStringLiteral("select id from maincheck m where ") + Standing()
-            + QStringLiteral(" and (djtype in ('收款单','其它收入单') or (djtype in ('批发单','零售单') and not exists (select 1 from maincheck r where "
-                             "r.ysdjid=m.id and r.djtype='收款单' and r.ifcheck='true' and r.ifrollback='false'))) order by id"));
+            + QStringLiteral(" and (djtype in ('收款单','其它收入单','借转销售单','借进转进货单') or (djtype in ('批发单','零售单') and not exists (select 1 from maincheck r where "
+                             "r.ysdjid=m.id and r.djtype='收款单' and r.ifcheck='true' and r.ifrollback='false')) "
+                             "or (djtype='借出单' and (select total(d.number) from detailcheck d where d.checkid=m.id) <= "
+                             "(select total(g.jcnumber) from goodsinout g where g.customerid=m.customerid and g.goodsid=1)) "
+                             "or (djtype='借进单' and (select total(d.number) from detailcheck d where d.checkid=m.id) <= "
+                             "(select total(g.jjnumber) from goodsinout g where g.customerid=m.customerid and g.goodsid=2))) order by id"));
     }
 
     // Reverses one; a top-up the card has spent since may refuse.
@@ -240,6 +312,9 @@ protected:
             Sale(1 + Pick(3), Pick(4) == 0);
         if (Pick(2) == 0)
             Receipt(3);
+        // Goods lent or borrowed within the year settled after it.
+        Loan(0);
+        Settle(1 + Pick(3));
         const QString reply = Call(QStringLiteral("njc"), {});
         if (reply != QStringLiteral("年结存完成，现在系统进入期初建帐阶段。"))
             return Fail(QStringLiteral("year end refused: ") + reply);
@@ -275,13 +350,15 @@ protected:
                 m_day = m_day.addDays(1 + Pick(2));
                 Login();
             }
-            switch (Pick(10)) {
+            switch (Pick(12)) {
             case 0: case 1: Sale(0, Pick(5) == 0); break;
             case 2: Order(); break;
             case 3: case 4: Receipt(0); break;
             case 5: TopUp(); break;
             case 6: CardSale(Pick(4) == 0); break;
             case 7: Draft(); break;
+            case 8: Loan(0); break;
+            case 9: Settle(0); break;
             default: {
                 const QList<qint64> docs = Reversible();
                 if (!docs.isEmpty())
@@ -300,7 +377,7 @@ protected:
                 Fail(QStringLiteral("draft %1 not deleted: %2").arg(id).arg(reply));
             Check(QStringLiteral("draft %1 deleted").arg(id));
         }
-        for (int round = 0; round < 4 && !HasFailure(); ++round) {
+        for (int round = 0; round < 8 && !HasFailure(); ++round) {
             QList<qint64> docs = Reversible();
             if (docs.isEmpty())
                 break;
@@ -316,6 +393,7 @@ protected:
         m_day = m_day.addDays(1);
     }
 
+    std::unique_ptr<WireClient> m_clerk;
     std::mt19937 m_rng;
     unsigned m_seed = 0;
     QDate m_day;

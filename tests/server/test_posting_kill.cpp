@@ -108,3 +108,62 @@ TEST(PostingKill, EveryDocumentIsWhollyPostedOrUntouchedAfterEachKill)
     EXPECT_GT(reversed, 0);
     std::printf("%d kills; %d audits and %d reversals answered before them\n", Kills, posted, reversed);
 }
+
+// Sales saved and audited by one call: a kill anywhere in the call, between
+// its save and its audit among others, leaves no draft behind and the
+// books whole.
+TEST(PostingKill, ASaleSavedAndAuditedInOneCallIsWhollyThereOrNotAtAllAfterEachKill)
+{
+    constexpr int Kills = 12;
+    ServerProcess server;
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(Seed(server.BusinessDb(), &error)) << error.toStdString();
+    const QString name = QStringLiteral("kill_drafts");
+    auto drafts = [&]() {
+        int n = -1;
+        {
+            QString openError;
+            QSqlDatabase d = OpenDatabaseFile(server.BusinessDb(), name, &openError);
+            QSqlQuery q(d);
+            if (q.exec(QStringLiteral("select count(*) from maincheck where ifcheck<>'true'")) && q.next())
+                n = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return n;
+    };
+    int posted = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        std::atomic<int> calls { 0 };
+        std::atomic<int> sales { 0 };
+        RunOnThreads(
+            2,
+            [&](int c) {
+                SalesClerk clerk;
+                try {
+                    if (!clerk.Open(server.port))
+                        return;
+                    for (int i = 0;; ++i) {
+                        if (clerk.SaveAndAudit(1 + (c + i) % 4) == QLatin1String("true"))
+                            ++sales;
+                        ++calls;
+                    }
+                } catch (const std::exception&) {
+                }
+            },
+            [&] {
+                QDeadlineTimer started(20000);
+                while (calls < 2 && !started.hasExpired())
+                    QThread::msleep(1);
+                QThread::msleep(5 + QRandomGenerator::global()->bounded(100));
+                server.Kill();
+            });
+        posted += sales;
+        ASSERT_TRUE(server.Start(&error)) << "restart after kill " << kill + 1 << ": " << error.toStdString();
+        const QStringList faults = Faults(server.BusinessDb());
+        ASSERT_TRUE(faults.isEmpty()) << "after kill " << kill + 1 << ":\n" << faults.mid(0, 20).join('\n').toStdString();
+        EXPECT_EQ(drafts(), 0) << "after kill " << kill + 1;
+    }
+    server.Stop();
+    EXPECT_GT(posted, Kills);
+}

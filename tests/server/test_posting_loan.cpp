@@ -68,7 +68,8 @@ TEST_F(LendingPosting, AuditAndReversalOfEachKind)
         const QStringList before = LoanSnapshot();
         const double ys = Field("customer", counterpart, c.supplier ? "yfmoney" : "ysmoney").toDouble();
 
-        ASSERT_EQ(Post(c.type, doc), QStringLiteral("true")) << c.what;
+        // A sale below cost asks first, as every selling kind does; "yes" goes on.
+        ASSERT_EQ(Post(c.type, doc, AuditAction, QStringLiteral("yes")), QStringLiteral("true")) << c.what;
         EXPECT_EQ(Stock(goods), c.stock) << c.what;
         EXPECT_EQ(Loan(counterpart, goods), c.loan) << c.what;
         EXPECT_EQ(LineValues(doc, c.lineColumns), c.line) << c.what;
@@ -112,7 +113,7 @@ TEST_F(LendingPosting, ReturnOfTheWholeLoanKeepsItsResidueAndSaleClearsIt)
     const qint64 sold = Goods(QStringLiteral("镜架B"), 0, 0);
     OpeningLoan(m_customer, sold, 7, 0.03);
     const qint64 sale = Doc(LendToSale, sold, { 3, 4 }, { { "cjmoney", 0 }, { "sfmoney", 0 } });
-    ASSERT_EQ(Post(LendToSale, sale), QStringLiteral("true"));
+    ASSERT_EQ(Post(LendToSale, sale, AuditAction, QStringLiteral("yes")), QStringLiteral("true")); // given away below cost
     EXPECT_EQ(Loan(m_customer, sold), QStringLiteral("0/0 0/0"));
     EXPECT_EQ(Number(QStringLiteral("select sum(jsmoney) from detailcheck where checkid=?"), { sale }), 0.03);
     ExpectLoanBooksAgree();

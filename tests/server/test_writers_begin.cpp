@@ -3,6 +3,10 @@
 // the opening capital moved along.
 #include "writerfixture.h"
 
+#include "cents.h"
+
+#include <QSqlRecord>
+
 namespace {
 
 class OpeningWriterTest : public WriterFixture {
@@ -142,3 +146,134 @@ TEST_F(OpeningWriterTest, OpeningLoansOfGoods)
 }
 
 } // namespace
+
+namespace {
+
+class OpeningStageTest : public OpeningWriterTest {
+protected:
+    void EndStage()
+    {
+        Exec(QStringLiteral("delete from systemset where mkey='期初建帐' and name='是否为期初建帐阶段'"));
+        Insert(QStringLiteral("systemset"), { { "mkey", QStringLiteral("期初建帐") }, { "name", QStringLiteral("是否为期初建帐阶段") }, { "f_value", QStringLiteral("false") } });
+    }
+    // Every figure an opening moves.
+    QString Figures()
+    {
+        QStringList out;
+        for (const QString& sql : { QStringLiteral("select id, qcmoney, ljmoney from subject order by id"),
+                 QStringLiteral("select id, qckcnumber, qckcmoney, kcnumber, kcmoney from storegoods order by id"),
+                 QStringLiteral("select id, ysmoney, yfmoney, qcysmoney, qcyfmoney, xfmoney, qcxfmoney, jf, qcjf from customer order by id"),
+                 QStringLiteral("select id, qcjjnumber, qcjjmoney, qcjcnumber, qcjcmoney, jjnumber, jjmoney, jcnumber, jcmoney from goodsinout order by id"),
+                 QStringLiteral("select id, qcmoney, ljmoney from card order by id") }) {
+            QSqlQuery q = Run(sql);
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                out << cells.join('|');
+            }
+        }
+        return out.join('\n');
+    }
+    QString Card(const QString& key, const QString& data1)
+    {
+        return writeBaseinfo(m_session, { QStringLiteral("储值卡录入"), QStringLiteral("修改"), key, data1, QStringLiteral("false") });
+    }
+};
+
+} // namespace
+
+// Once the first audit has ended the opening stage, every opening writer
+// refuses in words naming the documents that make the change now, and
+// nothing moves; during the stage the same calls are taken.
+TEST_F(OpeningStageTest, OpeningFiguresAreClosedOnceTheShopTrades)
+{
+    const qint64 stock = Insert(QStringLiteral("storegoods"), { { "storeid", 1 }, { "goodsid", 1 }, { "qckcnumber", 0 }, { "qckcmoney", 0 }, { "kcnumber", 0 }, { "kcmoney", 0 } });
+    const qint64 customer = Insert(QStringLiteral("customer"), { { "class", QStringLiteral("/零售客户") } });
+    const qint64 loan = Insert(QStringLiteral("goodsinout"), { { "customerid", customer }, { "goodsid", 1 }, { "qcjjnumber", 0 }, { "qcjjmoney", 0 }, { "qcjcnumber", 0 }, { "qcjcmoney", 0 } });
+    const QString cash = Text(QStringLiteral("select id from subject where name='现金'"));
+    const struct {
+        const char* wname;
+        const char* dotype;
+        QString key, data1, pstring;
+        const char* documents;
+    } cases[] = {
+        { "现金银行期初录入", "修改", cash, QString(), QStringLiteral("100000"), "请用资金增加单、资金减少单或提现/存现/转帐单调整" },
+        { "期初库存商品录入", "修改", QString::number(stock), QString(), QStringLiteral("3|12|false"), "库存请用报损单、报溢单调整数量，用商品调价单调整金额" },
+        { "期初应收应付款录入", "修改", QString::number(customer), QString(), QStringLiteral("500|0"), "请用应收款增加单、应收款减少单、应付款增加单或应付款减少单调整" },
+        { "期初客户消费金额录入", "修改", QString::number(customer), QString(), QStringLiteral("99999|99999"), "消费金额和积分由零售单、批发单和销售退货单记入" },
+        { "期初借进商品录入", "修改", QString::number(loan), QStringLiteral("qcjjnumber=^=5|^|qcjjmoney=^=150"), QString(), "请用借进单、借进还出单或借进转进货单调整" },
+        { "期初借出商品录入", "添加", QString(), QStringLiteral("customerid=^=%1|^|goodsid=^=2|^|qcjcnumber=^=2|^|qcjcmoney=^=60").arg(customer), QString(), "请用借出单、借出还回单或借转销售单调整" },
+    };
+    EndStage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wname);
+        const QString before = Figures();
+        EXPECT_EQ(Begin(QString::fromUtf8(c.wname), QString::fromUtf8(c.dotype), c.key, c.data1, c.pstring),
+            QStringLiteral("期初建帐阶段已经结束（已有单据审核入帐），不能再录入或修改期初数据，") + QString::fromUtf8(c.documents) + QStringLiteral("。"));
+        EXPECT_EQ(Figures(), before);
+    }
+    Exec(QStringLiteral("update systemset set f_value='true' where mkey='期初建帐' and name='是否为期初建帐阶段'"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wname);
+        const QString before = Figures();
+        const QString reply = Begin(QString::fromUtf8(c.wname), QString::fromUtf8(c.dotype), c.key, c.data1, c.pstring);
+        EXPECT_FALSE(reply.startsWith(QStringLiteral("期初建帐阶段已经结束"))) << reply.toStdString();
+        EXPECT_NE(Figures(), before);
+    }
+}
+
+// Opening amounts are whole cents, rounded as the document windows round a
+// line's amount (a half cent away from zero).
+TEST_F(OpeningStageTest, OpeningAmountsAreWholeCents)
+{
+    const qint64 stock = Insert(QStringLiteral("storegoods"), { { "storeid", 1 }, { "goodsid", 1 }, { "qckcnumber", 0 }, { "qckcmoney", 0 }, { "kcnumber", 0 }, { "kcmoney", 0 } });
+    const qint64 customer = Insert(QStringLiteral("customer"), { { "class", QStringLiteral("/零售客户") } });
+    const QString bank = Text(QStringLiteral("select id from subject where name='现金'"));
+    const double stockQc = SubjectQc(QStringLiteral("库存商品"));
+    ASSERT_EQ(Begin(QStringLiteral("期初库存商品录入"), QStringLiteral("修改"), QString::number(stock), QString(), QStringLiteral("3|12.345|false")),
+        QStringLiteral("true"));
+    EXPECT_EQ(Number(QStringLiteral("select qckcmoney from storegoods where id=?"), { stock }), 37.04);
+    EXPECT_EQ(Number(QStringLiteral("select kcmoney from storegoods where id=?"), { stock }), 37.04);
+    EXPECT_EQ(SubjectQc(QStringLiteral("库存商品")) - stockQc, 37.04);
+    ASSERT_EQ(Begin(QStringLiteral("期初应收应付款录入"), QStringLiteral("修改"), QString::number(customer), QString(), QStringLiteral("100.005|0")),
+        QStringLiteral("true"));
+    EXPECT_EQ(Number(QStringLiteral("select qcysmoney from customer where id=?"), { customer }), 100.01);
+    ASSERT_EQ(Begin(QStringLiteral("现金银行期初录入"), QStringLiteral("修改"), bank, QString(), QStringLiteral("12000.505")), QStringLiteral("true"));
+    EXPECT_EQ(SubjectQc(QStringLiteral("现金")), 12000.51);
+    EXPECT_NEAR(SubjectQc(QStringLiteral("期初资本")), ExpectedCapital(), 1e-6);
+    EXPECT_EQ(SubjectQc(QStringLiteral("期初资本")), HalfUpCents(SubjectQc(QStringLiteral("期初资本"))));
+}
+
+// A card's opening money corrected during the stage moves its balance by
+// the difference, so the holder spends what the shop recorded; after the
+// stage the opening is no longer the record editor's to change.
+TEST_F(OpeningStageTest, ACardsOpeningMoneyMovesItsBalanceByTheDifference)
+{
+    const struct {
+        double added, spent, corrected;
+        QString reply;
+        double qc, lj;
+    } cases[] = {
+        { 0, 0, 500, QString(), 500, 500 },
+        { 1000, 0, 100, QString(), 100, 100 },
+        { 1000, 300, 800, QString(), 800, 500 },
+        { 1000, 300, 200, QStringLiteral("此储值卡的期初金额这样修改后，余额将为【-100】，不能修改。"), 1000, 700 },
+        { 100, 0, 100.005, QString(), 100.01, 100.01 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corrected);
+        const qint64 card = Insert(QStringLiteral("card"), { { "number", QStringLiteral("K%1").arg(c.corrected) }, { "qcmoney", c.added }, { "ljmoney", c.added - c.spent } });
+        const QString reply = Card(QString::number(card), QStringLiteral("qcmoney=^=%1").arg(c.corrected, 0, 'g', 17));
+        EXPECT_EQ(reply, c.reply.isEmpty() ? QString::number(card) : c.reply);
+        EXPECT_EQ(Number(QStringLiteral("select qcmoney from card where id=?"), { card }), c.qc);
+        EXPECT_EQ(Number(QStringLiteral("select ljmoney from card where id=?"), { card }), c.lj);
+    }
+    EndStage();
+    const qint64 card = Insert(QStringLiteral("card"), { { "number", QStringLiteral("K-after") }, { "qcmoney", 100 }, { "ljmoney", 100 } });
+    EXPECT_EQ(Card(QString::number(card), QStringLiteral("qcmoney=^=500")),
+        QStringLiteral("期初建帐阶段已经结束，储值卡的期初金额不能再修改，请用储值卡充值或消费调整余额。"));
+    EXPECT_EQ(Text(QStringLiteral("select qcmoney||'/'||ljmoney from card where id=?"), { card }), QStringLiteral("100.0/100.0"));
+    // Another field of the card is still the editor's.
+    EXPECT_EQ(Card(QString::number(card), QStringLiteral("number=^=K-renamed")), QString::number(card));
+}

@@ -230,7 +230,14 @@ TEST_F(HostileTextsOverWire, EachTextIsRefusedOrItsPostingStateIgnored)
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.what);
         const QString before = Books();
+        // The opening figures are written in the opening stage only (as a
+        // year end leaves the set); the set trades otherwise.
+        const bool opening = QString::fromUtf8(c.method) == QStringLiteral("writebegininfo");
+        if (opening)
+            Exec(kDb, QStringLiteral("update systemset set f_value='true' where mkey='期初建帐'"));
         const QString reply = Call(QString::fromUtf8(c.method), c.args);
+        if (opening)
+            Exec(kDb, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
         const QString expected = QString::fromUtf8(c.reply);
         if (expected == QLatin1String("<id>")) {
             EXPECT_GT(reply.toLongLong(), 0) << reply.toStdString();
@@ -310,6 +317,8 @@ TEST_F(HostileTextsOverWire, OpeningStockRefusedAtInfinityStaysRepairable)
     const auto stock = [this](const QString& pstring) {
         return Call(QStringLiteral("writebegininfo"), Begin("期初库存商品录入", kModifyText, kStock, QString(), pstring));
     };
+    // Openings are set in the opening stage.
+    Exec(kDb, QStringLiteral("update systemset set f_value='true' where mkey='期初建帐'"));
     const QString before = Books();
     EXPECT_EQ(stock(QStringLiteral("1e308|40|false")), kRange);
     EXPECT_EQ(stock(QStringLiteral("nan|40|true")), kRange);

@@ -9,9 +9,14 @@ namespace {
 
 class OpeningsOverWire : public ShopOverWire {
 protected:
+    // An opening corrected as after a year end: the set is back in the
+    // opening stage with the new year's documents standing.
     QString Opening(const QString& wname, qint64 key, const QString& pstring)
     {
-        return Call(QStringLiteral("writebegininfo"), { wname, QStringLiteral("修改"), QString::number(key), QString(), pstring });
+        Exec(Db, QStringLiteral("update systemset set f_value='true' where mkey='期初建帐'"));
+        const QString reply = Call(QStringLiteral("writebegininfo"), { wname, QStringLiteral("修改"), QString::number(key), QString(), pstring });
+        Exec(Db, QStringLiteral("update systemset set f_value='false' where mkey='期初建帐'"));
+        return reply;
     }
     void Sell(double number)
     {

@@ -1,7 +1,7 @@
 #include "Uqdetail.h"
 
-#include "Uchart.h"
-#include "detailprint.h"
+#include "reports/framework/Uchart.h"
+#include "reports/framework/detailprint.h"
 #include "pickers/pickerlinks.h"
 #include "reports/framework/statuspanels.h"
 #include "shell/Udata.h"

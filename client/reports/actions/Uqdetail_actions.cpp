@@ -2,7 +2,7 @@
 #include "Uqdetail.h"
 
 #include "numtext.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"

@@ -1,8 +1,8 @@
 // Printing and charting what the detail window shows.
 #include "Uqdetail.h"
 
-#include "Uchart.h"
-#include "detailprint.h"
+#include "reports/framework/Uchart.h"
+#include "reports/framework/detailprint.h"
 #include "pickers/pickerlinks.h"
 #include "printing/printlayout.h"
 #include "shell/Udata.h"

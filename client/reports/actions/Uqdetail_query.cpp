@@ -2,7 +2,7 @@
 #include "Uqdetail.h"
 
 #include "detailtotals.h"
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 #include "browser/framedfill.h"
 #include "reports/framework/statuspanels.h"
 #include "shell/Udata.h"

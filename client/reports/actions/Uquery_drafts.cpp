@@ -8,7 +8,7 @@
 #include "shell/clientdataset.h"
 #include "pickers/pickerlinks.h"
 #include "postingreply.h"
-#include "reports/actions/actionsupport.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Udata.h"

@@ -5,10 +5,10 @@
 #include "reports/actions/documentaccountactions.h"
 
 #include "browser/Ucheckinfo.h"
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "postingreply.h"
 #include "pickers/pickerlinks.h"
-#include "reports/actions/actionsupport.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Udata.h"

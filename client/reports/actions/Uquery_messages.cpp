@@ -3,11 +3,11 @@
 // affairs, and customers hidden from the list before printing or sending.
 #include "reports/actions/documentaccountactions.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
-#include "reports/actions/actionsupport.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/actions/rowmoves.h"
-#include "reports/drill/drillrules.h"
+#include "reports/framework/drillrules.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Udata.h"

@@ -5,8 +5,8 @@
 
 #include "cents.h"
 #include "numtext.h"
-#include "pickers/Udialog.h"
-#include "reports/actions/actionsupport.h"
+#include "shell/Udialog.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "reports/framework/reportnumbers.h"

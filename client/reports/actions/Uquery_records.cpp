@@ -3,11 +3,12 @@
 // cash, expense, income and fixed-asset reports.
 #include "reports/actions/documentaccountactions.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
-#include "reports/actions/actionsupport.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
+#include "reports/framework/reporttraits.h"
 #include "shell/openers.h"
 
 #include <QHash>
@@ -109,8 +110,7 @@ QString RecordEntryKind(const QString& reportName, const QStringList& classCells
 
 QString RecordEntryAction(const QString& reportName, const QString& reportParam)
 {
-    static const QStringList change { S("往来客商查询"), S("回访客户查询"), S("事务查询"), S("消费群查询"), S("客户备注记录查询") };
-    return reportParam == S("查询今天需复查的客户") || change.contains(reportName) ? S("修改") : S("查看");
+    return reportParam == S("查询今天需复查的客户") || ReportTraitTable::Of(reportName).rowRecordChanges ? S("修改") : S("查看");
 }
 
 void RegisterRecordActions()

@@ -4,7 +4,7 @@
 #include "reports/actions/goodsstockactions.h"
 
 #include "pickers/choosesql.h"
-#include "reports/actions/actionsupport.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/drill/drilldowns.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"

@@ -4,12 +4,12 @@
 // detail window shown over them.
 #include "reports/actions/documentaccountactions.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "reports/actions/accountstatement.h"
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 #include "reports/actions/statementstage.h"
 #include "reports/drill/drilldowns.h"
-#include "reports/drill/drillrules.h"
+#include "reports/framework/drillrules.h"
 #include "reports/drill/ledgers.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"

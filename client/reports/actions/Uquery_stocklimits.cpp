@@ -4,8 +4,8 @@
 // window "单仓库上下限设置".
 #include "reports/actions/goodsstockactions.h"
 
-#include "pickers/Udialog.h"
-#include "reports/actions/actionsupport.h"
+#include "shell/Udialog.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Uerror.h"

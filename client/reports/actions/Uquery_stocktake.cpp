@@ -3,10 +3,10 @@
 // lenses in the sphere-by-cylinder matrix.
 #include "reports/actions/goodsstockactions.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/Ujpchoose.h"
 #include "pickers/pickerlinks.h"
-#include "reports/actions/actionsupport.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Uerror.h"

@@ -3,9 +3,9 @@
 // row, or ticked for every record of the last standard query.
 #include "reports/actions/documentaccountactions.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
-#include "reports/actions/actionsupport.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 #include "shell/Udata.h"

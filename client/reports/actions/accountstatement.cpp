@@ -1,6 +1,6 @@
 #include "reports/actions/accountstatement.h"
 
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 #include "sqltext.h"
 
 #include <QSet>

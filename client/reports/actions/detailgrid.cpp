@@ -2,7 +2,7 @@
 
 #include "entry/doclines.h"
 #include "numtext.h"
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 #include "stringblock.h"
 
 #include <QSet>
@@ -515,13 +515,6 @@ const QStringList& KnownDetailNames()
         return n;
     }();
     return names;
-}
-
-QString PrintName(const QString& n)
-{
-    if (n == QStringLiteral("职员回款详情") || n == QStringLiteral("客户回款详情"))
-        return n + QStringLiteral("打印");
-    return n.left(qMax<qsizetype>(0, n.size() - 2)) + QStringLiteral("打印");
 }
 
 } // namespace Detail

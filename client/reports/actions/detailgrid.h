@@ -4,6 +4,7 @@
 // computed and running columns, the masking of cost columns and the prices
 // of the goods distribution.
 #include "browser/stringgrid.h"
+#include "reports/framework/detailprint.h"
 #include "shell/metadata.h"
 #include "stringblock.h"
 #include "wire.h"
@@ -15,7 +16,6 @@
 
 namespace Detail {
 
-inline const QString kRowNumberCaption = QStringLiteral("行号");
 inline const QString kChooseResults = QStringLiteral("请选择查询结果。");
 inline const QString kMask = QStringLiteral("...");
 inline const QString kDistribution = QStringLiteral("商品分布查询");
@@ -144,8 +144,5 @@ QString DoubleClickAction(const QString& detailName);
 bool HasTotals(const QString& detailName);
 // Every detail name the window knows (the family and the special ones).
 const QStringList& KnownDetailNames();
-// The name of the print layout: the name less two characters + "打印";
-// the receipt details whole + "打印".
-QString PrintName(const QString& detailName);
 
 } // namespace Detail

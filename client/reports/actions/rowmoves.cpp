@@ -1,6 +1,6 @@
 #include "reports/actions/rowmoves.h"
 
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 
 namespace RowMoves {
 

@@ -1,7 +1,8 @@
 // 迟到早退查询 (sign-ins and sign-outs counted against the shift times),
 // 回访客户查询 (customers whose fitting lies a chosen number of days back) and
 // 平均可销天数查询 (days of cover of the stock at the period's sales rate).
-#include "reports/computed/attendance.h"
+#include "reports/framework/attendance.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/computedrun.h"
 #include "reports/computed/drillbranches.h"
 #include "reports/drill/drilldowns.h"
@@ -25,7 +26,7 @@ QString BusinessDate() { return Fmain ? Fmain->BusinessDate : QString(); }
 QHash<QString, QString> ReadValues(ComputedRun& run, const QStringList& captions, QHash<QString, int>* ords = nullptr)
 {
     QHash<QString, QString> values;
-    for (const DefinitionRow& d : ComputedRun::Conditions(run.w.ReportName)) {
+    for (const DefinitionRow& d : ComputedRun::Conditions(run.host.HostReportName())) {
         if (!d.row.qstring.isEmpty() || !captions.contains(d.row.cfname))
             continue;
         const StandardQuery::ControlValue v = run.Value(d.row.ord);

@@ -3,6 +3,7 @@
 // opening amounts, the profit line, and the balanced sheet with the equity
 // as assets less liabilities.
 #include "reports/computed/balance.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/drillbranches.h"
 #include "reports/computed/computedrun.h"
 #include "shell/Umain.h"
@@ -45,7 +46,7 @@ QList<Balance::Node> Roots(TFquery& w, const QStringList& names)
 QList<Balance::Subject> Subjects(ComputedRun& run)
 {
     QList<Balance::Subject> out;
-    ClientDataSet& ds = run.w.ClientDataSet2;
+    ClientDataSet& ds = run.host.HostLookUpData();
     run.Fetch(ds, Balance::SubjectsStatement());
     for (int r = 0; r < ds.RecordCount(); ++r)
         out.append({ ds.Text(r, QStringLiteral("id")), ds.Text(r, QStringLiteral("number")), ds.Text(r, QStringLiteral("name")),
@@ -58,7 +59,7 @@ QList<Balance::Subject> Subjects(ComputedRun& run)
 QHash<QString, Balance::Move> Moves(ComputedRun& run, const QString& start, const QString& end, const QString& store)
 {
     QHash<QString, Balance::Move> out;
-    ClientDataSet& ds = run.w.ClientDataSet1;
+    ClientDataSet& ds = run.host.HostResultData();
     run.Fetch(ds, Balance::MovesStatement(start, end, store));
     for (int r = 0; r < ds.RecordCount(); ++r)
         out.insert(ds.Text(r, QStringLiteral("subjectid")),
@@ -70,7 +71,7 @@ QHash<QString, Balance::Move> Moves(ComputedRun& run, const QString& start, cons
 // The dates (and the store) of the conditions, each written back.
 void ReadPeriod(ComputedRun& run, QString* start, QString* end, QString* store)
 {
-    for (const DefinitionRow& d : ComputedRun::Conditions(run.w.ReportName)) {
+    for (const DefinitionRow& d : ComputedRun::Conditions(run.host.HostReportName())) {
         if (!d.row.qstring.isEmpty())
             continue;
         const StandardQuery::ControlValue v = run.Value(d.row.ord);
@@ -112,17 +113,17 @@ void ShowStaged(ComputedRun& run, const StagedTable& t)
 {
     ComputedRun::Stage(QStringLiteral("readtemp"), t);
     run.Progress(QString());
-    run.Show(Computed::ShownSelect(run.w.ResultRows, QStringLiteral("readtemp"), t.Names()));
+    run.Show(Computed::ShownSelect(run.host.HostResultRows(), QStringLiteral("readtemp"), t.Names()));
 }
 
 // The lines of the class subtrees whose roots are named, over the period.
-QList<Balance::Line> TreeOf(ComputedRun& run, const QStringList& roots, const QString& start, const QString& end, const QString& store)
+QList<Balance::Line> TreeOf(TFquery& w, ComputedRun& run, const QStringList& roots, const QString& start, const QString& end, const QString& store)
 {
     run.Progress(S("科目"));
     const QList<Balance::Subject> subjects = Subjects(run);
     const QHash<QString, Balance::Move> moves = Moves(run, start, end, store);
     QList<Balance::Line> lines;
-    for (const Balance::Node& root : Roots(run.w, roots))
+    for (const Balance::Node& root : Roots(w, roots))
         Balance::TreeLines(root, QString(), 0, subjects, moves, lines);
     return lines;
 }
@@ -156,7 +157,7 @@ void OperatingResultsReport(TFquery& w, const QString& mode)
             w.ResultRows.append(d.row);
     w.BuildGridHeader();
 
-    QList<Balance::Line> lines = TreeOf(run, { S("收入成果类"), S("费用成本类") }, start, end, w.OperatingStore);
+    QList<Balance::Line> lines = TreeOf(w, run, { S("收入成果类"), S("费用成本类") }, start, end, w.OperatingStore);
     Balance::Line income, expense;
     bool haveIncome = false, haveExpense = false;
     for (const Balance::Line& l : lines) {
@@ -175,7 +176,7 @@ void BalanceTreeReport(TFquery& w, const QString& mode)
     run.Header(w.ReportName);
     QString start, end, unused;
     ReadPeriod(run, &start, &end, &unused);
-    ShowTree(run, TreeOf(run, { S("资产类"), S("负债类") }, start, end, QString()), true);
+    ShowTree(run, TreeOf(w, run, { S("资产类"), S("负债类") }, start, end, QString()), true);
 }
 
 void BalancedSheetReport(TFquery& w, const QString& mode)

@@ -2,6 +2,7 @@
 // the quantity sold (in stock) per goods item, class or brand, one column
 // per store, and the total over the stores.
 #include "reports/computed/computedbranches.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/computedrun.h"
 #include "reports/computed/namedcolumns.h"
 #include "sqltext.h"
@@ -203,7 +204,8 @@ QString PathOf(const QTreeWidgetItem* item)
 
 class DistributionRun : public ComputedRun {
 public:
-    DistributionRun(TFquery& window, const QString& runMode) : ComputedRun(window, runMode), l(LayoutOf(window.ReportName, runMode)) { }
+    TFquery& w; // the report window the run's form reads
+    DistributionRun(TFquery& window, const QString& runMode) : ComputedRun(window, runMode), w(window), l(LayoutOf(window.ReportName, runMode)) { }
     void Run();
 
 private:

@@ -1,6 +1,7 @@
 // 职员应收应付款统计: per employee, the net change of the receivables and the
 // payables over the documents the conditions select.
 #include "reports/computed/composed.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/computedbranches.h"
 #include "reports/computed/computedrun.h"
 

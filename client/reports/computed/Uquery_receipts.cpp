@@ -1,6 +1,7 @@
 // 单据帐户收款情况查询 and 分店帐户收款情况查询: the money taken per document
 // (per store), one column per cash or bank account, and a totals row.
 #include "reports/computed/computedbranches.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/composed.h"
 #include "reports/computed/computedrun.h"
 #include "reports/computed/namedcolumns.h"

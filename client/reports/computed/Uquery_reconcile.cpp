@@ -2,6 +2,7 @@
 // period's movements by document type, from the definition's open join of
 // the documents closed by a fixed tail.
 #include "reports/computed/computedrun.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/drillbranches.h"
 #include "reports/computed/reconcile.h"
 #include "sqltext.h"

@@ -2,6 +2,7 @@
 // expenses per employee (customer), staged per person and document type and
 // shown summed per person in the order of the ranking.
 #include "reports/computed/composed.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/computedbranches.h"
 #include "reports/computed/computedrun.h"
 #include "reports/framework/netsales.h"

@@ -3,6 +3,7 @@
 // start date to the stock entered at set-up, a period pass spreads the
 // movements of the period over the type columns, and the closing follows.
 #include "reports/computed/computedbranches.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/computedrun.h"
 #include "reports/computed/stockmove.h"
 #include "reports/framework/memorysort.h"
@@ -177,7 +178,8 @@ struct Openings {
 
 class StockMoveRun : public ComputedRun {
 public:
-    StockMoveRun(TFquery& window, const QString& runMode, Key key) : ComputedRun(window, runMode), m_key(key)
+    TFquery& w; // the report window the run's form reads
+    StockMoveRun(TFquery& window, const QString& runMode, Key key) : ComputedRun(window, runMode), w(window), m_key(key)
     {
         // A store is matched by its whole name in both passes, as in the
         // opening stock: 总店 never takes 总店二部's movements.

@@ -4,16 +4,16 @@
 
 void FinishComposed(ComputedRun& run, QString& statement, bool withOrder)
 {
-    run.w.LastWhere = statement;
-    const QString group = ComputedRun::FirstQstring(run.w.ReportName, QStringLiteral("分组"));
+    run.host.HostSetLastWhere(statement);
+    const QString group = ComputedRun::FirstQstring(run.host.HostReportName(), QStringLiteral("分组"));
     if (!group.isEmpty())
         statement += QLatin1Char(' ') + group;
     if (withOrder) {
-        const QString order = ComputedRun::FirstQstring(run.w.ReportName, QStringLiteral("排序"));
+        const QString order = ComputedRun::FirstQstring(run.host.HostReportName(), QStringLiteral("排序"));
         if (!order.isEmpty())
             statement += QLatin1Char(' ') + order;
     }
-    run.w.LastWhere = statement;
+    run.host.HostSetLastWhere(statement);
 }
 
 ComputedRun::BoxRule PersonBoxes(ComputedRun& run, bool typeGroup)
@@ -38,13 +38,13 @@ ComputedRun::BoxRule PersonBoxes(ComputedRun& run, bool typeGroup)
 
 const Wire::RowSet& FetchPerPerson(ComputedRun& run, const QString& select, const ComputedRun::BoxRule& boxes)
 {
-    TFquery& w = run.w;
-    run.Header(w.ReportName);
-    QString st = select + run.FromList(w.ReportName);
-    run.Compose(st, w.ReportName, boxes);
+    const QString report = run.host.HostReportName();
+    run.Header(report);
+    QString st = select + run.FromList(report);
+    run.Compose(st, report, boxes);
     run.AddClassFilter(st);
     FinishComposed(run, st, false);
-    return run.Fetch(w.ClientDataSet1, st);
+    return run.Fetch(run.host.HostResultData(), st);
 }
 
 bool NothingFetched(const Wire::RowSet& rows)

@@ -1,4 +1,5 @@
 #include "reports/computed/computedbranches.h"
+#include "reports/framework/Uquery.h"
 #include "reports/computed/computedrun.h"
 #include "reports/framework/reportactions.h"
 

@@ -24,14 +24,14 @@ bool g_lineByLine = false;
 void SetLineByLineFold(bool on) { g_lineByLine = on; }
 bool LineByLineFold() { return g_lineByLine; }
 
-ComputedRun::ComputedRun(TFquery& window, const QString& runMode) : w(window), mode(runMode) { }
+ComputedRun::ComputedRun(ComputedHost& window, const QString& runMode) : host(window), mode(runMode) { }
 
 void ComputedRun::Header(const QString& rname)
 {
-    w.ResultRows.clear();
+    host.HostResultRows().clear();
     for (const DefinitionRow& d : ReadDefinition(rname, S("查询结果"), true, false, true))
-        w.ResultRows.append(d.row);
-    w.BuildGridHeader();
+        host.HostResultRows().append(d.row);
+    host.HostLayOutHeader();
 }
 
 QString ComputedRun::FromList(const QString& rname) const
@@ -50,17 +50,17 @@ QString ComputedRun::FirstQstring(const QString& rname, const QString& setname)
     return rows.isEmpty() ? QString() : rows.first().row.qstring;
 }
 
-StandardQuery::ControlValue ComputedRun::Value(int ord) const { return w.ConditionValue(ord); }
+StandardQuery::ControlValue ComputedRun::Value(int ord) const { return host.HostConditionValue(ord); }
 
 void ComputedRun::Write(const DefinitionRow& row, const QString& column, const QString& value) { WriteDefinition(row.rowid, column, value); }
 
 Computed::LookUp ComputedRun::LookUp()
 {
     return [this](const QString& table, const QString& key, const QString& value, const QString& column, bool* found) {
-        Fetch(w.ClientDataSet2, QStringLiteral("select * from ") + table + QStringLiteral(" where ") + key + QLatin1Char('=') + SqlQuote(value));
-        *found = !w.ClientDataSet2.IsEmpty();
-        const QString text = *found ? w.ClientDataSet2.Text(0, column) : QString();
-        w.ClientDataSet2.Close();
+        Fetch(host.HostLookUpData(), QStringLiteral("select * from ") + table + QStringLiteral(" where ") + key + QLatin1Char('=') + SqlQuote(value));
+        *found = !host.HostLookUpData().IsEmpty();
+        const QString text = *found ? host.HostLookUpData().Text(0, column) : QString();
+        host.HostLookUpData().Close();
         return text;
     };
 }
@@ -107,8 +107,8 @@ void ComputedRun::Compose(QString& statement, const QString& rname, const BoxRul
 
 void ComputedRun::AddClassFilter(QString& statement) const
 {
-    if (!w.ClassFilter.isEmpty())
-        Computed::AddCondition(statement, w.ClassFilter);
+    if (!host.HostClassFilter().isEmpty())
+        Computed::AddCondition(statement, host.HostClassFilter());
 }
 
 const Wire::RowSet& ComputedRun::Fetch(ClientDataSet& ds, const QString& sql)
@@ -264,9 +264,7 @@ void ComputedRun::JoinStaging()
 
 void ComputedRun::ClearGrid()
 {
-    w.StringGrid1->GridModel()->BeginReset();
-    ResultGrid::ClearRows(w.Grid(), w.ReportName);
-    w.StringGrid1->GridModel()->EndReset();
+    host.HostClearRows();
 }
 
 void ComputedRun::Show(const QString& localSelect, const Computed::StagedTable* staged)
@@ -280,21 +278,19 @@ void ComputedRun::Show(const QString& localSelect, const Computed::StagedTable* 
                     : staged->TypeOf(c.name) == Computed::StagedTable::Integer ? Wire::ColumnType::Integer
                                                                                : Wire::ColumnType::Float;
     ClearGrid();
-    w.FillRow = 1;
-    w.FillResultRows(rows, QString());
+    host.HostShowRows(rows);
 }
 
 void ComputedRun::ShowStaged(const Computed::StagedTable& staged)
 {
-    std::optional<Wire::RowSet> rows = Computed::ShownRows(w.ResultRows, staged);
+    std::optional<Wire::RowSet> rows = Computed::ShownRows(host.HostResultRows(), staged);
     if (!rows) {
-        Show(Computed::ShownSelect(w.ResultRows, QStringLiteral("readtemp"), staged.Names()), &staged);
+        Show(Computed::ShownSelect(host.HostResultRows(), QStringLiteral("readtemp"), staged.Names()), &staged);
         return;
     }
     ClearGrid();
-    w.FillRow = 1;
-    w.FillResultRows(*rows, QString());
+    host.HostShowRows(*rows);
     JoinStaging();
 }
 
-void ComputedRun::Progress(const QString& step) { w.ShowProgress(S("正在查询……") + step); }
+void ComputedRun::Progress(const QString& step) { host.HostProgress(S("正在查询……") + step); }

@@ -1,10 +1,13 @@
 #pragma once
 #include "reports/computed/computedengine.h"
-#include "reports/framework/Uquery.h"
+#include "reports/framework/computedhost.h"
 #include "reports/framework/standardquery.h"
+#include "shell/clientdataset.h"
 
 #include <functional>
 #include <thread>
+
+class TFquery;
 
 // One run of a computed report in the report window: the definition rows
 // it reads, the values of its condition controls with their write-back, the
@@ -14,16 +17,16 @@
 // the query mode or the totals: the callers do.
 class ComputedRun {
 public:
-    ComputedRun(TFquery& window, const QString& mode);
+    ComputedRun(ComputedHost& host, const QString& mode);
     ~ComputedRun();
     ComputedRun(const ComputedRun&) = delete;
     ComputedRun& operator=(const ComputedRun&) = delete;
 
-    TFquery& w;
+    ComputedHost& host;
     const QString mode;
     bool ByClass() const { return mode == Computed::kByClass; }
     // The definition of the result columns for this mode.
-    QString ResultName() const { return Computed::DefinitionName(w.ReportName, mode); }
+    QString ResultName() const { return Computed::DefinitionName(host.HostReportName(), mode); }
 
     // The shown result rows of rname (ifr "true", by ord) become the
     // window's result rows and lay out the grid header.

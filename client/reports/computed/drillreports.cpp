@@ -1,6 +1,7 @@
 // The computed reports of the subject tree, the reconciliations,
 // attendance, follow-up calls and days of cover, registered by name.
 #include "reports/computed/drillbranches.h"
+#include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
 
 namespace {

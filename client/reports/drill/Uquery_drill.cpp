@@ -3,9 +3,10 @@
 // account and attendance ledgers are staged into readtemp with their
 // opening and running balances first.
 #include "reports/drill/drilldowns.h"
+#include "reports/framework/reportactions.h"
 
-#include "pickers/Udialog.h"
-#include "reports/actions/actionsupport.h"
+#include "shell/Udialog.h"
+#include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
 #include "reports/framework/standardquery.h"
 #include "shell/Udata.h"
@@ -329,4 +330,13 @@ void OpenDetailLedger(TFquery& w, QWidget*)
     // stocktaking list shows what is left.
     if (wholeTable)
         ActionSupport::RerunReport(w, ReportConventions::RerunVariant::AllModes, false, true);
+}
+
+void RegisterDrillDowns()
+{
+    ReportActions::Register(QStringLiteral("OpenDetailLedger"), OpenDetailLedger);
+    ReportActions::Register(QStringLiteral("OpenMonthlyComparison"), OpenMonthlyComparison);
+    ReportActions::Register(QStringLiteral("OpenSingleGoodsAnalysis"), OpenSingleGoodsAnalysis);
+    ReportActions::Register(QStringLiteral("OpenRowDocument"), OpenRowDocument);
+    ReportActions::Register(QStringLiteral("StringGrid1DblClick"), RowDoubleClick);
 }

@@ -1,6 +1,6 @@
 #include "reports/drill/comparison.h"
 
-#include "reports/drill/drillrules.h"
+#include "reports/framework/drillrules.h"
 #include "sqltext.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/drill/drillrules.h"
+#include "reports/framework/drillrules.h"
 #include "reports/drill/ledgers.h"
 
 #include <QString>
@@ -10,25 +10,18 @@ class QWidget;
 class TFquery;
 
 // The drill-downs of the report window's result rows: the detail ledger,
-// the monthly comparison, the single-goods analysis and the row document,
-// and the row dispatch of double click, Enter and Delete.
+// the monthly comparison, the single-goods analysis and the row document.
+// The row dispatch of double click, Enter and Delete is the framework's
+// (reportactions.h).
 
 // Registers OpenDetailLedger, OpenMonthlyComparison,
 // OpenSingleGoodsAnalysis, OpenRowDocument and StringGrid1DblClick.
 void RegisterDrillDowns();
-// Hooks the result grid's double click and its Enter and Delete keys to
-// the row dispatch.
-void AttachRowDispatch(TFquery& window);
-// The grid's pop-up menu for the window's report ("隐藏客户" for
-// 往来客商查询, which hides the selected rows); null for other reports.
-class QMenu;
-QMenu* RowPopupMenu(TFquery& window);
 
 void OpenDetailLedger(TFquery& window, QWidget* sender);
 void OpenMonthlyComparison(TFquery& window, QWidget* sender);
 void OpenSingleGoodsAnalysis(TFquery& window, QWidget* sender);
 void OpenRowDocument(TFquery& window, QWidget* sender);
-void RowDoubleClick(TFquery& window, QWidget* sender);
 
 namespace Drill {
 // The rows of an open data set, field names in lower case.

@@ -5,7 +5,7 @@
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "reports/framework/reportactions.h"
-#include "reports/drill/drilldowns.h"
+#include "reports/framework/reporttraits.h"
 #include "shell/localstage.h"
 #include "shell/openers.h"
 #include "shell/rights.h"
@@ -338,9 +338,9 @@ void TFquery::FormShow()
     }
     CanSeeCost = ReportNames::ReadsCostRight(ReportName) ? right(kCostRight, true) : false;
     TodayOnlySales = TodayOnlyReports().contains(ReportName) && !super && right(S("只能查询当天的商品销售"), false);
-    SingleCustomerOnly = (ReportName == S("配镜记录查询") || ReportName == S("客户销售查询")) && !super
+    SingleCustomerOnly = ReportTraitTable::Of(ReportName).singleCustomerRight && !super
         && right(S("只能查询单个客户的配镜记录"), false);
-    if (ReportName == S("应收应付查询") || ReportName == S("应收对帐") || ReportName == S("应付对帐")) {
+    if (ReportTraitTable::Of(ReportName).receivablesRights) {
         CanSeeReceivables = right(S("应收查询权限"), false);
         CanSeePayables = right(S("应付查询权限"), false);
     }
@@ -401,7 +401,7 @@ void TFquery::ApplyReportParam()
         return;
     QStringList items;
     QStringList captions;
-    if (ReportName == S("配镜记录查询") || ReportName == S("积分变化查询") || ReportName == S("短信收发记录查询")) {
+    if (ReportTraitTable::Of(ReportName).oneCustomer) {
         items = SplitString(ReportParam, QStringLiteral("|^|"));
         captions = { S("客户编号"), S("客户全名"), S("手机号码") };
     } else if (ReportName == S("客户介绍人数查询")) {
@@ -528,7 +528,6 @@ void TFquery::SaveWidths()
 
 void RegisterReportOpeners()
 {
-    RegisterReportHandlers();
     RegisterWindowOpener(QStringLiteral("TFquery"), [](WindowFields& fields) {
         TFquery window(QApplication::activeWindow());
         window.ReportName = fields.value(QStringLiteral("ReportName"));

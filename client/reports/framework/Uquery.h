@@ -2,6 +2,7 @@
 #include "browser/stringgrid.h"
 #include "reports/framework/chosenconditions.h"
 #include "reports/framework/classwalk.h"
+#include "reports/framework/computedhost.h"
 #include "reports/framework/reportnames.h"
 #include "reports/framework/resultgrid.h"
 #include "reports/framework/standardquery.h"
@@ -29,20 +30,27 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// A definition row of readset with its rowid (write-backs locate it).
-struct DefinitionRow {
-    qint64 rowid = 0;
-    ReadsetRow row;
-};
-
 // The report window: every report of the client that one window shows,
 // laid out from the report's readset rows (rname = ReportName). The opener
 // sets ReportName (and optionally ReportParam and the custom condition
 // text) and shows it modally.
-class TFquery : public QDialog {
+class TFquery : public QDialog, public ComputedHost {
 public:
     explicit TFquery(QWidget* parent = nullptr);
     ~TFquery() override;
+
+    // What a computed report's run reads and fills (Uquery_computedhost.cpp).
+    QString HostReportName() const override;
+    QString HostClassFilter() const override;
+    StandardQuery::ControlValue HostConditionValue(int ord) const override;
+    ClientDataSet& HostResultData() override;
+    ClientDataSet& HostLookUpData() override;
+    QList<ReadsetRow>& HostResultRows() override;
+    void HostLayOutHeader() override;
+    void HostSetLastWhere(const QString& where) override;
+    void HostClearRows() override;
+    void HostShowRows(const Wire::RowSet& rows) override;
+    void HostProgress(const QString& text) override;
 
     // ---- opening fields
     QString ReportName;
@@ -270,14 +278,6 @@ Wire::RowSet SortedLocally(const Wire::RowSet& rows, const QString& order);
 Wire::RowSet SortedByStaging(const Wire::RowSet& rows, const QString& order);
 // The names the columns of rows are staged under (duplicates renamed).
 QStringList StagedNames(const Wire::RowSet& rows);
-
-// Reads the rows of a report with their rowids, in stored order or by ord.
-QList<DefinitionRow> ReadDefinition(const QString& rname, const QString& setname, bool inUseOnly, bool captionedOnly, bool byOrd);
-// Writes one column of a definition row.
-void WriteDefinition(qint64 rowid, const QString& column, const QString& value);
-// The rows of a select on the staged tables (LocalStageDb), typed as the
-// wire types them; throws LocalDbError.
-Wire::RowSet LocalRows(const QString& sql);
 
 // Registers the handlers the report window brings itself: column
 // settings, sorting, printing, chart and closing.

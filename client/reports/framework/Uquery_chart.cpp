@@ -2,7 +2,7 @@
 #include "Uquery.h"
 
 #include "printing/rowsource.h"
-#include "reports/actions/Uchart.h"
+#include "reports/framework/Uchart.h"
 #include "reports/framework/reportnumbers.h"
 #include "reports/framework/resultchart.h"
 #include "shell/Uerror.h"

@@ -1,4 +1,5 @@
 #include "Uquery.h"
+#include "reporttraits.h"
 
 #include "pickers/choosesql.h"
 #include "shell/openers.h"
@@ -205,7 +206,7 @@ void TFquery::ChooseConditionValue(int ord, QWidget* sender)
         d.row.xzparam = back;
     }
     auto picked = [&](const QString& column) { return fields.value(QStringLiteral("ResultSet.") + column); };
-    const bool customerReport = ReportName == S("配镜记录查询") || ReportName == S("积分变化查询") || ReportName == S("短信收发记录查询");
+    const bool customerReport = ReportTraitTable::Of(ReportName).oneCustomer;
     if (customerReport && r.efname == QStringLiteral("customer.number")) {
         SetChosen(target, picked(QStringLiteral("number")));
         // The customer's name goes into the neighbouring 客户全名 field.

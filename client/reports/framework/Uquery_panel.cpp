@@ -1,4 +1,5 @@
 #include "Uquery.h"
+#include "reporttraits.h"
 
 #include "entry/docheader.h"
 #include "shell/Udata.h"
@@ -118,8 +119,7 @@ void TFquery::BuildConditionPanel()
             if (!date) {
                 if (NamesLensEdits(ReportName) && !LensEditName(r.efname).isEmpty())
                     edit->setObjectName(LensEditName(r.efname));
-                if ((ReportName == S("配镜记录查询") || ReportName == S("积分变化查询") || ReportName == S("短信收发记录查询"))
-                    && r.efname == QStringLiteral("customer.number"))
+                if (ReportTraitTable::Of(ReportName).oneCustomer && r.efname == QStringLiteral("customer.number"))
                     edit->setObjectName(QStringLiteral("khbh"));
             }
             if (r.def == S("上一次的值"))

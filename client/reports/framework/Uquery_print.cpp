@@ -1,8 +1,9 @@
 // Printing the result through the print window.
 #include "Uquery.h"
+#include "reporttraits.h"
 
 #include "printing/printlayout.h"
-#include "reports/actions/detailprint.h"
+#include "reports/framework/detailprint.h"
 #include "reports/framework/resultprint.h"
 #include "shell/Udata.h"
 #include "shell/Umain.h"
@@ -43,7 +44,7 @@ std::optional<ResultPrint::Area> SelectedArea(const TStringGrid* grid)
 
 void TFquery::PrintResult()
 {
-    if ((ReportName == S("往来客商查询") || ReportName == S("回访客户查询") || ReportName == S("消费群查询")) && Fmain
+    if (ReportTraitTable::Of(ReportName).customerPrintRight && Fmain
         && !Fmain->CheckRight(S("客商打印权限"), true))
         return;
     ResultPrint::Input in;

@@ -2,7 +2,7 @@
 // basis of the stock report.
 #include "Uquery.h"
 
-#include "pickers/Udialog.h"
+#include "shell/Udialog.h"
 #include "reports/framework/reportnumbers.h"
 #include "reports/framework/resultsort.h"
 #include "shell/Udata.h"

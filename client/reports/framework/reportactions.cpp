@@ -1,10 +1,6 @@
 #include "reports/framework/reportactions.h"
 
 #include "reports/framework/Uquery.h"
-#include "reports/computed/computedrun.h"
-#include "reports/drill/drilldowns.h"
-#include "reports/actions/documentaccountactions.h"
-#include "reports/actions/goodsstockactions.h"
 
 #include <QHash>
 
@@ -59,17 +55,3 @@ const ComputedBranch* FindComputed(const QString& reportName)
 }
 
 } // namespace ReportActions
-
-void RegisterReportHandlers()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    // Each area that brings report handlers adds one line here.
-    RegisterQueryFrameworkHandlers();
-    RegisterComputedReports();
-    RegisterDrillDowns();
-    RegisterGoodsStockActions();
-    RegisterDocumentAccountActions();
-}

@@ -12,7 +12,7 @@ class TFquery;
 // BuildComputedReport runs the branch of ReportName.
 //
 // Each area that brings handlers registers them from its Register…()
-// function, called once from RegisterReportHandlers().
+// function, called once from RegisterReportHandlers() (registry/registry.h).
 namespace ReportActions {
 
 // sender: the button (or null when a row event calls the handler).
@@ -31,5 +31,12 @@ const ComputedBranch* FindComputed(const QString& reportName);
 
 } // namespace ReportActions
 
-// Registers every handler and computed branch that is built (idempotent).
-void RegisterReportHandlers();
+// The result grid's row dispatch. AttachRowDispatch hooks the grid's
+// double click and its Enter and Delete keys to it; RowDoubleClick runs the
+// one action of the window's report (Drill::DispatchFor).
+class QMenu;
+void AttachRowDispatch(TFquery& window);
+void RowDoubleClick(TFquery& window, QWidget* sender);
+// The grid's pop-up menu for the window's report ("隐藏客户" for
+// 往来客商查询, which hides the selected rows); null for other reports.
+QMenu* RowPopupMenu(TFquery& window);

@@ -1,6 +1,6 @@
 #include "reports/framework/resultchart.h"
 
-#include "reports/actions/Uchart.h"
+#include "reports/framework/Uchart.h"
 
 #include <QHash>
 

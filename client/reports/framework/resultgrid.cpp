@@ -1,5 +1,5 @@
 #include "resultgrid.h"
-#include "reports/computed/attendance.h"
+#include "reports/framework/attendance.h"
 #include "netsales.h"
 
 #include "reportnames.h"

@@ -2,7 +2,7 @@
 // makes of the column, the general rule behind it and whether the cell reads
 // a field. A record then costs a few comparisons of small numbers per cell
 // instead of the chain of captions compared as texts.
-#include "reports/computed/attendance.h"
+#include "reports/framework/attendance.h"
 #include "resultgrid.h"
 #include "netsales.h"
 

@@ -1,7 +1,7 @@
 #include "reports/framework/resultprint.h"
 
 #include "printing/printlayout.h"
-#include "reports/actions/detailprint.h"
+#include "reports/framework/detailprint.h"
 #include "reports/framework/reportnames.h"
 #include "shell/Uerror.h"
 

@@ -6,6 +6,12 @@
 #include <QStringList>
 #include <functional>
 
+// A definition row of readset with its rowid (write-backs locate it).
+struct DefinitionRow {
+    qint64 rowid = 0;
+    ReadsetRow row;
+};
+
 // The composer of an ordinary report: the select list, the from list and
 // the where part built from the report's definition rows and the values of
 // its condition controls. Pure text work; the server is reached only

@@ -1,4 +1,4 @@
-#include "reports/actions/actionsupport.h"
+#include "reports/drill/actionsupport.h"
 
 #include "pickers/pickerlinks.h"
 #include "reports/drill/drilldowns.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 
 #include <QElapsedTimer>
 #include <QString>

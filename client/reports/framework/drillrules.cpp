@@ -1,6 +1,6 @@
-#include "reports/drill/drillrules.h"
+#include "reports/framework/drillrules.h"
 
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 
 #include "sqltext.h"
 

@@ -1,4 +1,4 @@
-#include "reports/computed/attendance.h"
+#include "reports/framework/attendance.h"
 
 #include "classpaths.h"
 #include "sqltext.h"

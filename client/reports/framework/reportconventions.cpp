@@ -1,4 +1,4 @@
-#include "reports/actions/reportconventions.h"
+#include "reports/framework/reportconventions.h"
 
 #include "numtext.h"
 #include "sqltext.h"

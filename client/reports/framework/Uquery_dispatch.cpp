@@ -1,11 +1,10 @@
 // The result grid's row events: a double click or Enter runs the one action
 // of the report; Delete hides the selected rows, as does the grid's pop-up
 // "隐藏客户" of 往来客商查询.
-#include "reports/drill/drilldowns.h"
-
-#include "reports/computed/drillbranches.h"
-#include "reports/framework/Uquery.h"
 #include "reports/framework/reportactions.h"
+
+#include "reports/framework/Uquery.h"
+#include "reports/framework/drillrules.h"
 #include "shell/Uerror.h"
 
 #include <QKeyEvent>
@@ -71,14 +70,4 @@ void AttachRowDispatch(TFquery& window)
     });
     QObject::connect(grid, &QAbstractItemView::doubleClicked, grid,
                      [&window, grid] { Guarded([&] { RowDoubleClick(window, grid); }); });
-}
-
-void RegisterDrillDowns()
-{
-    ReportActions::Register(QStringLiteral("OpenDetailLedger"), OpenDetailLedger);
-    ReportActions::Register(QStringLiteral("OpenMonthlyComparison"), OpenMonthlyComparison);
-    ReportActions::Register(QStringLiteral("OpenSingleGoodsAnalysis"), OpenSingleGoodsAnalysis);
-    ReportActions::Register(QStringLiteral("OpenRowDocument"), OpenRowDocument);
-    ReportActions::Register(QStringLiteral("StringGrid1DblClick"), RowDoubleClick);
-    RegisterLedgerReports();
 }

@@ -1,6 +1,5 @@
 #include "detailprint.h"
 
-#include "detailgrid.h"
 #include "printing/printlayout.h"
 
 using namespace PrintLayout;
@@ -155,6 +154,13 @@ void PreparePrint(QSqlDatabase db, const PrintInput& in)
     page.width = 30;
     page.onlyWhenMissing = true;
     UpdatePrintSection(db, pname, kFooter, { op, date, page }, Vanished::Keep);
+}
+
+QString PrintName(const QString& n)
+{
+    if (n == QStringLiteral("职员回款详情") || n == QStringLiteral("客户回款详情"))
+        return n + QStringLiteral("打印");
+    return n.left(qMax<qsizetype>(0, n.size() - 2)) + QStringLiteral("打印");
 }
 
 } // namespace Detail

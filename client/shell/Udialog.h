@@ -173,7 +173,7 @@ bool DialogModeAvailable(const QString& mode);
 QStringList DialogModeNames();
 
 // The families of modes; each adds its register function here and one line
-// in RegisterDialogFamilies (Udialog.cpp).
+// in the table of every window and mode (registry/registry.cpp).
 void RegisterLoginDialogModes(); // 用户登录, 修改密码, 用户密码, 日期录入, 当前日期, 选择帐套
 void RegisterSignInDialogModes(); // 职员签到
 void RegisterSortDialogModes();   // the sort and ranking modes

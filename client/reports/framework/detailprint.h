@@ -14,6 +14,9 @@
 
 namespace Detail {
 
+// The caption of the row-number column, on screen and in print.
+inline const QString kRowNumberCaption = QStringLiteral("行号");
+
 struct PrintInput {
     QString detailName;
     QList<ReadsetRow> conditions; // shown conditions (wobject "edit", caption), by ord
@@ -56,5 +59,9 @@ inline constexpr int kPrintFieldSize = 70;
 // Updates the layout's four sections and stages the lines in printtemp.
 // Throws LocalDbError.
 void PreparePrint(QSqlDatabase db, const PrintInput& in);
+
+// The name of the print layout: the name less two characters + "打印";
+// the receipt details whole + "打印".
+QString PrintName(const QString& detailName);
 
 } // namespace Detail

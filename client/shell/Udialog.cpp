@@ -1,5 +1,4 @@
 #include "Udialog.h"
-#include "queryconditions.h"
 
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -535,35 +534,12 @@ QList<DialogModeBlock>& Blocks()
     return blocks;
 }
 
-void RegisterDialogFamilies()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterLoginDialogModes();
-    RegisterQueryDialogModes();
-    RegisterSignInDialogModes();
-    RegisterSortDialogModes();
-    RegisterBasisDialogModes();
-    RegisterDueDateDialogModes();
-    RegisterGoodsDialogModes();
-    RegisterStockDialogModes();
-    RegisterCustomerDialogModes();
-    RegisterValueDialogModes();
-    RegisterSmsDialogModes();
-    RegisterCardDialogModes();
-    RegisterLensDialogModes();
-    // Each further family of modes adds one line here.
-}
-
 } // namespace
 
 void RegisterDialogModeBlock(DialogModeBlock block) { Blocks().append(std::move(block)); }
 
 const DialogModeBlock* FindDialogModeBlock(const QString& mode)
 {
-    RegisterDialogFamilies();
     for (const DialogModeBlock& block : Blocks())
         if (block.modes.contains(mode))
             return &block;
@@ -574,7 +550,6 @@ bool DialogModeAvailable(const QString& mode) { return FindDialogModeBlock(mode)
 
 QStringList DialogModeNames()
 {
-    RegisterDialogFamilies();
     QStringList names;
     for (const DialogModeBlock& block : Blocks())
         names += block.modes;
