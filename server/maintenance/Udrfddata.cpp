@@ -106,6 +106,8 @@ QString drfddata(Session& s, const QStringList&)
             return kNoBranchNamed;
         if (const QString keyless = KeylessRefusal(s.db, settings, how.sender); !keyless.isEmpty())
             return keyless;
+        if (const QString other = OtherSetRefusal(s.db, settings, how.sender); !other.isEmpty())
+            return other;
         if (const QString older = OlderBranchPackage(s.db, settings, how.sender); !older.isEmpty())
             return older;
         // Nor is a package taken whose documents are another branch's.
@@ -123,10 +125,12 @@ QString drfddata(Session& s, const QStringList&)
         // Everything the package brings in one transaction: refused or
         // failing anywhere, the import leaves the set as it was.
         WholeTransaction whole(s.db);
-        const QStringList regained = TakeBackLostRecords(s.db, { settings, stores, goods, employees, subjects, customers, customerOrigins }, how.sender);
+        QStringList regained = TakeBackLostRecords(s.db, { settings, stores, goods, employees, subjects, customers, customerOrigins }, how.sender);
+        regained << TakeBackOtherSitesGoods(s.db, goods, lines, how.sender);
         how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);
         KeepBranchPackageStamp(s.db, settings, how.sender);
         KeepKeyedBranch(s.db, settings, how.sender);
+        KeepBranchKey(s.db, settings, how.sender);
         KeepHeldAtBranch(s.db, how.sender, settings);
         how.stores = TakeBranchStores(s, stores, how.sender);
         CustomerImport people;

@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "chainidentity.h"
 #include "exchangetaken.h"
 #include "exchangecustomers.h"
 #include "exchangeimport.h"
@@ -65,6 +66,9 @@ QString fdtozb(Session& s, const QStringList& args)
         QString where = BranchSettingsWhere(&binds);
         where += QStringLiteral(" or ") + FirstOfferedWhere(&binds);
         where += QStringLiteral(" or ") + HeldOfHeadOfficeWhere(&binds);
+        // And which set it is: head office never takes two under one store.
+        MakeBranchKey(s.db);
+        where += QStringLiteral(" or ") + BranchKeyWhere(&binds);
         ExportCustomerOrigins(s.db, folder);
         ExportDroppedDocuments(s.db, folder);
         StampBranchPackage(s.db, folder, where, binds);

@@ -20,6 +20,8 @@
 #include "serverfolders.h"
 #include "tablefiles.h"
 
+#include "records/wholetransaction.h"
+
 #include "backupfile.h"
 #include "records/Urecord.h"
 #include "users/setusers.h"
@@ -70,7 +72,7 @@ using Attached = AttachedFile;
 // True when the attached file is sound and holds, for every wanted table,
 // that table with the current table's key columns.
 bool SoundSource(QSqlDatabase& db, const Attached& src, const QStringList& wanted)
-{
+try {
     const QHash<QString, QString> tables = TablesOf(db, src.Alias());
     for (const QString& table : wanted) {
         if (!tables.contains(table.toLower()))
@@ -84,6 +86,10 @@ bool SoundSource(QSqlDatabase& db, const Attached& src, const QStringList& wante
     // The whole file is checked last: it reads every page.
     QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA %1.integrity_check").arg(src.Alias()));
     return q.next() && q.value(0).toString() == QLatin1String("ok");
+} catch (const RecordError&) {
+    // A file that cannot be read as a database (one that is none, or damaged
+    // past reading) is no source either.
+    return false;
 }
 
 void CopyTable(QSqlDatabase& db, const QString& schema, const QString& table)
@@ -227,6 +233,17 @@ QString SourceFaults(QSqlDatabase& db, const QString& alias, const QHash<QString
                         QStringLiteral("帐套中的数据没有任何改变。请选择一个完好的备份。"));
 }
 
+// The refusals of a restore that wrote nothing: what failed, in words.
+QString NothingRestored(const QString& why)
+{
+    return QStringLiteral("没有恢复任何数据：") + why + QStringLiteral("帐套中的数据没有任何改变。");
+}
+
+QString NotABackup(const QString& path)
+{
+    return NothingRestored(QStringLiteral("“%1”不是本系统的备份（其中没有帐套文件，也没有备份写出的数据表文件），或者已经损坏。").arg(QFileInfo(path).fileName()));
+}
+
 } // namespace
 
 QString restore(Session& s, const QStringList& args)
@@ -244,8 +261,10 @@ QString restore(Session& s, const QStringList& args)
                               ? QDir(ExchangeFolder(QStringLiteral("intemp"))).filePath(QStringLiteral(".restore-XXXXXX"))
                               : QDir::temp().filePath(QStringLiteral("restore-XXXXXX")));
     try {
-        if (path.isEmpty() || !QFileInfo::exists(path) || !staging.isValid())
-            return QStringLiteral("false");
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return NothingRestored(QStringLiteral("找不到备份“%1”。").arg(Arg(args, 0)));
+        if (!staging.isValid())
+            return NothingRestored(QStringLiteral("应用服务器上不能建立恢复用的临时文件夹（磁盘已满或不能写入）。"));
         // Only what was written and sealed: no log or journal beside a file.
         QStringList unsealed = UnsealedFiles(QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath());
         if (!QFileInfo(path).isDir())
@@ -265,7 +284,8 @@ QString restore(Session& s, const QStringList& args)
                     noRoom = text;
             };
             if (!archive.UnpackArchive(path, staging.path()))
-                return noRoom.isEmpty() ? QStringLiteral("false") : QStringLiteral("没有恢复任何数据：") + noRoom;
+                return noRoom.isEmpty() ? NothingRestored(QStringLiteral("备份文件“%1”不能解开，它已经损坏或不是本系统的备份。").arg(QFileInfo(path).fileName()))
+                                        : QStringLiteral("没有恢复任何数据：") + noRoom;
             files = DbFiles(staging.path());
             fromFolder = true;
         } else {
@@ -288,10 +308,14 @@ QString restore(Session& s, const QStringList& args)
         // An account-set file: one that holds every business table.
         QString setFile;
         for (const QString& file : files) {
-            Attached src(db, file);
-            if (SoundSource(db, src, allTables)) {
-                setFile = file;
-                break;
+            try {
+                Attached src(db, file);
+                if (SoundSource(db, src, allTables)) {
+                    setFile = file;
+                    break;
+                }
+            } catch (const RecordError&) {
+                // not a database: no account-set file
             }
         }
         QString stagedSet;
@@ -336,11 +360,11 @@ QString restore(Session& s, const QStringList& args)
             QSqlQuery detach(db);
             detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
             if (!ok || restored.isEmpty())
-                return QStringLiteral("false");
+                return NotABackup(path);
             if (mixed)
                 return kMixedFiles;
         } else {
-            return QStringLiteral("false");
+            return NotABackup(path);
         }
 
         Attached src(db, stagedSet);
@@ -360,7 +384,10 @@ QString restore(Session& s, const QStringList& args)
         };
         const bool unlinked = lacks(QStringLiteral("maincheck"), QStringLiteral("ddid")) || lacks(QStringLiteral("detailcheck"), QStringLiteral("ddhid"));
         LargeCache cache(db);
-        WriteTransaction tx(db);
+        // One transaction for all of it: the tables, the exchange's memory
+        // and the drafts the chain deleted since the backup. A kill or a
+        // power cut at any moment leaves the set as it was or as restored.
+        WholeTransaction whole(db);
         const LiveCounters live = ReadLiveCounters(db);
         // What the exchange knows is no backup's to take back.
         KeptExchangeMemory memory(db);
@@ -395,10 +422,14 @@ QString restore(Session& s, const QStringList& args)
         // The restored set never gives again an id or a package number the
         // replaced one gave.
         ContinueCounters(db, live);
-        tx.Commit();
         DropRevivedDrafts(s);
+        whole.Commit();
         return RestoredReply(restored);
-    } catch (const std::exception&) {
-        return QStringLiteral("false");
+    } catch (const CommitOutcomeUnknown&) {
+        return CommitUnknownText(QStringLiteral("不能确定数据是否已经恢复，请重新启动应用服务器后查看帐套中的数据，需要时再恢复一次"));
+    } catch (const DiskError&) {
+        return DiskFaultText(QStringLiteral("没有恢复任何数据，帐套中的数据没有任何改变"));
+    } catch (const std::exception& e) {
+        return NothingRestored(QStringLiteral("恢复时出错（%1）。").arg(QString::fromUtf8(e.what())));
     }
 }

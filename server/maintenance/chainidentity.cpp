@@ -135,6 +135,69 @@ void KeepKeyedBranch(QSqlDatabase& db, PackageFile& settings, qint64 branch)
     tx.Commit();
 }
 
+namespace {
+QString OwnBranchKey(QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kChainGroup, exchangemarks::kBranchKey });
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString PackageBranchKey(PackageFile& settings)
+{
+    if (!settings.IsOpen())
+        return QString();
+    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { kChainGroup, exchangemarks::kBranchKey });
+    return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("f_value")).toString().trimmed();
+}
+
+QString KeptBranchKey(QSqlDatabase& db, qint64 branch)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"),
+                         { exchangemarks::kBranchesTakenIn, exchangemarks::BranchKeyName(branch) });
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+} // namespace
+
+void MakeBranchKey(QSqlDatabase& db)
+{
+    if (!OwnBranchKey(db).isEmpty())
+        return;
+    WriteTransaction tx(db);
+    RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+           { NewSystemsetId(db), kChainGroup, exchangemarks::kBranchKey, QUuid::createUuid().toString(QUuid::Id128) });
+    tx.Commit();
+}
+
+QString BranchKeyWhere(QVariantList* binds)
+{
+    *binds << kChainGroup << exchangemarks::kBranchKey;
+    return QStringLiteral("(mkey=? and name=?)");
+}
+
+QString OtherSetRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch)
+{
+    const QString package = PackageBranchKey(settings);
+    const QString kept = branch >= 0 ? KeptBranchKey(db, branch) : QString();
+    if (package.isEmpty() || kept.isEmpty() || package == kept)
+        return QString();
+    QSqlQuery q = RunSql(db, QStringLiteral("select name from store where id=?"), { branch });
+    const QString store = q.next() ? q.value(0).toString() : QString::number(branch);
+    return QStringLiteral("没有导入任何数据：此数据包是以分店“%1”的名义导出的，但总部已从另一个分店（另一套分店帐套）收到过以“%1”的名义导出的数据。"
+                          "两个分店不能用同一个仓库的名义导出，否则两个分店的商品和单据会被当作同一个分店的。"
+                          "请查明哪个分店选错了仓库：选错的分店若还没有向总部导出过数据，请它在导出窗口中选择本分店自己的仓库后重新导出；"
+                          "若已导出过，请与总部联系。")
+        .arg(store);
+}
+
+void KeepBranchKey(QSqlDatabase& db, PackageFile& settings, qint64 branch)
+{
+    const QString package = PackageBranchKey(settings);
+    if (branch < 0 || package.isEmpty() || !KeptBranchKey(db, branch).isEmpty())
+        return;
+    RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+           { NewSystemsetId(db), exchangemarks::kBranchesTakenIn, exchangemarks::BranchKeyName(branch), package });
+}
+
 void TakeChainKey(QSqlDatabase& db, PackageFile& settings)
 {
     const QString package = PackageChainKey(settings);

@@ -62,6 +62,24 @@ void KeepKeyedBranch(QSqlDatabase& db, PackageFile& settings, qint64 branch);
 // key of the head-office package it applies.
 void TakeChainKey(QSqlDatabase& db, PackageFile& settings);
 
+// Branch. Inside its chain a branch is known by its store, and the set that
+// sends under that store by a random 128-bit text of its own (本分店标识码,
+// under the chain's group), made at its first export and kept by its
+// restores like the chain key. Head office keeps, per branch, the text of
+// the set it first took in under that store, and refuses before anything is
+// written a package of another set under the same store: two branches that
+// picked one store are never merged into one.
+// A branch's export, in a transaction of its own: the set's branch key, made
+// when it has none; the selection of its row for the package's settings.
+void MakeBranchKey(QSqlDatabase& db);
+QString BranchKeyWhere(QVariantList* binds);
+// Head office, before anything is written: the refusal of a package of
+// another set than the one it took in under that branch's store, else empty.
+QString OtherSetRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch);
+// Head office, inside the import's transaction: the set of a package is
+// that branch's from now on (when it carries its key and none is kept yet).
+void KeepBranchKey(QSqlDatabase& db, PackageFile& settings, qint64 branch);
+
 // After every file of a package is written to folder: the digests of the
 // files beside the settings file go into it.
 void SealPackage(QSqlDatabase& db, const QString& folder);

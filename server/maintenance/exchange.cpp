@@ -5,6 +5,7 @@
 #include "tablefiles.h"
 
 #include "records/wholetransaction.h"
+#include "writers/changeddrafts.h"
 #include "schema.h"
 #include "sqltext.h"
 #include "textfuncs.h"
@@ -151,7 +152,7 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
     for (int mode = 0; mode < 3; ++mode) {
         if (!choices.On(keys.at(mode)))
             continue;
-        if (mode == 1) {
+        if (mode == 1 && newOnly.isEmpty()) {
             WriteTableFile(db, QStringLiteral("maincheck"), folder);
             WriteTableFile(db, QStringLiteral("detailcheck"), folder);
             WriteTableFile(db, QStringLiteral("customer"), folder);
@@ -164,12 +165,25 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         if (mode == 0) {
             where = QStringLiteral("id>=?");
             binds = { WatermarkId(watermark) };
-            if (!newOnly.isEmpty())
-                where += QStringLiteral(" and ") + newOnly;
+            // With them the drafts changed since they went.
+            if (!newOnly.isEmpty()) {
+                QStringList changed;
+                for (const qint64 id : ChangedDocuments(db))
+                    changed << QString::number(id);
+                if (!changed.isEmpty())
+                    where = QStringLiteral("(id>=? or id in (%1))").arg(changed.join(QLatin1Char(',')));
+            }
+        } else if (mode == 1) {
+            where = QStringLiteral("1=1");
         } else {
             where = QStringLiteral("rq>=? and rq<=?");
             binds = { choices.Value(keys.at(3)), choices.Value(keys.at(4)) };
         }
+        // Whichever documents are chosen, a site that offers its own
+        // offers no other site's: a relay would bring a change by a second,
+        // stale path.
+        if (!newOnly.isEmpty())
+            where += QStringLiteral(" and ") + newOnly;
         where = WithLinkedDocuments(where, &binds);
         WriteTableFile(db, QStringLiteral("maincheck"), folder, where, binds);
         ExportCheckOrigins(db, folder, where, binds);
@@ -182,6 +196,8 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         MergeCustomersNamed(db, folder,
                             QStringLiteral("id in (select customerid from maincheck where %1) or id in (select jsrid from maincheck where %1)").arg(where),
                             binds + binds);
+        if (mode == 0 && !newOnly.isEmpty())
+            ForgetSentChanges(db);
     }
 }
 

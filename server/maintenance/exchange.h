@@ -46,7 +46,8 @@ void ExportRecords(QSqlDatabase& db, const QString& folder, const ExportChoices&
                    const QString& watermark);
 // A package's lines are those of its documents and its customers those
 // they name, never the whole table. newOnly (a condition on maincheck, empty
-// for none) narrows the new documents: a branch offers its own only.
+// for none) narrows the documents of every choice (new, all, a period): a
+// site offers its own only.
 void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoices& choices, const QStringList& keys,
                      const QString& watermark, const QString& newOnly = QString());
 // The newOnly of a site that offers its own documents only: none it took in

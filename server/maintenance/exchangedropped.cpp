@@ -7,6 +7,7 @@
 
 #include "records/Urecord.h"
 #include "writers/Uwriters.h"
+#include "writers/changeddrafts.h"
 #include "session/methods.h"
 
 #include <QSqlQuery>
@@ -44,11 +45,15 @@ void ExportDroppedDocuments(QSqlDatabase& db, const QString& folder)
     if (!HasTable(db))
         return;
     const qint64 site = exchangemarks::ThisSite(db);
-    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from chaindropped where storeid in (?, ?) limit 1"), { site, kOwnSite });
+    // Head office's also tell each branch which of its documents' copies
+    // were deleted there: the branch sends such a document again once it
+    // is audited.
+    const QString rows = site == kHeadOfficeSite ? QStringLiteral("storeid in (?, ?) or storeid>0") : QStringLiteral("storeid in (?, ?)");
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from chaindropped where %1 limit 1").arg(rows), { site, kOwnSite });
     const bool any = q.next();
     q.finish();
     if (any)
-        WriteTableFile(db, kDroppedDocuments, folder, QStringLiteral("storeid in (?, ?)"), { site, kOwnSite });
+        WriteTableFile(db, kDroppedDocuments, folder, rows, { site, kOwnSite });
 }
 
 QStringList TakeDroppedDocuments(Session& s, PackageFile& dropped, qint64 sender, qint64 here)
@@ -65,6 +70,26 @@ QStringList TakeDroppedDocuments(Session& s, PackageFile& dropped, qint64 sender
     const QSet<QPair<qint64, qint64>> known = DroppedOrigins(db);
     for (const QSqlRecord& row : dropped.Rows()) {
         const qint64 source = row.value(QStringLiteral("sourceid")).toLongLong();
+        // Head office deleted its copy of a document of this branch's own:
+        // the document goes to head office again (an audited one with the
+        // next package, a draft once audited). Nothing is deleted here.
+        if (sender == kHeadOfficeSite && here >= 0 && row.value(QStringLiteral("storeid")).toLongLong() == here) {
+            QSqlQuery own = RunSql(db, QStringLiteral("select m.number, m.djtype, m.ifcheck from maincheck m where m.id=? and not exists "
+                                                      "(select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)"),
+                                   { source });
+            if (!own.next())
+                continue;
+            const QString label = DocumentLabel(own.value(0), own.value(1));
+            const bool audited = own.value(2).toString() == QLatin1String("true");
+            own.finish();
+            WriteTransaction tx(db);
+            const bool kept = KeepChangedDocument(db, source);
+            tx.Commit();
+            if (kept)
+                reply << (audited ? QStringLiteral("单据%1已在总部作为草稿删除，本处已审核，没有删除，下次导出时会再次发给总部。").arg(label)
+                                  : QStringLiteral("单据%1已在总部作为草稿删除，本处的草稿没有删除，审核后导出时会再次发给总部。").arg(label));
+            continue;
+        }
         if (known.contains({ sender, source }))
             continue;
         // The sender's own draft (told by its site, or as kOwnSite before it

@@ -209,52 +209,11 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
 
     const RecordRow blankHeader(db, QStringLiteral("maincheck"));
     PackageLinks links(db, headers, origins, how);
-    for (const QSqlRecord& header : links.Ordered()) {
-        if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true")) {
-            if (const QString undone = links.Reversed(how.session, header); !undone.isEmpty())
-                how.notTaken << undone;
-            continue;
-        }
-        const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
-        const Origin origin = carried.value(packageId, Origin { how.sender, packageId });
-        if (AlreadyHere(db, origin, how, taken))
-            continue;
-        if (const qint64 copy = TakeEarlierCopy(earlier, header)) {
-            // Known from now on by where it came from.
-            WriteTransaction tx(db);
-            RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"), { origin.site, origin.id, copy });
-            tx.Commit();
-            taken.insert({ origin.site, origin.id });
-            continue;
-        }
-        if (how.held.contains(packageId)) {
-            how.notTaken << how.held.value(packageId);
-            continue;
-        }
-        if (const QString held = links.Held(header); !held.isEmpty()) {
-            how.notTaken << held;
-            how.linkHeld.insert(packageId);
-            continue;
-        }
-        const QString given = header.value(QStringLiteral("number")).toString();
-        const QString number = FreeNumber(given, how.suffix, numbers);
-        // The customer as it is here: the sender's id must never reach a
-        // customer here of that id.
-        QVariant customer;
-        const QVariant named = header.value(QStringLiteral("customerid"));
-        if (!named.isNull() && !named.toString().isEmpty() && named.toLongLong() != 0) {
-            const auto local = how.customers.constFind(named.toLongLong());
-            if (local == how.customers.constEnd())
-                throw ImportStop { how.packageFault };
-            customer = *local;
-        }
-        if (!lines.IsOpen())
-            throw ImportStop { how.packageFault };
-        const QVariantList rowids = linesOf.value(packageId);
-        WriteTransaction tx(db);
+    // The header and lines of the package's document under id and number
+    // here, inside the caller's transaction.
+    const auto write = [&](const QSqlRecord& header, qint64 id, const QString& number, const QVariantList& rowids, const QVariant& customer) {
         RecordRow row = blankHeader; // a copy shares the column index
         CopyPackageRow(row, header, { QStringLiteral("id") }, true, true);
-        const qint64 id = NextId(db, QStringLiteral("maincheck"));
         row.Set(QStringLiteral("id"), id);
         row.Set(QStringLiteral("number"), number);
         if (!header.value(QStringLiteral("djtype")).toString().contains(QStringLiteral("订单")))
@@ -287,6 +246,134 @@ void ImportDocuments(QSqlDatabase& db, PackageFile& headers, PackageFile& lines,
                    binds);
         }
         links.LinesTaken(id, header);
+    };
+    // The customer a document of the package names, as it is here: the
+    // sender's id must never reach a customer here of that id.
+    const auto customerOf = [&](const QSqlRecord& header) {
+        const QVariant named = header.value(QStringLiteral("customerid"));
+        if (named.isNull() || named.toString().isEmpty() || named.toLongLong() == 0)
+            return QVariant();
+        const auto local = how.customers.constFind(named.toLongLong());
+        if (local == how.customers.constEnd())
+            throw ImportStop { how.packageFault };
+        return QVariant(*local);
+    };
+    // What tells a changed document: its amount and date, and its lines'
+    // goods, quantities, prices and amounts in order. (Not its note or save
+    // time: a copy taken in before origins were kept may differ there.)
+    const QString lineText = QStringLiteral("select group_concat(t, ';') from (select coalesce(goodsid, '') || ':' || round(coalesce(number, 0), 4) || ':' || "
+                                            "round(coalesce(price, 0), 4) || ':' || round(coalesce(je, 0), 4) as t from %1 order by %2)");
+    const auto headerText = [](const QVariant& money, const QVariant& date) {
+        return QStringLiteral("%1|%2").arg(QString::number(money.toDouble(), 'f', 4), date.toString());
+    };
+    // A copy here of the sender's own document, which the sender offers
+    // again: a draft here takes the sender's changes (same id and number
+    // here); an audited one is never overwritten, and the reply says so.
+    // False when there is no copy here (deleted, or closed by a year end).
+    const auto RenewChangedCopy = [&](const QSqlRecord& header, const Origin& origin, const QVariantList& rowids) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select m.id, m.number, m.ifcheck, m.sfmoney, m.rq from checkorigin o "
+                                                "join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=?"),
+                             { origin.site, origin.id });
+        if (!q.next())
+            return false;
+        const qint64 local = q.value(0).toLongLong();
+        const QString number = q.value(1).toString();
+        const bool audited = q.value(2).toString() == QLatin1String("true");
+        const QString here = headerText(q.value(3), q.value(4));
+        q.finish();
+        const QString there = headerText(header.value(QStringLiteral("sfmoney")), header.value(QStringLiteral("rq")));
+        QString linesHere;
+        QString linesThere;
+        q = RunSql(db, lineText.arg(QStringLiteral("(select * from main.detailcheck where checkid=%1)").arg(local), QStringLiteral("id")));
+        if (q.next())
+            linesHere = q.value(0).toString();
+        q.finish();
+        QStringList rows;
+        for (const QVariant& rowid : rowids)
+            rows << QString::number(rowid.toLongLong());
+        q = RunSql(db, lineText.arg(QStringLiteral("(select rowid as r, * from pklines.detailcheck where rowid in (%1))").arg(rows.isEmpty() ? QStringLiteral("-1") : rows.join(QLatin1Char(','))),
+                                    QStringLiteral("r")));
+        if (q.next())
+            linesThere = q.value(0).toString();
+        q.finish();
+        if (here == there && linesHere == linesThere)
+            return true;
+        const QString label = DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype")));
+        if (audited) {
+            how.notTaken << QStringLiteral("单据%1在%2修改过，本处已审核，没有改变，请核对。")
+                                .arg(label, how.sender == kHeadOfficeSite ? QStringLiteral("总部") : QStringLiteral("分店"));
+            return true;
+        }
+        const QVariant customer = customerOf(header);
+        WriteTransaction tx(db);
+        RunSql(db, QStringLiteral("delete from detailcheck where checkid=?"), { local });
+        RunSql(db, QStringLiteral("delete from maincheck where id=?"), { local });
+        write(header, local, number, rowids, customer);
+        tx.Commit();
+        return true;
+    };
+    // A copy deleted here as a draft is a tombstone for the copy only: once
+    // its maker has audited the document, it is taken again, and the reply
+    // says so. Its draft stays deleted.
+    const auto RetakeDroppedCopy = [&](const QSqlRecord& header, const Origin& origin) {
+        if (header.value(QStringLiteral("ifcheck")).toString() != QLatin1String("true") || !DroppedHere(db, origin.site, origin.id, how.here))
+            return false;
+        if (ClosedOrigins(db).contains({ origin.site, origin.id }))
+            return false;
+        WriteTransaction tx(db);
+        RunSql(db, QStringLiteral("delete from chaindropped where storeid=? and sourceid=?"), { origin.site, origin.id });
+        tx.Commit();
+        how.notTaken << QStringLiteral("单据%1在本处作为草稿删除过，%2已审核，已重新导入。")
+                            .arg(DocumentLabel(header.value(QStringLiteral("number")), header.value(QStringLiteral("djtype"))),
+                                 how.sender == kHeadOfficeSite ? QStringLiteral("总部") : QStringLiteral("分店"));
+        return true;
+    };
+    for (const QSqlRecord& header : links.Ordered()) {
+        if (header.value(QStringLiteral("ifrollback")).toString() == QLatin1String("true")) {
+            if (const QString undone = links.Reversed(how.session, header); !undone.isEmpty())
+                how.notTaken << undone;
+            continue;
+        }
+        const qint64 packageId = header.value(QStringLiteral("id")).toLongLong();
+        const Origin origin = carried.value(packageId, Origin { how.sender, packageId });
+        if (taken.contains({ origin.site, origin.id })) {
+            // The sender's own document again: a draft it changed since, or
+            // one whose draft copy was deleted here and that its maker has
+            // audited since, which is taken again.
+            const bool own = origin.site == how.sender && origin.site != how.here;
+            if (own && lines.IsOpen() && !header.value(QStringLiteral("djtype")).toString().contains(QStringLiteral("订单"))
+                && RenewChangedCopy(header, origin, linesOf.value(packageId)))
+                continue;
+            if (!own || !RetakeDroppedCopy(header, origin))
+                continue;
+        } else if (AlreadyHere(db, origin, how, taken)) {
+            continue;
+        }
+        if (const qint64 copy = TakeEarlierCopy(earlier, header)) {
+            // Known from now on by where it came from.
+            WriteTransaction tx(db);
+            RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"), { origin.site, origin.id, copy });
+            tx.Commit();
+            taken.insert({ origin.site, origin.id });
+            continue;
+        }
+        if (how.held.contains(packageId)) {
+            how.notTaken << how.held.value(packageId);
+            continue;
+        }
+        if (const QString held = links.Held(header); !held.isEmpty()) {
+            how.notTaken << held;
+            how.linkHeld.insert(packageId);
+            continue;
+        }
+        const QString given = header.value(QStringLiteral("number")).toString();
+        const QString number = FreeNumber(given, how.suffix, numbers);
+        const QVariant customer = customerOf(header);
+        if (!lines.IsOpen())
+            throw ImportStop { how.packageFault };
+        WriteTransaction tx(db);
+        const qint64 id = NextId(db, QStringLiteral("maincheck"));
+        write(header, id, number, linesOf.value(packageId), customer);
         RunSql(db, QStringLiteral("insert or replace into checkorigin (storeid, sourceid, checkid) values (?, ?, ?)"),
                { origin.site, origin.id, id });
         tx.Commit();

@@ -111,14 +111,25 @@ void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& settings, P
 
 QString TakenWhere(QVariantList* binds)
 {
-    *binds << kBranchesTakenIn << kHeldOfBranchEnding << kOfficeExport << kFirstOffered;
-    return QStringLiteral("(mkey=? and instr(name, ?)>0) or (mkey=? and name=?)");
+    *binds << kBranchesTakenIn << kHeldOfBranchEnding << kOfficeExport << kFirstOffered << kBranchesTakenIn << kAnyBranchKey;
+    return QStringLiteral("(mkey=? and instr(name, ?)>0) or (mkey=? and name=?) or (mkey=? and name like ?)");
 }
 
 void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp)
 {
+    if (!stamp.IsOpen())
+        return;
+    // Which set head office takes under each branch's store: a store another
+    // set sends under is refused when this branch names its store.
+    const QList<QSqlRecord> keys = stamp.Rows(QStringLiteral("mkey=? and name like ?"), { kBranchesTakenIn, kAnyBranchKey });
+    if (!keys.isEmpty()) {
+        RunSql(db, QStringLiteral("delete from systemset where mkey=? and name like ?"), { kTakenIn, kAnyBranchKey });
+        for (const QSqlRecord& key : keys)
+            RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+                   { NewSystemsetId(db), kTakenIn, key.value(QStringLiteral("name")), key.value(QStringLiteral("f_value")) });
+    }
     const qint64 store = BranchStore(db);
-    if (!stamp.IsOpen() || store < 0)
+    if (store < 0)
         return;
     const QList<QSqlRecord> rows = stamp.Rows(QStringLiteral("mkey=? and name=?"), { kBranchesTakenIn, HeldOfBranchName(store) });
     if (rows.isEmpty()) {

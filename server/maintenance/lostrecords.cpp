@@ -74,7 +74,42 @@ struct Kept {
     QString label; // of the branch's list of its own
     QString mark;
     QStringList zeroed; // figures head office keeps itself
+    bool renumbered = true; // a number taken here since gets a suffix
 };
+
+// The number a record taken back keeps: its own, or, when a record here
+// took that number since the restore, the number with "-总部" (and a count
+// after that when even that is taken); "" when it has none.
+QString FreeRecordNumber(QSqlDatabase& db, const QString& table, const QString& number)
+{
+    const auto taken = [&](const QString& candidate) {
+        QSqlQuery q = RunSql(db, QStringLiteral("select 1 from %1 where lower(trim(coalesce(number, '')))=lower(trim(?)) limit 1").arg(table), { candidate });
+        return q.next();
+    };
+    if (number.trimmed().isEmpty() || !taken(number))
+        return number;
+    const QString base = number.trimmed() + QStringLiteral("-总部");
+    QString candidate = base;
+    for (int n = 2; taken(candidate); ++n)
+        candidate = base + QStringLiteral("-") + QString::number(n);
+    return candidate;
+}
+
+// Goods taken back, or a store: a stock row, at zero, in every store for
+// every goods item that has none there, as entering them makes.
+void StockRowsOf(QSqlDatabase& db, const QString& where, const QVariantList& binds)
+{
+    QList<QPair<qint64, qint64>> missing;
+    QSqlQuery q = RunSql(db, QStringLiteral("select s.id, g.id from store s, goods g where (%1) and not exists "
+                                            "(select 1 from storegoods x where x.storeid=s.id and x.goodsid=g.id) order by s.id, g.id")
+                                 .arg(where),
+                         binds);
+    while (q.next())
+        missing << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+    q.finish();
+    if (!missing.isEmpty())
+        InsertStockRows(db, missing);
+}
 
 QStringList TakeBackKept(QSqlDatabase& db, PackageFile& file, PackageFile& settings, const Kept& kept)
 {
@@ -95,8 +130,19 @@ QStringList TakeBackKept(QSqlDatabase& db, PackageFile& file, PackageFile& setti
         CopyPackageRow(row, record, {}, false, false);
         for (const QString& figure : kept.zeroed)
             row.SetIfColumn(figure, 0);
+        // Numbers are what clerks pick records by: a record entered here
+        // since the restore keeps its number, the one taken back is told.
+        const QString given = record.value(QStringLiteral("number")).toString();
+        const QString number = kept.renumbered ? FreeRecordNumber(db, kept.table, given) : given;
+        if (number != given)
+            row.Set(QStringLiteral("number"), number);
         row.Insert();
         reply << TakenBackLine(kept.kind, record, id);
+        if (number != given)
+            reply << QStringLiteral("%1“%2”的编号“%3”在本处已有，改为“%4”。")
+                         .arg(kept.kind, record.value(QStringLiteral("name")).toString().trimmed(), given.trimmed(), number);
+        if (kept.table == QLatin1String("goods"))
+            StockRowsOf(db, QStringLiteral("g.id=?"), { id });
     }
     return reply;
 }
@@ -192,6 +238,7 @@ QStringList TakeBackLostRecords(QSqlDatabase& db, const BranchRecordFiles& files
             RecordRow row(db, QStringLiteral("store"));
             CopyPackageRow(row, store, {}, false, false);
             row.Insert();
+            StockRowsOf(db, QStringLiteral("s.id=?"), { branch });
             reply << QStringLiteral("分店仓库%1本处恢复数据后已没有，已按分店的数据重新录入。")
                          .arg(RecordLabel(store.value(QStringLiteral("number")), store.value(QStringLiteral("name"))));
         }
@@ -201,9 +248,54 @@ QStringList TakeBackLostRecords(QSqlDatabase& db, const BranchRecordFiles& files
     reply << TakeBackKept(db, files.employees, files.settings,
                           { QStringLiteral("employee"), QStringLiteral("职员"), QStringLiteral("职员"), kLastEmployee, {} });
     // A subject's figures here are what head office's own journal makes them.
+    // (An account's number places it in the tree: it keeps it.)
     reply << TakeBackKept(db, files.subjects, files.settings,
                           { QStringLiteral("subject"), QStringLiteral("会计科目"), QStringLiteral("科目"), kLastSubject,
-                            { QStringLiteral("qcmoney"), QStringLiteral("ljmoney"), QStringLiteral("bymoney") } });
+                            { QStringLiteral("qcmoney"), QStringLiteral("ljmoney"), QStringLiteral("bymoney") }, false });
     reply << TakeBackCustomers(db, files.customers, files.customerOrigins);
+    return reply;
+}
+
+QStringList TakeBackOtherSitesGoods(QSqlDatabase& db, PackageFile& goods, PackageFile& lines, qint64 branch)
+{
+    QStringList reply;
+    if (!goods.IsOpen() || !lines.IsOpen())
+        return reply;
+    // The goods of another branch's range the package's lines name.
+    const siteranges::Range own = siteranges::OfSite(branch);
+    QList<qint64> named;
+    {
+        AttachedPackage attached(db, lines.Path(), QStringLiteral("pkotherlines"));
+        QSqlQuery q = RunSql(db, QStringLiteral("select distinct goodsid from pkotherlines.detailcheck where goodsid>=? and goodsid<? "
+                                                "and not goodsid between ? and ? order by goodsid"),
+                             { siteranges::kRangesFrom, siteranges::kLocalRows.low, own.low, own.high });
+        while (q.next())
+            named << q.value(0).toLongLong();
+    }
+    for (const qint64 id : std::as_const(named)) {
+        if (Holds(db, QStringLiteral("goods"), id))
+            continue;
+        const QList<QSqlRecord> rows = goods.Rows(QStringLiteral("id=?"), { id });
+        if (rows.isEmpty())
+            continue; // not described: the import names it as missing
+        const QSqlRecord& record = rows.first();
+        RecordRow row(db, QStringLiteral("goods"));
+        CopyPackageRow(row, record, {}, false, false);
+        const QString given = record.value(QStringLiteral("number")).toString();
+        const QString number = FreeRecordNumber(db, QStringLiteral("goods"), given);
+        if (number != given)
+            row.Set(QStringLiteral("number"), number);
+        row.Insert();
+        StockRowsOf(db, QStringLiteral("g.id=?"), { id });
+        const qint64 maker = (id - siteranges::kRangesFrom) / siteranges::kRangeSize;
+        QSqlQuery q = RunSql(db, QStringLiteral("select name from store where id=?"), { maker });
+        const QString makerName = q.next() ? q.value(0).toString() : QString::number(maker);
+        q.finish();
+        reply << QStringLiteral("商品“%1”（分店“%2”的商品）本处和它的分店都已没有，已按此数据包重新录入（标识%3）。")
+                     .arg(RecordLabel(record.value(QStringLiteral("number")), record.value(QStringLiteral("name"))), makerName)
+                     .arg(id);
+        if (number != given)
+            reply << QStringLiteral("商品“%1”的编号“%2”在本处已有，改为“%3”。").arg(record.value(QStringLiteral("name")).toString().trimmed(), given.trimmed(), number);
+    }
     return reply;
 }

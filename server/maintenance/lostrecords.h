@@ -33,3 +33,10 @@ struct BranchRecordFiles {
 // branch's store and head office's records the package carries that head
 // office gave once and no longer holds, taken back; the lines of the reply.
 QStringList TakeBackLostRecords(QSqlDatabase& db, const BranchRecordFiles& files, qint64 branch);
+
+// Inside the import's transaction, before the documents: goods of another
+// branch's range that the package's lines name and describe, which head
+// office no longer holds (its restore and that branch's took them away), taken
+// in under their id with their stock rows, so the package's documents are
+// not held for good; the lines of the reply.
+QStringList TakeBackOtherSitesGoods(QSqlDatabase& db, PackageFile& goods, PackageFile& lines, qint64 branch);

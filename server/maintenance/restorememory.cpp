@@ -26,8 +26,8 @@ QString Aside(const QString& table) { return QStringLiteral("kept_") + table; }
 const QString kChainSettings = QStringLiteral("kept_chainsettings");
 QString ChainSettingsWhere()
 {
-    return QStringLiteral("(mkey='%1' and name='%2') or (mkey='%3' and name like '分店%%用连锁标识')")
-        .arg(kChainGroup, kChainKey, exchangemarks::kBranchesTakenIn);
+    return QStringLiteral("(mkey='%1' and name in ('%2', '%4')) or (mkey='%3' and (name like '分店%%用连锁标识' or name like '分店%%的标识码'))")
+        .arg(kChainGroup, kChainKey, exchangemarks::kBranchesTakenIn, exchangemarks::kBranchKey);
 }
 
 bool HasTable(QSqlDatabase& db, const QString& table)

@@ -35,7 +35,8 @@ private:
     QStringList m_kept;
 };
 
-// After the restore's commit: the drafts the backup gave back that were
-// deleted since (here, or at their maker whose tombstone came here) go
-// again, each through the document writer in a transaction of its own.
+// Inside the restore's whole transaction, before its commit: the drafts the
+// backup gave back that were deleted since (here, or at their maker whose
+// tombstone came here) go again, each through the document writer (a
+// savepoint of that transaction). The set is never seen restored with them.
 void DropRevivedDrafts(Session& s);

@@ -1,9 +1,14 @@
 #include "records/branchstorechange.h"
 #include "records/exchangemarks.h"
+#include "records/siteranges.h"
 
 #include "records/Urecord.h"
 
+#include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 using namespace exchangemarks;
@@ -22,22 +27,106 @@ QString StoreName(QSqlDatabase& db, const QString& id)
 }
 } // namespace
 
+namespace {
+// A store head office already takes another branch's packages under is
+// that branch's, as head office's last package said; empty when it is not.
+QString OtherBranchsStore(QSqlDatabase& db, const QString& value)
+{
+    bool isNumber = false;
+    const qint64 store = value.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
+        return QString();
+    // A back room of a branch's own has an id of its range: it is no store
+    // of head office's to send under.
+    if (store >= siteranges::kRangesFrom)
+        return QStringLiteral("“%1”是分店自己的仓库，不是总部的仓库，不能作为本分店向总部导出数据用的仓库：请选择总部给本分店的仓库。")
+            .arg(StoreName(db, value));
+    QSqlQuery k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kTakenIn, BranchKeyName(store) });
+    const QString taken = k.next() ? k.value(0).toString().trimmed() : QString();
+    k.finish();
+    k = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kKeysGroup, kBranchKey });
+    const QString own = k.next() ? k.value(0).toString().trimmed() : QString();
+    k.finish();
+    if (taken.isEmpty() || taken == own)
+        return QString();
+    return QStringLiteral("“%1”是另一个分店向总部导出数据时用的仓库，不能选为本分店的仓库：否则两个分店的数据会混在一起。"
+                          "请选择本分店自己的仓库；如果本店确实要用这个仓库，请与总部联系。")
+        .arg(StoreName(db, value));
+}
+} // namespace
+
 QString BranchStoreChangeRefusal(QSqlDatabase& db, const QString& mkey, const QString& name, const QString& value)
 {
     if (mkey.compare(kBranchExport, Qt::CaseInsensitive) != 0 || name.compare(kBranchStore, Qt::CaseInsensitive) != 0)
         return QString();
     QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kBranchExport, kBranchStore });
     if (!q.next())
-        return QString();
+        return OtherBranchsStore(db, value);
     const QString named = q.value(0).toString().trimmed();
     q.finish();
     if (named.isEmpty() || named == value.trimmed())
-        return QString();
+        return named.isEmpty() ? OtherBranchsStore(db, value) : QString();
     // Before its first export head office holds nothing under it.
     if (!HasRow(db, kBranchExport, kPackageNumber))
-        return QString();
+        return OtherBranchsStore(db, value);
     return QStringLiteral("本分店已经以“%1”的名义向总部导出过数据，不能再改为“%2”：总部按“%1”收存本店的单据，"
                           "改了以后本店已导出的单据会被当作别的分店的，本店的数据包总部也不再接收。"
                           "如果本店确实换成了别的仓库，请与总部联系。")
         .arg(StoreName(db, named), StoreName(db, value));
+}
+
+int MoveOwnGoodsToSite(QSqlDatabase& db, qint64 previous, qint64 site)
+{
+    if (site < 0 || site >= siteranges::kRangesFrom || HasRow(db, kBranchExport, kPackageNumber))
+        return 0;
+    // Its own below head office's space's end: above the mark of head
+    // office's goods it took in, or on its list of its own under it.
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kTakenIn, kLastGoods });
+    bool marked = false;
+    const qint64 mark = q.next() ? q.value(0).toString().trimmed().toLongLong(&marked) : -1;
+    q.finish();
+    q = RunSql(db, QStringLiteral("select id, f_value from systemset where mkey=? and name=? order by id limit 1"), { kTakenIn, OwnRecordsName(QStringLiteral("商品")) });
+    qint64 ownRow = 0;
+    QSet<qint64> ownList;
+    if (q.next()) {
+        ownRow = q.value(0).toLongLong();
+        for (const QString& text : q.value(1).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            ownList.insert(text.trimmed().toLongLong());
+    }
+    q.finish();
+    QList<qint64> moving;
+    if (marked && mark >= 0) {
+        q = RunSql(db, QStringLiteral("select id from goods where id>0 and id<? order by id"), { siteranges::kRangesFrom });
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            if (id > mark || ownList.contains(id))
+                moving << id;
+        }
+        q.finish();
+    }
+    // Those it entered under the store it named before: a package never
+    // brings goods of a set's own range, so they are all its own.
+    if (previous >= 0 && previous < siteranges::kRangesFrom && previous != site) {
+        const siteranges::Range before = siteranges::OfSite(previous);
+        q = RunSql(db, QStringLiteral("select id from goods where id between ? and ? order by id"), { before.low, before.high });
+        while (q.next())
+            moving << q.value(0).toLongLong();
+        q.finish();
+    }
+    for (const qint64 id : std::as_const(moving)) {
+        const qint64 to = NextId(db, QStringLiteral("goods"));
+        RunSql(db, QStringLiteral("update goods set id=? where id=?"), { to, id });
+        for (const char* table : { "detailcheck", "storegoods", "customergoods", "goodsinout" })
+            RunSql(db, QStringLiteral("update %1 set goodsid=? where goodsid=?").arg(QLatin1String(table)), { to, id });
+        ownList.remove(id);
+    }
+    if (!moving.isEmpty() && ownRow != 0) {
+        QList<qint64> left(ownList.begin(), ownList.end());
+        std::sort(left.begin(), left.end());
+        QStringList texts;
+        for (const qint64 id : left)
+            texts << QString::number(id);
+        RunSql(db, QStringLiteral("update systemset set f_value=? where id=?"), { texts.join(QLatin1Char(',')), ownRow });
+    }
+    return int(moving.size());
 }

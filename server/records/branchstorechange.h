@@ -12,3 +12,11 @@
 // The refusal of the configuration row (mkey, name) set to value; empty
 // when the row is not the branch's store or the change is free.
 QString BranchStoreChangeRefusal(QSqlDatabase& db, const QString& mkey, const QString& name, const QString& value);
+
+// Inside the caller's transaction, after the branch named store site
+// (before its first export; previous: the store it had named, -1 for none):
+// the goods it entered itself before, under ids of the shared space or of
+// the store it had named, take ids of site's range, with their lines, stock
+// rows, price memory and loans. Nothing of them has left the set yet, so no
+// other site's record ever takes their id. The count moved.
+int MoveOwnGoodsToSite(QSqlDatabase& db, qint64 previous, qint64 site);

@@ -56,6 +56,15 @@ const QString kHeldAtBranchEnding = QStringLiteral("已收到的总部单据");
 inline QString HeldOfBranchName(qint64 branch) { return QStringLiteral("分店%1").arg(branch) + kHeldOfBranchEnding; }
 inline QString HeldAtBranchName(qint64 branch) { return QStringLiteral("分店%1").arg(branch) + kHeldAtBranchEnding; }
 
+// Which set sends under a branch's store. Under the chain's group ("连锁"),
+// the set's own key as a branch; under kBranchesTakenIn at head office, the
+// key of the set it took in under each store, which head office's packages
+// carry and a branch keeps under kTakenIn (maintenance/chainidentity.h).
+const QString kKeysGroup = QStringLiteral("连锁");
+const QString kBranchKey = QStringLiteral("本分店标识码");
+inline QString BranchKeyName(qint64 branch) { return QStringLiteral("分店%1的标识码").arg(branch); }
+const QString kAnyBranchKey = QStringLiteral("分店%的标识码"); // (a LIKE pattern)
+
 // Under kTakenIn, per table: the highest id taken in is the watermark row
 // of that table (kLastGoods …), the branch's own ids under it this one; for
 // stock rows (kLastStock) the highest of head office's a package carried,

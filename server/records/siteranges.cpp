@@ -12,7 +12,8 @@ bool IsRanged(const QString& table)
 {
     return table.compare(QLatin1String("goods"), Qt::CaseInsensitive) == 0
         || table.compare(QLatin1String("storegoods"), Qt::CaseInsensitive) == 0
-        || table.compare(QLatin1String("employee"), Qt::CaseInsensitive) == 0;
+        || table.compare(QLatin1String("employee"), Qt::CaseInsensitive) == 0
+        || table.compare(QLatin1String("store"), Qt::CaseInsensitive) == 0;
 }
 
 Range OfSite(qint64 site)
@@ -40,6 +41,7 @@ QString FullRangeText(const QString& table, const Range& range)
 {
     const QString what = table.compare(QLatin1String("goods"), Qt::CaseInsensitive) == 0       ? QStringLiteral("商品")
                        : table.compare(QLatin1String("storegoods"), Qt::CaseInsensitive) == 0 ? QStringLiteral("库存商品")
+                       : table.compare(QLatin1String("store"), Qt::CaseInsensitive) == 0      ? QStringLiteral("仓库")
                                                                                               : QStringLiteral("职员");
     return QStringLiteral("本分店的%1标识已经用完（从%2到%3），不能再添加%1：再添加的%1会和其他分店的%1用同一个标识。请与总部联系。")
         .arg(what)
@@ -51,7 +53,7 @@ void TakeSite(QSqlDatabase& db, qint64 site)
 {
     if (site < 0)
         return;
-    for (const QString& table : { QStringLiteral("goods"), QStringLiteral("storegoods"), QStringLiteral("employee") }) {
+    for (const QString& table : { QStringLiteral("goods"), QStringLiteral("storegoods"), QStringLiteral("employee"), QStringLiteral("store") }) {
         const Range range = OfSiteFor(table, site);
         RaiseCounter(db, table);
         const qint64 now = ReadCounter(db, table);

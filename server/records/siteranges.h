@@ -1,6 +1,8 @@
 #pragma once
-// Where a goods item, its stock rows or an employee was made, told by its
-// id alone. The rule of these ids lives here.
+// Where a goods item, its stock rows, an employee or a store was made, told
+// by its id alone. The rule of these ids lives here. (A branch's back room
+// takes an id of its range, so head office's next store never takes the
+// same id as a store the branch holds stock in.)
 //
 // Ids below kRangesFrom are head office's, and those of any set that has no
 // range (a branch before it knows its site, or a record a branch made
@@ -23,7 +25,7 @@ namespace siteranges {
 constexpr qint64 kRangesFrom = 1000000000;
 constexpr qint64 kRangeSize = 1000000;
 
-// Goods, their stock rows and employees (any case).
+// Goods, their stock rows, employees and stores (any case).
 bool IsRanged(const QString& table);
 
 struct Range {

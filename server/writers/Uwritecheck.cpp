@@ -22,6 +22,7 @@
 #include "documents/stocktakesheet.h"
 #include "textfuncs.h"
 #include "writers/droppeddrafts.h"
+#include "writers/changeddrafts.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -497,6 +498,9 @@ QString ModifyDocument(Session& s, const QString& wname, const QString& key, con
     LinkCardMoves(db, mark, id);
     if (const QString refusal = RefusalOfCardSpends(db, tables, header); !refusal.isEmpty())
         return refusal;
+    // A draft the chain's other sites hold already goes to them again.
+    if (business)
+        KeepChangedDocument(db, id);
     tx.Commit();
     return key;
 }

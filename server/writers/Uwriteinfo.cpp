@@ -19,6 +19,7 @@
 #include "sqltext.h"
 #include "textfuncs.h"
 #include "records/branchstorechange.h"
+#include "records/exchangemarks.h"
 #include "records/wholetransaction.h"
 
 #include <QHostAddress>
@@ -112,7 +113,10 @@ QString SaveSetting(Session& s, const QString& data1)
             return refusal;
         if (const QString refusal = BranchStoreChangeRefusal(s.db, mkey, name, value); !refusal.isEmpty())
             return refusal;
+        const bool branchStore = mkey.compare(exchangemarks::kBranchExport, Qt::CaseInsensitive) == 0
+            && name.compare(exchangemarks::kBranchStore, Qt::CaseInsensitive) == 0;
         WriteTransaction tx(s.db);
+        const qint64 previous = branchStore ? exchangemarks::BranchStore(s.db) : -1;
         QSqlQuery q = RunSql(s.db,
                              QStringLiteral("select id from systemset where lower(mkey)=lower(?) and lower(name)=lower(?) order by id limit 1"),
                              { mkey, name });
@@ -125,6 +129,9 @@ QString SaveSetting(Session& s, const QString& data1)
             const qint64 id = NewSystemsetId(s.db);
             RunSql(s.db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"), { id, mkey, name, value });
         }
+        // The goods it entered before it named this store take its ids now.
+        if (branchStore)
+            MoveOwnGoodsToSite(s.db, previous, exchangemarks::BranchStore(s.db));
         tx.Commit();
         return True;
     } catch (const std::exception&) {

@@ -586,7 +586,7 @@ TEST_F(DocumentPrint, ASaleItsAuditRefusesIsNotStoredAndStaysInTheWindow)
         if (printing)
             w.PrintDocument(false);
         else
-            w.SpeedButton4Click();
+            w.AuditClick();
         EXPECT_FALSE(Shown().isEmpty());
         EXPECT_TRUE(printed.isEmpty());
         EXPECT_EQ(sales(), salesBefore);
@@ -602,7 +602,7 @@ TEST_F(DocumentPrint, ASaleItsAuditRefusesIsNotStoredAndStaysInTheWindow)
     ASSERT_TRUE(ShowNew(w, S("零售单录入")));
     w.NamedEdit(S("khname"))->setText(S("周九"));
     Line(w, 1, "123", "2");
-    w.SpeedButton4Click();
+    w.AuditClick();
     EXPECT_EQ(sales(), salesBefore + 1) << Shown().join(S(" / ")).toStdString();
     EXPECT_EQ(One(S("select count(*) from maincheck where djtype='零售单' and ifcheck='true'")).toInt(), salesBefore + 1);
     EXPECT_EQ(One(S("select kcnumber from storegoods where id=2")).toDouble(), 8);

@@ -73,12 +73,13 @@ TEST_F(ExchangeTest, BranchDocumentsAtHeadOfficeByNumber)
     EXPECT_EQ(Files(Outtemp()), QStringList({ "customer.db", "customerorigin.db", "detailcheck.db", "maincheck.db", "store.db", "systemset.db" }));
     // Beside the branch's name and marks (of goods, employees and subjects,
     // by which a head office restored to before it gave one takes it back):
-    // from which document on it offers every one, the package's place among
-    // the branch's exports and the files it is made of.
+    // from which document on it offers every one, the key of its set (32
+    // characters), the package's place among the branch's exports and the
+    // files it is made of.
     const QString settings = QDir(Outtemp()).filePath("systemset.db");
-    EXPECT_EQ(FileOne(settings, "select count(*) || ':' || group_concat(name || '=' || f_value) from systemset "
-                                "where mkey<>'数据包文件' and name<>'数据包序号'"),
-              "5:最后一个商品的标识=0,最后一个职员的标识=0,最后一个科目的标识=25,本分店标识=2,本数据包起始单据=0");
+    EXPECT_EQ(FileOne(settings, "select count(*) || ':' || group_concat(name || '=' || case name when '本分店标识码' then length(f_value) else f_value end) "
+                                "from systemset where mkey<>'数据包文件' and name<>'数据包序号'"),
+              "6:最后一个商品的标识=0,最后一个职员的标识=0,最后一个科目的标识=25,本分店标识=2,本数据包起始单据=0,本分店标识码=32");
     EXPECT_EQ(FileOne(settings, "select f_value from systemset where mkey='分店导出数据到总部' and name='数据包序号'"), "1");
     EXPECT_EQ(FileOne(settings, "select group_concat(name) from (select name from systemset where mkey='数据包文件' order by name)"),
               "customer.db,customerorigin.db,detailcheck.db,maincheck.db,store.db");

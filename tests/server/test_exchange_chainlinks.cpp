@@ -4,6 +4,8 @@
 // it is there, and every site's books hold after each import.
 #include "chainfixture.h"
 
+#include "records/siteranges.h"
+
 namespace {
 using namespace exchangetest;
 
@@ -262,18 +264,19 @@ TEST_F(ChainLinksTest, BranchWithABackRoomOfItsOwnSendsItsDocumentsNamingItHere)
     SendGoods();
     auto branch = Branch();
     auto office = LoggedIn();
-    // Head office's store 3 and the branch's back room 3 share an id only.
+    // Head office's store 3, and the branch's back room: an id of the
+    // branch's range, never one head office gives.
     ASSERT_EQ(office->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
                                                              QStringLiteral("number=^=03|^|name=^=总部三库"), QStringLiteral("true") }),
               "3");
-    ASSERT_EQ(branch->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
-                                                             QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") }),
-              "3");
+    const QString room = branch->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                                        QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") });
+    ASSERT_TRUE(siteranges::OfSite(2).Holds(room.toLongLong())) << room.toStdString();
     const QString officeBooks = Gaps(kDb);
-    const QString moved = Save(*branch, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=3"),
+    const QString moved = Save(*branch, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=%1").arg(room),
                                QStringLiteral("goodsid=^=1|^|number=^=2"));
     ASSERT_EQ(Post(*branch, QStringLiteral("同价调拨单"), moved), QStringLiteral("true"));
-    const QString sale = Save(*branch, QStringLiteral("零售单"), QStringLiteral("customerid=^=2|^|chstoreid=^=3|^|sfmoney=^=30|^|skje=^=30|^|subjectid=^=0"),
+    const QString sale = Save(*branch, QStringLiteral("零售单"), QStringLiteral("customerid=^=2|^|chstoreid=^=%1|^|sfmoney=^=30|^|skje=^=30|^|subjectid=^=0").arg(room),
                               QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=30|^|je=^=30"));
     ASSERT_EQ(Post(*branch, QStringLiteral("零售单"), sale), QStringLiteral("true"));
 
@@ -291,12 +294,34 @@ TEST_F(ChainLinksTest, BranchWithABackRoomOfItsOwnSendsItsDocumentsNamingItHere)
     EXPECT_EQ(Gaps(kDb), officeBooks);
 
     // A rename at the branch is a rename here; no second store is made.
-    Exec(kBranchDb, "update store set name='后仓库' where id=3");
+    Exec(kBranchDb, "update store set name='后仓库' where id=?", { room });
     BranchExport(QStringLiteral("p2"));
     Bring(QStringLiteral("p2"));
     ASSERT_TRUE(office->call(QStringLiteral("drfddata")).startsWith(QStringLiteral("true")));
     EXPECT_EQ(One(kDb, "select name from store where id=?", { backRoom }).toString(), QStringLiteral("后仓库"));
     EXPECT_EQ(One(kDb, "select count(*) from store").toInt(), 4);
+    EXPECT_EQ(Gaps(kDb), officeBooks);
+
+    // Head office's stores reach the branch beside its back room, which
+    // keeps its stock; what the branch moves into head office's store 3 is
+    // in store 3 at head office too.
+    const QString branchBooks = Gaps(kBranchDb);
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox2", "RadioButton3" }) }), QStringLiteral("true"));
+    Keep(QStringLiteral("h1"));
+    Bring(QStringLiteral("h1"));
+    const QString read = branch->call(QStringLiteral("dralldata"));
+    ASSERT_TRUE(read.startsWith(QStringLiteral("true"))) << read.toStdString();
+    EXPECT_EQ(One(kBranchDb, "select name from store where id=3").toString(), QStringLiteral("总部三库"));
+    EXPECT_EQ(One(kBranchDb, "select kcnumber from storegoods where storeid=? and goodsid=1", { room }).toDouble(), 1);
+    EXPECT_EQ(Gaps(kBranchDb), branchBooks);
+    const QString intoThree = Save(*branch, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=3"), QStringLiteral("goodsid=^=2|^|number=^=1"));
+    ASSERT_EQ(Post(*branch, QStringLiteral("同价调拨单"), intoThree), QStringLiteral("true"));
+    BranchExport(QStringLiteral("p3"));
+    Bring(QStringLiteral("p3"));
+    ASSERT_TRUE(office->call(QStringLiteral("drfddata")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kDb, "select jhstoreid from maincheck where id=?", { CopyAtHeadOffice(intoThree) }).toLongLong(), 3);
+    ASSERT_EQ(Post(*office, QStringLiteral("同价调拨单"), CopyAtHeadOffice(intoThree)), QStringLiteral("true"));
+    EXPECT_EQ(One(kDb, "select kcnumber from storegoods where storeid=3 and goodsid=2").toDouble(), 1);
     EXPECT_EQ(Gaps(kDb), officeBooks);
 }
 
@@ -308,12 +333,12 @@ TEST_F(ChainLinksTest, HeadOfficesPackagesGiveNoBranchItsOwnBackRoomAgain)
     SendGoods();
     auto branch = Branch();
     auto office = LoggedIn();
-    // The branch's back room is its store 4, head office's third store.
-    Exec(kBranchDb, "update systemset set f_value='3' where mkey='标识' and name='store'");
-    ASSERT_EQ(branch->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
-                                                             QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") }),
-              "4");
-    const QString moved = Save(*branch, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=4"), QStringLiteral("goodsid=^=1|^|number=^=2"));
+    // The branch's back room has an id of its range; head office keeps it
+    // as its third store.
+    const QString room = branch->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                                        QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") });
+    ASSERT_TRUE(siteranges::OfSite(2).Holds(room.toLongLong())) << room.toStdString();
+    const QString moved = Save(*branch, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=%1").arg(room), QStringLiteral("goodsid=^=1|^|number=^=2"));
     ASSERT_EQ(Post(*branch, QStringLiteral("同价调拨单"), moved), QStringLiteral("true"));
     BranchExport(QStringLiteral("p1"));
     Bring(QStringLiteral("p1"));
@@ -335,12 +360,13 @@ TEST_F(ChainLinksTest, HeadOfficesPackagesGiveNoBranchItsOwnBackRoomAgain)
     ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
     EXPECT_EQ(One(kBranchDb, "select group_concat(id || ':' || name, ',') from (select * from store order by id)").toString(), stores);
     EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=3").toInt(), 0);
-    EXPECT_EQ(One(kBranchDb, "select jhstoreid from maincheck m join checkorigin o on o.checkid=m.id where o.storeid=0 and o.sourceid=?", { more }).toLongLong(), 4);
+    EXPECT_EQ(One(kBranchDb, "select jhstoreid from maincheck m join checkorigin o on o.checkid=m.id where o.storeid=0 and o.sourceid=?", { more }).toLongLong(),
+              room.toLongLong());
     EXPECT_EQ(Gaps(kBranchDb), branchBooks);
 
     // The back room stays the branch's own: its sale from there reaches head
     // office naming head office's copy.
-    const QString sale = Save(*branch, QStringLiteral("零售单"), QStringLiteral("customerid=^=2|^|chstoreid=^=4|^|sfmoney=^=30|^|skje=^=30|^|subjectid=^=0"),
+    const QString sale = Save(*branch, QStringLiteral("零售单"), QStringLiteral("customerid=^=2|^|chstoreid=^=%1|^|sfmoney=^=30|^|skje=^=30|^|subjectid=^=0").arg(room),
                               QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=30|^|je=^=30"));
     ASSERT_EQ(Post(*branch, QStringLiteral("零售单"), sale), QStringLiteral("true"));
     BranchExport(QStringLiteral("p2"));

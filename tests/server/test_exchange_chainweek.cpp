@@ -21,7 +21,16 @@
 // office's copy of a branch document names the branch's customer. Head
 // office now and then takes on a clerk and opens a bank account, which a
 // branch's sale on account names; head office's copy names the same ones,
-// and holds them, whatever head office restored. A
+// and holds them, whatever head office restored. Either site exports its
+// documents by any choice of its window (new ones, all, a period's) and a
+// package carries its sender's own only; a branch saves drafts, changes
+// them after they went and audits them, and head office's draft copy is
+// the branch's draft as changed when the week closes; head office deletes
+// its draft copy of a branch's audited sale, which still reaches it once
+// the week closes; a branch that names another branch's store before its
+// first export is refused in words; a branch adds back rooms (ids of its
+// range) and moves goods into them while head office adds stores, and no
+// head-office package is refused as naming the branch's own records. A
 // failing seed prints its steps.
 //
 // The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST,
@@ -368,9 +377,19 @@ protected:
                                                                              QStringLiteral("分店导出数据到总部|本分店标识|") + store });
         };
         const bool exported = One(site.db, "select count(*) from systemset where mkey='分店导出数据到总部' and name='数据包序号'").toInt() > 0;
+        // A store head office's packages say another set sends under.
+        const bool othersStore = One(site.db, "select count(*) from systemset t where t.mkey='导入总部的数据' and t.name=? and t.f_value<>"
+                                              "coalesce((select f_value from systemset o where o.mkey='连锁' and o.name='本分店标识码'), '')",
+                                     { QStringLiteral("分店%1的标识码").arg(other) })
+                                     .toInt() > 0;
         const QString before = SetOf(site.db);
         const QString reply = name(other);
-        if (exported) {
+        if (othersStore && !exported) {
+            if (!reply.contains(QStringLiteral("是另一个分店向总部导出数据时用的仓库")))
+                *fault = QStringLiteral("%1 named store %2, which another branch sends under: %3").arg(site.db, other, reply);
+            else if (SetOf(site.db) != before)
+                *fault = QStringLiteral("a refused store change changed %1").arg(site.db);
+        } else if (exported) {
             if (!reply.startsWith(QStringLiteral("本分店已经以")))
                 *fault = QStringLiteral("%1 named store %2 after exporting: %3").arg(site.db, other, reply);
             else if (SetOf(site.db) != before)
@@ -404,8 +423,8 @@ protected:
                            QStringLiteral("select group_concat(%1) from maincheck where coalesce(%1, 0)<>0").arg(QLatin1String(column)))
                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
         };
-        // (A package of every document carries every one, as its window says.)
-        if (!ownSent.isEmpty() && ownSent.last().onlyNew) {
+        // (Whichever documents it chose: new ones, all, a period's.)
+        if (!ownSent.isEmpty()) {
             const QString taken = One(site.db, "select group_concat(checkid) from checkorigin where storeid>=0").toString();
             const QStringList others = taken.split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString& id : idsIn(ownSent.last().folder, "id"))
@@ -575,6 +594,8 @@ protected:
         bool started[2] = { false, false };
         QStringList saved[2];   // each branch's backups, oldest first
         QList<QPair<QString, bool>> officeSaved; // head office's, and whether it had exported then
+        QList<qint64> drafts[2];            // each branch's draft sales
+        QSet<qint64> changed[2];            // drafts changed since their branch's last restore
         QHash<QString, QString> books;
         for (const QString& db : { kDb, kBranchDb, kWestDb })
             books.insert(db, Gaps(db));
@@ -617,7 +638,7 @@ protected:
             const Site& site = branches[b];
             // The kinds of step, weighted: reading packages and selling come
             // most often, a backup or a restore least.
-            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17, 18, 19 };
+            static const int kKinds[] = { 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, 8, 8, 9, 9, 9, 9, 10, 11, 12, 13, 14, 15, 16, 16, 17, 18, 19, 20, 20, 21, 22, 23 };
             const int kind = kKinds[pick(static_cast<int>(std::size(kKinds)))];
             if (pick(5) == 0)
                 if (const QString done = CustomerStep(step, draw, started); !done.isEmpty())
@@ -639,8 +660,11 @@ protected:
             case 2: { // head office exports its goods and customers, now and then its new documents too
                 const bool documents = pick(3) == 0;
                 QStringList choices { "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3", "CheckBox3", "RadioButton5", "CheckBox4", "RadioButton7" };
+                // Its new documents mostly, now and then all or a period's.
+                static const char* const kOfficeModes[] = { "RadioButton9", "RadioButton9", "RadioButton10", "RadioButton11" };
+                const char* const mode = kOfficeModes[pick(4)];
                 if (documents)
-                    choices << QStringLiteral("RadioButton9");
+                    choices << QLatin1String(mode);
                 const QString reply = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices(choices) });
                 if (reply != QLatin1String("true"))
                     fail(QStringLiteral("head office's export answered %1").arg(reply));
@@ -650,7 +674,7 @@ protected:
                 m_officeExported = true;
                 office.append({ keep(), goodsOf(kDb), static_cast<int>(office.size()) + 1 });
                 steps << QStringLiteral("%1 head office exports package %2%3").arg(step).arg(office.size())
-                             .arg(documents ? QStringLiteral(" with its new documents") : QString());
+                             .arg(documents ? QStringLiteral(" with its documents (%1)").arg(QLatin1String(mode)) : QString());
                 break;
             }
             case 3:
@@ -672,6 +696,9 @@ protected:
                 }
                 const QString before = SetOf(site.db);
                 const QString reply = LoggedInOn(site.set)->call(QStringLiteral("dralldata"));
+                // Head office's records never take the ids of the branch's own.
+                if (reply.contains(QStringLiteral("用了同一个标识")))
+                    fail(QStringLiteral("%1 refused head office's records as its own: %2").arg(site.db, reply));
                 steps << QStringLiteral("%1 %2 reads head-office package %3%4: %5")
                              .arg(step).arg(site.db).arg(which + 1).arg(mixed ? QStringLiteral(" mixed") : QString(), reply.left(60));
                 const bool sameBytes = !mixed || FileBytes(QDir(Intemp()).filePath(QStringLiteral("goods.db")))
@@ -725,8 +752,10 @@ protected:
                     break;
                 // Every document, or the new ones (the window then moves
                 // its mark); a package of new ones may be lost on the way.
-                const bool onlyNew = pick(2) == 0;
-                const QString reply = LoggedInOn(site.set)->call(QStringLiteral("fdtozb"), { BranchChoices({ onlyNew ? "RadioButton1" : "RadioButton2" }) });
+                const int mode = pick(5);
+                const bool onlyNew = mode < 2;
+                const char* const key = onlyNew ? "RadioButton1" : mode < 4 ? "RadioButton2" : "RadioButton3";
+                const QString reply = LoggedInOn(site.set)->call(QStringLiteral("fdtozb"), { BranchChoices({ key }) });
                 if (reply != QLatin1String("true"))
                     fail(QStringLiteral("%1's export answered %2").arg(site.db, reply));
                 if (onlyNew)
@@ -737,7 +766,8 @@ protected:
                 if (!lost)
                     sent[b].append({ folder, {}, exports[b], onlyNew });
                 steps << QStringLiteral("%1 %2 exports package %3%4%5").arg(step).arg(site.db).arg(exports[b])
-                             .arg(onlyNew ? QStringLiteral(" of new documents") : QString(), lost ? QStringLiteral(", lost") : QString());
+                             .arg(onlyNew ? QStringLiteral(" of new documents") : mode == 4 ? QStringLiteral(" of a period") : QString(),
+                                  lost ? QStringLiteral(", lost") : QString());
                 break;
             }
             case 15: { // a branch names another store
@@ -821,11 +851,100 @@ protected:
                 books[kDb] = Gaps(kDb);
                 undone[0].clear();
                 undone[1].clear();
+                // (A copy head office held before its backup keeps what it
+                // was then; the branch's changes since are not offered again.)
+                changed[0].clear();
+                changed[1].clear();
                 break;
             }
             case 19: { // a branch is made from head office's backup
                 if (const QString done = MadeBranchStep(officeSaved, pick(12), keep, bring, fail); !done.isEmpty())
                     steps << QStringLiteral("%1 %2").arg(step).arg(done);
+                booksHold(kDb);
+                break;
+            }
+            case 20: { // a branch saves a draft sale, changes one of its drafts, or audits one
+                if (!started[b])
+                    break;
+                auto client = LoggedInOn(site.set);
+                const int roll = pick(3);
+                const int count = 1 + pick(3);
+                const int price = 10 + pick(90);
+                const QString header = QStringLiteral("customerid=^=2|^|chstoreid=^=%1|^|sfmoney=^=%2|^|skje=^=%2|^|subjectid=^=%3");
+                const QString lines = QStringLiteral("goodsid=^=%1|^|number=^=%2|^|price=^=%3|^|je=^=%4").arg(1 + pick(3)).arg(count).arg(price).arg(count * price);
+                if (drafts[b].isEmpty() || roll == 0) {
+                    const QString id = Save(*client, QStringLiteral("零售单"), header.arg(site.store).arg(count * price).arg(0), lines);
+                    if (id.toLongLong() > 0)
+                        drafts[b] << id.toLongLong();
+                    steps << QStringLiteral("%1 %2 saves draft %3").arg(step).arg(site.db, id.left(40));
+                    break;
+                }
+                const qint64 draft = drafts[b].at(pick(drafts[b].size()));
+                const QString account = One(site.db, "select subjectid from maincheck where id=? and ifcheck='false'", { draft }).toString();
+                if (One(site.db, "select count(*) from maincheck where id=? and ifcheck='false'", { draft }).toInt() == 0) {
+                    drafts[b].removeAll(draft);
+                    break;
+                }
+                if (roll == 1) {
+                    const QString reply = client->call(QStringLiteral("writecheckinfo"),
+                                                       { QStringLiteral("零售单录入"), QStringLiteral("修改"), QString::number(draft),
+                                                         QStringLiteral("djtype=^=零售单|^|rq=^=2024-03-01|^|ifcheck=^=false|^|ifrollback=^=false|^|")
+                                                             + header.arg(site.store).arg(count * price).arg(account.isEmpty() ? QStringLiteral("0") : account),
+                                                         lines, QStringLiteral("false"), QStringLiteral("false") });
+                    if (reply == QString::number(draft))
+                        changed[b].insert(draft);
+                    steps << QStringLiteral("%1 %2 changes draft %3 to %4: %5").arg(step).arg(site.db).arg(draft).arg(count * price).arg(reply.left(40));
+                } else {
+                    const QString reply = client->call(QStringLiteral("shcheck"), { QStringLiteral("零售单"), QString::number(draft), QStringLiteral("审核"),
+                                                                                    QStringLiteral("yes") });
+                    if (reply == QLatin1String("true")) {
+                        drafts[b].removeAll(draft);
+                        sales[b] << draft;
+                    }
+                    steps << QStringLiteral("%1 %2 audits draft %3: %4").arg(step).arg(site.db).arg(draft).arg(reply.left(40));
+                }
+                booksHold(site.db);
+                break;
+            }
+            case 21: { // head office deletes its draft copy of a branch's audited sale
+                if (sales[b].isEmpty())
+                    break;
+                const qint64 sale = sales[b].at(pick(sales[b].size()));
+                const QString copy = One(kDb, "select m.id from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=? "
+                                              "and m.ifcheck<>'true'",
+                                         { site.store, sale })
+                                         .toString();
+                if (copy.isEmpty())
+                    break;
+                const QString reply = LoggedIn()->call(QStringLiteral("writecheckinfo"), { QStringLiteral("零售单录入"), QStringLiteral("删除"), copy, QString(),
+                                                                                           QString(), QStringLiteral("false"), QStringLiteral("false") });
+                steps << QStringLiteral("%1 head office deletes its copy %2 of %3's sale %4: %5").arg(step).arg(copy, site.db).arg(sale).arg(reply.left(40));
+                booksHold(kDb);
+                break;
+            }
+            case 22: { // a branch adds a back room and moves a unit of goods into it
+                if (!started[b])
+                    break;
+                auto client = LoggedInOn(site.set);
+                const QString room = client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                                                    QStringLiteral("number=^=R%1|^|name=^=后仓%1").arg(step), QStringLiteral("true") });
+                if (room.toLongLong() > 0 && !siteranges::OfSite(site.store).Holds(room.toLongLong()))
+                    fail(QStringLiteral("%1's back room took id %2, outside its range").arg(site.db, room));
+                QString reply;
+                if (room.toLongLong() > 0) {
+                    const QString moved = Save(*client, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=%1|^|jhstoreid=^=%2").arg(site.store).arg(room),
+                                               QStringLiteral("goodsid=^=%1|^|number=^=1").arg(1 + pick(3)));
+                    reply = client->call(QStringLiteral("shcheck"), { QStringLiteral("同价调拨单"), moved, QStringLiteral("审核"), QStringLiteral("yes") });
+                }
+                steps << QStringLiteral("%1 %2 adds back room %3 and moves a unit in: %4").arg(step).arg(site.db, room.left(40), reply.left(40));
+                booksHold(site.db);
+                break;
+            }
+            case 23: { // head office adds a store
+                const QString store = LoggedIn()->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                                                         QStringLiteral("number=^=Z%1|^|name=^=总部仓库%1").arg(step),
+                                                                                         QStringLiteral("true") });
+                steps << QStringLiteral("%1 head office adds store %2").arg(step).arg(store.left(40));
                 booksHold(kDb);
                 break;
             }
@@ -851,8 +970,10 @@ protected:
                         const int which = pick(3) == 0 ? pick(saved[b].size()) : saved[b].size() - 1;
                         const QString reply = LoggedInOn(site.set)->call(QStringLiteral("restore"), { saved[b].at(which) });
                         steps << QStringLiteral("%1 %2 restores its backup %3: %4").arg(step).arg(site.db).arg(which + 1).arg(reply);
-                        // What it had sold since is gone; its reversals too.
+                        // What it had sold since is gone; its reversals too,
+                        // and the changes of its drafts.
                         sales[b].clear();
+                        changed[b].clear();
                         const QString sold = One(site.db, "select group_concat(id) from maincheck where djtype='零售单' and ifcheck='true' "
                                                           "and ifrollback='false' and coalesce(description, '') not like '红字反冲%'").toString();
                         for (const QString& id : sold.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -944,6 +1065,17 @@ protected:
                                     "(select count(*) from chainclosed where storeid=? and sourceid=? and checkid not in (select id from maincheck))",
                                { site.store, sale, site.store, sale }).toInt() != 1)
                         fail(QStringLiteral("sale %1 of %2 never reached head office").arg(sale, site.db));
+                // A draft changed after it went is at head office as changed,
+                // unless head office audited its copy first.
+                for (const qint64 draft : std::as_const(changed[b])) {
+                    const QString there = One(kDb, "select m.sfmoney from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=? and o.sourceid=? "
+                                                   "and m.ifcheck<>'true'",
+                                              { site.store, draft })
+                                              .toString();
+                    const QString here = One(site.db, "select sfmoney from maincheck where id=?", { draft }).toString();
+                    if (!there.isEmpty() && !here.isEmpty() && there.toDouble() != here.toDouble())
+                        fail(QStringLiteral("draft %1 of %2 is %3 there and %4 at head office").arg(draft).arg(site.db, here, there));
+                }
                 booksHold(kDb);
             }
         }

@@ -32,12 +32,13 @@ protected:
     {
         ExchangeTest::beforeStart();
         // Something in every table a head-office package carries: records,
-        // employees, a document taken in from a branch before.
+        // employees; and a document taken in from a branch before, which no
+        // package of head office's carries on.
         Exec(kDb, "insert into customerbl (id, customerid, number, name, jcrq) values (1, 5, 'K001', '张三', '2024-03-02')");
         Exec(kDb, "insert into employee (id, number, name) values (1, 'E01', '职员甲')");
         Exec(kDb, "insert into checkorigin (storeid, sourceid, checkid) values (2, 9, 1)");
-        // The branch names its store and has a document of a branch of its
-        // own, taken in before, so its package carries its origin too.
+        // The branch names its store and has a document of another site,
+        // taken in before, which its package never carries on.
         Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '2')");
         AddDocument(kBranchDb, 1, "FD1", "零售单", 2, "true", "false", 30);
         AddDocument(kBranchDb, 2, "FD2", "零售单", 0, "true", "false", 40);
@@ -70,7 +71,7 @@ protected:
 TEST_F(DamagedPackageTest, EveryDamagedTableFileRefusesTheBranchsPackageAtHeadOffice)
 {
     const QStringList files = BranchPackage();
-    ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "maincheck.db", "store.db",
+    ASSERT_EQ(files, QStringList({ "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "maincheck.db", "store.db",
                                    "systemset.db" }));
     auto office = LoggedIn();
     const QString before = SetOf(kDb);
@@ -91,7 +92,7 @@ TEST_F(DamagedPackageTest, EveryDamagedTableFileRefusesTheBranchsPackageAtHeadOf
 TEST_F(DamagedPackageTest, EveryDamagedTableFileRefusesTheHeadOfficesPackageAtABranch)
 {
     const QStringList files = HeadOfficePackage();
-    ASSERT_EQ(files, QStringList({ "checkorigin.db", "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "employee.db", "goods.db",
+    ASSERT_EQ(files, QStringList({ "customer.db", "customerbl.db", "customerorigin.db", "detailcheck.db", "employee.db", "goods.db",
                                    "maincheck.db", "store.db", "storegoods.db", "subject.db", "systemset.db", "t_blob.db" }));
     auto branch = Branch();
     const QString before = SetOf(kBranchDb);

@@ -252,6 +252,10 @@ TEST_F(ChainTest, PackageWhoseDocumentsAreAnotherBranchsIsRefused)
     Exec(westDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '2')");
     RaiseCounters(westDb);
     ASSERT_EQ(BranchToHeadOffice(), QStringLiteral("true"));
+    // (The west set is the east branch's set as far as its key goes, as a
+    // set made from the east branch's backup would be.)
+    Exec(westDb, "insert into systemset (id, mkey, name, f_value) values (901, '连锁', '本分店标识码', ?)",
+         { One(kBranchDb, "select f_value from systemset where mkey='连锁' and name='本分店标识码'") });
 
     auto west = LoggedInOn(westSet);
     ASSERT_EQ(west->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton2" }) }), QStringLiteral("true"));

@@ -192,8 +192,10 @@ TEST_F(OriginTest, DocumentsThatTravelThereAndBackArriveOnce)
     const QString made = One("branch", "select f_param from systemset where mkey='导入总部的数据' and name='数据包序号'").toString();
     const QString branchBefore = SetOf("branch");
     const QString firstHeld = One("branch", "select f_value from systemset where mkey='导入总部的数据' and name='本店已收到的总部单据'").toString();
+    const QString settingsCounter = One("branch", "select f_value from systemset where mkey='标识' and name='systemset'").toString();
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "RadioButton10" }) }), QStringLiteral("true"));
-    EXPECT_TRUE(QFileInfo::exists(QDir(Outtemp()).filePath("checkorigin.db")));
+    // (Its package of every document carries its own only: no origins.)
+    EXPECT_FALSE(QFileInfo::exists(QDir(Outtemp()).filePath("checkorigin.db")));
     Carry();
     EXPECT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
     EXPECT_EQ(One("branch", stamp).toString(), "2");
@@ -201,10 +203,16 @@ TEST_F(OriginTest, DocumentsThatTravelThereAndBackArriveOnce)
     // Head office now holds the branch's documents up to its 5th.
     EXPECT_EQ(One("branch", "select f_value from systemset where mkey='分店导出数据到总部' and name='总部已收到的单据'").toString(), "5");
     Exec("branch", "update systemset set f_value='0' where mkey='分店导出数据到总部' and name='总部已收到的单据'");
-    // And it holds head office's documents up to head office's last.
+    // And it holds head office's documents up to head office's last own.
     const QString heldOfOffice = QStringLiteral("select f_value from systemset where mkey='导入总部的数据' and name='本店已收到的总部单据'");
-    EXPECT_EQ(One("branch", heldOfOffice).toString(), One(kDb, "select max(id) from maincheck").toString());
+    EXPECT_EQ(One("branch", heldOfOffice).toString(),
+              One(kDb, "select max(id) from maincheck m where not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)").toString());
     Exec("branch", "update systemset set f_value=? where mkey='导入总部的数据' and name='本店已收到的总部单据'", { firstHeld });
+    // And which set head office takes under its store: this branch's.
+    EXPECT_EQ(One("branch", "select f_value from systemset where mkey='导入总部的数据' and name='分店2的标识码'").toString(),
+              One("branch", "select f_value from systemset where mkey='连锁' and name='本分店标识码'").toString());
+    Exec("branch", "delete from systemset where mkey='导入总部的数据' and name='分店2的标识码'");
+    Exec("branch", "update systemset set f_value=? where mkey='标识' and name='systemset'", { settingsCounter });
     EXPECT_EQ(SetOf("branch"), branchBefore);
 }
 

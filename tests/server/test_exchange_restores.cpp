@@ -120,6 +120,111 @@ TEST_F(RestoresTest, HeadOfficeRestoredToBeforeItGaveGoodsAndAStoreTakesThemBack
     EXPECT_GT(AddGoods(*office, QStringLiteral("又一个镜架")).toLongLong(), item.toLongLong());
 }
 
+// The west branch's goods reach the east branch through head office; then
+// the west branch and head office each restore a backup of before them. The
+// east branch's purchase of them is not held for good: head office takes
+// the goods from the east branch's package under their id, says whose they
+// are, and audits the purchase with its books whole.
+TEST_F(RestoresTest, GoodsLostAtTheirMakerAndHeadOfficeComeBackFromAnotherBranch)
+{
+    auto office = LoggedIn();
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) }),
+              QStringLiteral("true"));
+    Keep(QStringLiteral("h0"));
+    ASSERT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
+    ASSERT_TRUE(Read(kWestSet, kWestDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
+    const QString officeSaved = BackUp(*office, QStringLiteral("office"));
+    auto west = LoggedInOn(kWestSet);
+    const QString westSaved = BackUp(*west, QStringLiteral("west"));
+
+    const QString item = AddGoods(*west, QStringLiteral("西门镜架"));
+    ASSERT_GE(item.toLongLong(), 1003000000);
+    const QString westBuys = Save(*west, QStringLiteral("进货单"), QStringLiteral("jhstoreid=^=3|^|customerid=^=2|^|cjmoney=^=40|^|sfmoney=^=40|^|subjectid=^=1"),
+                                  QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=40|^|je=^=40|^|zk=^=1").arg(item));
+    ASSERT_EQ(Post(*west, QStringLiteral("进货单"), westBuys), QStringLiteral("true"));
+    BranchExports(kWestSet, QStringLiteral("w1"));
+    ASSERT_TRUE(Read(QString(), kDb, QStringLiteral("w1"), "drfddata").startsWith(QStringLiteral("true")));
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) }),
+              QStringLiteral("true"));
+    Keep(QStringLiteral("h1"));
+    ASSERT_TRUE(Read(kBranchSet, kBranchDb, QStringLiteral("h1")).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(One(kBranchDb, "select name from goods where id=?", { item }).toString(), QStringLiteral("西门镜架"));
+
+    ASSERT_TRUE(west->call(QStringLiteral("restore"), { westSaved }).startsWith(QStringLiteral("true")));
+    ASSERT_TRUE(office->call(QStringLiteral("restore"), { officeSaved }).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(One(kDb, "select count(*) from goods where id=?", { item }).toInt(), 0);
+    ASSERT_EQ(One(kWestDb, "select count(*) from goods where id=?", { item }).toInt(), 0);
+
+    auto east = Branch();
+    const QString bought = Save(*east, QStringLiteral("进货单"), QStringLiteral("jhstoreid=^=2|^|customerid=^=2|^|cjmoney=^=90|^|sfmoney=^=90|^|subjectid=^=1"),
+                                QStringLiteral("goodsid=^=%1|^|number=^=2|^|price=^=45|^|je=^=90|^|zk=^=1").arg(item));
+    ASSERT_EQ(Post(*east, QStringLiteral("进货单"), bought), QStringLiteral("true"));
+    BranchExports(kBranchSet, QStringLiteral("e1"));
+    const QString reply = Read(QString(), kDb, QStringLiteral("e1"), "drfddata");
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QStringLiteral("（分店“西门分店”的商品）本处和它的分店都已没有，已按此数据包重新录入（标识%1）。").arg(item))) << reply.toStdString();
+    EXPECT_FALSE(reply.contains(QStringLiteral("没有导入"))) << reply.toStdString();
+    EXPECT_EQ(One(kDb, "select name from goods where id=?", { item }).toString(), QStringLiteral("西门镜架"));
+    ASSERT_EQ(Copies(kDb, 2, bought), 1);
+    const QString copy = One(kDb, "select checkid from checkorigin where storeid=2 and sourceid=?", { bought }).toString();
+    const QString books = Gaps(kDb);
+    EXPECT_EQ(Post(*office, QStringLiteral("进货单"), copy), QStringLiteral("true"));
+    EXPECT_EQ(Gaps(kDb), books);
+    EXPECT_EQ(One(kDb, "select kcnumber from storegoods where storeid=2 and goodsid=?", { item }).toDouble(), 2.0);
+}
+
+// Goods head office takes back after its restore are usable at once: a stock
+// row in every store, so the branch's purchase of them is audited there and
+// head office sells them; the item head office entered since under the same
+// number keeps it, the one taken back gets "-总部" and the reply says so.
+TEST_F(RestoresTest, GoodsTakenBackAfterARestoreHaveTheirStockRowsAndAFreeNumber)
+{
+    auto office = LoggedIn();
+    Exec(kDb, "delete from store where id=3");
+    const QString saved = BackUp(*office, QStringLiteral("office"));
+    Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+    RaiseCounters(kDb);
+    const QString item = AddGoods(*office, QStringLiteral("新镜架"));
+    const QString number = One(kDb, "select number from goods where id=?", { item }).toString();
+    ASSERT_FALSE(number.isEmpty());
+    ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) }),
+              QStringLiteral("true"));
+    Keep(QStringLiteral("h1"));
+    ASSERT_TRUE(Read(kWestSet, kWestDb, QStringLiteral("h1")).startsWith(QStringLiteral("true")));
+    auto west = LoggedInOn(kWestSet);
+    const QString bought = Save(*west, QStringLiteral("进货单"), QStringLiteral("jhstoreid=^=3|^|customerid=^=2|^|cjmoney=^=100|^|sfmoney=^=100|^|subjectid=^=1"),
+                                QStringLiteral("goodsid=^=%1|^|number=^=2|^|price=^=50|^|je=^=100|^|zk=^=1").arg(item));
+    ASSERT_EQ(Post(*west, QStringLiteral("进货单"), bought), QStringLiteral("true"));
+
+    ASSERT_TRUE(office->call(QStringLiteral("restore"), { saved }).startsWith(QStringLiteral("true")));
+    // Entered again after the restore: another id, the same number.
+    const QString again = AddGoods(*office, QStringLiteral("另一个镜架"));
+    ASSERT_NE(again, item);
+    ASSERT_EQ(One(kDb, "select number from goods where id=?", { again }).toString(), number);
+
+    BranchExports(kWestSet, QStringLiteral("w1"));
+    const QString reply = Read(QString(), kDb, QStringLiteral("w1"), "drfddata");
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QStringLiteral("商品“新镜架”的编号“%1”在本处已有，改为“%1-总部”。").arg(number))) << reply.toStdString();
+    EXPECT_EQ(One(kDb, "select number from goods where id=?", { item }).toString(), number + QStringLiteral("-总部"));
+    EXPECT_EQ(One(kDb, "select number from goods where id=?", { again }).toString(), number);
+    EXPECT_EQ(One(kDb, "select count(*) from store s where not exists (select 1 from storegoods x where x.storeid=s.id and x.goodsid=?)", { item }).toInt(), 0);
+
+    // The purchase's copy is audited with head office's books whole, and
+    // head office sells one of the goods from the branch's store.
+    const QString copy = One(kDb, "select checkid from checkorigin where storeid=3 and sourceid=?", { bought }).toString();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString books = Gaps(kDb);
+    EXPECT_EQ(Post(*office, QStringLiteral("进货单"), copy), QStringLiteral("true"));
+    EXPECT_EQ(Gaps(kDb), books);
+    EXPECT_EQ(One(kDb, "select kcnumber from storegoods where storeid=3 and goodsid=?", { item }).toDouble(), 2.0);
+    const QString sale = Save(*office, QStringLiteral("零售单"), QStringLiteral("customerid=^=6|^|chstoreid=^=3|^|sfmoney=^=60|^|skje=^=60|^|subjectid=^=0"),
+                              QStringLiteral("goodsid=^=%1|^|number=^=1|^|price=^=60|^|je=^=60").arg(item));
+    EXPECT_EQ(Post(*office, QStringLiteral("零售单"), sale), QStringLiteral("true"));
+    EXPECT_EQ(Gaps(kDb), books);
+    EXPECT_EQ(One(kDb, "select kcnumber from storegoods where storeid=3 and goodsid=?", { item }).toDouble(), 1.0);
+}
+
 // A sale the east branch reversed, which head office had audited before a
 // backup it then restores: whatever the west branch sends (it holds a live
 // copy from an earlier package) and whatever the east branch offers again,

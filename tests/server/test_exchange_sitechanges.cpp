@@ -115,14 +115,17 @@ TEST_F(SiteChangesTest, TheBranchsStockRowsTakeNoIdsOfItsRange)
 {
     SendGoods();
     auto branch = Branch();
-    ASSERT_EQ(Branch()->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
-                                                               QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") }),
-              "4");
-    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4").toInt(), 3);
+    const QString room = Branch()->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
+                                                                          QStringLiteral("number=^=05|^|name=^=后仓"), QStringLiteral("true") });
     const siteranges::Range own = siteranges::OfSite(2);
+    ASSERT_TRUE(own.Holds(room.toLongLong())) << room.toStdString();
+    // It is no store of head office's to send under.
+    const QString named = NameStore(*branch, room);
+    EXPECT_TRUE(named.startsWith(QStringLiteral("“后仓”是分店自己的仓库，不是总部的仓库"))) << named.toStdString();
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=?", { room }).toInt(), 3);
     EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where id between ? and ?", { own.low, own.high }).toInt(), 0);
-    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4 and id between ? and ?",
-                  { siteranges::kLocalRows.low, siteranges::kLocalRows.high }).toInt(), 3);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=? and id between ? and ?",
+                  { room, siteranges::kLocalRows.low, siteranges::kLocalRows.high }).toInt(), 3);
 
     auto office = LoggedIn();
     const QString item = AddGoods(*office, QStringLiteral("总部镜片"));
@@ -134,7 +137,7 @@ TEST_F(SiteChangesTest, TheBranchsStockRowsTakeNoIdsOfItsRange)
     EXPECT_EQ(One(kBranchDb, "select group_concat(storeid || ':' || kcnumber || '@' || kcmoney) from "
                              "(select * from storegoods where goodsid=? and storeid=2)", { item }).toString(),
               QStringLiteral("2:2.0@60.0"));
-    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=4").toInt(), 3);
+    EXPECT_EQ(One(kBranchDb, "select count(*) from storegoods where storeid=?", { room }).toInt(), 3);
     EXPECT_EQ(One(kBranchDb, "select count(*) from (select storeid, goodsid from storegoods group by storeid, goodsid having count(*)>1)").toInt(), 0);
     // The branch's own goods still take its range, its next stock rows the local space.
     const QString frame = AddGoods(*branch, QStringLiteral("分店镜架"));
@@ -229,6 +232,52 @@ TEST_F(SiteChangesTest, HeadOfficesPackageCarriesItsOwnDocumentsOnly)
     const QString reply = ReadAt(kBranchSet, kBranchDb, QStringLiteral("h1"), "dralldata");
     EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
     EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck where sfmoney in (30, 40)").toInt(), 2);
+}
+
+// Whichever documents a site chooses to send (the new ones, all of them, a
+// period's), the package carries its own only: a copy it took in from
+// another site never travels on from it.
+TEST_F(SiteChangesTest, EveryExportModeCarriesItsSendersOwnDocumentsOnly)
+{
+    SendGoods();
+    auto branch = Branch();
+    Sell(*branch, 1, 30);
+    Sell(*branch, 2, 40);
+    ASSERT_TRUE(BranchToHeadOffice("RadioButton1").startsWith(QStringLiteral("true")));
+    ASSERT_EQ(BranchDocumentsAtHeadOffice(2), 2);
+    // The branch holds head office's documents as copies.
+    OfficeExportsNew(QStringLiteral("h0"));
+    ASSERT_TRUE(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h0"), "dralldata").startsWith(QStringLiteral("true")));
+    const QString ownOnly = QStringLiteral("not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)");
+    const int officeOwn = One(kDb, "select count(*) from maincheck m where " + ownOnly).toInt();
+    const int branchOwn = One(kBranchDb, "select count(*) from maincheck m where " + ownOnly).toInt();
+    ASSERT_EQ(branchOwn, 2);
+    ASSERT_GT(One(kBranchDb, "select count(*) from maincheck").toInt(), branchOwn);
+
+    struct Mode {
+        const char* name;
+        bool office;
+        const char* key;
+    };
+    for (const Mode& mode : { Mode { "head office, all", true, "RadioButton10" }, Mode { "head office, a period", true, "RadioButton11" },
+                              Mode { "branch, all", false, "RadioButton2" }, Mode { "branch, a period", false, "RadioButton3" } }) {
+        SCOPED_TRACE(mode.name);
+        const QString keep = QStringLiteral("m%1").arg(QLatin1String(mode.key));
+        if (mode.office)
+            ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ mode.key }) }), QStringLiteral("true"));
+        else
+            ASSERT_EQ(branch->call(QStringLiteral("fdtozb"), { BranchChoices({ mode.key }) }), QStringLiteral("true"));
+        Keep(keep);
+        EXPECT_EQ(RowsIn(keep, QStringLiteral("maincheck")), mode.office ? officeOwn : branchOwn);
+        EXPECT_EQ(RowsIn(keep, QStringLiteral("maincheck"), QStringLiteral("sfmoney in (30, 40)")), mode.office ? 0 : 2);
+        EXPECT_EQ(RowsIn(keep, QStringLiteral("detailcheck")),
+                  One(mode.office ? kDb : kBranchDb, "select count(*) from detailcheck d join maincheck m on m.id=d.checkid where " + ownOnly).toInt());
+        // Read at the other site: taken, nothing twice, the books whole.
+        const QString reply = mode.office ? ReadAt(kBranchSet, kBranchDb, keep, "dralldata") : ReadAt(QString(), kDb, keep, "drfddata");
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("true"))) << reply.toStdString();
+        EXPECT_EQ(BranchDocumentsAtHeadOffice(2), 2);
+        EXPECT_EQ(One(kBranchDb, "select count(*) from maincheck where sfmoney in (30, 40)").toInt(), 2);
+    }
 }
 
 // ---- a branch made from head office's backup -----------------------------------------

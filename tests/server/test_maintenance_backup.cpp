@@ -369,8 +369,11 @@ TEST_F(BackupTest, DamagedOrForeignSourcesChangeNothing)
         QDir(Backup()).filePath(QStringLiteral("missing.db")),
         QString(),
     };
+    // Each says in words what failed.
     for (const QString& source : sources) {
-        EXPECT_EQ(client->call(QStringLiteral("restore"), { source }), QStringLiteral("false")) << qPrintable(source);
+        const QString reply = client->call(QStringLiteral("restore"), { source });
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("没有恢复任何数据：")) && reply.endsWith(QStringLiteral("帐套中的数据没有任何改变。")))
+            << qPrintable(source) << ": " << qPrintable(reply);
         EXPECT_EQ(SetText(), tables) << qPrintable(source);
     }
     EXPECT_NE(Sell(*client, 3, 5), QStringLiteral("false")) << "the session goes on serving its client";

@@ -84,6 +84,26 @@ TEST_F(RestoreCraftedTest, CraftedBackupsAreRefusedWholeAndChangeNothing)
               log.write(QByteArray(4096, 'w'));
           },
           "goods.db-wal" },
+        // Every other failure says what failed too, and the link goes on.
+        { "a backup taken away", [&](const QString& f) { ASSERT_TRUE(QDir(f).removeRecursively()); }, "找不到备份" },
+        { "a folder without a table file",
+          [&](const QString& f) {
+              for (const QString& name : QDir(f).entryList(QDir::Files))
+                  ASSERT_TRUE(QFile::remove(QDir(f).filePath(name)));
+          },
+          "不是本系统的备份" },
+        { "a goods file that is no database",
+          [&](const QString& f) {
+              QFile goods(file(f, "goods.db"));
+              ASSERT_TRUE(goods.open(QIODevice::WriteOnly | QIODevice::Truncate));
+              goods.write(QByteArray(8192, 'x'));
+          },
+          "不是本系统的备份" },
+        { "two open months",
+          [&](const QString& f) {
+              Change(file(f, "monthtable.db"), { "insert into monthtable (id, yf, qsdate) values (98, '本月', '2024-05-01'), (99, '本月', '2024-06-01')" });
+          },
+          "恢复时出错" },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -93,6 +113,8 @@ TEST_F(RestoreCraftedTest, CraftedBackupsAreRefusedWholeAndChangeNothing)
         const QString reply = client->call(QStringLiteral("restore"), { folder });
         EXPECT_TRUE(reply.startsWith(QStringLiteral("没有恢复任何数据"))) << reply.toStdString();
         EXPECT_TRUE(reply.contains(QString::fromUtf8(c.named))) << reply.toStdString();
+        EXPECT_TRUE(reply.endsWith(QStringLiteral("帐套中的数据没有任何改变。请选择一个完好的备份。")) || reply.endsWith(QStringLiteral("帐套中的数据没有任何改变。")))
+            << reply.toStdString();
         EXPECT_EQ(SetText(), before);
     }
     // The backup as it was written comes back.

@@ -103,7 +103,8 @@ TEST_F(ServerFoldersTest, FilesInTheServersFoldersAreTakenByNameOrByPath)
         EXPECT_EQ(WithoutCounters(SetText()), WithoutCounters(tables)) << qPrintable(source);
     }
     // Nothing of that name in the server's folders: the method's own answer.
-    EXPECT_EQ(Answer(*client, QStringLiteral("restore"), { QStringLiteral("backup/none.bck") }), QStringLiteral("false"));
+    EXPECT_EQ(Answer(*client, QStringLiteral("restore"), { QStringLiteral("backup/none.bck") }),
+              QStringLiteral("没有恢复任何数据：找不到备份“backup/none.bck”。帐套中的数据没有任何改变。"));
     EXPECT_EQ(Answer(*client, QStringLiteral("drbeforedata"), { QStringLiteral("intemp/none"), QStringLiteral("paradox") }),
               QStringLiteral("false"));
 }
