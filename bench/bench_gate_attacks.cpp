@@ -193,8 +193,14 @@ bool PrepareRound(QString* error)
     {
         QSqlDatabase d = OpenDatabaseFile(BusinessDbPath(Db), QStringLiteral("gatebench"), error);
         ok = d.isOpen()
+            // A draft of sixteen short lines: what a client's statement may
+            // write, for the attacks that make them huge.
             && Run(d,
-                   QStringLiteral("insert into news (content) select 'x' from (with recursive c(x) as (select 1 union all "
+                   QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback) values (9000000, '零售单', '2024-03-01', "
+                                  "'false', 'false')"),
+                   error)
+            && Run(d,
+                   QStringLiteral("insert into detailcheck (checkid, spxq) select 9000000, 'x' from (with recursive c(x) as (select 1 union all "
                                   "select x+1 from c where x<16) select x from c)"),
                    error)
             && Run(d, QStringLiteral("insert into card (number, ljmoney) values ('K001', 1000000)"), error);
@@ -389,7 +395,7 @@ int main(int argc, char** argv)
     const QString endless = EndlessUpdate(rows);
     // 4 s of work before it writes 62 MB, to commit it and copy it into the
     // file close to the bound.
-    const QString lateWrite = QStringLiteral("UPDATE news SET content=zeroblob(3900000) WHERE (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+    const QString lateWrite = QStringLiteral("UPDATE detailcheck SET spxq=zeroblob(3900000) WHERE checkid=9000000 AND (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
                                              "SELECT x+1 FROM c WHERE x<%1) SELECT max(x) FROM c) > 0")
                                   .arg(rows * 8 / 7);
     Attack marks { "card marks from one connection, hang-up", 0, QString(), CardMarks };
@@ -400,8 +406,8 @@ int main(int argc, char** argv)
     Attack sort { "sort of 1e9 rows x 1000 B", 0, QString(), HugeSort };
     const Attack attacks[] = {
         { "none", 0, QString() },
-        { "16 x 60 MB zeroblob INSERT", 1, QStringLiteral("INSERT INTO news(content) SELECT zeroblob(60000000) FROM ") + sixteen },
-        { "60 MB randomblob UPDATE (16 rows)", 1, QStringLiteral("UPDATE news SET content=randomblob(60000000)") },
+        { "16 x 60 MB zeroblob INSERT", 1, QStringLiteral("INSERT INTO detailcheck (checkid, spxq) SELECT 9000000, zeroblob(60000000) FROM ") + sixteen },
+        { "60 MB randomblob UPDATE (16 rows)", 1, QStringLiteral("UPDATE detailcheck SET spxq=randomblob(60000000) WHERE checkid=9000000") },
         { "4 s of work, then 62 MB written", 1, lateWrite },
         { "3.5 s UPDATE from 6 connections", 6, endless },
         { "3.5 s UPDATE from 12 connections", 12, endless },

@@ -1,5 +1,6 @@
 #include "documents/postingowned.h"
 
+#include "queries/clientwrites.h"
 #include "records/Urecord.h"
 
 namespace {
@@ -21,37 +22,17 @@ const QStringList& CustomerPointColumns()
 
 QStringList PostingOwnedColumns(const QString& table, const QString& wname)
 {
-    if (IsTable(table, "maincheck")) {
-        // The audit state, how the counterpart's balance moved, the amount
-        // settled and the introducer's points: the audit writes them and the
-        // reversal takes them back. The order a document executes (by id)
-        // is the generator's or the audit's to write.
-        QStringList columns { QStringLiteral("ifcheck"), QStringLiteral("ifrollback"), QStringLiteral("increase"),
-                              QStringLiteral("decrease"), QStringLiteral("skje"), QStringLiteral("jsrjfchange"),
-                              QStringLiteral("ddid") };
-        if (IsSaleWindow(wname))
-            columns << QStringLiteral("jfchange");
-        return columns;
-    }
-    if (IsTable(table, "detailcheck")) {
-        // What a line moved in and out of stock, its margin, what it settled
-        // of a loan, how much of an order line was delivered, and which
-        // order line a line is (or delivers): the writer keeps it.
-        return { QStringLiteral("cknumber"), QStringLiteral("ckmoney"), QStringLiteral("rknumber"), QStringLiteral("rkmoney"),
-                 QStringLiteral("ml"),       QStringLiteral("jsnumber"), QStringLiteral("jsmoney"), QStringLiteral("zjnumber"),
-                 QStringLiteral("zjmoney"),  QStringLiteral("sfnumberhj"), QStringLiteral("ddhid") };
-    }
-    if (IsTable(table, "customer")) {
-        // The balances and the opening values, which the opening entry sets.
-        return CustomerPointColumns()
-            + QStringList { QStringLiteral("ysmoney"), QStringLiteral("yfmoney"), QStringLiteral("qcjf"), QStringLiteral("qcxfmoney"),
-                            QStringLiteral("qcysmoney"), QStringLiteral("qcyfmoney") };
-    }
-    if (IsTable(table, "subject"))
-        return { QStringLiteral("ljmoney"), QStringLiteral("bymoney") };
-    if (IsTable(table, "card"))
-        return { QStringLiteral("ljmoney") };
-    return {};
+    // The declared list holds them (clientwrites.h): the audit state, how
+    // a counterpart's balance moved, the amount settled, the introducer's
+    // points and the order executed of a header; what a line moved in and
+    // out of stock, its margin, loans settled, an order line delivered and
+    // which order line a line is; balances, opening values and points.
+    QStringList columns = ClientWrites::PostingOwned(table);
+    // A sale's audit writes the points it gave, while the windows of a
+    // sales return and a gift type them.
+    if (IsTable(table, "maincheck") && IsSaleWindow(wname))
+        columns << QStringLiteral("jfchange");
+    return columns;
 }
 
 void SetUnposted(RecordRow& row, const QString& wname)
@@ -76,5 +57,7 @@ void SetDraft(RecordRow& header)
 
 bool IsPostingTable(const QString& table)
 {
-    return IsTable(table, "maincheck") || IsTable(table, "detailcheck") || IsTable(table, "storegoods") || IsTable(table, "subchange");
+    // A table no window names is no table at all: its writer fails on it.
+    const ClientWrites::Table* declared = ClientWrites::FindTable(table);
+    return declared && !declared->baseRecords;
 }

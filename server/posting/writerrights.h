@@ -6,6 +6,7 @@
 // "对不起，您没有此项操作的权限（" + the right + "）。" and writes nothing.
 #include "session/methods.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,12 +17,27 @@ namespace WriterRights {
 // (a type ending in 模板) needs "业务模板管理权限".
 QString EntryRightOf(const QString& djtype);
 
+// The windows whose records writeBaseinfo writes, each with the right its
+// list opens with (empty where only the action's own right counts).
+const QHash<QString, QString>& BaseLists();
+
+// The opening windows (writebegininfo), each with its right.
+const QHash<QString, QString>& OpeningWindows();
+
+// What a call answers for a window its writer does not know.
+QString UnknownWindowText(const QString& wname);
+
 // The rights writeBaseinfo needs for a record of list wname and action
-// dotype (添加, 修改, 删除); empty when every user's.
+// dotype (添加, 修改, 删除). A window not in BaseLists() throws MethodError:
+// the users' window (only the user calls write users), an opening window
+// (only the opening writer, with its checks), or one that does not exist.
 QStringList BaseListRights(const QString& wname, const QString& dotype);
 
-// The rights writecheckinfo needs for its arguments: the entry window's
-// kind for a save, the stored document's kind for a deletion.
+// The rights writecheckinfo needs for its arguments, decided by what it
+// writes: the stored document's kind for a deletion; for a save, the kind
+// the header carries (the window's kind or its template), which must be
+// the window's, and for a change the stored document's kind too. An
+// unknown window, or a kind that is not the window's, throws MethodError.
 QStringList DocumentWriterRights(Session& s, const QStringList& args);
 
 // fn run only when the session's user holds every right rights gives for

@@ -1,6 +1,9 @@
 #include "queries/clientsql.h"
 
 #include "queries/booksguard.h"
+#include "queries/clientwrites.h"
+#include "posting/writerrights.h"
+#include "session/serverlog.h"
 #include "queries/exactsum.h"
 #include "queries/goodsrates.h"
 #include "queries/queryrows.h"
@@ -17,13 +20,20 @@ namespace ClientSql {
 namespace {
 
 // Why a statement of a scope was refused.
-enum Refusal { None = 0, Statement = 1, Transaction = 2, Scopes = 3 };
+enum Refusal { None = 0, Statement = 1, Transaction = 2, Worded = 3 };
 
-// Scopes open on this thread, and whether one of them refused a statement.
+// Scopes open on this thread, and whether one of them refused a statement
+// (with the refusal's own words when it has them).
 thread_local int t_depth = 0;
 thread_local int t_refused = None;
-// Whether the statement's user may write users' scopes.
-thread_local bool t_scopesAllowed = false;
+thread_local QString t_refusedText;
+// The rights of the user whose statements run on this thread.
+thread_local const Rights* t_rights = nullptr;
+
+// What the check of a connection is told by its user data: whether the
+// connection's guard was installed whole.
+const int kGuarded = 1;
+const int kUnguarded = 0;
 
 bool Is(const char* text, const char* wanted) { return text && sqlite3_stricmp(text, wanted) == 0; }
 
@@ -53,80 +63,74 @@ bool FileFunction(const char* name)
                            "sqlar_compress", "sqlar_uncompress", "lsmode" });
 }
 
-bool Allowed(int action, const char* first, const char* second)
+int Refuse(int why, const QString& text = QString())
 {
+    if (t_refused == None) {
+        t_refused = text.isEmpty() ? why : Worded;
+        t_refusedText = text;
+    }
+    return SQLITE_DENY;
+}
+
+// A write of the rows of the account set: only what the declared list
+// holds, for a user holding the write's right.
+int AuthorizeWrite(const char* database, const ClientWrites::Write* write, const QString& what)
+{
+    // No client's statement makes a temporary table, nor writes the
+    // schema: a write is the account set's (main) or nothing.
+    if (!write || (database && !Is(database, "main")))
+        return Refuse(Worded, ListRefusedText(what));
+    if (!MayByRight(write->right))
+        return Refuse(Worded, RightRefusedText(write->right.split(QLatin1Char('|')).join(QStringLiteral("或"))));
+    return SQLITE_OK;
+}
+
+// The statement check: lets everything through outside a client's scope.
+int Authorize(void* guard, int action, const char* first, const char* second, const char* database, const char*)
+{
+    if (t_depth == 0)
+        return SQLITE_OK;
+    // A connection whose guard is not whole runs no client's statement.
+    if (!guard || *static_cast<const int*>(guard) != kGuarded)
+        return Refuse(Worded, UnguardedText());
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_READ:
     case SQLITE_RECURSIVE:
-    // Rows of any table; SQLite itself keeps the schema table from being
-    // written unless writable_schema is on, which is refused below.
+        return SQLITE_OK;
+    case SQLITE_READ:
+        // Every password reads as NULL, in a WHERE as much as in what a
+        // statement returns.
+        return Is(first, "userinfo") && Is(second, "f_password") ? SQLITE_IGNORE : SQLITE_OK;
     case SQLITE_INSERT:
-    case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        return true;
+    case SQLITE_UPDATE:
+        // The schema's own rows: SQLite keeps them from a statement's writes
+        // (writable_schema is refused), and creating, altering or dropping
+        // is refused by its own action.
+        if (IsOneOf(first, { "sqlite_master", "sqlite_temp_master", "sqlite_schema", "sqlite_temp_schema" }))
+            return SQLITE_OK;
+        if (action == SQLITE_INSERT)
+            return AuthorizeWrite(database, ClientWrites::FindInsert(QString::fromUtf8(first)), QString::fromUtf8(first));
+        if (action == SQLITE_DELETE)
+            return AuthorizeWrite(database, ClientWrites::FindDelete(QString::fromUtf8(first)), QString::fromUtf8(first));
+        return AuthorizeWrite(database, ClientWrites::Find(QString::fromUtf8(first), QString::fromUtf8(second)),
+                              QString::fromUtf8(first) + QLatin1Char('.') + QString::fromUtf8(second));
     case SQLITE_FUNCTION:
-        return !FileFunction(second);
+        return FileFunction(second) ? Refuse(Statement) : SQLITE_OK;
     case SQLITE_PRAGMA:
-        return ReadingPragma(first, second);
+        return ReadingPragma(first, second) ? SQLITE_OK : Refuse(Statement);
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        // No window begins or ends a transaction: a client's transaction
+        // would hold the file's locks from one call to the next.
+        return Refuse(Transaction);
     default:
         // ATTACH, DETACH (VACUUM attaches its target), REINDEX, ANALYZE,
         // and creating, altering or dropping anything: tables, indexes,
         // views, virtual tables and triggers (which would run inside the
         // server's own writes), temporary ones too, which no client uses.
-        return false;
+        return Refuse(Statement);
     }
-}
-
-// Users, their passwords and their rights belong to the server's calls,
-// which check the caller's rights: a client's statement reads the users
-// with every password as NULL (in a WHERE as much as in what it returns),
-// reads the rights, and changes only a user's scopes, and those only for a
-// user who may manage users (AllowScopes).
-bool UsersTable(const char* table) { return IsOneOf(table, { "userinfo", "userright", "rightinfo" }); }
-
-int GuardUsers(int action, const char* first, const char* second)
-{
-    switch (action) {
-    case SQLITE_READ:
-        return Is(first, "userinfo") && Is(second, "f_password") ? SQLITE_IGNORE : SQLITE_OK;
-    case SQLITE_INSERT:
-    case SQLITE_DELETE:
-        return UsersTable(first) ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_UPDATE:
-        if (!UsersTable(first))
-            return SQLITE_OK;
-        if (!Is(first, "userinfo") || !IsOneOf(second, { "store", "sell", "customer", "subject" }))
-            return SQLITE_DENY;
-        if (t_scopesAllowed)
-            return SQLITE_OK;
-        t_refused = t_refused ? t_refused : Scopes;
-        return SQLITE_DENY;
-    default:
-        return SQLITE_OK;
-    }
-}
-
-// The statement check: lets everything through outside a client's scope.
-int Authorize(void*, int action, const char* first, const char* second, const char*, const char*)
-{
-    if (t_depth == 0)
-        return SQLITE_OK;
-    if (const int users = GuardUsers(action, first, second); users != SQLITE_OK) {
-        if (users == SQLITE_DENY)
-            t_refused = t_refused ? t_refused : Statement;
-        return users;
-    }
-    // No window begins or ends a transaction: a client's transaction would
-    // hold the file's locks from one call to the next.
-    if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) {
-        t_refused = t_refused ? t_refused : Transaction;
-        return SQLITE_DENY;
-    }
-    if (Allowed(action, first, second))
-        return SQLITE_OK;
-    t_refused = t_refused ? t_refused : Statement;
-    return SQLITE_DENY;
 }
 
 std::shared_ptr<ClientBounds::Bound> NewBound(Scope::Kind kind)
@@ -144,12 +148,52 @@ QString TransactionRefusedText() { return QStringLiteral("不允许执行事务�
 
 QString SeveralRefusedText() { return QStringLiteral("不允许一次执行多条语句：客户端每次只能发送一条语句。"); }
 
-QString ScopesRefusedText() { return QStringLiteral("对不起，您没有此项操作的权限（用户管理权限）。"); }
+QString ListRefusedText(const QString& what)
+{
+    return QStringLiteral("不允许用语句修改【%1】：只有服务器的相应操作才能修改它，请用相应的窗口。").arg(what);
+}
 
-bool MayNameUsers(const QString& sql) { return sql.contains(QLatin1String("userinfo"), Qt::CaseInsensitive); }
+QString RightRefusedText(const QString& right) { return QStringLiteral("对不起，您没有此项操作的权限（%1）。").arg(right); }
 
-AllowScopes::AllowScopes(bool allowed) : m_outer(t_scopesAllowed) { t_scopesAllowed = allowed; }
-AllowScopes::~AllowScopes() { t_scopesAllowed = m_outer; }
+QString ScopesRefusedText() { return RightRefusedText(QStringLiteral("用户管理权限")); }
+
+QString UnguardedText() { return QStringLiteral("服务器未能为此连接装好语句的检查，不执行客户端的语句，请与管理员联系。"); }
+
+Rights::Rights(std::function<bool(const QString&)> holds) : m_holds(std::move(holds)), m_outer(t_rights) { t_rights = this; }
+Rights::~Rights() { t_rights = m_outer; }
+
+bool Rights::Holds(const QString& right) const
+{
+    const auto it = m_known.constFind(right);
+    if (it != m_known.constEnd())
+        return *it;
+    bool held = false;
+    try {
+        held = m_holds && m_holds(right);
+    } catch (...) {
+        held = false;
+    }
+    m_known.insert(right, held);
+    return held;
+}
+
+bool MayByRight(const QString& rights)
+{
+    if (rights.isEmpty())
+        return true;
+    if (!t_rights)
+        return false;
+    for (const QString& right : rights.split(QLatin1Char('|')))
+        if (t_rights->Holds(right))
+            return true;
+    return false;
+}
+
+bool MayEnter(const QString& djtype)
+{
+    const QString right = WriterRights::EntryRightOf(djtype);
+    return !right.isEmpty() && MayByRight(right);
+}
 
 QString WithoutTrailingEmpties(const QString& sql)
 {
@@ -215,16 +259,22 @@ bool OnlyReads(QSqlDatabase db, const QString& sql)
     return reads;
 }
 
-bool PrepareConnection(QSqlDatabase db, bool guardBooks)
+bool PrepareConnection(QSqlDatabase db, bool guardRows)
 {
     sqlite3* connection = SqliteHandle(db);
-    if (!connection || !InstallExactSums(db) || !InstallStockLines(db))
+    if (!connection)
         return false;
+    const bool functions = InstallExactSums(db) && InstallStockLines(db);
     // The rates' check belongs to the writing connections; a reader that
     // cannot take it reads as well without it.
     InstallGoodsRateCheck(db);
-    return (!guardBooks || BooksGuard::Install(connection))
-        && sqlite3_set_authorizer(connection, Authorize, nullptr) == SQLITE_OK && ClientBounds::Prepare(connection);
+    // The check goes on whatever else failed: without the whole guard it
+    // refuses every client's statement on this connection.
+    const bool guarded = (!guardRows || BooksGuard::Install(connection)) && ClientBounds::Prepare(connection);
+    const bool checked = sqlite3_set_authorizer(connection, Authorize, const_cast<int*>(guarded ? &kGuarded : &kUnguarded)) == SQLITE_OK;
+    if (!guarded)
+        ServerLog::Write(QStringLiteral("连接“%1”未能装好客户端语句的检查，此连接上不执行客户端的语句。").arg(db.connectionName()));
+    return functions && guarded && checked;
 }
 
 Scope::Scope(Kind kind)
@@ -264,12 +314,12 @@ QString Scope::failureText(const QSqlError& error) const
 
 QString Scope::failureText(const QString& databaseText, int sqliteCode) const
 {
+    if (t_refused == Worded)
+        return t_refusedText;
     if (t_refused == Transaction)
         return TransactionRefusedText();
     if (t_refused == Statement)
         return RefusedText();
-    if (t_refused == Scopes)
-        return ScopesRefusedText();
     if (stopped())
         return m_bound->Text(m_bound->Stopped());
     const QString bound = ClientBounds::ErrorText(sqliteCode);

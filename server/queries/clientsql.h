@@ -1,24 +1,28 @@
 #pragma once
 // What a statement a client sends (open, exec, apply) may do on the
-// server's connections. Clients read and change the rows of their account
-// set; a statement that reaches beyond them is refused while it is
-// prepared: attaching or detaching a file, VACUUM, a PRAGMA that changes
-// something, creating, altering or dropping anything (tables, indexes,
-// views, triggers, virtual tables, temporary ones too: no client statement
-// makes any), the functions that load code or touch files, and beginning or
-// ending a transaction or a savepoint: each of a client's statements commits
-// on its own, so none holds the file's locks past its call. Users, their
-// passwords and rights are the server's calls' to write: a client's
-// statement reads every user's password as NULL and changes only a user's
-// scopes (store, sell, customer, subject), and those only while AllowScopes
-// says its user may manage users. The books change only through the
-// server's writers (booksguard.h). A client's
-// statement also runs under the bounds of clientbounds.h. The server's own
-// statements on the same connections are neither checked nor bounded.
+// server's connections. Clients read the rows of their account set, and
+// write only what the declared list (clientwrites.h) holds: every other
+// table and column is refused to every user, 超级用户 included, while the
+// statement is prepared, as is attaching or detaching a file, VACUUM, a
+// PRAGMA that changes something, creating, altering or dropping anything
+// (tables, indexes, views, triggers, virtual tables, temporary ones too: no
+// client statement makes any), the functions that load code or touch
+// files, and beginning or ending a transaction or a savepoint: each of a
+// client's statements commits on its own, so none holds the file's locks
+// past its call. A write that needs a right runs only for a user holding it
+// (Rights); every user's password reads as NULL. The rules of rows (a
+// draft's lines, a row holding nothing) are checked as the statement runs,
+// on the connection that writes clients' statements alone (booksguard.h).
+// A client's statement also runs under the bounds of clientbounds.h. The
+// server's own statements on the same connections are neither checked nor
+// bounded.
 #include "storage/clientbounds.h"
 
 #include <QSqlDatabase>
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
@@ -36,22 +40,37 @@ QString SeveralRefusedText();
 // manage users.
 QString ScopesRefusedText();
 
-// Whether a statement's text may change users' scopes: only one that names
-// their table does (no client's statement makes a view or a trigger).
-bool MayNameUsers(const QString& sql);
+// The error a write the declared list (clientwrites.h) does not hold
+// answers; what names the table, or the table and column.
+QString ListRefusedText(const QString& what);
+// The error a write answers when its user does not hold its right.
+QString RightRefusedText(const QString& right);
+// The error every client's statement answers on a connection whose guard
+// could not be installed.
+QString UnguardedText();
 
-// While it lives, the statements of the calling thread may change users'
-// scopes when allowed: their user holds the right to manage users.
-class AllowScopes {
+// While it lives, the statements of the calling thread are its user's:
+// a write that needs a right runs only when holds says he holds it (asked
+// once per right). Without one, no write that needs a right runs.
+class Rights {
 public:
-    explicit AllowScopes(bool allowed);
-    ~AllowScopes();
-    AllowScopes(const AllowScopes&) = delete;
-    AllowScopes& operator=(const AllowScopes&) = delete;
+    explicit Rights(std::function<bool(const QString& right)> holds);
+    ~Rights();
+    Rights(const Rights&) = delete;
+    Rights& operator=(const Rights&) = delete;
+    bool Holds(const QString& right) const;
 
 private:
-    bool m_outer;
+    std::function<bool(const QString&)> m_holds;
+    mutable QHash<QString, bool> m_known;
+    const Rights* m_outer;
 };
+
+// Whether the calling thread's user holds one of rights ("a|b"); true for
+// none.
+bool MayByRight(const QString& rights);
+// Whether he may enter documents of type djtype.
+bool MayEnter(const QString& djtype);
 
 // The text of a client's statement without what follows its last
 // statement when that is only semicolons, blanks and comments: "DELETE FROM
@@ -65,10 +84,13 @@ QString WithoutTrailingEmpties(const QString& sql);
 bool OnlyReads(QSqlDatabase db, const QString& sql);
 
 // Sets up a connection that runs clients' statements: the server's own SQL
-// functions and the check, and, unless it only reads, the guard of the
-// books. Every such connection is opened through here. False when the
-// connection is not an open SQLite connection.
-bool PrepareConnection(QSqlDatabase db, bool guardBooks = true);
+// functions and the check, and with guardRows the row rules of the
+// declared writes (booksguard.h), for the connection that writes clients'
+// statements. Every such connection is opened through here. False when
+// the connection is not an open SQLite connection or its guard could not
+// be installed whole: the check then refuses every client's statement on
+// it, and the server's log says so.
+bool PrepareConnection(QSqlDatabase db, bool guardRows = false);
 
 // What a part of a client's statement run on another thread carries there:
 // the check, and the statement's bound (empty outside a Scope).

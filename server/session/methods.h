@@ -15,6 +15,12 @@ struct Session {
     // The same file for the methods that write (WriterScope): while one
     // runs, db and writer change places.
     QSqlDatabase writer;
+    // The connection that writes clients' statements alone, with the rules
+    // of their rows (booksguard.h): opened at a session's first such write,
+    // so the server's own statements never carry those rules.
+    QSqlDatabase statements;
+    // The file db and writer opened.
+    QString SetFile;
     // Whether a user has logged in on this connection (login): until then
     // the session answers only the calls open before a login.
     bool LoggedIn = false;

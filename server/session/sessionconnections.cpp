@@ -4,6 +4,7 @@
 #include "queries/clientsql.h"
 #include "reportindexes.h"
 #include "schema.h"
+#include "session/serverlog.h"
 #include "session/settingscache.h"
 #include "sqlitehandle.h"
 
@@ -25,6 +26,7 @@ QString GateKeyOf(const QSqlDatabase& db)
 namespace {
 
 QString WriterName(const QString& name) { return name + QStringLiteral("-writer"); }
+QString StatementsName(const QString& name) { return name + QStringLiteral("-statements"); }
 
 // The URI options of a writing connection to the file at path: the shared
 // page cache, under a name of the file itself (its device and inode). SQLite
@@ -49,12 +51,13 @@ QString WriterUriOptions(const QString& path)
 constexpr qint64 kLogSizeLimit = 64 * 1024 * 1024;
 
 // A connection with the functions of our own that its statements may call,
-// and the check of the statements clients send through it.
-QSqlDatabase OpenConnection(const QString& path, const QString& name, const QString& uriOptions, QString* error)
+// and the check of the statements clients send through it (with the rules
+// of rows on the one that writes them).
+QSqlDatabase OpenConnection(const QString& path, const QString& name, const QString& uriOptions, QString* error, bool guardRows = false)
 {
     QSqlDatabase conn = OpenDatabaseFile(path, name, error, uriOptions);
     if (conn.isOpen()) {
-        ClientSql::PrepareConnection(conn);
+        ClientSql::PrepareConnection(conn, guardRows);
         QSqlQuery(conn).exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kLogSizeLimit));
     }
     return conn;
@@ -70,6 +73,7 @@ bool OpenSessionConnections(Session& session, const QString& path, const QString
     session.db = OpenConnection(path, name, LogFrames::ReadingOption(), error);
     if (!session.db.isOpen())
         return false;
+    session.SetFile = path;
     // The writing connection joins the shared cache while no other session
     // writes through it.
     WriteGate::Pass turn(GateKeyOf(session.db));
@@ -91,12 +95,12 @@ void ReleaseHeld(QSqlDatabase& db)
 
 void CloseSessionConnections(Session& session, const QString& name)
 {
-    for (QSqlDatabase* conn : { &session.db, &session.writer })
+    for (QSqlDatabase* conn : { &session.db, &session.writer, &session.statements })
         ReleaseHeld(*conn);
     // Closing is when the planner's statistics catch up with what the
     // session's statements used, within a small limit of work; when others
     // write, another session's closing does it.
-    for (QSqlDatabase* conn : { &session.db, &session.writer }) {
+    for (QSqlDatabase* conn : { &session.db, &session.writer, &session.statements }) {
         if (!conn->isOpen())
             continue;
         if (const auto turn = WriteGate::Pass::IfFree(GateKeyOf(*conn)))
@@ -107,17 +111,45 @@ void CloseSessionConnections(Session& session, const QString& name)
         session.writer = QSqlDatabase();
         QSqlDatabase::removeDatabase(WriterName(name));
     }
+    if (session.statements.isValid()) {
+        session.statements.close();
+        session.statements = QSqlDatabase();
+        QSqlDatabase::removeDatabase(StatementsName(name));
+    }
     session.db.close();
 }
 
 WriterScope::WriterScope(Session& session, WriteGate::Turn turn) : m_session(session), m_turn(turn)
 {
+    if (m_turn == WriteGate::Turn::Client) {
+        // A client's statement writes on the connection of clients'
+        // statements, and nowhere else.
+        if (!m_session.db.isOpen())
+            return;
+        m_pass = std::make_unique<WriteGate::Pass>(GateKeyOf(m_session.db), turn);
+        if (!m_session.statements.isOpen() && !m_session.SetFile.isEmpty()) {
+            const QString name = StatementsName(m_session.db.connectionName());
+            m_session.statements = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            QString why;
+            m_session.statements = OpenConnection(m_session.SetFile, name, WriterUriOptions(m_session.SetFile), &why, true);
+            if (!m_session.statements.isOpen())
+                ServerLog::Write(QStringLiteral("未能打开执行客户端语句的连接：") + why);
+        }
+        if (!m_session.statements.isOpen())
+            return;
+        std::swap(m_session.db, m_session.statements);
+        m_swapped = true;
+        return;
+    }
     if (!m_session.writer.isOpen() || !m_session.db.isOpen())
         return;
     m_pass = std::make_unique<WriteGate::Pass>(GateKeyOf(m_session.db), turn);
     std::swap(m_session.db, m_session.writer);
     m_swapped = true;
 }
+
+bool WriterScope::ready() const { return m_turn != WriteGate::Turn::Client || m_swapped; }
 
 WriterScope::~WriterScope()
 {
@@ -129,5 +161,5 @@ WriterScope::~WriterScope()
     // A method ends its transactions itself; what it left running would hold
     // the shared cache's locks against the next session's writer.
     ReleaseHeld(m_session.db);
-    std::swap(m_session.db, m_session.writer);
+    std::swap(m_session.db, m_turn == WriteGate::Turn::Client ? m_session.statements : m_session.writer);
 }

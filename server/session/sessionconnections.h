@@ -45,11 +45,15 @@ QString GateKeyOf(const QSqlDatabase& db);
 // writing connection (a failed open, a test's own session) the method runs
 // on the session's connection as it always did. At its end nothing of the
 // method stays open on the writing connection. A change a client sends as a
-// statement takes the client's turn at the gate, after the counters' saves.
+// statement takes the client's turn at the gate, after the counters' saves,
+// and runs on the session's connection of clients' statements (opened at
+// its first one), which carries the rules of their rows; without that
+// connection it does not run (ready() is false).
 class WriterScope {
 public:
     explicit WriterScope(Session& session, WriteGate::Turn turn = WriteGate::Turn::Counter);
     ~WriterScope();
+    bool ready() const;
     WriterScope(const WriterScope&) = delete;
     WriterScope& operator=(const WriterScope&) = delete;
 

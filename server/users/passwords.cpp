@@ -86,8 +86,11 @@ bool Matches(const QString& stored, const QString& typed)
     if (stored.isEmpty())
         return typed.isEmpty();
     Parsed parsed;
+    // A text that is no digest matches nothing: the set's passwords are
+    // digests since the server's start converted them, and a text written
+    // since is no password anyone was given.
     if (!Parse(stored, &parsed))
-        return SameBytes(stored.toUtf8(), typed.toUtf8());
+        return false;
     return SameBytes(Derive(typed, parsed.salt, parsed.iterations, int(parsed.digest.size())), parsed.digest);
 }
 

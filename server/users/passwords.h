@@ -15,9 +15,9 @@ namespace Passwords {
 QString Digest(const QString& password);
 
 // Whether typed is the password that stored keeps. Nothing stored matches
-// the empty password only. A stored text that is not a digest (a row an
-// older installation wrote that was not converted yet) is compared as it
-// stands.
+// the empty password only. A stored text that is not a digest matches no
+// password: passwords kept as typed are converted once (below), never
+// compared as they stand.
 bool Matches(const QString& stored, const QString& typed);
 
 // Whether stored is a digest text of this kind (not a password as typed).

@@ -704,13 +704,30 @@ void Veruduzi::writeFrame(const QByteArray& frame, bool wait)
     }
 }
 
-bool Veruduzi::MayManageUsers()
+std::function<bool(const QString&)> Veruduzi::HeldRights()
 {
-    try {
-        return HasRight(m_session, QStringLiteral("用户管理权限"));
-    } catch (...) {
-        return false;
+    // Read before the statement is: the check runs while SQLite prepares
+    // it, and asks nothing of the connection then.
+    if (!m_session.LoggedIn)
+        return {};
+    if (m_session.SessionUser == QStringLiteral("超级用户"))
+        return [](const QString&) { return true; };
+    QSet<QString> held, seen;
+    QSqlQuery q(m_session.db);
+    q.prepare(QStringLiteral("select rightinfo.name, userright.ifhave from rightinfo, userright, userinfo "
+                             "where userright.userid=userinfo.id and userright.rightid=rightinfo.id and userinfo.name=? "
+                             "order by userright.id"));
+    q.addBindValue(m_session.SessionUser);
+    if (q.exec()) {
+        // A user's first grant row of a right decides, as for every call.
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (!seen.contains(name) && q.value(1).toString() == QLatin1String("true"))
+                held.insert(name);
+            seen.insert(name);
+        }
     }
+    return [held](const QString& right) { return held.contains(right); };
 }
 
 QCborMap Veruduzi::doExec(const QCborMap& request)
@@ -722,13 +739,16 @@ QCborMap Veruduzi::doExec(const QCborMap& request)
     // waits for at most the one change that holds the gate (within its
     // bound) instead of failing on the file's lock. A statement that only
     // reads runs on the session's own connection, off the gate.
-    // A statement that names the users may change their scopes, as the
-    // user window does, for a user who may manage users.
-    const ClientSql::AllowScopes scopes(ClientSql::MayNameUsers(sql) && MayManageUsers());
+    // A write that needs a right runs for its holder (the user window's
+    // scopes for a user who may manage users, and the like).
+    const ClientSql::Rights rights(HeldRights());
     const bool reads = ClientSql::OnlyReads(m_session.db, sql);
     std::optional<WriterScope> onWriter;
-    if (!reads)
+    if (!reads) {
         onWriter.emplace(m_session, WriteGate::Turn::Client);
+        if (!onWriter->ready())
+            throw RequestError { ClientSql::UnguardedText() };
+    }
     QSqlQuery q(m_session.db);
     const ClientSql::Scope checked(reads ? ClientSql::Scope::Kind::Read : ClientSql::Scope::Kind::Write);
     if (!q.exec(sql))
@@ -751,8 +771,10 @@ QCborMap Veruduzi::doApply(const QCborMap& request)
         throw RequestError { error };
 
     // The rows are saved in the client's turn at the gate, as exec saves.
+    const ClientSql::Rights rights(HeldRights());
     const WriterScope onWriter(m_session, WriteGate::Turn::Client);
-    const ClientSql::AllowScopes scopes(ClientSql::MayNameUsers(table) && MayManageUsers());
+    if (!onWriter.ready())
+        throw RequestError { ClientSql::UnguardedText() };
     QSqlQuery q(m_session.db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         throw RequestError { QueryError(q) };

@@ -5,7 +5,10 @@
 #include <QCborMap>
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QSet>
 #include <QString>
+
+#include <functional>
 
 class QTcpSocket;
 class QTimer;
@@ -80,7 +83,8 @@ private:
     // returns the frame has left.
     void writeFrame(const QByteArray& frame, bool wait = true);
     // Whether the session's user may change users' scopes by statement.
-    bool MayManageUsers();
+    // The rights of the session's user, for the check of his statements.
+    std::function<bool(const QString&)> HeldRights();
     QCborMap doExec(const QCborMap& request);
     QCborMap doApply(const QCborMap& request);
     void checkProvider(const QCborMap& request) const;

@@ -333,8 +333,13 @@ QString WriteOpening(Session& s, const QString& wname, const QString& dotype, co
     if (dotype == QStringLiteral("添加") || dotype == QStringLiteral("修改"))
         if (const QString refusal = OpeningStageOverRefusal(s.db, wname); !refusal.isEmpty())
             return refusal;
-    if (dotype == QStringLiteral("添加"))
+    if (dotype == QStringLiteral("添加")) {
+        // Only a loan's opening is a row of its own; every other opening is
+        // a figure of a record its own list adds, with that list's checks.
+        if (wname != BorrowedIn && wname != LentOut)
+            return QStringLiteral("“%1”不能添加记录：请在相应的基本信息中添加，在此录入其期初数据。").arg(wname);
         return Guarded([&] { return AddOpening(s, wname, data1); });
+    }
     if (dotype != QStringLiteral("修改"))
         return QString();
     if (wname == QStringLiteral("期初库存商品录入"))

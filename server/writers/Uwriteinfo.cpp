@@ -14,6 +14,7 @@
 #include "session/methods.h"
 #include "numtext.h"
 #include "documents/payrows.h"
+#include "users/rights.h"
 #include "users/settingrights.h"
 #include "sqltext.h"
 #include "textfuncs.h"
@@ -48,9 +49,22 @@ QString SmsSender(const Session& s)
     return s.SessionUser + QLatin1Char('@') + (v4 ? QHostAddress(address).toString() : s.PeerAddress);
 }
 
+// Whether the session claimed a timed SMS run: its client logs what that
+// run sends, whatever its user's rights.
+bool ClaimedTimedSms(Session& s)
+{
+    QSqlQuery q = RunSql(s.db, QStringLiteral("select 1 from systemset where mkey='定时短信' and substr(f_value, 12)=? limit 1"),
+                         { SmsSender(s) });
+    return q.next();
+}
+
 QString LogSms(Session& s, const QString& data1)
 {
     const QStringList items = Pipe(data1);
+    // The log is the SMS right's; a timed run's own sends are its claimant's.
+    const QString smsRight = QStringLiteral("短信管理权限");
+    if (!HasRight(s, smsRight) && !(PipeText::At(items, 1) == QStringLiteral("自动发送") && ClaimedTimedSms(s)))
+        return QStringLiteral("对不起，您没有此项操作的权限（%1）。").arg(smsRight);
     // Phone number, way and content are always there; a text without them
     // is no message and is not logged.
     if (items.size() < 3)

@@ -13,20 +13,31 @@ namespace {
 // the call's first argument.
 MethodFn OpeningRightNeeded(MethodFn fn)
 {
+    return [fn = std::move(fn)](Session& s, const QStringList& args) {
+        const QString right = WriterRights::OpeningWindows().value(args.value(0));
+        // A window the writer does not know is refused as such.
+        if (right.isEmpty())
+            throw MethodError(WriterRights::UnknownWindowText(args.value(0)));
+        return NeedingRight(right, fn)(s, args);
+    };
+}
+
+// A single row a service window writes, with the right of that window: the
+// SMS log and a setting check their own (Uwriteinfo.cpp, settingrights.h);
+// the claim of the day's timed SMS is every session's. Any other window is
+// refused as unknown.
+MethodFn InfoRightNeeded(MethodFn fn)
+{
     static const QHash<QString, QString> rights {
-        { QStringLiteral("期初库存商品录入"), QStringLiteral("期初库存商品录入权限") },
-        { QStringLiteral("期初应收应付款录入"), QStringLiteral("期初应收应付录入权限") },
-        { QStringLiteral("现金银行期初录入"), QStringLiteral("期初现金银行录入权限") },
-        { QStringLiteral("固定资产期初录入"), QStringLiteral("期初固定资产录入权限") },
-        { QStringLiteral("待摊费用期初录入"), QStringLiteral("期初待摊费用录入权限") },
-        { QStringLiteral("期初借进商品录入"), QStringLiteral("期初借进商品录入权限") },
-        { QStringLiteral("期初借出商品录入"), QStringLiteral("期初借出商品录入权限") },
-        { QStringLiteral("期初客户消费金额录入"), QStringLiteral("期初客户消费金额录入权限") },
+        { QStringLiteral("短信收发记录录入"), QString() },
+        { QStringLiteral("系统配置信息录入"), QString() },
+        { QStringLiteral("定时短信发送"), QString() },
     };
     return [fn = std::move(fn)](Session& s, const QStringList& args) {
-        const QString right = rights.value(args.value(0));
-        // A window the writer does not know writes nothing.
-        return right.isEmpty() ? fn(s, args) : NeedingRight(right, fn)(s, args);
+        const auto it = rights.constFind(args.value(0));
+        if (it == rights.constEnd())
+            throw MethodError(WriterRights::UnknownWindowText(args.value(0)));
+        return it->isEmpty() ? fn(s, args) : NeedingRight(*it, fn)(s, args);
     };
 }
 
@@ -54,7 +65,7 @@ void RegisterWriterMethods()
     // The rounding of residues rewrites figures of the books: the super
     // user's, as its menu item.
     RegisterWritingMethod(QStringLiteral("errorcl"), NeedingRight(QString(), errorcl));
-    RegisterWritingMethod(QStringLiteral("writeinfo"), writeinfo);
+    RegisterWritingMethod(QStringLiteral("writeinfo"), InfoRightNeeded(writeinfo));
     RegisterWritingMethod(QStringLiteral("copyqx"), NeedingRight(users, copyqx));
     RegisterWritingMethod(QStringLiteral("cardinout"), cardinout);
     RegisterWritingMethod(QStringLiteral("resetpoints"), resetpoints);

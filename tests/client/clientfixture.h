@@ -25,6 +25,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -161,19 +162,29 @@ private:
 
 // Puts rows of the shared server's database back as they were before a
 // test first changed them, on every exit of the test (a failed assertion
-// too), over a link of its own and with bound values.
+// too): read over a link of its own, written straight into the set's file
+// (setFile), as settings and trees are no client statement's to write.
 class RowRestorer {
 public:
-    explicit RowRestorer(quint16 port) { ConnectLoggedIn(m_link, port); }
+    RowRestorer(quint16 port, const QString& setFile) : m_setFile(setFile) { ConnectLoggedIn(m_link, port); }
     ~RowRestorer()
     {
-        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-            try {
-                m_link.apply(1, it->table, it->key, { { Wire::ApplyRow::Update, it->keyValue, { { it->column, it->value } } } });
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "could not restore " << it->table.toStdString() << ": " << e.what();
+        const QString connection = QStringLiteral("row-restorer");
+        {
+            QString error;
+            QSqlDatabase db = OpenDatabaseFile(m_setFile, connection, &error);
+            if (!db.isOpen())
+                ADD_FAILURE() << "could not open " << m_setFile.toStdString() << ": " << error.toStdString();
+            for (auto it = m_saved.crbegin(); db.isOpen() && it != m_saved.crend(); ++it) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("update %1 set %2=? where %3=?").arg(SqlIdent(it->table), SqlIdent(it->column), SqlIdent(it->key)));
+                q.addBindValue(it->value);
+                q.addBindValue(it->keyValue);
+                if (!q.exec())
+                    ADD_FAILURE() << "could not restore " << it->table.toStdString() << ": " << q.lastError().text().toStdString();
             }
         }
+        QSqlDatabase::removeDatabase(connection);
     }
     RowRestorer(const RowRestorer&) = delete;
     RowRestorer& operator=(const RowRestorer&) = delete;
@@ -208,6 +219,7 @@ private:
     }
 
     WireClient m_link;
+    QString m_setFile;
     QList<Saved> m_saved;
 };
 

@@ -28,7 +28,7 @@ protected:
         LoginFixture::TearDown();
     }
 
-    void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
+    void Exec(const QString& sql) { OnSet(sql); }
     void SetSms(const QString& name, const QString& value)
     {
         // As the commands store it: the row is added when missing.

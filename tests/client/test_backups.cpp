@@ -90,7 +90,7 @@ protected:
     }
     void SetAllSets(const char* value)
     {
-        m_module->SocketConnection1.exec(1, u"update systemset set f_value='%1' where mkey='其它配置' and name='自动备份时备份所有的帐套'"_s.arg(QString::fromUtf8(value)));
+        OnSet(u"update systemset set f_value='%1' where mkey='其它配置' and name='自动备份时备份所有的帐套'"_s.arg(QString::fromUtf8(value)));
     }
 
     QString m_shared;

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
-        m_restore = std::make_unique<RowRestorer>(s_server->port);
+        m_restore = std::make_unique<RowRestorer>(s_server->port, s_server->BusinessDb());
     }
     void TearDown() override
     {
@@ -25,13 +25,15 @@ protected:
         ServerFixture::TearDown();
     }
 
-    // Changes a business setting through the provider, as the
-    // configuration window does.
+    // Changes a business setting through the server's settings call, as
+    // the configuration window does.
     void SetBusiness(const QString& group, const QString& name, const QString& value)
     {
         m_restore->RememberSetting(group, name);
-        m_module->ClientDataSet2.CommandText = QStringLiteral("update systemset set f_value='%1' where mkey='%2' and name='%3'").arg(value, group, name);
-        ASSERT_EQ(m_module->ClientDataSet2.Execute(), 1) << name.toStdString();
+        ASSERT_EQ(m_module->Call(QStringLiteral("writeinfo"),
+                                 { QStringLiteral("系统配置信息录入"), QString(), group + QLatin1Char('|') + name + QLatin1Char('|') + value }),
+                  QStringLiteral("true"))
+            << name.toStdString();
     }
 
     static void Spin(int ms)

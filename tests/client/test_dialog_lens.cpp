@@ -23,7 +23,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(Connect());
     }
-    void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
+    void Exec(const QString& sql) { OnSet(sql); }
 
 };
 

@@ -23,7 +23,7 @@ protected:
         // Two employees with sign-in cards.
         for (const char* sql : { "insert or ignore into employee (id, number, name, qdkh) values (501, 'E01', '王芳', '8001')",
                                  "insert or ignore into employee (id, number, name, qdkh) values (502, 'E02', '赵强', '8002')" })
-            m_module->SocketConnection1.exec(1, S(sql));
+            OnSet(S(sql));
     }
     int Rows(const QString& where = QString())
     {

@@ -31,7 +31,7 @@ TEST_F(FlowPages, AMissingFlagRowIsMadeWithTheServersNextId)
     As(u"超级用户"_s);
     for (const char* flag : { "简易流程", "操作流程" }) {
         const QString name = QString::fromUtf8(flag);
-        m_module->SocketConnection1.exec(1, u"delete from systemset where mkey='启动显示' and name='"_s + name + u"'"_s);
+        OnSet(u"delete from systemset where mkey='启动显示' and name='"_s + name + u"'"_s);
         const qint64 before = Counter().toLongLong();
         std::unique_ptr<FlowPage> page;
         if (name == u"简易流程"_s)
@@ -63,7 +63,7 @@ TEST_F(FlowPages, OnlyExactlyTrueIsTickedAndTheBoxIsWrittenBack)
         { "", false, false, "false" },
     };
     for (const auto& c : cases) {
-        m_module->SocketConnection1.exec(1, u"update systemset set f_value='%1' where mkey='启动显示' and name='操作流程'"_s.arg(QString::fromUtf8(c.stored)));
+        OnSet(u"update systemset set f_value='%1' where mkey='启动显示' and name='操作流程'"_s.arg(QString::fromUtf8(c.stored)));
         const QString id = FlagId(u"操作流程"_s);
         TFflow page(m_main.get());
         page.show();

@@ -34,7 +34,7 @@ protected:
         AddLenses();
     }
 
-    void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
+    void Exec(const QString& sql) { OnSet(sql); }
 
     // Product 超薄 (1.56, class /镜片/甲) and product 防蓝光 (1.60, also
     // /镜片/甲) at the same powers of "-/-"; product 变色 alone in /镜片/乙;

@@ -233,7 +233,7 @@ TEST_F(Login, DateRangeRemembersItsDatesOnRequest)
 {
     m_main->BusinessDate = QStringLiteral("2012-08-28");
     // The template holds the rows unticked; without them the first save makes them.
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入'"));
     const QString counterBefore = One(QStringLiteral("select f_value from systemset where mkey='标识' and name='systemset'"));
     ASSERT_FALSE(counterBefore.isEmpty());
     {
@@ -267,13 +267,13 @@ TEST_F(Login, DateRangeRemembersItsDatesOnRequest)
     EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='日期录入' and name='是否自动保存'")), QStringLiteral("false"));
     EXPECT_EQ(One(QStringLiteral("select f_value from systemset where mkey='日期录入' and name='起始日期'")), QStringLiteral("2012-08-01"));
     // Clean up for the other tests of the suite.
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入'"));
 }
 
 TEST_F(Login, DateRangeSavedWhileAnotherClientWritesKeepsIdsOfItsOwn)
 {
     m_main->BusinessDate = QStringLiteral("2012-08-28");
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
     // Another writer is in the middle of saving a setting: it holds the
     // write lock while the dialog closes, then takes the next systemset id.
     // (A client's statements commit one by one, so the writer holds the set's
@@ -318,7 +318,7 @@ TEST_F(Login, DateRangeSavedWhileAnotherClientWritesKeepsIdsOfItsOwn)
     EXPECT_EQ(One(QStringLiteral("select (select max(id) from systemset) <= cast(f_value as integer) from systemset where mkey='标识' and name='systemset'")),
               QStringLiteral("1"))
         << "the counter stays at or above every id";
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入' or name='另一客户端'"));
 }
 
 TEST_F(Login, AccountSetListPreselectsOrTakesTheFirst)
@@ -358,7 +358,9 @@ TEST_F(Login, ReLoginChangesTheStatusBarAndTheServersUser)
               (QStringList { QStringLiteral("       当前日期：2012-08-28"), QStringLiteral("       操作员：张三"),
                              QStringLiteral("       当前帐套：默认帐套") }));
     EXPECT_EQ(m_main->NewsRight, QStringLiteral("false"));
-    // The server writes the session's user into what it records.
+    // The server writes the session's user into what it records (the SMS
+    // log, his right's).
+    OnSet(QStringLiteral("insert into userright (userid, rightid, ifhave) select 2, id, 'true' from rightinfo where name='短信管理权限'"));
     EXPECT_EQ(m_module->Call(QStringLiteral("writeinfo"), { QStringLiteral("短信收发记录录入"), QString(), QStringLiteral("139|发送|测试") }),
               QStringLiteral("true"));
     EXPECT_EQ(One(QStringLiteral("select runner from noteinout where content='测试'")), QStringLiteral("张三"));

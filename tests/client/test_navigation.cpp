@@ -240,7 +240,7 @@ TEST_F(Rights, DateRangeFirstAndDisabledEntries)
                                                      { QStringLiteral("StartDate"), QStringLiteral("2012-08-01") },
                                                      { QStringLiteral("EndDate"), QStringLiteral("2012-08-28") } }));
     }
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入'"));
 
     // An entry whose window has no opener stands disabled, and its button;
     // an opener enables both.
@@ -301,7 +301,7 @@ TEST_F(Rights, TheBrowsersDateRangeRefusesATextThatIsNoDate)
     EXPECT_EQ(browsed, QStringLiteral("经营历程 2012-08-01 2012-08-28"));
     ASSERT_EQ(m_captured->shown.size(), 1);
     EXPECT_TRUE(m_captured->shown.at(0).text.contains(QStringLiteral("2026-13-45")));
-    m_module->SocketConnection1.exec(1, QStringLiteral("delete from systemset where mkey='日期录入'"));
+    OnSet(QStringLiteral("delete from systemset where mkey='日期录入'"));
 }
 
 TEST_F(Rights, GroupPanelsSwitchPagesWithOneHighlight)

@@ -37,7 +37,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(Connect());
-        m_restore = std::make_unique<RowRestorer>(s_server->port);
+        m_restore = std::make_unique<RowRestorer>(s_server->port, s_server->BusinessDb());
         m_main = std::make_unique<TFmain>();
         Fmain = m_main.get();
         Fmain->OperatorName = S("超级用户");
@@ -57,7 +57,7 @@ protected:
         ServerFixture::TearDown();
     }
 
-    void Exec(const QString& sql) { m_module->SocketConnection1.exec(1, sql); }
+    void Exec(const QString& sql) { OnSet(sql); }
     Wire::RowSet Open(const QString& sql) { return m_module->SocketConnection1.open(1, sql); }
     QString One(const QString& sql)
     {

@@ -107,18 +107,16 @@ class Reminders : public LoginFixture {
 protected:
     void Switch(const char* name, const char* value)
     {
-        m_module->SocketConnection1.exec(
-            1, u"update systemset set f_value='%1' where mkey='启动配置' and name='%2'"_s.arg(QString::fromUtf8(value), QString::fromUtf8(name)));
+        OnSet(u"update systemset set f_value='%1' where mkey='启动配置' and name='%2'"_s.arg(QString::fromUtf8(value), QString::fromUtf8(name)));
     }
     void Display(const char* name, const char* value)
     {
-        m_module->SocketConnection1.exec(
-            1, u"update systemset set f_value='%1' where mkey='启动显示' and name='%2'"_s.arg(QString::fromUtf8(value), QString::fromUtf8(name)));
+        OnSet(u"update systemset set f_value='%1' where mkey='启动显示' and name='%2'"_s.arg(QString::fromUtf8(value), QString::fromUtf8(name)));
     }
     void TearDown() override
     {
         // Every switch off again for the next test.
-        m_module->SocketConnection1.exec(1, u"update systemset set f_value='false' where mkey='启动配置' and name like '是否%'"_s);
+        OnSet(u"update systemset set f_value='false' where mkey='启动配置' and name like '是否%'"_s);
         Switch("客户生日提前提醒天数", "0");
         Switch("事务到期提前提醒天数", "0");
         Switch("会员级别", "");

@@ -251,11 +251,13 @@ TEST_F(CardSessionEnd, ANoteThatReadsLikeAGiveBackGivesNothingBack)
                   { CardText::Join(QStringLiteral("消费"), QStringLiteral("C001"), QStringLiteral("25"), QStringLiteral("连接结束时此单未保存，顾客要求记下。"),
                       typed.Mark()) }),
         QStringLiteral("true"));
-    // Written into the journal by a client's statement, under another
-    // window's mark.
+    // Written into the journal under another window's mark: a client's
+    // statement may not, a row of the set's file from elsewhere does.
     CardWindow written(*a, -9001);
-    a->exec(1, QStringLiteral("insert into cardinout (cardid, rq, runner, description, checkid) select id, '2024-03-01', 'x', "
-                              "'服务器重启时此单未保存，退回此单的储值卡消费：【1】。', -9001 from card where number='C002'"));
+    const QString row = QStringLiteral("insert into cardinout (cardid, rq, runner, description, checkid) select id, '2024-03-01', 'x', "
+                                       "'服务器重启时此单未保存，退回此单的储值卡消费：【1】。', -9001 from card where number='C002'");
+    EXPECT_THROW(a->exec(1, row), ServerError);
+    Exec(kDb, row);
     EXPECT_EQ(written.Spend(QStringLiteral("C002"), 30), QStringLiteral("true"));
 
     const QString first = typed.Save(25);

@@ -234,9 +234,14 @@ TEST(ClientAttacks, NoHugeChangeNorStreamOfChangesKeepsACounterPastTheWriteBound
 {
     ServerProcess server;
     QString error;
-    // Sixteen short messages, for the change that makes each a huge value.
+    // A draft of sixteen short lines, for the change that makes each a huge
+    // value (a draft's lines are what a client's statement may write).
     const QString sixteen = QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<16) SELECT x FROM c)");
-    ASSERT_TRUE(StartBounded(server, { QStringLiteral("INSERT INTO news(content) SELECT 'x' FROM ") + sixteen }, &error))
+    ASSERT_TRUE(StartBounded(server,
+                             { QStringLiteral("INSERT INTO maincheck (id, djtype, rq, ifcheck, ifrollback) VALUES (9000000, '零售单', '2024-03-01', "
+                                              "'false', 'false')"),
+                               QStringLiteral("INSERT INTO detailcheck (checkid, spxq) SELECT 9000000, 'x' FROM ") + sixteen },
+                             &error))
         << error.toStdString();
     const ClientBounds::Bound bound(BoundSeconds * 1000, -1);
     const QString timeUp = bound.Text(ClientBounds::Stop::TimeUp);
@@ -244,9 +249,10 @@ TEST(ClientAttacks, NoHugeChangeNorStreamOfChangesKeepsACounterPastTheWriteBound
     const qint64 withinBound = RowsForMs(server.port, BoundSeconds * 600);
     ASSERT_GT(withinBound, 0);
     const Stream streams[] = {
-        { "sixteen rows of 60 MB zeroblobs", 1, QStringLiteral("INSERT INTO news(content) SELECT zeroblob(60000000) FROM ") + sixteen,
+        { "sixteen rows of 60 MB zeroblobs", 1,
+          QStringLiteral("INSERT INTO detailcheck (checkid, spxq) SELECT 9000000, zeroblob(60000000) FROM ") + sixteen, { written, timeUp } },
+        { "every line's note a 60 MB randomblob", 1, QStringLiteral("UPDATE detailcheck SET spxq=randomblob(60000000) WHERE checkid=9000000"),
           { written, timeUp } },
-        { "every message's content a 60 MB randomblob", 1, QStringLiteral("UPDATE news SET content=randomblob(60000000)"), { written, timeUp } },
         { "a change whose condition makes a 60 MB value for each of 200 rows", 1,
           QStringLiteral("UPDATE goods SET name=name WHERE id=(SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
                          "SELECT x+1 FROM c WHERE x<200) SELECT x FROM c) WHERE length(randomblob(60000000)) > 0)"),
@@ -320,7 +326,7 @@ TEST(ClientAttacks, NoHugeChangeNorStreamOfChangesKeepsACounterPastTheWriteBound
     // Nothing of the huge values stayed in the set.
     WireClient link;
     ASSERT_TRUE(ConnectLoggedIn(link, server.port, 5000));
-    const Wire::RowSet news = link.open(1, QStringLiteral("SELECT count(*), sum(length(content)) FROM news"));
+    const Wire::RowSet news = link.open(1, QStringLiteral("SELECT count(*), sum(length(spxq)) FROM detailcheck WHERE checkid=9000000"));
     ASSERT_EQ(news.rows.size(), 1);
     EXPECT_EQ(news.rows[0].value(0).toInt(), 16);
     EXPECT_EQ(news.rows[0].value(1).toInt(), 16);

@@ -238,7 +238,7 @@ TEST_F(ClientBoundsTest, OneStatementFollowedByCommentsOrEmptyStatementsRuns)
         { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1;;"), true },
         { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; /* end */"), true },
         { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1 ; ; \n -- one\n /* two; three */ ;\n"), true },
-        { QStringLiteral("exec"), QStringLiteral("update news set content='a;b -- c' where id=7; -- done"), true },
+        { QStringLiteral("exec"), QStringLiteral("update goods set name='a;b -- c' where id=1; -- done"), true },
         { QStringLiteral("open"), QStringLiteral("select content from news where id=7; -- done"), true },
         { QStringLiteral("open"), QStringLiteral("select ';' || content from news where id=7;; /* end */"), true },
         { QStringLiteral("exec"), QStringLiteral("DELETE FROM news WHERE id=-1; -- done\nDELETE FROM news"), false },
@@ -251,7 +251,7 @@ TEST_F(ClientBoundsTest, OneStatementFollowedByCommentsOrEmptyStatementsRuns)
         EXPECT_TRUE(WriteLockFree(Db)) << c.sql.toStdString();
     }
     // The change ran, and nothing of the second statements did.
-    EXPECT_EQ(One(Db, QStringLiteral("select content from news where id=7")).toString(), QStringLiteral("a;b -- c"));
+    EXPECT_EQ(One(Db, QStringLiteral("select name from goods where id=1")).toString(), QStringLiteral("a;b -- c"));
 }
 
 TEST_F(ClientBoundsTest, AReadSentThroughExecTakesNoTurnAtTheWriteGate)
@@ -333,14 +333,17 @@ TEST_F(ClientBoundsTest, AChangeThatWouldWriteMoreThanOneStatementMayEndsAndLeav
     auto client = Connect();
     SalesClerk clerk;
     ASSERT_TRUE(clerk.Open(m_server.port()));
-    Exec(Db, QStringLiteral("insert into news (id, content) values (1, 'x')"));
+    // What a client's statement may add: the lines of a draft.
+    Exec(Db, QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback) values (900, '零售单', '2024-03-01', 'false', 'false')"));
+    Exec(Db, QStringLiteral("insert into detailcheck (id, checkid, spxq) values (1, 900, 'x')"));
+    const QString lines = QStringLiteral("select count(*) || ':' || sum(length(spxq)) from detailcheck where checkid=900");
     const QString names = QStringLiteral("select count(*) from goods where name in ('镜架A', '镜片B', '护理液C')");
     const struct {
         const char* what;
         QString sql;
     } cases[] = {
         { "three rows of 30 MB zeroblobs",
-          QStringLiteral("insert into news (content) select zeroblob(30000000) from (with recursive c(x) as (select 1 union all "
+          QStringLiteral("insert into detailcheck (checkid, spxq) select 900, zeroblob(30000000) from (with recursive c(x) as (select 1 union all "
                          "select x+1 from c where x<3) select x from c)") },
         { "every goods name a 40 MB randomblob", QStringLiteral("update goods set name=randomblob(40000000)") },
     };
@@ -349,8 +352,7 @@ TEST_F(ClientBoundsTest, AChangeThatWouldWriteMoreThanOneStatementMayEndsAndLeav
         // Nothing of it stayed, the file holds nothing, and the next
         // changes go through.
         EXPECT_EQ(One(Db, names).toInt(), 3) << c.what;
-        EXPECT_EQ(One(Db, QStringLiteral("select count(*) || ':' || sum(length(content)) from news")).toString(), QStringLiteral("1:1"))
-            << c.what;
+        EXPECT_EQ(One(Db, lines).toString(), QStringLiteral("1:1")) << c.what;
         EXPECT_TRUE(WriteLockFree(Db)) << c.what;
         EXPECT_GT(clerk.Save(1).toLongLong(), 0) << c.what;
         EXPECT_EQ(client->exec(1, QStringLiteral("update goods set name=name where id=1")), 1) << c.what;
@@ -363,19 +365,20 @@ TEST_F(ClientBoundsTest, AChangeThatWouldWriteMoreThanOneStatementMayEndsAndLeav
     SetSessionLimits(large);
     QList<Wire::ApplyRow> rows;
     for (int i = 0; i < 5; ++i)
-        rows.append({ Wire::ApplyRow::Insert, 10 + i, { { QStringLiteral("content"), QString(15000000, QLatin1Char('x')) } } });
+        rows.append({ Wire::ApplyRow::Insert, 10 + i,
+                      { { QStringLiteral("checkid"), 900 }, { QStringLiteral("spxq"), QString(15000000, QLatin1Char('x')) } } });
     try {
-        client->apply(1, QStringLiteral("news"), QStringLiteral("id"), rows);
+        client->apply(1, QStringLiteral("detailcheck"), QStringLiteral("id"), rows);
         ADD_FAILURE() << "the rows were saved";
     } catch (const ServerError& e) {
         EXPECT_EQ(e.text(), StopText(ClientBounds::Stop::Written));
     }
-    EXPECT_EQ(One(Db, QStringLiteral("select count(*) || ':' || sum(length(content)) from news")).toString(), QStringLiteral("1:1"));
+    EXPECT_EQ(One(Db, lines).toString(), QStringLiteral("1:1"));
     EXPECT_TRUE(WriteLockFree(Db));
     EXPECT_GT(clerk.Save(1).toLongLong(), 0);
     // A change of some MB is written.
-    EXPECT_EQ(client->exec(1, QStringLiteral("update news set content=zeroblob(20000000) where id=1")), 1);
-    EXPECT_EQ(One(Db, QStringLiteral("select length(content) from news where id=1")).toLongLong(), 20000000);
+    EXPECT_EQ(client->exec(1, QStringLiteral("update detailcheck set spxq=zeroblob(20000000) where id=1")), 1);
+    EXPECT_EQ(One(Db, QStringLiteral("select length(spxq) from detailcheck where id=1")).toLongLong(), 20000000);
     EXPECT_EQ(One(Db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 

@@ -105,7 +105,7 @@ TEST_F(ClientSqlTest, StatementsBeyondTheSetsRowsAreRefusedAndChangeNothing)
     ASSERT_EQ(attached.rows.size(), 1);
     EXPECT_EQ(attached.rows.at(0).at(0).toInt(), 0);
     // An update through the same session still commits.
-    EXPECT_EQ(client->exec(2, QStringLiteral("update systemset set f_param=f_param where id=-1")), 0);
+    EXPECT_EQ(client->exec(2, QStringLiteral("update goods set name=name where id=-1")), 0);
 }
 
 TEST_F(ClientSqlTest, TheStatementsClientsSendGoThrough)
@@ -126,7 +126,7 @@ TEST_F(ClientSqlTest, TheStatementsClientsSendGoThrough)
         { "a setting read", QStringLiteral("PRAGMA synchronous"), true },
         { "the stock lines of the set", QStringLiteral("SELECT * FROM stocklines('select id,1,0,0,0,0,0,0,0,0 from maincheck', 'select id,id,0,0 from goods', 'select id,id from store')"), true },
         { "an update", QStringLiteral("update goods set name=name where id=-1"), false },
-        { "an insert", QStringLiteral("insert into news (id, content) values (-5, 'x')"), false },
+        { "an insert", QStringLiteral("insert into detailcheck (checkid, goodsid) select id, 1 from maincheck where id=-5"), false },
         { "a delete", QStringLiteral("delete from news where id=-5"), false },
     };
     for (const Case& c : cases)

@@ -281,8 +281,6 @@ TEST_F(DocDrafts, ConversionsOfOrdersTemplatesAndTransfers)
           "goodsid, number, price, je", "2,2,0,0 99,3,0,0" },
         { "new-price transfer: a deleted goods at 0", "copydj", { "150", "变价调拨单" }, "djtype, chstoreid", "变价调拨单,4",
           "goodsid, number, price, je", "2,2,14,28 99,3,0,0" },
-        { "another transfer type", "copydj", { "150", "零售单" }, "djtype, chstoreid", "null,null", "goodsid, number, price, je",
-          "2,2,0,0 99,3,0,0" },
         { "an id of no document, copied", "makejhd_checkinfo", { "999" }, "djtype, ddbh, customerid, ifcheck", "进货单,null,null,false", "goodsid",
           "" },
     };
@@ -300,6 +298,13 @@ TEST_F(DocDrafts, ConversionsOfOrdersTemplatesAndTransfers)
         ASSERT_NE(id, QStringLiteral("false"));
         EXPECT_EQ(HeaderOf(id, QString::fromUtf8(c.columns)), c.header);
         EXPECT_EQ(LinesOf(id.toLongLong(), QString::fromUtf8(c.lineColumns)), c.lines);
+    }
+    // A copy is a transfer of either kind: one of another kind, or of no
+    // kind, would be a draft no entry right covers, and is not made.
+    for (const char* type : { "零售单", "" }) {
+        const qint64 headers = Count(QStringLiteral("select count(*) from maincheck"));
+        EXPECT_THROW(Call(QStringLiteral("copydj"), { QStringLiteral("150"), QString::fromUtf8(type) }), std::exception) << type;
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from maincheck")), headers);
     }
     // xsddtojhdd: a line's goods that no longer exist leave price and
     // amount empty (0); the source order stays unprocessed and unchanged.

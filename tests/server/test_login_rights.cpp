@@ -86,7 +86,8 @@ TEST_F(LoginRights, NoStatementReadsOrWritesAPasswordOrGrantsARight)
     ASSERT_EQ(all.rows.size(), 1);
     EXPECT_FALSE(all.rows.at(0).value(all.indexOf(QStringLiteral("f_password"))).isValid());
     EXPECT_EQ(clerk->open(1, QStringLiteral("select count(*) from userinfo where f_password like 'pbkdf2%'")).rows.value(0).value(0).toInt(), 0);
-    const QString refused = QStringLiteral("不允许执行此语句。");
+    // Off the list of what clients' statements write, for every user.
+    const QString refused = QStringLiteral("不允许用语句修改【");
     const QString statements[] = {
         QStringLiteral("update userinfo set f_password='' where id=1"),
         QStringLiteral("update userinfo set name='超级用户' where id=5"),
@@ -98,12 +99,12 @@ TEST_F(LoginRights, NoStatementReadsOrWritesAPasswordOrGrantsARight)
     };
     const QString before = SetText();
     for (const QString& sql : statements)
-        EXPECT_EQ(Answer([&] { return QString::number(clerk->exec(1, sql)); }), refused) << sql.toStdString();
+        EXPECT_TRUE(Answer([&] { return QString::number(clerk->exec(1, sql)); }).startsWith(refused)) << sql.toStdString();
     Wire::ApplyRow row;
     row.kind = Wire::ApplyRow::Update;
     row.key = 1;
     row.values = { { QStringLiteral("f_password"), QString() } };
-    EXPECT_EQ(Answer([&] { return QString::number(clerk->apply(1, QStringLiteral("userinfo"), QStringLiteral("id"), { row })); }), refused);
+    EXPECT_TRUE(Answer([&] { return QString::number(clerk->apply(1, QStringLiteral("userinfo"), QStringLiteral("id"), { row })); }).startsWith(refused));
     EXPECT_EQ(SetText(), before);
     // A user's scopes are the user window's to write, for a user who may
     // manage users: not this clerk.

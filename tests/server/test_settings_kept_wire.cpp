@@ -70,17 +70,11 @@ TEST_F(SettingsKeptOverWire, ASettingChangedCountsFromTheNextSale)
         const char* how;
         std::function<void(const QString& value)> set;
     } ways[] = {
-        { "a statement the client sends",
+        { "the settings call",
             [&](const QString& value) {
-                EXPECT_EQ(client->exec(1, QStringLiteral("update systemset set f_value='%1' where mkey='其它配置' and name='允许负库存'").arg(value)), 1);
-            } },
-        { "the rows the settings window saves",
-            [&](const QString& value) {
-                Wire::ApplyRow row;
-                row.kind = Wire::ApplyRow::Update;
-                row.key = settingId;
-                row.values = { { QStringLiteral("f_value"), value } };
-                EXPECT_EQ(client->apply(1, QStringLiteral("systemset"), QStringLiteral("id"), { row }), 1);
+                EXPECT_EQ(client->call(QStringLiteral("writeinfo"),
+                              { QStringLiteral("系统配置信息录入"), QString(), QStringLiteral("其它配置|允许负库存|") + value }),
+                    QStringLiteral("true"));
             } },
         { "a connection of the server's own",
             [&](const QString& value) { Exec(Db, QStringLiteral("update systemset set f_value=? where id=?"), { value, settingId }); } },

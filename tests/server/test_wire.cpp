@@ -24,6 +24,11 @@ protected:
              QStringLiteral("create table t_probe (id INTEGER PRIMARY KEY, name TEXT, amount REAL, note TEXT)"));
         Exec(QStringLiteral("deroziv"),
              QStringLiteral("insert into t_probe values (1, 'a', 1.5, NULL), (2, '', NULL, 'x'), (3, NULL, 0, '')"));
+        // What a client's statement may write: a draft's lines.
+        Exec(QStringLiteral("deroziv"), QStringLiteral("insert into maincheck (id, djtype, rq, ifcheck, ifrollback) "
+                                                       "values (900, '零售单', '2024-03-01', 'false', 'false')"));
+        Exec(QStringLiteral("deroziv"), QStringLiteral("insert into detailcheck (id, checkid, goodsid, je, spxq) "
+                                                       "values (1, 900, 1, 1.5, NULL), (2, 900, 2, 0, 'x'), (3, 900, 3, 0, '')"));
     }
 };
 
@@ -195,16 +200,16 @@ TEST_F(WireTest, AnErrorAfterTheFirstBatchesFailsTheOpenAndTheLinkGoesOn)
 TEST_F(WireTest, OpensAskedAheadAreAnsweredInTurnAndOtherRequestsDropThem)
 {
     Exec(QStringLiteral("deroziv"), QStringLiteral(
-        "create table t_ahead as with recursive c(x) as (select 1 union all select x+1 from c where x<40000) "
-        "select x as id, '预先' || x as note from c"));
-    const QString big = QStringLiteral("select id, note from t_ahead where id<=30000 order by id");
-    const QString count = QStringLiteral("select count(*) from t_ahead");
-    const QString failing = QStringLiteral("select abs(-9223372036854775807 - 1 + id - id) from t_ahead where id=1");
+        "insert into noteinout (id, content) with recursive c(x) as (select 1 union all select x+1 from c where x<40000) "
+        "select x, '预先' || x from c"));
+    const QString big = QStringLiteral("select id, content from noteinout where id<=30000 order by id");
+    const QString count = QStringLiteral("select count(*) from noteinout");
+    const QString failing = QStringLiteral("select abs(-9223372036854775807 - 1 + id - id) from noteinout where id=1");
     auto client = Connect();
 
     // In turn: the big answer comes in several frames while the others
     // wait; they arrive while the server works on it.
-    const QString slow = QStringLiteral("select id, note from t_ahead where id<=30000 and (with recursive c(x) as (select 1 union all "
+    const QString slow = QStringLiteral("select id, content from noteinout where id<=30000 and (with recursive c(x) as (select 1 union all "
                                         "select x+1 from c where x<1500000) select count(*) from c)>0 order by id");
     client->ask(1, slow);
     QThread::msleep(50);
@@ -220,13 +225,13 @@ TEST_F(WireTest, OpensAskedAheadAreAnsweredInTurnAndOtherRequestsDropThem)
     // Another request drops the answers not taken; a later open asks anew.
     client->ask(1, big);
     client->ask(1, count);
-    EXPECT_EQ(client->exec(1, QStringLiteral("delete from t_ahead where id>35000")), 5000);
+    EXPECT_EQ(client->exec(1, QStringLiteral("delete from noteinout where id>35000")), 5000);
     EXPECT_EQ(client->open(1, count).rows.at(0).at(0).toInt(), 35000);
 
     // An open of another statement drops them too and gets its own rows.
     client->ask(1, big);
     client->ask(1, failing);
-    EXPECT_EQ(client->open(1, QStringLiteral("select max(id) from t_ahead")).rows.at(0).at(0).toInt(), 35000);
+    EXPECT_EQ(client->open(1, QStringLiteral("select max(id) from noteinout")).rows.at(0).at(0).toInt(), 35000);
     EXPECT_EQ(client->open(2, count).rows.at(0).at(0).toInt(), 35000);
 }
 
@@ -277,19 +282,19 @@ TEST_F(WireTest, AnOpenReadInFramesHandsOverTheRowsOfTheWholeOpen)
 TEST_F(WireTest, ExecReportsRowsAffectedAndTheChangeIsVisible)
 {
     auto client = Connect();
-    EXPECT_EQ(client->exec(3, QStringLiteral("update t_probe set note = 'y' where id < 3")), 2);
-    EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from t_probe where note = 'y'")).toInt(), 2);
-    EXPECT_EQ(client->exec(3, QStringLiteral("delete from t_probe where id = 99")), 0);
+    EXPECT_EQ(client->exec(3, QStringLiteral("update detailcheck set spxq = 'y' where id < 3")), 2);
+    EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from detailcheck where spxq = 'y'")).toInt(), 2);
+    EXPECT_EQ(client->exec(3, QStringLiteral("delete from detailcheck where id = 99")), 0);
 }
 
 TEST_F(WireTest, QueryThatWouldWriteChangesNothing)
 {
     auto client = Connect();
     const std::vector<QString> writes = {
-        QStringLiteral("insert into t_probe (id, note) values (50, 'open')"),
-        QStringLiteral("insert into t_probe (id, note) values (51, 'open') returning id"),
-        QStringLiteral("update t_probe set note = 'open'"),
-        QStringLiteral("delete from t_probe"),
+        QStringLiteral("insert into detailcheck (id, checkid, spxq) values (50, 900, 'open')"),
+        QStringLiteral("insert into detailcheck (id, checkid, spxq) values (51, 900, 'open') returning id"),
+        QStringLiteral("update detailcheck set spxq = 'open'"),
+        QStringLiteral("delete from detailcheck"),
     };
     for (const QString& sql : writes) {
         SCOPED_TRACE(sql.toStdString());
@@ -299,11 +304,11 @@ TEST_F(WireTest, QueryThatWouldWriteChangesNothing)
         } catch (const ServerError& e) {
             EXPECT_EQ(e.text(), QStringLiteral("该语句不返回数据"));
         }
-        EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from t_probe where note = 'open'")).toInt(), 0);
-        EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from t_probe")).toInt(), 3);
+        EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from detailcheck where spxq = 'open'")).toInt(), 0);
+        EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from detailcheck")).toInt(), 3);
     }
     // The session writes again afterwards.
-    EXPECT_EQ(client->exec(3, QStringLiteral("update t_probe set note = 'z' where id = 1")), 1);
+    EXPECT_EQ(client->exec(3, QStringLiteral("update detailcheck set spxq = 'z' where id = 1")), 1);
 }
 
 TEST_F(WireTest, FailedStatementsAndBadRequestsLeaveTheSessionUsable)
@@ -358,26 +363,27 @@ TEST_F(WireTest, ApplySavesRowsWithBoundValuesAndFailsWhole)
     auto client = Connect();
     using R = Wire::ApplyRow;
     const QList<R> rows = {
-        { R::Insert, qlonglong(10), { { "name", QStringLiteral("O'Brien") }, { "amount", 2.25 }, { "note", QVariant() } } },
-        { R::Update, qlonglong(1), { { "note", QStringLiteral("\"quoted\"; drop table t_probe; --") } } },
+        { R::Insert, qlonglong(10), { { "checkid", qlonglong(900) }, { "spxq", QStringLiteral("O'Brien") }, { "je", 2.25 }, { "spph", QVariant() } } },
+        { R::Update, qlonglong(1), { { "spxq", QStringLiteral("\"quoted\"; drop table t_probe; --") } } },
         { R::Delete, qlonglong(3), {} },
     };
-    EXPECT_EQ(client->apply(1, QStringLiteral("t_probe"), QStringLiteral("id"), rows), 3);
+    EXPECT_EQ(client->apply(1, QStringLiteral("detailcheck"), QStringLiteral("id"), rows), 3);
     const QString db = QStringLiteral("deroziv");
-    EXPECT_EQ(One(db, QStringLiteral("select name from t_probe where id = 10")).toString(), QStringLiteral("O'Brien"));
-    EXPECT_TRUE(One(db, QStringLiteral("select note from t_probe where id = 10")).isNull());
-    EXPECT_EQ(One(db, QStringLiteral("select note from t_probe where id = 1")).toString(),
+    EXPECT_EQ(One(db, QStringLiteral("select spxq from detailcheck where id = 10")).toString(), QStringLiteral("O'Brien"));
+    EXPECT_TRUE(One(db, QStringLiteral("select spph from detailcheck where id = 10")).isNull());
+    EXPECT_EQ(One(db, QStringLiteral("select spxq from detailcheck where id = 1")).toString(),
               QStringLiteral("\"quoted\"; drop table t_probe; --"));
-    EXPECT_EQ(One(db, QStringLiteral("select count(*) from t_probe where id = 3")).toInt(), 0);
+    EXPECT_EQ(One(db, QStringLiteral("select count(*) from detailcheck where id = 3")).toInt(), 0);
+    EXPECT_EQ(One(db, QStringLiteral("select count(*) from t_probe")).toInt(), 3);
 
     // A row that is gone fails the whole save: the first change is undone.
     const QList<R> stale = {
-        { R::Update, qlonglong(2), { { "note", QStringLiteral("changed") } } },
-        { R::Update, qlonglong(3), { { "note", QStringLiteral("gone") } } },
+        { R::Update, qlonglong(2), { { "spxq", QStringLiteral("changed") } } },
+        { R::Update, qlonglong(3), { { "spxq", QStringLiteral("gone") } } },
     };
-    EXPECT_THROW(client->apply(1, QStringLiteral("t_probe"), QStringLiteral("id"), stale), ServerError);
-    EXPECT_EQ(One(db, QStringLiteral("select note from t_probe where id = 2")).toString(), QStringLiteral("x"));
-    EXPECT_EQ(client->exec(1, QStringLiteral("update t_probe set note = 'after' where id = 2")), 1)
+    EXPECT_THROW(client->apply(1, QStringLiteral("detailcheck"), QStringLiteral("id"), stale), ServerError);
+    EXPECT_EQ(One(db, QStringLiteral("select spxq from detailcheck where id = 2")).toString(), QStringLiteral("x"));
+    EXPECT_EQ(client->exec(1, QStringLiteral("update detailcheck set spxq = 'after' where id = 2")), 1)
         << "no transaction left open";
 }
 
@@ -464,10 +470,14 @@ TEST_F(FailedOpenTest, ModuleWithoutDatabaseLivesButEndsOnTheShortInterval)
 TEST_F(WireTest, TwentyClientsAtOnceDoNotInterfere)
 {
     ServerState::SetNewsId(QStringLiteral("默认帐套"), QStringLiteral("1000"));
-    Exec(QStringLiteral("deroziv"), QStringLiteral("create table t_load (client INTEGER, n INTEGER)"));
+    // Each client adds lines to the draft (its goods the client's number,
+    // their quantity the round's): a user who may enter sales may.
     constexpr int kClients = 20;
-    for (int c = 0; c < kClients; ++c)
+    for (int c = 0; c < kClients; ++c) {
         Exec(QStringLiteral("deroziv"), QStringLiteral("insert into userinfo (id, name) values (?, ?)"), { 100 + c, QStringLiteral("用户%1").arg(c) });
+        Exec(QStringLiteral("deroziv"), QStringLiteral("insert into userright (userid, rightid, ifhave) select ?, id, 'true' from rightinfo "
+                                                       "where name='销售单录入权限'"), { 100 + c });
+    }
     constexpr int kRounds = 15;
     std::atomic<int> failures { 0 };
     std::vector<std::thread> threads;
@@ -488,9 +498,12 @@ TEST_F(WireTest, TwentyClientsAtOnceDoNotInterfere)
                     client.call(QStringLiteral("updatenewsid"), { QString::number(c * 10 + r) });
                     const QString news = client.call(QStringLiteral("ifgetnews"));
                     EXPECT_EQ(news, QString::number(c * 10 + r)) << "client " << c;
-                    EXPECT_EQ(client.exec(1 + r % 6, QStringLiteral("insert into t_load values (%1, %2)").arg(c).arg(r)), 1);
+                    EXPECT_EQ(client.exec(1 + r % 6, QStringLiteral("insert into detailcheck (checkid, goodsid, number) values (900, %1, %2)")
+                                                         .arg(1000 + c)
+                                                         .arg(r)),
+                              1);
                     const Wire::RowSet set = client.open(1 + (r + c) % 6,
-                        QStringLiteral("select count(*), max(n) from t_load where client = %1").arg(c));
+                        QStringLiteral("select count(*), max(number) from detailcheck where goodsid = %1").arg(1000 + c));
                     EXPECT_EQ(set.rows.at(0).at(0).toInt(), r + 1) << "client " << c;
                     EXPECT_EQ(set.rows.at(0).at(1).toInt(), r) << "client " << c;
                     client.call(QStringLiteral("Isactive"));
@@ -504,7 +517,7 @@ TEST_F(WireTest, TwentyClientsAtOnceDoNotInterfere)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from t_load")).toInt(), kClients * kRounds);
+    EXPECT_EQ(One(QStringLiteral("deroziv"), QStringLiteral("select count(*) from detailcheck where goodsid >= 1000")).toInt(), kClients * kRounds);
 }
 
 } // namespace

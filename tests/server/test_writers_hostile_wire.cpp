@@ -70,7 +70,15 @@ protected:
         ASSERT_TRUE(m_client->call(QStringLiteral("setparam"), { QStringLiteral("超级用户|2024-03-01") }).startsWith(kDb));
     }
 
-    QString Call(const QString& method, const QStringList& args) { return m_client->call(method, args); }
+    // The reply, or the error a refused call answers.
+    QString Call(const QString& method, const QStringList& args)
+    {
+        try {
+            return m_client->call(method, args);
+        } catch (const ServerError& e) {
+            return e.text();
+        }
+    }
 
     // Every row of the tables a writer or posting can touch.
     static QString Books()
@@ -182,14 +190,14 @@ TEST_F(HostileTextsOverWire, EachTextIsRefusedOrItsPostingStateIgnored)
         { "opening spending of a customer who is not there", begin, Begin("期初客户消费金额录入", kModifyText, 999999, QString(), "1|2"),
           "false" },
         { "opening cash of 1e14", begin, Begin("现金银行期初录入", kModifyText, 1, QString(), "1e14"), "金额或数量超出范围。" },
-        { "a document through the opening writer", begin, Begin("零售单录入", kAddText, 0, kHead), "false" },
+        { "a document through the opening writer", begin, Begin("零售单录入", kAddText, 0, kHead), "对不起，没有“零售单录入”这个录入窗口，不能保存。" },
         { "a borrowed quantity of 1e14", begin,
           Begin("期初借进商品录入", kAddText, 0, QStringLiteral("customerid=^=2|^|goodsid=^=1|^|qcjjnumber=^=1e14|^|qcjjmoney=^=1")),
           "金额或数量超出范围。" },
         // The base writer.
-        { "a document through the base writer", base, Base("零售单录入", kAddText, 0, kHead), "false" },
+        { "a document through the base writer", base, Base("零售单录入", kAddText, 0, kHead), "对不起，没有“零售单录入”这个录入窗口，不能保存。" },
         { "a stock row through the base writer", base, Base("期初库存商品录入", kModifyText, kStock, QStringLiteral("kcnumber=^=5")),
-          "false" },
+          "期初数据只能在“期初库存商品录入”窗口中录入。" },
         { "a customer's receivable", base, Base("零售客户录入", kModifyText, kRetail, QStringLiteral("name=^=甲二|^|ysmoney=^=500|^|qcysmoney=^=500")),
           "<key>", "select name||'|'||ysmoney||'|'||qcysmoney from customer where id=%1", "甲二|0.0|0.0" },
         { "a new customer with balances", base,

@@ -130,6 +130,9 @@ class ServiceTest : public WriterFixture { };
 TEST_F(ServiceTest, SmsLogRows)
 {
     Exec(QStringLiteral("delete from systemset where mkey='标识' and name='noteinout'"));
+    // The log is the SMS right's.
+    Exec(QStringLiteral("insert into userinfo (id, name) values (30, '店长')"));
+    Exec(QStringLiteral("insert into userright (userid, rightid, ifhave) select 30, id, 'true' from rightinfo where name='短信管理权限'"));
     m_session.SessionUser = QStringLiteral("店长");
     EXPECT_EQ(writeinfo(m_session, { QStringLiteral("短信收发记录录入"), QString(), QStringLiteral("13800000000|手动发送|你好｜再见") }), QStringLiteral("true"));
     EXPECT_EQ(writeinfo(m_session, { QStringLiteral("短信收发记录录入"), QString(), QStringLiteral("139|自动接收|收到|2024-02-02|08:09:10") }), QStringLiteral("true"));
