@@ -58,17 +58,6 @@ QString HeaderItem(const QString& text, const QString& name)
 
 } // namespace
 
-QString EntryRightOf(const QString& djtype)
-{
-    const QString type = djtype.trimmed();
-    if (type.isEmpty())
-        return QString();
-    if (type.endsWith(Template))
-        return TemplateRight;
-    if (type == QStringLiteral("零售单") || type == QStringLiteral("批发单"))
-        return QStringLiteral("销售单录入权限");
-    return type + QStringLiteral("录入权限");
-}
 
 const QHash<QString, QString>& BaseLists()
 {

@@ -4,6 +4,7 @@
 // kind of document, a base record the right of its list, a business
 // template the template right. A call refused fails with
 // "对不起，您没有此项操作的权限（" + the right + "）。" and writes nothing.
+#include "queries/clientwrites.h"
 #include "session/methods.h"
 
 #include <QHash>
@@ -12,10 +13,8 @@
 
 namespace WriterRights {
 
-// The right to enter documents of type djtype: the type followed by
-// "录入权限", where 零售单 and 批发单 both use "销售单录入权限"; a template
-// (a type ending in 模板) needs "业务模板管理权限".
-QString EntryRightOf(const QString& djtype);
+// The right to enter documents of type djtype (clientwrites.h).
+using ClientWrites::EntryRightOf;
 
 // The windows whose records writeBaseinfo writes, each with the right its
 // list opens with (empty where only the action's own right counts).

@@ -2,8 +2,6 @@
 
 #include "queries/booksguard.h"
 #include "queries/clientwrites.h"
-#include "posting/writerrights.h"
-#include "session/serverlog.h"
 #include "queries/exactsum.h"
 #include "queries/goodsrates.h"
 #include "queries/queryrows.h"
@@ -191,7 +189,7 @@ bool MayByRight(const QString& rights)
 
 bool MayEnter(const QString& djtype)
 {
-    const QString right = WriterRights::EntryRightOf(djtype);
+    const QString right = ClientWrites::EntryRightOf(djtype);
     return !right.isEmpty() && MayByRight(right);
 }
 
@@ -259,7 +257,7 @@ bool OnlyReads(QSqlDatabase db, const QString& sql)
     return reads;
 }
 
-bool PrepareConnection(QSqlDatabase db, bool guardRows)
+bool PrepareConnection(QSqlDatabase db, bool guardRows, bool* unguarded)
 {
     sqlite3* connection = SqliteHandle(db);
     if (!connection)
@@ -272,8 +270,8 @@ bool PrepareConnection(QSqlDatabase db, bool guardRows)
     // refuses every client's statement on this connection.
     const bool guarded = (!guardRows || BooksGuard::Install(connection)) && ClientBounds::Prepare(connection);
     const bool checked = sqlite3_set_authorizer(connection, Authorize, const_cast<int*>(guarded ? &kGuarded : &kUnguarded)) == SQLITE_OK;
-    if (!guarded)
-        ServerLog::Write(QStringLiteral("连接“%1”未能装好客户端语句的检查，此连接上不执行客户端的语句。").arg(db.connectionName()));
+    if (unguarded)
+        *unguarded = !guarded;
     return functions && guarded && checked;
 }
 

@@ -89,8 +89,8 @@ bool OnlyReads(QSqlDatabase db, const QString& sql);
 // statements. Every such connection is opened through here. False when
 // the connection is not an open SQLite connection or its guard could not
 // be installed whole: the check then refuses every client's statement on
-// it, and the server's log says so.
-bool PrepareConnection(QSqlDatabase db, bool guardRows = false);
+// it, and *unguarded (when given) is set so that the caller logs it.
+bool PrepareConnection(QSqlDatabase db, bool guardRows = false, bool* unguarded = nullptr);
 
 // What a part of a client's statement run on another thread carries there:
 // the check, and the statement's bound (empty outside a Scope).

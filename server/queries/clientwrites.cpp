@@ -183,4 +183,16 @@ QStringList ServerOnlyTables()
     return out;
 }
 
+QString EntryRightOf(const QString& djtype)
+{
+    const QString type = djtype.trimmed();
+    if (type.isEmpty())
+        return QString();
+    if (type.endsWith(QStringLiteral("模板")))
+        return QStringLiteral("业务模板管理权限");
+    if (type == QStringLiteral("零售单") || type == QStringLiteral("批发单"))
+        return QStringLiteral("销售单录入权限");
+    return type + QStringLiteral("录入权限");
+}
+
 } // namespace ClientWrites

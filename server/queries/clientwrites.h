@@ -68,4 +68,9 @@ QStringList PostingOwned(const QString& table);
 // The tables no client's statement writes at all.
 QStringList ServerOnlyTables();
 
+// The right to enter documents of type djtype: the type followed by
+// "录入权限", where 零售单 and 批发单 both use "销售单录入权限"; a template
+// (a type ending in 模板) needs "业务模板管理权限". Empty for no type.
+QString EntryRightOf(const QString& djtype);
+
 } // namespace ClientWrites

@@ -57,7 +57,10 @@ QSqlDatabase OpenConnection(const QString& path, const QString& name, const QStr
 {
     QSqlDatabase conn = OpenDatabaseFile(path, name, error, uriOptions);
     if (conn.isOpen()) {
-        ClientSql::PrepareConnection(conn, guardRows);
+        bool unguarded = false;
+        ClientSql::PrepareConnection(conn, guardRows, &unguarded);
+        if (unguarded)
+            ServerLog::Write(QStringLiteral("连接“%1”未能装好客户端语句的检查，此连接上不执行客户端的语句。").arg(conn.connectionName()));
         QSqlQuery(conn).exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kLogSizeLimit));
     }
     return conn;
