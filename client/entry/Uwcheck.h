@@ -7,6 +7,7 @@
 #include "docsave.h"
 #include "formbinding.h"
 #include "doclines.h"
+#include "lineamounts.h"
 #include "shell/clientdataset.h"
 #include "shell/metadata.h"
 
@@ -218,6 +219,9 @@ public:
     // the sale is saved as a draft, as a save then an audit leave it, and
     // *drafted is set: the window holds the draft's DocId.
     QString SaveAndAudit(const QString& type, bool* messages, bool* refused, bool* sent, bool* drafted);
+    // The window's goods lines with their quantity, price, discount and
+    // amount as typed, numbered as the grid numbers them.
+    QList<LineAmounts::PricedLine> PricedLinesShown();
     // The link broke once the save with its audit went out.
     void SaveAuditLinkLost();
     // The buttons' handlers, each beside the button it serves.

@@ -4,7 +4,9 @@
 // after a save that went through leaves the sale stored as a draft.
 #include "Uwcheck.h"
 
+#include "doclines.h"
 #include "formbinding.h"
+#include "lineamounts.h"
 #include "replywait.h"
 #include "shell/Uerror.h"
 #include "shell/rights.h"
@@ -22,6 +24,15 @@ QString TFwcheck::SaveAndAudit(const QString& type, bool* messages, bool* refuse
     *refused = false;
     *sent = false;
     *drafted = false;
+    // A goods line whose amount is not its quantity × price × discount is
+    // named and asked first, as the audit of a stored draft asks it; a No
+    // keeps the sale a draft, as the save before a separate audit did.
+    const QString amounts = LineAmounts::QuestionOf(type, PricedLinesShown());
+    if (!amounts.isEmpty() && Ask(amounts) != 1) {
+        *messages = false;
+        *sent = *drafted = SaveDocument();
+        return amounts;
+    }
     AuditInSave audit { type, QString(), QString(), false, false };
     auto call = [&](const QString& answer) {
         audit.answer = answer;
@@ -86,4 +97,26 @@ void TFwcheck::SaveAuditLinkLost()
     if (CardMark != 0)
         CardMarkSent = true;
     ShowMessage(kSaveAuditOutcomeUnknownText);
+}
+
+QList<LineAmounts::PricedLine> TFwcheck::PricedLinesShown()
+{
+    QList<LineAmounts::PricedLine> lines;
+    QTableWidget* grid = Grid();
+    const WritesetRow* goods = DocLines::RowOfField(Qgetset1, QStringLiteral("name,goodsid,id"));
+    if (!grid || !goods || Roles.QtyCol <= 0 || Roles.PriceCol <= 0 || Roles.AmountCol <= 0)
+        return lines;
+    for (int row = 1; row <= LastRow(grid); ++row) {
+        const QString name = CellText(grid, goods->ord + 1, row);
+        if (name.trimmed().isEmpty())
+            continue;
+        auto number = [&](int col, double none) {
+            double value = none;
+            if (col > 0 && !CellText(grid, col, row).trimmed().isEmpty() && !DocLines::ReadNumber(CellText(grid, col, row), &value))
+                value = none;
+            return value;
+        };
+        lines.append({ row, name, number(Roles.QtyCol, 0), number(Roles.PriceCol, 0), number(Roles.DiscountCol, 1), number(Roles.AmountCol, 0) });
+    }
+    return lines;
 }

@@ -31,6 +31,23 @@ QString LineText(int line, const QString& goods, double quantity, double price, 
         + QStringLiteral(" = ") + NumberText(std::round(quantity * price * discount * 100) / 100);
 }
 
+QString QuestionOf(const QString& docType, const QList<PricedLine>& lines)
+{
+    if (!PricedKind(docType))
+        return QString();
+    QStringList named;
+    for (const PricedLine& l : lines) {
+        // Whole cents compared: the amount keeps the cents the product rounds to.
+        if (std::llabs(std::llround(l.amount * 100) - std::llround(l.quantity * l.price * l.discount * 100)) <= 1)
+            continue;
+        named << LineText(l.line, l.goods, l.quantity, l.price, l.discount, l.amount);
+    }
+    if (named.isEmpty())
+        return QString();
+    return QStringLiteral("以下商品行的金额不等于数量×价格×折扣，审核后将按金额入帐：\n") + named.join(QLatin1Char('\n'))
+        + QStringLiteral("\n是否继续审核？");
+}
+
 QString Question(ClientDataSet& ds, const QString& docType, qint64 docId)
 {
     if (!PricedKind(docType) || docId <= 0)
@@ -40,22 +57,16 @@ QString Question(ClientDataSet& ds, const QString& docType, qint64 docId)
                            " ifnull(d.zk, 1) as zk, ifnull(d.je, 0) as je from detailcheck d left join goods g on g.id=d.goodsid"
                            " where d.checkid=%1 order by d.id")
                 .arg(docId));
-    QStringList lines;
+    QList<PricedLine> lines;
     for (int r = 0; r < ds.RecordCount(); ++r) {
         if (ds.Text(r, QStringLiteral("goodsid")).isEmpty())
             continue;
-        const double q = ds.Value(r, QStringLiteral("number")).toDouble(), p = ds.Value(r, QStringLiteral("price")).toDouble();
-        const double z = ds.Value(r, QStringLiteral("zk")).toDouble(), a = ds.Value(r, QStringLiteral("je")).toDouble();
-        // Whole cents compared: the amount keeps the cents the product rounds to.
-        if (std::llabs(std::llround(a * 100) - std::llround(q * p * z * 100)) <= 1)
-            continue;
-        lines << LineText(r + 1, ds.Text(r, QStringLiteral("name")), q, p, z, a);
+        lines.append({ r + 1, ds.Text(r, QStringLiteral("name")), ds.Value(r, QStringLiteral("number")).toDouble(),
+            ds.Value(r, QStringLiteral("price")).toDouble(), ds.Value(r, QStringLiteral("zk")).toDouble(),
+            ds.Value(r, QStringLiteral("je")).toDouble() });
     }
     ds.Close();
-    if (lines.isEmpty())
-        return QString();
-    return QStringLiteral("以下商品行的金额不等于数量×价格×折扣，审核后将按金额入帐：\n") + lines.join(QLatin1Char('\n'))
-        + QStringLiteral("\n是否继续审核？");
+    return QuestionOf(docType, lines);
 }
 
 } // namespace LineAmounts

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 class ClientDataSet;
@@ -10,6 +11,16 @@ namespace LineAmounts {
 // cent either way allowed), or an empty text when there is none or the kind
 // books no priced goods lines.
 QString Question(ClientDataSet& ds, const QString& docType, qint64 docId);
+
+// A goods line as the audit will book it: its number in the document.
+struct PricedLine {
+    int line = 0;
+    QString goods;
+    double quantity = 0, price = 0, discount = 1, amount = 0;
+};
+// The same question of lines not yet stored (a sale saved and audited by one
+// call asks it of the window's lines).
+QString QuestionOf(const QString& docType, const QList<PricedLine>& lines);
 
 // The line as the question names it: its number, goods, amount and what the
 // quantity, price and discount give (the discount shown only when not 1).

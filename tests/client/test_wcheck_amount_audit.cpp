@@ -116,3 +116,46 @@ TEST_F(AmountAudit, AnAmountThatIsNotQuantityTimesPriceIsNamedAndAsked)
         w.close();
     }
 }
+
+// A sale saved and audited by one call asks the same question of the lines
+// typed in the window before anything is sent: No keeps it a draft, Yes books
+// the typed amount.
+TEST_F(AmountAudit, ASaleSavedAndAuditedAtOnceAsksOfItsTypedLines)
+{
+    // 批发单 takes a typed amount as the line's discount, to three decimals:
+    // what is left over is asked of like any other difference.
+    const QString named = QStringLiteral("第1行【镜架A】金额 150，而 2 × 80 × 0.937 = 149.92");
+    const struct {
+        const char* what;
+        int answer;
+        const char* ifcheck;
+        const char* stock; // kcnumber of G001 after
+    } cases[] = {
+        { "No: a draft", 0, "false", "10" },
+        { "Yes: booked at the amount", 1, "true", "8" },
+    };
+    Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'PF000001', '东门眼镜店', '/批发客户')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral("update storegoods set kcnumber=10, kcmoney=600 where id=1"));
+        m_questions.clear();
+        m_captured->shown.clear();
+        m_answer = c.answer;
+        TFwcheck w;
+        ASSERT_TRUE(ShowNew(w, QStringLiteral("批发单录入")));
+        w.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("2"));
+        w.Qmcheck.SetText(QStringLiteral("chstoreid"), QStringLiteral("1"));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("数量")), QStringLiteral("2"));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("价格")), QStringLiteral("80"));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("金额")), QStringLiteral("150"));
+        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_questions.join(QLatin1Char('|')).contains(named)) << m_questions.join(QLatin1Char('|')).toStdString();
+        ASSERT_GT(w.DocId, 0) << ::testing::PrintToString(m_captured->shown);
+        EXPECT_EQ(One(QStringLiteral("select ifcheck from maincheck where id=%1").arg(w.DocId)).toString(), QString::fromUtf8(c.ifcheck));
+        EXPECT_EQ(One(QStringLiteral("select kcnumber from storegoods where id=1")).toString(), QString::fromUtf8(c.stock));
+        EXPECT_EQ(JournalFaults(), QStringList());
+        w.close();
+    }
+}
