@@ -1,6 +1,7 @@
 #include "reports/framework/drillrules.h"
 
 #include "reports/framework/reportconventions.h"
+#include "reports/framework/reporttraits.h"
 
 #include "sqltext.h"
 
@@ -95,7 +96,7 @@ Family FamilyOf(const QString& reportName)
         return Family::Subject;
     if (account.contains(reportName))
         return Family::Account;
-    if (reportName == S("迟到早退查询"))
+    if (ReportTraitTable::Of(reportName).attendance)
         return Family::Attendance;
     if (reportName == S("库存盘点"))
         return Family::Stocktake;
@@ -104,7 +105,7 @@ Family FamilyOf(const QString& reportName)
 
 QString DetailNameFor(const QString& reportName)
 {
-    if (reportName == S("迟到早退查询"))
+    if (ReportTraitTable::Of(reportName).attendance)
         return S("职员签到明细查询");
     if (reportName == S("库存盘点"))
         return S("盘盈盘亏");
