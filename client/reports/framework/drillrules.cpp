@@ -254,7 +254,8 @@ QString KeyRestriction(const QString& reportName, bool generalMode, bool hasWher
     auto byId = [&](const char* column) { return join + QLatin1String(column) + QLatin1Char('=') + IdLiteral(rowKey); };
     if (goodsReports.contains(reportName))
         return generalMode ? byId("goods.id") : join + ClassMatch(QStringLiteral("goods.class"), classPath);
-    if (reportName == S("客户销售查询"))
+    const ReportTraits& traits = ReportTraitTable::Of(reportName);
+    if (traits.byCustomerClass)
         return generalMode ? byId("customer.id") : join + ClassMatch(QStringLiteral("customer.class"), classPath);
     if (!generalMode)
         return QString();
@@ -262,12 +263,8 @@ QString KeyRestriction(const QString& reportName, bool generalMode, bool hasWher
         return join + QStringLiteral("goods.ghs=") + SqlQuote(rowKey);
     if (employeeReports.contains(reportName))
         return byId("employee.id");
-    if (reportName == S("客户介绍人数查询"))
-        return byId("customer.id");
-    if (reportName == S("仓库销售查询"))
-        return byId("store.id");
-    if (reportName == S("销售成本查询"))
-        return byId("maincheck.id");
+    if (traits.rowKeyColumn)
+        return byId(traits.rowKeyColumn);
     return QString();
 }
 

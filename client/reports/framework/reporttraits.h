@@ -43,8 +43,13 @@ struct ReportTraits {
     bool customerNoteRows = false;
     // Rows are documents: a bulk SMS goes to each document's customer.
     bool documentRows = false;
-    // The category tree is the customers' (customer.class), not the goods'.
+    // Rows are customers: a row drills by customer.id, and the category
+    // tree is the customers' (customer.class), not the goods'.
     bool byCustomerClass = false;
+    // The column a row's key matches when the row drills into its details.
+    const char* rowKeyColumn = nullptr;
+    // The ticked condition "不显示库存为零的商品" leaves out goods without stock.
+    bool zeroStockOption = false;
     // The lines of sales or purchase documents, each document's lines
     // together; salesBook marks the sales one.
     bool goodsBook = false;

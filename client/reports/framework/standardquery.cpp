@@ -197,7 +197,7 @@ Result Compose(const Input& in)
                 write(QStringLiteral("etname"), flag);
                 continue;
             }
-            if (In(report, { "库存盘点", "库存查询", "品牌库存查询" }) && control.checked && row.cfname == S("不显示库存为零的商品")) {
+            if (ReportTraitTable::Of(report).zeroStockOption && control.checked && row.cfname == S("不显示库存为零的商品")) {
                 st += S(" and storegoods.kcnumber<>0");
                 write(QStringLiteral("etname"), flag);
                 continue;
