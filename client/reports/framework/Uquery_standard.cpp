@@ -323,11 +323,11 @@ void TFquery::RunStandardQuery(const QString& mode)
             }
             StocktakeStore = store;
         }
-        if (ReportName == S("库存上限报警") || ReportName == S("库存下限报警"))
+        if (ReportTraitTable::Of(ReportName).stockAlarm)
             alarmStore = storeCondition();
         const QString order = firstQstring("排序");
         const QString sql = StandardQuery::Finish(ReportName, LastWhere, firstQstring("分组"), order, alarmStore);
-        const bool monthly = ReportName == S("销售月报查询");
+        const bool monthly = ReportTraitTable::Of(ReportName).summedByMonth;
         const bool sorted = ReportNames::IsLocallySorted(ReportName);
         if (monthly || sorted) {
             ClientDataSet1.Open(sql);

@@ -65,6 +65,9 @@ const QList<Row>& Rows()
         { "赠送查询", { .blankRowsListed = true } },
         { "仓库销售查询", { .rowKeyColumn = "store.id" } },
         { "库存盘点", { .zeroStockOption = true } },
+        { "库存上限报警", { .stockAlarm = true } },
+        { "库存下限报警", { .stockAlarm = true } },
+        { "销售月报查询", { .summedByMonth = true } },
         { "应付明细查询", { .payableLines = true } },
     };
     return rows;

@@ -50,6 +50,11 @@ struct ReportTraits {
     const char* rowKeyColumn = nullptr;
     // The ticked condition "不显示库存为零的商品" leaves out goods without stock.
     bool zeroStockOption = false;
+    // Goods past a stock limit in the chosen store: the store condition
+    // goes into the statement's finish.
+    bool stockAlarm = false;
+    // The day's rows read are summed by month before they are shown.
+    bool summedByMonth = false;
     // The lines of sales or purchase documents, each document's lines
     // together; salesBook marks the sales one.
     bool goodsBook = false;

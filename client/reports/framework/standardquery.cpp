@@ -334,7 +334,7 @@ QString Finish(const QString& report, const QString& statement, const QString& g
         st += QLatin1Char(' ') + groupPart;
     if (In(report, { "职员回款统计", "客户回款统计" }))
         st += S(" having sum(sfmoney)>0");
-    const bool alarm = In(report, { "库存上限报警", "库存下限报警" });
+    const bool alarm = ReportTraitTable::Of(report).stockAlarm;
     if (!alarm) {
         if (!ReportNames::IsLocallySorted(report) && !orderPart.isEmpty())
             st += QLatin1Char(' ') + orderPart;
