@@ -33,11 +33,11 @@ void OpenRowRecord(TFquery& w, QWidget*)
     const StringMatrix& m = w.Grid();
     const int row = w.StringGrid1->Row();
     const QString key = ActionSupport::CurrentKey(w);
-    const bool affairs = w.ReportName == S("事务查询");
+    const bool affairs = ReportTraitTable::Of(w.ReportName).affairRows;
     const QString customer = affairs ? m.Cell(1, row) : key;
     if (key.isEmpty() || customer.isEmpty())
         return;
-    const bool notes = w.ReportName == S("客户备注记录查询");
+    const bool notes = ReportTraitTable::Of(w.ReportName).customerNoteRows;
     QString name;
     if (notes) {
         if (!PickerCheckRight(S("客户备注修改权限"), true))

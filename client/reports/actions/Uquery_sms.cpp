@@ -3,6 +3,7 @@
 // own reminder; the processing, delivery and pickup reports log each
 // message under the customer of the row's document.
 #include "reports/actions/documentaccountactions.h"
+#include "reports/framework/reporttraits.h"
 
 #include "shell/Udialog.h"
 #include "pickers/pickerlinks.h"
@@ -36,7 +37,7 @@ int ColumnOfAny(const StringMatrix& m, std::initializer_list<const char*> captio
 
 bool IsDocumentReport(const QString& report)
 {
-    return report == S("加工查询") || report == S("配送查询") || report == S("取镜查询");
+    return ReportTraitTable::Of(report).documentRows;
 }
 
 // The customer of each listed document, by document id.
@@ -66,7 +67,7 @@ void SendReportBulkSms(TFquery& w, QWidget*)
     ReportConventions::RowRange range = ActionSupport::SelectedRowRange(w);
     if (range.Single())
         range.last = m.RowCount() - 1;
-    const bool affairs = w.ReportName == S("事务查询");
+    const bool affairs = ReportTraitTable::Of(w.ReportName).affairRows;
     const int phone = ColumnOfAny(m, { "手机", "手机号码", "客户手机" });
     const int name = ColumnOfAny(m, { "全名", "接收人", "客户姓名" });
     const int reminder = affairs ? FindResultColumn(m, S("提醒内容")) : 0;

@@ -8,6 +8,7 @@
 #include "shell/Udialog.h"
 #include "reports/drill/actionsupport.h"
 #include "reports/framework/Uquery.h"
+#include "reports/framework/reporttraits.h"
 #include "reports/framework/standardquery.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -207,7 +208,7 @@ bool StageAccount(DrillState& d, const QString& customerName)
     const bool reconcile = d.report == S("应收对帐") || d.report == S("应付对帐");
     if (!AskPeriod(d.w, reconcile ? QStringList { d.w.StatementFromDate, d.w.StatementToDate } : QStringList(), &d.start, &d.end))
         return false;
-    const bool receivable = d.detail == S("应收明细查询");
+    const bool receivable = ReportTraitTable::Of(d.detail).receivableLines;
     const Ledger::AccountKey key { d.key, receivable, d.start, d.end };
     const Ledger::Rows base = Drill::Read(d.w.ClientDataSet2, Ledger::AccountBaseStatement(key));
     const QVariantMap first = base.value(0);
@@ -283,7 +284,8 @@ void OpenDetailLedger(TFquery& w, QWidget*)
         w.ClientDataSet2.Open(QStringLiteral("select * from customer where id=") + Drill::IdLiteral(d.key));
         customerName = w.ClientDataSet2.Text(0, QStringLiteral("name"));
         d.detail = Drill::AccountDetailName(w.ClientDataSet2.Text(0, QStringLiteral("class")));
-        if ((d.detail == S("应收明细查询") && !w.CanSeeReceivables) || (d.detail == S("应付明细查询") && !w.CanSeePayables)) {
+        const ReportTraits& lines = ReportTraitTable::Of(d.detail);
+        if ((lines.receivableLines && !w.CanSeeReceivables) || (lines.payableLines && !w.CanSeePayables)) {
             ShowMessage(kNoRightText);
             return;
         }

@@ -1,6 +1,7 @@
 #include "reports/drill/ledgers.h"
 
 #include "reports/framework/drillrules.h"
+#include "reports/framework/reporttraits.h"
 #include "sqltext.h"
 
 #include <QDate>
@@ -75,7 +76,7 @@ QString StoreOut()
 
 QString GoodsRestriction(const StockKey& key, const QString& column)
 {
-    const bool brand = key.reportName == S("品牌库存查询") || key.reportName == S("品牌进销存变动表");
+    const bool brand = ReportTraitTable::Of(key.reportName).byBrand;
     if (!key.generalMode)
         return QStringLiteral(" and ") + Drill::ClassMatch(QStringLiteral("goods.class"), key.classPath);
     if (brand)

@@ -313,7 +313,7 @@ void TFquery::FormShow()
     const bool super = op == kSuperUser;
     auto right = [&](const QString& name, bool message) { return Fmain ? Fmain->CheckRight(name, message) : super; };
 
-    if (ReportName == S("应收应付查询"))
+    if (ReportTraitTable::Of(ReportName).oneTraderRight)
         OneTraderOnly = right(S("一次只能查询一个客商的应收应付"), false) && !super;
 
     ClientDataSet2.Open(QStringLiteral("select * from systemset where mkey='其它配置'"));
@@ -404,12 +404,10 @@ void TFquery::ApplyReportParam()
     if (ReportTraitTable::Of(ReportName).oneCustomer) {
         items = SplitString(ReportParam, QStringLiteral("|^|"));
         captions = { S("客户编号"), S("客户全名"), S("手机号码") };
-    } else if (ReportName == S("客户介绍人数查询")) {
+    } else if (const QList<const char*>& named = ReportTraitTable::Of(ReportName).paramCaptions; !named.isEmpty()) {
         items = SplitString(ReportParam, QStringLiteral(":"));
-        captions = { S("介绍人编号"), S("介绍人姓名") };
-    } else if (ReportName == S("职员提成查询") || ReportName == S("职员验光次数查询") || ReportName == S("职员制镜数量查询")) {
-        items = SplitString(ReportParam, QStringLiteral(":"));
-        captions = { S("职员姓名"), S("起始日期"), S("终止日期") };
+        for (const char* caption : named)
+            captions << S(caption);
     } else if (ReportName == S("应收单据查询") && ReportParam == S("查询当前应收单据")) {
         SpeedButton1Click();
         return;
@@ -456,7 +454,7 @@ void TFquery::SpeedButton1Click()
             BuildComputedReport(S("一般查询"));
         else
             RunStandardQuery(S("一般查询"));
-        if (ReportName == S("库存查询") && PriceMode != S("成本均价"))
+        if (ReportTraitTable::Of(ReportName).repricedByPriceMode && PriceMode != S("成本均价"))
             RepriceStock();
         ShowReportTotals();
     });

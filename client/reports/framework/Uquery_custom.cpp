@@ -5,6 +5,7 @@
 
 #include "reports/framework/classfold.h"
 #include "reports/framework/customquery.h"
+#include "reports/framework/reporttraits.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
@@ -260,7 +261,7 @@ void TFquery::SpeedButton6Click()
         QueryMode = S("自定义一般查询");
         ShowProgress(S("正在查询……"));
         RunCustomQuery(S("一般查询"));
-        if (ReportName == S("库存查询") && PriceMode != S("成本均价"))
+        if (ReportTraitTable::Of(ReportName).repricedByPriceMode && PriceMode != S("成本均价"))
             RepriceStock();
         ShowReportTotals();
     });
@@ -312,7 +313,7 @@ void TFquery::RunCustomQuery(const QString& mode)
         ShowMessage(kConditionErrorText);
         return;
     }
-    if (ReportName == S("应收应付查询") && OneTraderOnly && ClientDataSet1.RecordCount() > 1) {
+    if (ReportTraitTable::Of(ReportName).oneTraderRight && OneTraderOnly && ClientDataSet1.RecordCount() > 1) {
         ShowMessage(S("对不起，您一次只能查询一个客商的应收应付。"));
         return;
     }

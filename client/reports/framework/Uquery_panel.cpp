@@ -74,20 +74,17 @@ QLineEdit* TFquery::EditAfterLabel(const QString& caption) const
 
 QString TFquery::PanelReportName() const
 {
-    if (ReportName == S("应收应付查询"))
-        return S("应收应付自定义查询");
-    if (ReportName == S("往来客商查询"))
-        return ReportParam.isEmpty() ? ReportName : S("往来客商自定义查询");
+    const ReportTraits& traits = ReportTraitTable::Of(ReportName);
+    if (traits.customPanel && (!traits.customPanelOnParam || !ReportParam.isEmpty()))
+        return S(traits.customPanel);
     return ReportName;
 }
 
 void TFquery::BuildConditionPanel()
 {
     const QString panelName = PanelReportName();
-    if (ReportName == S("应收应付查询") || (ReportName == S("往来客商查询") && !ReportParam.isEmpty()))
-        QueryMode = S("自定义一般查询");
-    else if (ReportName == S("往来客商查询"))
-        QueryMode = S("常用一般查询");
+    if (ReportTraitTable::Of(ReportName).customPanel)
+        QueryMode = panelName != ReportName ? S("自定义一般查询") : S("常用一般查询");
     setWindowTitle(ReportName);
 
     const QList<DefinitionRow> rows = ReadDefinition(panelName, S("查询条件"), true, true, true);
@@ -196,10 +193,8 @@ void TFquery::BuildConditionPanel()
     if (ComboBox1->count() > 0) {
         ComboBox1->setCurrentIndex(0);
         QStringList preferred { S("商品全名"), S("全名") };
-        if (ReportName == S("往来客商查询"))
-            preferred << S("手机");
-        if (ReportName == S("应收应付查询"))
-            preferred << S("客商全名");
+        if (const char* caption = ReportTraitTable::Of(ReportName).findCaption)
+            preferred << S(caption);
         for (const QString& item : preferred)
             if (ComboBox1->findText(item) >= 0)
                 ComboBox1->setCurrentIndex(ComboBox1->findText(item));

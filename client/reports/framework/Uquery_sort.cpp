@@ -4,6 +4,7 @@
 
 #include "shell/Udialog.h"
 #include "reports/framework/reportnumbers.h"
+#include "reports/framework/reporttraits.h"
 #include "reports/framework/resultsort.h"
 #include "shell/Udata.h"
 #include "shell/Umain.h"
@@ -62,7 +63,7 @@ void TFquery::SortResults(QWidget* sender)
     const QStringList answers = AskDialog(plan->dialogMode, {}, this).results;
     if (answers.isEmpty())
         return;
-    if (ReportName == S("经营历程查询"))
+    if (ReportTraitTable::Of(ReportName).reversedOnRequest)
         IncludeReversed = ResultSort::IncludesReversed(answers);
     RenumberColumns(plan->sortName, ResultSort::ColumnOrder(ReportName, answers.value(0)));
     const QString clause = ResultSort::OrderClause(ReportName, answers);
@@ -98,7 +99,7 @@ void TFquery::ShowResultColumnSettings()
     if (!OpenWindow(QStringLiteral("TFset"), fields) || fields.value(QStringLiteral("SettingsSaved")) != QLatin1String("true"))
         return;
     Rerun(false);
-    if (QueryMode == S("常用一般查询") && ReportName == S("库存查询") && PriceMode != S("成本均价"))
+    if (QueryMode == S("常用一般查询") && ReportTraitTable::Of(ReportName).repricedByPriceMode && PriceMode != S("成本均价"))
         RepriceStock();
     ShowReportTotals();
 }

@@ -5,6 +5,7 @@
 #include "browser/framedfill.h"
 #include "reports/framework/memorysort.h"
 #include "reports/framework/reportnumbers.h"
+#include "reports/framework/reporttraits.h"
 #include "reports/framework/standardquery.h"
 #include "shell/Udata.h"
 #include "shell/Uerror.h"
@@ -164,7 +165,7 @@ void TFquery::FillResultGrid(const QString& className) { FillResultRows(ClientDa
 void TFquery::FillResultRows(const Wire::RowSet& rows, const QString& className)
 {
     ResultGrid::Context ctx = GridContext();
-    if (ReportName == S("调拨流水帐查询")) {
+    if (ReportTraitTable::Of(ReportName).transferBook) {
         ClientDataSet3.Open(QStringLiteral("select * from store"));
         for (int r = 0; r < ClientDataSet3.RecordCount(); ++r)
             ctx.storeNames.insert(ClientDataSet3.Text(r, QStringLiteral("id")), ClientDataSet3.Text(r, QStringLiteral("name")));
@@ -322,11 +323,11 @@ void TFquery::RunStandardQuery(const QString& mode)
             }
             StocktakeStore = store;
         }
-        if (ReportName == S("库存上限报警") || ReportName == S("库存下限报警"))
+        if (ReportTraitTable::Of(ReportName).stockAlarm)
             alarmStore = storeCondition();
         const QString order = firstQstring("排序");
         const QString sql = StandardQuery::Finish(ReportName, LastWhere, firstQstring("分组"), order, alarmStore);
-        const bool monthly = ReportName == S("销售月报查询");
+        const bool monthly = ReportTraitTable::Of(ReportName).summedByMonth;
         const bool sorted = ReportNames::IsLocallySorted(ReportName);
         if (monthly || sorted) {
             ClientDataSet1.Open(sql);
@@ -368,7 +369,7 @@ void TFquery::RunStandardQuery(const QString& mode)
                 RowsDrawn(local.rows.size());
         } else {
             ResultGrid::Context fillCtx = ctx;
-            if (ReportName == S("调拨流水帐查询")) {
+            if (ReportTraitTable::Of(ReportName).transferBook) {
                 ClientDataSet3.Open(QStringLiteral("select * from store"));
                 for (int r = 0; r < ClientDataSet3.RecordCount(); ++r)
                     fillCtx.storeNames.insert(ClientDataSet3.Text(r, QStringLiteral("id")), ClientDataSet3.Text(r, QStringLiteral("name")));

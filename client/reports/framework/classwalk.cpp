@@ -1,5 +1,6 @@
 #include "classwalk.h"
 
+#include "reports/framework/reporttraits.h"
 #include "sqltext.h"
 
 #include <QSet>
@@ -37,7 +38,7 @@ QString FilterColumn(const QString& report, Tab tab)
 {
     if (LimitedByGoods(report, tab))
         return QStringLiteral("goods.class");
-    if (report == S("客户销售查询"))
+    if (ReportTraitTable::Of(report).byCustomerClass)
         return QStringLiteral("customer.class");
     return QString();
 }

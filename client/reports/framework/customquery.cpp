@@ -1,6 +1,7 @@
 #include "customquery.h"
 
 #include "reportnames.h"
+#include "reports/framework/reporttraits.h"
 #include "sqltext.h"
 
 #include <QFile>
@@ -54,7 +55,7 @@ Result Compose(const Input& in)
         st += Joiner(st) + QStringLiteral("((") + in.where + QLatin1Char(')');
     if (!in.classFilter.isEmpty())
         st += Joiner(st) + in.classFilter;
-    if (in.report == S("经营历程查询") && !in.includeReversed)
+    if (ReportTraitTable::Of(in.report).reversedOnRequest && !in.includeReversed)
         st += Joiner(st) + QStringLiteral("maincheck.ifrollback='false'");
     if (bracket)
         st += QLatin1Char(')');
@@ -77,14 +78,14 @@ Result Compose(const Input& in)
 
 QString ClassGroupPart(const QString& report, const QString& lastWhere, bool exact)
 {
-    if (report == S("客户销售查询"))
+    if (ReportTraitTable::Of(report).byCustomerClass)
         return exact && !lastWhere.contains(QStringLiteral("where")) ? QStringLiteral(" group by maincheck.ifcheck")
                                                                      : QStringLiteral(" group by maincheck.ifrollback");
     if (!ReportNames::IsGoodsByClass(report))
         return QString();
     // Stock rows belong to no document: the sums over the category's rows
     // without a group part are its one row.
-    if (report == S("库存查询"))
+    if (ReportTraitTable::Of(report).stockRows)
         return QString();
     return QStringLiteral(" group by maincheck.ifrollback");
 }

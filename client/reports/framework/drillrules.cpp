@@ -1,6 +1,7 @@
 #include "reports/framework/drillrules.h"
 
 #include "reports/framework/reportconventions.h"
+#include "reports/framework/reporttraits.h"
 
 #include "sqltext.h"
 
@@ -95,7 +96,7 @@ Family FamilyOf(const QString& reportName)
         return Family::Subject;
     if (account.contains(reportName))
         return Family::Account;
-    if (reportName == S("迟到早退查询"))
+    if (ReportTraitTable::Of(reportName).attendance)
         return Family::Attendance;
     if (reportName == S("库存盘点"))
         return Family::Stocktake;
@@ -104,7 +105,7 @@ Family FamilyOf(const QString& reportName)
 
 QString DetailNameFor(const QString& reportName)
 {
-    if (reportName == S("迟到早退查询"))
+    if (ReportTraitTable::Of(reportName).attendance)
         return S("职员签到明细查询");
     if (reportName == S("库存盘点"))
         return S("盘盈盘亏");
@@ -253,7 +254,8 @@ QString KeyRestriction(const QString& reportName, bool generalMode, bool hasWher
     auto byId = [&](const char* column) { return join + QLatin1String(column) + QLatin1Char('=') + IdLiteral(rowKey); };
     if (goodsReports.contains(reportName))
         return generalMode ? byId("goods.id") : join + ClassMatch(QStringLiteral("goods.class"), classPath);
-    if (reportName == S("客户销售查询"))
+    const ReportTraits& traits = ReportTraitTable::Of(reportName);
+    if (traits.byCustomerClass)
         return generalMode ? byId("customer.id") : join + ClassMatch(QStringLiteral("customer.class"), classPath);
     if (!generalMode)
         return QString();
@@ -261,12 +263,8 @@ QString KeyRestriction(const QString& reportName, bool generalMode, bool hasWher
         return join + QStringLiteral("goods.ghs=") + SqlQuote(rowKey);
     if (employeeReports.contains(reportName))
         return byId("employee.id");
-    if (reportName == S("客户介绍人数查询"))
-        return byId("customer.id");
-    if (reportName == S("仓库销售查询"))
-        return byId("store.id");
-    if (reportName == S("销售成本查询"))
-        return byId("maincheck.id");
+    if (traits.rowKeyColumn)
+        return byId(traits.rowKeyColumn);
     return QString();
 }
 

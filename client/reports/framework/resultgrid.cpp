@@ -1,6 +1,7 @@
 #include "resultgrid.h"
 #include "reports/framework/attendance.h"
 #include "netsales.h"
+#include "reports/framework/reporttraits.h"
 
 #include "reportnames.h"
 #include "reportnumbers.h"
@@ -301,9 +302,10 @@ void Filler::Add(const QList<QVariantList>& records, int totalKnown)
         for (int f = 0; f < first.size(); ++f)
             if (!RawText(first, f).isEmpty())
                 any = true;
-        if (In(m_ctx.report, { "职员验光次数查询", "职员制镜数量查询" }) && RawText(first, 0).isEmpty())
+        const ReportTraits& traits = ReportTraitTable::Of(m_ctx.report);
+        if (traits.keylessRowIsEmpty && RawText(first, 0).isEmpty())
             any = false;
-        m_write = any || m_customByClass || m_ctx.report == S("赠送查询");
+        m_write = any || m_customByClass || traits.blankRowsListed;
     }
     if (!m_write)
         return;
@@ -414,8 +416,9 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
     for (int c = 0; c < k; ++c)
         m_m.SetCell(c, row, FieldText(rec, c));
 
-    const bool salesBook = report == S("销售流水帐查询");
-    const bool ledger = salesBook || report == S("进货流水帐查询");
+    const ReportTraits& traits = ReportTraitTable::Of(report);
+    const bool salesBook = traits.salesBook;
+    const bool ledger = traits.goodsBook;
     const QString djtype = ledger || In(report, { "配镜记录查询", "销售成本查询" }) ? Named(rec, QStringLiteral("djtype")) : QString();
     const bool sameDocument = row > 1 && m_m.Cell(0, row - 1) == FieldText(rec, 0);
     int field = k;
@@ -430,38 +433,38 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
         const QString current = FieldText(rec, field);
         bool done = true;
         // ---- the reports' own rules
-        if (report == S("商品价格查询") && V == S("进销差价")) {
+        if (traits.priceSpreadColumn && V == S("进销差价")) {
             const long double ls = Num(rec, QStringLiteral("lsprice")), jh = Num(rec, QStringLiteral("jhprice"));
             cell = ls != 0 && jh != 0 ? Money(ls - jh) : QStringLiteral("0");
             consumes = false;
-        } else if (report == S("职员提成查询") && V == S("提成")) {
+        } else if (traits.commissionColumn && V == S("提成")) {
             long double target = 0, rate = 0;
             ReadNumber(m_ctx.commissionTarget, &target);
             ReadNumber(m_ctx.commissionRate, &rate);
             cell = Money(NetSales::Commission(Num(rec, QStringLiteral("xsje")), target, rate));
             consumes = false;
-        } else if (report == S("积分变化查询") && V == S("积分变化")) {
+        } else if (traits.pointsColumn && V == S("积分变化")) {
             const bool own = Named(rec, QStringLiteral("khid")) == Named(rec, QStringLiteral("customerid"));
             cell = Money(Num(rec, own ? QStringLiteral("jfchange") : QStringLiteral("jsrjfchange")));
-        } else if (report == S("配镜记录查询") && V == S("收付金额")) {
+        } else if (traits.paymentColumn && V == S("收付金额")) {
             const long double v = Num(rec, QStringLiteral("sfmoney"));
             cell = Money(djtype == S("销售退货单") ? -v : v);
-        } else if (report == S("回访客户查询") && V == S("使用天数")) {
+        } else if (traits.daysUsedColumn && V == S("使用天数")) {
             cell = QString::number(DaysBetween(Named(rec, QStringLiteral("pjrq")), m_ctx.businessDate));
             consumes = false;
-        } else if (report == S("迟到早退查询") && Attendance::CountCaptions().contains(V)) {
+        } else if (traits.attendance && Attendance::CountCaptions().contains(V)) {
             cell = m_ctx.attendance.value(V).value(Named(rec, QStringLiteral("id")));
             consumes = false;
-        } else if (report == S("调拨流水帐查询") && sameDocument
+        } else if (traits.transferBook && sameDocument
                    && !In(V, { "商品编号", "商品全名", "数量", "价格", "金额", "出库金额" })) {
             cell.clear();
-        } else if (report == S("调拨流水帐查询") && In(V, { "发货仓库", "收货仓库" })) {
+        } else if (traits.transferBook && In(V, { "发货仓库", "收货仓库" })) {
             cell = m_ctx.storeNames.value(current);
-        } else if (report == S("商品批号跟踪查询") && V == S("出库数量")) {
+        } else if (traits.batchMoveColumns && V == S("出库数量")) {
             cell = Named(rec, QStringLiteral("chstoreid")) == Named(rec, QStringLiteral("storeid")) ? Shortest(Num(rec, QStringLiteral("cknumber"))) : QStringLiteral("0");
-        } else if (report == S("商品批号跟踪查询") && V == S("入库数量")) {
+        } else if (traits.batchMoveColumns && V == S("入库数量")) {
             cell = Named(rec, QStringLiteral("jhstoreid")) == Named(rec, QStringLiteral("storeid")) ? Shortest(Num(rec, QStringLiteral("rknumber"))) : QStringLiteral("0");
-        } else if (report == S("销售成本查询") && In(V, { "成交金额", "实收金额" }) && djtype == S("销售退货单")) {
+        } else if (traits.returnAmountsNegated && In(V, { "成交金额", "实收金额" }) && djtype == S("销售退货单")) {
             long double v = 0;
             ReadNumber(current, &v);
             cell = Money(-v);
@@ -546,7 +549,7 @@ void Filler::AddRecord(const QVariantList& rec, int index, int total)
                     cell = je == 0 ? QStringLiteral("0") : Money(Num(rec, QStringLiteral("xsml")) / je * 100);
                 }
                 consumes = false;
-            } else if (V == S("超期天数") && In(report, { "应收单据查询", "应付单据查询" })) {
+            } else if (V == S("超期天数") && traits.overdueDaysColumn) {
                 const QString ysrq = Named(rec, QStringLiteral("ysrq"));
                 cell = ysrq.isEmpty() ? QString() : QString::number(DaysBetween(ysrq, m_ctx.businessDate));
                 consumes = false;

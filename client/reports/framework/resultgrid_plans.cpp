@@ -3,6 +3,7 @@
 // a field. A record then costs a few comparisons of small numbers per cell
 // instead of the chain of captions compared as texts.
 #include "reports/framework/attendance.h"
+#include "reports/framework/reporttraits.h"
 #include "resultgrid.h"
 #include "netsales.h"
 
@@ -32,13 +33,14 @@ void Filler::PlanRules()
     m_usePlans = g_columnPlans && !ReportNames::IsMatrix(report);
     if (!m_usePlans)
         return;
-    m_salesBook = report == S("销售流水帐查询");
-    const bool ledger = m_salesBook || report == S("进货流水帐查询");
-    const bool transfer = report == S("调拨流水帐查询");
+    const ReportTraits& traits = ReportTraitTable::Of(report);
+    m_salesBook = traits.salesBook;
+    const bool ledger = traits.goodsBook;
+    const bool transfer = traits.transferBook;
     m_sameDocument = ledger || transfer;
     m_readsDoc = ledger || In(report, { "配镜记录查询", "销售成本查询" });
     m_docField = m_readsDoc ? IndexOf("djtype") : -1;
-    if (report == S("职员提成查询")) {
+    if (traits.commissionColumn) {
         ReadNumber(m_ctx.commissionTarget, &m_target);
         ReadNumber(m_ctx.commissionRate, &m_rate);
     }
@@ -53,25 +55,25 @@ void Filler::PlanRules()
                 r.fields[i++] = IndexOf(n);
         };
         // ---- the reports' own rules
-        if (report == S("商品价格查询") && V == S("进销差价")) {
+        if (traits.priceSpreadColumn && V == S("进销差价")) {
             r.own = Own::PriceSpread;
             r.ownConsumes = false;
             reads({ "lsprice", "jhprice" });
-        } else if (report == S("职员提成查询") && V == S("提成")) {
+        } else if (traits.commissionColumn && V == S("提成")) {
             r.own = Own::Commission;
             r.ownConsumes = false;
             reads({ "xsje" });
-        } else if (report == S("积分变化查询") && V == S("积分变化")) {
+        } else if (traits.pointsColumn && V == S("积分变化")) {
             r.own = Own::Points;
             reads({ "khid", "customerid", "jfchange", "jsrjfchange" });
-        } else if (report == S("配镜记录查询") && V == S("收付金额")) {
+        } else if (traits.paymentColumn && V == S("收付金额")) {
             r.own = Own::Payment;
             reads({ "sfmoney" });
-        } else if (report == S("回访客户查询") && V == S("使用天数")) {
+        } else if (traits.daysUsedColumn && V == S("使用天数")) {
             r.own = Own::DaysUsed;
             r.ownConsumes = false;
             reads({ "pjrq" });
-        } else if (report == S("迟到早退查询") && Attendance::CountCaptions().contains(V)) {
+        } else if (traits.attendance && Attendance::CountCaptions().contains(V)) {
             // A count column nobody was counted in stays empty: it never
             // takes an employee field.
             static const QHash<QString, QString> none;
@@ -83,13 +85,13 @@ void Filler::PlanRules()
         } else if (transfer) {
             r.documentColumn = !In(V, { "商品编号", "商品全名", "数量", "价格", "金额", "出库金额" });
             r.own = In(V, { "发货仓库", "收货仓库" }) ? Own::StoreName : Own::Transfer;
-        } else if (report == S("商品批号跟踪查询") && V == S("出库数量")) {
+        } else if (traits.batchMoveColumns && V == S("出库数量")) {
             r.own = Own::BatchOut;
             reads({ "chstoreid", "storeid", "cknumber" });
-        } else if (report == S("商品批号跟踪查询") && V == S("入库数量")) {
+        } else if (traits.batchMoveColumns && V == S("入库数量")) {
             r.own = Own::BatchIn;
             reads({ "jhstoreid", "storeid", "rknumber" });
-        } else if (report == S("销售成本查询") && In(V, { "成交金额", "实收金额" })) {
+        } else if (traits.returnAmountsNegated && In(V, { "成交金额", "实收金额" })) {
             r.own = Own::ReturnNegated;
         } else if (ledger) {
             r.own = Own::Ledger;
@@ -139,7 +141,7 @@ void Filler::PlanRules()
             r.num = IndexOf("xsml");
             r.den = IndexOf("xsje");
             r.consumes = false;
-        } else if (V == S("超期天数") && In(report, { "应收单据查询", "应付单据查询" })) {
+        } else if (V == S("超期天数") && traits.overdueDaysColumn) {
             r.kind = Rule::Overdue;
             r.num = IndexOf("ysrq");
             r.consumes = false;

@@ -1,6 +1,7 @@
 #include "standardquery.h"
 #include "chosenconditions.h"
 #include "classpaths.h"
+#include "reports/framework/reporttraits.h"
 
 #include "reportnames.h"
 #include "sqllike.h"
@@ -196,7 +197,7 @@ Result Compose(const Input& in)
                 write(QStringLiteral("etname"), flag);
                 continue;
             }
-            if (In(report, { "库存盘点", "库存查询", "品牌库存查询" }) && control.checked && row.cfname == S("不显示库存为零的商品")) {
+            if (ReportTraitTable::Of(report).zeroStockOption && control.checked && row.cfname == S("不显示库存为零的商品")) {
                 st += S(" and storegoods.kcnumber<>0");
                 write(QStringLiteral("etname"), flag);
                 continue;
@@ -277,7 +278,7 @@ Result Compose(const Input& in)
                 st += Joiner(st) + E + QLatin1Char('=') + SqlQuote(V.trimmed());
         } else if (ReportNames::ComparesExactly(report)) {
             st += Joiner(st) + E + QLatin1Char('=') + SqlQuote(V);
-        } else if (E == QStringLiteral("spelling") && report == S("往来客商查询")) {
+        } else if (E == QStringLiteral("spelling") && ReportTraitTable::Of(report).spellingEitherCase) {
             st += Joiner(st) + QStringLiteral("(spelling=") + SqlQuote(AsciiCase(V, true)) + QStringLiteral(" or spelling=")
                 + SqlQuote(AsciiCase(V, false)) + QLatin1Char(')');
         } else if (const QString exact = ChosenRecordCondition(row, V, control.chosen); !exact.isEmpty()) {
@@ -292,7 +293,7 @@ Result Compose(const Input& in)
 
     if (!in.classFilter.isEmpty())
         st += Joiner(st) + in.classFilter;
-    if (report == S("经营历程查询") && !in.includeReversed)
+    if (ReportTraitTable::Of(report).reversedOnRequest && !in.includeReversed)
         st += Joiner(st) + S("maincheck.ifrollback='false'");
     if (report == S("消费群查询") && !st.contains(QStringLiteral("ifrollback")))
         st += QLatin1Char(')');
@@ -301,24 +302,24 @@ Result Compose(const Input& in)
     if (in.todayOnlySales)
         st += Joiner(st) + QStringLiteral("maincheck.rq=") + SqlQuote(in.businessDate);
     if (in.singleCustomerOnly) {
-        const bool records = report == S("配镜记录查询");
-        const bool sales = report == S("客户销售查询");
-        if (records || sales) {
-            bool ok = st.contains(QStringLiteral("customer.number like")) || (sales && st.contains(QStringLiteral("customer.name like")));
+        const ReportTraits& traits = ReportTraitTable::Of(report);
+        if (traits.singleCustomerRight) {
+            bool ok = st.contains(QStringLiteral("customer.number like"))
+                || (traits.singleCustomerByName && st.contains(QStringLiteral("customer.name like")));
             // The like conditions must also single out one customer.
             if (ok && in.countCustomers && !customerTerms.isEmpty())
                 ok = in.countCustomers(customerTerms.join(QStringLiteral(" and "))) <= 1;
             if (!ok) {
-                out.message = records ? S("对不起，您只能查询单个客户的配镜记录。") : S("对不起，您只能查询单个客户的消费情况。");
+                out.message = S(traits.singleCustomerRefusal);
                 return out;
             }
         }
     }
     // Templates are kept as unaudited documents of a "…模板" type: they are
     // no drafts to audit or delete here.
-    if (report == S("业务草稿查询"))
+    if (ReportTraitTable::Of(report).withoutTemplates)
         st += Joiner(st) + QStringLiteral("maincheck.djtype not like ") + SqlQuote(S("%模板%"));
-    if (report == S("消息记录查询"))
+    if (ReportTraitTable::Of(report).ownMessagesOnly)
         st += Joiner(st) + QStringLiteral(" (fsr=") + SqlQuote(in.operatorName) + QStringLiteral(" or ")
             + MessageAddresseeCondition(in.operatorName) + QStringLiteral(")");
     out.statement = st;
@@ -333,7 +334,7 @@ QString Finish(const QString& report, const QString& statement, const QString& g
         st += QLatin1Char(' ') + groupPart;
     if (In(report, { "职员回款统计", "客户回款统计" }))
         st += S(" having sum(sfmoney)>0");
-    const bool alarm = In(report, { "库存上限报警", "库存下限报警" });
+    const bool alarm = ReportTraitTable::Of(report).stockAlarm;
     if (!alarm) {
         if (!ReportNames::IsLocallySorted(report) && !orderPart.isEmpty())
             st += QLatin1Char(' ') + orderPart;
@@ -363,7 +364,7 @@ QString ClassColumn(const QString& report)
 {
     if (ReportNames::IsGoodsByClass(report))
         return QStringLiteral("goods.class");
-    if (report == S("客户销售查询"))
+    if (ReportTraitTable::Of(report).byCustomerClass)
         return QStringLiteral("customer.class");
     return QString();
 }
