@@ -8,6 +8,7 @@
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "shell/openers.h"
+#include "shell/smsnamemark.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -363,6 +364,15 @@ void TFbaseinfo::WidenToCaptions(StringMatrix& m) const
             m.SetColWidth(c, qMax(m.ColWidth(c), header->fontMetrics().horizontalAdvance(m.Cell(c, 0)) + chrome));
 }
 
+// The rows as the list shows them: an SMS template's name mark by its name.
+Wire::RowSet TFbaseinfo::ShownRows(const Wire::RowSet& stored) const
+{
+    Wire::RowSet rows = stored;
+    if (ListKind == QStringLiteral("短信录入"))
+        ShowSmsTexts(rows, QStringLiteral("content"));
+    return rows;
+}
+
 QList<bool> TFbaseinfo::FloatingColumns(const Wire::RowSet& rows) const
 {
     QList<bool> floating;
@@ -371,8 +381,9 @@ QList<bool> TFbaseinfo::FloatingColumns(const Wire::RowSet& rows) const
     return floating;
 }
 
-void TFbaseinfo::FillListGrid(const Wire::RowSet& rows)
+void TFbaseinfo::FillListGrid(const Wire::RowSet& stored)
 {
+    const Wire::RowSet rows = ShownRows(stored);
     StringMatrix& m = Grid();
     const QList<bool> floating = FloatingColumns(rows);
     StringGrid1->GridModel()->BeginReset();
@@ -419,8 +430,9 @@ void TFbaseinfo::ReloadGridRow(qint64 id, const QString& action)
             Qgetset << r;
     ClientDataSet2->Open(RecordSql(SelectColumns(), ListTable, QString::number(id)));
     if (!ClientDataSet2->IsEmpty()) {
-        MarkFigureColumns(m, ClientDataSet2->Rows().columns);
-        FillRow(m, row, ClientDataSet2->Rows().rows.first(), FloatingColumns(ClientDataSet2->Rows()));
+        const Wire::RowSet shown = ShownRows(ClientDataSet2->Rows());
+        MarkFigureColumns(m, shown.columns);
+        FillRow(m, row, shown.rows.first(), FloatingColumns(shown));
     }
     ClientDataSet2->Close();
     GridChanged();

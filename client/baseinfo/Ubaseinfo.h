@@ -99,6 +99,7 @@ private:
     QString ReadScope(const QString& column);
     QStringList SelectColumns() const;
     QList<bool> FloatingColumns(const Wire::RowSet& rows) const;
+    Wire::RowSet ShownRows(const Wire::RowSet& stored) const;
     void WidenToCaptions(StringMatrix& m) const;
     void RunList(const QString& sql);
     bool OpenEditor(const QString& action, const QString& id, bool withContext, qint64* savedId);

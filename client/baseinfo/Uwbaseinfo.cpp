@@ -13,6 +13,7 @@
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
 #include "shell/openers.h"
+#include "shell/smsnamemark.h"
 #include "sqltext.h"
 #include "textfuncs.h"
 
@@ -503,14 +504,20 @@ void TFwbaseinfo::LayoutRow(const WritesetRow& r, int& top, int& left)
         auto* m = new QPlainTextEdit(m_work);
         m->setGeometry(cx, cy, r.width, h);
         m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        m->setPlainText(Qbaseinfo.Text(field));
+        // An SMS template's text shows its name mark by its name and keeps
+        // it as texts do.
+        const bool smsText = EntryKind == QStringLiteral("短信录入");
+        m->setPlainText(smsText ? SmsTextShown(Qbaseinfo.Text(field)) : Qbaseinfo.Text(field));
         m->setReadOnly(ro);
         m->setTabChangesFocus(true);
-        connect(m, &QPlainTextEdit::textChanged, this, [this, m, field] {
+        connect(m, &QPlainTextEdit::textChanged, this, [this, m, field, smsText] {
             if (BufferOpen)
-                Qbaseinfo.SetText(field, m->toPlainText());
+                Qbaseinfo.SetText(field, smsText ? SmsTextStored(m->toPlainText()) : m->toPlainText());
         });
-        m_bound.append({ m, field });
+        if (smsText)
+            m->setProperty("smsField", field);
+        else
+            m_bound.append({ m, field });
         tagged(m);
         top += h - 20;
         left = m->x() + m->width() + 35;
@@ -725,7 +732,15 @@ void TFwbaseinfo::MakeViewOnly()
     SpeedButton2->setEnabled(false);
 }
 
-void TFwbaseinfo::RefreshBound() { FormBinding::ShowBuffer(m_bound, Qbaseinfo); }
+void TFwbaseinfo::RefreshBound()
+{
+    FormBinding::ShowBuffer(m_bound, Qbaseinfo);
+    if (auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("dxnr"))) {
+        const QString shown = SmsTextShown(Qbaseinfo.Text(memo->property("smsField").toString()));
+        if (memo->toPlainText() != shown)
+            memo->setPlainText(shown);
+    }
+}
 
 void TFwbaseinfo::SetFieldText(const QString& field, const QString& text)
 {

@@ -16,6 +16,7 @@
 #include "shell/Usms.h"
 #include "shell/bulksms.h"
 #include "shell/openers.h"
+#include "shell/smsnamemark.h"
 #include "textfuncs.h"
 
 #include <QApplication>
@@ -142,7 +143,7 @@ void TFwbaseinfo::SideButton5Click()
                                                Qbaseinfo.Text(QStringLiteral("yf"))));
     } else if (EntryKind == kSms) {
         if (auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("dxnr")))
-            memo->setPlainText(memo->toPlainText() + QStringLiteral("<xm>"));
+            memo->setPlainText(memo->toPlainText() + SmsTextShown(QStringLiteral("<xm>")));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/Uerror.h"
 #include "shell/localstage.h"
 #include "shell/metadata.h"
+#include "shell/smsnamemark.h"
 #include "sqltext.h"
 #include "treetext.h"
 
@@ -450,9 +451,10 @@ void TFchoose::ReopenList(int keepRow)
 
 void TFchoose::FillChooseGrid()
 {
-    const Wire::RowSet empty;
-    const QList<QStringList> rows
-        = ChooseGridRows(ClientDataSet1->Active() ? ClientDataSet1->Rows() : empty, m_hidden, m_headers, PickedIds);
+    Wire::RowSet shown = ClientDataSet1->Active() ? ClientDataSet1->Rows() : Wire::RowSet();
+    if (ChooseMode == QStringLiteral("短信选择"))
+        ShowSmsTexts(shown, QStringLiteral("content"));
+    const QList<QStringList> rows = ChooseGridRows(shown, m_hidden, m_headers, PickedIds);
     StringGrid1->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)

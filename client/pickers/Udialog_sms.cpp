@@ -6,6 +6,7 @@
 #include "shell/openers.h"
 #include "shell/Uerror.h"
 #include "shell/Umain.h"
+#include "shell/smsnamemark.h"
 #include "textfuncs.h"
 
 #include <QLabel>
@@ -30,19 +31,15 @@ bool Refused(TFdialog& d, const QString& field, const QString& text)
     return true;
 }
 
-// The name mark as texts keep it, and as the clerk reads and types it.
-const QString kNameMark = QStringLiteral("<xm>");
-const QString kNameMarkShown = QStringLiteral("<姓名>");
-
 // The memo shows line breaks as the platform does and the name mark by its
 // name; its text is read back with CR LF (TFdialog::Text) and the mark as
 // texts keep it (MemoText).
 void SetMemoText(QPlainTextEdit* memo, const QString& text)
 {
-    memo->setPlainText(ReplaceAll(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), kNameMark, kNameMarkShown));
+    memo->setPlainText(SmsTextShown(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
 }
 
-QString MemoText(const TFdialog& d) { return ReplaceAll(d.Text(QStringLiteral("memo2")), kNameMarkShown, kNameMark); }
+QString MemoText(const TFdialog& d) { return SmsTextStored(d.Text(QStringLiteral("memo2"))); }
 
 void SmsLengthChange(TFdialog& d)
 {
@@ -65,7 +62,7 @@ void PickSmsText(TFdialog& d)
 void InsertNameMark(TFdialog& d)
 {
     auto* memo = d.Find<QPlainTextEdit>(QStringLiteral("memo2"));
-    SetMemoText(memo, MemoText(d) + kNameMark);
+    SetMemoText(memo, MemoText(d) + QStringLiteral("<xm>"));
 }
 
 // The memo row with its count label under it; answers the label.
