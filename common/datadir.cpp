@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QMutex g_lock;
@@ -30,4 +34,14 @@ void SetDataDir(const QString& path)
 {
     QMutexLocker hold(&g_lock);
     g_override = path.isEmpty() ? QString() : QDir(path).absolutePath();
+}
+
+bool SyncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }

@@ -10,3 +10,7 @@ void SetDataDir(const QString& path);
 // The folder that holds the program's folder (PREFIX above); the exchange
 // folders outtemp and intemp sit there.
 QString InstallDir();
+
+// Waits until the file's (or folder's) contents are on the disk; false when
+// it cannot be opened or the sync fails.
+bool SyncToDisk(const QString& path);

@@ -501,17 +501,6 @@ QSqlDatabase OpenDatabaseFile(const QString& path, const QString& connectionName
     return QSqlDatabase();
 }
 
-// Waits until the file's (or folder's) contents are on the disk.
-static bool SyncToDisk(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool BuildDatabaseFile(const QString& kind, const QString& path, QString* error)
 {
     const QFileInfo target(path);

@@ -1927,11 +1927,17 @@ QString TFwcheck::RequestAudit(const QString& type, const QString& key, bool* me
         else
             *messages = false;
     };
+    AuditQuestions(reply, ask, messages, refused);
+    return reply;
+}
+
+void TFwcheck::AuditQuestions(const QString& reply, const std::function<void()>& ask, bool* messages, bool* refused)
+{
     if (reply.contains(QStringLiteral("的应收款已经超过其应收上限，是否继续发货"))) {
         if (!DocRight(*ClientDataSet4, QStringLiteral("允许审核有超额应收款的批发单"), false)) {
             ShowMessage(QStringLiteral("对不起，您不能审核有超额应收款的批发单。"));
             *refused = true;
-            return reply;
+            return;
         }
         ask();
     }
@@ -1939,7 +1945,6 @@ QString TFwcheck::RequestAudit(const QString& type, const QString& key, bool* me
         ask();
     if (*messages && reply.contains(QStringLiteral("本单据审核后，就意味着您已经进入了正轨")))
         ask();
-    return reply;
 }
 
 void TFwcheck::AuditClick()

@@ -232,6 +232,11 @@ public:
     // The audit call with its questions; *messages false when the user
     // declined one; *refused when the over-limit right was missing.
     QString RequestAudit(const QString& type, const QString& key, bool* messages, bool* refused);
+    // The questions an audit's answer may put, in turn while the user goes
+    // on: ask() asks the one reply holds and sends the audit again with
+    // "yes" (reply then holds its answer). *refused when the over-limit
+    // right is missing (said to the user).
+    void AuditQuestions(const QString& reply, const std::function<void()>& ask, bool* messages, bool* refused);
     void PreviousDocumentClick(); // SpeedButton7 上一单据
     void NextDocumentClick();     // SpeedButton8 下一单据
     void ReverseClick();          // SpeedButton9 红字反冲

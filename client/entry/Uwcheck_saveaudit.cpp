@@ -73,19 +73,7 @@ QString TFwcheck::SaveAndAudit(const QString& type, bool* messages, bool* refuse
             *messages = false;
         }
     };
-    if (reply.contains(QStringLiteral("的应收款已经超过其应收上限，是否继续发货"))) {
-        if (!CheckRightOn(*ClientDataSet4, FormBinding::Op(), QStringLiteral("允许审核有超额应收款的批发单"), false)) {
-            ShowMessage(QStringLiteral("对不起，您不能审核有超额应收款的批发单。"));
-            *refused = true;
-            keepDraft();
-            return reply;
-        }
-        ask();
-    }
-    if (*messages && reply.contains(QStringLiteral("的销售价低于成本价，是否继续审核")))
-        ask();
-    if (*messages && reply.contains(QStringLiteral("本单据审核后，就意味着您已经进入了正轨")))
-        ask();
+    AuditQuestions(reply, ask, messages, refused);
     keepDraft();
     return reply;
 }

@@ -1,5 +1,6 @@
 #include "startup/setupgrade.h"
 
+#include "datadir.h"
 #include "records/Urecord.h"
 #include "records/wholetransaction.h"
 #include "cards/cardlinks.h"
@@ -118,17 +119,6 @@ void Reached(const QString& point)
 {
     if (PointHook())
         PointHook()(point);
-}
-
-// Waits until the file's (or folder's) contents are on the disk.
-bool SyncToDisk(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // The copy of the set as it is now, made whole and on the disk under the
