@@ -25,6 +25,24 @@ protected:
             return text.startsWith(QStringLiteral("以下商品行的金额")) ? m_answer : 1;
         });
     }
+    // Before each case: ten frames of G001 in stock at 600, no question or
+    // message yet, and the answer the amounts' question gets.
+    void Reset(int answer)
+    {
+        Exec(QStringLiteral("update storegoods set kcnumber=10, kcmoney=600 where id=1"));
+        m_questions.clear();
+        m_captured->shown.clear();
+        m_answer = answer;
+    }
+    // Line 1 keyed as 2 × 80 of G001, its 金额 typed over when amount is given.
+    void KeyLine(TFwcheck& w, const QString& amount)
+    {
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("数量")), QStringLiteral("2"));
+        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("价格")), QStringLiteral("80"));
+        if (!amount.isEmpty())
+            TypeCell(w.Grid(), 1, Column(w, QStringLiteral("金额")), amount);
+    }
     QStringList m_questions;
     int m_answer = 0;
 };
@@ -94,19 +112,12 @@ TEST_F(AmountAudit, AnAmountThatIsNotQuantityTimesPriceIsNamedAndAsked)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Exec(QStringLiteral("update storegoods set kcnumber=10, kcmoney=600 where id=1"));
-        m_questions.clear();
-        m_captured->shown.clear();
-        m_answer = c.answer;
+        Reset(c.answer);
         TFwcheck w;
         ASSERT_TRUE(ShowNew(w, QStringLiteral("进货单录入")));
         w.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("1"));
         w.Qmcheck.SetText(QStringLiteral("jhstoreid"), QStringLiteral("1"));
-        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
-        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("数量")), QStringLiteral("2"));
-        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("价格")), QStringLiteral("80"));
-        if (*c.amount)
-            TypeCell(w.Grid(), 1, Column(w, QStringLiteral("金额")), QString::fromUtf8(c.amount));
+        KeyLine(w, QString::fromUtf8(c.amount));
         QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(m_questions.contains(question), c.asked) << m_questions.join(QLatin1Char('|')).toStdString();
@@ -137,18 +148,12 @@ TEST_F(AmountAudit, ASaleSavedAndAuditedAtOnceAsksOfItsTypedLines)
     Exec(QStringLiteral("insert into customer (id, number, name, class) values (2, 'PF000001', '东门眼镜店', '/批发客户')"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Exec(QStringLiteral("update storegoods set kcnumber=10, kcmoney=600 where id=1"));
-        m_questions.clear();
-        m_captured->shown.clear();
-        m_answer = c.answer;
+        Reset(c.answer);
         TFwcheck w;
         ASSERT_TRUE(ShowNew(w, QStringLiteral("批发单录入")));
         w.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("2"));
         w.Qmcheck.SetText(QStringLiteral("chstoreid"), QStringLiteral("1"));
-        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("商品编号")), QStringLiteral("G001"));
-        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("数量")), QStringLiteral("2"));
-        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("价格")), QStringLiteral("80"));
-        TypeCell(w.Grid(), 1, Column(w, QStringLiteral("金额")), QStringLiteral("150"));
+        KeyLine(w, QStringLiteral("150"));
         QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_TRUE(m_questions.join(QLatin1Char('|')).contains(named)) << m_questions.join(QLatin1Char('|')).toStdString();
