@@ -158,6 +158,30 @@ protected:
         ASSERT_EQ(m_module->Call(QStringLiteral("shcheck"), { type, QString::number(id), QStringLiteral("审核"), QString() }), QStringLiteral("true"));
     }
 
+    // A document of type with header fields over the defaults (store 1, cash,
+    // 超级用户) and its lines, stored as a draft and audited through the
+    // server; its id.
+    qint64 Post(const QString& type, const QVariantMap& header, const QList<QVariantMap>& lines,
+                const QString& rq = QStringLiteral("2024-03-01"))
+    {
+        QVariantMap h { { "djtype", type }, { "rq", rq }, { "ifcheck", QStringLiteral("false") }, { "ifrollback", QStringLiteral("false") },
+                        { "chstoreid", 1 }, { "jhstoreid", 1 }, { "subjectid", m_cash }, { "runner", QStringLiteral("超级用户") },
+                        { "number", QStringLiteral("D%1").arg(++m_number) } };
+        for (auto it = header.begin(); it != header.end(); ++it)
+            h.insert(it.key(), it.value());
+        const qint64 id = Insert("maincheck", h);
+        for (QVariantMap line : lines) {
+            line.insert(QStringLiteral("checkid"), id);
+            Insert("detailcheck", line);
+        }
+        for (const char* table : { "maincheck", "detailcheck" })
+            Exec(QStringLiteral("update systemset set f_value=(select ifnull(max(id),0) from %1) where mkey='标识' and name='%1'")
+                     .arg(QLatin1String(table)));
+        EXPECT_EQ(m_module->Call(QStringLiteral("shcheck"), { type, QString::number(id), QStringLiteral("审核"), QString() }), QStringLiteral("true"))
+            << type.toStdString();
+        return id;
+    }
+
     // A user with rights (names) and a userinfo row (store scope).
     void UseUser(const QString& name, const QStringList& rights, const QString& store = QString())
     {

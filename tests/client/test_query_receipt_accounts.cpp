@@ -29,22 +29,10 @@ protected:
         Local(S("update readset set content='2024-12-31' where rname='现金银行回款统计' and cfname='终止日期'"));
     }
 
+    // Posted as the fixture posts, with the books checked after each.
     qint64 Post(const QString& type, const QVariantMap& header, const QList<QVariantMap>& lines, const QString& rq = S("2024-03-01"))
     {
-        QVariantMap h { { "djtype", type }, { "rq", rq }, { "ifcheck", S("false") }, { "ifrollback", S("false") }, { "chstoreid", 1 },
-                        { "jhstoreid", 1 }, { "subjectid", m_cash }, { "runner", S("超级用户") }, { "number", S("R%1").arg(++m_number) } };
-        for (auto it = header.begin(); it != header.end(); ++it)
-            h.insert(it.key(), it.value());
-        const qint64 id = Insert("maincheck", h);
-        for (QVariantMap line : lines) {
-            line.insert(QStringLiteral("checkid"), id);
-            Insert("detailcheck", line);
-        }
-        for (const char* table : { "maincheck", "detailcheck" })
-            Exec(QStringLiteral("update systemset set f_value=(select ifnull(max(id),0) from %1) where mkey='标识' and name='%1'")
-                     .arg(QLatin1String(table)));
-        EXPECT_EQ(m_module->Call(QStringLiteral("shcheck"), { type, QString::number(id), S("审核"), QString() }), S("true"))
-            << type.toStdString();
+        const qint64 id = ReportFixture::Post(type, header, lines, rq);
         const QStringList faults = books::SubjectFaults(m_business) + books::BalanceFaults(m_business);
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         return id;

@@ -86,27 +86,6 @@ protected:
         Local(S("update readset set content='2024-12-31' where cfname='终止日期'"));
     }
 
-    // A document (header and lines) audited through the server; its id.
-    qint64 Post(const QString& type, const QVariantMap& header, const QList<QVariantMap>& lines)
-    {
-        QVariantMap h { { "djtype", type }, { "rq", S("2024-03-01") }, { "ifcheck", S("false") }, { "ifrollback", S("false") },
-                        { "chstoreid", 1 }, { "jhstoreid", 1 }, { "subjectid", m_cash }, { "runner", S("超级用户") },
-                        { "number", S("D%1").arg(++m_number) } };
-        for (auto it = header.begin(); it != header.end(); ++it)
-            h.insert(it.key(), it.value());
-        const qint64 id = Insert("maincheck", h);
-        for (QVariantMap line : lines) {
-            line.insert(QStringLiteral("checkid"), id);
-            Insert("detailcheck", line);
-        }
-        for (const char* table : { "maincheck", "detailcheck" })
-            Exec(QStringLiteral("update systemset set f_value=(select ifnull(max(id),0) from %1) where mkey='标识' and name='%1'")
-                     .arg(QLatin1String(table)));
-        EXPECT_EQ(m_module->Call(QStringLiteral("shcheck"), { type, QString::number(id), S("审核"), QString() }), S("true"))
-            << type.toStdString();
-        return id;
-    }
-
     // The first data row whose cell under the caption holds the text; 0 = none.
     static int RowWhere(TFquery& w, const QString& caption, const QString& text)
     {
