@@ -4,6 +4,7 @@
 // windows show (collected instead of shown), the end of the program
 // (recorded instead of done), a real application server in a process of its
 // own, and a scripted stand-in server for replies a real one never gives.
+#include "besideserver.h"
 #include "datadir.h"
 #include "schema.h"
 #include "shell/Udata.h"
@@ -172,7 +173,7 @@ public:
         const QString connection = QStringLiteral("row-restorer");
         {
             QString error;
-            QSqlDatabase db = OpenDatabaseFile(m_setFile, connection, &error);
+            QSqlDatabase db = OpenBesideServer(m_setFile, connection, &error);
             if (!db.isOpen())
                 ADD_FAILURE() << "could not open " << m_setFile.toStdString() << ": " << error.toStdString();
             for (auto it = m_saved.crbegin(); db.isOpen() && it != m_saved.crend(); ++it) {
@@ -325,7 +326,7 @@ protected:
     {
         {
             QString error;
-            QSqlDatabase db = OpenDatabaseFile(s_server->BusinessDb(), QStringLiteral("suite-set"), &error);
+            QSqlDatabase db = OpenBesideServer(s_server->BusinessDb(), QStringLiteral("suite-set"), &error);
             ASSERT_TRUE(db.isOpen()) << error.toStdString();
             QSqlQuery q(db);
             ASSERT_TRUE(q.exec(sql)) << sql.toStdString();

@@ -4,6 +4,7 @@
 // works at either site as the site's own client would: its data folder is
 // the server's, its link the server's. The exchange windows are driven
 // offscreen with the save and open dialogs answered by the test.
+#include "besideserver.h"
 #include "clientfixture.h"
 #include "exchange/exchangewindow.h"
 #include "shell/Umain.h"
@@ -197,7 +198,7 @@ private:
         const QString name = QUuid::createUuid().toString();
         {
             QString error;
-            QSqlDatabase db = OpenDatabaseFile(site.server->BusinessDb(), name, &error);
+            QSqlDatabase db = OpenBesideServer(site.server->BusinessDb(), name, &error);
             EXPECT_TRUE(db.isOpen()) << error.toStdString();
             if (db.isOpen())
                 work(db);

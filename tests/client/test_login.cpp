@@ -1,5 +1,6 @@
 // The login, date and account-set modes of the input dialog and the main
 // window's login commands, against a real server.
+#include "besideserver.h"
 #include "loginfixture.h"
 #include "modalsteps.h"
 #include "shell/metadata.h"
@@ -283,7 +284,7 @@ TEST_F(Login, DateRangeSavedWhileAnotherClientWritesKeepsIdsOfItsOwn)
         const QString name = QStringLiteral("other-writer");
         {
             QString error;
-            QSqlDatabase db = OpenDatabaseFile(s_server->BusinessDb(), name, &error);
+            QSqlDatabase db = OpenBesideServer(s_server->BusinessDb(), name, &error);
             QSqlQuery q(db);
             if (!db.isOpen() || !q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
                 step = -1;

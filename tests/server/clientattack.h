@@ -2,6 +2,7 @@
 // The attacker's side of the tests of clients' statements sent to stop the
 // counters, against the server program: its link, the clerks selling
 // meanwhile, and what they saw.
+#include "besideserver.h"
 #include "salesclerk.h"
 #include "schema.h"
 #include "serverprocess.h"
@@ -38,7 +39,7 @@ inline bool RunSqlOn(const QString& path, const QStringList& statements, QString
     const QString name = QStringLiteral("attack_setup");
     bool ok = true;
     {
-        QSqlDatabase d = OpenDatabaseFile(path, name, error);
+        QSqlDatabase d = OpenBesideServer(path, name, error);
         ok = d.isOpen();
         for (const QString& sql : statements) {
             QSqlQuery q(d);

@@ -3,6 +3,7 @@
 // server has started again, every card is whole but for what saved sales
 // spent. The counter is a process of its own (this test program run again)
 // and the server the server program.
+#include "besideserver.h"
 #include "cardwindow.h"
 #include "salesclerk.h"
 #include "schema.h"
@@ -32,7 +33,7 @@ QStringList Rows(const QString& path, const QString& sql, const QVariantList& bi
     const QString name = QStringLiteral("card_killed_read");
     {
         QString error;
-        QSqlDatabase d = OpenDatabaseFile(path, name, &error);
+        QSqlDatabase d = OpenBesideServer(path, name, &error);
         if (!d.isOpen())
             return { error };
         QSqlQuery q(d);
@@ -71,7 +72,7 @@ bool Seed(const QString& path, QString* error)
         sql << QStringLiteral("insert into card (number, ljmoney) values ('%1', 300)").arg(QLatin1String(card));
     bool ok = true;
     {
-        QSqlDatabase d = OpenDatabaseFile(path, QStringLiteral("card_killed_seed"), error);
+        QSqlDatabase d = OpenBesideServer(path, QStringLiteral("card_killed_seed"), error);
         ok = d.isOpen();
         for (const QString& s : sql) {
             QSqlQuery q(d);

@@ -9,6 +9,7 @@
 // counters where the disk has less. How long the clerks wait meanwhile is
 // measured by bench_gate_attacks, not here: a busy machine stretches any
 // wait.
+#include "besideserver.h"
 #include "bookinvariants.h"
 #include "cardtext.h"
 #include "clientattack.h"
@@ -54,7 +55,7 @@ QStringList Faults(const QString& path)
     QStringList faults;
     const QString name = QStringLiteral("flood_books");
     {
-        QSqlDatabase d = OpenDatabaseFile(path, name);
+        QSqlDatabase d = OpenBesideServer(path, name);
         faults = books::AllFaults(d, 3);
         QSqlQuery q = RunTestSql(d,
             QStringLiteral("select c.ljmoney, (select total(zjmoney)-total(jsmoney) from cardinout where cardid=c.id) from card c where number=?"),

@@ -4,6 +4,7 @@
 // After each restart the set opens and is sound, every sale a clerk was
 // answered for is there, and the import is whole: at once after its answer,
 // after the same package has run again when the kill fell in its middle.
+#include "besideserver.h"
 #include "bookinvariants.h"
 #include "maintenance/tablefiles.h"
 #include "salesclerk.h"
@@ -45,7 +46,7 @@ bool OnFile(const QString& path, const std::function<bool(QSqlDatabase&, QString
     const QString name = QStringLiteral("exchange_kill");
     bool ok = false;
     {
-        QSqlDatabase d = OpenDatabaseFile(path, name, error);
+        QSqlDatabase d = OpenBesideServer(path, name, error);
         ok = d.isOpen() && work(d, error);
     }
     QSqlDatabase::removeDatabase(name);

@@ -3,6 +3,7 @@
 // the restore shows, right after its answer, and at moments along the way.
 // After each restart the set opens and is sound and is either wholly as it
 // was or wholly restored: never restored with the deleted drafts back.
+#include "besideserver.h"
 #include "bookinvariants.h"
 #include "salesclerk.h"
 #include "schema.h"
@@ -38,7 +39,7 @@ bool OnFile(const QString& path, const std::function<bool(QSqlDatabase&, QString
     const QString name = QStringLiteral("restore_killed");
     bool ok = false;
     {
-        QSqlDatabase d = OpenDatabaseFile(path, name, error);
+        QSqlDatabase d = OpenBesideServer(path, name, error);
         ok = d.isOpen() && work(d, error);
     }
     QSqlDatabase::removeDatabase(name);

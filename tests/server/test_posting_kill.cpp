@@ -1,6 +1,7 @@
 // The server killed (SIGKILL) at random moments while two clients save,
 // audit and reverse sales; after every restart each document is wholly
 // posted or untouched and the database is sound.
+#include "besideserver.h"
 #include "bookinvariants.h"
 #include "salesclerk.h"
 #include "schema.h"
@@ -22,7 +23,7 @@ QStringList Faults(const QString& path)
     const QString name = QStringLiteral("kill_check");
     {
         QString error;
-        QSqlDatabase d = OpenDatabaseFile(path, name, &error);
+        QSqlDatabase d = OpenBesideServer(path, name, &error);
         if (!d.isOpen())
             return { error };
         faults = books::AllFaults(d, 3);
@@ -35,7 +36,7 @@ bool Seed(const QString& path, QString* error)
 {
     bool ok = true;
     {
-        QSqlDatabase d = OpenDatabaseFile(path, QStringLiteral("kill_seed"), error);
+        QSqlDatabase d = OpenBesideServer(path, QStringLiteral("kill_seed"), error);
         ok = d.isOpen();
         for (const QString& sql : SalesShopSql()) {
             QSqlQuery q(d);
@@ -124,7 +125,7 @@ TEST(PostingKill, ASaleSavedAndAuditedInOneCallIsWhollyThereOrNotAtAllAfterEachK
         int n = -1;
         {
             QString openError;
-            QSqlDatabase d = OpenDatabaseFile(server.BusinessDb(), name, &openError);
+            QSqlDatabase d = OpenBesideServer(server.BusinessDb(), name, &openError);
             QSqlQuery q(d);
             if (q.exec(QStringLiteral("select count(*) from maincheck where ifcheck<>'true'")) && q.next())
                 n = q.value(0).toInt();
