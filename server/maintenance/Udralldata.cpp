@@ -52,7 +52,7 @@ void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
 // low > high): head office sends them back, but only the branch changes them.
 siteranges::Range OwnRange(QSqlDatabase& db, const QString& table)
 {
-    const qint64 site = exchangemarks::BranchStore(db);
+    const qint64 site = siteranges::KeptSite(db);
     return site >= 0 && siteranges::IsRanged(table) ? siteranges::OfSite(site) : siteranges::Range { 0, -1 };
 }
 

@@ -119,6 +119,8 @@ QString drfddata(Session& s, const QStringList&)
             return keyless;
         if (const QString other = OtherSetRefusal(s.db, settings, how.sender); !other.isEmpty())
             return other;
+        if (const QString other = OtherSiteRefusal(s.db, settings, how.sender); !other.isEmpty())
+            return other;
         if (const QString older = OlderBranchPackage(s.db, settings, how.sender); !older.isEmpty())
             return older;
         // Nor is a package taken whose documents are another branch's.
@@ -136,6 +138,7 @@ QString drfddata(Session& s, const QStringList&)
         // Everything the package brings in one transaction: refused or
         // failing anywhere, the import leaves the set as it was.
         WholeTransaction whole(s.db);
+        KeepBranchSite(s.db, settings, how.sender);
         QStringList regained = TakeBackLostRecords(s.db, { settings, stores, goods, employees, subjects, customers, customerOrigins }, how.sender);
         regained << TakeBackOtherSitesGoods(s.db, goods, lines, how.sender);
         how.held = DocumentsOfOtherGoods(s.db, headers, lines, goods, settings, how.sender);

@@ -69,6 +69,8 @@ QString fdtozb(Session& s, const QStringList& args)
         // And which set it is: head office never takes two under one store.
         MakeBranchKey(s.db);
         where += QStringLiteral(" or ") + BranchKeyWhere(&binds);
+        // And the site number its own records' ids come from.
+        where += QStringLiteral(" or ") + BranchSiteWhere(&binds);
         ExportCustomerOrigins(s.db, folder);
         ExportDroppedDocuments(s.db, folder);
         StampBranchPackage(s.db, folder, where, binds);

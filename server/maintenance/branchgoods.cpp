@@ -6,7 +6,7 @@
 
 QPair<qint64, qint64> OwnGoodsRange(QSqlDatabase& db)
 {
-    const qint64 site = exchangemarks::BranchStore(db);
+    const qint64 site = siteranges::KeptSite(db);
     if (site < 0)
         return { 0, -1 };
     const siteranges::Range range = siteranges::OfSite(site);
@@ -18,7 +18,7 @@ QStringList TakeBranchGoods(QSqlDatabase& db, PackageFile& goods, qint64 branch)
     QStringList added;
     if (!goods.IsOpen() || branch < 0)
         return added;
-    const siteranges::Range range = siteranges::OfSite(branch);
+    const siteranges::Range range = siteranges::OfSite(siteranges::SiteOfBranch(db, branch));
     const QList<QSqlRecord> rows = goods.Rows(QStringLiteral("id between ? and ?"), { range.low, range.high });
     if (rows.isEmpty())
         return added;

@@ -1,5 +1,6 @@
 #include "chainidentity.h"
 #include "records/exchangemarks.h"
+#include "records/siteranges.h"
 #include "tablefiles.h"
 
 #include "sqltext.h"
@@ -196,6 +197,104 @@ void KeepBranchKey(QSqlDatabase& db, PackageFile& settings, qint64 branch)
         return;
     RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
            { NewSystemsetId(db), exchangemarks::kBranchesTakenIn, exchangemarks::BranchKeyName(branch), package });
+}
+
+QString BranchSiteWhere(QVariantList* binds)
+{
+    *binds << kChainGroup << exchangemarks::kBranchSite;
+    return QStringLiteral("(mkey=? and name=?)");
+}
+
+namespace {
+// The site number a package sends under: the one it carries, or its
+// store's as older versions counted.
+qint64 PackageSite(PackageFile& settings, qint64 branch)
+{
+    if (!settings.IsOpen())
+        return branch;
+    const QList<QSqlRecord> rows = settings.Rows(QStringLiteral("mkey=? and name=?"), { kChainGroup, exchangemarks::kBranchSite });
+    bool ok = false;
+    const qint64 number = rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("f_value")).toString().trimmed().toLongLong(&ok);
+    return ok && number >= 0 && number < siteranges::kSiteNumbers ? number : branch;
+}
+
+QString StoreNameOf(QSqlDatabase& db, qint64 store)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select name from store where id=?"), { store });
+    const QString name = q.next() ? q.value(0).toString().trimmed() : QString();
+    return name.isEmpty() ? QString::number(store) : name;
+}
+
+// The branch other than branch that sends under site number site: one kept
+// with it, or one taken in before numbers were kept, which counts in its
+// store's range; -1 for none.
+qint64 OtherBranchOfSite(QSqlDatabase& db, qint64 site, qint64 branch)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("select name from systemset where mkey=? and name like ? and trim(f_value)=? order by id"),
+                         { exchangemarks::kBranchesTakenIn, exchangemarks::kAnyBranchSite, QString::number(site) });
+    const int prefix = int(QStringLiteral("分店").size());
+    const int suffix = int(exchangemarks::BranchSiteName(0).size()) - prefix - 1;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        bool ok = false;
+        const qint64 other = name.mid(prefix, name.size() - prefix - suffix).toLongLong(&ok);
+        if (ok && other != branch)
+            return other;
+    }
+    q.finish();
+    if (site == branch)
+        return -1;
+    q = RunSql(db, QStringLiteral("select (select count(*) from systemset where mkey=? and name=?), "
+                                  "(select count(*) from systemset where mkey=? and name in (?, ?)), "
+                                  "exists (select 1 from checkorigin where storeid=?)"),
+               { exchangemarks::kBranchesTakenIn, exchangemarks::BranchSiteName(site), exchangemarks::kBranchesTakenIn,
+                 exchangemarks::BranchKeyName(site), exchangemarks::HeldOfBranchName(site), site });
+    if (q.next() && q.value(0).toLongLong() == 0 && (q.value(1).toLongLong() > 0 || q.value(2).toBool()))
+        return site;
+    return -1;
+}
+} // namespace
+
+QString OtherSiteRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch)
+{
+    if (branch < 0)
+        return QString();
+    const qint64 site = PackageSite(settings, branch);
+    QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"),
+                         { exchangemarks::kBranchesTakenIn, exchangemarks::BranchSiteName(branch) });
+    bool ok = false;
+    const qint64 kept = q.next() ? q.value(0).toString().trimmed().toLongLong(&ok) : -1;
+    q.finish();
+    if (ok && kept != site)
+        return QStringLiteral("没有导入任何数据：分店“%1”的记录（商品、职员、仓库）原来用第%2号标识段，此数据包却用第%3号标识段，"
+                              "导入会把两个标识段的记录当作不同的记录。请查明此数据包是否来自分店“%1”原来的帐套；如果分店换了帐套，请与总部联系。")
+            .arg(StoreNameOf(db, branch))
+            .arg(kept)
+            .arg(site);
+    if (ok)
+        return QString();
+    const qint64 other = OtherBranchOfSite(db, site, branch);
+    if (other < 0)
+        return QString();
+    return QStringLiteral("没有导入任何数据：分店“%1”的数据包用第%2号标识段给自己的商品、职员和仓库编标识，但这个标识段已是分店“%3”的，"
+                          "两个分店的记录会用同一个标识。分店“%1”的数据总部还没有收过：请在分店“%1”先导入总部最新的数据包，"
+                          "它会换一个自己的标识段，然后重新导出。")
+        .arg(StoreNameOf(db, branch))
+        .arg(site)
+        .arg(StoreNameOf(db, other));
+}
+
+void KeepBranchSite(QSqlDatabase& db, PackageFile& settings, qint64 branch)
+{
+    if (branch < 0)
+        return;
+    QSqlQuery q = RunSql(db, QStringLiteral("select 1 from systemset where mkey=? and name=? limit 1"),
+                         { exchangemarks::kBranchesTakenIn, exchangemarks::BranchSiteName(branch) });
+    if (q.next())
+        return;
+    q.finish();
+    RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+           { NewSystemsetId(db), exchangemarks::kBranchesTakenIn, exchangemarks::BranchSiteName(branch), QString::number(PackageSite(settings, branch)) });
 }
 
 void TakeChainKey(QSqlDatabase& db, PackageFile& settings)

@@ -80,6 +80,18 @@ QString OtherSetRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch);
 // that branch's from now on (when it carries its key and none is kept yet).
 void KeepBranchKey(QSqlDatabase& db, PackageFile& settings, qint64 branch);
 
+// A branch's site number (records/siteranges.h) travels in its packages'
+// settings: the selection of its row.
+QString BranchSiteWhere(QVariantList* binds);
+// Head office, before anything is written: the refusal of a package whose
+// site number another branch sends under (or that is not the number head
+// office took this branch in with), naming both; else empty. A package
+// without a number counts in its store's range, as older versions did.
+QString OtherSiteRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch);
+// Head office, inside the import's transaction: the package's site number
+// is that branch's from now on (when none is kept yet).
+void KeepBranchSite(QSqlDatabase& db, PackageFile& settings, qint64 branch);
+
 // After every file of a package is written to folder: the digests of the
 // files beside the settings file go into it.
 void SealPackage(QSqlDatabase& db, const QString& folder);

@@ -253,7 +253,7 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
     // sent. What the branch did not describe is only looked for. An id of a
     // range is the item itself: the branch's own items it carries are taken
     // in before its documents (branchgoods.h), another site's must be here.
-    const siteranges::Range range = siteranges::OfSite(branch);
+    const siteranges::Range range = siteranges::OfSite(siteranges::SiteOfBranch(db, branch));
     const QString sent = attachedGoods ? QStringLiteral("p.number, p.name, p.id is not null") : QStringLiteral("null, null, 0");
     const QString join = attachedGoods ? QStringLiteral("left join pkheldgoods.goods p on p.id=l.goodsid") : QString();
     const QString missing = attachedGoods ? QStringLiteral("g.id is null and not (p.id is not null and l.goodsid between ? and ?)")

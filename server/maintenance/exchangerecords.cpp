@@ -26,6 +26,7 @@
 #include "exchangerecords.h"
 #include "records/exchangemarks.h"
 #include "records/siteranges.h"
+#include "records/branchstorechange.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -165,7 +166,7 @@ QList<qint64> OwnRecordIds(QSqlDatabase& db, const QString& table)
     const Kind& kind = KindOf(table);
     const Mark mark = ReadMark(db, kind);
     QList<qint64> ids;
-    const qint64 site = BranchStore(db);
+    const qint64 site = siteranges::KeptSite(db);
     const siteranges::Range range = site >= 0 && siteranges::IsRanged(kind.table) ? siteranges::OfSite(site) : siteranges::Range { -1, -1 };
     if (mark.value < 0 && range.low < 0)
         return ids;
@@ -216,11 +217,11 @@ void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& t
 
 void TakeOwnSite(QSqlDatabase& db)
 {
-    const qint64 site = BranchStore(db);
-    if (site < 0)
+    if (!IsBranch(db))
         return;
     WriteTransaction tx(db);
-    siteranges::TakeSite(db, site);
+    siteranges::OwnSite(db);
+    siteranges::TakeSite(db, DrawSiteAgain(db));
     tx.Commit();
 }
 

@@ -20,7 +20,9 @@ void MarkRecordsTakenIn(QSqlDatabase& db, const QString& alias, const QString& t
 // At the head office, in a transaction of its own: every record of those
 // tables is head office's, so a branch made from its backup knows them.
 void MarkHeadOfficeRecords(QSqlDatabase& db, const QStringList& tables);
-// In a transaction of its own: a branch that named its store takes that
-// store's range for the goods, stock rows and employees it adds
-// (records/siteranges.h); nothing for a set that named none.
+// In a transaction of its own: a branch (a set that named its store or
+// applied a head-office package) takes its site number, drawn when it has
+// none, and its counters move into that number's range for the goods,
+// stock rows, employees and stores it adds (records/siteranges.h); nothing
+// for a set that is no branch.
 void TakeOwnSite(QSqlDatabase& db);

@@ -111,8 +111,9 @@ void KeepTakenOfBranch(QSqlDatabase& db, qint64 branch, PackageFile& settings, P
 
 QString TakenWhere(QVariantList* binds)
 {
-    *binds << kBranchesTakenIn << kHeldOfBranchEnding << kOfficeExport << kFirstOffered << kBranchesTakenIn << kAnyBranchKey;
-    return QStringLiteral("(mkey=? and instr(name, ?)>0) or (mkey=? and name=?) or (mkey=? and name like ?)");
+    *binds << kBranchesTakenIn << kHeldOfBranchEnding << kOfficeExport << kFirstOffered << kBranchesTakenIn << kAnyBranchKey << kBranchesTakenIn
+           << kAnyBranchSite;
+    return QStringLiteral("(mkey=? and instr(name, ?)>0) or (mkey=? and name=?) or (mkey=? and name like ?) or (mkey=? and name like ?)");
 }
 
 void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp)
@@ -128,9 +129,26 @@ void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp)
             RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
                    { NewSystemsetId(db), kTakenIn, key.value(QStringLiteral("name")), key.value(QStringLiteral("f_value")) });
     }
+    // And the site number each of them sends under: a branch draws none of
+    // them, and gives up its own when another branch holds it.
+    const QList<QSqlRecord> sites = stamp.Rows(QStringLiteral("mkey=? and name like ?"), { kBranchesTakenIn, kAnyBranchSite });
+    if (!sites.isEmpty()) {
+        RunSql(db, QStringLiteral("delete from systemset where mkey=? and name like ?"), { kTakenIn, kAnyBranchSite });
+        for (const QSqlRecord& site : sites)
+            RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+                   { NewSystemsetId(db), kTakenIn, site.value(QStringLiteral("name")), site.value(QStringLiteral("f_value")) });
+    }
     const qint64 store = BranchStore(db);
     if (store < 0)
         return;
+    // Head office takes another set under the store this one named (named
+    // by mistake): what it holds under that store is the other set's.
+    for (const QSqlRecord& key : keys)
+        if (key.value(QStringLiteral("name")).toString() == BranchKeyName(store)) {
+            QSqlQuery own = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kKeysGroup, kBranchKey });
+            if (!own.next() || own.value(0).toString().trimmed() != key.value(QStringLiteral("f_value")).toString().trimmed())
+                return;
+        }
     const QList<QSqlRecord> rows = stamp.Rows(QStringLiteral("mkey=? and name=?"), { kBranchesTakenIn, HeldOfBranchName(store) });
     if (rows.isEmpty()) {
         // A head office that tells what it holds (its packages carry the

@@ -262,7 +262,7 @@ QStringList TakeBackOtherSitesGoods(QSqlDatabase& db, PackageFile& goods, Packag
     if (!goods.IsOpen() || !lines.IsOpen())
         return reply;
     // The goods of another branch's range the package's lines name.
-    const siteranges::Range own = siteranges::OfSite(branch);
+    const siteranges::Range own = siteranges::OfSite(siteranges::SiteOfBranch(db, branch));
     QList<qint64> named;
     {
         AttachedPackage attached(db, lines.Path(), QStringLiteral("pkotherlines"));
@@ -287,7 +287,7 @@ QStringList TakeBackOtherSitesGoods(QSqlDatabase& db, PackageFile& goods, Packag
             row.Set(QStringLiteral("number"), number);
         row.Insert();
         StockRowsOf(db, QStringLiteral("g.id=?"), { id });
-        const qint64 maker = (id - siteranges::kRangesFrom) / siteranges::kRangeSize;
+        const qint64 maker = siteranges::BranchOfSite(db, (id - siteranges::kRangesFrom) / siteranges::kRangeSize);
         QSqlQuery q = RunSql(db, QStringLiteral("select name from store where id=?"), { maker });
         const QString makerName = q.next() ? q.value(0).toString() : QString::number(maker);
         q.finish();

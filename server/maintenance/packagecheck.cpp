@@ -306,7 +306,7 @@ QString PackageFaults(QSqlDatabase& db, const QString& folder)
                              { exchangemarks::kTakenIn, exchangemarks::kLastStock, shared });
         const qint64 highest = h.next() ? std::max(h.value(0).toLongLong(), h.value(1).toLongLong()) : 0;
         h.finish();
-        const qint64 site = exchangemarks::BranchStore(db);
+        const qint64 site = siteranges::KeptSite(db);
         const siteranges::Range own = site >= 0 && siteranges::IsRanged(QStringLiteral("goods")) ? siteranges::OfSite(site) : siteranges::Range { 0, -1 };
         QSqlQuery q = RunSql(db, QStringLiteral("select rowid, id, goodsid, storeid, %1, %2 from %3.storegoods where id>? and id<? and goodsid not between ? and ? "
                                                 "and (not %1 or not %2) limit %4")

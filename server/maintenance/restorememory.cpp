@@ -21,13 +21,15 @@ const QStringList& KeptTables()
 
 QString Aside(const QString& table) { return QStringLiteral("kept_") + table; }
 
-// The chain's settings rows: the chain key, and at head office the
-// branches that have sent a package with it.
+// The chain's settings rows: the chain key, a branch's key and site
+// number, and at head office the branches that have sent a package with
+// the key, and each branch's key and site number.
 const QString kChainSettings = QStringLiteral("kept_chainsettings");
 QString ChainSettingsWhere()
 {
-    return QStringLiteral("(mkey='%1' and name in ('%2', '%4')) or (mkey='%3' and (name like '分店%%用连锁标识' or name like '分店%%的标识码'))")
-        .arg(kChainGroup, kChainKey, exchangemarks::kBranchesTakenIn, exchangemarks::kBranchKey);
+    return QStringLiteral("(mkey='%1' and name in ('%2', '%4', '%5')) or (mkey='%3' and (name like '分店%%用连锁标识' or name like '分店%%的标识码' "
+                          "or name like '分店%%的标识段'))")
+        .arg(kChainGroup, kChainKey, exchangemarks::kBranchesTakenIn, exchangemarks::kBranchKey, exchangemarks::kBranchSite);
 }
 
 bool HasTable(QSqlDatabase& db, const QString& table)

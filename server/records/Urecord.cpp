@@ -1,6 +1,5 @@
 #include "records/Urecord.h"
 #include "records/siteranges.h"
-#include "records/exchangemarks.h"
 #include "records/rangefull.h"
 
 #include "records/datecheck.h"
@@ -590,11 +589,11 @@ siteranges::Range CounterRange(QSqlDatabase& db, const QString& table)
 
 // NextId of a ranged table: its counter's range bounds the highest id it
 // continues from, so other sites' ids held here never move it. A branch
-// that named its store counts in that store's range from its first record
-// on, and its last id is the last: a full range refuses.
+// counts in the range of its site number (siteranges.h) from its first
+// record on, and its last id is the last: a full range refuses.
 qint64 NextRangedId(QSqlDatabase& db, const QString& table)
 {
-    const qint64 site = exchangemarks::BranchStore(db);
+    const qint64 site = siteranges::OwnSite(db);
     if (site >= 0 && !siteranges::OfSiteFor(table, site).Holds(ReadCounter(db, table) + 1)
         && ReadCounter(db, table) != siteranges::OfSiteFor(table, site).high)
         siteranges::TakeSite(db, site);

@@ -65,6 +65,14 @@ const QString kBranchKey = QStringLiteral("本分店标识码");
 inline QString BranchKeyName(qint64 branch) { return QStringLiteral("分店%1的标识码").arg(branch); }
 const QString kAnyBranchKey = QStringLiteral("分店%的标识码"); // (a LIKE pattern)
 
+// The site number whose range a branch's own records take their ids from
+// (records/siteranges.h): the branch's own under the chain's group, and at
+// head office per branch (by its store) under kBranchesTakenIn, as its
+// packages carry it.
+const QString kBranchSite = QStringLiteral("本分店标识段");
+inline QString BranchSiteName(qint64 branch) { return QStringLiteral("分店%1的标识段").arg(branch); }
+const QString kAnyBranchSite = QStringLiteral("分店%的标识段"); // (a LIKE pattern)
+
 // Under kTakenIn, per table: the highest id taken in is the watermark row
 // of that table (kLastGoods …), the branch's own ids under it this one; for
 // stock rows (kLastStock) the highest of head office's a package carried,

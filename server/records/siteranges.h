@@ -1,17 +1,51 @@
 #pragma once
-// Where a goods item, its stock rows, an employee or a store was made, told
-// by its id alone. The rule of these ids lives here. (A branch's back room
-// takes an id of its range, so head office's next store never takes the
-// same id as a store the branch holds stock in.)
+// The rules of the chain's identity, in one place.
 //
-// Ids below kRangesFrom are head office's, and those of any set that has no
-// range (a branch before it knows its site, or a record a branch made
-// before ranges were kept). A branch that knows its site (the head-office
-// store it named as its own) gives the ids of those tables from a range of
-// its own, kRangesFrom + site × kRangeSize up to kRangeSize - 1 above that:
-// the same goods item has the same id at every site of the chain, and no
-// two sites ever give one id to two items. The highest id of a range stays
-// below 2^31 for every store id under 1000.
+// Who a site is. A chain is one head office and its branches, each an
+// account set of its own. Head office is site 0. A branch is known to the
+// chain by two things: the head-office store it names as its own (its
+// documents are filed under that store, maintenance/chainidentity.h), and
+// its site number (本分店标识段), which gives the ids of the records it makes.
+// The store is a clerk's choice and may be corrected; the site number is
+// the set's own and never follows the store.
+//
+// Where an id comes from. Ids below kRangesFrom are head office's, and those
+// of any set not yet known as a branch. A set is a branch once it names its
+// store or applies a head-office package; from then on every goods item,
+// employee and store it makes takes an id of its own range, kRangesFrom +
+// number × kRangeSize up to kRangeSize - 1 above that, where number is its
+// site number: the same record has the same id at every site of the chain,
+// and no two sites give one id to two records. The highest id of a range
+// stays below 2^31 (clients hold ids as int).
+//
+// How a branch gets its site number. The first time a branch needs one (its
+// first record, the store it names, its first head-office package, its
+// first export) it draws one at random among 1 … 999, passing over the ids
+// of every store it knows (a branch of an older version counts in the
+// range of its store, see below); it keeps it, and its restores keep it.
+// What it made before it was known as a branch (ids of the shared range,
+// above head office's marks) moves into its range when it names its store,
+// before anything of it has left the set. Its packages carry the number;
+// head office keeps it per branch when it first takes one in, and refuses in
+// words a package of another branch that arrives with a number a branch
+// already sends under (two branches made from one backup at the same
+// moment, or a number drawn twice): the refused branch takes a new number
+// when it applies head office's next package, which lists the numbers
+// head office holds, and sends again (nothing of it was taken in, so
+// nothing of it is known anywhere under the old number).
+//
+// How an existing chain moves over. A branch that counted in the range of
+// its store before site numbers were kept (a counter of its own records
+// already in that range, or a package already sent under that store) takes
+// its store as its number, and head office takes a branch's store as its
+// number while its packages carry none: nothing is renumbered anywhere.
+//
+// Correcting the store. Since ids do not follow the store, a branch that
+// named a store another branch already exports under (head office refuses
+// its packages, and its own window refuses the pick once head office's
+// package says so) names its own store and exports again; it may do so
+// after exporting as long as head office has not taken it in under the
+// store it named.
 //
 // A set's range of a table is where its counter of that table stands: a
 // counter below kRangesFrom - 1 counts in the shared range, one at or above
@@ -35,8 +69,9 @@ struct Range {
 };
 // The shared range (ids 0 … kRangesFrom - 1).
 constexpr Range kShared { 0, kRangesFrom - 1 };
-// The range of a site (a store id of head office, 0 … 999).
+// The range of a site number (0 … 999).
 Range OfSite(qint64 site);
+constexpr qint64 kSiteNumbers = 1000;
 // Stock rows never travel from a branch (head office's keep head office's
 // ids; a branch's own, of its own stores and goods, stay at the branch),
 // so a branch that knows its site numbers its own in one local space above
@@ -51,6 +86,20 @@ Range OfCounter(qint64 value);
 
 // The refusal of a new record of a table whose range is used up.
 QString FullRangeText(const QString& table, const Range& range);
+
+// The site number of this set as kept, or as an older branch counts (its
+// store); -1 for a set that has none yet (head office, or a branch that
+// has made nothing of its own range yet). Reads only.
+qint64 KeptSite(QSqlDatabase& db);
+// Inside the caller's transaction: the site number of a branch, drawn and
+// kept when it has none; -1 for a set that is no branch.
+qint64 OwnSite(QSqlDatabase& db);
+// Head office: the site number a branch (by its store) sends under, as its
+// packages said; its store while none is kept.
+qint64 SiteOfBranch(QSqlDatabase& db, qint64 branch);
+// Head office: the branch (its store) that sends under a site number; the
+// number itself when no branch is kept with it.
+qint64 BranchOfSite(QSqlDatabase& db, qint64 site);
 
 // Inside the caller's transaction: the counters of the ranged tables of the
 // set move into the range of site (to its first id - 1 when they stand

@@ -116,7 +116,7 @@ QString SaveSetting(Session& s, const QString& data1)
         const bool branchStore = mkey.compare(exchangemarks::kBranchExport, Qt::CaseInsensitive) == 0
             && name.compare(exchangemarks::kBranchStore, Qt::CaseInsensitive) == 0;
         WriteTransaction tx(s.db);
-        const qint64 previous = branchStore ? exchangemarks::BranchStore(s.db) : -1;
+        const qint64 previous = branchStore ? SiteBeforeStoreChange(s.db) : -1;
         QSqlQuery q = RunSql(s.db,
                              QStringLiteral("select id from systemset where lower(mkey)=lower(?) and lower(name)=lower(?) order by id limit 1"),
                              { mkey, name });
@@ -131,7 +131,7 @@ QString SaveSetting(Session& s, const QString& data1)
         }
         // The goods it entered before it named this store take its ids now.
         if (branchStore)
-            MoveOwnGoodsToSite(s.db, previous, exchangemarks::BranchStore(s.db));
+            MoveOwnGoodsToSite(s.db, previous);
         tx.Commit();
         return True;
     } catch (const std::exception&) {

@@ -15,10 +15,24 @@ protected:
         PastOpeningStage(kDb);
         PastOpeningStage(kBranchDb);
         Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '2')");
+        // The branches' site numbers are the numbers of their stores, as a
+        // chain that counted in its stores' ranges keeps them.
+        KeepSiteNumber(kBranchDb, 2);
         AddSet(kWestSet, kWestDb);
         // Balances move only for counterparts of a class.
         for (const QString& db : { kDb, kBranchDb })
             Exec(db, "update customer set class=case number when 'K001' then '/零售客户' when 'K002' then '/批发客户' else '/供货商' end");
+    }
+
+    // A branch's site number (the range its own records' ids come from).
+    static void KeepSiteNumber(const QString& db, qint64 number)
+    {
+        Exec(db, "delete from systemset where mkey='连锁' and name='本分店标识段'");
+        Exec(db, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '连锁', '本分店标识段', ? from systemset", { QString::number(number) });
+    }
+    static qint64 SiteNumber(const QString& db)
+    {
+        return One(db, "select coalesce((select f_value from systemset where mkey='连锁' and name='本分店标识段'), -1)").toLongLong();
     }
 
     static inline const QString kWestSet = QStringLiteral("西门分店帐套");
@@ -128,19 +142,27 @@ protected:
     }
 
     // A goods item the branch added itself before it gave ids of a range of
-    // its own (a set from before ranges, which had not named its store
-    // then): an id among head office's; its id.
+    // its own (a set from before ranges, which had not named its store nor
+    // kept a site number then): an id among head office's; its id.
     static QString LegacyBranchGoods(WireClient& branch, const QString& name)
     {
         for (const char* table : { "goods", "storegoods" })
             Exec(kBranchDb, QStringLiteral("update systemset set f_value=(select coalesce(max(id), 0) from %1 where id<1000000000) "
                                            "where mkey='标识' and name='%1'")
                                 .arg(QLatin1String(table)));
-        const QVariant row = One(kBranchDb, "select id from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
-        const QVariant store = One(kBranchDb, "select f_value from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
-        Exec(kBranchDb, "delete from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
+        const char* kept = "(mkey='分店导出数据到总部' and name='本分店标识') or (mkey='连锁' and name='本分店标识段') "
+                           "or (mkey='导入总部的数据' and name='数据包序号')";
+        QList<QVariantList> rows;
+        Direct(kBranchDb, [&](QSqlDatabase& d) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("select id, mkey, name, f_value from systemset where %1").arg(QLatin1String(kept)));
+            while (q.next())
+                rows << QVariantList { q.value(0), q.value(1), q.value(2), q.value(3) };
+        });
+        Exec(kBranchDb, QStringLiteral("delete from systemset where %1").arg(QLatin1String(kept)));
         const QString id = AddGoods(branch, name);
-        Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (?, '分店导出数据到总部', '本分店标识', ?)", { row, store });
+        for (const QVariantList& row : std::as_const(rows))
+            Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)", row);
         return id;
     }
 
@@ -175,6 +197,7 @@ protected:
         Exec(kWestDb, "insert or replace into store (id, number, name) values (1, '001', '总店'), (2, '02', '东门分店'), (3, '03', '西门分店')");
         Exec(kWestDb, "insert into customer (id, number, name, class) values (2, 'K002', '李四', '/批发客户')");
         Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
+        KeepSiteNumber(kWestDb, 3);
         PastOpeningStage(kWestDb);
         RaiseCounters(kWestDb);
     }

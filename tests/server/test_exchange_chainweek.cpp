@@ -77,6 +77,14 @@ QByteArray FileBytes(const QString& path)
 
 class ChainWeek : public ChainTest {
 protected:
+    // The range of a branch's own records: of its site number, or of its
+    // store while it has none.
+    static siteranges::Range OwnRange(const QString& db, int store)
+    {
+        const qint64 number = SiteNumber(db);
+        return siteranges::OfSite(number >= 0 ? number : store);
+    }
+
     void beforeStart() override
     {
         ChainTest::beforeStart();
@@ -102,6 +110,7 @@ protected:
         Exec(kWestDb, "insert into customer (id, number, name) values (2, 'K002', '李四')");
         Exec(kWestDb, "update customer set class='/批发客户' where number='K002'");
         Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
+        KeepSiteNumber(kWestDb, 3);
         PastOpeningStage(kWestDb);
         RaiseCounters(kWestDb);
         // Head office's record of the documents its year ends closed, which
@@ -317,7 +326,7 @@ protected:
     // one, or buys 2 of one into its store; what it did, for the steps.
     QString OwnGoodsStep(const QString& set, const QString& db, int store, int roll, int step)
     {
-        const siteranges::Range own = siteranges::OfSite(store);
+        const siteranges::Range own = OwnRange(db, store);
         const QString ids = One(db, "select group_concat(id) from goods where id between ? and ?", { own.low, own.high }).toString();
         const QStringList items = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (items.isEmpty() || roll % 3 == 0) {
@@ -347,7 +356,9 @@ protected:
     // counts its own goods below every branch's range.
     static QString OwnGoodsAtHeadOffice(const QString& folder, int store)
     {
-        const siteranges::Range own = siteranges::OfSite(store);
+        const qint64 kept = One(kDb, "select coalesce((select f_value from systemset where mkey='导入分店的数据' and name=?), -1)",
+                                { QStringLiteral("分店%1的标识段").arg(store) }).toLongLong();
+        const siteranges::Range own = siteranges::OfSite(kept >= 0 ? kept : store);
         const QString carried = FileOne(QDir(folder).filePath(QStringLiteral("goods.db")),
                                         QStringLiteral("select group_concat(id || ':' || name) from (select id, name from goods where id between %1 and %2 order by id)")
                                             .arg(own.low).arg(own.high));
@@ -448,7 +459,7 @@ protected:
     // after is refused in words, the goods unchanged. The step's line.
     QString RangeEndStep(const Site& site, int step, QString* fault)
     {
-        const siteranges::Range own = siteranges::OfSite(site.store);
+        const siteranges::Range own = OwnRange(site.db, site.store);
         const qint64 highest = One(site.db, "select coalesce(max(id), 0) from goods where id between ? and ?", { own.low, own.high }).toLongLong();
         if (highest >= own.high - 1)
             return QStringLiteral("%1 %2's range is at its end already").arg(step).arg(site.db);
@@ -712,7 +723,7 @@ protected:
                     // (the branch's own goods are the branch's: head office
                     // never changes them)
                     for (auto it = p.goods.constBegin(); it != p.goods.constEnd(); ++it)
-                        if (!siteranges::OfSite(site.store).Holds(it.key()) && here.value(it.key()) != it.value())
+                        if (!OwnRange(site.db, site.store).Holds(it.key()) && here.value(it.key()) != it.value())
                             fail(QStringLiteral("%1's goods %2 is “%3”, the package says “%4”").arg(site.db).arg(it.key()).arg(here.value(it.key()), it.value()));
                 } else if (!reply.startsWith(QStringLiteral("总部导出的商品信息不连续")) && SetOf(site.db) != before) {
                     // (a stock gap keeps the goods taken before it, as it always did)
@@ -928,7 +939,7 @@ protected:
                 auto client = LoggedInOn(site.set);
                 const QString room = client->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("分店仓库录入"), QStringLiteral("添加"), QString(),
                                                                                     QStringLiteral("number=^=R%1|^|name=^=后仓%1").arg(step), QStringLiteral("true") });
-                if (room.toLongLong() > 0 && !siteranges::OfSite(site.store).Holds(room.toLongLong()))
+                if (room.toLongLong() > 0 && !OwnRange(site.db, site.store).Holds(room.toLongLong()))
                     fail(QStringLiteral("%1's back room took id %2, outside its range").arg(site.db, room));
                 QString reply;
                 if (room.toLongLong() > 0) {
