@@ -119,14 +119,15 @@ QString drfddata(Session& s, const QStringList&)
             return keyless;
         if (const QString other = OtherSetRefusal(s.db, settings, how.sender); !other.isEmpty())
             return other;
-        if (const QString other = OtherSiteRefusal(s.db, settings, how.sender); !other.isEmpty())
-            return other;
         if (const QString older = OlderBranchPackage(s.db, settings, how.sender); !older.isEmpty())
             return older;
         // Nor is a package taken whose documents are another branch's.
         const QSet<qint64> ownStores = BranchOwnStores(s.db, stores, how.sender);
         if (const QString refusal = OtherBranchRefusal(s.db, headers, origins, how.sender, ownStores); !refusal.isEmpty())
             return refusal;
+        // Nor one whose records' ids are of another branch's range.
+        if (const QString other = OtherSiteRefusal(s.db, settings, how.sender); !other.isEmpty())
+            return other;
         if (const QString faults = PackageFaults(s.db, folder); !faults.isEmpty())
             return faults;
         how.session = &s;

@@ -244,12 +244,13 @@ qint64 OtherBranchOfSite(QSqlDatabase& db, qint64 site, qint64 branch)
     q.finish();
     if (site == branch)
         return -1;
+    // (A branch taken in keeps its key, the count of its packages or how far
+    // head office holds its documents.)
     q = RunSql(db, QStringLiteral("select (select count(*) from systemset where mkey=? and name=?), "
-                                  "(select count(*) from systemset where mkey=? and name in (?, ?)), "
-                                  "exists (select 1 from checkorigin where storeid=?)"),
+                                  "(select count(*) from systemset where mkey=? and name in (?, ?, ?))"),
                { exchangemarks::kBranchesTakenIn, exchangemarks::BranchSiteName(site), exchangemarks::kBranchesTakenIn,
-                 exchangemarks::BranchKeyName(site), exchangemarks::HeldOfBranchName(site), site });
-    if (q.next() && q.value(0).toLongLong() == 0 && (q.value(1).toLongLong() > 0 || q.value(2).toBool()))
+                 exchangemarks::BranchKeyName(site), exchangemarks::HeldOfBranchName(site), QStringLiteral("分店%1的数据包序号").arg(site) });
+    if (q.next() && q.value(0).toLongLong() == 0 && q.value(1).toLongLong() > 0)
         return site;
     return -1;
 }

@@ -146,24 +146,7 @@ protected:
     // kept a site number then): an id among head office's; its id.
     static QString LegacyBranchGoods(WireClient& branch, const QString& name)
     {
-        for (const char* table : { "goods", "storegoods" })
-            Exec(kBranchDb, QStringLiteral("update systemset set f_value=(select coalesce(max(id), 0) from %1 where id<1000000000) "
-                                           "where mkey='标识' and name='%1'")
-                                .arg(QLatin1String(table)));
-        const char* kept = "(mkey='分店导出数据到总部' and name='本分店标识') or (mkey='连锁' and name='本分店标识段') "
-                           "or (mkey='导入总部的数据' and name='数据包序号')";
-        QList<QVariantList> rows;
-        Direct(kBranchDb, [&](QSqlDatabase& d) {
-            QSqlQuery q(d);
-            q.exec(QStringLiteral("select id, mkey, name, f_value from systemset where %1").arg(QLatin1String(kept)));
-            while (q.next())
-                rows << QVariantList { q.value(0), q.value(1), q.value(2), q.value(3) };
-        });
-        Exec(kBranchDb, QStringLiteral("delete from systemset where %1").arg(QLatin1String(kept)));
-        const QString id = AddGoods(branch, name);
-        for (const QVariantList& row : std::as_const(rows))
-            Exec(kBranchDb, "insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)", row);
-        return id;
+        return AsOlderBranch(kBranchDb, [&] { return AddGoods(branch, name); });
     }
 
     // How far the books stand from what they hold, per site: the stock

@@ -75,6 +75,34 @@ protected:
             Exec(db, QStringLiteral("update systemset set f_value=(select coalesce(max(id),0) from %1) where mkey='标识' and name='%1'").arg(QLatin1String(table)));
     }
 
+    // What a branch of an older version made before it kept a site number
+    // or had named its store: its own records took ids of the shared space.
+    // make runs with the set so (its store, site number and stamp of head
+    // office's package set aside, its counters in the shared space); its
+    // result.
+    template <typename Make>
+    static auto AsOlderBranch(const QString& db, Make make)
+    {
+        for (const char* table : { "goods", "storegoods", "employee", "store" })
+            Exec(db, QStringLiteral("update systemset set f_value=(select coalesce(max(id), 0) from %1 where id<1000000000) "
+                                    "where mkey='标识' and name='%1'")
+                         .arg(QLatin1String(table)));
+        const QString marks = QStringLiteral("(mkey='分店导出数据到总部' and name='本分店标识') or (mkey='连锁' and name='本分店标识段') "
+                                             "or (mkey='导入总部的数据' and name='数据包序号')");
+        QList<QVariantList> rows;
+        Direct(db, [&](QSqlDatabase& d) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("select id, mkey, name, f_value from systemset where %1").arg(marks));
+            while (q.next())
+                rows << QVariantList { q.value(0), q.value(1), q.value(2), q.value(3) };
+        });
+        Exec(db, QStringLiteral("delete from systemset where %1").arg(marks));
+        const auto made = make();
+        for (const QVariantList& row : std::as_const(rows))
+            Exec(db, "insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)", row);
+        return made;
+    }
+
     std::unique_ptr<WireClient> Branch()
     {
         return LoggedInOn(kBranchSet);

@@ -3,6 +3,8 @@
 // file leaves.
 #include "exchangefixture.h"
 
+#include "records/siteranges.h"
+
 namespace {
 using namespace exchangetest;
 
@@ -44,9 +46,12 @@ TEST_F(ExchangeTest, HeadOfficePackageImportedAtBranchAndAppliedTwiceAddsNothing
                   .toString(),
               QStringLiteral("HX1:零售单:false:3,HX2:销售订单:true:2"));
     EXPECT_EQ(One(kBranchDb, "select count(*) from detailcheck d join maincheck m on m.id=d.checkid where m.number='HX1'").toInt(), 2);
-    // New rows of the shared tables are numbered after the head office's.
-    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='storegoods'").toString(), "3");
-    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='goods'").toString(), "3");
+    // A set that applied head office's package is a branch: it drew its
+    // site number, and counts its own goods in that number's range and its
+    // stock rows in the local space, above every id head office gives.
+    const qint64 number = One(kBranchDb, "select f_value from systemset where mkey='连锁' and name='本分店标识段'").toLongLong();
+    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='goods'").toLongLong(), siteranges::OfSite(number).low - 1);
+    EXPECT_EQ(One(kBranchDb, "select f_value from systemset where mkey='标识' and name='storegoods'").toLongLong(), siteranges::kLocalRows.low - 1);
 
     ASSERT_EQ(branch->call(QStringLiteral("dralldata")), QStringLiteral("true"));
     EXPECT_EQ(SetOf(kBranchDb), once);
@@ -74,12 +79,14 @@ TEST_F(ExchangeTest, BranchDocumentsAtHeadOfficeByNumber)
     // Beside the branch's name and marks (of goods, employees and subjects,
     // by which a head office restored to before it gave one takes it back):
     // from which document on it offers every one, the key of its set (32
-    // characters), the package's place among the branch's exports and the
+    // characters), the site number its own records' ids come from (one of
+    // 1 … 999, drawn: no store's), the package's place among the branch's exports and the
     // files it is made of.
     const QString settings = QDir(Outtemp()).filePath("systemset.db");
-    EXPECT_EQ(FileOne(settings, "select count(*) || ':' || group_concat(name || '=' || case name when '本分店标识码' then length(f_value) else f_value end) "
+    EXPECT_EQ(FileOne(settings, "select count(*) || ':' || group_concat(name || '=' || case name when '本分店标识码' then length(f_value) "
+                                "when '本分店标识段' then (cast(f_value as integer) between 3 and 999) else f_value end) "
                                 "from systemset where mkey<>'数据包文件' and name<>'数据包序号'"),
-              "6:最后一个商品的标识=0,最后一个职员的标识=0,最后一个科目的标识=25,本分店标识=2,本数据包起始单据=0,本分店标识码=32");
+              "7:最后一个商品的标识=0,最后一个职员的标识=0,最后一个科目的标识=25,本分店标识=2,本分店标识段=1,本数据包起始单据=0,本分店标识码=32");
     EXPECT_EQ(FileOne(settings, "select f_value from systemset where mkey='分店导出数据到总部' and name='数据包序号'"), "1");
     EXPECT_EQ(FileOne(settings, "select group_concat(name) from (select name from systemset where mkey='数据包文件' order by name)"),
               "customer.db,customerorigin.db,detailcheck.db,maincheck.db,store.db");

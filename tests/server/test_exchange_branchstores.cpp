@@ -64,7 +64,7 @@ TEST_F(BranchStoresTest, ASecondSetUnderOneStoreIsRefusedInWordsAndNothingIsMerg
 
     auto west = LoggedInOn(kWestSet);
     const QString westItem = OwnGoodsBought(*west, QStringLiteral("西门自己的镜架"), 3, 3, 60);
-    ASSERT_EQ(westItem, eastItem); // the same id of store 3's range
+    EXPECT_NE(westItem, eastItem); // (ids never follow the store a branch names)
     const QString before = SetOf(kDb);
     const QString reply = ReadAtOffice(kWestSet);
     EXPECT_TRUE(reply.startsWith(QStringLiteral("没有导入任何数据：此数据包是以分店“西门分店”的名义导出的，但总部已从另一个分店"))) << reply.toStdString();

@@ -1,6 +1,6 @@
-// Goods keep the head office's ids at a branch. A goods item the branch
-// added itself takes an id that head office gives to another item sooner or
-// later: a head-office package carrying that other item is refused, before
+// Goods keep the head office's ids at a branch. A goods item a branch of an
+// older version added itself (before it kept a site number) took an id that
+// head office gives to another item sooner or later: a head-office package carrying that other item is refused, before
 // anything is written, whatever the branch holds of its own item; the
 // branch's copies of head-office goods pass however head office renamed
 // them.
@@ -73,7 +73,7 @@ TEST_P(BranchsOwnItem, HeadOfficeItemUnderItsIdIsRefusedWhateverTheBranchHolds)
     // own; head office adds another. Both number goods from the shipped
     // counter, so the two items get the same number as well as the same id.
     ASSERT_EQ(SendGoods(), QStringLiteral("true"));
-    ASSERT_EQ(AddGoods(*Branch(), QStringLiteral("分店镜架")), 4);
+    ASSERT_EQ(AsOlderBranch(kBranchDb, [&] { return AddGoods(*Branch(), QStringLiteral("分店镜架")); }), 4);
     ASSERT_EQ(AddGoods(*LoggedIn(), QString::fromUtf8(c.headOfficeName)), 4);
     ASSERT_EQ(One(kBranchDb, "select number from goods where id=4").toString(), QStringLiteral("000001"));
     ASSERT_EQ(One(kDb, "select number from goods where id=4").toString(), QStringLiteral("000001"));
@@ -176,7 +176,7 @@ TEST_F(ExchangeGoodsTest, FreshBranchsOwnGoodsAreNotTakenOverByItsFirstPackage)
 {
     Exec(kDb, "update goods set number='000001', name='总部镜片' where id=1");
     OpeningStock(kDb, 1, 6, 240);
-    ASSERT_EQ(AddGoods(*Branch(), QStringLiteral("分店镜架")), 1);
+    ASSERT_EQ(AsOlderBranch(kBranchDb, [&] { return AddGoods(*Branch(), QStringLiteral("分店镜架")); }), 1);
     ASSERT_EQ(One(kBranchDb, "select number from goods where id=1").toString(), QStringLiteral("000001"));
     OpeningStock(kBranchDb, 1, 4, 80);
     Exec(kBranchDb, "update subject set qcmoney=80, ljmoney=80 where name in ('库存商品', '期初资本')");

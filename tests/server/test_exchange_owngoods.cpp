@@ -24,6 +24,7 @@ protected:
             Exec(db, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
         Exec(kWestDb, "insert or replace into store (id, number, name) values (1, '001', '总店'), (2, '02', '东门分店'), (3, '03', '西门分店')");
         Exec(kWestDb, "insert into systemset (id, mkey, name, f_value) values (900, '分店导出数据到总部', '本分店标识', '3')");
+        KeepSiteNumber(kWestDb, 3);
         PastOpeningStage(kWestDb);
     }
 

@@ -31,9 +31,11 @@ TEST_F(BranchRanges, GoodsEnteredBeforeTheFirstExportTakeTheBranchsRange)
     EXPECT_EQ(One(kBranchDb, "select name from goods where id=4").toString(), QStringLiteral("总部镜片"));
 }
 
-// A new branch enters goods of its own and buys them before it first opens
-// its export window (so before it names its store): they take an id of the
-// shared space, as head office's next item does. Naming its store moves
+// A set made from head office's backup enters goods of its own and buys
+// them before it first opens its export window (so before it names its
+// store) and before it reads a head-office package: nothing tells it is a
+// branch yet, so they take an id of the shared space, as head office's next
+// item does. Naming its store moves
 // them into its range with their lines and stock, before anything of them
 // left the set: head office takes them, and its own item of that shared id
 // reaches the branch as well. The books of both sites hold.
@@ -41,6 +43,10 @@ TEST_F(BranchRanges, GoodsEnteredBeforeTheStoreIsNamedMoveIntoTheBranchsRangeWhe
 {
     Exec(kBranchDb, "delete from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
     SendGoods();
+    Exec(kBranchDb, "delete from systemset where (mkey='导入总部的数据' and name='数据包序号') or (mkey='连锁' and name='本分店标识段')");
+    for (const char* table : { "goods", "storegoods" })
+        Exec(kBranchDb, QStringLiteral("update systemset set f_value=(select max(id) from %1 where id<1000000000) where mkey='标识' and name='%1'")
+                            .arg(QLatin1String(table)));
     auto branch = Branch();
     const QString early = AddGoods(*branch, QStringLiteral("分店早录镜架"));
     ASSERT_LT(early.toLongLong(), siteranges::kRangesFrom);
@@ -54,7 +60,7 @@ TEST_F(BranchRanges, GoodsEnteredBeforeTheStoreIsNamedMoveIntoTheBranchsRangeWhe
     ASSERT_EQ(branch->call(QStringLiteral("writeinfo"), { QStringLiteral("系统配置信息录入"), QString(), QStringLiteral("分店导出数据到总部|本分店标识|2") }),
               QStringLiteral("true"));
     const QString moved = One(kBranchDb, "select id from goods where name='分店早录镜架'").toString();
-    EXPECT_TRUE(siteranges::OfSite(2).Holds(moved.toLongLong())) << moved.toStdString();
+    EXPECT_TRUE(siteranges::OfSite(SiteNumber(kBranchDb)).Holds(moved.toLongLong())) << moved.toStdString();
     EXPECT_EQ(One(kBranchDb, "select count(*) from goods where id=?", { early }).toInt(), 0);
     EXPECT_EQ(One(kBranchDb, "select goodsid from detailcheck where checkid=?", { bought }).toString(), moved);
     EXPECT_EQ(One(kBranchDb, "select kcnumber from storegoods where storeid=2 and goodsid=?", { moved }).toDouble(), 2.0);

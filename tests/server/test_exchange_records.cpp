@@ -1,6 +1,7 @@
 // Employees, account subjects and stores keep the head office's ids at a
-// branch, as goods do. A record the branch added itself takes an id head
-// office gives to another record sooner or later: a head-office package
+// branch, as goods do. A record a branch of an older version added itself
+// (before it kept a site number) took an id head office gives to another
+// record sooner or later: a head-office package
 // carrying that other record is refused before anything is written, naming
 // both; head office's own records pass however head office renamed them.
 #include "exchangefixture.h"
@@ -51,7 +52,7 @@ TEST_P(BranchsOwnRecord, HeadOfficeRecordUnderItsIdIsRefused)
     // The branch took head office's first package, then each site adds a
     // record: they take the same id.
     ASSERT_EQ(Send(c.package), QStringLiteral("true"));
-    const qint64 own = AddRecord(*Branch(), QString::fromUtf8(c.kind), QString::fromUtf8(c.branchFields));
+    const qint64 own = AsOlderBranch(kBranchDb, [&] { return AddRecord(*Branch(), QString::fromUtf8(c.kind), QString::fromUtf8(c.branchFields)); });
     ASSERT_GT(own, 0);
     ASSERT_EQ(AddRecord(*LoggedIn(), QString::fromUtf8(c.kind), QString::fromUtf8(c.officeFields)), own);
     // The branch uses its record: a sale it handled, 50 of expense booked
