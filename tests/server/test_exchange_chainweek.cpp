@@ -377,9 +377,10 @@ protected:
     }
 
     // A branch names another store as its own (a clerk's wrong pick in the
-    // export window): once it has exported under its store it is refused in
-    // words and nothing changes; before that it is taken, and the clerk
-    // names the right store again. The step's line; a broken rule as fault.
+    // export window): a store head office's package says another set sends
+    // under is refused in words, and so is any other once it has exported
+    // under its store, and nothing changes; before that it is taken, and the
+    // clerk names the right store again. The step's line; a broken rule as fault.
     QString StoreChangeStep(const Site& site, int step, QString* fault)
     {
         const QString other = site.store == 2 ? QStringLiteral("3") : QStringLiteral("2");
@@ -395,7 +396,7 @@ protected:
                                      .toInt() > 0;
         const QString before = SetOf(site.db);
         const QString reply = name(other);
-        if (othersStore && !exported) {
+        if (othersStore) {
             if (!reply.contains(QStringLiteral("是另一个分店向总部导出数据时用的仓库")))
                 *fault = QStringLiteral("%1 named store %2, which another branch sends under: %3").arg(site.db, other, reply);
             else if (SetOf(site.db) != before)
@@ -542,8 +543,41 @@ protected:
             fail(QStringLiteral("a set made from head office's backup answered %1").arg(restored));
             return done;
         }
+        // Now and then its clerk first picks the east branch's store by
+        // mistake (once head office takes the east branch's set under it),
+        // enters goods of its own and exports: head office refuses in words
+        // and changes nothing; the branch reads head office's next package,
+        // names its own store and its goods come under their ids.
+        const bool wrongPick = roll % 5 == 4
+            && One(kDb, "select count(*) from systemset where mkey='导入分店的数据' and name='分店2的标识码'").toInt() > 0;
         Exec(db, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '分店导出数据到总部', '本分店标识', ? from systemset",
-             { QString::number(store) });
+             { QString::number(wrongPick ? 2 : store) });
+        QString ownGoods;
+        if (wrongPick) {
+            ownGoods = LoggedInOn(set)->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(),
+                                                                               QStringLiteral("name=^=%1自己的镜架").arg(db), QStringLiteral("true") });
+            if (!OwnRange(db, store).Holds(ownGoods.toLongLong()))
+                fail(QStringLiteral("the made branch's own goods took %1, outside its range").arg(ownGoods));
+            if (LoggedInOn(set)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }) != QLatin1String("true"))
+                fail(QStringLiteral("the made branch's export under the wrong store failed"));
+            bring(keep("week"));
+            const QString office = SetOf(kDb);
+            const QString refused = LoggedIn()->call(QStringLiteral("drfddata"));
+            done += QStringLiteral("; it picks the east store by mistake, adds goods %1 and exports: %2").arg(ownGoods, refused.left(60));
+            if (!refused.startsWith(QStringLiteral("没有导入任何数据：此数据包是以分店“东门分店”的名义导出的")))
+                fail(QStringLiteral("head office took the package of a branch under another's store: %1").arg(refused));
+            else if (SetOf(kDb) != office)
+                fail(QStringLiteral("a refused package under another's store changed head office"));
+            const QString sent = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) });
+            m_officeExported = m_officeExported || sent == QLatin1String("true");
+            bring(keep("week"));
+            const QString read = LoggedInOn(set)->call(QStringLiteral("dralldata"));
+            const QString corrected = LoggedInOn(set)->call(QStringLiteral("writeinfo"), { QStringLiteral("系统配置信息录入"), QString(),
+                                                                                           QStringLiteral("分店导出数据到总部|本分店标识|%1").arg(store) });
+            done += QStringLiteral("; it reads head office's package (%1) and names its own store: %2").arg(read.left(30), corrected.left(60));
+            if (!read.startsWith(QStringLiteral("true")) || corrected != QLatin1String("true"))
+                fail(QStringLiteral("the made branch could not correct its store: %1 / %2").arg(read, corrected));
+        }
         const QString booksHere = Gaps(db);
         QList<qint64> own;
         for (int sale = 0; sale <= roll % 3; ++sale)
@@ -571,6 +605,8 @@ protected:
         const int added = One(kDb, fromStore, { store }).toInt() - before;
         if (added != made)
             fail(QStringLiteral("head office took %1 documents from the made branch, which made %2").arg(added).arg(made));
+        if (!ownGoods.isEmpty() && One(kDb, "select name from goods where id=?", { ownGoods }).toString() != QStringLiteral("%1自己的镜架").arg(db))
+            fail(QStringLiteral("head office's goods %1 is not the made branch's own item").arg(ownGoods));
         const QString from = One(kDb, "select group_concat(o.sourceid) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=?", { store })
                                  .toString();
         for (const QString& id : from.split(QLatin1Char(','), Qt::SkipEmptyParts))
