@@ -269,6 +269,26 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
                                         "order by l.checkid, l.goodsid")
                              .arg(sent, join, missing, other),
                          attachedGoods ? QVariantList { range.low, range.high, siteranges::kRangesFrom, mark, own } : QVariantList {});
+    // Goods head office holds no item of: whose they are, and who can send
+    // them (the branch whose document names them holds them; a branch's item
+    // its maker may hold too).
+    const auto storeName = [&](qint64 store) {
+        QSqlQuery n = RunSql(db, QStringLiteral("select name from store where id=?"), { store });
+        const QString name = n.next() ? n.value(0).toString().trimmed() : QString();
+        return name.isEmpty() ? QString::number(store) : name;
+    };
+    const auto notHere = [&](const QString& item, qint64 goods) {
+        if (goods < siteranges::kRangesFrom || goods >= siteranges::kLocalRows.low)
+            return QStringLiteral("%1在总部没有录入").arg(item);
+        const QString sender = storeName(branch);
+        const qint64 maker = siteranges::BranchOfSite(db, (goods - siteranges::kRangesFrom) / siteranges::kRangeSize);
+        if (maker == branch)
+            return QStringLiteral("%1（分店“%2”自己录入的商品）总部没有，此数据包也没有带来：请分店“%2”重新导出全部单据，数据包会带上这个商品")
+                .arg(item, sender);
+        return QStringLiteral("%1（分店“%2”录入的商品）总部没有，此数据包也没有带来：请分店“%3”重新导出全部单据，数据包会带上这个商品；"
+                              "分店“%2”若还有它，也可由分店“%2”重新导出")
+            .arg(item, storeName(maker), sender);
+    };
     QHash<qint64, QStringList> goodsOf;
     QList<qint64> order;
     while (q.next()) {
@@ -281,7 +301,7 @@ QHash<qint64, QString> DocumentsOfOtherGoods(QSqlDatabase& db, PackageFile& head
             order << document;
         goodsOf[document] << (q.value(5).toBool()
                                   ? QStringLiteral("%1在总部是另一个商品“%2”").arg(branchItem, RecordLabel(q.value(6), q.value(7)))
-                                  : QStringLiteral("%1在总部没有录入").arg(branchItem));
+                                  : notHere(branchItem, id.toLongLong()));
     }
     q.finish();
     if (order.isEmpty())
