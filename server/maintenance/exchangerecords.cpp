@@ -157,8 +157,8 @@ QString RecordsOfTheBranch(QSqlDatabase& db, const QList<QPair<QString, PackageF
     return PackageRefusal(QStringLiteral("没有导入任何数据：总部数据包中的记录与本分店自己录入的记录用了同一个标识，"
             "导入会把本分店的记录变成总部的另一条记录："),
         named, count, QStringLiteral("条记录"),
-        QStringLiteral("商品、职员、会计科目和仓库只能在总部录入：请把本分店自己录入的这些记录交给总部录入。"
-            "本分店还没有用过的记录可以删除后再导入；已经用过的，请与总部联系处理这些标识相同的记录。"));
+        QStringLiteral("这些记录是本分店在有自己的标识段之前录入的，用了总部的标识。"
+            "本分店还没有用过的记录可以删除后重新录入（会用本分店自己的标识），再导入；已经用过的，请与总部联系处理这些标识相同的记录。"));
 }
 
 QList<qint64> OwnRecordIds(QSqlDatabase& db, const QString& table)

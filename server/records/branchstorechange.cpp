@@ -228,5 +228,10 @@ qint64 DrawSiteAgain(QSqlDatabase& db)
                     QStringLiteral("llyid"), QStringLiteral("kgyid"), QStringLiteral("syyid") } },
                 { QStringLiteral("timebook"), { QStringLiteral("employeeid") } },
                 { QStringLiteral("pay"), { QStringLiteral("employeeid") } } });
+    MoveRange(db, QStringLiteral("subject"), from,
+              { { QStringLiteral("maincheck"), { QStringLiteral("subjectid") } },
+                { QStringLiteral("detailcheck"), { QStringLiteral("subjectid") } },
+                { QStringLiteral("subchange"), { QStringLiteral("subjectid") } },
+                { QStringLiteral("submonth"), { QStringLiteral("subjectid") } } });
     return site;
 }

@@ -38,7 +38,7 @@ int MoveOwnGoodsToSite(QSqlDatabase& db, qint64 previous);
 // Inside the caller's transaction, after a head-office package was applied:
 // a branch whose site number head office's package lists as another
 // branch's, and that head office has not taken in, draws a new number and
-// moves every goods item, store and employee of the old number's range into
+// moves every goods item, store, employee and subject of the old number's range into
 // the new one, with the documents, stock rows and rows naming them (nothing
 // of them reached head office). The number it counts in.
 qint64 DrawSiteAgain(QSqlDatabase& db);

@@ -16,7 +16,8 @@ bool IsRanged(const QString& table)
     return table.compare(QLatin1String("goods"), Qt::CaseInsensitive) == 0
         || table.compare(QLatin1String("storegoods"), Qt::CaseInsensitive) == 0
         || table.compare(QLatin1String("employee"), Qt::CaseInsensitive) == 0
-        || table.compare(QLatin1String("store"), Qt::CaseInsensitive) == 0;
+        || table.compare(QLatin1String("store"), Qt::CaseInsensitive) == 0
+        || table.compare(QLatin1String("subject"), Qt::CaseInsensitive) == 0;
 }
 
 Range OfSite(qint64 site)
@@ -45,6 +46,7 @@ QString FullRangeText(const QString& table, const Range& range)
     const QString what = table.compare(QLatin1String("goods"), Qt::CaseInsensitive) == 0       ? QStringLiteral("商品")
                        : table.compare(QLatin1String("storegoods"), Qt::CaseInsensitive) == 0 ? QStringLiteral("库存商品")
                        : table.compare(QLatin1String("store"), Qt::CaseInsensitive) == 0      ? QStringLiteral("仓库")
+                       : table.compare(QLatin1String("subject"), Qt::CaseInsensitive) == 0    ? QStringLiteral("会计科目")
                                                                                               : QStringLiteral("职员");
     return QStringLiteral("本分店的%1标识已经用完（从%2到%3），不能再添加%1：再添加的%1会和其他分店的%1用同一个标识。请与总部联系。")
         .arg(what)
@@ -160,7 +162,8 @@ void TakeSite(QSqlDatabase& db, qint64 site)
 {
     if (site < 0)
         return;
-    for (const QString& table : { QStringLiteral("goods"), QStringLiteral("storegoods"), QStringLiteral("employee"), QStringLiteral("store") }) {
+    for (const QString& table :
+         { QStringLiteral("goods"), QStringLiteral("storegoods"), QStringLiteral("employee"), QStringLiteral("store"), QStringLiteral("subject") }) {
         const Range range = OfSiteFor(table, site);
         RaiseCounter(db, table);
         const qint64 now = ReadCounter(db, table);

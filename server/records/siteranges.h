@@ -12,7 +12,8 @@
 // Where an id comes from. Ids below kRangesFrom are head office's, and those
 // of any set not yet known as a branch. A set is a branch once it names its
 // store or applies a head-office package; from then on every goods item,
-// employee and store it makes takes an id of its own range, kRangesFrom +
+// employee, store and subject (an expense type, say) it makes takes an id
+// of its own range, kRangesFrom +
 // number × kRangeSize up to kRangeSize - 1 above that, where number is its
 // site number: the same record has the same id at every site of the chain,
 // and no two sites give one id to two records. The highest id of a range
@@ -59,7 +60,8 @@ namespace siteranges {
 constexpr qint64 kRangesFrom = 1000000000;
 constexpr qint64 kRangeSize = 1000000;
 
-// Goods, their stock rows, employees and stores (any case).
+// Goods, their stock rows, employees, stores and subjects (expense types,
+// bank accounts and every other subject a site adds), in any case.
 bool IsRanged(const QString& table);
 
 struct Range {

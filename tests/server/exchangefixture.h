@@ -83,7 +83,7 @@ protected:
     template <typename Make>
     static auto AsOlderBranch(const QString& db, Make make)
     {
-        for (const char* table : { "goods", "storegoods", "employee", "store" })
+        for (const char* table : { "goods", "storegoods", "employee", "store", "subject" })
             Exec(db, QStringLiteral("update systemset set f_value=(select coalesce(max(id), 0) from %1 where id<1000000000) "
                                     "where mkey='标识' and name='%1'")
                          .arg(QLatin1String(table)));

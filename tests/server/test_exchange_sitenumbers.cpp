@@ -53,7 +53,8 @@ protected:
     // Head office's package of goods, employees and stores, kept.
     void OfficeExport(const QString& keep)
     {
-        ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox2", "RadioButton3", "CheckBox3", "RadioButton5" }) }),
+        ASSERT_EQ(LoggedIn()->call(QStringLiteral("dcalldata"),
+                                   { HeadOfficeChoices({ "CheckBox2", "RadioButton3", "CheckBox3", "RadioButton5", "CheckBox4", "RadioButton7" }) }),
                   QStringLiteral("true"));
         Keep(keep);
     }
@@ -160,10 +161,11 @@ TEST_F(SiteNumbers, AStorePickedByMistakeIsCorrectedWithoutAnIdChanging)
 }
 
 // A new branch reads head office's first package and enters goods, an
-// employee and a back room of its own, moves stock into the room, and only
-// then names its store and exports: its records travel under the ids they
-// were given. Head office's next goods item, employee and store take ids of
-// its own, and the branch takes head office's package.
+// employee, a back room and an expense type of its own, moves stock into
+// the room, books rent on the expense type, and only then names its store
+// and exports: its records travel under the ids they
+// were given. Head office's next goods item, employee, store and expense
+// type take ids of its own, and the branch takes head office's package.
 TEST_F(SiteNumbers, RecordsEnteredBeforeTheFirstExportTravelUnderTheirIds)
 {
     Exec(kBranchDb, "delete from systemset where mkey='分店导出数据到总部' and name='本分店标识'");
@@ -173,8 +175,11 @@ TEST_F(SiteNumbers, RecordsEnteredBeforeTheFirstExportTravelUnderTheirIds)
     const QString goods = AddGoods(*east, QStringLiteral("东门自己的镜架"));
     const QString clerk = Add(*east, QStringLiteral("员工录入"), QStringLiteral("number=^=FD01|^|name=^=东门店员"));
     const QString room = Add(*east, QStringLiteral("分店仓库录入"), QStringLiteral("number=^=R1|^|name=^=东门后仓"));
-    for (const QString& id : { goods, clerk, room })
+    const QString expense = Add(*east, QStringLiteral("费用类型录入"), QStringLiteral("name=^=东门房租|^|class=^=/费用成本类/费用合计"));
+    for (const QString& id : { goods, clerk, room, expense })
         EXPECT_TRUE(own.Holds(id.toLongLong())) << id.toStdString();
+    const QString rent = Save(*east, QStringLiteral("现金费用单"), QStringLiteral("sfmoney=^=30"), QStringLiteral("subjectid=^=%1|^|je=^=30").arg(expense));
+    EXPECT_EQ(Post(*east, QStringLiteral("现金费用单"), rent), QStringLiteral("true"));
     Buy(*east, goods, 2, 2, 50);
     const QString moved = Save(*east, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=%1").arg(room),
                                QStringLiteral("goodsid=^=%1|^|number=^=1").arg(goods));
@@ -194,7 +199,8 @@ TEST_F(SiteNumbers, RecordsEnteredBeforeTheFirstExportTravelUnderTheirIds)
     const QString officeGoods = AddGoods(*office, QStringLiteral("总部镜片"));
     const QString officeClerk = Add(*office, QStringLiteral("员工录入"), QStringLiteral("number=^=ZB01|^|name=^=总部店员"));
     const QString officeStore = Add(*office, QStringLiteral("分店仓库录入"), QStringLiteral("number=^=09|^|name=^=南门分店"));
-    for (const QString& id : { officeGoods, officeClerk, officeStore }) {
+    const QString officeExpense = Add(*office, QStringLiteral("费用类型录入"), QStringLiteral("name=^=总部广告费|^|class=^=/费用成本类/费用合计"));
+    for (const QString& id : { officeGoods, officeClerk, officeStore, officeExpense }) {
         EXPECT_GT(id.toLongLong(), 0) << id.toStdString();
         EXPECT_LT(id.toLongLong(), siteranges::kRangesFrom) << id.toStdString();
     }
@@ -205,6 +211,9 @@ TEST_F(SiteNumbers, RecordsEnteredBeforeTheFirstExportTravelUnderTheirIds)
     EXPECT_EQ(NameAt(kBranchDb, goods), QStringLiteral("东门自己的镜架"));
     EXPECT_EQ(One(kBranchDb, "select name from employee where id=?", { clerk }).toString(), QStringLiteral("东门店员"));
     EXPECT_EQ(One(kBranchDb, "select name from store where id=?", { room }).toString(), QStringLiteral("东门后仓"));
+    EXPECT_EQ(One(kBranchDb, "select name from subject where id=?", { expense }).toString(), QStringLiteral("东门房租"));
+    EXPECT_EQ(One(kBranchDb, "select name from subject where id=?", { officeExpense }).toString(), QStringLiteral("总部广告费"));
+    EXPECT_EQ(One(kBranchDb, "select ljmoney from subject where id=?", { expense }).toDouble(), 30.0);
     EXPECT_EQ(One(kBranchDb, "select kcnumber from storegoods where storeid=? and goodsid=?", { room, goods }).toDouble(), 1.0);
     BooksHold();
 }
