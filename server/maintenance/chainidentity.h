@@ -16,7 +16,9 @@
 // Site. Inside its chain the head office is site 0 and a branch is the
 // head-office store it named as its own (本分店标识); a document is known
 // across the chain by its site and its id there (checkorigin), never by its
-// number or note.
+// number or note. The records a branch makes take their ids from its site
+// number, which never follows its store (records/siteranges.h states the
+// rules of the chain's identity).
 //
 // Package. Besides the key, a package's settings file (systemset.db)
 // carries its place in its sender's sequence (exchangeorder.cpp) and the
