@@ -48,8 +48,9 @@ void ReplaceTree(QSqlDatabase& db, PackageFile& trees, const QString& name)
     RunSql(db, QStringLiteral("insert into t_blob (f_name, f_value) values (?, ?)"), { name, rows.first().value(QStringLiteral("f_value")) });
 }
 
-// The range of the branch's own goods, stock rows and employees (none:
-// low > high): head office sends them back, but only the branch changes them.
+// The range of the branch's own goods, employees, stores and subjects
+// (none: low > high): head office sends them back, but only the branch
+// changes them.
 siteranges::Range OwnRange(QSqlDatabase& db, const QString& table)
 {
     const qint64 site = siteranges::KeptSite(db);

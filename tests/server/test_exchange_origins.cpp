@@ -212,6 +212,10 @@ TEST_F(OriginTest, DocumentsThatTravelThereAndBackArriveOnce)
     EXPECT_EQ(One("branch", "select f_value from systemset where mkey='导入总部的数据' and name='分店2的标识码'").toString(),
               One("branch", "select f_value from systemset where mkey='连锁' and name='本分店标识码'").toString());
     Exec("branch", "delete from systemset where mkey='导入总部的数据' and name='分店2的标识码'");
+    // And the site number head office keeps for it: its own.
+    EXPECT_EQ(One("branch", "select f_value from systemset where mkey='导入总部的数据' and name='分店2的标识段'").toString(),
+              One("branch", "select f_value from systemset where mkey='连锁' and name='本分店标识段'").toString());
+    Exec("branch", "delete from systemset where mkey='导入总部的数据' and name='分店2的标识段'");
     Exec("branch", "update systemset set f_value=? where mkey='标识' and name='systemset'", { settingsCounter });
     EXPECT_EQ(SetOf("branch"), branchBefore);
 }
