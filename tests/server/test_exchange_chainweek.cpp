@@ -28,9 +28,12 @@
 // the branch's draft as changed when the week closes; head office deletes
 // its draft copy of a branch's audited sale, which still reaches it once
 // the week closes; a branch that names another branch's store before its
-// first export is refused in words; a branch adds back rooms (ids of its
-// range) and moves goods into them while head office adds stores, and no
-// head-office package is refused as naming the branch's own records. A
+// first export is refused in words; a branch adds back rooms and expense
+// types (ids of its range) and moves goods into the rooms and pays expenses
+// on the types while head office adds stores, and no head-office package is
+// refused as naming the branch's own records; a branch made from head
+// office's backup picks another branch's store by mistake, is refused at
+// head office, and corrects its store. A
 // failing seed prints its steps.
 //
 // The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST,
@@ -985,6 +988,21 @@ protected:
                 }
                 steps << QStringLiteral("%1 %2 adds back room %3 and moves a unit in: %4").arg(step).arg(site.db, room.left(40), reply.left(40));
                 booksHold(site.db);
+                // Every other time it adds an expense type of its own too
+                // (an id of its range) and books 10 of cash expense on it.
+                if (step % 2 == 0) {
+                    const QString expense = client->call(QStringLiteral("writeBaseinfo"),
+                                                         { QStringLiteral("费用类型录入"), QStringLiteral("添加"), QString(),
+                                                           QStringLiteral("name=^=%1费用%2|^|class=^=/费用成本类/费用合计").arg(site.db).arg(step),
+                                                           QStringLiteral("true") });
+                    if (!OwnRange(site.db, site.store).Holds(expense.toLongLong()))
+                        fail(QStringLiteral("%1's expense type took id %2, outside its range").arg(site.db, expense));
+                    const QString paid = Save(*client, QStringLiteral("现金费用单"), QStringLiteral("sfmoney=^=10"),
+                                              QStringLiteral("subjectid=^=%1|^|je=^=10").arg(expense));
+                    const QString posted = paid.toLongLong() > 0 ? Post(*client, QStringLiteral("现金费用单"), paid) : paid;
+                    steps << QStringLiteral("%1 %2 adds expense type %3 and pays 10 on it: %4").arg(step).arg(site.db, expense.left(40), posted.left(40));
+                    booksHold(site.db);
+                }
                 break;
             }
             case 23: { // head office adds a store
