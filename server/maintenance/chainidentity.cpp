@@ -233,13 +233,9 @@ qint64 OtherBranchOfSite(QSqlDatabase& db, qint64 site, qint64 branch)
 {
     QSqlQuery q = RunSql(db, QStringLiteral("select name from systemset where mkey=? and name like ? and trim(f_value)=? order by id"),
                          { exchangemarks::kBranchesTakenIn, exchangemarks::kAnyBranchSite, QString::number(site) });
-    const int prefix = int(QStringLiteral("分店").size());
-    const int suffix = int(exchangemarks::BranchSiteName(0).size()) - prefix - 1;
     while (q.next()) {
-        const QString name = q.value(0).toString();
-        bool ok = false;
-        const qint64 other = name.mid(prefix, name.size() - prefix - suffix).toLongLong(&ok);
-        if (ok && other != branch)
+        const qint64 other = exchangemarks::BranchOfSiteName(q.value(0).toString());
+        if (other >= 0 && other != branch)
             return other;
     }
     q.finish();

@@ -71,6 +71,14 @@ const QString kAnyBranchKey = QStringLiteral("分店%的标识码"); // (a LIKE 
 // packages carry it.
 const QString kBranchSite = QStringLiteral("本分店标识段");
 inline QString BranchSiteName(qint64 branch) { return QStringLiteral("分店%1的标识段").arg(branch); }
+// The branch a row so named is of; -1 when the name is none of them.
+inline qint64 BranchOfSiteName(const QString& name)
+{
+    const QString head = QStringLiteral("分店"), tail = QStringLiteral("的标识段");
+    bool ok = false;
+    const qint64 branch = name.startsWith(head) && name.endsWith(tail) ? name.mid(head.size(), name.size() - head.size() - tail.size()).toLongLong(&ok) : -1;
+    return ok ? branch : -1;
+}
 const QString kAnyBranchSite = QStringLiteral("分店%的标识段"); // (a LIKE pattern)
 
 // Under kTakenIn, per table: the highest id taken in is the watermark row

@@ -146,16 +146,8 @@ qint64 BranchOfSite(QSqlDatabase& db, qint64 site)
 {
     QSqlQuery q = RunSql(db, QStringLiteral("select name from systemset where mkey=? and name like ? and trim(f_value)=? order by id limit 1"),
                          { kBranchesTakenIn, kAnyBranchSite, QString::number(site) });
-    if (q.next()) {
-        const QString name = q.value(0).toString();
-        bool ok = false;
-        const int prefix = int(QStringLiteral("分店").size());
-        const int suffix = int(BranchSiteName(0).size()) - prefix - 1;
-        const qint64 branch = name.mid(prefix, name.size() - prefix - suffix).toLongLong(&ok);
-        if (ok)
-            return branch;
-    }
-    return site;
+    const qint64 branch = q.next() ? BranchOfSiteName(q.value(0).toString()) : -1;
+    return branch >= 0 ? branch : site;
 }
 
 void TakeSite(QSqlDatabase& db, qint64 site)
