@@ -117,8 +117,9 @@ qint64 OwnSite(QSqlDatabase& db)
         while (q.next())
             passed.insert(q.value(0).toLongLong());
         q.finish();
-        // And every number head office's package says a branch sends under.
-        q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name like ?"), { kTakenIn, kAnyBranchSite });
+        // And every number head office's package says a branch sends under
+        // (or head office's own rows, in a set made from its backup).
+        q = RunSql(db, QStringLiteral("select f_value from systemset where mkey in (?, ?) and name like ?"), { kTakenIn, kBranchesTakenIn, kAnyBranchSite });
         while (q.next())
             passed.insert(q.value(0).toString().trimmed().toLongLong());
         q.finish();

@@ -23,7 +23,10 @@
 // first record, the store it names, its first head-office package, its
 // first export) it draws one at random among 1 … 999, passing over the ids
 // of every store it knows (a branch of an older version counts in the
-// range of its store, see below); it keeps it, and its restores keep it.
+// range of its store, see below) and every number it knows a branch sends
+// under (head office's packages list them, and a set made from head
+// office's backup holds head office's own list); it keeps it, and its
+// restores keep it.
 // What it made before it was known as a branch (ids of the shared range,
 // above head office's marks) moves into its range when it names its store,
 // before anything of it has left the set. Its packages carry the number;

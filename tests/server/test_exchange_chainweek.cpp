@@ -597,8 +597,21 @@ protected:
         bring(keep("week"));
         const char* fromStore = "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=?";
         const int before = One(kDb, fromStore, { store }).toInt();
-        const QString taken = LoggedIn()->call(QStringLiteral("drfddata"));
+        QString taken = LoggedIn()->call(QStringLiteral("drfddata"));
         done += QStringLiteral("; it sells %1 and sends %2 documents: %3").arg(own.size()).arg(every ? QStringLiteral("every") : QStringLiteral("its new"), taken.left(80));
+        // It drew the number of a branch made from an older backup: it reads
+        // head office's next package, draws again, and sends every document.
+        if (taken.startsWith(QStringLiteral("没有导入任何数据：分店")) && taken.contains(QStringLiteral("标识段"))) {
+            const QString sent = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) });
+            m_officeExported = m_officeExported || sent == QLatin1String("true");
+            bring(keep("week"));
+            const QString read = LoggedInOn(set)->call(QStringLiteral("dralldata"));
+            if (LoggedInOn(set)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }) != QLatin1String("true"))
+                fail(QStringLiteral("the made branch's export after drawing again failed"));
+            bring(keep("week"));
+            taken = LoggedIn()->call(QStringLiteral("drfddata"));
+            done += QStringLiteral("; its number was another's: it reads head office's package (%1) and sends again: %2").arg(read.left(30), taken.left(60));
+        }
         if (!taken.startsWith(QStringLiteral("true")))
             fail(QStringLiteral("head office refused the made branch's package: %1").arg(taken));
         // Only the branch's own documents came (its sales, and a sale it

@@ -67,6 +67,21 @@ protected:
         return reply;
     }
 
+    // Both branches draw their numbers (naming the store they named draws
+    // it); the west branch draws again while it drew the east one's, which
+    // one time in a thousand it does (two branches with one number are the
+    // case further down).
+    void DrawApart()
+    {
+        auto east = Branch();
+        auto west = LoggedInOn(kWestSet);
+        ASSERT_EQ(NameStore(*east, One(kBranchDb, "select f_value from systemset where name='本分店标识'").toString()), QStringLiteral("true"));
+        do {
+            Exec(kWestDb, "delete from systemset where mkey='连锁' and name='本分店标识段'");
+            ASSERT_EQ(NameStore(*west, QStringLiteral("3")), QStringLiteral("true"));
+        } while (SiteNumber(kWestDb) == SiteNumber(kBranchDb));
+    }
+
     static siteranges::Range Own(const QString& db)
     {
         const qint64 number = SiteNumber(db);
@@ -115,6 +130,7 @@ TEST_F(SiteNumbers, AStorePickedByMistakeIsCorrectedWithoutAnIdChanging)
     auto east = Branch();
     auto west = LoggedInOn(kWestSet);
     ASSERT_EQ(NameStore(*east, QStringLiteral("3")), QStringLiteral("true"));
+    DrawApart();
     const QString eastGoods = AddGoods(*east, QStringLiteral("东门自己的镜架"));
     ASSERT_TRUE(Own(kBranchDb).Holds(eastGoods.toLongLong())) << eastGoods.toStdString();
     EXPECT_FALSE(siteranges::OfSite(3).Holds(eastGoods.toLongLong())) << eastGoods.toStdString();
@@ -226,9 +242,9 @@ TEST_F(SiteNumbers, TwoNewBranchesNeverGiveOneIdTwice)
     SendGoods();
     auto east = Branch();
     auto west = LoggedInOn(kWestSet);
+    DrawApart();
     const QString eastGoods = AddGoods(*east, QStringLiteral("东门自己的镜架"));
     const QString westGoods = AddGoods(*west, QStringLiteral("西门自己的镜架"));
-    ASSERT_NE(SiteNumber(kBranchDb), SiteNumber(kWestDb));
     for (const qint64 number : { SiteNumber(kBranchDb), SiteNumber(kWestDb) })
         EXPECT_TRUE(number > 3 && number < siteranges::kSiteNumbers) << number; // no store's number
     EXPECT_NE(eastGoods, westGoods);
