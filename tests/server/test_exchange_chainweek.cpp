@@ -487,8 +487,9 @@ protected:
 
     // Head office backs up (roll 0, or when it has no backup yet) or
     // restores the backup drawn (the last one when which is past them);
-    // what it did, for the steps. A restore answers "true" and takes back
-    // nothing the exchange knows.
+    // what it did, for the steps. A restore answers "true" (or that the
+    // data were restored, with the drafts deleted since the backup it left
+    // out) and takes back nothing the exchange knows.
     template <typename Keep, typename Fail>
     QString OfficeBackupStep(QList<QPair<QString, bool>>& saved, int roll, int which, const Keep& keep, const Fail& fail)
     {
@@ -501,7 +502,7 @@ protected:
         const int chosen = which < saved.size() ? which : saved.size() - 1;
         const int dropped = One(kDb, "select count(*) from chaindropped").toInt();
         const QString reply = LoggedIn()->call(QStringLiteral("restore"), { saved.at(chosen).first });
-        if (reply != QLatin1String("true"))
+        if (reply != QLatin1String("true") && !reply.startsWith(QStringLiteral("数据已恢复。备份中的以下草稿在备份之后已被删除，没有恢复：")))
             fail(QStringLiteral("head office's restore answered %1").arg(reply));
         if (One(kDb, "select count(*) from chaindropped").toInt() < dropped)
             fail(QStringLiteral("head office's restore took back drafts deleted in the chain"));
