@@ -326,3 +326,37 @@ TEST_F(SiteNumbers, ABranchThatCountedInItsStoresRangeKeepsIt)
     EXPECT_EQ(NameAt(kDb, item), QStringLiteral("东门新镜架"));
     BooksHold();
 }
+
+// The branch that picked the wrong store reaches head office first: head
+// office takes it under that store, and refuses in words the branch whose
+// store it is. Nothing is merged: the two branches' goods have ids of their
+// own, each with its own name at head office, and the refused purchase is
+// not passed over as one head office holds.
+TEST_F(SiteNumbers, TheWrongPickTakenFirstMergesNothing)
+{
+    SendGoods();
+    OfficeExport(QStringLiteral("h0"));
+    ASSERT_TRUE(ReadAt(kWestSet, kWestDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
+    auto east = Branch();
+    auto west = LoggedInOn(kWestSet);
+    ASSERT_EQ(NameStore(*east, QStringLiteral("3")), QStringLiteral("true"));
+    DrawApart();
+    const QString eastGoods = AddGoods(*east, QStringLiteral("东门自己的镜架"));
+    Buy(*east, eastGoods, 3, 2, 50); // (into the store it named)
+    ExportAt(kBranchSet, QStringLiteral("e1"));
+    const QString westGoods = AddGoods(*west, QStringLiteral("西门自己的镜架"));
+    Buy(*west, westGoods, 3, 3, 60);
+    ExportAt(kWestSet, QStringLiteral("w1"));
+    EXPECT_NE(eastGoods, westGoods);
+
+    EXPECT_TRUE(ReadAt(QString(), kDb, QStringLiteral("e1")).startsWith(QStringLiteral("true")));
+    const QString before = SetOf(kDb);
+    const QString refused = ReadAt(QString(), kDb, QStringLiteral("w1"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("没有导入任何数据：此数据包是以分店“西门分店”的名义导出的"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("请与总部联系"))) << refused.toStdString();
+    EXPECT_EQ(SetOf(kDb), before);
+    EXPECT_EQ(NameAt(kDb, eastGoods), QStringLiteral("东门自己的镜架"));
+    EXPECT_EQ(One(kDb, "select count(*) from goods where id=?", { westGoods }).toInt(), 0);
+    EXPECT_EQ(CopiesOf(3), 1);
+    BooksHold();
+}
