@@ -43,6 +43,17 @@ protected:
         if (!amount.isEmpty())
             TypeCell(w.Grid(), 1, Column(w, QStringLiteral("金额")), amount);
     }
+    // A new document of the window for customer 1 or 2 in store 1 (the
+    // store column its kind names), its line keyed, then 审核入帐 clicked.
+    void KeyAndAudit(TFwcheck& w, const QString& window, const QString& customer, const QString& storeColumn, const QString& amount)
+    {
+        ASSERT_TRUE(ShowNew(w, window));
+        w.Qmcheck.SetText(QStringLiteral("customerid"), customer);
+        w.Qmcheck.SetText(storeColumn, QStringLiteral("1"));
+        KeyLine(w, amount);
+        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
     QStringList m_questions;
     int m_answer = 0;
 };
@@ -114,12 +125,7 @@ TEST_F(AmountAudit, AnAmountThatIsNotQuantityTimesPriceIsNamedAndAsked)
         SCOPED_TRACE(c.what);
         Reset(c.answer);
         TFwcheck w;
-        ASSERT_TRUE(ShowNew(w, QStringLiteral("进货单录入")));
-        w.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("1"));
-        w.Qmcheck.SetText(QStringLiteral("jhstoreid"), QStringLiteral("1"));
-        KeyLine(w, QString::fromUtf8(c.amount));
-        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(KeyAndAudit(w, QStringLiteral("进货单录入"), QStringLiteral("1"), QStringLiteral("jhstoreid"), QString::fromUtf8(c.amount)));
         EXPECT_EQ(m_questions.contains(question), c.asked) << m_questions.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(One(QStringLiteral("select ifcheck from maincheck where id=%1").arg(w.DocId)).toString(), QString::fromUtf8(c.ifcheck));
         EXPECT_EQ(One(QStringLiteral("select kcnumber || '/' || kcmoney from storegoods where id=1")).toString(), QString::fromUtf8(c.stock));
@@ -150,12 +156,7 @@ TEST_F(AmountAudit, ASaleSavedAndAuditedAtOnceAsksOfItsTypedLines)
         SCOPED_TRACE(c.what);
         Reset(c.answer);
         TFwcheck w;
-        ASSERT_TRUE(ShowNew(w, QStringLiteral("批发单录入")));
-        w.Qmcheck.SetText(QStringLiteral("customerid"), QStringLiteral("2"));
-        w.Qmcheck.SetText(QStringLiteral("chstoreid"), QStringLiteral("1"));
-        KeyLine(w, QStringLiteral("150"));
-        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(KeyAndAudit(w, QStringLiteral("批发单录入"), QStringLiteral("2"), QStringLiteral("chstoreid"), QStringLiteral("150")));
         EXPECT_TRUE(m_questions.join(QLatin1Char('|')).contains(named)) << m_questions.join(QLatin1Char('|')).toStdString();
         ASSERT_GT(w.DocId, 0) << ::testing::PrintToString(m_captured->shown);
         EXPECT_EQ(One(QStringLiteral("select ifcheck from maincheck where id=%1").arg(w.DocId)).toString(), QString::fromUtf8(c.ifcheck));

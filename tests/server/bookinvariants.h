@@ -7,9 +7,11 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <cmath>
+#include <initializer_list>
 
 namespace books {
 
@@ -170,6 +172,30 @@ inline QStringList IntegrityFaults(QSqlDatabase& d)
 {
     const QStringList result = Rows(d, QStringLiteral("PRAGMA integrity_check"));
     return result == QStringList { QStringLiteral("ok") } ? QStringList() : result;
+}
+
+// Every card holds its opening plus what its journal moved, to the cent.
+inline QStringList CardFaults(QSqlDatabase& d)
+{
+    return Rows(d, QStringLiteral("select 'card ' || c.id from card c where round(c.ljmoney - c.qcmoney - "
+                                  "(select coalesce(sum(zjmoney - jsmoney), 0) from cardinout j where j.cardid=c.id), 2)<>0"));
+}
+
+// Every row of the tables, in their order, one text a row: what a refused
+// call must leave as it found.
+inline QStringList TableRows(QSqlDatabase& d, std::initializer_list<const char*> tables)
+{
+    QStringList out;
+    for (const char* table : tables) {
+        QSqlQuery q = RunTestSql(d, QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        while (q.next()) {
+            QStringList values { QLatin1String(table) };
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            out << values.join('|');
+        }
+    }
+    return out;
 }
 
 inline QStringList AllFaults(QSqlDatabase& d, int linesPerSale)

@@ -51,29 +51,16 @@ protected:
     {
         QStringList out;
         Direct(Db, [&](QSqlDatabase& d) {
-            for (const char* table : { "maincheck", "detailcheck", "storegoods", "subject", "customer", "card", "cardinout", "subchange",
-                                       "monthtable", "goodsinout", "systemset", "userinfo", "userright", "checkorigin", "chaindropped",
-                                       "chainclosed", "customerorigin" }) {
-                QSqlQuery q = RunTestSql(d, QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
-                while (q.next()) {
-                    QStringList values { QLatin1String(table) };
-                    for (int i = 0; i < q.record().count(); ++i)
-                        values << q.value(i).toString();
-                    out << values.join('|');
-                }
-            }
+            out = books::TableRows(d, { "maincheck", "detailcheck", "storegoods", "subject", "customer", "card", "cardinout", "subchange",
+                                        "monthtable", "goodsinout", "systemset", "userinfo", "userright", "checkorigin", "chaindropped",
+                                        "chainclosed", "customerorigin" });
         });
         return out;
     }
     static QStringList Faults()
     {
         QStringList faults;
-        Direct(Db, [&](QSqlDatabase& d) {
-            faults = books::SubjectFaults(d) + books::BalanceFaults(d)
-                // each card holds what its journal says
-                + books::Rows(d, QStringLiteral("select 'card ' || c.id from card c where round(c.ljmoney - c.qcmoney - "
-                                                "(select coalesce(sum(zjmoney - jsmoney), 0) from cardinout j where j.cardid=c.id), 2)<>0"));
-        });
+        Direct(Db, [&](QSqlDatabase& d) { faults = books::SubjectFaults(d) + books::BalanceFaults(d) + books::CardFaults(d); });
         return faults;
     }
 

@@ -44,27 +44,15 @@ protected:
     {
         QStringList out;
         Direct(Db, [&](QSqlDatabase& d) {
-            for (const char* table : { "userinfo", "userright", "subject", "customer", "customerbl", "goodsinout", "maincheck", "detailcheck",
-                                       "noteinout", "card", "cardinout" }) {
-                QSqlQuery q = RunTestSql(d, QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
-                while (q.next()) {
-                    QStringList values { QLatin1String(table) };
-                    for (int i = 0; i < q.record().count(); ++i)
-                        values << q.value(i).toString();
-                    out << values.join('|');
-                }
-            }
+            out = books::TableRows(d, { "userinfo", "userright", "subject", "customer", "customerbl", "goodsinout", "maincheck", "detailcheck",
+                                        "noteinout", "card", "cardinout" });
         });
         return out.join('\n');
     }
     static QStringList Faults()
     {
         QStringList faults;
-        Direct(Db, [&](QSqlDatabase& d) {
-            faults = books::SubjectFaults(d) + books::BalanceFaults(d)
-                + books::Rows(d, QStringLiteral("select 'card ' || c.id from card c where round(c.ljmoney - c.qcmoney - "
-                                                "(select coalesce(sum(zjmoney - jsmoney), 0) from cardinout j where j.cardid=c.id), 2)<>0"));
-        });
+        Direct(Db, [&](QSqlDatabase& d) { faults = books::SubjectFaults(d) + books::BalanceFaults(d) + books::CardFaults(d); });
         return faults;
     }
     static QString Record(std::initializer_list<std::pair<const char*, const char*>> items)
