@@ -2,6 +2,9 @@
 // draft, or deletes one; for retail sales and retail orders it keeps the
 // retail customer's record in step with the document header.
 #include "records/Urecord.h"
+
+#include <limits>
+
 #include "session/settingscache.h"
 #include "writers/Uwriters.h"
 #include "cards/cardlinks.h"
@@ -291,9 +294,25 @@ bool OrderExecutedInPart(QSqlDatabase& db, const QString& djtype, qint64 id)
     return RunSql(db, QStringLiteral("select 1 from detailcheck where checkid=? and ifnull(sfnumberhj,0)<>0 limit 1"), { id }).next();
 }
 
+// The local time to the minute, "yyyy-MM-dd hh:mm": worked out again only
+// when the minute has changed (the local minute turns with the universal
+// one: zones differ by whole quarters of an hour).
+QString SaveTimeText()
+{
+    thread_local qint64 minute = std::numeric_limits<qint64>::min();
+    thread_local QString text;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 nowMinute = now.toMSecsSinceEpoch() / 60000;
+    if (nowMinute != minute) {
+        text = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        minute = nowMinute;
+    }
+    return text;
+}
+
 void StampSaveTime(RecordRow& header)
 {
-    header.SetIfColumn(QStringLiteral("ldsj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    header.SetIfColumn(QStringLiteral("ldsj"), SaveTimeText());
 }
 
 // The line texts of data2.
