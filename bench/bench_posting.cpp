@@ -12,6 +12,8 @@
 // costs, untimed, so that the counting costs the timed rounds nothing: the
 // statements SQLite runs, the transactions begun and committed, the file
 // syncs and the calls to the server, against those of the raw writer.
+// With PQ_BENCH_STATEMENTS naming a file, the counting run lists there the
+// statements of one sale through the server, in the order they ran.
 //
 // The sales go in ten rounds, each through the server and then raw; the
 // ratio is given over all and for the rounds (median, lowest, highest).
@@ -113,6 +115,17 @@ int main(int argc, char** argv)
             counted << id;
         }
         const SqliteCounts::Figures sale = SqliteCounts::Since(before);
+        if (const QString listing = qEnvironmentVariable("PQ_BENCH_STATEMENTS"); !listing.isEmpty()) {
+            if (std::FILE* file = std::fopen(QFile::encodeName(listing).constData(), "w")) {
+                SqliteCounts::ListInto(file);
+                qint64 id = 0;
+                const bool sold = counter->Sell(&id) == QLatin1String("true");
+                SqliteCounts::ListInto(nullptr);
+                std::fclose(file);
+                if (!sold)
+                    return 1;
+            }
+        }
         SqliteCounts::Counting(false);
         const QList<SaleRows> countedRows = ReadSales(counted, &error);
         SqliteCounts::Counting(true);

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace SqliteCounts {
@@ -24,6 +25,8 @@ namespace detail {
 
 inline std::atomic<bool> g_on { false };
 inline std::atomic<long long> g_statements { 0 }, g_begins { 0 }, g_commits { 0 }, g_syncs { 0 };
+// Where the text of each counted statement goes, one a line; none by default.
+inline std::FILE* g_listing = nullptr;
 
 inline int Trace(unsigned, void*, void*, void* x)
 {
@@ -33,6 +36,8 @@ inline int Trace(unsigned, void*, void*, void* x)
     if (!sql || std::strncmp(sql, "--", 2) == 0)
         return 0; // a trigger's program
     ++g_statements;
+    if (g_listing)
+        std::fprintf(g_listing, "%s\n", sql);
     if (strncasecmp(sql, "BEGIN", 5) == 0)
         ++g_begins;
     return 0;
@@ -121,6 +126,10 @@ inline void Install()
 }
 
 inline void Counting(bool on) { detail::g_on = on; }
+
+// Lists the text of every statement counted from now on into a file (each
+// run of a prepared statement, with its parameters unbound).
+inline void ListInto(std::FILE* file) { detail::g_listing = file; }
 
 inline Figures Now()
 {

@@ -1,6 +1,7 @@
 #include "documents/docreferences.h"
 
 #include "records/Urecord.h"
+#include "records/wholetransaction.h"
 #include "cards/cardlinks.h"
 #include "records/doclinerules.h"
 #include "numtext.h"
@@ -13,6 +14,10 @@
 #include <cmath>
 
 namespace {
+
+// The kinds of reading handed from a document's save to its audit.
+const QString CheckedKind = QStringLiteral("checked document");
+const QString SpentKind = QStringLiteral("cards spent");
 
 struct Reference {
     QString column;
@@ -171,14 +176,19 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
     }
     const QList<RuledLine> lines = ReadRuledLines(
         [&db](const QString& sql, const QVariantList& values) { return ReadRows(db, sql, values); }, docId);
+    QHash<QString, bool> found;
     const auto missing = FindMissingReference(
         [&header](const QString& column) { return header.value(column); },
-        [&db](const QString& table, qint64 id) {
-            return !ReadRows(db, QStringLiteral("select 1 from ") + table + QStringLiteral(" where id=?"), { id }).isEmpty();
+        [&db, &found](const QString& table, qint64 id) {
+            const bool there = !ReadRows(db, QStringLiteral("select 1 from ") + table + QStringLiteral(" where id=?"), { id }).isEmpty();
+            found.insert(table + QLatin1Char('\n') + QString::number(id), there);
+            return there;
         },
         lines);
     if (missing)
         return WriterReferenceText(missing->kind);
+    if (JoinedTransaction::Holds(db))
+        JoinedTransaction::Hand(db, CheckedKind, docId, CheckedDocument { lines, found, headerSubject });
     if (header.isEmpty())
         return QString();
     if (const QString refusal = GoodsValueSubjectRefusal(headerSubject, lines, GoodsValueSubjects()); !refusal.isEmpty())
@@ -201,12 +211,30 @@ QString WriterRefusal(QSqlDatabase& db, qint64 docId)
     return QString();
 }
 
+std::optional<CheckedDocument> CheckedBySave(const QSqlDatabase& db, qint64 docId)
+{
+    const std::any handed = JoinedTransaction::Handed(db, CheckedKind, docId);
+    if (const CheckedDocument* checked = std::any_cast<CheckedDocument>(&handed))
+        return *checked;
+    return std::nullopt;
+}
+
 QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal, double paid)
 {
     if (!HasCardMoveLinks(db))
         return QString();
-    QSqlQuery spends = RunSql(db, QStringLiteral("select total(jsmoney) - total(zjmoney) from cardinout where checkid=?"), { docId });
-    const double spent = spends.next() ? spends.value(0).toDouble() : 0;
+    // What the document's cards spent, read once for the save and the audit
+    // of a document saved and audited at once.
+    double spent = 0;
+    const std::any handed = JoinedTransaction::Handed(db, SpentKind, docId);
+    if (const double* given = std::any_cast<double>(&handed)) {
+        spent = *given;
+    } else {
+        QSqlQuery spends = RunSql(db, QStringLiteral("select total(jsmoney) - total(zjmoney) from cardinout where checkid=?"), { docId });
+        spent = spends.next() ? spends.value(0).toDouble() : 0;
+        if (JoinedTransaction::Holds(db))
+            JoinedTransaction::Hand(db, SpentKind, docId, spent);
+    }
     if (spent <= 0)
         return QString();
     const double before = deal + spent;

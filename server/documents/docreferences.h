@@ -7,6 +7,7 @@
 // document writer refuses to store it and posting refuses to audit it.
 #include <QSqlDatabase>
 #include <QString>
+#include <QHash>
 #include <QVariantList>
 
 #include "records/doclinerules.h"
@@ -52,6 +53,18 @@ QString NegativePaidText(const QString& caption);
 // exceed what the document's lines come to: the customer's money beyond the
 // goods would be booked nowhere.
 QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal, double paid = 0);
+
+// What the writer's check of a document read, handed to its audit in the
+// same joined transaction (a document saved and audited at once) while no
+// row changed since: its lines as ReadRuledLines reads them, whether each
+// row it looked for is there ("table\nid"), and the name of the header's
+// account.
+struct CheckedDocument {
+    QList<RuledLine> lines;
+    QHash<QString, bool> found;
+    QString accountName;
+};
+std::optional<CheckedDocument> CheckedBySave(const QSqlDatabase& db, qint64 docId);
 
 // The document writer's refusal of a missing row.
 QString WriterReferenceText(ReferenceKind kind);

@@ -3,6 +3,8 @@
 #include "queries/clientwrites.h"
 #include "records/Urecord.h"
 
+#include <QHash>
+
 namespace {
 
 bool IsTable(const QString& table, const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
@@ -27,11 +29,19 @@ QStringList PostingOwnedColumns(const QString& table, const QString& wname)
     // points and the order executed of a header; what a line moved in and
     // out of stock, its margin, loans settled, an order line delivered and
     // which order line a line is; balances, opening values and points.
-    QStringList columns = ClientWrites::PostingOwned(table);
     // A sale's audit writes the points it gave, while the windows of a
     // sales return and a gift type them.
-    if (IsTable(table, "maincheck") && IsSaleWindow(wname))
+    const bool sale = IsTable(table, "maincheck") && IsSaleWindow(wname);
+    // Asked for every row a document's save writes; the declared list
+    // stays as it is while the server runs, so each answer is kept.
+    thread_local QHash<QString, QStringList> kept;
+    const QString key = table + (sale ? QLatin1String("\n1") : QLatin1String("\n0"));
+    if (const auto it = kept.constFind(key); it != kept.constEnd())
+        return *it;
+    QStringList columns = ClientWrites::PostingOwned(table);
+    if (sale)
         columns << QStringLiteral("jfchange");
+    kept.insert(key, columns);
     return columns;
 }
 

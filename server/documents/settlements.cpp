@@ -30,11 +30,11 @@ QString SettledDocumentRefusal(QSqlDatabase& db, qint64 customerid, qint64 settl
 
 QString SettlementWriterRefusal(QSqlDatabase& db, qint64 docId)
 {
-    QSqlQuery q = RunSql(db, QStringLiteral("select djtype, customerid, ysdjid from maincheck where id=?"), { docId });
-    if (!q.next() || !IsSettlementType(q.value(0).toString()))
+    // Read for every document a counter saves: through the statement cache.
+    const QList<DirectRow> rows = ReadRows(db, QStringLiteral("select djtype, customerid, ysdjid from maincheck where id=?"), { docId });
+    if (rows.isEmpty() || !IsSettlementType(rows.first().value(0).toString()))
         return QString();
-    const qint64 customerid = q.value(1).toLongLong();
-    const qint64 settled = q.value(2).toLongLong();
-    q.finish();
+    const qint64 customerid = rows.first().value(1).toLongLong();
+    const qint64 settled = rows.first().value(2).toLongLong();
     return SettledDocumentRefusal(db, customerid, settled, false);
 }

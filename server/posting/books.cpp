@@ -256,8 +256,21 @@ void BookEmptiedRows(PostingContext& ctx)
 void StartTrail(PostingContext& ctx)
 {
     ctx.trail = PostingTrail();
-    const auto top = PostingRow(ctx, QStringLiteral("select coalesce(max(id), 0) from subchange"));
+    // The floor and the journal's counter in one read: the first journal
+    // id of the block is the one after the higher of the two, as the
+    // counter gives it (Urecord.h).
+    const auto top = PostingRow(ctx,
+        QStringLiteral("select coalesce((select max(id) from subchange), 0), "
+                       "(select id from systemset where mkey=? and name=? order by id limit 1), "
+                       "(select f_value from systemset where mkey=? and name=? order by id limit 1)"),
+        { JournalCounterKey, JournalTable, JournalCounterKey, JournalTable });
     ctx.trail.journalFloor = top ? top->value(0).toLongLong() : 0;
+    bool whole = false;
+    const qint64 counter = top ? top->value(2).toString().trimmed().toLongLong(&whole) : 0;
+    if (top && whole && !top->value(1).isNull()) {
+        ctx.trail.journalCounterRow = top->value(1).toLongLong();
+        ctx.trail.journalNextId = std::max(counter, ctx.trail.journalFloor) + 1;
+    }
 }
 
 void CheckBooks(PostingContext& ctx)

@@ -90,6 +90,11 @@ bool AddToFigures(PostingContext& ctx, const QString& table, qint64 id, const QL
     QVariantList values;
     const QString set = SetList(fields, &values);
     values.append(id);
+    // The figures of a subject move; its name stays, and so do the ids
+    // kept by name.
+    std::optional<SettingsCache::FiguresOnly> figures;
+    if (table.compare(QLatin1String("subject"), Qt::CaseInsensitive) == 0)
+        figures.emplace();
     PostingExec(ctx, QStringLiteral("update ") + SqlIdent(table) + QStringLiteral(" set ") + set + QStringLiteral(" where id=?"), values);
     return true;
 }
@@ -628,12 +633,44 @@ qint64 SubjectByName(PostingContext& ctx, const QString& name)
     if (ctx.tx)
         if (const auto it = ctx.subjectIds.constFind(name); it != ctx.subjectIds.constEnd())
             return *it;
-    const auto row = PostingRow(ctx, QStringLiteral("select id from subject where name=? collate nocase order by id"), { name });
-    const qint64 id = row ? Int(*row, QStringLiteral("id")) : 0;
+    const qint64 id = SettingsCache::SubjectId(ctx.db, name, true, [&] {
+        const auto row = PostingRow(ctx, QStringLiteral("select id from subject where name=? collate nocase order by id"), { name });
+        return row ? Int(*row, QStringLiteral("id")) : qint64(0);
+    });
     if (ctx.tx)
         ctx.subjectIds.insert(name, id);
     return id;
 }
+
+namespace {
+
+// A subject's running figures (ljmoney, bymoney) moved by delta; false when
+// the subject is not there. One statement writes them and gives back what
+// it wrote, which must be figures the books hold; a row whose figures are
+// not numbers, or a delta that is none, goes the way of AddToFigures.
+bool MoveSubjectFigures(PostingContext& ctx, qint64 subjectid, double delta)
+{
+    if (std::isfinite(delta)) {
+        SettingsCache::FiguresOnly figures;
+        DirectQuery q(ctx.db, QStringLiteral("update subject set ljmoney=ljmoney+?, bymoney=bymoney+? "
+                                             "where id=? and typeof(ljmoney)='real' and typeof(bymoney)='real' returning ljmoney, bymoney"));
+        if (!q.exec({ delta, delta, subjectid }))
+            throw MethodError(q.lastError());
+        if (q.next()) {
+            const double ljmoney = q.value(0).toDouble();
+            const double bymoney = q.value(1).toDouble();
+            // Beyond what the books hold: the block rolls back what was written.
+            CheckFigure(ljmoney);
+            CheckFigure(bymoney);
+            return true;
+        }
+        if (q.failed())
+            throw MethodError(q.lastError());
+    }
+    return AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } });
+}
+
+} // namespace
 
 bool SubjectExists(PostingContext& ctx, qint64 subjectid)
 {
@@ -643,10 +680,15 @@ bool SubjectExists(PostingContext& ctx, qint64 subjectid)
 qint64 NewJournalId(PostingContext& ctx)
 {
     PostingTrail& t = ctx.trail;
-    if (t.lastJournalId == 0) {
+    if (t.lastJournalId == 0 && t.journalCounterRow != 0) {
+        // The counter read as the block began: nobody else writes until it
+        // ends, and the counter row is written once before the commit.
+        t.lastJournalId = t.journalNextId;
+        t.journalCounterBehind = true;
+    } else if (t.lastJournalId == 0) {
         // The counter gives an id above every row of the journal, so the
         // ones after it are free as well.
-        t.lastJournalId = NextId(ctx.db, QStringLiteral("subchange"));
+        t.lastJournalId = NextId(ctx.db, JournalTable);
         t.journalCounterBehind = false;
     } else {
         ++t.lastJournalId;
@@ -659,7 +701,11 @@ void SettleJournalCounter(PostingContext& ctx)
 {
     if (!ctx.trail.journalCounterBehind)
         return;
-    SetCounter(ctx.db, QStringLiteral("subchange"), ctx.trail.lastJournalId);
+    if (ctx.trail.journalCounterRow != 0)
+        PostingExec(ctx, QStringLiteral("update systemset set f_value=? where id=?"),
+            { QString::number(ctx.trail.lastJournalId), ctx.trail.journalCounterRow });
+    else
+        SetCounter(ctx.db, JournalTable, ctx.trail.lastJournalId);
     ctx.trail.journalCounterBehind = false;
 }
 
@@ -668,7 +714,7 @@ void PostSubject(PostingContext& ctx, qint64 subjectid, JournalColumn column, do
     const double delta = column == JournalColumn::Increase ? amount : -amount;
     // A subject that is not there moves nothing and fails the posting.
     if (subjectid == 0
-        || !AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } }))
+        || !MoveSubjectFigures(ctx, subjectid, delta))
         throw MethodError(QStringLiteral("subject %1 is missing").arg(subjectid));
     NoteSubjectMove(ctx, subjectid, delta);
     const qint64 id = NewJournalId(ctx);
@@ -698,7 +744,7 @@ void MoveSubject(PostingContext& ctx, qint64 subjectid, double delta)
 {
     if (subjectid == 0)
         return;
-    if (AddToFigures(ctx, QStringLiteral("subject"), subjectid, { { QStringLiteral("ljmoney"), delta }, { QStringLiteral("bymoney"), delta } }))
+    if (MoveSubjectFigures(ctx, subjectid, delta))
         NoteSubjectMove(ctx, subjectid, delta);
 }
 

@@ -197,6 +197,9 @@ bool SubjectExists(PostingContext& ctx, qint64 subjectid);
 // a rollback takes back both).
 qint64 NewJournalId(PostingContext& ctx);
 void SettleJournalCounter(PostingContext& ctx);
+// The journal's table and the key of the counter rows in systemset.
+inline const QString JournalTable = QStringLiteral("subchange");
+inline const QString JournalCounterKey = QStringLiteral("标识");
 // Moves the subject (zjmoney: balance grows by amount, jsmoney: shrinks) and
 // appends its journal row. A subject that is not there refuses the posting
 // with "操作失败。": its movement must not land on another subject.

@@ -56,15 +56,33 @@ void RefuseUnbookableDocument(PostingContext& ctx)
     // The header as the call read it, the lines with the rows they name,
     // the account with its name (its one probe).
     static const QStringList loanSubjects { QStringLiteral("借出商品"), QStringLiteral("借进商品") };
-    const QList<RuledLine> lines = ReadRuledLines(
-        [&ctx](const QString& sql, const QVariantList& values) { return PostingRows(ctx, sql, values); }, ctx.id);
+    // A document the call has just saved comes with what its save read.
+    const std::optional<CheckedDocument> checked = CheckedBySave(ctx.db, ctx.id);
+    const QList<RuledLine> lines = checked ? checked->lines
+                                           : ReadRuledLines([&ctx](const QString& sql, const QVariantList& values) { return PostingRows(ctx, sql, values); }, ctx.id);
+    const auto foundBySave = [&checked](const QString& table, qint64 id) -> std::optional<bool> {
+        if (!checked)
+            return std::nullopt;
+        const auto it = checked->found.constFind(table + QLatin1Char('\n') + QString::number(id));
+        return it == checked->found.constEnd() ? std::nullopt : std::optional<bool>(*it);
+    };
     const qint64 accountId = Int(ctx.header, QStringLiteral("subjectid"));
-    const auto account = accountId != 0 ? PostingRow(ctx, QStringLiteral("select name from subject where id=?"), { accountId }) : std::nullopt;
+    std::optional<QString> account;
+    if (accountId != 0) {
+        if (const auto there = foundBySave(QStringLiteral("subject"), accountId)) {
+            if (*there)
+                account = checked->accountName;
+        } else if (const auto row = PostingRow(ctx, QStringLiteral("select name from subject where id=?"), { accountId })) {
+            account = Txt(*row, QStringLiteral("name"));
+        }
+    }
     const auto missing = FindMissingReference(
         [&ctx](const QString& column) { return Field(ctx.header, column); },
         [&](const QString& table, qint64 id) {
             if (table == QLatin1String("subject") && id == accountId)
                 return account.has_value();
+            if (const auto there = foundBySave(table, id))
+                return *there;
             return PostingRow(ctx, QStringLiteral("select 1 from ") + table + QStringLiteral(" where id=?"), { id }).has_value();
         },
         lines);
@@ -74,7 +92,7 @@ void RefuseUnbookableDocument(PostingContext& ctx)
     // The net before the commit holds "库存商品" to the stock rows; the
     // subjects of the goods on loan have no such net, so a line naming one
     // is refused here.
-    const QString accountName = account ? Txt(*account, QStringLiteral("name")) : QString();
+    const QString accountName = account.value_or(QString());
     if (const QString refusal = GoodsValueSubjectRefusal(accountName, lines, loanSubjects); !refusal.isEmpty())
         throw PostingRefusal(refusal);
     if (const QString refusal = CounterpartSubjectRefusal(accountName, lines); !refusal.isEmpty())

@@ -30,4 +30,9 @@ struct PostingTrail {
     // from it, and the counter is written once before the commit.
     qint64 lastJournalId = 0;
     bool journalCounterBehind = false;
+    // The journal counter's row and the first id it gives, read with the
+    // floor as the block began (0: no counter row, or one that is no whole
+    // number: the first id is taken from the counter itself).
+    qint64 journalCounterRow = 0;
+    qint64 journalNextId = 0;
 };

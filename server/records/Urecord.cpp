@@ -686,6 +686,39 @@ qint64 NextId(QSqlDatabase& db, const QString& table)
     return TakeIds(db, table, 1);
 }
 
+std::pair<qint64, qint64> NextIdAndRun(QSqlDatabase& db, const QString& one, const QString& other, qint64 otherRows)
+{
+    const auto plain = [](const QString& table) { return !IsSystemset(table) && !siteranges::IsRanged(table); };
+    if (plain(one) && plain(other) && one.compare(other, Qt::CaseInsensitive) != 0) {
+        // Both counter rows with the highest ids of their tables in one read.
+        qint64 rows[2] = { 0, 0 }, next[2] = { 0, 0 };
+        bool found[2] = { false, false };
+        {
+            DirectQuery q(db, QStringLiteral("select s.id, s.name, s.f_value, (select max(id) from %1), (select max(id) from %2) from systemset s "
+                                             "where s.mkey=? and s.name in (?, ?) order by s.id")
+                                  .arg(SqlIdent(one), SqlIdent(other)));
+            RunDirect(db, q, { CounterKey, one, other });
+            while (q.next()) {
+                const int which = q.value(1).toString().compare(one, Qt::CaseInsensitive) == 0 ? 0 : 1;
+                if (found[which])
+                    continue; // the first row of a name is its counter
+                found[which] = true;
+                rows[which] = q.value(0).toLongLong();
+                next[which] = std::max(CounterValue(q.value(2), which == 0 ? one : other), q.value(3 + which).toLongLong()) + 1;
+            }
+            if (q.failed())
+                ThrowSqlFailure(db, q.lastError());
+        }
+        if (found[0] && found[1]) {
+            DirectQuery q(db, QStringLiteral("update systemset set f_value=case id when ? then ? else ? end where id in (?, ?)"));
+            RunDirect(db, q, { rows[0], QString::number(next[0]), QString::number(next[1] + std::max<qint64>(otherRows, 1) - 1), rows[0], rows[1] });
+            return { next[0], next[1] };
+        }
+    }
+    const qint64 first = NextId(db, one);
+    return { first, NextIdRun(db, other, otherRows) };
+}
+
 void InsertStockRows(QSqlDatabase& db, const QList<QPair<qint64, qint64>>& storeGoods)
 {
     qint64 id = NextIdRun(db, QStringLiteral("storegoods"), storeGoods.size());
@@ -769,15 +802,30 @@ QString TakeAutoNumber(QSqlDatabase& db, const QString& kind, bool complete, boo
 {
     const QString counterName = kind + QStringLiteral("自动编号当前号码");
     const QString prefixName = kind + QStringLiteral("自动编号前缀");
+    // The counter row and the prefix row in one read, the first of each name.
     qint64 counterId = 0;
-    QVariant value;
-    const bool counted = FindSetRow(db, NumberKey, counterName, &counterId, &value);
-    qint64 number = counted ? CounterValue(value, counterName) + 1 : (complete ? 1 : 0);
-    qint64 prefixId = 0;
+    bool counted = false, prefixed = false;
+    QVariant counterValue;
     QString prefix;
-    const bool prefixed = FindSetRow(db, NumberKey, prefixName, &prefixId, &value);
-    if (prefixed)
-        prefix = value.toString();
+    {
+        DirectQuery q(db, QStringLiteral("select id, name, f_value from systemset where mkey=? and name in (?, ?) order by id"));
+        RunDirect(db, q, { NumberKey, counterName, prefixName });
+        while (q.next()) {
+            if (q.value(1).toString().compare(counterName, Qt::CaseInsensitive) == 0) {
+                if (!counted) {
+                    counted = true;
+                    counterId = q.value(0).toLongLong();
+                    counterValue = q.value(2);
+                }
+            } else if (!prefixed) {
+                prefixed = true;
+                prefix = q.value(2).toString();
+            }
+        }
+        if (q.failed())
+            ThrowSqlFailure(db, q.lastError());
+    }
+    qint64 number = counted ? CounterValue(counterValue, counterName) + 1 : (complete ? 1 : 0);
     const QString table = NumberedTable(kind);
     if (!table.isEmpty())
         while (NumberTaken(db, table, NumberText(prefix, number)))
@@ -937,6 +985,7 @@ void WriteTransaction::Rollback()
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK TO import_part"));
         q.exec(QStringLiteral("RELEASE import_part"));
+        SettingsCache::Drop(m_db); // what the part kept may be gone with it
         return;
     }
     MarkWriting(m_db, false);

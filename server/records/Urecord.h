@@ -190,6 +190,10 @@ qint64 NextId(QSqlDatabase& db, const QString& table);
 // The first id of a run of consecutive ids; the counter is left at the last
 // one. A run of no rows still uses up one id.
 qint64 NextIdRun(QSqlDatabase& db, const QString& table, qint64 rows);
+// NextId of one table and NextIdRun of another, the same ids as the two
+// calls give one after the other; for two tables that are neither ranged
+// nor systemset, whose counter rows are there, in one read and one write.
+std::pair<qint64, qint64> NextIdAndRun(QSqlDatabase& db, const QString& one, const QString& other, qint64 otherRows);
 // Empty stock rows (storeid, goodsid) under a run of new ids, as the record
 // editor makes them for a new goods item or store.
 void InsertStockRows(QSqlDatabase& db, const QList<QPair<qint64, qint64>>& storeGoods);

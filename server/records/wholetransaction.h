@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <any>
 #include <memory>
 
 class WriteTransaction;
@@ -55,6 +56,15 @@ public:
     static bool Holds(const QSqlDatabase& db);
     // A step of it rolled back.
     static void Spoil(const QSqlDatabase& db);
+
+    // What a step read of a document (what: the kind of reading), handed
+    // to a later step of the same call that would read the same: it is
+    // given back only while no row was added, changed or removed on the
+    // connection since it was handed, so it is what a read would find.
+    // Outside a joined transaction nothing is handed or given back.
+    static void Hand(const QSqlDatabase& db, const QString& what, qint64 id, std::any value);
+    // The value handed, or an empty one.
+    static std::any Handed(const QSqlDatabase& db, const QString& what, qint64 id);
 
 private:
     QSqlDatabase m_db;

@@ -23,6 +23,17 @@ struct Kept {
     QSet<qint64> ids; // the rows kept, by id (systemset's rowid)
     QHash<QString, std::optional<DirectRow>> rows; // mkey + "\n" + name
     QHash<QString, QList<DirectRow>> lists;         // by mkey
+    // The subjects' ids by name: "=" + the name as typed, "~" + the name
+    // without case. Dropped on every subject added or removed, and on every
+    // change of a subject row that is not a posting's move of its figures.
+    quint64 subjectGeneration = 0;
+    QHash<QString, qint64> subjects;
+
+    void DropSubjectsLocked()
+    {
+        ++subjectGeneration;
+        subjects.clear();
+    }
 
     void DropLocked()
     {
@@ -30,8 +41,13 @@ struct Kept {
         ids.clear();
         rows.clear();
         lists.clear();
+        DropSubjectsLocked();
     }
 };
+
+// Set while the calling thread runs a statement that moves only the figures
+// of subject rows.
+thread_local int t_figuresOnly = 0;
 
 QMutex g_keptLock;
 // One per file for the life of the process, as the write gate's queues.
@@ -51,6 +67,14 @@ Kept* KeptOf(const QString& file)
 // changed drops when it is kept (a counter never is).
 void AfterChange(void* arg, int op, const char* /*schema*/, const char* table, sqlite3_int64 rowid)
 {
+    if (table && sqlite3_stricmp(table, "subject") == 0) {
+        if (op == SQLITE_UPDATE && t_figuresOnly > 0)
+            return;
+        Kept& kept = *static_cast<Kept*>(arg);
+        QMutexLocker hold(&kept.lock);
+        kept.DropSubjectsLocked();
+        return;
+    }
     if (!table || sqlite3_stricmp(table, "systemset") != 0)
         return;
     Kept& kept = *static_cast<Kept*>(arg);
@@ -174,6 +198,30 @@ QList<DirectRow> Rows(const QSqlDatabase& db, const QString& mkey, const std::fu
         },
         read);
 }
+
+qint64 SubjectId(const QSqlDatabase& db, const QString& name, bool anyCase, const std::function<qint64()>& read)
+{
+    const QString file = GateKeyOf(db);
+    if (!SqliteHandle(db) || !WriteGate::Pass::HeldHere(file))
+        return read();
+    const QString key = (anyCase ? QLatin1Char('~') : QLatin1Char('=')) + name;
+    Kept& kept = *KeptOf(file);
+    quint64 generation = 0;
+    {
+        QMutexLocker hold(&kept.lock);
+        if (const auto it = kept.subjects.constFind(key); it != kept.subjects.constEnd())
+            return *it;
+        generation = kept.subjectGeneration;
+    }
+    const qint64 id = read();
+    QMutexLocker hold(&kept.lock);
+    if (kept.subjectGeneration == generation)
+        kept.subjects.insert(key, id);
+    return id;
+}
+
+FiguresOnly::FiguresOnly() { ++t_figuresOnly; }
+FiguresOnly::~FiguresOnly() { --t_figuresOnly; }
 
 void Drop(const QSqlDatabase& db)
 {

@@ -34,6 +34,23 @@ std::optional<DirectRow> Row(const QSqlDatabase& db, const QString& mkey, const 
 // All rows of a key, the same way.
 QList<DirectRow> Rows(const QSqlDatabase& db, const QString& mkey, const std::function<QList<DirectRow>()>& read);
 
+// The id of the first subject (by id) of that name, exactly or without
+// case; 0 when there is none. Kept beside the settings, the same way: a
+// subject added, removed or changed drops every id kept of the file, save
+// a change made under FiguresOnly.
+qint64 SubjectId(const QSqlDatabase& db, const QString& name, bool anyCase, const std::function<qint64()>& read);
+
+// While one lives, the calling thread's statements change the figures of
+// subject rows and nothing else of them (their names stay): the subjects'
+// ids kept are not dropped for them.
+class FiguresOnly {
+public:
+    FiguresOnly();
+    ~FiguresOnly();
+    FiguresOnly(const FiguresOnly&) = delete;
+    FiguresOnly& operator=(const FiguresOnly&) = delete;
+};
+
 // Drops what is kept of the file of db.
 void Drop(const QSqlDatabase& db);
 

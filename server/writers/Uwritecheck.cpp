@@ -2,6 +2,10 @@
 // draft, or deletes one; for retail sales and retail orders it keeps the
 // retail customer's record in step with the document header.
 #include "records/Urecord.h"
+
+#include <limits>
+
+#include "session/settingscache.h"
 #include "writers/Uwriters.h"
 #include "cards/cardlinks.h"
 #include "cards/cardmarks.h"
@@ -290,19 +294,39 @@ bool OrderExecutedInPart(QSqlDatabase& db, const QString& djtype, qint64 id)
     return RunSql(db, QStringLiteral("select 1 from detailcheck where checkid=? and ifnull(sfnumberhj,0)<>0 limit 1"), { id }).next();
 }
 
-void StampSaveTime(RecordRow& header)
+// The local time to the minute, "yyyy-MM-dd hh:mm": worked out again only
+// when the minute has changed (the local minute turns with the universal
+// one: zones differ by whole quarters of an hour).
+QString SaveTimeText()
 {
-    header.SetIfColumn(QStringLiteral("ldsj"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    thread_local qint64 minute = std::numeric_limits<qint64>::min();
+    thread_local QString text;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 nowMinute = now.toMSecsSinceEpoch() / 60000;
+    if (nowMinute != minute) {
+        text = now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        minute = nowMinute;
+    }
+    return text;
 }
 
-// Lines of data2 with consecutive ids from the detail table's counter. The
-// columns posting fills start empty; what links a line to an order line is
-// carried over by the writer (orderlinks.h).
-void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTable, const QString& data2, qint64 headerId)
+void StampSaveTime(RecordRow& header)
 {
-    const QStringList rows = SplitString(data2, QStringLiteral("&^&"));
+    header.SetIfColumn(QStringLiteral("ldsj"), SaveTimeText());
+}
+
+// The line texts of data2.
+QStringList LineTexts(const QString& data2) { return SplitString(data2, QStringLiteral("&^&")); }
+
+// Lines of data2 with consecutive ids from the detail table's counter (from
+// firstId on when the caller took them already). The columns posting fills
+// start empty; what links a line to an order line is carried over by the
+// writer (orderlinks.h).
+void WriteLines(QSqlDatabase& db, const QString& wname, const QString& detailTable, const QString& data2, qint64 headerId, qint64 firstId = 0)
+{
+    const QStringList rows = LineTexts(data2);
     const QStringList owned = PostingOwnedColumns(detailTable, wname);
-    const qint64 first = NextIdRun(db, detailTable, rows.size());
+    const qint64 first = firstId != 0 ? firstId : NextIdRun(db, detailTable, rows.size());
     qint64 lineId = first;
     for (const QString& text : rows) {
         RecordRow line(db, detailTable);
@@ -398,7 +422,8 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     QString number;
     if (autoNumber)
         number = AutoNumber(db, QStringLiteral("单据"), true);
-    const qint64 id = NextId(db, tables.main);
+    // The header's id and the lines' run from their counters at once.
+    const auto [id, firstLineId] = NextIdAndRun(db, tables.main, tables.detail, LineTexts(data2).size());
     const LoadedValues::Split text = LoadedValues::Take(data1);
     const CustomerItems kh = ApplyRecordText(header, text.text, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))
@@ -412,11 +437,14 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     SetUnposted(header, wname);
     if ((wname == Retail || wname == Wholesale) && header.Integer(QStringLiteral("subjectid")) == 0
         && header.Number(QStringLiteral("sfmoney")) != 0) {
-        QSqlQuery q = RunSql(db, QStringLiteral("select id from subject where name=? order by id limit 1"), { QStringLiteral("现金") });
-        if (q.next())
-            header.Set(QStringLiteral("subjectid"), q.value(0).toLongLong());
+        const qint64 cash = SettingsCache::SubjectId(db, QStringLiteral("现金"), false, [&] {
+            QSqlQuery q = RunSql(db, QStringLiteral("select id from subject where name=? order by id limit 1"), { QStringLiteral("现金") });
+            return q.next() ? q.value(0).toLongLong() : qint64(0);
+        });
+        if (cash != 0)
+            header.Set(QStringLiteral("subjectid"), cash);
     }
-    WriteLines(db, wname, tables.detail, data2, id);
+    WriteLines(db, wname, tables.detail, data2, id, firstLineId);
     MoneyAmountFromLines(db, tables, header, id);
     if (BusinessTables(tables)) {
         const QString djtype = header.Text(QStringLiteral("djtype"));

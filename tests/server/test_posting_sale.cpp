@@ -426,6 +426,57 @@ TEST_F(SalePosting, EmptyingARowTakesTheResidueAndEmptyRowCostsThePurchasePrice)
     EXPECT_EQ(KcMoney(m_stock), -8);
 }
 
+// Wherever the journal's counter stood before a posting (behind the
+// journal's last row, ahead of it, missing), the posting's rows take a run
+// of ids above both and the counter ends on the last; a counter that is no
+// whole number fails the posting and nothing moves.
+TEST_F(SalePosting, TheJournalCounterWhereverItStoodEndsOnTheLastRow)
+{
+    auto counter = [&] { return Value(QStringLiteral("select f_value from systemset where mkey='标识' and name='subchange'")).toString(); };
+    auto top = [&] { return Value(QStringLiteral("select coalesce(max(id),0) from subchange")).toLongLong(); };
+    const qint64 warm = Sell(Retail, 100, 100, { Line(1, 100) });
+    ASSERT_EQ(Post(Retail, warm), QStringLiteral("true"));
+    const struct {
+        const char* what;
+        qint64 above; // the counter this far above the journal's last row
+        bool missing;
+        bool broken;
+    } cases[] = {
+        { "behind the journal", -2, false, false },
+        { "ahead of the journal", 25, false, false },
+        { "missing", 0, true, false },
+        { "no whole number", 0, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 last = top();
+        qint64 from = last + 1;
+        if (c.missing) {
+            Exec(QStringLiteral("delete from systemset where mkey='标识' and name='subchange'"));
+        } else if (c.broken) {
+            Exec(QStringLiteral("update systemset set f_value='x' where mkey='标识' and name='subchange'"));
+        } else {
+            Exec(QStringLiteral("update systemset set f_value=? where mkey='标识' and name='subchange'"), { QString::number(last + c.above) });
+            from = std::max(last, last + c.above) + 1;
+        }
+        const qint64 doc = Sell(Retail, 100, 100, { Line(1, 60), Line(1, 40) });
+        if (c.broken) {
+            const QStringList before = Snapshot();
+            EXPECT_NE(Post(Retail, doc), QStringLiteral("true"));
+            EXPECT_EQ(Snapshot(), before);
+            Exec(QStringLiteral("update systemset set f_value=? where mkey='标识' and name='subchange'"), { QString::number(last) });
+            continue;
+        }
+        ASSERT_EQ(Post(Retail, doc), QStringLiteral("true"));
+        const qint64 rows = Value(QStringLiteral("select count(*) from subchange where checkid=?"), { doc }).toLongLong();
+        ASSERT_GE(rows, 3);
+        EXPECT_EQ(Value(QStringLiteral("select min(id) || '-' || max(id) || '/' || count(distinct id) from subchange where checkid=?"), { doc }).toString(),
+            QStringLiteral("%1-%2/%3").arg(from).arg(from + rows - 1).arg(rows));
+        EXPECT_EQ(counter(), QString::number(from + rows - 1));
+        ExpectBooksAgree();
+    }
+}
+
 // A posting writes several journal rows but moves the journal's counter
 // once: the rows still take distinct ids in a run above every earlier row,
 // and the counter ends at the last of them, also when a reversal took

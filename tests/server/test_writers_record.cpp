@@ -207,6 +207,64 @@ TEST_F(RecordTextTest, ARunStartsAboveTheTableAndLeavesTheCounterOnItsLastId)
     }
 }
 
+// A header's id and its lines' run taken at once give what the two calls
+// give one after the other, and leave the counters where they leave them,
+// wherever each counter stood.
+TEST_F(RecordTextTest, AnIdAndARunTakenAtOnceAreThoseOfTheTwoCalls)
+{
+    struct Case {
+        const char* what;
+        qint64 mainCounter;   // -1: no counter row
+        qint64 detailCounter; // -1: no counter row
+        qint64 lines;
+    };
+    const Case cases[] = {
+        { "both ahead of their tables", 40, 90, 3 },
+        { "both behind their tables", 1, 2, 3 },
+        { "one behind, one ahead", 40, 2, 1 },
+        { "no lines use up one id", 40, 90, 0 },
+        { "the header's counter missing", -1, 90, 2 },
+        { "the lines' counter missing", 40, -1, 2 },
+        { "both missing", -1, -1, 2 },
+    };
+    Exec(QStringLiteral("insert into maincheck (id, djtype) values (12, '零售单')"));
+    Exec(QStringLiteral("insert into detailcheck (id, checkid) values (30, 12), (31, 12)"));
+    const auto take = [&](const Case& c, bool atOnce) {
+        for (const char* table : { "maincheck", "detailcheck" })
+            Exec(QStringLiteral("delete from systemset where mkey='标识' and name=?"), { QString::fromLatin1(table) });
+        if (c.mainCounter >= 0)
+            PutCounter(QStringLiteral("maincheck"), c.mainCounter);
+        if (c.detailCounter >= 0)
+            PutCounter(QStringLiteral("detailcheck"), c.detailCounter);
+        WriteTransaction tx(m_session.db);
+        std::pair<qint64, qint64> ids;
+        if (atOnce) {
+            ids = NextIdAndRun(m_session.db, QStringLiteral("maincheck"), QStringLiteral("detailcheck"), c.lines);
+        } else {
+            ids.first = NextId(m_session.db, QStringLiteral("maincheck"));
+            ids.second = NextIdRun(m_session.db, QStringLiteral("detailcheck"), c.lines);
+        }
+        // Rolled back when tx ends: the next case starts from the same rows.
+        return QStringLiteral("%1 %2 | %3 %4").arg(ids.first).arg(ids.second).arg(Counter(QStringLiteral("maincheck")), Counter(QStringLiteral("detailcheck")));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString apart = take(c, false);
+        EXPECT_EQ(take(c, true), apart);
+        EXPECT_FALSE(apart.isEmpty());
+    }
+    // The first row of a counter's name is the counter, as for NextId.
+    PutCounter(QStringLiteral("maincheck"), 50);
+    PutCounter(QStringLiteral("detailcheck"), 60);
+    const qint64 later = Count(QStringLiteral("select max(id) + 1 from systemset"));
+    Exec(QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, '标识', 'maincheck', '500')"), { later });
+    WriteTransaction tx(m_session.db);
+    EXPECT_EQ(NextIdAndRun(m_session.db, QStringLiteral("maincheck"), QStringLiteral("detailcheck"), 2), std::make_pair(qint64(51), qint64(61)));
+    EXPECT_EQ(Counter(QStringLiteral("maincheck")), QStringLiteral("51"));
+    EXPECT_EQ(Counter(QStringLiteral("detailcheck")), QStringLiteral("62"));
+    EXPECT_EQ(Text(QStringLiteral("select f_value from systemset where id=?"), { later }), QStringLiteral("500"));
+}
+
 struct NumberCase {
     const char* prefix;  // nullptr: no prefix row
     qint64 counter;      // -1: no counter row
