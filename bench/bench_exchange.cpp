@@ -10,7 +10,7 @@
 #include "benchserver.h"
 #include "session/methods.h"
 #include "datadir.h"
-#include "maintenance/chainidentity.h"
+#include "exchange/chainidentity.h"
 #include "maintenance/maintenance.h"
 #include "schema.h"
 

@@ -15,7 +15,7 @@
 #include "session/methods.h"
 #include "datadir.h"
 #include "maintenance/maintenance.h"
-#include "maintenance/packagerows.h"
+#include "exchange/packagerows.h"
 #include "schema.h"
 
 #include <benchmark/benchmark.h>

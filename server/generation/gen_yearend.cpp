@@ -4,7 +4,7 @@
 #include "closing.h"
 
 #include "records/Urecord.h"
-#include "maintenance/exchangememory.h"
+#include "exchange/exchangememory.h"
 #include "posting/primitives.h"
 #include "posting/loans.h"
 #include "posting/salerules.h"

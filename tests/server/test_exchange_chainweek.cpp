@@ -41,7 +41,7 @@
 #include "chainfixture.h"
 
 #include "records/siteranges.h"
-#include "maintenance/exchangememory.h"
+#include "exchange/exchangememory.h"
 
 #include <cstdio>
 #include <functional>

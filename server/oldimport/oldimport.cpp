@@ -1,5 +1,5 @@
 #include "oldimport.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include "records/Urecord.h"
 #include "sqltext.h"

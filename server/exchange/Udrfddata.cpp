@@ -1,4 +1,4 @@
-#include "deferredflush.h"
+#include "maintenance/deferredflush.h"
 #include "records/exchangemarks.h"
 #include "chainidentity.h"
 #include "exchange.h"
@@ -12,9 +12,9 @@
 #include "exchangedropped.h"
 #include "exchangetaken.h"
 #include "exchangegaps.h"
-#include "maintenance.h"
+#include "maintenance/maintenance.h"
 #include "documents/redcopies.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 #include "packagecheck.h"
 #include "records/wholetransaction.h"
 

@@ -1,15 +1,15 @@
 // backup: the tables of the account set as table files in outtemp, all
 // read from one snapshot; dckqdata: the attendance of a period as
 // timebook.db in outtemp.
-#include "exchangecustomers.h"
-#include "exchangememory.h"
-#include "exchangedropped.h"
-#include "exchangeimport.h"
-#include "maintenance.h"
-#include "tablefiles.h"
+#include "exchange/exchangecustomers.h"
+#include "exchange/exchangememory.h"
+#include "exchange/exchangedropped.h"
+#include "exchange/exchangeimport.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/tablefiles.h"
 #include "records/exchangemarks.h"
-#include "exchangerecords.h"
-#include "exchangetaken.h"
+#include "exchange/exchangerecords.h"
+#include "exchange/exchangetaken.h"
 
 #include "records/Urecord.h"
 #include "schema.h"

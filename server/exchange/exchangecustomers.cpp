@@ -3,7 +3,7 @@
 #include "exchangeimport.h"
 #include "packagerows.h"
 #include "records/exchangemarks.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "exchangelinks.h"
 #include "schema.h"
 #include "sqltext.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include <QDir>
 #include <QFileInfo>

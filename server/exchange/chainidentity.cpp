@@ -1,7 +1,7 @@
 #include "chainidentity.h"
 #include "records/exchangemarks.h"
 #include "records/siteranges.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include "sqltext.h"
 

@@ -6,7 +6,7 @@
 #include "exchangememory.h"
 #include "exchangedropped.h"
 #include "sqltext.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 #include "storage/statementcache.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "packagecheck.h"
 #include "exchange.h"
 #include "packagerows.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 #include "records/exchangemarks.h"
 
 #include "records/siteranges.h"

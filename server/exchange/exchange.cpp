@@ -2,7 +2,7 @@
 #include "checkorigins.h"
 #include "exchangelinks.h"
 #include "packagerows.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include "records/wholetransaction.h"
 #include "writers/changeddrafts.h"

@@ -6,7 +6,7 @@
 #include "records/siteranges.h"
 #include "writers/Uwriters.h"
 #include "session/methods.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "exchangecustomers.h"
 #include "packagerows.h"
 #include "records/exchangemarks.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 #include "writers/Uwriters.h"
 
 #include "records/Urecord.h"

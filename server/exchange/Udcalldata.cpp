@@ -7,8 +7,8 @@
 #include "exchangetaken.h"
 #include "exchangebranch.h"
 #include "records/exchangemarks.h"
-#include "maintenance.h"
-#include "tablefiles.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/tablefiles.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "exchangebranch.h"
 #include "exchangerecords.h"
 #include "lostrecords.h"
-#include "maintenance.h"
-#include "tablefiles.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/tablefiles.h"
 
 QString fdtozb(Session& s, const QStringList& args)
 {

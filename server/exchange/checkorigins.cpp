@@ -1,5 +1,5 @@
 #include "checkorigins.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include "records/Urecord.h"
 #include "records/exchangemarks.h"

@@ -1,9 +1,9 @@
 #include "restorememory.h"
-#include "chainidentity.h"
-#include "exchangedropped.h"
-#include "exchangeimport.h"
+#include "exchange/chainidentity.h"
+#include "exchange/exchangedropped.h"
+#include "exchange/exchangeimport.h"
 #include "records/exchangemarks.h"
-#include "exchangememory.h"
+#include "exchange/exchangememory.h"
 
 #include "records/Urecord.h"
 #include "writers/Uwriters.h"

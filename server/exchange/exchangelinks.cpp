@@ -4,7 +4,7 @@
 #include "writers/Uwriters.h"
 #include "session/methods.h"
 #include "documents/redcopies.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 #include "posting/Uposting.h"
 
 #include <QSet>

@@ -5,20 +5,20 @@
 // Table files replace the tables they hold; the reply names the tables of
 // a backup that the source lacked (a backup made before covered fewer).
 // The users, their passwords and rights are the live set's (keptusers.h).
-#include "chainidentity.h"
-#include "exchange.h"
-#include "exchangecustomers.h"
-#include "exchangeimport.h"
+#include "exchange/chainidentity.h"
+#include "exchange/exchange.h"
+#include "exchange/exchangecustomers.h"
+#include "exchange/exchangeimport.h"
 #include "keptusers.h"
-#include "exchangememory.h"
-#include "exchangedropped.h"
+#include "exchange/exchangememory.h"
+#include "exchange/exchangedropped.h"
 #include "restorememory.h"
-#include "maintenance.h"
+#include "maintenance/maintenance.h"
 #include "documents/orderlinks.h"
-#include "packagecheck.h"
+#include "exchange/packagecheck.h"
 #include "documents/redcopies.h"
-#include "serverfolders.h"
-#include "tablefiles.h"
+#include "maintenance/serverfolders.h"
+#include "maintenance/tablefiles.h"
 
 #include "records/wholetransaction.h"
 

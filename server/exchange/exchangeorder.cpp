@@ -14,7 +14,7 @@
 #include "exchangetaken.h"
 #include "exchangebranch.h"
 #include "exchangeorder.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include <QDateTime>
 #include <algorithm>

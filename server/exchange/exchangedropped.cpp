@@ -3,7 +3,7 @@
 #include "exchangelinks.h"
 #include "exchangememory.h"
 #include "records/exchangemarks.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 
 #include "records/Urecord.h"
 #include "writers/Uwriters.h"

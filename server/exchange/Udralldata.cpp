@@ -1,5 +1,5 @@
 #include "exchangedropped.h"
-#include "deferredflush.h"
+#include "maintenance/deferredflush.h"
 #include "records/exchangemarks.h"
 #include "chainidentity.h"
 #include "exchange.h"
@@ -12,9 +12,9 @@
 #include "exchangetaken.h"
 #include "exchangegaps.h"
 #include "exchangebranch.h"
-#include "maintenance.h"
+#include "maintenance/maintenance.h"
 #include "documents/redcopies.h"
-#include "tablefiles.h"
+#include "maintenance/tablefiles.h"
 #include "packagecheck.h"
 #include "records/wholetransaction.h"
 
