@@ -104,11 +104,15 @@ inline QStringList TrialBalanceFaults(QSqlDatabase& d)
 // stock; "应收款" less "应付款" the customers' receivables less the
 // suppliers' payables (a sale to a supplier books a receivable against its
 // payable), to the cent.
-inline QStringList FollowingSubjectFaults(QSqlDatabase& d)
+inline QStringList StockSubjectFaults(QSqlDatabase& d)
 {
-    QStringList faults = Rows(d,
+    return Rows(d,
         QStringLiteral("select 'stock subject ' || s.ljmoney || ', stock ' || (select total(kcmoney) from storegoods) "
                        "from subject s where s.name='库存商品' and round(s.ljmoney*100) <> round((select total(kcmoney) from storegoods)*100)"));
+}
+inline QStringList FollowingSubjectFaults(QSqlDatabase& d)
+{
+    QStringList faults = StockSubjectFaults(d);
     faults += Rows(d,
         QStringLiteral("select 'receivable less payable ' || r || ', counterparts ' || c from ("
                        " select (select total(ljmoney) from subject where name='应收款') - (select total(ljmoney) from subject where name='应付款') as r, "

@@ -55,9 +55,7 @@ protected:
         QStringList faults;
         Direct(Db, [&](QSqlDatabase& d) {
             faults = books::SubjectFaults(d) + books::BalanceFaults(d);
-            faults += books::Rows(d, QStringLiteral("select 'stock subject ' || s.ljmoney || ', stock ' || (select total(kcmoney) from storegoods) "
-                                                    "from subject s where s.name='库存商品' "
-                                                    "and round(s.ljmoney*100) <> round((select total(kcmoney) from storegoods)*100)"));
+            faults += books::StockSubjectFaults(d);
         });
         return faults;
     }
