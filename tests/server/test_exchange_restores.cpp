@@ -26,6 +26,17 @@ protected:
         return reply;
     }
 
+    // Head office's backup of before the west branch's store, then the
+    // store and a goods item entered: the backup's name and the item's id.
+    std::pair<QString, QString> BackUpThenGiveTheWestItsStoreAndAnItem(WireClient& office)
+    {
+        Exec(kDb, "delete from store where id=3");
+        const QString saved = BackUp(office, QStringLiteral("office"));
+        Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
+        RaiseCounters(kDb);
+        return { saved, AddGoods(office, QStringLiteral("新镜架")) };
+    }
+
     // A branch's package (of new documents or of every one), kept.
     void BranchExports(const QString& set, const QString& keep, const char* which = "RadioButton1")
     {
@@ -93,11 +104,7 @@ TEST_F(RestoresTest, ARestoreDoesNotReviveADraftDeletedSinceTheBackup)
 TEST_F(RestoresTest, HeadOfficeRestoredToBeforeItGaveGoodsAndAStoreTakesThemBackFromTheBranch)
 {
     auto office = LoggedIn();
-    Exec(kDb, "delete from store where id=3");
-    const QString saved = BackUp(*office, QStringLiteral("office"));
-    Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
-    RaiseCounters(kDb);
-    const QString item = AddGoods(*office, QStringLiteral("新镜架"));
+    const auto [saved, item] = BackUpThenGiveTheWestItsStoreAndAnItem(*office);
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) }),
               QStringLiteral("true"));
     Keep(QStringLiteral("h1"));
@@ -182,11 +189,7 @@ TEST_F(RestoresTest, GoodsLostAtTheirMakerAndHeadOfficeComeBackFromAnotherBranch
 TEST_F(RestoresTest, GoodsTakenBackAfterARestoreHaveTheirStockRowsAndAFreeNumber)
 {
     auto office = LoggedIn();
-    Exec(kDb, "delete from store where id=3");
-    const QString saved = BackUp(*office, QStringLiteral("office"));
-    Exec(kDb, "insert or replace into store (id, number, name) values (3, '03', '西门分店')");
-    RaiseCounters(kDb);
-    const QString item = AddGoods(*office, QStringLiteral("新镜架"));
+    const auto [saved, item] = BackUpThenGiveTheWestItsStoreAndAnItem(*office);
     const QString number = One(kDb, "select number from goods where id=?", { item }).toString();
     ASSERT_FALSE(number.isEmpty());
     ASSERT_EQ(office->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) }),

@@ -24,6 +24,17 @@ protected:
         RaiseCounters(kBranchDb);
     }
 
+    // Head office's goods at the branch, which sells twice (for 30 and 40)
+    // and sends both sales to head office.
+    void TwoBranchSalesAtHeadOffice(WireClient& branch)
+    {
+        SendGoods();
+        Sell(branch, 1, 30);
+        Sell(branch, 2, 40);
+        ASSERT_TRUE(BranchToHeadOffice("RadioButton1").startsWith(QStringLiteral("true")));
+        ASSERT_EQ(BranchDocumentsAtHeadOffice(2), 2);
+    }
+
     // The branch names its store as its export window does.
     QString NameStore(WireClient& branch, const QString& store)
     {
@@ -216,12 +227,8 @@ TEST_F(SiteChangesTest, ABranchSaysAGapInHeadOfficesDocuments)
 
 TEST_F(SiteChangesTest, HeadOfficesPackageCarriesItsOwnDocumentsOnly)
 {
-    SendGoods();
     auto branch = Branch();
-    Sell(*branch, 1, 30);
-    Sell(*branch, 2, 40);
-    ASSERT_TRUE(BranchToHeadOffice("RadioButton1").startsWith(QStringLiteral("true")));
-    ASSERT_EQ(BranchDocumentsAtHeadOffice(2), 2);
+    ASSERT_NO_FATAL_FAILURE(TwoBranchSalesAtHeadOffice(*branch));
     const int own = One(kDb, "select count(*) from maincheck m where not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)").toInt();
 
     OfficeExportsNew(QStringLiteral("h1"));
@@ -239,12 +246,8 @@ TEST_F(SiteChangesTest, HeadOfficesPackageCarriesItsOwnDocumentsOnly)
 // another site never travels on from it.
 TEST_F(SiteChangesTest, EveryExportModeCarriesItsSendersOwnDocumentsOnly)
 {
-    SendGoods();
     auto branch = Branch();
-    Sell(*branch, 1, 30);
-    Sell(*branch, 2, 40);
-    ASSERT_TRUE(BranchToHeadOffice("RadioButton1").startsWith(QStringLiteral("true")));
-    ASSERT_EQ(BranchDocumentsAtHeadOffice(2), 2);
+    ASSERT_NO_FATAL_FAILURE(TwoBranchSalesAtHeadOffice(*branch));
     // The branch holds head office's documents as copies.
     OfficeExportsNew(QStringLiteral("h0"));
     ASSERT_TRUE(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h0"), "dralldata").startsWith(QStringLiteral("true")));
