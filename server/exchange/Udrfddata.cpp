@@ -8,6 +8,7 @@
 #include "exchangebranch.h"
 #include "branchgoods.h"
 #include "heldback.h"
+#include "storemove.h"
 #include "lostrecords.h"
 #include "exchangedropped.h"
 #include "exchangetaken.h"
@@ -68,6 +69,13 @@ QString drfddata(Session& s, const QStringList&)
         return QStringLiteral("false");
     if (const QString unsealed = UnsealedPackageFiles(folder); !unsealed.isEmpty())
         return unsealed;
+    try {
+        // A branch moved to another store whose held documents had still
+        // to follow when the server stopped.
+        FinishHeldMove(s.db);
+    } catch (const std::exception&) {
+        return QStringLiteral("false");
+    }
     PackageFile customers(folder, QStringLiteral("customer"));
     PackageFile customerOrigins(folder, kCustomerOrigins);
     PackageFile records(folder, QStringLiteral("customerbl"));

@@ -179,6 +179,28 @@ QString OtherSetRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch)
 {
     const QString package = PackageBranchKey(settings);
     const QString kept = branch >= 0 ? KeptBranchKey(db, branch) : QString();
+    if (!package.isEmpty() && branch >= 0 && package != kept) {
+        // Head office moved this set to another store since the package was
+        // made: the branch follows with head office's next package.
+        QSqlQuery q = RunSql(db, QStringLiteral("select name from systemset where mkey=? and name like ? and trim(f_value)=? order by id"),
+                             { exchangemarks::kBranchesTakenIn, exchangemarks::kAnyBranchKey, package });
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            const QString head = QStringLiteral("分店"), tail = QStringLiteral("的标识码");
+            bool ok = false;
+            const qint64 other = name.mid(head.size(), name.size() - head.size() - tail.size()).toLongLong(&ok);
+            if (!ok || other == branch)
+                continue;
+            q.finish();
+            QSqlQuery n = RunSql(db, QStringLiteral("select (select name from store where id=?), (select name from store where id=?)"), { branch, other });
+            n.next();
+            const QString was = n.value(0).toString().isEmpty() ? QString::number(branch) : n.value(0).toString();
+            const QString now = n.value(1).toString().isEmpty() ? QString::number(other) : n.value(1).toString();
+            return QStringLiteral("没有导入任何数据：导出此数据包的分店，总部已把它从“%1”改到了“%2”名下，此数据包是它改用“%2”以前导出的。"
+                                  "请在该分店先导入总部最新的数据包（导入后它即改用“%2”），再重新导出。")
+                .arg(was, now);
+        }
+    }
     if (package.isEmpty() || kept.isEmpty() || package == kept)
         return QString();
     QSqlQuery q = RunSql(db, QStringLiteral("select name from store where id=?"), { branch });
@@ -187,7 +209,8 @@ QString OtherSetRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch)
                           "两个分店不能用同一个仓库的名义导出，否则两个分店的商品和单据会被当作同一个分店的。"
                           "请查明哪个分店选错了仓库：选错的分店若总部还没有收过它的数据，请它先导入总部最新的数据包，"
                           "再在导出窗口中选择本分店自己的仓库后重新导出（它的商品等记录的标识不随仓库改变，不必改动）；"
-                          "若总部已按这个仓库收过选错的分店的数据，请与总部联系。")
+                          "若总部已按这个仓库收过选错的分店的数据，请总部在【导入分店的数据】窗口中用“改分店的仓库”把选错的分店改到它自己的仓库"
+                          "（选错的分店导入总部下一个数据包后即改用自己的仓库），然后本分店重新导出。")
         .arg(store);
 }
 

@@ -1,4 +1,5 @@
 #include "exchangetaken.h"
+#include "storemove.h"
 
 #include <limits>
 
@@ -138,6 +139,8 @@ void KeepTakenByHeadOffice(QSqlDatabase& db, PackageFile& stamp)
             RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
                    { NewSystemsetId(db), kTakenIn, site.value(QStringLiteral("name")), site.value(QStringLiteral("f_value")) });
     }
+    // Head office moved this set to another store: it follows.
+    FollowStoreMove(db, keys);
     const qint64 store = BranchStore(db);
     if (store < 0)
         return;

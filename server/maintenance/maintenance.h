@@ -20,3 +20,5 @@ QString dcalldata(Session& s, const QStringList& args); // pstring: selection
 QString fdtozb(Session& s, const QStringList& args);    // pstring: selection
 QString dralldata(Session& s, const QStringList& args); // (none)
 QString drfddata(Session& s, const QStringList& args);  // (none)
+// Head office: a branch taken in under the wrong store goes under its own.
+QString fdgck(Session& s, const QStringList& args); // pstring: store taken in under, pstring: its own store

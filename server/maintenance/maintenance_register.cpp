@@ -18,4 +18,7 @@ void RegisterMaintenanceMethods()
     // The imports, with the rights of the exchange windows.
     RegisterMethod(QStringLiteral("dralldata"), NeedingRight(QStringLiteral("导入总部的数据"), dralldata));
     RegisterMethod(QStringLiteral("drfddata"), NeedingRight(QStringLiteral("导入分店的数据"), drfddata));
+    // Head office's correction of the store a branch was taken in under, in
+    // the window of that import.
+    RegisterMethod(QStringLiteral("fdgck"), NeedingRight(QStringLiteral("导入分店的数据"), fdgck));
 }

@@ -50,7 +50,8 @@ QString OtherBranchsStore(QSqlDatabase& db, const QString& value)
     if (taken.isEmpty() || taken == own)
         return QString();
     return QStringLiteral("“%1”是另一个分店向总部导出数据时用的仓库，不能选为本分店的仓库：否则两个分店的数据会混在一起。"
-                          "请选择本分店自己的仓库；如果本店确实要用这个仓库，请与总部联系。")
+                          "请选择本分店自己的仓库；如果是另一个分店选错了这个仓库，请总部在【导入分店的数据】窗口中用“改分店的仓库”"
+                          "把那个分店改到它自己的仓库，本分店导入总部下一个数据包后再选择这个仓库。")
         .arg(StoreName(db, value));
 }
 } // namespace
@@ -76,7 +77,8 @@ QString BranchStoreChangeRefusal(QSqlDatabase& db, const QString& mkey, const QS
         return OtherBranchsStore(db, value);
     return QStringLiteral("本分店已经以“%1”的名义向总部导出过数据，不能再改为“%2”：总部按“%1”收存本店的单据，"
                           "改了以后本店已导出的单据会被当作别的分店的，本店的数据包总部也不再接收。"
-                          "如果本店确实换成了别的仓库，请与总部联系。")
+                          "如果本店选错了仓库，请总部在【导入分店的数据】窗口中用“改分店的仓库”把本店从“%1”改到“%2”，"
+                          "本店导入总部下一个数据包后即改用“%2”，不必在这里改。")
         .arg(StoreName(db, named), StoreName(db, value));
 }
 

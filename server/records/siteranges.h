@@ -49,7 +49,18 @@
 // its packages, and its own window refuses the pick once head office's
 // package says so) names its own store and exports again; it may do so
 // after exporting as long as head office has not taken it in under the
-// store it named.
+// store it named. Once head office has, head office moves it
+// (exchange/storemove.h, in its import window): everything it took in
+// under the wrong store goes under the right one, which no branch sends
+// under yet and no document at head office names (opening stock there
+// stays head office's); a store of a year head office closed with the
+// branch's documents in it, a branch's own back room, or a store no branch
+// was taken in under is refused in words. What head office made itself
+// naming the wrong store stays there. The branch learns it from head
+// office's next package, which keeps its key under the new store: on
+// applying it the branch names that store and moves its own documents and
+// their stock there; a package it made before is refused in words, and the
+// branch whose store it is is taken in under it as a new branch.
 //
 // A set's range of a table is where its counter of that table stands: a
 // counter below kRangesFrom - 1 counts in the shared range, one at or above
