@@ -182,15 +182,10 @@ QString OtherSetRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch)
     if (!package.isEmpty() && branch >= 0 && package != kept) {
         // Head office moved this set to another store since the package was
         // made: the branch follows with head office's next package.
-        QSqlQuery q = RunSql(db, QStringLiteral("select name from systemset where mkey=? and name like ? and trim(f_value)=? order by id"),
-                             { exchangemarks::kBranchesTakenIn, exchangemarks::kAnyBranchKey, package });
-        while (q.next()) {
-            const QString name = q.value(0).toString();
-            const QString head = QStringLiteral("分店"), tail = QStringLiteral("的标识码");
-            bool ok = false;
-            const qint64 other = name.mid(head.size(), name.size() - head.size() - tail.size()).toLongLong(&ok);
-            if (!ok || other == branch)
-                continue;
+        QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"),
+                             { exchangemarks::kBranchesTakenIn, exchangemarks::MovedBranchName(branch, package) });
+        if (q.next()) {
+            const qint64 other = q.value(0).toString().trimmed().toLongLong();
             q.finish();
             QSqlQuery n = RunSql(db, QStringLiteral("select (select name from store where id=?), (select name from store where id=?)"), { branch, other });
             n.next();

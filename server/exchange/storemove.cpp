@@ -190,6 +190,17 @@ QString MoveBranch(QSqlDatabase& db, qint64 from, qint64 to)
     {
         WholeTransaction whole(db);
         const QString prefix = QStringLiteral("分店%1").arg(from);
+        // The set's packages made under the old store are refused from now on.
+        QSqlQuery key = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kBranchesTakenIn, BranchKeyName(from) });
+        const QString set = key.next() ? key.value(0).toString().trimmed() : QString();
+        key.finish();
+        if (!set.isEmpty()) {
+            // (Moved back to a store it left, its packages there are its own again.)
+            RunSql(db, QStringLiteral("delete from systemset where mkey=? and name in (?, ?)"),
+                   { kBranchesTakenIn, MovedBranchName(from, set), MovedBranchName(to, set) });
+            RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
+                   { NewSystemsetId(db), kBranchesTakenIn, MovedBranchName(from, set), QString::number(to) });
+        }
         for (const auto& [id, name] : RowsOfStore(db, from))
             RunSql(db, QStringLiteral("update systemset set name=? where id=?"), { QStringLiteral("分店%1").arg(to) + name.mid(prefix.size()), id });
         MoveSiteRows(db, from, to);

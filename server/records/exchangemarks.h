@@ -64,6 +64,10 @@ const QString kKeysGroup = QStringLiteral("连锁");
 const QString kBranchKey = QStringLiteral("本分店标识码");
 inline QString BranchKeyName(qint64 branch) { return QStringLiteral("分店%1的标识码").arg(branch); }
 const QString kAnyBranchKey = QStringLiteral("分店%的标识码"); // (a LIKE pattern)
+// Under kBranchesTakenIn at head office: the store a set (by its key) that
+// head office took in under store from was moved to (exchange/storemove.h);
+// a package that set made before under from is refused.
+inline QString MovedBranchName(qint64 from, const QString& key) { return QStringLiteral("已改仓库的分店%1的标识码%2").arg(from).arg(key); }
 
 // The site number whose range a branch's own records take their ids from
 // (records/siteranges.h): the branch's own under the chain's group, and at
