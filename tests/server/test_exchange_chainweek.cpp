@@ -33,8 +33,10 @@
 // on the types while head office adds stores, and no head-office package is
 // refused as naming the branch's own records; a branch made from head
 // office's backup picks another branch's store by mistake, is refused at
-// head office, and corrects its store. A
-// failing seed prints its steps.
+// head office, and corrects its store; one that picks the store of a branch
+// not made yet reaches head office first, is moved by head office to its
+// own store and follows, and the branch whose store it picked is taken in
+// under it later as a branch of its own. A failing seed prints its steps.
 //
 // The suite runs a few seeds; PQ_CHAIN_WEEK_SEEDS (and PQ_CHAIN_WEEK_FIRST,
 // PQ_CHAIN_WEEK_STEPS) run more, as bench/bench_chain_week.cpp does.
@@ -554,8 +556,54 @@ protected:
         // names its own store and its goods come under their ids.
         const bool wrongPick = roll % 5 == 4
             && One(kDb, "select count(*) from systemset where mkey='导入分店的数据' and name='分店2的标识码'").toInt() > 0;
+        // Now and then it picks the store of a branch not made yet, and its
+        // package reaches head office first: head office takes it under that
+        // store, then moves it to its own; the branch follows with head
+        // office's next package, and the branch whose store it picked is
+        // later taken in under it as a branch of its own.
+        const int later = store + 1;
+        const bool takenWrong = !wrongPick && (roll % 5 == 1 || roll % 5 == 3) && later < kFirstMadeStore + kMadeStores
+            && One(kDb, "select count(*) from systemset where mkey='导入分店的数据' and name like ?", { QStringLiteral("分店%1%").arg(later) }).toInt() == 0;
         Exec(db, "insert into systemset (id, mkey, name, f_value) select max(id) + 1, '分店导出数据到总部', '本分店标识', ? from systemset",
-             { QString::number(wrongPick ? 2 : store) });
+             { QString::number(wrongPick ? 2 : takenWrong ? later : store) });
+        int moved = 0;
+        if (takenWrong) {
+            const QString item = LoggedInOn(set)->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(),
+                                                                                        QStringLiteral("name=^=%1先用错仓库的镜架").arg(db), QStringLiteral("true") });
+            const qint64 sold = SellAt(*LoggedInOn(set), later, 1 + roll % 3, 35, 6);
+            if (LoggedInOn(set)->call(QStringLiteral("fdtozb"), { BranchChoices({ "RadioButton1" }) }) != QLatin1String("true"))
+                fail(QStringLiteral("the made branch's export under the store of a later branch failed"));
+            bring(keep("week"));
+            const QString first = LoggedIn()->call(QStringLiteral("drfddata"));
+            done += QStringLiteral("; it picks store %1 by mistake, adds goods %2, sells %3 and reaches head office first: %4")
+                        .arg(later)
+                        .arg(item)
+                        .arg(sold)
+                        .arg(first.left(40));
+            if (!first.startsWith(QStringLiteral("true")))
+                fail(QStringLiteral("head office refused the first package of a branch under a store no branch sent under: %1").arg(first));
+            const QString officeBooks = Gaps(kDb);
+            const QString move = LoggedIn()->call(QStringLiteral("fdgck"), { QString::number(later), QString::number(store) });
+            done += QStringLiteral("; head office moves it to store %1: %2").arg(store).arg(move.left(60));
+            if (!move.startsWith(QStringLiteral("true")))
+                fail(QStringLiteral("head office could not move the branch from store %1 to %2: %3").arg(later).arg(store).arg(move));
+            if (Gaps(kDb) != officeBooks)
+                fail(QStringLiteral("head office's books moved with the move: %1").arg(Gaps(kDb)));
+            if (One(kDb, "select count(*) from checkorigin where storeid=?", { later }).toInt() != 0
+                || One(kDb, "select count(*) from systemset where mkey='导入分店的数据' and name like ?", { QStringLiteral("分店%1%").arg(later) }).toInt() != 0)
+                fail(QStringLiteral("head office still holds something of the moved branch under store %1").arg(later));
+            moved = One(kDb, "select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=?", { store }).toInt();
+            const QString sent = LoggedIn()->call(QStringLiteral("dcalldata"), { HeadOfficeChoices({ "CheckBox1", "RadioButton1", "CheckBox2", "RadioButton3" }) });
+            m_officeExported = m_officeExported || sent == QLatin1String("true");
+            bring(keep("week"));
+            const QString read = LoggedInOn(set)->call(QStringLiteral("dralldata"));
+            const QString named = One(db, "select f_value from systemset where mkey='分店导出数据到总部' and name='本分店标识'").toString();
+            done += QStringLiteral("; it reads head office's package (%1) and is on store %2").arg(read.left(30), named);
+            if (!read.startsWith(QStringLiteral("true")) || named != QString::number(store))
+                fail(QStringLiteral("the moved branch did not follow head office: %1, store %2").arg(read, named));
+            if (sold != 0 && One(db, "select chstoreid from maincheck where id=?", { sold }).toInt() != store)
+                fail(QStringLiteral("the moved branch's sale %1 stayed in store %2").arg(sold).arg(later));
+        }
         QString ownGoods;
         if (wrongPick) {
             ownGoods = LoggedInOn(set)->call(QStringLiteral("writeBaseinfo"), { QStringLiteral("镜架录入"), QStringLiteral("添加"), QString(),
@@ -620,8 +668,8 @@ protected:
         const int made = One(db, "select count(*) from maincheck m where not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0)")
                              .toInt();
         const int added = One(kDb, fromStore, { store }).toInt() - before;
-        if (added != made)
-            fail(QStringLiteral("head office took %1 documents from the made branch, which made %2").arg(added).arg(made));
+        if (added + moved != made)
+            fail(QStringLiteral("head office took %1 documents from the made branch (and moved %2), which made %3").arg(added).arg(moved).arg(made));
         if (!ownGoods.isEmpty() && One(kDb, "select name from goods where id=?", { ownGoods }).toString() != QStringLiteral("%1自己的镜架").arg(db))
             fail(QStringLiteral("head office's goods %1 is not the made branch's own item").arg(ownGoods));
         const QString from = One(kDb, "select group_concat(o.sourceid) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=?", { store })
