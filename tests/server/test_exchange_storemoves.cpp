@@ -72,6 +72,22 @@ protected:
             EXPECT_EQ(Post(office, draft.section(QLatin1Char(':'), 0, 0), draft.section(QLatin1Char(':'), 1)), QStringLiteral("true")) << draft.toStdString();
     }
 
+    // A kept package without one of its documents (as a package made before
+    // documents travelled with those they name).
+    void WithoutDocument(const QString& keep, int id)
+    {
+        const QString folder = m_dir.filePath(keep);
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alter"));
+            d.setDatabaseName(QDir(folder).filePath(QStringLiteral("maincheck.db")));
+            ASSERT_TRUE(d.open());
+            QSqlQuery q(d);
+            ASSERT_TRUE(q.exec(QStringLiteral("delete from maincheck where id=%1").arg(id)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+        Unseal(folder);
+    }
+
     // The fixture's west store at head office with a stock row of every
     // goods item, as the store's entry window gives it.
     static void StockRowsOfWestStore()
@@ -262,5 +278,47 @@ TEST_F(StoreMoves, AMoveThatMayNotBeIsRefusedInWordsAndWritesNothing)
     BooksHold();
     // The move that may be still goes through.
     EXPECT_TRUE(Move(*office, QStringLiteral("3"), north).startsWith(QStringLiteral("true"))) << "after the refusals";
+    BooksHold();
+}
+
+// A document of the branch head office holds back, waiting for the order it
+// names, moves with the branch: once the order comes under the new store,
+// the held sale comes in under it too, never under the old one.
+TEST_F(StoreMoves, ADocumentHeldBackMovesWithTheBranch)
+{
+    auto office = LoggedIn();
+    const QString north = Add(*office, QStringLiteral("分店仓库录入"), QStringLiteral("number=^=04|^|name=^=北门分店"));
+    SendGoods();
+    OfficeExport(QStringLiteral("h0"));
+    ASSERT_TRUE(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
+    auto east = Branch();
+    // The east branch's order and a sale of it, both in its store 2; head
+    // office first reads a package without the order (as an older one).
+    AddDocument(kBranchDb, 10, "000001", "销售订单", 2, "true", "false", 60);
+    RaiseCounters(kBranchDb);
+    const QString sale = Save(*east, QStringLiteral("批发单"),
+                              QStringLiteral("chstoreid=^=2|^|customerid=^=2|^|cjmoney=^=60|^|sfmoney=^=60|^|subjectid=^=1|^|ddbh=^=000001"),
+                              QStringLiteral("goodsid=^=1|^|number=^=2|^|price=^=30|^|je=^=60|^|zk=^=1"));
+    ASSERT_EQ(Post(*east, QStringLiteral("批发单"), sale), QStringLiteral("true"));
+    ExportAt(kBranchSet, QStringLiteral("e1"));
+    WithoutDocument(QStringLiteral("e1"), 10);
+    ASSERT_TRUE(ReadAt(QString(), kDb, QStringLiteral("e1")).contains(QStringLiteral("它关联的单据“000001”（订单）不在本处")));
+
+    ASSERT_TRUE(Move(*office, QStringLiteral("2"), north).startsWith(QStringLiteral("true")));
+    BooksHold();
+    OfficeExport(QStringLiteral("h1"));
+    ASSERT_TRUE(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h1")).startsWith(QStringLiteral("true")));
+    EXPECT_EQ(One(kBranchDb, "select group_concat(chstoreid) from maincheck where id in (10, ?)", { sale }).toString(), north + QLatin1Char(',') + north);
+
+    // The next package brings the order, not the sale.
+    ExportAt(kBranchSet, QStringLiteral("e2"));
+    WithoutDocument(QStringLiteral("e2"), sale.toInt());
+    const QString reply = ReadAt(QString(), kDb, QStringLiteral("e2"));
+    EXPECT_TRUE(reply.contains(QStringLiteral("此前没有导入，它关联的单据现已在本处，已导入。"))) << reply.toStdString();
+    EXPECT_EQ(One(kDb, "select group_concat(o.storeid || ':' || m.chstoreid) from checkorigin o join maincheck m on m.id=o.checkid "
+                       "where o.sourceid in (10, ?) order by o.sourceid", { sale })
+                  .toString(),
+              QStringLiteral("%1:%1,%1:%1").arg(north));
+    EXPECT_EQ(CopiesOf(2), 0);
     BooksHold();
 }
