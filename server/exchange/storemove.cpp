@@ -208,7 +208,12 @@ QString MoveBranch(QSqlDatabase& db, qint64 from, qint64 to)
             QSqlQuery q = RunSql(db, QStringLiteral("select count(*) from checkorigin o join maincheck m on m.id=o.checkid where o.storeid=?"), { to });
             documents = q.next() ? q.value(0).toInt() : 0;
             q.finish();
-            MoveDocumentsToStore(db, QStringLiteral("m.id in (select checkid from checkorigin where storeid=%1)").arg(to), from, to);
+            // Its documents, and the red-letter copies head office made of
+            // them (an original and its copy stay in one store).
+            QString where = QStringLiteral("m.id in (select checkid from checkorigin where storeid=%1)").arg(to);
+            if (HasTable(db, QStringLiteral("redcopy")))
+                where += QStringLiteral(" or m.id in (select r.checkid from redcopy r join checkorigin o on o.checkid=r.originalid where o.storeid=%1)").arg(to);
+            MoveDocumentsToStore(db, where, from, to);
         }
         if (QFileInfo::exists(HeldFolder(db, from)))
             RunSql(db, QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"),
@@ -265,28 +270,33 @@ void FollowStoreMove(QSqlDatabase& db, const QList<QSqlRecord>& keys)
     if (named < 0)
         return;
     QSqlQuery q = RunSql(db, QStringLiteral("select f_value from systemset where mkey=? and name=? order by id limit 1"), { kKeysGroup, kBranchKey });
-    const QString own = q.next() ? q.value(0).toString().trimmed() : QString();
+    const QString ownKey = q.next() ? q.value(0).toString().trimmed() : QString();
     q.finish();
-    if (own.isEmpty())
+    if (ownKey.isEmpty())
         return;
     const QString head = QStringLiteral("分店"), tail = QStringLiteral("的标识码");
     qint64 store = -1;
-    for (const QSqlRecord& key : keys) {
-        const QString name = key.value(QStringLiteral("name")).toString();
+    for (const QSqlRecord& row : keys) {
+        const QString name = row.value(QStringLiteral("name")).toString();
         bool ok = false;
         const qint64 at = name.startsWith(head) && name.endsWith(tail) ? name.mid(head.size(), name.size() - head.size() - tail.size()).toLongLong(&ok) : -1;
-        if (ok && at >= 0 && key.value(QStringLiteral("f_value")).toString().trimmed() == own)
+        if (ok && at >= 0 && row.value(QStringLiteral("f_value")).toString().trimmed() == ownKey)
             store = at;
     }
     if (store < 0 || store == named)
         return;
     // Its own documents: those no other site sent (a document of its own
-    // that came back is known by its old store).
-    MoveDocumentsToStore(db,
-                         HasTable(db, QStringLiteral("checkorigin"))
-                             ? QStringLiteral("not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0 and o.storeid<>%1)").arg(named)
-                             : QStringLiteral("1=1"),
-                         named, store);
+    // that came back is known by its old store), and its red-letter copies
+    // of them (not those of another site's documents).
+    QString own = QStringLiteral("1=1");
+    if (HasTable(db, QStringLiteral("checkorigin"))) {
+        own = QStringLiteral("not exists (select 1 from checkorigin o where o.checkid=m.id and o.storeid>=0 and o.storeid<>%1)").arg(named);
+        if (HasTable(db, QStringLiteral("redcopy")))
+            own += QStringLiteral(" and not exists (select 1 from redcopy r join checkorigin o on o.checkid=r.originalid where r.checkid=m.id "
+                                  "and o.storeid>=0 and o.storeid<>%1)")
+                       .arg(named);
+    }
+    MoveDocumentsToStore(db, own, named, store);
     MoveSiteRows(db, named, store);
     RunSql(db, QStringLiteral("update systemset set f_value=? where mkey=? and name=?"), { QString::number(store), kBranchExport, kBranchStore });
 }

@@ -125,6 +125,7 @@ TEST_F(StoreMoves, HeadOfficeMovesTheBranchItTookUnderTheWrongStoreAndTheBranchF
     DrawApart();
     const QString eastGoods = AddGoods(*east, QStringLiteral("东门自己的镜架"));
     const QString bought = Buy(*east, eastGoods, 3, 2, 50);
+    const QString returned = Buy(*east, eastGoods, 3, 1, 50);
     ExportAt(kBranchSet, QStringLiteral("e1"));
     const QString westGoods = AddGoods(*west, QStringLiteral("西门自己的镜架"));
     Buy(*west, westGoods, 3, 3, 60);
@@ -132,7 +133,14 @@ TEST_F(StoreMoves, HeadOfficeMovesTheBranchItTookUnderTheWrongStoreAndTheBranchF
 
     EXPECT_TRUE(ReadAt(QString(), kDb, QStringLiteral("e1")).startsWith(QStringLiteral("true")));
     AuditCopies(*office, 3);
+    // The east branch reverses its second purchase: head office reverses its
+    // audited copy, with a red-letter copy of its own.
+    ASSERT_EQ(Post(*east, QStringLiteral("进货单"), returned, QStringLiteral("反冲")), QStringLiteral("true"));
+    ExportAt(kBranchSet, QStringLiteral("e1b"));
+    EXPECT_TRUE(ReadAt(QString(), kDb, QStringLiteral("e1b")).startsWith(QStringLiteral("true")));
+    ASSERT_EQ(One(kDb, "select count(*) from redcopy").toInt(), 1);
     EXPECT_EQ(StockOf(kDb, eastGoods, { QStringLiteral("3"), north }), QStringLiteral("3:2:100 %1:0:0").arg(north));
+    const int eastCopies = CopiesOf(3);
     const QString refused = ReadAt(QString(), kDb, QStringLiteral("w1"));
     EXPECT_TRUE(refused.contains(QStringLiteral("请总部在【导入分店的数据】窗口中用“改分店的仓库”"))) << refused.toStdString();
     const QString stuck = NameStore(*east, north);
@@ -146,11 +154,13 @@ TEST_F(StoreMoves, HeadOfficeMovesTheBranchItTookUnderTheWrongStoreAndTheBranchF
     // exchange's memory of it go to the north store; head office's own
     // transfer stays in the west store.
     const QString moved = Move(*office, QStringLiteral("3"), north);
-    ASSERT_TRUE(moved.startsWith(QStringLiteral("true\n已把以“西门分店”的名义收到的分店数据（单据1张"))) << moved.toStdString();
+    ASSERT_TRUE(moved.startsWith(QStringLiteral("true\n已把以“西门分店”的名义收到的分店数据（单据%1张").arg(eastCopies))) << moved.toStdString();
     BooksHold();
     EXPECT_EQ(StoreGaps(kDb), officeStores);
     EXPECT_EQ(CopiesOf(3), 0);
-    EXPECT_EQ(CopiesOf(north.toInt()), 1);
+    EXPECT_EQ(CopiesOf(north.toInt()), eastCopies);
+    EXPECT_EQ(One(kDb, "select group_concat(m.jhstoreid) from redcopy r join maincheck m on m.id in (r.checkid, r.originalid)").toString(),
+              north + QLatin1Char(',') + north);
     EXPECT_EQ(One(kDb, "select m.jhstoreid from maincheck m join checkorigin o on o.checkid=m.id where o.sourceid=?", { bought }).toString(), north);
     EXPECT_EQ(StockOf(kDb, eastGoods, { QStringLiteral("3"), north }), QStringLiteral("3:0:0 %1:2:100").arg(north));
     EXPECT_EQ(StockOf(kDb, QStringLiteral("1"), { QStringLiteral("2"), QStringLiteral("3"), north }), officeStock);
@@ -184,7 +194,7 @@ TEST_F(StoreMoves, HeadOfficeMovesTheBranchItTookUnderTheWrongStoreAndTheBranchF
     ExportAt(kBranchSet, QStringLiteral("e3"));
     const QString taken = ReadAt(QString(), kDb, QStringLiteral("e3"));
     EXPECT_TRUE(taken.startsWith(QStringLiteral("true"))) << taken.toStdString();
-    EXPECT_EQ(CopiesOf(north.toInt()), 3);
+    EXPECT_EQ(CopiesOf(north.toInt()), eastCopies + 2);
     AuditCopies(*office, north.toInt());
     EXPECT_EQ(StockOf(kDb, eastGoods, { QStringLiteral("3"), north }), QStringLiteral("3:0:0 %1:0:0").arg(north));
     EXPECT_EQ(QString::number(SiteNumber(kBranchDb)), eastNumber);
@@ -199,7 +209,8 @@ TEST_F(StoreMoves, HeadOfficeMovesTheBranchItTookUnderTheWrongStoreAndTheBranchF
     EXPECT_EQ(NameAt(kDb, eastGoods), QStringLiteral("东门自己的镜架"));
     EXPECT_EQ(NameAt(kDb, westGoods), QStringLiteral("西门自己的镜架"));
     EXPECT_EQ(One(kDb, "select group_concat(line) from (select o.storeid || ':' || d.goodsid || 'x' || cast(d.number as integer) as line "
-                       "from checkorigin o join detailcheck d on d.checkid=o.checkid order by o.storeid, o.sourceid)")
+                       "from checkorigin o join detailcheck d on d.checkid=o.checkid join maincheck m on m.id=o.checkid "
+                       "where m.ifrollback='false' order by o.storeid, o.sourceid)")
                   .toString(),
               QStringLiteral("3:%1x3,%2:%3x2,%2:%3x1,%2:%3x1").arg(westGoods, north, eastGoods));
     EXPECT_EQ(StockOf(kDb, westGoods, { QStringLiteral("3"), north }), QStringLiteral("3:3:180 %1:0:0").arg(north));
