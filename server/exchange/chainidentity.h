@@ -76,7 +76,9 @@ void TakeChainKey(QSqlDatabase& db, PackageFile& settings);
 void MakeBranchKey(QSqlDatabase& db);
 QString BranchKeyWhere(QVariantList* binds);
 // Head office, before anything is written: the refusal of a package of
-// another set than the one it took in under that branch's store, else empty.
+// another set than the one it took in under that branch's store, or of one
+// a set head office has since moved to another store made under its old
+// store (storemove.h), else empty.
 QString OtherSetRefusal(QSqlDatabase& db, PackageFile& settings, qint64 branch);
 // Head office, inside the import's transaction: the set of a package is
 // that branch's from now on (when it carries its key and none is kept yet).

@@ -6,8 +6,10 @@
 // another store is refused in words before anything is written; naming the
 // same store again, or a first store, is free, and so is correcting a store
 // head office's package says another branch exports under (head office took
-// nothing of this branch in under it). The ids of the branch's records never
-// follow the store (siteranges.h).
+// nothing of this branch in under it). A branch head office took in under
+// the wrong store is moved by head office, and names its new store when it
+// applies head office's next package (exchange/storemove.h). The ids of the
+// branch's records never follow the store (siteranges.h).
 #include <QSqlDatabase>
 #include <QString>
 
