@@ -260,6 +260,19 @@ qint64 KeyValue(const QString& key)
     return v;
 }
 
+QString InsertTexts::Text(const QByteArray& columns, const std::function<QString()>& make)
+{
+    QMutexLocker hold(&m_lock);
+    auto it = m_texts.constFind(columns);
+    if (it != m_texts.constEnd())
+        return *it;
+    // The writers give a table's rows a few sets of columns; sets past
+    // those that record texts can make up are made each time, not kept.
+    if (m_texts.size() >= kKeptTexts)
+        return make();
+    return *m_texts.insert(columns, make());
+}
+
 TableShape ShapeOfTable(QSqlDatabase& db, const QString& table)
 {
     const QString cacheKey = db.databaseName() + QLatin1Char('\n') + table;
@@ -275,10 +288,10 @@ TableShape ShapeOfTable(QSqlDatabase& db, const QString& table)
     QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA table_info(%1)").arg(SqlIdent(table)));
     TableShape entry;
     entry.schemaVersion = version;
+    entry.inserts = std::make_shared<InsertTexts>();
     while (q.next()) {
         const QString name = q.value(1).toString();
-        if (!entry.index.contains(name.toLower()))
-            entry.index.insert(name.toLower(), int(entry.columns.size()));
+        entry.index.Add(name);
         entry.columns.append({ name, KindOfDeclared(q.value(2).toString()) });
         entry.quoted.append(SqlIdent(name));
     }
@@ -305,11 +318,7 @@ RecordRow::RecordRow(QSqlDatabase& db, const QString& table)
 
 int RecordRow::IndexOf(const QString& name) const
 {
-    // Names are mostly written in lower case already.
-    auto it = m_shape.index.constFind(name);
-    if (it == m_shape.index.constEnd())
-        it = m_shape.index.constFind(name.toLower());
-    return it == m_shape.index.constEnd() ? -1 : *it;
+    return m_shape.index.Find(name);
 }
 
 int RecordRow::Require(const QString& name) const
@@ -462,21 +471,31 @@ qint64 RecordRow::Integer(const QString& name) const
 
 void RecordRow::Insert()
 {
-    QStringList names;
-    QStringList marks;
+    // The columns given a value, a bit each: the statement for them is made
+    // once for the table's shape and taken from it after that.
+    const int count = int(m_shape.columns.size());
+    QByteArray given((count + 7) / 8, '\0');
     QVariantList values;
-    for (int i = 0; i < m_shape.columns.size(); ++i) {
+    values.reserve(count);
+    for (int i = 0; i < count; ++i) {
         const QVariant& v = m_values[i];
         if (!v.isValid() || v.isNull())
             continue;
-        names.append(m_shape.quoted[i]);
-        marks.append(QStringLiteral("?"));
+        given[i / 8] = char(given[i / 8] | (1 << (i % 8)));
         values.append(v);
     }
-    if (names.isEmpty())
+    if (values.isEmpty())
         throw RecordError(QStringLiteral("空记录不能保存"));
-    const QString sql
-        = QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql = m_shape.inserts->Text(given, [&] {
+        QStringList names;
+        QStringList marks;
+        for (int i = 0; i < count; ++i)
+            if (given[i / 8] & (1 << (i % 8))) {
+                names.append(m_shape.quoted[i]);
+                marks.append(QStringLiteral("?"));
+            }
+        return QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    });
     CheckBoundFigures(sql, values);
     DirectQuery q(m_db, sql);
     RunDirect(m_db, q, values);

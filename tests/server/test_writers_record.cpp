@@ -97,6 +97,67 @@ TEST_F(RecordTextTest, ZeroEmptyFloatsTouchesOnlyEmptyFloatColumns)
     EXPECT_TRUE(row.IsNull("xzcs"));
 }
 
+// A column is found by its name in any case, the first of the columns whose
+// names are equal in lower case, whatever the letters: the index agrees with
+// QString::toLower on every name asked, also past the slots it starts with.
+TEST(ColumnIndexTest, FindsTheFirstColumnOfEqualLowerCaseNames)
+{
+    QStringList columns { QStringLiteral("id"), QStringLiteral("Number"), QStringLiteral("NUMBER"), QStringLiteral("jh_price2"),
+        QStringLiteral("金额"), QStringLiteral("Émis"), QStringLiteral("ÉMIS"), QStringLiteral("x") };
+    for (int i = 0; i < 40; ++i) // more than the first slots hold
+        columns << QStringLiteral("c%1").arg(i);
+    ColumnIndex index;
+    for (const QString& c : columns)
+        index.Add(c);
+    EXPECT_EQ(index.Count(), columns.size());
+    auto expected = [&](const QString& name) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].toLower() == name.toLower())
+                return i;
+        return -1;
+    };
+    const QStringList asked { QStringLiteral("id"), QStringLiteral("ID"), QStringLiteral("number"), QStringLiteral("NumBer"),
+        QStringLiteral("JH_PRICE2"), QStringLiteral("jh_price"), QStringLiteral("金额"), QStringLiteral("金"), QStringLiteral("émis"),
+        QStringLiteral("ÉMIS"), QStringLiteral("emis"), QStringLiteral("X"), QStringLiteral("C0"), QStringLiteral("c39"),
+        QStringLiteral("C39"), QStringLiteral("c40"), QString(), QStringLiteral("i"), QStringLiteral("id ") };
+    for (const QString& name : asked) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(index.Find(name), expected(name));
+    }
+    EXPECT_EQ(ColumnIndex().Find(QStringLiteral("id")), -1);
+}
+
+// A row inserts the columns it gave values to and leaves the rest to the
+// schema, also after another set of columns was inserted before it, and
+// after the table's schema changed under the statements kept for it.
+TEST_F(RecordTextTest, InsertsTheColumnsGivenAlsoAfterTheSchemaChanged)
+{
+    auto insert = [this](const QString& text) {
+        RecordRow row(m_session.db, QStringLiteral("goods"));
+        ApplyRecordText(row, text);
+        row.Insert();
+    };
+    insert(QStringLiteral("id=^=1|^|name=^=镜架|^|jhprice=^=12.5"));
+    insert(QStringLiteral("id=^=2|^|number=^=G2"));
+    insert(QStringLiteral("id=^=3|^|name=^=镜片|^|jhprice=^=7"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || jhprice || '/' || coalesce(number, '-') from goods where id=1")), QStringLiteral("镜架/12.5/-"));
+    EXPECT_EQ(Text(QStringLiteral("select coalesce(name, '-') || '/' || number from goods where id=2")), QStringLiteral("-/G2"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || jhprice from goods where id=3")), QStringLiteral("镜片/7.0"));
+
+    // A column added with a default, and then the table made anew with
+    // its columns in another order: each row still lands column by column.
+    Exec(QStringLiteral("alter table goods add column note text default '无'"));
+    insert(QStringLiteral("id=^=4|^|name=^=护理液|^|jhprice=^=3"));
+    insert(QStringLiteral("id=^=5|^|name=^=眼镜布|^|jhprice=^=1|^|note=^=赠品"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || note from goods where id=4")), QStringLiteral("护理液/无"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || note from goods where id=5")), QStringLiteral("眼镜布/赠品"));
+    Exec(QStringLiteral("create table goods_moved as select * from goods"));
+    Exec(QStringLiteral("drop table goods"));
+    Exec(QStringLiteral("create table goods (note text default '无', jhprice real, name text, number text, id integer primary key)"));
+    insert(QStringLiteral("id=^=6|^|name=^=镜盒|^|jhprice=^=2"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || jhprice || '/' || note from goods where id=6")), QStringLiteral("镜盒/2.0/无"));
+}
+
 TEST_F(RecordTextTest, NextIdFromCounterRows)
 {
     WriteTransaction tx(m_session.db);
