@@ -365,8 +365,9 @@ bool RecordRow::Load(qint64 id)
 void RecordRow::SetText(const QString& name, const QString& text)
 {
     const int i = Require(name);
+    const TableColumn& column = m_shape.columns.at(i); // read only: the shape's columns stay shared
     QVariant value;
-    switch (m_shape.columns[i].kind) {
+    switch (column.kind) {
     case ColumnKind::Integer: {
         const QString t = text.trimmed();
         bool ok = false;
@@ -377,7 +378,7 @@ void RecordRow::SetText(const QString& name, const QString& text)
         }
         const double d = t.toDouble(&ok);
         if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15)
-            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, m_shape.columns[i].name));
+            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, column.name));
         value = static_cast<qint64>(d);
         break;
     }
@@ -385,14 +386,14 @@ void RecordRow::SetText(const QString& name, const QString& text)
         bool ok = false;
         const double d = text.trimmed().toDouble(&ok);
         if (!ok)
-            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_shape.columns[i].name));
+            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, column.name));
         CheckFigure(d);
         value = d;
         break;
     }
     case ColumnKind::Text:
     case ColumnKind::Blob:
-        CheckDateText(m_shape.columns[i].name, text); // a date column takes only a real date
+        CheckDateText(column.name, text); // a date column takes only a real date
         value = text;
         break;
     }
