@@ -22,6 +22,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <sqlite3.h>
 
 namespace {
@@ -864,6 +865,64 @@ QString TakeAutoNumber(QSqlDatabase& db, const QString& kind, bool complete, boo
 QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix) { return TakeAutoNumber(db, kind, true, createPrefix); }
 
 QString AutoNumberLookup(QSqlDatabase& db, const QString& kind) { return TakeAutoNumber(db, kind, false, false); }
+
+NumberAndIds NextNumberIdAndRun(QSqlDatabase& db, const QString& kind, const QString& one, const QString& other, qint64 otherRows)
+{
+    const auto plain = [](const QString& table) { return !IsSystemset(table) && !siteranges::IsRanged(table); };
+    const QString table = NumberedTable(kind);
+    if (plain(one) && plain(other) && one.compare(other, Qt::CaseInsensitive) != 0 && !table.isEmpty()) {
+        const QString counterName = kind + QStringLiteral("自动编号当前号码");
+        const QString prefixName = kind + QStringLiteral("自动编号前缀");
+        // The four rows, the first of each name, with the highest ids of the
+        // two tables: the number's counter and prefix, the two id counters.
+        enum { NumberCounter, Prefix, OneCounter, OtherCounter };
+        qint64 rows[4] = { 0, 0, 0, 0 };
+        QVariant values[4];
+        bool found[4] = { false, false, false, false };
+        qint64 highest[2] = { 0, 0 };
+        {
+            DirectQuery q(db, QStringLiteral("select s.id, s.mkey, s.name, s.f_value, (select max(id) from %1), (select max(id) from %2) "
+                                             "from systemset s where (s.mkey=? and s.name in (?, ?)) or (s.mkey=? and s.name in (?, ?)) order by s.id")
+                                  .arg(SqlIdent(one), SqlIdent(other)));
+            RunDirect(db, q, { NumberKey, counterName, prefixName, CounterKey, one, other });
+            while (q.next()) {
+                const QString name = q.value(2).toString();
+                int which;
+                if (q.value(1).toString() == NumberKey)
+                    which = name.compare(counterName, Qt::CaseInsensitive) == 0 ? NumberCounter : Prefix;
+                else
+                    which = name.compare(one, Qt::CaseInsensitive) == 0 ? OneCounter : OtherCounter;
+                highest[0] = q.value(4).toLongLong();
+                highest[1] = q.value(5).toLongLong();
+                if (found[which])
+                    continue; // the first row of a name is the one read
+                found[which] = true;
+                rows[which] = q.value(0).toLongLong();
+                values[which] = q.value(3);
+            }
+            if (q.failed())
+                ThrowSqlFailure(db, q.lastError());
+        }
+        if (found[NumberCounter] && found[Prefix] && found[OneCounter] && found[OtherCounter]) {
+            // Worked out in the order of the calls: the number, then the ids.
+            const QString prefix = values[Prefix].toString();
+            qint64 number = CounterValue(values[NumberCounter], counterName) + 1;
+            while (NumberTaken(db, table, NumberText(prefix, number)))
+                ++number;
+            const qint64 id = std::max(CounterValue(values[OneCounter], one), highest[0]) + 1;
+            const qint64 run = std::max(CounterValue(values[OtherCounter], other), highest[1]) + 1;
+            DirectQuery q(db, QStringLiteral("update systemset set f_value=case id when ? then ? when ? then ? else ? end where id in (?, ?, ?)"));
+            RunDirect(db, q, { rows[NumberCounter], QString::number(number), rows[OneCounter], QString::number(id),
+                                  QString::number(run + std::max<qint64>(otherRows, 1) - 1), rows[NumberCounter], rows[OneCounter],
+                                  rows[OtherCounter] });
+            return { NumberText(prefix, number), id, run };
+        }
+    }
+    NumberAndIds taken;
+    taken.number = AutoNumber(db, kind, true);
+    std::tie(taken.id, taken.firstRun) = NextIdAndRun(db, one, other, otherRows);
+    return taken;
+}
 
 // ---------------------------------------------------------------------------
 

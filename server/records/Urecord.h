@@ -243,6 +243,17 @@ QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix);
 // is 0; with no prefix row the prefix is empty.
 QString AutoNumberLookup(QSqlDatabase& db, const QString& kind);
 
+// AutoNumber(db, kind, true) and then NextIdAndRun(db, one, other,
+// otherRows): the same number, ids and counters as the calls give one after
+// the other; when the number's counter and prefix rows and both id counter
+// rows are there, in one read and one write of the counters.
+struct NumberAndIds {
+    QString number;
+    qint64 id = 0;
+    qint64 firstRun = 0;
+};
+NumberAndIds NextNumberIdAndRun(QSqlDatabase& db, const QString& kind, const QString& one, const QString& other, qint64 otherRows);
+
 // The tables an entry window writes, from writeset in the server's
 // serverset.db (empty when the window has no such row).
 struct EntryTableNames {

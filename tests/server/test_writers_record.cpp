@@ -326,6 +326,87 @@ TEST_F(RecordTextTest, AnIdAndARunTakenAtOnceAreThoseOfTheTwoCalls)
     EXPECT_EQ(Text(QStringLiteral("select f_value from systemset where id=?"), { later }), QStringLiteral("500"));
 }
 
+// A document's number, its id and its lines' run taken in one step are
+// those of the number and then the ids taken apart, and so are the counter
+// rows left behind, whichever of the rows are there and whatever numbers
+// documents already hold.
+TEST_F(RecordTextTest, ANumberAndIdsTakenAtOnceAreThoseOfTheCalls)
+{
+    struct Case {
+        const char* what;
+        const char* prefix;    // nullptr: no prefix row
+        qint64 numberCounter;  // -1: no counter row
+        qint64 mainCounter;    // -1: no counter row
+        qint64 detailCounter;  // -1: no counter row
+        qint64 lines;
+    };
+    const Case cases[] = {
+        { "every row there", "LS", 3, 40, 90, 3 },
+        { "the next numbers held already", "LS", 6, 40, 90, 3 },
+        { "an empty prefix", "", 6, 40, 90, 1 },
+        { "the id counters behind their tables", "LS", 3, 1, 2, 2 },
+        { "no lines", "LS", 3, 40, 90, 0 },
+        { "no number counter", "LS", -1, 40, 90, 2 },
+        { "no prefix", nullptr, 3, 40, 90, 2 },
+        { "no header counter", "LS", 3, -1, 90, 2 },
+        { "no lines' counter", "LS", 3, 40, -1, 2 },
+        { "nothing there", nullptr, -1, -1, -1, 2 },
+    };
+    const QString key = QStringLiteral("自动编号配置");
+    const QString counterName = QStringLiteral("单据自动编号当前号码");
+    const QString prefixName = QStringLiteral("单据自动编号前缀");
+    Exec(QStringLiteral("insert into maincheck (id, number, djtype) values (12, 'LS000007', '零售单'), (13, 'LS000008', '零售单'), "
+                        "(14, '000007', '零售单')"));
+    Exec(QStringLiteral("insert into detailcheck (id, checkid) values (30, 12), (31, 12)"));
+    const auto take = [&](const Case& c, bool atOnce) {
+        Exec(QStringLiteral("delete from systemset where (mkey='标识' and name in ('maincheck', 'detailcheck')) or (mkey=? and name in (?, ?))"),
+            { key, counterName, prefixName });
+        // Under the same ids each time, so that both ways start alike.
+        const auto put = [&](qint64 id, const QString& mkey, const QString& name, const QString& value) {
+            Exec(QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"), { id, mkey, name, value });
+        };
+        if (c.prefix)
+            put(800001, key, prefixName, QString::fromUtf8(c.prefix));
+        if (c.numberCounter >= 0)
+            put(800002, key, counterName, QString::number(c.numberCounter));
+        if (c.mainCounter >= 0)
+            put(800003, QStringLiteral("标识"), QStringLiteral("maincheck"), QString::number(c.mainCounter));
+        if (c.detailCounter >= 0)
+            put(800004, QStringLiteral("标识"), QStringLiteral("detailcheck"), QString::number(c.detailCounter));
+        WriteTransaction tx(m_session.db);
+        NumberAndIds taken;
+        if (atOnce) {
+            taken = NextNumberIdAndRun(m_session.db, QStringLiteral("单据"), QStringLiteral("maincheck"), QStringLiteral("detailcheck"), c.lines);
+        } else {
+            taken.number = AutoNumber(m_session.db, QStringLiteral("单据"), true);
+            std::tie(taken.id, taken.firstRun) = NextIdAndRun(m_session.db, QStringLiteral("maincheck"), QStringLiteral("detailcheck"), c.lines);
+        }
+        // Every row of the set's settings, rolled back when tx ends.
+        const QString rows = Text(QStringLiteral("select group_concat(id || ':' || mkey || ':' || name || '=' || ifnull(f_value, '-'), ';') "
+                                                 "from (select * from systemset order by id)"));
+        return QStringLiteral("%1 %2 %3 | %4").arg(taken.number).arg(taken.id).arg(taken.firstRun).arg(rows);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString apart = take(c, false);
+        EXPECT_EQ(take(c, true), apart);
+    }
+    // The numbers the documents hold are passed over.
+    PutSetValue(key, prefixName, QStringLiteral("LS"));
+    PutSetValue(key, counterName, QStringLiteral("6"));
+    PutCounter(QStringLiteral("maincheck"), 40);
+    PutCounter(QStringLiteral("detailcheck"), 90);
+    WriteTransaction tx(m_session.db);
+    const NumberAndIds taken
+        = NextNumberIdAndRun(m_session.db, QStringLiteral("单据"), QStringLiteral("maincheck"), QStringLiteral("detailcheck"), 3);
+    EXPECT_EQ(taken.number, QStringLiteral("LS000009"));
+    EXPECT_EQ(taken.id, 41);
+    EXPECT_EQ(taken.firstRun, 91);
+    EXPECT_EQ(SetValue(key, counterName), QStringLiteral("9"));
+    EXPECT_EQ(Counter(QStringLiteral("maincheck")), QStringLiteral("41"));
+    EXPECT_EQ(Counter(QStringLiteral("detailcheck")), QStringLiteral("93"));
+}
+
 struct NumberCase {
     const char* prefix;  // nullptr: no prefix row
     qint64 counter;      // -1: no counter row
