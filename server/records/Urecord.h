@@ -14,7 +14,7 @@
 
 #include "storage/writegate.h"
 #include "storage/directrow.h"
-#include "records/columnindex.h"
+#include "storage/columnindex.h"
 
 // The building blocks of the record writers: one record row of a business
 // table applied from its record text, the id counters and the automatic

@@ -1,4 +1,4 @@
-#include "records/columnindex.h"
+#include "storage/columnindex.h"
 
 namespace {
 
