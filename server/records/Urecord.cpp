@@ -875,30 +875,29 @@ NumberAndIds NextNumberIdAndRun(QSqlDatabase& db, const QString& kind, const QSt
         const QString prefixName = kind + QStringLiteral("自动编号前缀");
         // The four rows, the first of each name, with the highest ids of the
         // two tables: the number's counter and prefix, the two id counters.
+        // Each row is found on its own through the index of names, whose
+        // rows of one name stand in the order of their ids.
         enum { NumberCounter, Prefix, OneCounter, OtherCounter };
         qint64 rows[4] = { 0, 0, 0, 0 };
         QVariant values[4];
         bool found[4] = { false, false, false, false };
         qint64 highest[2] = { 0, 0 };
         {
-            DirectQuery q(db, QStringLiteral("select s.id, s.mkey, s.name, s.f_value, (select max(id) from %1), (select max(id) from %2) "
-                                             "from systemset s where (s.mkey=? and s.name in (?, ?)) or (s.mkey=? and s.name in (?, ?)) order by s.id")
-                                  .arg(SqlIdent(one), SqlIdent(other)));
-            RunDirect(db, q, { NumberKey, counterName, prefixName, CounterKey, one, other });
+            static const QString first = QStringLiteral("select %1, id, f_value, null, null from (select id, f_value from systemset where mkey=? and name=? order by id limit 1)");
+            DirectQuery q(db, QStringLiteral("select 4, 0, null, (select max(id) from %1), (select max(id) from %2) union all %3 union all %4 union all %5 union all %6")
+                                  .arg(SqlIdent(one), SqlIdent(other), first.arg(NumberCounter), first.arg(Prefix), first.arg(OneCounter),
+                                      first.arg(OtherCounter)));
+            RunDirect(db, q, { NumberKey, counterName, NumberKey, prefixName, CounterKey, one, CounterKey, other });
             while (q.next()) {
-                const QString name = q.value(2).toString();
-                int which;
-                if (q.value(1).toString() == NumberKey)
-                    which = name.compare(counterName, Qt::CaseInsensitive) == 0 ? NumberCounter : Prefix;
-                else
-                    which = name.compare(one, Qt::CaseInsensitive) == 0 ? OneCounter : OtherCounter;
-                highest[0] = q.value(4).toLongLong();
-                highest[1] = q.value(5).toLongLong();
-                if (found[which])
-                    continue; // the first row of a name is the one read
+                const int which = q.value(0).toInt();
+                if (which == 4) {
+                    highest[0] = q.value(3).toLongLong();
+                    highest[1] = q.value(4).toLongLong();
+                    continue;
+                }
                 found[which] = true;
-                rows[which] = q.value(0).toLongLong();
-                values[which] = q.value(3);
+                rows[which] = q.value(1).toLongLong();
+                values[which] = q.value(2);
             }
             if (q.failed())
                 ThrowSqlFailure(db, q.lastError());

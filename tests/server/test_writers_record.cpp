@@ -339,9 +339,11 @@ TEST_F(RecordTextTest, ANumberAndIdsTakenAtOnceAreThoseOfTheCalls)
         qint64 mainCounter;    // -1: no counter row
         qint64 detailCounter;  // -1: no counter row
         qint64 lines;
+        bool twice = false; // each counter's name on two more rows, one before it in another case, one after it
     };
     const Case cases[] = {
         { "every row there", "LS", 3, 40, 90, 3 },
+        { "every row there and the counters' names twice more", "LS", 3, 40, 90, 3, true },
         { "the next numbers held already", "LS", 6, 40, 90, 3 },
         { "an empty prefix", "", 6, 40, 90, 1 },
         { "the id counters behind their tables", "LS", 3, 1, 2, 2 },
@@ -373,6 +375,14 @@ TEST_F(RecordTextTest, ANumberAndIdsTakenAtOnceAreThoseOfTheCalls)
             put(800003, QStringLiteral("标识"), QStringLiteral("maincheck"), QString::number(c.mainCounter));
         if (c.detailCounter >= 0)
             put(800004, QStringLiteral("标识"), QStringLiteral("detailcheck"), QString::number(c.detailCounter));
+        if (c.twice) {
+            put(799991, key, counterName, QStringLiteral("20"));
+            put(799993, QStringLiteral("标识"), QStringLiteral("MainCheck"), QStringLiteral("60"));
+            put(799994, QStringLiteral("标识"), QStringLiteral("DETAILCHECK"), QStringLiteral("95"));
+            put(800012, key, counterName, QStringLiteral("30"));
+            put(800013, QStringLiteral("标识"), QStringLiteral("maincheck"), QStringLiteral("70"));
+            put(800014, QStringLiteral("标识"), QStringLiteral("detailcheck"), QStringLiteral("99"));
+        }
         WriteTransaction tx(m_session.db);
         NumberAndIds taken;
         if (atOnce) {
