@@ -4,6 +4,7 @@
 // stored, then opens the new document in a window of its own.
 #include "Uwcheck.h"
 
+#include "cents.h"
 #include "doclines.h"
 #include "formbinding.h"
 #include "shell/Udata.h"
@@ -202,7 +203,7 @@ void TFwcheck::ProposeReceiptLine()
     if (ClientDataSet4->IsEmpty() || !DocLines::ReadNumber(ClientDataSet4->Text(0, QStringLiteral("cjmoney")), &deal))
         return;
     DocLines::ReadNumber(ClientDataSet4->Text(0, QStringLiteral("skje")), &settled);
-    const double open = std::round((deal - settled) * 100) / 100;
+    const double open = HalfUpCents(deal - settled);
     if (open <= 0)
         return;
     // The clerk's way: the name typed into the first subject column.

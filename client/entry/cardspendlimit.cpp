@@ -1,5 +1,6 @@
 #include "cardspendlimit.h"
 
+#include "cents.h"
 #include "numtext.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ QString Refusal(const QString& amount, double remaining)
 {
     if (std::llround(TextNumber(amount) * 100) <= std::llround(remaining * 100))
         return QString();
-    return QStringLiteral("消费金额【") + amount + QStringLiteral("】大于此单尚未支付的金额【") + NumberText(std::round(remaining * 100) / 100)
+    return QStringLiteral("消费金额【") + amount + QStringLiteral("】大于此单尚未支付的金额【") + NumberText(HalfUpCents(remaining))
         + QStringLiteral("】，不能进行此次消费。");
 }
 

@@ -2,6 +2,7 @@
 // follow from their quantities and prices.
 #include "lineamounts.h"
 
+#include "cents.h"
 #include "numtext.h"
 #include "shell/clientdataset.h"
 
@@ -28,7 +29,7 @@ QString LineText(int line, const QString& goods, double quantity, double price, 
     if (discount != 1)
         product += QStringLiteral(" × ") + NumberText(discount);
     return QStringLiteral("第%1行【").arg(line) + goods + QStringLiteral("】金额 ") + NumberText(amount) + QStringLiteral("，而 ") + product
-        + QStringLiteral(" = ") + NumberText(std::round(quantity * price * discount * 100) / 100);
+        + QStringLiteral(" = ") + NumberText(HalfUpCents(quantity * price * discount));
 }
 
 QString QuestionOf(const QString& docType, const QList<PricedLine>& lines)
@@ -37,8 +38,9 @@ QString QuestionOf(const QString& docType, const QList<PricedLine>& lines)
         return QString();
     QStringList named;
     for (const PricedLine& l : lines) {
-        // Whole cents compared: the amount keeps the cents the product rounds to.
-        if (std::llabs(std::llround(l.amount * 100) - std::llround(l.quantity * l.price * l.discount * 100)) <= 1)
+        // Whole cents compared, the product rounded as the grid rounds it; a
+        // cent either way is what a discount kept to three decimals leaves.
+        if (std::llabs(std::llround(l.amount * 100) - std::llround(HalfUpCents(l.quantity * l.price * l.discount) * 100)) <= 1)
             continue;
         named << LineText(l.line, l.goods, l.quantity, l.price, l.discount, l.amount);
     }

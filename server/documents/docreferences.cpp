@@ -1,5 +1,6 @@
 #include "documents/docreferences.h"
 
+#include "cents.h"
 #include "records/Urecord.h"
 #include "records/wholetransaction.h"
 #include "cards/cardlinks.h"
@@ -248,6 +249,6 @@ QString CardSpendRefusal(QSqlDatabase& db, qint64 docId, double deal, double pai
     // in cash already takes the customer's money twice.
     if (std::llround(paid * 100) > std::llround(deal * 100))
         return QStringLiteral("此单储值卡抵扣的金额【%1】大于此单尚未支付的金额【%2】。")
-            .arg(NumberText(spent), NumberText(std::max(0.0, std::round((before - paid) * 100) / 100)));
+            .arg(NumberText(spent), NumberText(std::max(0.0, HalfUpCents(before - paid))));
     return QString();
 }

@@ -196,8 +196,19 @@ void ExportDocuments(QSqlDatabase& db, const QString& folder, const ExportChoice
         MergeCustomersNamed(db, folder,
                             QStringLiteral("id in (select customerid from maincheck where %1) or id in (select jsrid from maincheck where %1)").arg(where),
                             binds + binds);
-        if (mode == 0 && !newOnly.isEmpty())
-            ForgetSentChanges(db);
+        // Those waiting to go again that this package carried, in any mode.
+        if (QStringList waiting; !newOnly.isEmpty()) {
+            for (const qint64 id : ChangedDocuments(db))
+                waiting << QString::number(id);
+            if (waiting.isEmpty())
+                continue;
+            QSet<qint64> carried;
+            QSqlQuery q = RunSql(db, QStringLiteral("select id from maincheck where id in (%1) and (%2)").arg(waiting.join(QLatin1Char(',')), where), binds);
+            while (q.next())
+                carried.insert(q.value(0).toLongLong());
+            q.finish();
+            ForgetSentChanges(db, carried);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "exchangeimport.h"
 #include "exchangelinks.h"
 #include "records/exchangemarks.h"
+#include "writers/changeddrafts.h"
 
 #include "records/Urecord.h"
 
@@ -74,8 +75,14 @@ QString YearEndRefusal(QSqlDatabase& db, const QString& day)
             held = ok ? value : -1;
         }
         q.finish();
-        const QString named = Named(db, QStringLiteral("select m.number, m.djtype from maincheck m where m.id>? and ") + within
-                                            + QStringLiteral(" and not ") + kTakenIn + QStringLiteral(" order by m.id"),
+        // Besides those: its own that wait to go again (head office deleted
+        // its copy, or the draft changed after it went).
+        QStringList waiting;
+        for (const qint64 id : ChangedDocuments(db))
+            waiting << QString::number(id);
+        const QString named = Named(db, QStringLiteral("select m.number, m.djtype from maincheck m where (m.id>? or m.id in (%1)) and ")
+                                                .arg(waiting.join(QLatin1Char(',')))
+                                            + within + QStringLiteral(" and not ") + kTakenIn + QStringLiteral(" order by m.id"),
                                     { held, day }, &count);
         if (count == 0)
             return QString();

@@ -40,7 +40,12 @@ QString WriterUriOptions(const QString& path)
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0)
         return shared; // nothing to open: the open fails and says why
-    const QByteArray vfs = "unix-inode-" + QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
+    // Over the default file system as it is now, as the reading connections'
+    // are: one registered over another before keeps the one it was made over.
+    const sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    if (!base || !base->zName)
+        return shared;
+    const QByteArray vfs = QByteArray(base->zName) + "-inode-" + QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
     if (!LogFrames::Register(vfs))
         return shared;
     return shared + QStringLiteral("&vfs=") + QString::fromLatin1(vfs);

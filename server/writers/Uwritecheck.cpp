@@ -1,6 +1,7 @@
 // writecheckinfo: stores a document (header and lines) as a draft, replaces a
 // draft, or deletes one; for retail sales and retail orders it keeps the
 // retail customer's record in step with the document header.
+#include "cents.h"
 #include "records/Urecord.h"
 
 #include <limits>
@@ -392,7 +393,7 @@ void MoneyAmountFromLines(QSqlDatabase& db, const EntryTableNames& tables, Recor
         return;
     QSqlQuery q = RunSql(db, QStringLiteral("select total(je) from detailcheck where checkid=?"), { id });
     if (q.next())
-        header.Set(QStringLiteral("cjmoney"), std::round(q.value(0).toDouble() * 100) / 100);
+        header.Set(QStringLiteral("cjmoney"), HalfUpCents(q.value(0).toDouble()));
 }
 
 // The items of a header text read beside the columns.

@@ -3,6 +3,7 @@
 #include "records/Urecord.h"
 #include "records/exchangemarks.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -90,7 +91,7 @@ bool KeepChangedDocument(QSqlDatabase& db, qint64 id)
 
 QList<qint64> ChangedDocuments(QSqlDatabase& db) { return ReadWaiting(db).ids; }
 
-void ForgetSentChanges(QSqlDatabase& db)
+void ForgetSentChanges(QSqlDatabase& db, const QSet<qint64>& carried)
 {
     Waiting w = ReadWaiting(db);
     if (w.ids.isEmpty())
@@ -99,7 +100,7 @@ void ForgetSentChanges(QSqlDatabase& db)
     QList<qint64> still;
     for (const qint64 id : std::as_const(w.ids)) {
         QSqlQuery q = RunSql(db, QStringLiteral("select ifcheck from maincheck where id=?"), { id });
-        if (q.next() && q.value(0).toString() != QLatin1String("true"))
+        if (q.next() && (q.value(0).toString() != QLatin1String("true") || !carried.contains(id)))
             still << id;
     }
     if (still.size() == w.ids.size())

@@ -6,6 +6,7 @@
 // packages start past them); the receiver renews its draft copy, never an
 // audited one (maintenance/exchangeimport.cpp).
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -16,6 +17,7 @@
 bool KeepChangedDocument(QSqlDatabase& db, qint64 id);
 // The ids waiting to go again.
 QList<qint64> ChangedDocuments(QSqlDatabase& db);
-// After a package carried them, in a transaction of its own: those now
-// audited (or gone) wait no more.
-void ForgetSentChanges(QSqlDatabase& db);
+// After a package of documents, in a transaction of its own: those it
+// carried audited (and those gone) wait no more; a draft waits until it
+// goes as audited.
+void ForgetSentChanges(QSqlDatabase& db, const QSet<qint64>& carried);

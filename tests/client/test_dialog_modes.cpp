@@ -7,6 +7,7 @@
 // opened no other window, so a mode that only another window registers is
 // caught.
 #include "clientfixture.h"
+#include "onetestprocess.h"
 #include "shell/Udialog.h"
 #include "reports/framework/resultsort.h"
 
@@ -326,7 +327,7 @@ TEST_F(DialogModes, EveryModeTheClientOpensIsKnownAndBuildsInAFreshProcess)
     list.close();
 
     QProcess fresh;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = OneTestEnvironment();
     env.insert(QStringLiteral("PQ_DIALOG_MODE_LIST"), list.fileName());
     env.insert(QStringLiteral("PQ_DIALOG_MODE_PORT"), QString::number(server.port));
     fresh.setProcessEnvironment(env);

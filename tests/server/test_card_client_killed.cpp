@@ -7,6 +7,7 @@
 #include "cardwindow.h"
 #include "salesclerk.h"
 #include "schema.h"
+#include "onetestprocess.h"
 #include "serverprocess.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ class Counter {
 public:
     bool Start(quint16 port, qint64 mark, bool saves)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = OneTestEnvironment();
         env.insert(QString::fromLatin1(kPortVariable), QString::number(port));
         env.insert(QString::fromLatin1(kMarkVariable), QString::number(mark));
         env.insert(QString::fromLatin1(kSavesVariable), saves ? QStringLiteral("1") : QStringLiteral("0"));

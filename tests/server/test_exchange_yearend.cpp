@@ -114,6 +114,40 @@ TEST_F(ChainYearEnd, BranchsYearEndWaitsForHeadOfficeAndItsClosedDocumentsNeverC
     EXPECT_EQ(Gaps(kBranchDb), books);
 }
 
+// Head office deletes its draft copy of a purchase the branch audited: the
+// purchase waits at the branch to go again, and the branch's year end waits
+// for it as for a document never sent, until head office holds it again.
+TEST_F(ChainYearEnd, BranchsYearEndWaitsForADocumentWhoseCopyHeadOfficeDeleted)
+{
+    SendGoods();
+    auto branch = Branch();
+    auto office = LoggedIn();
+    const QString bought = Buy(*branch, 5, 20);
+    ASSERT_TRUE(BranchToHeadOffice().startsWith(QStringLiteral("true")));
+    const QString copy = One(kDb, "select checkid from checkorigin where storeid=2 and sourceid=?", { bought }).toString();
+    ASSERT_EQ(office->call(QStringLiteral("writecheckinfo"), { QStringLiteral("进货单录入"), QStringLiteral("删除"), copy, QString(), QString(),
+                                                               QStringLiteral("false"), QStringLiteral("false") }),
+              QStringLiteral("true"));
+    HeadOfficeDocumentsToBranch();
+
+    const QString before = SetOf(kBranchDb);
+    const QString refused = branch->call(QStringLiteral("njc"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("没有年结存：本分店有1张单据总部还没有确认收到：“%1”（进货单）").arg(NumberOf(kBranchDb, bought))))
+        << refused.toStdString();
+    EXPECT_EQ(SetOf(kBranchDb), before);
+
+    // Sent again, taken and audited at head office: the year closes.
+    const QString officeBooks = Gaps(kDb);
+    ASSERT_TRUE(BranchToHeadOffice().startsWith(QStringLiteral("true")));
+    AuditBranchCopies(*office);
+    EXPECT_EQ(PurchasesAt(kDb, 100), 1);
+    EXPECT_EQ(Gaps(kDb), officeBooks);
+    HeadOfficeDocumentsToBranch();
+    const QString books = Gaps(kBranchDb);
+    ASSERT_EQ(branch->call(QStringLiteral("njc")), kYearClosed);
+    EXPECT_EQ(Gaps(kBranchDb), books);
+}
+
 TEST_F(ChainYearEnd, HeadOfficesYearEndWaitsWhileABranchDocumentIsADraftThere)
 {
     SendGoods();
