@@ -45,15 +45,25 @@ bool IsDocumentWindow(Session& s, const QString& wname)
     return q.next();
 }
 
-// The value of item name in a record text ("name=^=value|^|…"); empty when
-// it has none.
+// The value of item name in a record text ("name=^=value|^|…"), the last
+// one when the name is there more than once; empty when it has none.
 QString HeaderItem(const QString& text, const QString& name)
 {
     const QString head = name + QStringLiteral("=^=");
-    for (const QString& item : text.split(QStringLiteral("|^|")))
+    const QLatin1StringView between("|^|");
+    // The items in turn, as the text's cuts at "|^|" give them, without
+    // making a list of them. The items are stored in text order, so the
+    // last of a name is the value the record keeps.
+    QStringView found;
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf(between, from);
+        const QStringView item = QStringView(text).mid(from, at < 0 ? -1 : at - from);
         if (item.startsWith(head, Qt::CaseInsensitive))
-            return item.mid(head.size());
-    return QString();
+            found = item.mid(head.size());
+        if (at < 0)
+            return found.toString();
+        from = at + between.size();
+    }
 }
 
 } // namespace
@@ -184,8 +194,12 @@ QStringList DocumentWriterRights(Session& s, const QStringList& args)
         if (stored.endsWith(Template))
             rights << TemplateRight;
     }
-    rights.removeDuplicates();
-    return rights;
+    // One or two rights: a right named twice is asked for once.
+    QStringList once;
+    for (const QString& right : std::as_const(rights))
+        if (!once.contains(right))
+            once << right;
+    return once;
 }
 
 MethodFn Needing(std::function<QStringList(Session&, const QStringList&)> rights, MethodFn fn)

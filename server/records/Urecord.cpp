@@ -22,6 +22,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <sqlite3.h>
 
 namespace {
@@ -260,6 +261,19 @@ qint64 KeyValue(const QString& key)
     return v;
 }
 
+QString InsertTexts::Text(const QByteArray& columns, const std::function<QString()>& make)
+{
+    QMutexLocker hold(&m_lock);
+    auto it = m_texts.constFind(columns);
+    if (it != m_texts.constEnd())
+        return *it;
+    // The writers give a table's rows a few sets of columns; sets past
+    // those that record texts can make up are made each time, not kept.
+    if (m_texts.size() >= kKeptTexts)
+        return make();
+    return *m_texts.insert(columns, make());
+}
+
 TableShape ShapeOfTable(QSqlDatabase& db, const QString& table)
 {
     const QString cacheKey = db.databaseName() + QLatin1Char('\n') + table;
@@ -275,10 +289,10 @@ TableShape ShapeOfTable(QSqlDatabase& db, const QString& table)
     QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA table_info(%1)").arg(SqlIdent(table)));
     TableShape entry;
     entry.schemaVersion = version;
+    entry.inserts = std::make_shared<InsertTexts>();
     while (q.next()) {
         const QString name = q.value(1).toString();
-        if (!entry.index.contains(name.toLower()))
-            entry.index.insert(name.toLower(), int(entry.columns.size()));
+        entry.index.Add(name);
         entry.columns.append({ name, KindOfDeclared(q.value(2).toString()) });
         entry.quoted.append(SqlIdent(name));
     }
@@ -305,11 +319,7 @@ RecordRow::RecordRow(QSqlDatabase& db, const QString& table)
 
 int RecordRow::IndexOf(const QString& name) const
 {
-    // Names are mostly written in lower case already.
-    auto it = m_shape.index.constFind(name);
-    if (it == m_shape.index.constEnd())
-        it = m_shape.index.constFind(name.toLower());
-    return it == m_shape.index.constEnd() ? -1 : *it;
+    return m_shape.index.Find(name);
 }
 
 int RecordRow::Require(const QString& name) const
@@ -356,8 +366,9 @@ bool RecordRow::Load(qint64 id)
 void RecordRow::SetText(const QString& name, const QString& text)
 {
     const int i = Require(name);
+    const TableColumn& column = m_shape.columns.at(i); // read only: the shape's columns stay shared
     QVariant value;
-    switch (m_shape.columns[i].kind) {
+    switch (column.kind) {
     case ColumnKind::Integer: {
         const QString t = text.trimmed();
         bool ok = false;
@@ -368,7 +379,7 @@ void RecordRow::SetText(const QString& name, const QString& text)
         }
         const double d = t.toDouble(&ok);
         if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9e15)
-            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, m_shape.columns[i].name));
+            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效整数值").arg(text, column.name));
         value = static_cast<qint64>(d);
         break;
     }
@@ -376,14 +387,14 @@ void RecordRow::SetText(const QString& name, const QString& text)
         bool ok = false;
         const double d = text.trimmed().toDouble(&ok);
         if (!ok)
-            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, m_shape.columns[i].name));
+            throw NumberTextError(QStringLiteral("“%1”不是字段%2的有效数值").arg(text, column.name));
         CheckFigure(d);
         value = d;
         break;
     }
     case ColumnKind::Text:
     case ColumnKind::Blob:
-        CheckDateText(m_shape.columns[i].name, text); // a date column takes only a real date
+        CheckDateText(column.name, text); // a date column takes only a real date
         value = text;
         break;
     }
@@ -462,21 +473,31 @@ qint64 RecordRow::Integer(const QString& name) const
 
 void RecordRow::Insert()
 {
-    QStringList names;
-    QStringList marks;
+    // The columns given a value, a bit each: the statement for them is made
+    // once for the table's shape and taken from it after that.
+    const int count = int(m_shape.columns.size());
+    QByteArray given((count + 7) / 8, '\0');
     QVariantList values;
-    for (int i = 0; i < m_shape.columns.size(); ++i) {
+    values.reserve(count);
+    for (int i = 0; i < count; ++i) {
         const QVariant& v = m_values[i];
         if (!v.isValid() || v.isNull())
             continue;
-        names.append(m_shape.quoted[i]);
-        marks.append(QStringLiteral("?"));
+        given[i / 8] = char(given[i / 8] | (1 << (i % 8)));
         values.append(v);
     }
-    if (names.isEmpty())
+    if (values.isEmpty())
         throw RecordError(QStringLiteral("空记录不能保存"));
-    const QString sql
-        = QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql = m_shape.inserts->Text(given, [&] {
+        QStringList names;
+        QStringList marks;
+        for (int i = 0; i < count; ++i)
+            if (given[i / 8] & (1 << (i % 8))) {
+                names.append(m_shape.quoted[i]);
+                marks.append(QStringLiteral("?"));
+            }
+        return QStringLiteral("insert into %1 (%2) values (%3)").arg(SqlIdent(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    });
     CheckBoundFigures(sql, values);
     DirectQuery q(m_db, sql);
     RunDirect(m_db, q, values);
@@ -844,6 +865,63 @@ QString TakeAutoNumber(QSqlDatabase& db, const QString& kind, bool complete, boo
 QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix) { return TakeAutoNumber(db, kind, true, createPrefix); }
 
 QString AutoNumberLookup(QSqlDatabase& db, const QString& kind) { return TakeAutoNumber(db, kind, false, false); }
+
+NumberAndIds NextNumberIdAndRun(QSqlDatabase& db, const QString& kind, const QString& one, const QString& other, qint64 otherRows)
+{
+    const auto plain = [](const QString& table) { return !IsSystemset(table) && !siteranges::IsRanged(table); };
+    const QString table = NumberedTable(kind);
+    if (plain(one) && plain(other) && one.compare(other, Qt::CaseInsensitive) != 0 && !table.isEmpty()) {
+        const QString counterName = kind + QStringLiteral("自动编号当前号码");
+        const QString prefixName = kind + QStringLiteral("自动编号前缀");
+        // The four rows, the first of each name, with the highest ids of the
+        // two tables: the number's counter and prefix, the two id counters.
+        // Each row is found on its own through the index of names, whose
+        // rows of one name stand in the order of their ids.
+        enum { NumberCounter, Prefix, OneCounter, OtherCounter };
+        qint64 rows[4] = { 0, 0, 0, 0 };
+        QVariant values[4];
+        bool found[4] = { false, false, false, false };
+        qint64 highest[2] = { 0, 0 };
+        {
+            static const QString first = QStringLiteral("select %1, id, f_value, null, null from (select id, f_value from systemset where mkey=? and name=? order by id limit 1)");
+            DirectQuery q(db, QStringLiteral("select 4, 0, null, (select max(id) from %1), (select max(id) from %2) union all %3 union all %4 union all %5 union all %6")
+                                  .arg(SqlIdent(one), SqlIdent(other), first.arg(NumberCounter), first.arg(Prefix), first.arg(OneCounter),
+                                      first.arg(OtherCounter)));
+            RunDirect(db, q, { NumberKey, counterName, NumberKey, prefixName, CounterKey, one, CounterKey, other });
+            while (q.next()) {
+                const int which = q.value(0).toInt();
+                if (which == 4) {
+                    highest[0] = q.value(3).toLongLong();
+                    highest[1] = q.value(4).toLongLong();
+                    continue;
+                }
+                found[which] = true;
+                rows[which] = q.value(1).toLongLong();
+                values[which] = q.value(2);
+            }
+            if (q.failed())
+                ThrowSqlFailure(db, q.lastError());
+        }
+        if (found[NumberCounter] && found[Prefix] && found[OneCounter] && found[OtherCounter]) {
+            // Worked out in the order of the calls: the number, then the ids.
+            const QString prefix = values[Prefix].toString();
+            qint64 number = CounterValue(values[NumberCounter], counterName) + 1;
+            while (NumberTaken(db, table, NumberText(prefix, number)))
+                ++number;
+            const qint64 id = std::max(CounterValue(values[OneCounter], one), highest[0]) + 1;
+            const qint64 run = std::max(CounterValue(values[OtherCounter], other), highest[1]) + 1;
+            DirectQuery q(db, QStringLiteral("update systemset set f_value=case id when ? then ? when ? then ? else ? end where id in (?, ?, ?)"));
+            RunDirect(db, q, { rows[NumberCounter], QString::number(number), rows[OneCounter], QString::number(id),
+                                  QString::number(run + std::max<qint64>(otherRows, 1) - 1), rows[NumberCounter], rows[OneCounter],
+                                  rows[OtherCounter] });
+            return { NumberText(prefix, number), id, run };
+        }
+    }
+    NumberAndIds taken;
+    taken.number = AutoNumber(db, kind, true);
+    std::tie(taken.id, taken.firstRun) = NextIdAndRun(db, one, other, otherRows);
+    return taken;
+}
 
 // ---------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QMutex>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -7,11 +8,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 #include "storage/writegate.h"
 #include "storage/directrow.h"
+#include "storage/columnindex.h"
 
 // The building blocks of the record writers: one record row of a business
 // table applied from its record text, the id counters and the automatic
@@ -87,14 +90,31 @@ struct TableColumn {
 // when the table does not exist.
 QList<TableColumn> TableColumns(QSqlDatabase& db, const QString& table);
 
+// The statements that insert a row of a table, one for each set of columns
+// a row gives values to, made once while the table's shape holds. Shared by
+// every copy of one shape (and so by the sessions' threads); a table whose
+// schema changed gets a shape, and so statements, of its own.
+class InsertTexts {
+public:
+    // The statement for the columns whose bits are set in columns, made by
+    // make the first time.
+    QString Text(const QByteArray& columns, const std::function<QString()>& make);
+
+private:
+    static constexpr int kKeptTexts = 64;
+    QMutex m_lock;
+    QHash<QByteArray, QString> m_texts;
+};
+
 // The same with what every row of the table looks its columns up by: the
-// position of each lower-case name (the first of equal names) and each name
-// quoted for SQL.
+// position of each name in any case (the first of equal names), each name
+// quoted for SQL, and the statements that insert its rows.
 struct TableShape {
     qint64 schemaVersion = -1;
     QList<TableColumn> columns;
-    QHash<QString, int> index;
+    ColumnIndex index;
     QStringList quoted;
+    std::shared_ptr<InsertTexts> inserts;
 };
 TableShape ShapeOfTable(QSqlDatabase& db, const QString& table);
 
@@ -222,6 +242,17 @@ QString AutoNumber(QSqlDatabase& db, const QString& kind, bool createPrefix);
 // when it is there, and nothing is created. With no counter row the counter
 // is 0; with no prefix row the prefix is empty.
 QString AutoNumberLookup(QSqlDatabase& db, const QString& kind);
+
+// AutoNumber(db, kind, true) and then NextIdAndRun(db, one, other,
+// otherRows): the same number, ids and counters as the calls give one after
+// the other; when the number's counter and prefix rows and both id counter
+// rows are there, in one read and one write of the counters.
+struct NumberAndIds {
+    QString number;
+    qint64 id = 0;
+    qint64 firstRun = 0;
+};
+NumberAndIds NextNumberIdAndRun(QSqlDatabase& db, const QString& kind, const QString& one, const QString& other, qint64 otherRows);
 
 // The tables an entry window writes, from writeset in the server's
 // serverset.db (empty when the window has no such row).

@@ -28,7 +28,26 @@ DateForm FormOf(const QString& column)
 
 bool IsCalendarDate(const QString& text)
 {
-    return text.size() == 10 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+    if (text.size() != 10)
+        return false;
+    // The date as the clients write it, digits and dashes in their places,
+    // is read here; any other text of that length goes through the format.
+    auto digits = [&text](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    if (text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate::isValid(y, m, d);
+    }
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
 bool IsMonthDay(const QString& text)

@@ -35,10 +35,26 @@ DirectShape::DirectShape(const QSqlRecord& fields)
             }
         m_index.insert(m_names.at(i), first);
     }
+    for (const QString& name : std::as_const(m_names)) {
+        for (const QChar c : name)
+            if (c.unicode() >= 0x80)
+                m_allAscii = false;
+        m_ascii.Add(name);
+    }
 }
 
 int DirectShape::indexOf(const QString& name) const
 {
+    if (m_allAscii) {
+        bool plain = true;
+        for (const QChar c : name)
+            if (c.unicode() >= 0x80 || c == QLatin1Char('.')) {
+                plain = false;
+                break;
+            }
+        if (plain)
+            return m_ascii.Find(name);
+    }
     const auto it = m_index.constFind(name);
     if (it != m_index.constEnd())
         return *it;

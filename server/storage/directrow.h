@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "storage/columnindex.h"
+
 #include <memory>
 
 // The columns of a statement, built once per statement shape.
@@ -33,6 +35,11 @@ private:
     QStringList m_names;
     QStringList m_tables;
     QHash<QString, int> m_index; // each name as written -> its first match
+    // When every column's name is plain ASCII, an ASCII name without a
+    // table is found here: for such names, equal without regard to case is
+    // equal in lower case.
+    ColumnIndex m_ascii;
+    bool m_allAscii = true;
     quint64 m_serial;
 };
 

@@ -33,12 +33,30 @@ bool SameHandle(const QVariant& a, const QVariant& b)
         && *static_cast<void* const*>(a.constData()) == *static_cast<void* const*>(b.constData());
 }
 
+// The connection this thread asked for last: a statement asks for its
+// connection several times, and a driver belongs to one connection for as
+// long as it lives (the entry's QPointer is emptied when it goes). The entry
+// is where it was while nothing was added to the table since.
+struct LastConnection {
+    const QSqlDriver* driver = nullptr;
+    Connection* connection = nullptr;
+    qsizetype entries = -1;
+};
+thread_local LastConnection t_last;
+
 Connection& ConnectionOf(QSqlDatabase& db)
 {
     if (!t_connections)
         t_connections = std::make_unique<QHash<QString, Connection>>();
-    Connection& c = (*t_connections)[db.connectionName()];
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    QSqlDriver* driver = db.driver();
+    Connection* found = nullptr;
+    if (driver && t_last.driver == driver && t_last.entries == t_connections->size() && t_last.connection->driver.data() == driver)
+        found = t_last.connection;
+    else
+        found = &(*t_connections)[db.connectionName()];
+    Connection& c = *found;
+    t_last = { driver, found, t_connections->size() };
+    const QVariant handle = driver ? driver->handle() : QVariant();
     if (c.driver != db.driver() || !SameHandle(c.handle, handle)) {
         c.queries.clear();
         c.direct.clear();

@@ -420,11 +420,19 @@ QString AddDocument(Session& s, const QString& wname, const QString& data1, cons
     const EntryTableNames tables = EntryTables(wname);
     RecordRow header(db, tables.main);
     { RecordRow probe(db, tables.detail); } // the detail table must exist before anything is numbered
+    // The number, the header's id and the lines' run from their counters
+    // at once.
     QString number;
-    if (autoNumber)
-        number = AutoNumber(db, QStringLiteral("单据"), true);
-    // The header's id and the lines' run from their counters at once.
-    const auto [id, firstLineId] = NextIdAndRun(db, tables.main, tables.detail, LineTexts(data2).size());
+    qint64 id = 0, firstLineId = 0;
+    const qint64 lines = LineTexts(data2).size();
+    if (autoNumber) {
+        const NumberAndIds taken = NextNumberIdAndRun(db, QStringLiteral("单据"), tables.main, tables.detail, lines);
+        number = taken.number;
+        id = taken.id;
+        firstLineId = taken.firstRun;
+    } else {
+        std::tie(id, firstLineId) = NextIdAndRun(db, tables.main, tables.detail, lines);
+    }
     const LoadedValues::Split text = LoadedValues::Take(data1);
     const CustomerItems kh = ApplyRecordText(header, text.text, PostingOwnedColumns(tables.main, wname), HeaderExtraItems());
     if (TransferIntoItsOwnStore(wname, header))

@@ -211,6 +211,41 @@ TEST_F(DirectQueries, AConnectionOpenedAgainPreparesItsStatementsAnew)
     EXPECT_EQ(again.value(0).toInt(), 10);
 }
 
+// Connections made and let go one after another on one thread, each on a
+// file of its own, between statements of a connection that stays: each
+// reads its own file through statements of its own, also when a new one's
+// driver takes the place of one let go, and the one that stays keeps its
+// own.
+TEST_F(DirectQueries, ConnectionsMadeOneAfterAnotherEachReadTheirOwnFile)
+{
+    Exec(QStringLiteral("insert into t (id, i) values (1, 100)"));
+    const QString sql = QStringLiteral("select i from t where id=1");
+    auto read = [&sql](QSqlDatabase& db) {
+        DirectQuery q(db, sql);
+        EXPECT_TRUE(q.exec()) << q.lastError().toStdString();
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("directquery-round-%1").arg(round % 2); // names come back too
+        const QString path = m_dir.filePath(QStringLiteral("round%1.db").arg(round));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("create table t (id INTEGER primary key, i INTEGER)")));
+            ASSERT_TRUE(q.exec(QStringLiteral("insert into t values (1, %1)").arg(round)));
+            EXPECT_EQ(read(db), round);
+            EXPECT_EQ(read(m_db), 100);
+            EXPECT_EQ(read(db), round);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        EXPECT_EQ(read(m_db), 100);
+    }
+}
+
 // What a call reads before it writes comes from one snapshot, and the
 // snapshot never holds a write: the first statement that writes, or the
 // call's writing transaction, ends it, and what it writes is in the file
@@ -282,6 +317,22 @@ TEST_F(DirectQueries, ARowFindsItsColumnsWhereARecordFindsThem)
         EXPECT_EQ(row.indexOf(QString::fromLatin1(name)), want.indexOf(QString::fromLatin1(name)));
         EXPECT_EQ(row.value(QString::fromLatin1(name)), want.value(QString::fromLatin1(name)));
         EXPECT_EQ(row.contains(QString::fromLatin1(name)), want.contains(QString::fromLatin1(name)));
+    }
+    // A statement whose columns are not all plain ASCII finds them the same
+    // way too, and so does one whose are, for names that are not.
+    for (const QString& named : { QStringLiteral("select t.s as 名称, t.i as Émis, t.id as émis, t.id as ID from t"),
+                                  QStringLiteral("select t.s as mc, t.i as ID, t.id as id from t") }) {
+        QSqlQuery qn(m_db);
+        ASSERT_TRUE(qn.exec(named)) << qn.lastError().text().toStdString();
+        ASSERT_TRUE(qn.next());
+        DirectQuery dn(m_db, named);
+        ASSERT_TRUE(dn.exec());
+        ASSERT_TRUE(dn.next());
+        const DirectRow r = dn.row();
+        for (const char* name : { "名称", "名", "émis", "ÉMIS", "Émis", "emis", "id", "Id", "ID", "mc", "MC", "t.id", "t.mc", "missing", "" }) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(r.indexOf(QString::fromUtf8(name)), qn.record().indexOf(QString::fromUtf8(name)));
+        }
     }
     // One name, two shapes that hold it at different places, read in turn.
     DirectQuery other(m_db, QStringLiteral("select v.v, v.k as s from v"));

@@ -246,3 +246,24 @@ TEST_F(SaveAudit, TheCustomerTheSaveMakesOwesWhatTheSaleLeftUnpaid)
     EXPECT_EQ(Field("customer", customer, "ysmoney").toDouble(), 6);
     ExpectBooksAgree();
 }
+
+// A column added to the lines' table while the writer has written lines
+// before: the next sale's lines take it, given or left to its default, and
+// the sale posts as any other.
+TEST_F(SaveAudit, ASaleAfterTheLinesTableGainedAColumnStoresItsLinesByTheNewColumns)
+{
+    qint64 before = 0;
+    ASSERT_EQ(OneCall(CashSale(1, 15), QString(), &before), QStringLiteral("true"));
+    Exec(QStringLiteral("alter table detailcheck add column note text default '无'"));
+    Sale given = CashSale(2, 30);
+    given.lines.first().insert(QStringLiteral("note"), QStringLiteral("赠品"));
+    qint64 noted = 0, plain = 0;
+    ASSERT_EQ(OneCall(given, QString(), &noted), QStringLiteral("true"));
+    ASSERT_EQ(OneCall(CashSale(1, 15), QString(), &plain), QStringLiteral("true"));
+    const QString line = QStringLiteral("select number || '/' || price || '/' || je || '/' || cknumber || '/' || ifnull(note, '-') from detailcheck where checkid=?");
+    EXPECT_EQ(Value(line, { before }).toString(), QStringLiteral("1.0/15.0/15.0/1.0/无"));
+    EXPECT_EQ(Value(line, { noted }).toString(), QStringLiteral("2.0/15.0/30.0/2.0/赠品"));
+    EXPECT_EQ(Value(line, { plain }).toString(), QStringLiteral("1.0/15.0/15.0/1.0/无"));
+    EXPECT_EQ(Kc(m_stock), 6);
+    ExpectBooksAgree();
+}

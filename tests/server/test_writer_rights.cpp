@@ -127,4 +127,47 @@ TEST_F(WriterRightsTest, EachWriterHoldsToTheRightOfItsKind)
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// The kind a document's header names, wherever the item stands in the text,
+// however its name is written and however often, is one of its window's
+// kinds: another is refused in words with nothing written, the window's own
+// goes through.
+TEST_F(WriterRightsTest, TheKindAHeaderNamesIsOneOfItsWindows)
+{
+    auto clerk = LoggedIn(QStringLiteral("店员"));
+    Grant({ QStringLiteral("销售单录入权限") });
+    const QString line = QStringLiteral("goodsid=^=1|^|number=^=1|^|price=^=30|^|je=^=30");
+    const QString rest = QStringLiteral("rq=^=2024-03-01|^|customerid=^=2|^|ifcheck=^=false|^|ifrollback=^=false|^|chstoreid=^=1");
+    const QString refused = QStringLiteral("对不起，“批发单录入”窗口不能保存“进货单”单据。");
+    const struct {
+        QString header;
+        bool taken;
+    } cases[] = {
+        { QStringLiteral("djtype=^=进货单|^|") + rest, false },
+        { rest + QStringLiteral("|^|DJTYPE=^=进货单"), false },
+        { rest + QStringLiteral("|^|DjType=^= 进货单 "), false },
+        // Named twice: the last is the one stored.
+        { QStringLiteral("djtype=^=批发单|^|") + rest + QStringLiteral("|^|djtype=^=进货单"), false },
+        { QStringLiteral("djtype=^=进货单|^|") + rest + QStringLiteral("|^|djtype=^=批发单"), true },
+        { rest + QStringLiteral("|^|djtype=^=批发单"), true },
+        { QStringLiteral("djtype=^=|^|") + rest, true },
+        { rest, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.toStdString());
+        const QString before = SetText();
+        const QString reply = Answer([&] {
+            return clerk->call(QStringLiteral("writecheckinfo"),
+                { QStringLiteral("批发单录入"), QStringLiteral("添加"), QString(), c.header, line, QStringLiteral("true"), QStringLiteral("false") });
+        });
+        if (c.taken) {
+            EXPECT_GT(reply.toLongLong(), 0) << reply.toStdString();
+            EXPECT_NE(SetText(), before);
+        } else {
+            EXPECT_EQ(reply, refused);
+            EXPECT_EQ(SetText(), before);
+        }
+    }
+    Grant({});
+}
+
 } // namespace

@@ -97,6 +97,67 @@ TEST_F(RecordTextTest, ZeroEmptyFloatsTouchesOnlyEmptyFloatColumns)
     EXPECT_TRUE(row.IsNull("xzcs"));
 }
 
+// A column is found by its name in any case, the first of the columns whose
+// names are equal in lower case, whatever the letters: the index agrees with
+// QString::toLower on every name asked, also past the slots it starts with.
+TEST(ColumnIndexTest, FindsTheFirstColumnOfEqualLowerCaseNames)
+{
+    QStringList columns { QStringLiteral("id"), QStringLiteral("Number"), QStringLiteral("NUMBER"), QStringLiteral("jh_price2"),
+        QStringLiteral("金额"), QStringLiteral("Émis"), QStringLiteral("ÉMIS"), QStringLiteral("x") };
+    for (int i = 0; i < 40; ++i) // more than the first slots hold
+        columns << QStringLiteral("c%1").arg(i);
+    ColumnIndex index;
+    for (const QString& c : columns)
+        index.Add(c);
+    EXPECT_EQ(index.Count(), columns.size());
+    auto expected = [&](const QString& name) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].toLower() == name.toLower())
+                return i;
+        return -1;
+    };
+    const QStringList asked { QStringLiteral("id"), QStringLiteral("ID"), QStringLiteral("number"), QStringLiteral("NumBer"),
+        QStringLiteral("JH_PRICE2"), QStringLiteral("jh_price"), QStringLiteral("金额"), QStringLiteral("金"), QStringLiteral("émis"),
+        QStringLiteral("ÉMIS"), QStringLiteral("emis"), QStringLiteral("X"), QStringLiteral("C0"), QStringLiteral("c39"),
+        QStringLiteral("C39"), QStringLiteral("c40"), QString(), QStringLiteral("i"), QStringLiteral("id ") };
+    for (const QString& name : asked) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(index.Find(name), expected(name));
+    }
+    EXPECT_EQ(ColumnIndex().Find(QStringLiteral("id")), -1);
+}
+
+// A row inserts the columns it gave values to and leaves the rest to the
+// schema, also after another set of columns was inserted before it, and
+// after the table's schema changed under the statements kept for it.
+TEST_F(RecordTextTest, InsertsTheColumnsGivenAlsoAfterTheSchemaChanged)
+{
+    auto insert = [this](const QString& text) {
+        RecordRow row(m_session.db, QStringLiteral("goods"));
+        ApplyRecordText(row, text);
+        row.Insert();
+    };
+    insert(QStringLiteral("id=^=1|^|name=^=镜架|^|jhprice=^=12.5"));
+    insert(QStringLiteral("id=^=2|^|number=^=G2"));
+    insert(QStringLiteral("id=^=3|^|name=^=镜片|^|jhprice=^=7"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || jhprice || '/' || coalesce(number, '-') from goods where id=1")), QStringLiteral("镜架/12.5/-"));
+    EXPECT_EQ(Text(QStringLiteral("select coalesce(name, '-') || '/' || number from goods where id=2")), QStringLiteral("-/G2"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || jhprice from goods where id=3")), QStringLiteral("镜片/7.0"));
+
+    // A column added with a default, and then the table made anew with
+    // its columns in another order: each row still lands column by column.
+    Exec(QStringLiteral("alter table goods add column note text default '无'"));
+    insert(QStringLiteral("id=^=4|^|name=^=护理液|^|jhprice=^=3"));
+    insert(QStringLiteral("id=^=5|^|name=^=眼镜布|^|jhprice=^=1|^|note=^=赠品"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || note from goods where id=4")), QStringLiteral("护理液/无"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || note from goods where id=5")), QStringLiteral("眼镜布/赠品"));
+    Exec(QStringLiteral("create table goods_moved as select * from goods"));
+    Exec(QStringLiteral("drop table goods"));
+    Exec(QStringLiteral("create table goods (note text default '无', jhprice real, name text, number text, id integer primary key)"));
+    insert(QStringLiteral("id=^=6|^|name=^=镜盒|^|jhprice=^=2"));
+    EXPECT_EQ(Text(QStringLiteral("select name || '/' || jhprice || '/' || note from goods where id=6")), QStringLiteral("镜盒/2.0/无"));
+}
+
 TEST_F(RecordTextTest, NextIdFromCounterRows)
 {
     WriteTransaction tx(m_session.db);
@@ -263,6 +324,97 @@ TEST_F(RecordTextTest, AnIdAndARunTakenAtOnceAreThoseOfTheTwoCalls)
     EXPECT_EQ(Counter(QStringLiteral("maincheck")), QStringLiteral("51"));
     EXPECT_EQ(Counter(QStringLiteral("detailcheck")), QStringLiteral("62"));
     EXPECT_EQ(Text(QStringLiteral("select f_value from systemset where id=?"), { later }), QStringLiteral("500"));
+}
+
+// A document's number, its id and its lines' run taken in one step are
+// those of the number and then the ids taken apart, and so are the counter
+// rows left behind, whichever of the rows are there and whatever numbers
+// documents already hold.
+TEST_F(RecordTextTest, ANumberAndIdsTakenAtOnceAreThoseOfTheCalls)
+{
+    struct Case {
+        const char* what;
+        const char* prefix;    // nullptr: no prefix row
+        qint64 numberCounter;  // -1: no counter row
+        qint64 mainCounter;    // -1: no counter row
+        qint64 detailCounter;  // -1: no counter row
+        qint64 lines;
+        bool twice = false; // each counter's name on two more rows, one before it in another case, one after it
+    };
+    const Case cases[] = {
+        { "every row there", "LS", 3, 40, 90, 3 },
+        { "every row there and the counters' names twice more", "LS", 3, 40, 90, 3, true },
+        { "the next numbers held already", "LS", 6, 40, 90, 3 },
+        { "an empty prefix", "", 6, 40, 90, 1 },
+        { "the id counters behind their tables", "LS", 3, 1, 2, 2 },
+        { "no lines", "LS", 3, 40, 90, 0 },
+        { "no number counter", "LS", -1, 40, 90, 2 },
+        { "no prefix", nullptr, 3, 40, 90, 2 },
+        { "no header counter", "LS", 3, -1, 90, 2 },
+        { "no lines' counter", "LS", 3, 40, -1, 2 },
+        { "nothing there", nullptr, -1, -1, -1, 2 },
+    };
+    const QString key = QStringLiteral("自动编号配置");
+    const QString counterName = QStringLiteral("单据自动编号当前号码");
+    const QString prefixName = QStringLiteral("单据自动编号前缀");
+    Exec(QStringLiteral("insert into maincheck (id, number, djtype) values (12, 'LS000007', '零售单'), (13, 'LS000008', '零售单'), "
+                        "(14, '000007', '零售单')"));
+    Exec(QStringLiteral("insert into detailcheck (id, checkid) values (30, 12), (31, 12)"));
+    const auto take = [&](const Case& c, bool atOnce) {
+        Exec(QStringLiteral("delete from systemset where (mkey='标识' and name in ('maincheck', 'detailcheck')) or (mkey=? and name in (?, ?))"),
+            { key, counterName, prefixName });
+        // Under the same ids each time, so that both ways start alike.
+        const auto put = [&](qint64 id, const QString& mkey, const QString& name, const QString& value) {
+            Exec(QStringLiteral("insert into systemset (id, mkey, name, f_value) values (?, ?, ?, ?)"), { id, mkey, name, value });
+        };
+        if (c.prefix)
+            put(800001, key, prefixName, QString::fromUtf8(c.prefix));
+        if (c.numberCounter >= 0)
+            put(800002, key, counterName, QString::number(c.numberCounter));
+        if (c.mainCounter >= 0)
+            put(800003, QStringLiteral("标识"), QStringLiteral("maincheck"), QString::number(c.mainCounter));
+        if (c.detailCounter >= 0)
+            put(800004, QStringLiteral("标识"), QStringLiteral("detailcheck"), QString::number(c.detailCounter));
+        if (c.twice) {
+            put(799991, key, counterName, QStringLiteral("20"));
+            put(799993, QStringLiteral("标识"), QStringLiteral("MainCheck"), QStringLiteral("60"));
+            put(799994, QStringLiteral("标识"), QStringLiteral("DETAILCHECK"), QStringLiteral("95"));
+            put(800012, key, counterName, QStringLiteral("30"));
+            put(800013, QStringLiteral("标识"), QStringLiteral("maincheck"), QStringLiteral("70"));
+            put(800014, QStringLiteral("标识"), QStringLiteral("detailcheck"), QStringLiteral("99"));
+        }
+        WriteTransaction tx(m_session.db);
+        NumberAndIds taken;
+        if (atOnce) {
+            taken = NextNumberIdAndRun(m_session.db, QStringLiteral("单据"), QStringLiteral("maincheck"), QStringLiteral("detailcheck"), c.lines);
+        } else {
+            taken.number = AutoNumber(m_session.db, QStringLiteral("单据"), true);
+            std::tie(taken.id, taken.firstRun) = NextIdAndRun(m_session.db, QStringLiteral("maincheck"), QStringLiteral("detailcheck"), c.lines);
+        }
+        // Every row of the set's settings, rolled back when tx ends.
+        const QString rows = Text(QStringLiteral("select group_concat(id || ':' || mkey || ':' || name || '=' || ifnull(f_value, '-'), ';') "
+                                                 "from (select * from systemset order by id)"));
+        return QStringLiteral("%1 %2 %3 | %4").arg(taken.number).arg(taken.id).arg(taken.firstRun).arg(rows);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString apart = take(c, false);
+        EXPECT_EQ(take(c, true), apart);
+    }
+    // The numbers the documents hold are passed over.
+    PutSetValue(key, prefixName, QStringLiteral("LS"));
+    PutSetValue(key, counterName, QStringLiteral("6"));
+    PutCounter(QStringLiteral("maincheck"), 40);
+    PutCounter(QStringLiteral("detailcheck"), 90);
+    WriteTransaction tx(m_session.db);
+    const NumberAndIds taken
+        = NextNumberIdAndRun(m_session.db, QStringLiteral("单据"), QStringLiteral("maincheck"), QStringLiteral("detailcheck"), 3);
+    EXPECT_EQ(taken.number, QStringLiteral("LS000009"));
+    EXPECT_EQ(taken.id, 41);
+    EXPECT_EQ(taken.firstRun, 91);
+    EXPECT_EQ(SetValue(key, counterName), QStringLiteral("9"));
+    EXPECT_EQ(Counter(QStringLiteral("maincheck")), QStringLiteral("41"));
+    EXPECT_EQ(Counter(QStringLiteral("detailcheck")), QStringLiteral("93"));
 }
 
 struct NumberCase {
