@@ -90,34 +90,15 @@ void MoveSiteRows(QSqlDatabase& db, qint64 from, qint64 to)
 
 void MoveDocumentsToStore(QSqlDatabase& db, const QString& where, qint64 from, qint64 to)
 {
-    struct Moved {
-        long double number = 0, value = 0;
-    };
-    QMap<qint64, Moved> moved; // by goods
-    QSqlQuery q = RunSql(db,
-                         QStringLiteral("select d.goodsid, m.djtype, ifnull(m.jhstoreid,0), ifnull(m.chstoreid,0), ifnull(m.jpstoreid,0), "
-                                        "ifnull(m.jjstoreid,0), ifnull(g.class,''), ifnull(d.rknumber,0), ifnull(d.rkmoney,0), ifnull(d.cknumber,0), "
-                                        "ifnull(d.ckmoney,0) from detailcheck d join maincheck m on m.id=d.checkid left join goods g on g.id=d.goodsid "
-                                        "where (%1) and m.ifcheck='true' and m.ifrollback='false' and ? in (ifnull(m.jhstoreid,0), "
-                                        "ifnull(m.chstoreid,0), ifnull(m.jpstoreid,0), ifnull(m.jjstoreid,0))")
-                             .arg(where),
-                         { from });
-    while (q.next()) {
-        const qint64 goods = q.value(0).toLongLong();
-        const QString djtype = q.value(1).toString();
-        const DocumentStores stores { q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong() };
-        const double rknumber = q.value(7).toDouble(), rkmoney = q.value(8).toDouble();
-        const double cknumber = q.value(9).toDouble(), ckmoney = q.value(10).toDouble();
-        if ((rknumber != 0 || rkmoney != 0) && StoreIn(djtype, stores) == from) {
-            moved[goods].number += rknumber;
-            moved[goods].value += rkmoney;
-        }
-        if ((cknumber != 0 || ckmoney != 0) && StoreOut(djtype, stores, q.value(6).toString()) == from) {
-            moved[goods].number -= cknumber;
-            moved[goods].value -= ckmoney;
-        }
-    }
-    q.finish();
+    // The audited documents' lines that moved goods in or out of from.
+    QMap<qint64, StockMoved> moved; // by goods
+    const auto byStore = StockMovedByLines(db,
+        QStringLiteral("(%1) and m.ifcheck='true' and m.ifrollback='false' and ? in (ifnull(m.jhstoreid,0), ifnull(m.chstoreid,0), "
+                       "ifnull(m.jpstoreid,0), ifnull(m.jjstoreid,0))").arg(where),
+        { from });
+    for (auto it = byStore.cbegin(); it != byStore.cend(); ++it)
+        if (it.key().second == from)
+            moved[it.key().first] = *it;
     for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
         const double number = static_cast<double>(it->number), value = static_cast<double>(it->value);
         if (number == 0 && value == 0)

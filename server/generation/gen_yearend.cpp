@@ -121,36 +121,7 @@ void OpenSubjects(Session& s, const QString& day)
 // the store, stockstores.h), is taken off.
 void OpenStock(Session& s, const QString& day)
 {
-    QSqlQuery q = RunSql(s.db,
-        QStringLiteral("select d.goodsid, m.djtype, ifnull(m.jhstoreid,0), ifnull(m.chstoreid,0), ifnull(m.jpstoreid,0), ifnull(m.jjstoreid,0), "
-                       "ifnull(g.class,''), ifnull(d.rknumber,0), ifnull(d.rkmoney,0), ifnull(d.cknumber,0), ifnull(d.ckmoney,0) "
-                       "from detailcheck d join maincheck m on m.id=d.checkid left join goods g on g.id=d.goodsid where ")
-            + kLaterBooked
-            + QStringLiteral(" and (ifnull(d.rknumber,0)<>0 or ifnull(d.rkmoney,0)<>0 or ifnull(d.cknumber,0)<>0 or ifnull(d.ckmoney,0)<>0) "
-                             "order by d.id"),
-        { day });
-    struct Moved {
-        long double number = 0, value = 0;
-    };
-    QMap<QPair<qint64, qint64>, Moved> moved; // by goods and store
-    while (q.next()) {
-        const qint64 goods = q.value(0).toLongLong();
-        const QString djtype = q.value(1).toString();
-        const DocumentStores stores { q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong() };
-        const double rknumber = q.value(7).toDouble(), rkmoney = q.value(8).toDouble();
-        const double cknumber = q.value(9).toDouble(), ckmoney = q.value(10).toDouble();
-        if (rknumber != 0 || rkmoney != 0) {
-            Moved& in = moved[{ goods, StoreIn(djtype, stores) }];
-            in.number += rknumber;
-            in.value += rkmoney;
-        }
-        if (cknumber != 0 || ckmoney != 0) {
-            Moved& out = moved[{ goods, StoreOut(djtype, stores, q.value(6).toString()) }];
-            out.number -= cknumber;
-            out.value -= ckmoney;
-        }
-    }
-    q.finish();
+    const auto moved = StockMovedByLines(s.db, kLaterBooked, { day });
     RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber,qckcmoney=kcmoney"));
     for (auto it = moved.cbegin(); it != moved.cend(); ++it)
         RunSql(s.db, QStringLiteral("update storegoods set qckcnumber=kcnumber-?, qckcmoney=kcmoney-? where goodsid=? and storeid=?"),

@@ -31,32 +31,10 @@ constexpr int kStock = 2 * kGoods;
 constexpr int kCustomers = 100;
 constexpr int kDocuments = 200;
 
-bool Run(QSqlDatabase& d, const QString& sql, QString* error)
-{
-    QSqlQuery q(d);
-    if (q.exec(sql))
-        return true;
-    *error = sql + QStringLiteral(": ") + q.lastError().text();
-    return false;
-}
-
-// Runs work on a connection of the test's own to the set file at path.
-bool OnFile(const QString& path, const std::function<bool(QSqlDatabase&, QString*)>& work, QString* error)
-{
-    const QString name = QStringLiteral("exchange_kill");
-    bool ok = false;
-    {
-        QSqlDatabase d = OpenBesideServer(path, name, error);
-        ok = d.isOpen() && work(d, error);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
 bool SeedShop(QSqlDatabase& d, QString* error)
 {
     for (const QString& sql : SalesShopSql())
-        if (!Run(d, sql, error))
+        if (!RunSqlText(d, sql, error))
             return false;
     return true;
 }
@@ -70,21 +48,21 @@ bool WritePackage(const QString& templatePath, const QString& work, const QStrin
         *error = QStringLiteral("cannot copy the template");
         return false;
     }
-    return OnFile(
+    return OnFileBesideServer(
         office,
         [&](QSqlDatabase& d, QString* why) {
             const QString n = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ");
-            if (!SeedShop(d, why) || !Run(d, QStringLiteral("insert into store (id, number, name) values (2, '02', '东门分店')"), why)
-                || !Run(d, n.arg(kGoods) + QStringLiteral("insert into goods (id, number, name, class, jhprice) "
+            if (!SeedShop(d, why) || !RunSqlText(d, QStringLiteral("insert into store (id, number, name) values (2, '02', '东门分店')"), why)
+                || !RunSqlText(d, n.arg(kGoods) + QStringLiteral("insert into goods (id, number, name, class, jhprice) "
                                                            "select i, 'ZB' || i, '总部商品' || i, '/镜片', 5 from n where i > 3"), why)
-                || !Run(d, n.arg(kGoods) + QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) "
+                || !RunSqlText(d, n.arg(kGoods) + QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) "
                                                            "select i, 1, i, 10, 50, 10, 50 from n where i > 3"), why)
-                || !Run(d, n.arg(kGoods) + QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) "
+                || !RunSqlText(d, n.arg(kGoods) + QStringLiteral("insert into storegoods (id, storeid, goodsid, qckcnumber, qckcmoney, kcnumber, kcmoney) "
                                                            "select %1 + i, 2, i, 10, 50, 10, 50 from n").arg(kGoods), why)
-                || !Run(d, n.arg(kCustomers) + QStringLiteral("insert into customer (id, number, name, pjrq) select i, 'ZK' || i, '客户' || i, '2024-02-01' from n"), why)
-                || !Run(d, n.arg(kDocuments) + QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, customerid, chstoreid, sfmoney) "
+                || !RunSqlText(d, n.arg(kCustomers) + QStringLiteral("insert into customer (id, number, name, pjrq) select i, 'ZK' || i, '客户' || i, '2024-02-01' from n"), why)
+                || !RunSqlText(d, n.arg(kDocuments) + QStringLiteral("insert into maincheck (id, number, djtype, rq, ifcheck, ifrollback, customerid, chstoreid, sfmoney) "
                                                                "select i, 'ZB-' || i, '零售单', '2024-03-01', 'true', 'false', 1 + i % %1, 2, 30 from n").arg(kCustomers), why)
-                || !Run(d, n.arg(3 * kDocuments) + QStringLiteral("insert into detailcheck (id, checkid, goodsid, number, price, je) "
+                || !RunSqlText(d, n.arg(3 * kDocuments) + QStringLiteral("insert into detailcheck (id, checkid, goodsid, number, price, je) "
                                                                    "select i, (i + 2) / 3, 1 + i % 3, 1, 10, 10 from n"), why))
                 return false;
             try {
@@ -151,7 +129,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(m_server.Start(&error)) << error.toStdString();
-        ASSERT_TRUE(OnFile(m_server.BusinessDb(), SeedShop, &error)) << error.toStdString();
+        ASSERT_TRUE(OnFileBesideServer(m_server.BusinessDb(), SeedShop, &error)) << error.toStdString();
         ASSERT_TRUE(WritePackage(QDir(m_server.DataFolder()).filePath(QStringLiteral("deroziv_backup.db")), m_work.path(), Intemp(), &error))
             << error.toStdString();
     }
@@ -213,7 +191,7 @@ protected:
     void Check(const char* when)
     {
         QString error;
-        ASSERT_TRUE(OnFile(
+        ASSERT_TRUE(OnFileBesideServer(
             m_server.BusinessDb(),
             [&](QSqlDatabase& d, QString*) {
                 const QStringList faults = SetFaults(d);
@@ -246,7 +224,7 @@ protected:
             });
             import->start();
             QString error;
-            OnFile(
+            OnFileBesideServer(
                 m_server.BusinessDb(),
                 [&](QSqlDatabase& d, QString*) {
                     QDeadlineTimer deadline(60000);
@@ -312,7 +290,7 @@ TEST_F(ExchangeKill, KilledRightAfterTheImportsAnswerTheWholeImportAndEverySaleA
     // fit that cache.
     QString error;
     qint64 written = 0;
-    ASSERT_TRUE(OnFile(
+    ASSERT_TRUE(OnFileBesideServer(
         m_server.BusinessDb(),
         [&](QSqlDatabase& d, QString*) {
             written = books::Rows(d, QStringLiteral("select sum(pgsize) from dbstat where name in "

@@ -22,27 +22,6 @@ namespace {
 
 constexpr int kDocuments = 3000;
 
-bool RunText(QSqlDatabase& d, const QString& sql, QString* error)
-{
-    QSqlQuery q(d);
-    if (q.exec(sql))
-        return true;
-    *error = sql + QStringLiteral(": ") + q.lastError().text();
-    return false;
-}
-
-bool OnFile(const QString& path, const std::function<bool(QSqlDatabase&, QString*)>& work, QString* error)
-{
-    const QString name = QStringLiteral("storemove_killed");
-    bool ok = false;
-    {
-        QSqlDatabase d = OpenBesideServer(path, name, error);
-        ok = d.isOpen() && work(d, error);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
 // Head office holding a branch taken in under store 3: its purchases of one
 // unit each into store 3, their origins, the stock they bought, and head
 // office's rows of the branch; store 4 is empty.
@@ -103,11 +82,11 @@ protected:
     {
         QString error;
         ASSERT_TRUE(m_server.Start(&error)) << error.toStdString();
-        ASSERT_TRUE(OnFile(
+        ASSERT_TRUE(OnFileBesideServer(
             m_server.BusinessDb(),
             [](QSqlDatabase& d, QString* why) {
                 for (const QString& sql : BranchUnderStore3())
-                    if (!RunText(d, sql, why))
+                    if (!RunSqlText(d, sql, why))
                         return false;
                 return true;
             },
@@ -120,7 +99,7 @@ protected:
     {
         QString where;
         QString error;
-        EXPECT_TRUE(OnFile(
+        EXPECT_TRUE(OnFileBesideServer(
             m_server.BusinessDb(),
             [&](QSqlDatabase& d, QString*) {
                 where = WhereTheBranchIs(d);

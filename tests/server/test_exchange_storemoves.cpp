@@ -97,6 +97,20 @@ protected:
                   "where not exists (select 1 from storegoods s where s.storeid=3 and s.goodsid=g.id)");
         Exec(kDb, "update systemset set f_value=(select max(id) from storegoods) where mkey='标识' and name='storegoods'");
     }
+
+    // Head office sends its goods to both branches, then a lens of its own
+    // into the west store (a transfer, audited); the transfer's id.
+    QString GoodsToBothAndALensIntoTheWestStore(WireClient& office)
+    {
+        SendGoods();
+        OfficeExport(QStringLiteral("h0"));
+        EXPECT_TRUE(ReadAt(kWestSet, kWestDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
+        EXPECT_TRUE(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
+        const QString sent = Save(office, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=3"), QStringLiteral("goodsid=^=1|^|number=^=1"));
+        EXPECT_EQ(office.call(QStringLiteral("shcheck"), { QStringLiteral("同价调拨单"), sent, QStringLiteral("审核"), QStringLiteral("yes") }),
+                  QStringLiteral("true"));
+        return sent;
+    }
 };
 
 } // namespace
@@ -108,14 +122,9 @@ TEST_F(StoreMoves, HeadOfficeMovesTheBranchItTookUnderTheWrongStoreAndTheBranchF
     const QString officeStores = StoreGaps(kDb), eastStores = StoreGaps(kBranchDb);
     const QString north = Add(*office, QStringLiteral("分店仓库录入"), QStringLiteral("number=^=04|^|name=^=北门分店"));
     ASSERT_GT(north.toLongLong(), 3) << north.toStdString();
-    SendGoods();
-    OfficeExport(QStringLiteral("h0"));
-    ASSERT_TRUE(ReadAt(kWestSet, kWestDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
-    ASSERT_TRUE(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
     // Head office sends a lens into the west store itself.
-    const QString sent = Save(*office, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=3"), QStringLiteral("goodsid=^=1|^|number=^=1"));
-    ASSERT_EQ(office->call(QStringLiteral("shcheck"), { QStringLiteral("同价调拨单"), sent, QStringLiteral("审核"), QStringLiteral("yes") }),
-              QStringLiteral("true"));
+    const QString sent = GoodsToBothAndALensIntoTheWestStore(*office);
+    ASSERT_FALSE(HasFailure());
     const QString officeStock = StockOf(kDb, QStringLiteral("1"), { QStringLiteral("2"), QStringLiteral("3"), north });
     BooksHold();
 
@@ -238,13 +247,8 @@ TEST_F(StoreMoves, AMoveThatMayNotBeIsRefusedInWordsAndWritesNothing)
     auto office = LoggedIn();
     const QString north = Add(*office, QStringLiteral("分店仓库录入"), QStringLiteral("number=^=04|^|name=^=北门分店"));
     const QString south = Add(*office, QStringLiteral("分店仓库录入"), QStringLiteral("number=^=05|^|name=^=南门分店"));
-    SendGoods();
-    OfficeExport(QStringLiteral("h0"));
-    ASSERT_TRUE(ReadAt(kWestSet, kWestDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
-    ASSERT_TRUE(ReadAt(kBranchSet, kBranchDb, QStringLiteral("h0")).startsWith(QStringLiteral("true")));
-    const QString sent = Save(*office, QStringLiteral("同价调拨单"), QStringLiteral("chstoreid=^=2|^|jhstoreid=^=3"), QStringLiteral("goodsid=^=1|^|number=^=1"));
-    ASSERT_EQ(office->call(QStringLiteral("shcheck"), { QStringLiteral("同价调拨单"), sent, QStringLiteral("审核"), QStringLiteral("yes") }),
-              QStringLiteral("true"));
+    GoodsToBothAndALensIntoTheWestStore(*office);
+    ASSERT_FALSE(HasFailure());
 
     // The east branch, on the west store by mistake, with a back room of
     // its own; the west branch, on the south store by mistake, both taken in.

@@ -25,27 +25,6 @@ constexpr int kDeleted = 300;
 constexpr int kMadeSince = 50;
 constexpr qint64 kMadeSinceFrom = 500000;
 
-bool RunSqlText(QSqlDatabase& d, const QString& sql, QString* error)
-{
-    QSqlQuery q(d);
-    if (q.exec(sql))
-        return true;
-    *error = sql + QStringLiteral(": ") + q.lastError().text();
-    return false;
-}
-
-bool OnFile(const QString& path, const std::function<bool(QSqlDatabase&, QString*)>& work, QString* error)
-{
-    const QString name = QStringLiteral("restore_killed");
-    bool ok = false;
-    {
-        QSqlDatabase d = OpenBesideServer(path, name, error);
-        ok = d.isOpen() && work(d, error);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
 // Drafts of two lines each, ids from..from+count-1.
 bool AddDrafts(QSqlDatabase& d, qint64 from, int count, QString* error)
 {
@@ -88,7 +67,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(m_server.Start(&error)) << error.toStdString();
-        ASSERT_TRUE(OnFile(
+        ASSERT_TRUE(OnFileBesideServer(
             m_server.BusinessDb(),
             [](QSqlDatabase& d, QString* why) {
                 for (const QString& sql : SalesShopSql())
@@ -130,7 +109,7 @@ protected:
     void MakeSince()
     {
         QString error;
-        ASSERT_TRUE(OnFile(
+        ASSERT_TRUE(OnFileBesideServer(
             m_server.BusinessDb(),
             [&](QSqlDatabase& d, QString* why) {
                 if (StateOf(d).madeSince > 0)
@@ -146,7 +125,7 @@ protected:
     {
         SetState state;
         QString error;
-        EXPECT_TRUE(OnFile(
+        EXPECT_TRUE(OnFileBesideServer(
             m_server.BusinessDb(),
             [&](QSqlDatabase& d, QString*) {
                 state = StateOf(d);
@@ -214,7 +193,7 @@ TEST_F(RestoreKilledTest, AKillAtAnyMomentLeavesTheSetAsItWasOrWhollyRestored)
     // drafts made since gone, or a deleted one back.
     const QString answer = RestoreKilled([&](const std::atomic<bool>& answered) {
         QString error;
-        OnFile(
+        OnFileBesideServer(
             m_server.BusinessDb(),
             [&](QSqlDatabase& d, QString*) {
                 QDeadlineTimer deadline(120000);

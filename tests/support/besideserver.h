@@ -4,6 +4,9 @@
 #include "sqlitehandle.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
 #include <sqlite3.h>
 
 // Reads and writes as any connection does, but leaves the write-ahead log
@@ -17,4 +20,29 @@ inline QSqlDatabase OpenBesideServer(const QString& path, const QString& name, Q
     if (sqlite3* handle = SqliteHandle(d))
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return d;
+}
+
+// Runs work on a connection of the test's own, beside the server, to the
+// set file at path; false (with *error) when it cannot open or work fails.
+inline bool OnFileBesideServer(const QString& path, const std::function<bool(QSqlDatabase&, QString*)>& work, QString* error)
+{
+    const QString name = QStringLiteral("beside_server_work");
+    bool ok = false;
+    {
+        QSqlDatabase d = OpenBesideServer(path, name, error);
+        ok = d.isOpen() && work(d, error);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// One statement's text on such a connection; false with the statement and
+// SQLite's words in *error.
+inline bool RunSqlText(QSqlDatabase& d, const QString& sql, QString* error)
+{
+    QSqlQuery q(d);
+    if (q.exec(sql))
+        return true;
+    *error = sql + QStringLiteral(": ") + q.lastError().text();
+    return false;
 }
