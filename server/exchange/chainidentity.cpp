@@ -326,25 +326,17 @@ void SealPackage(QSqlDatabase& db, const QString& folder)
 {
     const QString settings = QDir(folder).filePath(TableFileName(QStringLiteral("systemset")));
     const QString alias = QStringLiteral("pkseal");
-    RunSql(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { SqliteFileUri(settings, false) });
-    try {
-        const QHash<QString, QString> files = FilesBeside(folder);
-        qint64 id = 0;
-        QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(max(id), 0) from %1.systemset").arg(alias));
-        if (q.next())
-            id = q.value(0).toLongLong();
-        q.finish();
-        RunSql(db, QStringLiteral("delete from %1.systemset where mkey=?").arg(alias), { kFilesGroup });
-        for (auto it = files.constBegin(); it != files.constEnd(); ++it)
-            RunSql(db, QStringLiteral("insert into %1.systemset (id, mkey, name, f_value) values (?, ?, ?, ?)").arg(alias),
-                   { ++id, kFilesGroup, it.key(), Digest(it.value()) });
-    } catch (...) {
-        QSqlQuery detach(db);
-        detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
-        throw;
-    }
-    QSqlQuery detach(db);
-    detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+    AttachedPackage attached(db, settings, alias, false);
+    const QHash<QString, QString> files = FilesBeside(folder);
+    qint64 id = 0;
+    QSqlQuery q = RunSql(db, QStringLiteral("select coalesce(max(id), 0) from %1.systemset").arg(alias));
+    if (q.next())
+        id = q.value(0).toLongLong();
+    q.finish();
+    RunSql(db, QStringLiteral("delete from %1.systemset where mkey=?").arg(alias), { kFilesGroup });
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        RunSql(db, QStringLiteral("insert into %1.systemset (id, mkey, name, f_value) values (?, ?, ?, ?)").arg(alias),
+               { ++id, kFilesGroup, it.key(), Digest(it.value()) });
 }
 
 QString UnsealedPackage(PackageFile& settings)

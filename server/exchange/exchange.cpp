@@ -380,9 +380,9 @@ void CopyPackageRow(RecordRow& row, const QSqlRecord& from, const QStringList& s
     }
 }
 
-AttachedPackage::AttachedPackage(QSqlDatabase& db, const QString& path, const QString& alias) : m_db(db), m_alias(alias)
+AttachedPackage::AttachedPackage(QSqlDatabase& db, const QString& path, const QString& alias, bool readOnly) : m_db(db), m_alias(alias)
 {
-    RunSql(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(m_alias), { SqliteFileUri(path, true) });
+    RunSql(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(m_alias), { SqliteFileUri(path, readOnly) });
 }
 
 AttachedPackage::~AttachedPackage()

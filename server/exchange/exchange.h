@@ -105,7 +105,7 @@ void MoveOpeningSubject(QSqlDatabase& db, const QString& name, double amount);
 // detaches it again.
 class AttachedPackage {
 public:
-    AttachedPackage(QSqlDatabase& db, const QString& path, const QString& alias);
+    AttachedPackage(QSqlDatabase& db, const QString& path, const QString& alias, bool readOnly = true);
     ~AttachedPackage();
 
 private:

@@ -225,22 +225,14 @@ void FinishHeldMove(QSqlDatabase& db)
     const QString headers = QDir(target).filePath(TableFileName(QStringLiteral("maincheck")));
     if (QFileInfo::exists(headers)) {
         const QString alias = QStringLiteral("heldmove");
-        RunSql(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), { SqliteFileUri(headers, false) });
-        try {
-            for (const char* column : { "jhstoreid", "chstoreid", "jpstoreid", "jjstoreid" }) {
-                QSqlQuery has = RunSql(db, QStringLiteral("select 1 from pragma_table_info('maincheck', '%1') where name=?").arg(alias), { QLatin1String(column) });
-                const bool present = has.next();
-                has.finish();
-                if (present)
-                    RunSql(db, QStringLiteral("update %1.maincheck set %2=? where %2=?").arg(alias, QLatin1String(column)), { to, from });
-            }
-        } catch (...) {
-            QSqlQuery detach(db);
-            detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
-            throw;
+        AttachedPackage attached(db, headers, alias, false);
+        for (const char* column : { "jhstoreid", "chstoreid", "jpstoreid", "jjstoreid" }) {
+            QSqlQuery has = RunSql(db, QStringLiteral("select 1 from pragma_table_info('maincheck', '%1') where name=?").arg(alias), { QLatin1String(column) });
+            const bool present = has.next();
+            has.finish();
+            if (present)
+                RunSql(db, QStringLiteral("update %1.maincheck set %2=? where %2=?").arg(alias, QLatin1String(column)), { to, from });
         }
-        QSqlQuery detach(db);
-        detach.exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
     }
     RunSql(db, QStringLiteral("delete from systemset where id=?"), { row });
 }
