@@ -33,10 +33,7 @@ constexpr int kDocuments = 200;
 
 bool SeedShop(QSqlDatabase& d, QString* error)
 {
-    for (const QString& sql : SalesShopSql())
-        if (!RunSqlText(d, sql, error))
-            return false;
-    return true;
+    return RunSqlTexts(d, SalesShopSql(), error);
 }
 
 // The head office's set, made from the template beside the server's set, and

@@ -84,12 +84,7 @@ protected:
         ASSERT_TRUE(m_server.Start(&error)) << error.toStdString();
         ASSERT_TRUE(OnFileBesideServer(
             m_server.BusinessDb(),
-            [](QSqlDatabase& d, QString* why) {
-                for (const QString& sql : BranchUnderStore3())
-                    if (!RunSqlText(d, sql, why))
-                        return false;
-                return true;
-            },
+            [](QSqlDatabase& d, QString* why) { return RunSqlTexts(d, BranchUnderStore3(), why); },
             &error))
             << error.toStdString();
         ASSERT_EQ(Now(), QStringLiteral("3"));

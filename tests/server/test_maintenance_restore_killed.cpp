@@ -70,10 +70,7 @@ protected:
         ASSERT_TRUE(OnFileBesideServer(
             m_server.BusinessDb(),
             [](QSqlDatabase& d, QString* why) {
-                for (const QString& sql : SalesShopSql())
-                    if (!RunSqlText(d, sql, why))
-                        return false;
-                return AddDrafts(d, 1, kDrafts, why)
+                return RunSqlTexts(d, SalesShopSql(), why) && AddDrafts(d, 1, kDrafts, why)
                     && RunSqlText(d, QStringLiteral("update systemset set f_value='%1' where mkey='标识' and name='maincheck'").arg(kDrafts), why)
                     && RunSqlText(d, QStringLiteral("update systemset set f_value='%1' where mkey='标识' and name='detailcheck'").arg(2 * kDrafts + 1), why);
             },

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <functional>
 #include <sqlite3.h>
 
@@ -45,4 +46,13 @@ inline bool RunSqlText(QSqlDatabase& d, const QString& sql, QString* error)
         return true;
     *error = sql + QStringLiteral(": ") + q.lastError().text();
     return false;
+}
+
+// Each statement of sqls in turn, stopping at the first that fails.
+inline bool RunSqlTexts(QSqlDatabase& d, const QStringList& sqls, QString* error)
+{
+    for (const QString& sql : sqls)
+        if (!RunSqlText(d, sql, error))
+            return false;
+    return true;
 }
