@@ -6,6 +6,7 @@
 // documents, their origins, their stock and head office's rows of it),
 // never between.
 #include "besideserver.h"
+#include "killedcall.h"
 #include "bookinvariants.h"
 #include "salesclerk.h"
 #include "serverprocess.h"
@@ -110,28 +111,8 @@ protected:
     // whether the move has answered. The answer, or "<none>".
     QString MoveKilled(const QString& from, const std::function<void(const std::atomic<bool>&)>& kill)
     {
-        std::atomic<bool> answered { false };
-        QString answer = QStringLiteral("<none>");
-        const quint16 port = m_server.port;
         const QString to = from == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3");
-        QThread* move = QThread::create([&] {
-            WireClient c;
-            try {
-                if (c.connectTo(QStringLiteral("127.0.0.1"), port, 5000)) {
-                    LogIn(c);
-                    answer = c.call(QStringLiteral("fdgck"), { from, to });
-                }
-            } catch (const std::exception&) {
-                // the link broke under the kill
-            }
-            answered = true;
-        });
-        move->start();
-        kill(answered);
-        m_server.Kill();
-        move->wait();
-        delete move;
-        return answer;
+        return CallKilled(m_server, QStringLiteral("fdgck"), { from, to }, kill);
     }
 
     // After a restart: wholly under one store; under the other when the

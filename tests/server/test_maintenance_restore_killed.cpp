@@ -4,6 +4,7 @@
 // After each restart the set opens and is sound and is either wholly as it
 // was or wholly restored: never restored with the deleted drafts back.
 #include "besideserver.h"
+#include "killedcall.h"
 #include "bookinvariants.h"
 #include "salesclerk.h"
 #include "schema.h"
@@ -138,28 +139,7 @@ protected:
     // or "<none>" when the kill came first.
     QString RestoreKilled(const std::function<void(const std::atomic<bool>&)>& kill)
     {
-        std::atomic<bool> answered { false };
-        QString answer = QStringLiteral("<none>");
-        const quint16 port = m_server.port;
-        QThread* restore = QThread::create([&] {
-            WireClient c;
-            try {
-                if (!c.connectTo(QStringLiteral("127.0.0.1"), port, 5000))
-                    return;
-                LogIn(c);
-                answer = c.call(QStringLiteral("restore"), { m_backup });
-                answered = true;
-            } catch (const std::exception&) {
-                // the link broke under the kill
-            }
-            answered = true;
-        });
-        restore->start();
-        kill(answered);
-        m_server.Kill();
-        restore->wait();
-        delete restore;
-        return answer;
+        return CallKilled(m_server, QStringLiteral("restore"), { m_backup }, kill);
     }
 
     // After a restart: the set as it was, or as restored, never between.
