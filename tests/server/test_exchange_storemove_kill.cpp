@@ -93,16 +93,9 @@ protected:
 
     QString Now()
     {
-        QString where;
         QString error;
-        EXPECT_TRUE(OnFileBesideServer(
-            m_server.BusinessDb(),
-            [&](QSqlDatabase& d, QString*) {
-                where = WhereTheBranchIs(d);
-                return true;
-            },
-            &error))
-            << error.toStdString();
+        const QString where = ReadBesideServer(m_server.BusinessDb(), WhereTheBranchIs, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return where;
     }
 

@@ -121,16 +121,9 @@ protected:
 
     SetState Now()
     {
-        SetState state;
         QString error;
-        EXPECT_TRUE(OnFileBesideServer(
-            m_server.BusinessDb(),
-            [&](QSqlDatabase& d, QString*) {
-                state = StateOf(d);
-                return true;
-            },
-            &error))
-            << error.toStdString();
+        const SetState state = ReadBesideServer(m_server.BusinessDb(), StateOf, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return state;
     }
 

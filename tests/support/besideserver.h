@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <sqlite3.h>
 
 // Reads and writes as any connection does, but leaves the write-ahead log
@@ -55,4 +56,22 @@ inline bool RunSqlTexts(QSqlDatabase& d, const QStringList& sqls, QString* error
         if (!RunSqlText(d, sql, error))
             return false;
     return true;
+}
+
+// What read gives of the set file at path, read beside the server; a value
+// made empty, with *error, when the file cannot be opened.
+template <typename Read>
+auto ReadBesideServer(const QString& path, Read read, QString* error) -> decltype(read(std::declval<QSqlDatabase&>()))
+{
+    decltype(read(std::declval<QSqlDatabase&>())) value {};
+    const bool opened = OnFileBesideServer(
+        path,
+        [&](QSqlDatabase& d, QString*) {
+            value = read(d);
+            return true;
+        },
+        error);
+    if (!opened && error->isEmpty())
+        *error = QStringLiteral("cannot open ") + path;
+    return value;
 }
