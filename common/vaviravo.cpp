@@ -79,7 +79,7 @@ constexpr Entry kEntries[] = {
     // A document saved and audited together: one call, one transaction.
     { 57, "writeshcheck", "wname,dotype,key,data1,data2,ifautonumber,ifkhautonumber,djtype,pstring", "returnstring" },
     // Head office: a branch taken in under the wrong store goes under its own.
-    { 58, "fdgck", "fromstore,tostore", "returnstring" },
+    { 58, "fdgck", "fromstore,tostore,mode", "returnstring" },
 };
 
 struct Table {

@@ -37,6 +37,11 @@ void TFgetfddata::StoreFixClick()
     const QString toId = to.value(QStringLiteral("ResultSet.id"));
     if (toId.isEmpty())
         return;
+    // What the server refuses is said before anything is asked.
+    if (const QString check = ::data->Call(QStringLiteral("fdgck"), { fromId, toId, QStringLiteral("check") }); check != QLatin1String("true")) {
+        ShowMessage(check == QLatin1String("false") ? kExchangeFailedText : check);
+        return;
+    }
     int documents = 0;
     {
         ClientDataSet count(&::data->SocketConnection1, 4);
@@ -47,7 +52,7 @@ void TFgetfddata::StoreFixClick()
     if (!AskYesNo(StoreFixQuestion(from.value(QStringLiteral("ResultSet.name")), to.value(QStringLiteral("ResultSet.name")), documents),
                   QStringLiteral("改分店的仓库")))
         return;
-    const QString reply = CallWaiting(QStringLiteral("改分店的仓库"), kVerifyHintMode, QStringLiteral("fdgck"), { fromId, toId });
+    const QString reply = CallWaiting(QStringLiteral("改分店的仓库"), kVerifyHintMode, QStringLiteral("fdgck"), { fromId, toId, QString() });
     if (reply.startsWith(QLatin1String("true")))
         ShowMessage(reply.mid(4).trimmed().isEmpty() ? QStringLiteral("已改好。") : reply.mid(4).trimmed());
     else

@@ -102,9 +102,21 @@ TEST_F(StoreFix, HeadOfficeMovesTheBranchAfterSayingWhatMoves)
     EXPECT_TRUE(Boxes().last().text.startsWith(u"已把以“东门分店”的名义收到的分店数据（单据1张"_s)) << Boxes().last().text.toStdString();
     EXPECT_EQ(One(m_head, store), u"3:3"_s);
 
-    // A second move from the east store finds nothing to move, in words.
-    picks = { { u"2"_s, u"东门分店"_s }, { u"3"_s, u"西门分店"_s } };
-    w.StoreFixButton->click();
-    EXPECT_TRUE(Boxes().last().text.startsWith(u"没有改动：总部没有以“东门分店”的名义收过任何分店的数据"_s)) << Boxes().last().text.toStdString();
+    // A second move from the east store finds nothing to move, and the
+    // same store picked twice is no move: said before anything is asked.
+    const struct {
+        QString from, to, refusal;
+    } refused[] = {
+        { u"2"_s, u"3"_s, u"没有改动：总部没有以“东门分店”的名义收过任何分店的数据"_s },
+        { u"3"_s, u"3"_s, u"没有改动：改前和改后是同一个仓库"_s },
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.refusal.toStdString());
+        questions.clear();
+        picks = { { r.from, r.from == u"2"_s ? u"东门分店"_s : u"西门分店"_s }, { r.to, u"西门分店"_s } };
+        w.StoreFixButton->click();
+        EXPECT_TRUE(Boxes().last().text.startsWith(r.refusal)) << Boxes().last().text.toStdString();
+        EXPECT_TRUE(questions.isEmpty()) << questions.join(u'|').toStdString();
+    }
     w.reject();
 }

@@ -583,7 +583,7 @@ protected:
             if (!first.startsWith(QStringLiteral("true")))
                 fail(QStringLiteral("head office refused the first package of a branch under a store no branch sent under: %1").arg(first));
             const QString officeBooks = Gaps(kDb);
-            const QString move = LoggedIn()->call(QStringLiteral("fdgck"), { QString::number(later), QString::number(store) });
+            const QString move = LoggedIn()->call(QStringLiteral("fdgck"), { QString::number(later), QString::number(store), QString() });
             done += QStringLiteral("; head office moves it to store %1: %2").arg(store).arg(move.left(60));
             if (!move.startsWith(QStringLiteral("true")))
                 fail(QStringLiteral("head office could not move the branch from store %1 to %2: %3").arg(later).arg(store).arg(move));

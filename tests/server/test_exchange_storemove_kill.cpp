@@ -105,7 +105,7 @@ protected:
     QString MoveKilled(const QString& from, const std::function<void(const std::atomic<bool>&)>& kill)
     {
         const QString to = from == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3");
-        return CallKilled(m_server, QStringLiteral("fdgck"), { from, to }, kill);
+        return CallKilled(m_server, QStringLiteral("fdgck"), { from, to, QString() }, kill);
     }
 
     // After a restart: wholly under one store; under the other when the

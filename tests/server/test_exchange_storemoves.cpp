@@ -16,7 +16,7 @@ class StoreMoves : public SiteNumbers {
 protected:
     QString Move(WireClient& site, const QString& from, const QString& to)
     {
-        return site.call(QStringLiteral("fdgck"), { from, to });
+        return site.call(QStringLiteral("fdgck"), { from, to, QString() });
     }
 
     // A sale of one unit from store, audited; its id.
